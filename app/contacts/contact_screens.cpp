@@ -16,7 +16,7 @@
 
 namespace kavo {
 
-void registerContactScreens(HomeViews& views)
+void registerContactScreens(AppState& state, HomeViews& views)
 {
     HomeDeepOpenViews& opens = views.deepOpens;
     opens.addContactSheet = [](const ScreenContext& context, QWidget* from, QString targetId) -> QCoro::Task<void> {
@@ -33,7 +33,7 @@ void registerContactScreens(HomeViews& views)
         };
         return form;
     };
-    amendConversationNeighbours([](ConversationNeighbours& n) {
+    amendConversationNeighbours(state, [](ConversationNeighbours& n) {
         n.parseContactCard = [](const QString& text) -> std::optional<ContactCardReading> {
             const std::optional<ContactCardLink> card = parseContactCard(text);
             if (!card) return std::nullopt;

@@ -5,8 +5,9 @@
 
 namespace kavo {
 
+class AppState;
 struct HomeViews;
 
-void registerContactScreens(HomeViews& views);
+void registerContactScreens(AppState& state, HomeViews& views);
 
 } // namespace kavo

@@ -22,7 +22,7 @@ LinkHold linkContactScreens(AppState& state, ContactBook& book, SessionClient& s
             (void)co_await std::move(sending);
         };
     new ContactScreenServices(state, std::move(ports));
-    registerContactScreens(HomeViews::of(state));
+    registerContactScreens(state, HomeViews::of(state));
     return LinkHold([&state] { delete ContactScreenServices::of(state); });
 }
 

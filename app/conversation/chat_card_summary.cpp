@@ -27,7 +27,7 @@ std::optional<QString> taskTitle(const ConversationNeighbours& neighbours, const
 std::optional<QString> chatCardSummary(const AppState& state, const ChatMessage& message, const QString& body)
 {
     if (message.kind != MessageKind::text) return std::nullopt;
-    const ConversationNeighbours& neighbours = conversationNeighbours();
+    const ConversationNeighbours& neighbours = conversationNeighbours(state);
     if (neighbours.gameCardPreview)
         if (std::optional<QString> preview = neighbours.gameCardPreview(state, body)) return preview;
     if (isTaskCardMessageId(message.id)) {

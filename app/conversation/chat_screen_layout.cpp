@@ -260,10 +260,11 @@ void ChatScreen::rebuildHeader()
             };
         composing.voiceTooltip = v69Text(state, QStringLiteral("recordVoice"));
         // The recorder is the voice feature's; without it the round button only sends.
-        if (conversationNeighbours().recordVoice)
+        if (conversationNeighbours(state).recordVoice)
             composing.voice = [self] {
-                const auto& record = conversationNeighbours().recordVoice;
-                if (!self || !record || !self->canCompose()) return;
+                if (!self) return;
+                const auto& record = conversationNeighbours(self->context_.state).recordVoice;
+                if (!record || !self->canCompose()) return;
                 if (self->composer_) self->composer_->field()->clearFocus();
                 record(self->context_.state, self, self->currentContact());
             };

@@ -103,7 +103,7 @@ void ChatScreen::showMediaPicker()
     const ChatMediaPorts& ports = services_->mediaSend;
     if (!ports.attachmentPanel) return;
     KavoFeedback::tap(context_.state.devices());
-    const ConversationNeighbours& neighbours = conversationNeighbours();
+    const ConversationNeighbours& neighbours = conversationNeighbours(context_.state);
     const bool primary = primarySession();
     const Contact contact = currentContact();
     ChatAttachmentOffer offer;
@@ -118,7 +118,7 @@ void ChatScreen::showMediaPicker()
         if (!self || !chosen || !self->canCompose()) co_return;
         const QString& id = *chosen;
         AppState& state = self->context_.state;
-        const ConversationNeighbours& n = conversationNeighbours();
+        const ConversationNeighbours& n = conversationNeighbours(state);
         if (id == QLatin1String("tasks") && n.openTasks) {
             if (self->composer_) self->composer_->field()->clearFocus();
             n.openTasks(state, self, self->currentContact());

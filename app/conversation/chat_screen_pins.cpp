@@ -105,7 +105,7 @@ void ChatScreen::refreshPinnedBar()
 void ChatScreen::refreshTaskPin()
 {
     if (!taskPinHolder_) return;
-    const ConversationNeighbours& n = conversationNeighbours();
+    const ConversationNeighbours& n = conversationNeighbours(context_.state);
     if (!n.taskPin || !n.taskPinMessages || !primarySession()) {
         if (taskPin_) {
             taskPin_->hide();

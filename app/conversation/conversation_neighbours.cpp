@@ -1,21 +1,37 @@
+// The conversation's neighbours of each state, kept in the state's tables.
 #include "conversation/conversation_neighbours.h"
+
+#include "session/app_state.h"
 
 namespace kavo {
 namespace {
 
-ConversationNeighbours& registered()
+const ConversationNeighbours noNeighbours;
+
+ConversationNeighbours& registered(AppState& state)
 {
-    static ConversationNeighbours neighbours;
-    return neighbours;
+    std::shared_ptr<ConversationNeighbours>& held = state.tables().conversationNeighbours;
+    if (!held) held = std::make_shared<ConversationNeighbours>();
+    return *held;
 }
 
 } // namespace
 
-const ConversationNeighbours& conversationNeighbours() { return registered(); }
+const ConversationNeighbours& conversationNeighbours(const AppState& state)
+{
+    const std::shared_ptr<ConversationNeighbours>& held = state.tables().conversationNeighbours;
+    return held ? *held : noNeighbours;
+}
 
-void registerConversationNeighbours(ConversationNeighbours neighbours) { registered() = std::move(neighbours); }
+void registerConversationNeighbours(AppState& state, ConversationNeighbours neighbours)
+{
+    registered(state) = std::move(neighbours);
+}
 
-void amendConversationNeighbours(const std::function<void(ConversationNeighbours&)>& amend) { amend(registered()); }
+void amendConversationNeighbours(AppState& state, const std::function<void(ConversationNeighbours&)>& amend)
+{
+    amend(registered(state));
+}
 
 } // namespace kavo
 

@@ -1,5 +1,5 @@
 // What the conversation's rows and bubbles take from neighbouring features, registered by those features
-// at start: card readers, the bubbles of voice, task, contact and game cards, the media bubble, the
+// in each program's state at install: card readers, the bubbles of voice, task, contact and game cards, the media bubble, the
 // translated text, transcription, the photo jigsaw, saving and sharing media and the video first frames.
 // (The media bubble itself is the conversation's own; its services are registered apart.)
 // A member left empty means its feature is not there: its entry or presentation is left out and the
@@ -112,11 +112,12 @@ struct ConversationNeighbours {
     std::function<void(AppState&, QWidget* row, const QString& contactId)> openShowcase;
 };
 
-[[nodiscard]] const ConversationNeighbours& conversationNeighbours();
+// The state's neighbours, none registered before the first registration.
+[[nodiscard]] const ConversationNeighbours& conversationNeighbours(const AppState& state);
 // Replaces the registered neighbours (an empty set: none registered).
-void registerConversationNeighbours(ConversationNeighbours neighbours);
+void registerConversationNeighbours(AppState& state, ConversationNeighbours neighbours);
 // Sets one feature's members and leaves the others' as they are.
-void amendConversationNeighbours(const std::function<void(ConversationNeighbours&)>& amend);
+void amendConversationNeighbours(AppState& state, const std::function<void(ConversationNeighbours&)>& amend);
 
 } // namespace kavo
 

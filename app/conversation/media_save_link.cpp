@@ -40,7 +40,7 @@ MediaSaveServices mediaSaveServices(AppState& state, MediaAvailability& media)
 void linkMediaSaving(AppState& state, MediaAvailability& media)
 {
     const MediaSaveServices services = mediaSaveServices(state, media);
-    amendConversationNeighbours([services](ConversationNeighbours& neighbours) {
+    amendConversationNeighbours(state, [services](ConversationNeighbours& neighbours) {
         neighbours.canSaveMedia = [](const AppState&, const ChatMessage& message) { return canSaveChatMedia(message); };
         neighbours.saveMediaLabel = [](const AppState& state) { return mediaSaveText(state, QStringLiteral("save")); };
         neighbours.saveMedia = [services](AppState& state, QWidget* context, const ChatMessage& message) {

@@ -43,14 +43,14 @@ bool isText(const ChatMessage& message) { return message.kind == MessageKind::te
 
 bool isGameCard(const AppState& state, const ChatMessage& message)
 {
-    const ConversationNeighbours& n = conversationNeighbours();
+    const ConversationNeighbours& n = conversationNeighbours(state);
     return isText(message) && n.isGameCard && n.isGameCard(state, message);
 }
 
 // A text the bubble shows as text (not a card), which the translated text presents.
 bool isPlainText(const AppState& state, const ChatMessage& message)
 {
-    const ConversationNeighbours& n = conversationNeighbours();
+    const ConversationNeighbours& n = conversationNeighbours(state);
     if (!isText(message) || message.isRecalled() || isGameCard(state, message)) return false;
     if (n.taskCardTitle && n.taskCardTitle(state, message)) return false;
     return !(n.parseContactCard && n.parseContactCard(message.body()));
@@ -346,7 +346,7 @@ bool canReplyToMessage(const ChatMessage& message)
 std::vector<VeradMenuAction> messageMenuActions(const AppState& state, const MessageBubbleInputs& inputs)
 {
     const ChatMessage& m = inputs.message;
-    const ConversationNeighbours& n = conversationNeighbours();
+    const ConversationNeighbours& n = conversationNeighbours(state);
     const AppLanguage language = state.config().language();
     const bool taskCard = isTaskCardMessageId(m.id);
     std::vector<VeradMenuAction> actions;
@@ -467,7 +467,7 @@ MediaBubbleInputs MessageBubble::mediaInputs()
 
 MessageBubble::Content MessageBubble::contentOf(const ChatMessage& m) const
 {
-    const ConversationNeighbours& n = conversationNeighbours();
+    const ConversationNeighbours& n = conversationNeighbours(state_);
     if (m.isRecalled()) return Content::nothing;
     if (m.kind == MessageKind::call) return CallRecord::decode(m.body()) ? Content::call : Content::nothing;
     if (m.isMedia() && !isVoiceMessage(m) && mediaBubbleServices(state_)) return Content::media;
@@ -482,7 +482,7 @@ MessageBubble::Content MessageBubble::contentOf(const ChatMessage& m) const
 void MessageBubble::build()
 {
     const ChatMessage& m = inputs_.message;
-    const ConversationNeighbours& n = conversationNeighbours();
+    const ConversationNeighbours& n = conversationNeighbours(state_);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(4);
@@ -722,7 +722,7 @@ QCoro::Task<void> MessageBubble::openMenu()
 void MessageBubble::act(const QString& id)
 {
     const ChatMessage& m = inputs_.message;
-    const ConversationNeighbours& n = conversationNeighbours();
+    const ConversationNeighbours& n = conversationNeighbours(state_);
     const auto run = [](const std::function<void()>& action) {
         if (action) action();
     };

@@ -298,7 +298,7 @@ QCoro::Task<void> ReplyPreview::load()
         }
         path_ = path;
         if (source.kind == MessageKind::video) {
-            const std::shared_ptr<VideoPreviewSource> previews = conversationNeighbours().videoPreviews;
+            const std::shared_ptr<VideoPreviewSource> previews = conversationNeighbours(state_).videoPreviews;
             if (!previews) co_return; // the play glyph stands in
             QCoro::Task<QByteArray> frameLoad = previews->load(path, source.id);
             const QByteArray frame = co_await std::move(frameLoad);

@@ -220,13 +220,13 @@ VeradConversationRow::VeradConversationRow(const ScreenContext& context, HomeIte
     if (std::holds_alternative<Contact>(item_)) {
         avatar_ = new UserAvatar(QString(), kAvatar, kAvatarIconColor, std::nullopt, std::nullopt, this);
         veradHideFromAccessibility(avatar_);
-        if (conversationNeighbours().hasNewShowcase) {
+        if (conversationNeighbours(context_.state).hasNewShowcase) {
             showcaseTag_ = new ShowcaseTag(this);
             showcaseTag_->hide();
             connect(showcaseTag_, &QAbstractButton::clicked, this, [this] {
                 const auto* contact = std::get_if<Contact>(&item_);
-                if (contact && conversationNeighbours().openShowcase)
-                    conversationNeighbours().openShowcase(context_.state, this, contact->id);
+                if (contact && conversationNeighbours(context_.state).openShowcase)
+                    conversationNeighbours(context_.state).openShowcase(context_.state, this, contact->id);
             });
         }
     }
@@ -262,7 +262,7 @@ void VeradConversationRow::refill(HomeItem item)
     flame_->setVisible(!values_.pendingShown && values_.preview && values_.preview->readOnce);
     if (showcaseTag_) {
         const auto* contact = std::get_if<Contact>(&item_);
-        const ConversationNeighbours& neighbours = conversationNeighbours();
+        const ConversationNeighbours& neighbours = conversationNeighbours(context_.state);
         const bool tagged = contact && neighbours.hasNewShowcase && neighbours.hasNewShowcase(context_.state, contact->id);
         showcaseTag_->setObjectName(QStringLiteral("new-showcase-") + peer);
         if (tagged && neighbours.newShowcaseLabel) showcaseTag_->setText(neighbours.newShowcaseLabel(context_.state));

@@ -58,7 +58,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     // The screens and bridges that reach the services through the state find none once the holds go.
     services_ = LinkHold([&state] { state.features() = FeatureServices{}; });
     registerConversationTexts();
-    registerTranslationNeighbours();
+    registerTranslationNeighbours(state);
     linked_ = &modules_.add(installLinkedModule(kernel_, [hints = presentHints_] { return presentReceived(hints); }));
     const auto contactMessaging = std::make_shared<ContactMessagingLink>(kernel_.store);
     ShowcaseModule& showcase = modules_.add(installShowcaseModule(kernel_));
@@ -97,7 +97,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
         kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
-                  std::make_shared<StoredChatBackgrounds>(), std::make_shared<ConversationBubbleStyles>(state)}));
+                  std::make_shared<StoredChatBackgrounds>(state.folders()), std::make_shared<ConversationBubbleStyles>(state)}));
     registerProfilePictureCaches(state, this);
     linkShowcase(state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();

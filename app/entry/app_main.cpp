@@ -20,7 +20,7 @@ namespace kavo {
 void startApp(engine::AppHost& host)
 {
     // Drafts a crash or a closed window left behind go before anything is shown; the sweep never fails.
-    QCoro::waitFor(recoverVoiceDrafts());
+    QCoro::waitFor(recoverVoiceDrafts(StandardFolders()));
     QWidget& view = host.view();
     auto* layout = new QVBoxLayout(&view);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -67,16 +67,16 @@ namespace kavo {
 
 KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup()
 {
-    return productionSetup(systemClock());
+    return productionSetup(systemClock(), StandardFolders());
 }
 
-KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup(Clock& clock)
+KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup(Clock& clock, const StandardFolders& folders)
 {
     Setup setup;
     // Crops, exports and send copies a crash left behind go at the next start.
-    clearProfileCropFolder();
-    sweepPrivateTemporaryFolder();
-    auto services = std::make_shared<AppServices>(clock);
+    clearProfileCropFolder(folders);
+    sweepPrivateTemporaryFolder(folders);
+    auto services = std::make_shared<AppServices>(clock, folders);
     setup.clock = &clock;
     setup.darkPreference = systemDarkPreference();
     setup.keepAlive = services;
@@ -86,7 +86,7 @@ KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup(Clock& clock)
     stores.store = &services->localStore();
     stores.crypto = &services->crypto();
     stores.diagnostics = &services->sendDiagnostics();
-    stores.shareFolder = QDir(StandardFolders::temporary()).filePath(QStringLiteral("kavos-external-share"));
+    stores.shareFolder = QDir(folders.temporary()).filePath(QStringLiteral("kavos-external-share"));
     setup.features = stores;
     // The frames are asked for on the active window; a missing one runs the callback at the next turn.
     setup.services = services->ports([](std::function<void()> callback) {

@@ -69,10 +69,10 @@ public:
         // native side.
         std::shared_ptr<NotificationsChannel> notifications;
     };
-    // The stores of the standard folders and the system's dark preference; the caller adds the messenger.
+    // The stores of the platform's folders and the system's dark preference; the caller adds the messenger.
     [[nodiscard]] static Setup productionSetup();
-    // The same on another clock (tests of the whole composition).
-    [[nodiscard]] static Setup productionSetup(Clock& clock);
+    // The same on another clock, in the given folders (tests of the whole composition).
+    [[nodiscard]] static Setup productionSetup(Clock& clock, const StandardFolders& folders);
 
     explicit KavoPrivateChatApp(Setup setup, QWidget* parent = nullptr);
     ~KavoPrivateChatApp() override;

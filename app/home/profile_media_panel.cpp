@@ -362,7 +362,7 @@ QString PersonalizedEmojiPanel::text(const QString& key) const
     return personalText(context_.state.config().language(), key);
 }
 
-QString PersonalizedEmojiPanel::directory() const { return stickerFolder(StandardFolders::documents(), owner_); }
+QString PersonalizedEmojiPanel::directory() const { return stickerFolder(context_.state.folders().documents(), owner_); }
 
 bool PersonalizedEmojiPanel::accessible() const
 {

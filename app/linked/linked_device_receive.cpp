@@ -618,7 +618,7 @@ QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveCopy(QSt
 QCoro::Task<std::optional<QString>> LinkedDeviceReceiver::downloadCopyMedia(QString token, QString messageId,
                                                                             MediaAttachment media)
 {
-    const QDir folder(QDir(StandardFolders::documents()).filePath(QStringLiteral("media_encrypted")));
+    const QDir folder(QDir(context_.state.folders().documents()).filePath(QStringLiteral("media_encrypted")));
     const QString file = folder.filePath(mediaFileStem(messageId) + QStringLiteral(".kavo"));
     const LifeGuard::Watch watch = life_.watch();
     if (!QFile::exists(file)) {

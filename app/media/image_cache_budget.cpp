@@ -8,6 +8,7 @@
 namespace kavo::media {
 namespace {
 
+// Process-wide: it mirrors the limit of QPixmapCache, which is the application's.
 std::atomic<bool> conserving{false};
 
 } // namespace

@@ -104,6 +104,7 @@ private:
     FileMediaSource file_;
 };
 
+// Process-wide: the copies it names may share a folder with every program of the process.
 std::atomic<std::uint64_t> copyCounter{0};
 
 } // namespace

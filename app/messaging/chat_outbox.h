@@ -49,7 +49,7 @@ struct OutboxServices {
     std::shared_ptr<ImageMetadataPort> imageMetadata;
     // Observes the durable steps ("row-committed", "before-delete"), for tracing and the crash tests.
     std::function<void(std::string_view step, const QString& key)> checkpoint;
-    // The application-support and temporary folders; the standard folders when empty.
+    // The application-support and temporary folders; the state's folders when empty.
     std::function<QString()> supportFolder;
     std::function<QString()> temporaryFolder;
 };

@@ -22,8 +22,8 @@ namespace kavo {
 void ChatOutbox::resolveFolders()
 {
     try {
-        supportFolder_ = services_.supportFolder ? services_.supportFolder() : StandardFolders::applicationSupport();
-        temporaryFolder_ = services_.temporaryFolder ? services_.temporaryFolder() : StandardFolders::temporary();
+        supportFolder_ = services_.supportFolder ? services_.supportFolder() : state_.folders().applicationSupport();
+        temporaryFolder_ = services_.temporaryFolder ? services_.temporaryFolder() : state_.folders().temporary();
     } catch (const std::exception&) {
         // A folder not resolved stays unset: sources are then sent from where they are.
     }

@@ -279,12 +279,12 @@ void MediaAvailability::setProgress(const QString& messageId, std::optional<Medi
 
 QString MediaAvailability::documentsFolder() const
 {
-    return services_.documentsFolder ? services_.documentsFolder() : StandardFolders::documents();
+    return services_.documentsFolder ? services_.documentsFolder() : state_.folders().documents();
 }
 
 QString MediaAvailability::supportFolder() const
 {
-    return services_.supportFolder ? services_.supportFolder() : StandardFolders::applicationSupport();
+    return services_.supportFolder ? services_.supportFolder() : state_.folders().applicationSupport();
 }
 
 } // namespace kavo

@@ -43,7 +43,7 @@ struct MediaAvailabilityServices {
     std::shared_ptr<ConsumedMediaPort> consumed;
     // The session's server client and its clear after session errors; must outlive the service.
     SessionClient* session = nullptr;
-    // The documents and application-support folders; the standard ones when empty.
+    // The documents and application-support folders; the state's when empty.
     std::function<QString()> documentsFolder;
     std::function<QString()> supportFolder;
 };

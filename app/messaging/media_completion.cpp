@@ -22,9 +22,9 @@ namespace kavo {
 namespace {
 
 // A path from a stored row may name any file; only the program's own media folders are touched.
-void removeOwnedFile(const QString& path)
+void removeOwnedFile(const StandardFolders& folders, const QString& path)
 {
-    if (store::isInsideMediaFolders(path)) QFile::remove(path);
+    if (store::isInsideMediaFolders(folders, path)) QFile::remove(path);
 }
 
 } // namespace
@@ -41,7 +41,7 @@ QCoro::Task<void> MediaSendCompletion::completeMediaSend(std::shared_ptr<MediaSe
     releaseShownSource(*media);
     if (!media->deleteSourceWhenDone) co_return;
     const bool shown = services_.gallery && services_.gallery->gallerySourceHeld(media->source);
-    co_await keepSentOriginal(media, shown || !store::isInsideMediaFolders(media->source));
+    co_await keepSentOriginal(media, shown || !store::isInsideMediaFolders(state_.folders(), media->source));
     deleteUnlessShown(media->source); // after a rename this finds nothing
 }
 
@@ -89,7 +89,7 @@ void MediaSendCompletion::releaseShownSource(const MediaSendOperation& media)
 
 void MediaSendCompletion::deleteUnlessShown(const QString& file)
 {
-    if (!store::isInsideMediaFolders(file)) return;
+    if (!store::isInsideMediaFolders(state_.folders(), file)) return;
     if (services_.gallery && services_.gallery->deferGallerySourceDeletion(file)) return;
     QFile::remove(file);
 }
@@ -112,11 +112,11 @@ QCoro::Task<void> MediaSendCompletion::discardMediaSend(std::shared_ptr<MediaSen
         if (media->progress) media->progress->parts.clear();
     }
     if (!sent && media->draft && !media->draft->path.isEmpty()) {
-        removeOwnedFile(media->draft->path);
+        removeOwnedFile(state_.folders(), media->draft->path);
         media->draft.reset();
     }
     // The user's own file is never touched; only the outbox's copy goes.
-    if (media->deleteSourceWhenDone) removeOwnedFile(media->source);
+    if (media->deleteSourceWhenDone) removeOwnedFile(state_.folders(), media->source);
     releaseShownSource(*media);
 }
 

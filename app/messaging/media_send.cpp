@@ -330,7 +330,7 @@ QCoro::Task<bool> ContactMediaSend::prepareImage(std::shared_ptr<OutboxEntry> en
 
 QString ContactMediaSend::documentsFolder() const
 {
-    return services_.documentsFolder ? services_.documentsFolder() : StandardFolders::documents();
+    return services_.documentsFolder ? services_.documentsFolder() : state_.folders().documents();
 }
 
 void ContactMediaSend::checkpoint(std::string_view step, const QString& clientMessageId) const

@@ -54,7 +54,7 @@ struct MediaSendServices {
     std::function<bool()> callActive;
     // Stores the operation's entry again (draft, media id, acceptance): the outbox's noteProgress.
     std::function<void(const std::shared_ptr<SendOperation>&)> noteProgress;
-    // The documents folder; the standard one when empty.
+    // The documents folder; the state's when empty.
     std::function<QString()> documentsFolder;
     // Observes the durable steps ("encrypted", "prepared", "uploaded", "accepted", "saved") with the client
     // message id.

@@ -107,7 +107,7 @@ bool OutboxImagePreparation::stillQueued(const std::shared_ptr<OutboxEntry>& ent
 
 QString OutboxImagePreparation::preparationFolder() const
 {
-    const QString temporary = temporaryFolder_ ? temporaryFolder_() : StandardFolders::temporary();
+    const QString temporary = temporaryFolder_ ? temporaryFolder_() : state_.folders().temporary();
     return QDir(temporary).filePath(QStringLiteral("chat_image_prepare"));
 }
 

@@ -1,26 +1,13 @@
-// The standard folders from QStandardPaths, or all below one root while a test overrides them.
+// The standard folders from QStandardPaths, or all below one root a program is given.
 #include "platform/folders.h"
 
 #include "base/errors.h"
 
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStandardPaths>
 
 namespace kavo {
 namespace {
-
-// Workers may ask for a folder while a test sets the override, so the root is guarded.
-QMutex overrideMutex;
-QString overrideRootPath;
-
-QString overriddenPath(const char* child)
-{
-    QMutexLocker lock(&overrideMutex);
-    if (overrideRootPath.isEmpty()) return {};
-    return QDir(overrideRootPath).filePath(QString::fromLatin1(child));
-}
 
 QString ensureFolder(const QString& path, const char* what)
 {
@@ -31,47 +18,33 @@ QString ensureFolder(const QString& path, const char* what)
     return clean;
 }
 
-QString folder(const char* child, QStandardPaths::StandardLocation location, const char* what)
+QString folder(const QString& root, const char* child, QStandardPaths::StandardLocation location, const char* what)
 {
-    QString path = overriddenPath(child);
-    if (path.isEmpty()) path = QStandardPaths::writableLocation(location);
+    const QString path =
+        root.isEmpty() ? QStandardPaths::writableLocation(location) : QDir(root).filePath(QString::fromLatin1(child));
     return ensureFolder(path, what);
 }
 
 } // namespace
 
-QString StandardFolders::documents()
+StandardFolders::StandardFolders(const QString& root) : root_(QDir::cleanPath(root))
 {
-    return folder("documents", QStandardPaths::DocumentsLocation, "documents");
+    if (root.isEmpty()) throw ArgumentError("The folders need a root path");
 }
 
-QString StandardFolders::temporary()
+QString StandardFolders::documents() const
 {
-    return folder("temporary", QStandardPaths::TempLocation, "temporary");
+    return folder(root_, "documents", QStandardPaths::DocumentsLocation, "documents");
 }
 
-QString StandardFolders::applicationSupport()
+QString StandardFolders::temporary() const
 {
-    return folder("application_support", QStandardPaths::AppDataLocation, "application-support");
+    return folder(root_, "temporary", QStandardPaths::TempLocation, "temporary");
 }
 
-void StandardFolders::overrideRoot(const QString& root)
+QString StandardFolders::applicationSupport() const
 {
-    if (root.isEmpty()) throw ArgumentError("The folder override needs a root path");
-    QMutexLocker lock(&overrideMutex);
-    overrideRootPath = QDir::cleanPath(root);
-}
-
-void StandardFolders::resetOverride()
-{
-    QMutexLocker lock(&overrideMutex);
-    overrideRootPath.clear();
-}
-
-bool StandardFolders::isOverridden()
-{
-    QMutexLocker lock(&overrideMutex);
-    return !overrideRootPath.isEmpty();
+    return folder(root_, "application_support", QStandardPaths::AppDataLocation, "application-support");
 }
 
 } // namespace kavo

@@ -38,8 +38,8 @@ QString keptAsidePath(const QString& filePath)
 
 } // namespace
 
-Preferences::Preferences()
-    : Preferences(QDir(StandardFolders::applicationSupport()).filePath(QStringLiteral("preferences.json")))
+Preferences::Preferences(const StandardFolders& folders)
+    : Preferences(QDir(folders.applicationSupport()).filePath(QStringLiteral("preferences.json")))
 {
 }
 

@@ -10,6 +10,8 @@
 
 namespace kavo {
 
+class StandardFolders;
+
 // Each value keeps its type: a getter of another type reads it as absent, and an integer is never read
 // as a double (nor a double as an integer). Every change is written to the file at once and atomically;
 // when the write fails the change is not applied and StateError is thrown.
@@ -17,8 +19,8 @@ namespace kavo {
 // starts empty. Use one object per file, on one thread: objects do not see each other's changes.
 class Preferences final {
 public:
-    // The store in "preferences.json" in the application-support folder.
-    Preferences();
+    // The store in "preferences.json" in the folders' application-support folder.
+    explicit Preferences(const StandardFolders& folders);
     // The store in the given file. Throws StateError when the file exists but cannot be read.
     explicit Preferences(QString filePath);
     ~Preferences();

@@ -25,17 +25,17 @@ void makeOwnerOnly(const QString& path)
 
 } // namespace
 
-QString privateTemporaryFolder()
+QString privateTemporaryFolder(const StandardFolders& folders)
 {
-    const QString path = QDir(StandardFolders::temporary()).filePath(QStringLiteral("kavos-private"));
+    const QString path = QDir(folders.temporary()).filePath(QStringLiteral("kavos-private"));
     if (!QFileInfo(path).isSymLink() && !QDir().mkpath(path)) throw StateError("The private temporary folder cannot be made");
     makeOwnerOnly(path);
     return path;
 }
 
-QString makePrivateTemporaryDirectory(const QString& prefix)
+QString makePrivateTemporaryDirectory(const StandardFolders& folders, const QString& prefix)
 {
-    const QDir root(privateTemporaryFolder());
+    const QDir root(privateTemporaryFolder(folders));
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString name = prefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (root.exists(name)) continue;
@@ -47,11 +47,11 @@ QString makePrivateTemporaryDirectory(const QString& prefix)
     throw StateError("A private temporary folder cannot be made");
 }
 
-void sweepPrivateTemporaryFolder()
+void sweepPrivateTemporaryFolder(const StandardFolders& folders)
 {
     QString path;
     try {
-        path = privateTemporaryFolder();
+        path = privateTemporaryFolder(folders);
     } catch (const KavoError&) {
         return; // nothing of ours to sweep
     }

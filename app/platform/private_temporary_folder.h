@@ -3,16 +3,18 @@
 // run left there is swept at start.
 #pragma once
 
+#include "platform/folders.h"
+
 #include <QString>
 
 namespace kavo {
 
-// "kavos-private" in the temporary folder, made on first use with owner-only permissions; StateError when it
+// "kavos-private" in the folders' temporary folder, made on first use with owner-only permissions; StateError when it
 // cannot be made or is not the user's own (a link, another owner, or readable by others).
-[[nodiscard]] QString privateTemporaryFolder();
+[[nodiscard]] QString privateTemporaryFolder(const StandardFolders& folders);
 // A fresh folder inside it whose name begins with the prefix, owner-only as well.
-[[nodiscard]] QString makePrivateTemporaryDirectory(const QString& prefix);
+[[nodiscard]] QString makePrivateTemporaryDirectory(const StandardFolders& folders, const QString& prefix);
 // Removes everything inside the folder (failures ignored: a leftover is swept at the next start).
-void sweepPrivateTemporaryFolder();
+void sweepPrivateTemporaryFolder(const StandardFolders& folders);
 
 } // namespace kavo

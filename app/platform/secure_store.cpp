@@ -84,7 +84,7 @@ QByteArray encodeEntries(const QMap<QString, QString>& entries)
 
 } // namespace
 
-SecureStore::SecureStore() : SecureStore(StandardFolders::applicationSupport()) {}
+SecureStore::SecureStore(const StandardFolders& folders) : SecureStore(folders.applicationSupport()) {}
 
 SecureStore::SecureStore(QString folder)
     : storeFilePath_(QDir(folder).filePath(QStringLiteral("secure_store.dat"))),

@@ -11,6 +11,8 @@
 
 namespace kavo {
 
+class StandardFolders;
+
 // The entries live in one file, sealed whole with AES-256-GCM under the installation's key file; every
 // write seals them again under a fresh nonce. The file is read at the first operation and kept in memory,
 // so use one object per folder, on one thread. A file that is truncated, tampered with or sealed under another key is a
@@ -18,8 +20,8 @@ namespace kavo {
 // removeAll(), which deletes the store and its key.
 class SecureStore final : public SecretStore {
 public:
-    // The store in the application-support folder.
-    SecureStore();
+    // The store in the folders' application-support folder.
+    explicit SecureStore(const StandardFolders& folders);
     // The store in the given folder ("secure_store.dat" and its key "secure_store.key").
     explicit SecureStore(QString folder);
     ~SecureStore() override;

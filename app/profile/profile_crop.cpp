@@ -72,28 +72,28 @@ QByteArray cropProfileImageBytes(const QString& path, ProfileCropRegion region, 
     return jpeg;
 }
 
-QCoro::Task<QString> cropProfileImage(QString file, ProfileCropRegion region, int longestSide)
+QCoro::Task<QString> cropProfileImage(QString file, ProfileCropRegion region, int longestSide, StandardFolders folders)
 {
     if (QFileInfo(file).size() > kProfilePictureFileLimit) throw ProfileImageException("image_too_large");
     auto job = [file, region, longestSide] { return cropProfileImageBytes(file, region, longestSide); };
     auto task = runMediaWorker(std::move(job), {}, QStringLiteral("profile crop"));
     const QByteArray jpeg = co_await std::move(task);
-    const QString path = QDir(profileCropFolder()).filePath(cropFileName());
+    const QString path = QDir(profileCropFolder(folders)).filePath(cropFileName());
     writeOwnerOnly(path, jpeg);
     co_return path;
 }
 
-QString profileCropFolder()
+QString profileCropFolder(const StandardFolders& folders)
 {
-    const QString path = QDir(StandardFolders::applicationSupport()).filePath(QStringLiteral("profile_crops"));
+    const QString path = QDir(folders.applicationSupport()).filePath(QStringLiteral("profile_crops"));
     if (!QDir().mkpath(path)) throw StateError("Cannot create the crop folder");
     QFile::setPermissions(path, kOwnerFolder);
     return path;
 }
 
-void clearProfileCropFolder()
+void clearProfileCropFolder(const StandardFolders& folders)
 {
-    QDir folder(profileCropFolder());
+    QDir folder(profileCropFolder(folders));
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) folder.remove(name);
 }

@@ -2,6 +2,8 @@
 // cut out, reduced to a longest side, cleaned and written as a JPEG into the program's own crop folder.
 #pragma once
 
+#include "platform/folders.h"
+
 #include <QByteArray>
 #include <QRect>
 #include <QSize>
@@ -32,11 +34,13 @@ inline constexpr int kCropQuality = 88;
 
 // The cropped file, owned by the caller. ProfileImageException "image_too_large" for a file over 30 MiB,
 // "invalid_image" for one that is no picture; StateError when the file cannot be written.
-[[nodiscard]] QCoro::Task<QString> cropProfileImage(QString file, ProfileCropRegion region, int longestSide);
+[[nodiscard]] QCoro::Task<QString> cropProfileImage(QString file, ProfileCropRegion region, int longestSide,
+                                                   StandardFolders folders);
 
-// The program's own folder of crop results, readable by the user only; made on first use.
-[[nodiscard]] QString profileCropFolder();
+// The program's own folder of crop results in its application-support folder, readable by the user only;
+// made on first use.
+[[nodiscard]] QString profileCropFolder(const StandardFolders& folders);
 // Empties it: called at start, so nothing a crash left outlives the next run.
-void clearProfileCropFolder();
+void clearProfileCropFolder(const StandardFolders& folders);
 
 } // namespace kavo

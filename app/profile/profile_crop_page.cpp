@@ -289,8 +289,8 @@ private:
     bool busy_ = false;
 };
 
-ProfileCropPage::ProfileCropPage(ProfileCropRequest request, Clock& clock, QWidget* parent)
-    : QWidget(parent), request_(std::move(request)), clock_(clock),
+ProfileCropPage::ProfileCropPage(ProfileCropRequest request, Clock& clock, StandardFolders folders, QWidget* parent)
+    : QWidget(parent), request_(std::move(request)), clock_(clock), folders_(std::move(folders)),
       aspect_(request_.kind == ProfileCropKind::cover ? 4.0 / 3.0 : 1.0)
 {
     setObjectName(QStringLiteral("profile-crop-page"));
@@ -515,7 +515,7 @@ QCoro::Task<void> ProfileCropPage::runCrop()
     const int side = request_.kind == ProfileCropKind::avatar ? kAvatarCropSide : kCoverCropSide;
     std::optional<QString> file;
     try {
-        auto cropping = cropProfileImage(request_.file, framing_.selectedRegion(), side);
+        auto cropping = cropProfileImage(request_.file, framing_.selectedRegion(), side, folders_);
         file = co_await std::move(cropping);
     } catch (const std::exception&) {
         file.reset();

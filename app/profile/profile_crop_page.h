@@ -3,6 +3,7 @@
 // the frame, and confirming crops the file at full resolution on a media worker.
 #pragma once
 
+#include "platform/folders.h"
 #include "profile/profile_crop_framing.h"
 
 #include <QCoro/QCoroTask>
@@ -42,7 +43,8 @@ struct ProfileCropRequest {
 class ProfileCropPage final : public QWidget {
     Q_OBJECT
 public:
-    ProfileCropPage(ProfileCropRequest request, Clock& clock, QWidget* parent = nullptr);
+    // The crop goes into the folders' crop folder.
+    ProfileCropPage(ProfileCropRequest request, Clock& clock, StandardFolders folders, QWidget* parent = nullptr);
     ~ProfileCropPage() override;
 
     [[nodiscard]] const ProfileCropFraming& framing() const { return framing_; }
@@ -84,6 +86,7 @@ private:
 
     ProfileCropRequest request_;
     Clock& clock_;
+    StandardFolders folders_;
     ProfileCropFraming framing_;
     std::optional<QSize> dimensions_;
     bool failed_ = false;

@@ -43,7 +43,7 @@ void StoredChatBackgrounds::remove(const QString& path)
 
 QString StoredChatBackgrounds::documents() const
 {
-    return documents_.isEmpty() ? StandardFolders::documents() : documents_;
+    return folders_.documents();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // the profile settings, the stored chat backgrounds for the background map.
 #pragma once
 
+#include "platform/folders.h"
 #include "session/chat_backgrounds.h"
 #include "session/profile_settings.h"
 
@@ -16,9 +17,8 @@ class AppState;
 // Backgrounds under the documents folder's "profile_media".
 class StoredChatBackgrounds final : public ChatBackgroundFiles {
 public:
-    // The standard documents folder, looked up at each use.
-    StoredChatBackgrounds() = default;
-    explicit StoredChatBackgrounds(QString documentsFolder) : documents_(std::move(documentsFolder)) {}
+    // The folders' documents folder, looked up at each use.
+    explicit StoredChatBackgrounds(StandardFolders folders) : folders_(std::move(folders)) {}
     QCoro::Task<QString> persist(QString pickedFile, QString peerId) override;
     // StateError when an existing background cannot be deleted.
     void remove(const QString& path) override;
@@ -26,7 +26,7 @@ public:
 private:
     [[nodiscard]] QString documents() const;
 
-    QString documents_;
+    StandardFolders folders_;
 };
 
 // Registers the avatar byte cache and the decoded avatar pictures with the state's caches emptied under

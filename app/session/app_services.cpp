@@ -24,14 +24,18 @@ namespace {
 
 class StoreLocalData final : public LocalDataPort {
 public:
-    explicit StoreLocalData(std::shared_ptr<store::LocalStore> store) : store_(std::move(store)) {}
-    [[nodiscard]] bool anyDatabaseExists() const override { return anyAccountDatabaseIn(StandardFolders::documents()); }
+    StoreLocalData(std::shared_ptr<store::LocalStore> store, StandardFolders folders)
+        : store_(std::move(store)), folders_(std::move(folders))
+    {
+    }
+    [[nodiscard]] bool anyDatabaseExists() const override { return anyAccountDatabaseIn(folders_.documents()); }
     void clearMemoryCache(bool suspend) override { store_->clearMemoryCache(suspend); }
     void resumeMemoryCache() override { store_->resumeMemoryCache(); }
     QCoro::Task<void> clearDecryptedMediaCache() override { return store_->deletions().clearDecryptedMediaCache(); }
 
 private:
     std::shared_ptr<store::LocalStore> store_;
+    StandardFolders folders_;
 };
 
 class CryptoSessionCache final : public SessionCachePort {
@@ -98,8 +102,8 @@ QCoro::Task<bool> sealedHistoryIn(store::LocalStore& store)
     co_return false;
 }
 
-AppServices::AppServices(Clock& clock)
-    : secureStore_(std::make_shared<SecureStore>()), sendDiagnostics_(std::make_shared<SendDiagnostics>(clock)),
+AppServices::AppServices(Clock& clock, StandardFolders folders)
+    : folders_(std::move(folders)), secureStore_(std::make_shared<SecureStore>(folders_)), sendDiagnostics_(std::make_shared<SendDiagnostics>(clock)),
       storeSlot_(std::make_shared<std::weak_ptr<store::LocalStore>>()),
       crypto_(std::make_shared<crypto::CryptoService>(*secureStore_, cryptoOptions(storeSlot_, sendDiagnostics_))),
       apiTransport_(std::make_unique<ClosingTransport>()), mediaTransport_(std::make_unique<ClosingTransport>()),
@@ -107,6 +111,7 @@ AppServices::AppServices(Clock& clock)
       serverMonitor_(std::make_shared<ServerAvailabilityMonitor>(clock))
 {
     store::LocalStore::Services services;
+    services.folders = folders_;
     services.crypto = crypto_.get();
     services.cipher = crypto_.get();
     const std::weak_ptr<SendDiagnostics> log = sendDiagnostics_;
@@ -126,12 +131,13 @@ AppStateServices AppServices::ports(std::function<void(std::function<void()>)> a
 {
     AppStateServices ports;
     ports.secureStorage = secureStore_;
-    ports.openPreferences = [] { return std::make_unique<Preferences>(); };
-    ports.localData = std::make_shared<StoreLocalData>(localStore_);
+    ports.openPreferences = [folders = folders_] { return std::make_unique<Preferences>(folders); };
+    ports.localData = std::make_shared<StoreLocalData>(localStore_, folders_);
     ports.crypto = std::make_shared<CryptoSessionCache>(crypto_);
     ports.sendDiagnostics = sendDiagnostics_;
     ports.afterFrame = std::move(afterFrame);
     ports.devices = desktopDevices();
+    ports.folders = folders_;
     return ports;
 }
 

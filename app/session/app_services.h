@@ -30,8 +30,8 @@ class LocalStore;
 // Owns the stores for the run and hands out the ports over them.
 class AppServices final {
 public:
-    // The stores in the standard folders.
-    explicit AppServices(Clock& clock);
+    // The stores in the given folders.
+    AppServices(Clock& clock, StandardFolders folders);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -45,7 +45,10 @@ public:
     [[nodiscard]] crypto::CryptoService& crypto() const { return *crypto_; }
     [[nodiscard]] SendDiagnostics& sendDiagnostics() const { return *sendDiagnostics_; }
 
+    [[nodiscard]] const StandardFolders& folders() const { return folders_; }
+
 private:
+    StandardFolders folders_;
     std::shared_ptr<SecretStore> secureStore_;
     std::shared_ptr<SendDiagnostics> sendDiagnostics_;
     // The store as the crypto service's questions reach it; filled once the store is made.

@@ -179,7 +179,7 @@ void AppState::enableSendDiagnostics()
     if (!log || log->isEnabled()) return;
     std::optional<QString> file;
     try {
-        file = SendDiagnostics::logFileIn(StandardFolders::applicationSupport());
+        file = SendDiagnostics::logFileIn(services_.folders.applicationSupport());
     } catch (const std::exception&) {
         // Without the folder the log keeps its lines in memory only.
     }

@@ -80,6 +80,8 @@ public:
     // The platform's devices the screens and features of this program use; a test may put fakes here.
     [[nodiscard]] PlatformDevices& devices() { return services_.devices; }
     [[nodiscard]] const PlatformDevices& devices() const { return services_.devices; }
+    // The folders of this program's files.
+    [[nodiscard]] const StandardFolders& folders() const { return services_.folders; }
     [[nodiscard]] Clock& clock() const { return clock_; }
 
     [[nodiscard]] const AppConfig& config() const { return config_; }

@@ -4,6 +4,7 @@
 
 #include "model/contact.h"
 #include "model/user_account.h"
+#include "platform/folders.h"
 #include "platform/platform_devices.h"
 
 #include <QCoro/QCoroTask>
@@ -119,6 +120,8 @@ struct AppStateServices {
     std::function<void(std::function<void()>)> afterFrame;
     // The platform's devices of this program; the desktop's stand in for those left empty.
     PlatformDevices devices;
+    // The folders of this program's files.
+    StandardFolders folders;
 };
 
 } // namespace kavo

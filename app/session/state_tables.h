@@ -25,6 +25,7 @@ class ChatWindowMetrics;
 class SettingsActions;
 class VoiceFeature;
 struct CircleViewers;
+struct ConversationNeighbours;
 struct GroupPageNeighbours;
 struct HomePorts;
 struct HomeViews;
@@ -46,6 +47,8 @@ struct StateTables {
     std::shared_ptr<MediaHandoffSlots> mediaHandoffs;
     std::shared_ptr<CircleViewers> circleViewers;
     std::shared_ptr<GroupPageNeighbours> groupPage;
+    // What the conversation's rows and bubbles take from the neighbouring features.
+    std::shared_ptr<ConversationNeighbours> conversationNeighbours;
     // The views the screen folders give the home and the neighbour ports it reads.
     std::shared_ptr<HomeViews> homeViews;
     std::shared_ptr<HomePorts> homePorts;

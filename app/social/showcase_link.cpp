@@ -21,7 +21,7 @@ void linkShowcase(AppState& state, const QObject* context)
         const std::optional<UserAccount>& user = screen.state.session().user;
         return new ProfileShowcasePage(screen, user ? user->id : QString(), embedded);
     };
-    amendConversationNeighbours([](ConversationNeighbours& neighbours) {
+    amendConversationNeighbours(state, [](ConversationNeighbours& neighbours) {
         neighbours.hasNewShowcase = [](const AppState& state, const QString& contactId) {
             const ShowcaseUpdates* updates = ShowcaseUpdates::of(state);
             return updates && updates->slice().newShowcases.contains(contactId);

@@ -258,7 +258,7 @@ void SocialController::endHub()
 
 QString SocialController::temporaryFolder() const
 {
-    return ports_.temporaryFolder ? ports_.temporaryFolder() : StandardFolders::temporary();
+    return ports_.temporaryFolder ? ports_.temporaryFolder() : state_.folders().temporary();
 }
 
 SocialMediaCache& SocialController::mediaCache()

@@ -45,7 +45,7 @@ struct SocialPorts {
     // The session's social media (cache and uploads) loses what it holds: told at every session loss and at
     // disposal.
     std::function<void()> mediaSessionLost;
-    // The system temporary folder, under which the media cache and the upload copies live; none: Qt's.
+    // The temporary folder, under which the media cache and the upload copies live; none: the state's.
     std::function<QString()> temporaryFolder;
 };
 

@@ -16,11 +16,11 @@ const QString kPreparing = QStringLiteral(".preparing");
 
 // The folders whose files belong to the program: encrypted media, prepared and decrypted copies, outbox
 // sources and staged images. Anything else (a user's original file) is never deleted here.
-QStringList mediaFolders()
+QStringList mediaFolders(const StandardFolders& folders)
 {
-    const QString documents = StandardFolders::documents();
-    const QString support = StandardFolders::applicationSupport();
-    const QString temporary = StandardFolders::temporary();
+    const QString documents = folders.documents();
+    const QString support = folders.applicationSupport();
+    const QString temporary = folders.temporary();
     return {QDir(documents).filePath(QStringLiteral("media_encrypted")),
             QDir(support).filePath(QStringLiteral("media_prepared")),
             QDir(support).filePath(QStringLiteral("chat_outbox")),
@@ -65,7 +65,7 @@ bool isMessageMediaEntry(const QString& name, const QSet<QString>& ids, const QS
     return ids.contains(stem) || encodedIds.contains(stem);
 }
 
-bool isInsideMediaFolders(const QString& path)
+bool isInsideMediaFolders(const StandardFolders& folders, const QString& path)
 {
     if (path.isEmpty()) return false;
     // Without "..", with the holding folder's links resolved: "media_encrypted/link/x" cannot lead out. The
@@ -73,18 +73,18 @@ bool isInsideMediaFolders(const QString& path)
     const QFileInfo file(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     const QString parent = QDir(file.absolutePath()).canonicalPath();
     if (parent.isEmpty()) return false;
-    for (const QString& folder : mediaFolders()) {
+    for (const QString& folder : mediaFolders(folders)) {
         const QString canonical = QDir(folder).canonicalPath();
         if (!canonical.isEmpty() && (parent == canonical || isWithin(parent, canonical))) return true;
     }
     return false;
 }
 
-void deleteMessageMediaFiles(const QStringList& paths, const QStringList& ids,
+void deleteMessageMediaFiles(const StandardFolders& folders, const QStringList& paths, const QStringList& ids,
                              const std::function<void(const QString&)>& report)
 {
     for (const QString& path : paths) {
-        if (!isInsideMediaFolders(path)) {
+        if (!isInsideMediaFolders(folders, path)) {
             if (report)
                 report(QStringLiteral("Media clean-up kept %1: outside the media folders").arg(SendDiagnostics::tag(path)));
             continue;
@@ -94,13 +94,13 @@ void deleteMessageMediaFiles(const QStringList& paths, const QStringList& ids,
     const QSet<QString> idSet(ids.begin(), ids.end());
     QSet<QString> encoded;
     for (const QString& id : ids) encoded.insert(uriComponent(id));
-    removeMatchingEntries(QDir(StandardFolders::temporary()).filePath(QStringLiteral("media_clear")), idSet, encoded);
-    removeMatchingEntries(QDir(StandardFolders::applicationSupport()).filePath(QStringLiteral("media_prepared")), idSet, encoded);
+    removeMatchingEntries(QDir(folders.temporary()).filePath(QStringLiteral("media_clear")), idSet, encoded);
+    removeMatchingEntries(QDir(folders.applicationSupport()).filePath(QStringLiteral("media_prepared")), idSet, encoded);
 }
 
-void removeDecryptedMediaFolder()
+void removeDecryptedMediaFolder(const StandardFolders& folders)
 {
-    QDir(QDir(StandardFolders::temporary()).filePath(QStringLiteral("media_clear"))).removeRecursively();
+    QDir(QDir(folders.temporary()).filePath(QStringLiteral("media_clear"))).removeRecursively();
 }
 
 } // namespace kavo::store

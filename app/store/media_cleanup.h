@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace kavo {
+class StandardFolders;
+}
+
 namespace kavo::store {
 
 // The id percent-encoded as a URI component (letters, digits and -_.!~*'() stay), as prepared copies are named.
@@ -19,14 +23,14 @@ namespace kavo::store {
 [[nodiscard]] bool isMessageMediaEntry(const QString& name, const QSet<QString>& ids, const QSet<QString>& encodedIds);
 
 // Whether a stored media path lies inside one of the program's own media folders.
-[[nodiscard]] bool isInsideMediaFolders(const QString& path);
+[[nodiscard]] bool isInsideMediaFolders(const StandardFolders& folders, const QString& path);
 
 // Deletes the stored files (only inside the media folders; others are reported and kept) and the matching
 // entries of "media_clear" and "media_prepared". A single failed deletion is ignored.
-void deleteMessageMediaFiles(const QStringList& paths, const QStringList& ids,
+void deleteMessageMediaFiles(const StandardFolders& folders, const QStringList& paths, const QStringList& ids,
                              const std::function<void(const QString&)>& report);
 
 // Removes the folder of decrypted media with everything in it; failures are ignored.
-void removeDecryptedMediaFolder();
+void removeDecryptedMediaFolder(const StandardFolders& folders);
 
 } // namespace kavo::store

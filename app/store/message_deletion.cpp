@@ -184,7 +184,7 @@ QCoro::Task<int> DeletionRepository::deleteMessagesWithBodies(QSet<QString> plai
 QCoro::Task<void> DeletionRepository::clearDecryptedMediaCache()
 {
     try {
-        removeDecryptedMediaFolder();
+        removeDecryptedMediaFolder(handle_.folders());
     } catch (const KavoError&) {
         // Without a temporary folder there is no cache of decrypted media to empty.
     }

@@ -58,7 +58,7 @@ QString StoreHandle::databaseFileName(const std::optional<QString>& owner, bool 
 
 QString StoreHandle::databasePath() const
 {
-    return QDir(StandardFolders::documents()).filePath(databaseFileName(accountOwner_, legacyFile_));
+    return QDir(services_.folders.documents()).filePath(databaseFileName(accountOwner_, legacyFile_));
 }
 
 void StoreHandle::throwIfGone(const LifeGuard::Watch& alive)
@@ -237,7 +237,7 @@ void StoreHandle::deleteMediaFiles(const QStringList& paths, const QStringList& 
 {
     // The media caches let go of these messages before any of their files is touched.
     if (services_.invalidateMedia) services_.invalidateMedia(QSet<QString>(ids.begin(), ids.end()));
-    deleteMessageMediaFiles(paths, ids, services_.recordDiagnostic);
+    deleteMessageMediaFiles(services_.folders, paths, ids, services_.recordDiagnostic);
 }
 
 LocalCipher& StoreHandle::cipher() const
@@ -290,7 +290,7 @@ QCoro::Task<void> StoreHandle::runWipe()
     co_await releaseDatabase();
     co_await SqliteDatabase::deleteDatabase(path);
 
-    const QString documents = StandardFolders::documents();
+    const QString documents = services_.folders.documents();
     static const QRegularExpression storeFile(
         QRegularExpression::anchoredPattern(QStringLiteral("kavo_private_chat(?:_[a-f0-9]{64})?\\.sqlite3")));
     const auto entries = QDir(documents).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
@@ -300,8 +300,8 @@ QCoro::Task<void> StoreHandle::runWipe()
             co_await SqliteDatabase::deleteDatabase(entry.filePath());
     }
 
-    const QString temporary = StandardFolders::temporary();
-    const QString support = StandardFolders::applicationSupport();
+    const QString temporary = services_.folders.temporary();
+    const QString support = services_.folders.applicationSupport();
     co_await wipeVoiceDrafts(temporary);
     if (wipeSendLog) co_await wipeSendLog();
 

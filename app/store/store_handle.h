@@ -5,6 +5,7 @@
 
 #include "base/async.h"
 #include "base/life_guard.h"
+#include "platform/folders.h"
 #include "store/history_stream.h"
 #include "store/message_window.h"
 
@@ -54,6 +55,8 @@ public:
         LocalCipher* cipher = nullptr;
         // Takes a line for the send log (rows that could not be read are reported there).
         std::function<void(const QString&)> recordDiagnostic;
+        // The folders of the program's files: the databases and the media folders are below them.
+        StandardFolders folders;
     };
     using DeletionBody = std::function<QCoro::Task<QStringList>(std::shared_ptr<SqliteDatabase>)>;
 
@@ -75,6 +78,8 @@ public:
 
     // The documents folder joined with this account's file name.
     [[nodiscard]] QString databasePath() const;
+    // The folders of the program's files.
+    [[nodiscard]] const StandardFolders& folders() const { return services_.folders; }
     [[nodiscard]] static QString databaseFileName(const std::optional<QString>& owner, bool legacyFile);
 
     // Switches run strictly in call order; the same account with the same flag changes nothing.

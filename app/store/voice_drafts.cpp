@@ -3,7 +3,6 @@
 
 #include "base/errors.h"
 #include "base/workers.h"
-#include "platform/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +11,9 @@
 
 namespace kavo {
 
-QCoro::Task<void> wipeVoiceDrafts(std::optional<QString> folder)
+QCoro::Task<void> wipeVoiceDrafts(QString folder)
 {
-    const QString dir = folder ? *folder : StandardFolders::temporary();
+    const QString dir = folder;
     auto job = [dir] {
         const QString drafts = QDir(dir).filePath(QStringLiteral("voice_drafts"));
         const QFileInfo target(drafts);

@@ -4,12 +4,10 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <optional>
-
 namespace kavo {
 
-// Deletes "voice_drafts" under the folder (the temporary folder when none is given) and every file or link
-// directly in the folder whose name is a legacy draft name. Failures reach the caller.
-QCoro::Task<void> wipeVoiceDrafts(std::optional<QString> folder = std::nullopt);
+// Deletes "voice_drafts" under the folder (the program's temporary folder) and every file or link directly in
+// the folder whose name is a legacy draft name. Failures reach the caller.
+QCoro::Task<void> wipeVoiceDrafts(QString folder);
 
 } // namespace kavo

@@ -9,9 +9,9 @@
 
 namespace kavo {
 
-void registerTranslationNeighbours()
+void registerTranslationNeighbours(AppState& state)
 {
-    amendConversationNeighbours([](ConversationNeighbours& n) {
+    amendConversationNeighbours(state, [](ConversationNeighbours& n) {
         n.translatedText = [](AppState& state, const ChatMessage& message, std::function<QRgb(const VeradTokens&)> color,
                               double fontScale) -> QWidget* {
             TranslatedTextStyle style;

@@ -3,7 +3,9 @@
 
 namespace kavo {
 
+class AppState;
+
 // Sets the translation's members of the conversation's neighbours, leaving the others' as they are.
-void registerTranslationNeighbours();
+void registerTranslationNeighbours(AppState& state);
 
 } // namespace kavo

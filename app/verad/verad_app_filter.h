@@ -11,6 +11,7 @@ namespace kavo {
 template <typename Filter>
 void veradInstallAppFilter()
 {
+    // Process-wide: the filter watches the one application object, whichever program runs in it.
     static QPointer<Filter> installed;
     QCoreApplication* app = QCoreApplication::instance();
     if (installed || app == nullptr)

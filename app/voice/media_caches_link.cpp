@@ -99,7 +99,7 @@ std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state
 
 LinkHold linkMediaBubbles(AppState& state, store::LocalStore& store, MediaAvailability& media)
 {
-    amendConversationNeighbours([source = videoPreviewSource(state)](ConversationNeighbours& neighbours) {
+    amendConversationNeighbours(state, [source = videoPreviewSource(state)](ConversationNeighbours& neighbours) {
         neighbours.videoPreviews = source;
     });
     const auto viewers = std::make_shared<MediaViewersLink>();

@@ -34,9 +34,9 @@ void ensurePrivateFolder(const QString& folder)
 
 } // namespace
 
-QString voiceDraftFolder(const std::optional<QString>& parent)
+QString voiceDraftFolder(const QString& parent)
 {
-    return QDir(parent ? *parent : StandardFolders::temporary()).filePath(QStringLiteral("voice_drafts"));
+    return QDir(parent).filePath(QStringLiteral("voice_drafts"));
 }
 
 bool isVoiceDraftClientId(const QString& clientId)
@@ -45,19 +45,19 @@ bool isVoiceDraftClientId(const QString& clientId)
     return pattern.match(clientId).hasMatch();
 }
 
-QCoro::Task<QString> createVoiceDraftFile(QString clientId, std::optional<QString> parent)
+QCoro::Task<QString> createVoiceDraftFile(QString clientId, StandardFolders folders, std::optional<QString> parent)
 {
     if (!isVoiceDraftClientId(clientId))
         throw ArgumentError("Invalid argument (clientId): \"" + clientId.toStdString() + "\"");
-    const QString folder = voiceDraftFolder(parent);
+    const QString folder = voiceDraftFolder(parent ? *parent : folders.temporary());
     ensurePrivateFolder(folder);
     co_return QDir(folder).filePath(clientId + QStringLiteral(".voice.m4a"));
 }
 
-QCoro::Task<void> recoverVoiceDrafts()
+QCoro::Task<void> recoverVoiceDrafts(StandardFolders folders)
 {
     try {
-        auto wiping = wipeVoiceDrafts();
+        auto wiping = wipeVoiceDrafts(folders.temporary());
         co_await std::move(wiping);
     } catch (const std::exception&) {
         // Left for the next start: a draft that cannot be deleted now must not keep the program from starting.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/errors.h"
+#include "platform/folders.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -19,18 +20,19 @@ public:
     [[nodiscard]] const char* typeName() const noexcept override { return "FileSystemException"; }
 };
 
-// "voice_drafts" under the folder (the temporary folder when none is given).
-[[nodiscard]] QString voiceDraftFolder(const std::optional<QString>& parent = std::nullopt);
+// "voice_drafts" under the folder (the program's temporary folder).
+[[nodiscard]] QString voiceDraftFolder(const QString& parent);
 // The client id matches "^voice-[0-9]+-[0-9]+$".
 [[nodiscard]] bool isVoiceDraftClientId(const QString& clientId);
 
-// The path of the draft file of the id, "<id>.voice.m4a" in the draft folder, which is made (with its
-// parents, open to this user only) when absent. ArgumentError for an id of another form;
+// The path of the draft file of the id, "<id>.voice.m4a" in the draft folder under the parent (the folders'
+// temporary folder when none is given), which is made (with its parents, open to this user only) when absent. ArgumentError for an id of another form;
 // VoiceDraftFolderError "Invalid voice draft directory" with the folder's path when what stands there (a link
 // followed) is not a directory of this user closed to others. The file itself is not made.
-QCoro::Task<QString> createVoiceDraftFile(QString clientId, std::optional<QString> parent = std::nullopt);
+QCoro::Task<QString> createVoiceDraftFile(QString clientId, StandardFolders folders,
+                                          std::optional<QString> parent = std::nullopt);
 
-// The program's start-up sweep: wipeVoiceDrafts on the temporary folder, its failures ignored.
-QCoro::Task<void> recoverVoiceDrafts();
+// The program's start-up sweep: wipeVoiceDrafts on the folders' temporary folder, its failures ignored.
+QCoro::Task<void> recoverVoiceDrafts(StandardFolders folders);
 
 } // namespace kavo

@@ -125,12 +125,12 @@ LinkHold linkVoice(AppState& state, MediaAvailability& media)
     services.calls = new StateCalls(state);
     services.players = qtAudioPlayerFactory();
     services.recorders = microphoneRecorderFactory();
-    services.channel = speechTranscriptionChannel(speechModelFolders());
+    services.channel = speechTranscriptionChannel(speechModelFolders(), state.folders());
     auto recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());
     new VoiceFeature(state, std::move(services), std::move(recognition));
 
-    registerVoiceNeighbours();
-    amendConversationNeighbours([](ConversationNeighbours& n) {
+    registerVoiceNeighbours(state);
+    amendConversationNeighbours(state, [](ConversationNeighbours& n) {
         n.recordVoice = [](AppState& state, QWidget* screen, const Contact& contact) {
             fireAndForget(recordAndQueue(QPointer<AppState>(&state), QPointer<QWidget>(screen), contact), "a voice message");
         };

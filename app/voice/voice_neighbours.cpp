@@ -24,9 +24,9 @@ QWidget* voiceMenuContext()
     return nullptr;
 }
 
-void registerVoiceNeighbours()
+void registerVoiceNeighbours(AppState& state)
 {
-    amendConversationNeighbours([](ConversationNeighbours& n) {
+    amendConversationNeighbours(state, [](ConversationNeighbours& n) {
         n.voiceBar = [](AppState& state, const ChatMessage& message, std::function<QRgb(const VeradTokens&)> color,
                         std::function<void()> onOpened) -> QWidget* {
             return new VoiceMessageBar(state, message, std::move(color), std::move(onOpened));

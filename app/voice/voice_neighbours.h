@@ -6,7 +6,9 @@ class QWidget;
 
 namespace kavo {
 
-void registerVoiceNeighbours();
+class AppState;
+
+void registerVoiceNeighbours(AppState& state);
 // What a menu entry's dialog is shown over: the widget with the focus (the conversation the menu was opened
 // from), else the active window, else the first visible window.
 [[nodiscard]] QWidget* voiceMenuContext();

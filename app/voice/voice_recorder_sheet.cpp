@@ -224,7 +224,7 @@ QCoro::Task<void> VoiceRecorderSheet::runStart(QPointer<VoiceRecorderSheet> self
         } else if (self->allowed() && self->sameTake(captured)) {
             self->resetStopwatch();
             self->capturedGeneration_ = captured;
-            auto creating = createVoiceDraftFile(QStringLiteral("voice-") + newOperationId(self->state_->clock()));
+            auto creating = createVoiceDraftFile(QStringLiteral("voice-") + newOperationId(self->state_->clock()), self->state_->folders());
             const QString file = co_await std::move(creating);
             if (!self) co_return;
             self->file_ = file;

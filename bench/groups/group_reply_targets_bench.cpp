@@ -47,9 +47,9 @@ struct Workspace {
 
     Workspace()
     {
-        StandardFolders::overrideRoot(root.path());
         crypto = std::make_unique<crypto::CryptoService>(secrets);
         store::LocalStore::Services services;
+        services.folders = StandardFolders(root.path());
         services.cipher = crypto.get();
         services.crypto = crypto.get();
         store = std::make_unique<store::LocalStore>(std::move(services), systemClock());

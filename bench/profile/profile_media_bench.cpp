@@ -34,7 +34,6 @@ QString photoPath;
 void workspace()
 {
     folder = new bench::ScratchFolder;
-    StandardFolders::overrideRoot(folder->path());
     QImage photo(4000, 3000, QImage::Format_RGB32);
     QPainter painter(&photo);
     QLinearGradient sky(0, 0, 4000, 3000);
@@ -92,7 +91,7 @@ qsizetype cropFloor()
 
 qsizetype cropFullResolution()
 {
-    const QString file = QCoro::waitFor(cropProfileImage(photoPath, {0.125, 0, 0.875, 1}, kAvatarCropSide));
+    const QString file = QCoro::waitFor(cropProfileImage(photoPath, {0.125, 0, 0.875, 1}, kAvatarCropSide, StandardFolders(folder->path())));
     const qsizetype size = QFile(file).size();
     QFile::remove(file);
     return size;
@@ -137,7 +136,6 @@ int main(int argc, char** argv)
     workspace();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    StandardFolders::resetOverride();
     delete folder;
     return 0;
 }

@@ -39,7 +39,6 @@ struct HistoryFixture {
 
     HistoryFixture()
     {
-        StandardFolders::overrideRoot(root.path());
         crypto = std::make_unique<crypto::CryptoService>(secrets);
         {
             // The store writes its own schema and the first row; the rest go in through one raw transaction.
@@ -56,6 +55,7 @@ struct HistoryFixture {
     std::unique_ptr<store::LocalStore> makeStore()
     {
         store::LocalStore::Services services;
+        services.folders = StandardFolders(root.path());
         services.cipher = crypto.get();
         services.crypto = crypto.get();
         auto store = std::make_unique<store::LocalStore>(std::move(services), systemClock());

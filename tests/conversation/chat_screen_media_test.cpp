@@ -91,7 +91,6 @@ protected:
     ~ChatScreenMediaTest() override
     {
         window.reset();
-        registerConversationNeighbours({});
     }
 
     // A small JPEG of the user's own, outside every folder of the program.
@@ -188,7 +187,7 @@ TEST_F(ChatScreenMediaTest, PanelOffersTilesByTheSessionAndTheNeighbours)
             neighbours.offersGames = [](const AppState&, const Contact&) { return true; };
             neighbours.openGames = [](AppState&, QWidget*, const Contact&) {};
         }
-        registerConversationNeighbours(neighbours);
+        registerConversationNeighbours(*state, neighbours);
         services_->startCall = c.calls ? std::function<void(QWidget*, const Contact&, bool)>([](QWidget*, const Contact&, bool) {})
                                        : nullptr;
         state->session().token = c.linked ? linkedDeviceTestToken() : QStringLiteral("token");
@@ -423,7 +422,7 @@ TEST_F(ChatScreenMediaTest, TheVoiceActionIsTheRegisteredRecordersOnly)
         EXPECT_EQ(contact.id, QStringLiteral("peer"));
         ++recordings;
     };
-    registerConversationNeighbours(neighbours);
+    registerConversationNeighbours(*state, neighbours);
     ChatScreen& page = open();
     ASSERT_TRUE(static_cast<bool>(page.composer()->options().voice));
     page.composer()->options().voice();

@@ -30,7 +30,6 @@ protected:
         state->lock().known = true;
         state->session().token = QStringLiteral("token");
     }
-    ~BubbleTest() override { registerConversationNeighbours({}); }
 
     static ChatMessage text(const QString& id, bool fromMe, const QString& status = QStringLiteral("sent"))
     {
@@ -63,7 +62,7 @@ TEST_F(BubbleTest, TheMenuOffersWhatAppliesToTheMessage)
     ConversationNeighbours neighbours;
     neighbours.shareMessage = [](AppState&, QWidget*, const ChatMessage&) {};
     neighbours.isGameCard = [](const AppState&, const ChatMessage& m) { return m.body().startsWith(QStringLiteral("GAME:")); };
-    registerConversationNeighbours(neighbours);
+    registerConversationNeighbours(*state, neighbours);
 
     EXPECT_EQ(labels(messageMenuActions(*state, everyAction(text("m1", false)))),
               (QStringList{"Reply", "Copy message", "Forward", "Pin message", "Share to another app", "Select messages", "Delete"}));
@@ -87,7 +86,7 @@ TEST_F(BubbleTest, TheMenuOffersWhatAppliesToTheMessage)
     EXPECT_TRUE(cardLabels.contains("Unpin message"));
     EXPECT_TRUE(messageMenuActions(*state, everyAction(text("m4", true))).back().destructive);
 
-    registerConversationNeighbours({});
+    registerConversationNeighbours(*state, {});
     EXPECT_FALSE(labels(messageMenuActions(*state, everyAction(text("m1", false)))).contains("Share to another app"))
         << "without the sharing feature the entry is left out";
 }
@@ -204,7 +203,7 @@ TEST_F(BubbleTest, CardSummariesComeFromTheRegisteredReaders)
         if (!body.startsWith(QStringLiteral("CARD"))) return std::nullopt;
         return ContactCardReading{QStringLiteral("ana"), QStringLiteral(" met   at\nwork ")};
     };
-    registerConversationNeighbours(neighbours);
+    registerConversationNeighbours(*state, neighbours);
     EXPECT_EQ(chatCardSummary(*state, task, task.body()), QString::fromUtf8("Task · Buy milk"));
     ChatMessage card = text("m9", false);
     card.setBody(QStringLiteral("CARD"));

@@ -100,12 +100,11 @@ protected:
     }
 
     // The installation's root over the stores of its own standard folders, past init, with its key in
-    // the directory. Its secure store and preferences keep the folders of the moment they are made; the
-    // account databases the later folders hold are named by account.
+    // the directory.
     void install(Installation& user)
     {
-        StandardFolders::overrideRoot(QDir(folder()).filePath(user.id));
-        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+        KavoPrivateChatApp::Setup setup =
+            KavoPrivateChatApp::productionSetup(clock, StandardFolders(QDir(folder()).filePath(user.id)));
         WebRtcCallStackOptions media;
         media.testPattern = true;
         media.testAudio = true;

@@ -125,8 +125,8 @@ protected:
     // The installation's root over the stores of its own standard folders, past init.
     void install(Installation& user)
     {
-        StandardFolders::overrideRoot(QDir(folder()).filePath(user.id));
-        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+        KavoPrivateChatApp::Setup setup =
+            KavoPrivateChatApp::productionSetup(clock, StandardFolders(QDir(folder()).filePath(user.id)));
         setup.darkPreference = dark;
         setup.messenger = &user.messengers.appSide();
         setup.startInit = false;

@@ -129,8 +129,8 @@ protected:
     // with the program, the code approved on its input, and the stored session started.
     void install(Person& person)
     {
-        StandardFolders::overrideRoot(QDir(folder()).filePath(person.name));
-        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+        KavoPrivateChatApp::Setup setup =
+            KavoPrivateChatApp::productionSetup(clock, StandardFolders(QDir(folder()).filePath(person.name)));
 #if KAVO_ROAD_CALLS
         WebRtcCallStackOptions media;
         media.testAudio = true;

@@ -235,8 +235,8 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
     EXPECT_TRUE(state.features().outbox->entriesFor(QStringLiteral("peer")).empty());
     runSync(state.features().outbox->writesSettled());
     EXPECT_TRUE(runSync(loadOutbox(root.features()->kernel().store, root.features()->kernel().crypto)).rows.empty());
-    EXPECT_TRUE(advanceUntil(clock, [&] { return leftIn(privateTemporaryFolder()).isEmpty(); }))
-        << leftIn(privateTemporaryFolder()).join(u',').toStdString();
+    EXPECT_TRUE(advanceUntil(clock, [&] { return leftIn(privateTemporaryFolder(state.folders())).isEmpty(); }))
+        << leftIn(privateTemporaryFolder(state.folders())).join(u',').toStdString();
 }
 
 } // namespace

@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         TaskScreensTest::SetUp();
-        saved_ = conversationNeighbours();
         for (const QString& id : {QStringLiteral("amy"), QStringLiteral("bob"), QStringLiteral("cat")})
             linkConversationTasks(stateOf(id));
         inbox.extra["task_cards_available"] = true;
@@ -38,7 +37,6 @@ protected:
     {
         windows.clear();
         QCoreApplication::processEvents();
-        registerConversationNeighbours(saved_);
         TaskScreensTest::TearDown();
     }
 
@@ -64,7 +62,7 @@ protected:
         contact.id = peer;
         contact.username = peer;
         contact.displayName = peer.left(1).toUpper() + peer.mid(1);
-        shown.pin = conversationNeighbours().taskPin(stateOf(id), contact);
+        shown.pin = conversationNeighbours(stateOf(id)).taskPin(stateOf(id), contact);
         column->addWidget(shown.pin);
         column->addStretch(1);
         fireAndForget(shown.navigator->pushPage(shown.conversation, QStringLiteral("/")), "the conversation");
@@ -80,7 +78,7 @@ protected:
     {
         store::MessageList messages;
         for (const ChatMessage& message : user(id).stored(peer)) messages.push_back(std::make_shared<const ChatMessage>(message));
-        conversationNeighbours().taskPinMessages(windows[id].pin, messages);
+        conversationNeighbours(stateOf(id)).taskPinMessages(windows[id].pin, messages);
         settleAll();
         return messages;
     }
@@ -128,7 +126,6 @@ protected:
     }
 
     std::map<QString, Window> windows;
-    ConversationNeighbours saved_;
 };
 
 TEST_F(TaskRoad, ATaskForBobIsCompletedFromHisPinAndShowsAsCompletedForAmy)
@@ -140,8 +137,8 @@ TEST_F(TaskRoad, ATaskForBobIsCompletedFromHisPinAndShowsAsCompletedForAmy)
     bobContact.id = bob;
     bobContact.username = bob;
     bobContact.displayName = QStringLiteral("Bob");
-    ASSERT_TRUE(conversationNeighbours().openTasks);
-    conversationNeighbours().openTasks(stateOf(amy), amys.conversation, bobContact);
+    ASSERT_TRUE(conversationNeighbours(stateOf(amy)).openTasks);
+    conversationNeighbours(stateOf(amy)).openTasks(stateOf(amy), amys.conversation, bobContact);
     settleAll();
     idle(amy);
     auto* page = qobject_cast<ConversationTasksPage*>(amys.navigator->currentPage());
@@ -178,7 +175,7 @@ TEST_F(TaskRoad, ATaskForBobIsCompletedFromHisPinAndShowsAsCompletedForAmy)
     const store::MessageList messages = showMessages(bob, amy);
     const auto card = std::find_if(messages.begin(), messages.end(), [](const auto& m) { return isTaskCardMessageId(m->id); });
     ASSERT_NE(card, messages.end());
-    QWidget* bubble = conversationNeighbours().taskCardBubble(stateOf(bob), **card, [](const VeradTokens& t) { return t.ink; });
+    QWidget* bubble = conversationNeighbours(stateOf(bob)).taskCardBubble(stateOf(bob), **card, [](const VeradTokens& t) { return t.ink; });
     ASSERT_TRUE(bubble);
     EXPECT_EQ(bubble->objectName(), QStringLiteral("task-card-") + created.id);
     bubble->setParent(bobs.conversation);
@@ -213,7 +210,7 @@ TEST_F(TaskRoad, ATaskForBobIsCompletedFromHisPinAndShowsAsCompletedForAmy)
     EXPECT_EQ(in(amy, QStringLiteral("task-pin-pending")), nullptr);
     const auto own = std::find_if(amysMessages.begin(), amysMessages.end(), [](const auto& m) { return isTaskCardMessageId(m->id); });
     ASSERT_NE(own, amysMessages.end());
-    QWidget* amysBubble = conversationNeighbours().taskCardBubble(stateOf(amy), **own, [](const VeradTokens& t) { return t.ink; });
+    QWidget* amysBubble = conversationNeighbours(stateOf(amy)).taskCardBubble(stateOf(amy), **own, [](const VeradTokens& t) { return t.ink; });
     ASSERT_TRUE(amysBubble);
     amys.conversation->layout()->addWidget(amysBubble);
     settleAll();

@@ -613,7 +613,7 @@ TEST_F(ProductionRootTest, RepliesThatLandDuringTheWipeLeaveNothingOfTheSessionB
     EXPECT_FALSE(state.signedIn());
     const QMap<QString, QString> left = state.services().secureStorage->readAll();
     EXPECT_TRUE(left.isEmpty()) << QStringList(left.keys()).join(QStringLiteral(", ")).toStdString();
-    EXPECT_FALSE(anyAccountDatabaseIn(StandardFolders::documents()));
+    EXPECT_FALSE(anyAccountDatabaseIn(folders().documents()));
 }
 
 TEST_F(ProductionRootTest, TheWipeOnALinkedComputerRevokesItAndLogsWhenTheServerRefuses)

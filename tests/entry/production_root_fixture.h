@@ -33,11 +33,11 @@ protected:
         RootTest::TearDown();
     }
 
-    // The root over the stores of the (temporary) standard folders; `adjust` sees the setup first.
+    // The root over the stores of the test's standard folders; `adjust` sees the setup first.
     KavoPrivateChatApp& makeProductionRoot(const std::function<void(KavoPrivateChatApp::Setup&)>& adjust = {},
                                            QSize size = QSize(480, 640))
     {
-        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock, folders());
         if (adjust) adjust(setup);
         setup.darkPreference = dark;
         setup.messenger = &messengers.appSide();

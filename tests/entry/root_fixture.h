@@ -43,6 +43,7 @@ protected:
         setup.services.account = account;
         setup.services.afterFrame = [this](std::function<void()> callback) { frames.push_back(std::move(callback)); };
         setup.services.devices = devices;
+        setup.services.folders = folders();
         setup.clock = &clock;
         setup.darkPreference = dark;
         setup.messenger = &messengers.appSide();

@@ -4,6 +4,7 @@
 #include "calls/call_integration.h"
 #include "calls/calls_module.h"
 #include "contacts/contact_screen_services.h"
+#include "conversation/conversation_neighbours.h"
 #include "conversation/media_message_bubble.h"
 #include "conversation/verad_conversation.h"
 #include "entry/app_features.h"
@@ -18,6 +19,7 @@
 #include "session/media_handoff.h"
 #include "settings/settings_actions.h"
 #include "settings/verad_settings_destinations.h"
+#include "store/local_store.h"
 #include "social/circle_viewers.h"
 #include "social/showcase_presentation.h"
 #include "tests/entry/root_fixture.h"
@@ -46,8 +48,8 @@ protected:
     // A root over the production services of its own folders, past init.
     std::unique_ptr<KavoPrivateChatApp> makeProduction(const QString& name)
     {
-        StandardFolders::overrideRoot(QDir(folder()).filePath(name));
-        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+        KavoPrivateChatApp::Setup setup =
+            KavoPrivateChatApp::productionSetup(clock, StandardFolders(QDir(folder()).filePath(name)));
         setup.darkPreference = dark;
         setup.startInit = false;
         auto root = std::make_unique<KavoPrivateChatApp>(std::move(setup));
@@ -142,6 +144,29 @@ TEST_F(TwoRoots, EachHomeReadsTheViewsAndPortsOfItsOwnRootAndKeepsThemWhenTheOth
     EXPECT_TRUE(HomePorts::of(second->state()).makeSocial);
     EXPECT_TRUE(HomePorts::of(second->state()).refreshContacts);
     EXPECT_TRUE(twoViews.conversation && twoViews.settingsTab);
+}
+
+TEST_F(TwoRoots, EachRootKeepsItsFilesInItsOwnFoldersAndItsOwnConversationNeighbours)
+{
+    first = makeProduction(QStringLiteral("first"));
+    second = makeProduction(QStringLiteral("second"));
+    AppState& one = first->state();
+    AppState& two = second->state();
+
+    // The second root made after the first moves none of the first's files into its own folders.
+    const QString firstRoot = QDir::cleanPath(QDir(folder()).filePath(QStringLiteral("first")));
+    const QString secondRoot = QDir::cleanPath(QDir(folder()).filePath(QStringLiteral("second")));
+    EXPECT_EQ(one.folders().root(), firstRoot);
+    EXPECT_EQ(two.folders().root(), secondRoot);
+    EXPECT_TRUE(first->features()->kernel().store.databasePath().startsWith(firstRoot + QLatin1Char('/')));
+    EXPECT_TRUE(second->features()->kernel().store.databasePath().startsWith(secondRoot + QLatin1Char('/')));
+
+    // What one root's features give the conversation is not the other's.
+    ASSERT_TRUE(conversationNeighbours(one).translate);
+    ASSERT_TRUE(conversationNeighbours(two).translate);
+    amendConversationNeighbours(one, [](ConversationNeighbours& neighbours) { neighbours.translate = {}; });
+    EXPECT_FALSE(conversationNeighbours(one).translate);
+    EXPECT_TRUE(conversationNeighbours(two).translate);
 }
 
 TEST_F(TwoRoots, ARootMadeAgainStartsFromNothingOfTheOneBefore)

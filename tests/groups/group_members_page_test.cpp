@@ -259,13 +259,11 @@ TEST_F(GroupMessageAvatar, ThePresetComesFromTheMemberOrTheOwnAccountAndATapOpen
     }
 
     QStringList opened;
-    const ConversationNeighbours before = conversationNeighbours();
-    amendConversationNeighbours([&](ConversationNeighbours& n) {
+    amendConversationNeighbours(*state_, [&](ConversationNeighbours& n) {
         n.openShowcase = [&](AppState&, QWidget*, const QString& id) { opened << id; };
     });
     kavo::GroupMessageAvatar avatar(*state_, QStringLiteral("b"), QStringLiteral("Bob"), &withPreset);
     avatar.click();
-    amendConversationNeighbours([&](ConversationNeighbours& n) { n = before; });
     EXPECT_EQ(opened, QStringList{QStringLiteral("b")});
 }
 

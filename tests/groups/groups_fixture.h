@@ -70,6 +70,7 @@ protected:
         ports.apiTransport = &http;
         lifecycle = std::make_unique<SessionLifecycle>(state, std::move(ports));
         store::LocalStore::Services storeServices;
+        storeServices.folders = folders();
         storeServices.cipher = &cipher;
         localStore = std::make_unique<store::LocalStore>(std::move(storeServices), clock);
         runSync(localStore->selectAccount(QStringLiteral("a"), false));

@@ -156,7 +156,7 @@ protected:
 
     [[nodiscard]] QStringList stickerFiles(const QString& owner) const
     {
-        return listStickerFiles(stickerFolder(StandardFolders::documents(), owner));
+        return listStickerFiles(stickerFolder(folders().documents(), owner));
     }
 
     std::unique_ptr<QWidget> window_;
@@ -210,7 +210,7 @@ TEST_F(PersonalPanelTest, QuickTextsAreStoredTrimmedOnceAndTheHundredAndFirstIsR
 TEST_F(PersonalPanelTest, NinetyEightStickersTakeTwoMoreButNotThreeAndThePickersCopiesGoEitherWay)
 {
     AppState& state = signedInAs(QStringLiteral("me"));
-    const QString folder = stickerFolder(StandardFolders::documents(), QStringLiteral("me"));
+    const QString folder = stickerFolder(folders().documents(), QStringLiteral("me"));
     ASSERT_TRUE(QDir().mkpath(folder));
     for (int i = 0; i < 98; ++i) writePicture(QDir(folder).filePath(QStringLiteral("old-%1.png").arg(i, 3, 10, QLatin1Char('0'))), {8, 8}, Qt::gray);
     PersonalizedEmojiPanel* panel = openPanel(state);
@@ -293,7 +293,7 @@ TEST_F(PersonalPanelTest, ASessionChangeDuringThePreparationDeletesOnlyAStickerT
     for (const Case& c : {Case{"a new picture", false}, Case{"a picture already in the collection", true}}) {
         SCOPED_TRACE(c.name);
         AppState& state = signedInAs(QStringLiteral("me"));
-        QDir(stickerFolder(StandardFolders::documents(), QStringLiteral("me"))).removeRecursively();
+        QDir(stickerFolder(folders().documents(), QStringLiteral("me"))).removeRecursively();
         PersonalizedEmojiPanel* panel = openPanel(state);
         if (c.alreadyThere) pick({copy({30, 30}, Qt::darkRed)});
         const QStringList before = stickerFiles(QStringLiteral("me"));
@@ -332,8 +332,8 @@ TEST_F(PersonalPanelTest, TwoAccountsOnOneComputerEachSeeOnlyTheirOwnCollection)
     PersonalizedEmojiPanel* mine = openPanel(state);
     EXPECT_EQ(mine->texts(), QStringList{QStringLiteral("mine")});
     EXPECT_EQ(mine->stickers().size(), 1);
-    EXPECT_NE(stickerFolder(StandardFolders::documents(), QStringLiteral("me")),
-              stickerFolder(StandardFolders::documents(), QStringLiteral("kenji")));
+    EXPECT_NE(stickerFolder(folders().documents(), QStringLiteral("me")),
+              stickerFolder(folders().documents(), QStringLiteral("kenji")));
 
     // A panel opened for one account reads and writes nothing once another is signed in.
     signedInAs(QStringLiteral("kenji"));

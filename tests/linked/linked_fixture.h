@@ -49,6 +49,7 @@ protected:
         state.saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
         cryptoService = std::make_unique<crypto::CryptoService>(*secrets);
         store::LocalStore::Services storeServices;
+        storeServices.folders = folders();
         storeServices.crypto = cryptoService.get();
         storeServices.cipher = cryptoService.get();
         store = std::make_shared<store::LocalStore>(storeServices, clock);

@@ -133,7 +133,7 @@ TEST_F(LinkedReceive, AWrongMediaHashIsRefusedAndTheFileDeleted)
     runSync(controller->syncDevices());
     EXPECT_FALSE(stored(QStringLiteral("m-1")));
     ASSERT_EQ(routes.acks.size(), 1u); // rejected copies are acknowledged and dropped
-    EXPECT_FALSE(QFile::exists(QDir(StandardFolders::documents()).filePath(QStringLiteral("media_encrypted/m-1.kavo"))));
+    EXPECT_FALSE(QFile::exists(QDir(folders().documents()).filePath(QStringLiteral("media_encrypted/m-1.kavo"))));
 }
 
 TEST_F(LinkedReceive, AReceivedFileIsKeptUnderASafeNameInsideTheMediaFolder)
@@ -142,7 +142,7 @@ TEST_F(LinkedReceive, AReceivedFileIsKeptUnderASafeNameInsideTheMediaFolder)
     const QByteArray bytes("encrypted bytes");
     const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     routes.addMedia(QStringLiteral("media-1"), bytes);
-    const QDir folder(QDir(StandardFolders::documents()).filePath(QStringLiteral("media_encrypted")));
+    const QDir folder(QDir(folders().documents()).filePath(QStringLiteral("media_encrypted")));
     const auto hashed = [](const QString& id) {
         return QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex());
     };
@@ -165,7 +165,7 @@ TEST_F(LinkedReceive, AReceivedFileIsKeptUnderASafeNameInsideTheMediaFolder)
         EXPECT_EQ(message->media->encryptedLocalPath, folder.filePath(c.stem + QStringLiteral(".kavo")));
         EXPECT_TRUE(QFile::exists(folder.filePath(c.stem + QStringLiteral(".kavo"))));
     }
-    EXPECT_FALSE(QFile::exists(QDir(StandardFolders::documents()).filePath(QStringLiteral("../outside.kavo"))));
+    EXPECT_FALSE(QFile::exists(QDir(folders().documents()).filePath(QStringLiteral("../outside.kavo"))));
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 3);
 }
 

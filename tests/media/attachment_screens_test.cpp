@@ -43,6 +43,7 @@ protected:
         const QString file = folder.filePath(QStringLiteral("p.json"));
         services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
         services.afterFrame = [](std::function<void()> callback) { callback(); };
+        services.folders = StandardFolders(folder.path());
         state = std::make_unique<AppState>(std::move(services), clock);
         state->lock().known = true;
         state->lock().unlocked = true;
@@ -50,14 +51,9 @@ protected:
         UserAccount me;
         me.id = QStringLiteral("u1");
         state->session().user = me;
-        StandardFolders::overrideRoot(folder.path());
         state->devices().imagePicker = picker;
         window.resize(420, 760);
         window.show();
-    }
-    ~AttachmentScreensTest() override
-    {
-        StandardFolders::resetOverride();
     }
 
     QString picture(const QString& name, QColor colour = Qt::red)

@@ -42,11 +42,11 @@ protected:
 
     GalleryTest()
     {
-        StandardFolders::overrideRoot(folder.path());
         AppStateServices services;
         services.secureStorage = std::make_shared<MemorySecretStore>();
         const QString file = folder.filePath(QStringLiteral("p.json"));
         services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
+        services.folders = StandardFolders(folder.path());
         state = std::make_unique<AppState>(std::move(services), clock);
         state->lock().known = true;
         state->session().token = QStringLiteral("token");
@@ -55,6 +55,7 @@ protected:
         state->session().user = me;
 
         store::LocalStore::Services storeServices;
+        storeServices.folders = state->folders();
         storeServices.cipher = &cipher;
         store = std::make_unique<store::LocalStore>(std::move(storeServices), clock);
         runSync(store->selectAccount(QStringLiteral("me"), false));
@@ -67,7 +68,6 @@ protected:
     {
         window.reset();
         store.reset();
-        StandardFolders::resetOverride();
     }
 
     QString writePicture(const QString& name, QSize size = {300, 200})

@@ -38,13 +38,13 @@ protected:
         services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
         services.devices.photoLibrary = library;
         services.devices.shareSheet = sheet;
+        services.folders = StandardFolders(folder.path());
         state = std::make_unique<AppState>(std::move(services), clock);
         state->lock().known = true;
         state->session().token = QStringLiteral("tok-1");
         UserAccount me;
         me.id = QStringLiteral("u1");
         state->session().user = me;
-        StandardFolders::overrideRoot(folder.path());
         decrypted = folder.filePath(QStringLiteral("decrypted.bin"));
         QFile out(decrypted);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
@@ -60,10 +60,6 @@ protected:
         window.resize(420, 600);
         new QVBoxLayout(&window);
         window.show();
-    }
-    ~MediaSaveTest() override
-    {
-        StandardFolders::resetOverride();
     }
 
     ChatMessage media(MessageKind kind, const QString& originalName, const QString& mime, bool readOnce = false) const
@@ -82,7 +78,7 @@ protected:
     QStringList privateFiles() const
     {
         QStringList found;
-        QDirIterator it(privateTemporaryFolder(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(privateTemporaryFolder(state->folders()), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) found << it.next();
         return found;
     }

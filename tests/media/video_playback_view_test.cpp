@@ -48,14 +48,13 @@ protected:
         const QString file = folder.filePath(QStringLiteral("p.json"));
         services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
         services.afterFrame = [](std::function<void()> callback) { callback(); };
+        services.folders = StandardFolders(folder.path());
         state = std::make_unique<AppState>(std::move(services), clock);
         state->lock().known = true;
-        StandardFolders::overrideRoot(folder.path());
     }
     ~VideoViewTest() override
     {
         view.reset();
-        StandardFolders::resetOverride();
     }
 
     VideoPlaybackInputs inputs()
@@ -270,7 +269,7 @@ TEST_F(VideoViewTest, ANetworkVideoIsFetchedThroughTheClientAndGoesWithTheView)
     // The player is given only the private copy, never the address or the token.
     const QString copy = view->downloadedPath();
     EXPECT_EQ(player().path, copy);
-    EXPECT_TRUE(copy.startsWith(StandardFolders::temporary()));
+    EXPECT_TRUE(copy.startsWith(state->folders().temporary()));
     QFile file(copy);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);

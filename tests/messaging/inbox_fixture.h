@@ -200,6 +200,8 @@ protected:
         state.session().localSessionStarted = true;
 
         store::LocalStore::Services storeServices;
+
+        storeServices.folders = folders();
         storeServices.cipher = &cipher;
         localStore = std::make_unique<store::LocalStore>(std::move(storeServices), clock);
         runSync(localStore->selectAccount(QStringLiteral("u1"), false));

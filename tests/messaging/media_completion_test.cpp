@@ -194,7 +194,7 @@ TEST_F(OutboxImagePreparationTest, AWithdrawnEntryOrASignOutLeavesNoPreparedFile
         waitFor([&] { return !entry->sending; });
         EXPECT_TRUE(routes.messages().empty());
         EXPECT_TRUE(preparedFiles().isEmpty());
-        EXPECT_TRUE(entries(QDir(StandardFolders::temporary()).filePath(QStringLiteral("chat_image_prepare"))).isEmpty());
+        EXPECT_TRUE(entries(QDir(folders().temporary()).filePath(QStringLiteral("chat_image_prepare"))).isEmpty());
     }
 }
 

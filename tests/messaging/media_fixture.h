@@ -311,10 +311,10 @@ protected:
         return body;
     }
 
-    [[nodiscard]] QString encryptedFolder() const { return QDir(StandardFolders::documents()).filePath("media_encrypted"); }
+    [[nodiscard]] QString encryptedFolder() const { return QDir(folders().documents()).filePath("media_encrypted"); }
     [[nodiscard]] QString preparedFolder() const
     {
-        return QDir(StandardFolders::applicationSupport()).filePath("media_prepared");
+        return QDir(folders().applicationSupport()).filePath("media_prepared");
     }
     [[nodiscard]] static QStringList entries(const QString& folder)
     {

@@ -347,7 +347,7 @@ TEST_F(MediaSendTest, TwoMediaSendsQueuedTogetherGoOutInOrderEachUnderItsOwnMedi
 TEST_F(MediaSendTest, DiscardingAConversationDropsOnlyItsEntriesWithTheirRowsAndFiles)
 {
     lock();
-    const QString owned = QDir(StandardFolders::temporary()).filePath(QStringLiteral("shared.pdf"));
+    const QString owned = QDir(folders().temporary()).filePath(QStringLiteral("shared.pdf"));
     QFile::copy(picked(QStringLiteral("s.pdf"), 400), owned);
     const auto media = operation(MessageKind::file, owned, QStringLiteral("s.pdf"), QStringLiteral("application/pdf"), true);
     const auto added = runSync(outbox->enqueueMedia(QStringLiteral("bob"), {media}, contact(QStringLiteral("bob"))));
@@ -416,7 +416,7 @@ TEST_F(MediaSendTest, DiscardAbandonsTheUploadAndDeletesOnlyTheProgramsFiles)
 
 TEST_F(MediaSendTest, DiscardUnderAnotherTokenOrAfterTheSendSendsNoDelete)
 {
-    const QString outboxCopy = QDir(StandardFolders::applicationSupport()).filePath(QStringLiteral("chat_outbox/x.pdf"));
+    const QString outboxCopy = QDir(folders().applicationSupport()).filePath(QStringLiteral("chat_outbox/x.pdf"));
     QDir().mkpath(QFileInfo(outboxCopy).absolutePath());
     for (const bool sent : {false, true}) {
         SCOPED_TRACE(sent);

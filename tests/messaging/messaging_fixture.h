@@ -77,6 +77,8 @@ protected:
         signIn(QStringLiteral("tok-u1"));
 
         store::LocalStore::Services storeServices;
+
+        storeServices.folders = folders();
         storeServices.cipher = &cipher;
         localStore = std::make_unique<store::LocalStore>(std::move(storeServices), clock);
         runSync(localStore->selectAccount(QStringLiteral("u1"), false));

@@ -61,9 +61,9 @@ struct DirectMediaRoad final : MediaRoadPort {
 };
 
 // A picture of deterministic bytes in the temporary folder, where the outbox adopts what it owns.
-QString writePicture(const QString& name)
+QString writePicture(const StandardFolders& folders, const QString& name)
 {
-    const QString folder = StandardFolders::temporary();
+    const QString folder = folders.temporary();
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     QFile out(path);
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     const QStringList bodies = args.mid(5);
     const bool toTheEnd = killStep == QStringLiteral("-");
 
-    StandardFolders::overrideRoot(folder);
+    const StandardFolders folders(folder);
     {
         Preferences preferences(QDir(folder).filePath(QStringLiteral("preferences.json")));
         preferences.setBool(QStringLiteral("install_defaults_v71"), true);
@@ -123,6 +123,7 @@ int main(int argc, char** argv)
     crypto::CryptoService crypto(secrets);
     store::LocalStore::Services storeServices;
     storeServices.cipher = &crypto;
+    storeServices.folders = folders;
     store::LocalStore localStore(std::move(storeServices), clock);
 
     AppStateServices services;
@@ -132,6 +133,7 @@ int main(int argc, char** argv)
     };
     services.account = std::make_shared<NoStoredAccount>();
     services.afterFrame = [](std::function<void()> callback) { callback(); };
+    services.folders = folders;
     AppState state(std::move(services), clock);
 
     QNetworkAccessManager http;
@@ -211,7 +213,7 @@ int main(int argc, char** argv)
                 const QString name = body.mid(8);
                 pictures.push_back(std::make_shared<MediaSendOperation>(
                     false, MessageKind::image, QStringLiteral("image/png"), name + QStringLiteral(".png"),
-                    writePicture(name), std::nullopt, true));
+                    writePicture(folders, name), std::nullopt, true));
                 pictureBodies << body;
                 continue;
             }

@@ -272,6 +272,7 @@ TEST_F(SharedPinsTest, TheStoredPinsAreReadOnceTheStoreIsBoundToTheAccountAndAFa
 
     // A store that cannot answer yet fails the read; the next change reads again.
     store::LocalStore::Services storeServices;
+    storeServices.folders = folders();
     storeServices.cipher = &cipher;
     store::LocalStore unopened(std::move(storeServices), clock);
     pins = std::make_unique<SharedPins>(*state_, SharedPins::Services{&unopened, lifecycle.get(), &clock, &diagnostics});

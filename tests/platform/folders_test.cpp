@@ -1,4 +1,5 @@
-// The standard folders: a test root holds all three, created on first use, until the override ends.
+// The standard folders: a program's root holds all three, created on first use; without a root they are the
+// platform's, and two programs' folders are apart.
 #include "platform/folders.h"
 
 #include "base/errors.h"
@@ -14,21 +15,19 @@ namespace {
 
 class StandardFoldersTest : public ::testing::Test {
 protected:
-    void TearDown() override { StandardFolders::resetOverride(); }
     QTemporaryDir root;
 };
 
-TEST_F(StandardFoldersTest, OverridePutsEachFolderBelowTheRootAndCreatesIt)
+TEST_F(StandardFoldersTest, ARootHoldsEachFolderAndCreatesIt)
 {
     ASSERT_TRUE(root.isValid());
-    StandardFolders::overrideRoot(root.path());
-    EXPECT_TRUE(StandardFolders::isOverridden());
+    const StandardFolders folders(root.path());
 
     const QDir base(root.path());
     const std::pair<QString, QString> cases[] = {
-        {StandardFolders::documents(), base.filePath("documents")},
-        {StandardFolders::temporary(), base.filePath("temporary")},
-        {StandardFolders::applicationSupport(), base.filePath("application_support")},
+        {folders.documents(), base.filePath("documents")},
+        {folders.temporary(), base.filePath("temporary")},
+        {folders.applicationSupport(), base.filePath("application_support")},
     };
     for (const auto& [actual, expected] : cases) {
         EXPECT_EQ(actual, QDir::cleanPath(expected));
@@ -38,23 +37,31 @@ TEST_F(StandardFoldersTest, OverridePutsEachFolderBelowTheRootAndCreatesIt)
 
 TEST_F(StandardFoldersTest, FolderRemovedBehindOurBackIsCreatedAgain)
 {
-    StandardFolders::overrideRoot(root.path());
-    const QString support = StandardFolders::applicationSupport();
+    const StandardFolders folders(root.path());
+    const QString support = folders.applicationSupport();
     ASSERT_TRUE(QDir(support).removeRecursively());
-    EXPECT_EQ(StandardFolders::applicationSupport(), support);
+    EXPECT_EQ(folders.applicationSupport(), support);
     EXPECT_TRUE(QFileInfo(support).isDir());
 }
 
-TEST_F(StandardFoldersTest, ResetReturnsToThePlatformFolders)
+TEST_F(StandardFoldersTest, WithoutARootTheFoldersAreThePlatformsAndTwoRootsStayApart)
 {
     QStandardPaths::setTestModeEnabled(true);
-    StandardFolders::overrideRoot(root.path());
-    StandardFolders::resetOverride();
-    EXPECT_FALSE(StandardFolders::isOverridden());
+    const StandardFolders platform;
     const QString expected = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    EXPECT_EQ(StandardFolders::applicationSupport(), expected);
-    EXPECT_FALSE(StandardFolders::applicationSupport().startsWith(root.path()));
+    EXPECT_EQ(platform.applicationSupport(), expected);
     QStandardPaths::setTestModeEnabled(false);
+
+    const StandardFolders one(QDir(root.path()).filePath("one"));
+    const StandardFolders two(QDir(root.path()).filePath("two"));
+    EXPECT_NE(one.documents(), two.documents());
+    EXPECT_TRUE(one.documents().startsWith(one.root()));
+    EXPECT_TRUE(two.temporary().startsWith(two.root()));
+}
+
+TEST_F(StandardFoldersTest, AnEmptyRootIsRefused)
+{
+    EXPECT_THROW((void)StandardFolders(QString()), ArgumentError);
 }
 
 TEST_F(StandardFoldersTest, FolderThatCannotBeMadeIsAStateError)
@@ -64,8 +71,7 @@ TEST_F(StandardFoldersTest, FolderThatCannotBeMadeIsAStateError)
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    StandardFolders::overrideRoot(blocker);
-    EXPECT_THROW((void)StandardFolders::documents(), StateError);
+    EXPECT_THROW((void)StandardFolders(blocker).documents(), StateError);
 }
 
 } // namespace

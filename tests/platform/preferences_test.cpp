@@ -17,8 +17,6 @@ namespace {
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    void TearDown() override { StandardFolders::resetOverride(); }
-
     [[nodiscard]] QString path() const { return QDir(dir.path()).filePath("preferences.json"); }
 
     void writeFile(const QByteArray& bytes) const
@@ -190,15 +188,15 @@ TEST_F(PreferencesTest, FailedWriteIsAStateErrorAndLeavesTheValueUnchanged)
     EXPECT_FALSE(prefs.contains("count"));
 }
 
-TEST_F(PreferencesTest, DefaultStoreLivesInTheApplicationSupportFolder)
+TEST_F(PreferencesTest, TheFoldersStoreLivesInTheirApplicationSupportFolder)
 {
-    StandardFolders::overrideRoot(dir.path());
+    const StandardFolders folders(dir.path());
     {
-        Preferences prefs;
+        Preferences prefs(folders);
         prefs.setBool("games.sound", true);
-        EXPECT_EQ(prefs.filePath(), QDir(StandardFolders::applicationSupport()).filePath("preferences.json"));
+        EXPECT_EQ(prefs.filePath(), QDir(folders.applicationSupport()).filePath("preferences.json"));
     }
-    EXPECT_EQ(Preferences().getBool("games.sound"), true);
+    EXPECT_EQ(Preferences(folders).getBool("games.sound"), true);
 }
 
 } // namespace

@@ -36,8 +36,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 class SecureStoreTest : public ::testing::Test {
 protected:
-    void TearDown() override { StandardFolders::resetOverride(); }
-
     [[nodiscard]] std::unique_ptr<SecureStore> open() const { return std::make_unique<SecureStore>(dir.path()); }
 
     // A store with two entries written and the object dropped, as after a restart.
@@ -242,12 +240,12 @@ TEST_F(SecureStoreTest, RemoveAllClearsAStoreThatCanNoLongerBeRead)
     EXPECT_EQ(open()->read("token"), "t");
 }
 
-TEST_F(SecureStoreTest, DefaultStoreLivesInTheApplicationSupportFolder)
+TEST_F(SecureStoreTest, TheFoldersStoreLivesInTheirApplicationSupportFolder)
 {
-    StandardFolders::overrideRoot(dir.path());
-    SecureStore().write("token", "t");
-    EXPECT_TRUE(QFile::exists(QDir(StandardFolders::applicationSupport()).filePath("secure_store.dat")));
-    EXPECT_EQ(SecureStore().read("token"), "t");
+    const StandardFolders folders(dir.path());
+    SecureStore(folders).write("token", "t");
+    EXPECT_TRUE(QFile::exists(QDir(folders.applicationSupport()).filePath("secure_store.dat")));
+    EXPECT_EQ(SecureStore(folders).read("token"), "t");
 }
 
 // The behaviour every SecretStore shares, so the in-memory fake cannot drift from the real store.

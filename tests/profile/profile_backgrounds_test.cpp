@@ -90,7 +90,7 @@ TEST_F(BackgroundsTest, DeletionReachesOnlyStoredBackgrounds)
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(QFile::exists(kept));
 
-    StoredChatBackgrounds files(documents());
+    StoredChatBackgrounds files{StandardFolders(folder())};
     files.remove(kept);
     EXPECT_FALSE(QFile::exists(kept));
 }

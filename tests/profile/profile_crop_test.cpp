@@ -123,14 +123,8 @@ TEST(ProfileCropArithmetic, ZoomKeepsTheCentreAndTheFrameCovered)
 
 class ProfileCropTest : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        StandardFolders::overrideRoot(folder());
-    }
-    void TearDown() override { StandardFolders::resetOverride(); }
-
-    [[nodiscard]] QStringList crops() const { return QDir(profileCropFolder()).entryList(QDir::Files); }
+    [[nodiscard]] StandardFolders folders() const { return StandardFolders(folder()); }
+    [[nodiscard]] QStringList crops() const { return QDir(profileCropFolder(folders())).entryList(QDir::Files); }
 
     static void settleMedia() { ASSERT_TRUE(settleMediaWork()); }
 };
@@ -138,11 +132,11 @@ protected:
 TEST_F(ProfileCropTest, CropsAtFullResolutionIntoTheOwnFolder)
 {
     const QString source = writeFile(folder(), QStringLiteral("wide.jpg"), encoded(halvesPicture({4000, 3000}), "JPEG", 80));
-    const QString cropped = runSync(cropProfileImage(source, {0.125, 0, 0.875, 1}, kAvatarCropSide));
-    EXPECT_EQ(QFileInfo(cropped).path(), profileCropFolder());
+    const QString cropped = runSync(cropProfileImage(source, {0.125, 0, 0.875, 1}, kAvatarCropSide, folders()));
+    EXPECT_EQ(QFileInfo(cropped).path(), profileCropFolder(folders()));
     EXPECT_TRUE(QFileInfo(cropped).fileName().startsWith(QStringLiteral("kavo_profile_crop_")));
     EXPECT_EQ(QFile::permissions(cropped) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(QFile::permissions(profileCropFolder()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_EQ(QFile::permissions(profileCropFolder(folders())) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
     QFile file(cropped);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QImage cut = decoded(file.readAll());
@@ -150,21 +144,21 @@ TEST_F(ProfileCropTest, CropsAtFullResolutionIntoTheOwnFolder)
     EXPECT_TRUE(near(cut.pixel(100, 512), qRgb(220, 30, 30), 40));
     EXPECT_TRUE(near(cut.pixel(900, 512), qRgb(30, 30, 220), 40));
 
-    const QString tiny = runSync(cropProfileImage(source, {0.5, 0.5, 0.50001, 0.50001}, kAvatarCropSide));
+    const QString tiny = runSync(cropProfileImage(source, {0.5, 0.5, 0.50001, 0.50001}, kAvatarCropSide, folders()));
     QFile tinyFile(tiny);
     ASSERT_TRUE(tinyFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(decoded(tinyFile.readAll()).size(), QSize(1, 1));
 
-    clearProfileCropFolder();
+    clearProfileCropFolder(folders());
     EXPECT_TRUE(crops().isEmpty());
 }
 
 TEST_F(ProfileCropTest, CropRefusals)
 {
     const QString large = writePadded(folder(), QStringLiteral("large.jpg"), encoded(solidPicture({10, 10}), "JPEG"), 31'457'281);
-    EXPECT_EQ(failureOf(cropProfileImage(large, {}, kCoverCropSide)), "ProfileImageException: image_too_large");
+    EXPECT_EQ(failureOf(cropProfileImage(large, {}, kCoverCropSide, folders())), "ProfileImageException: image_too_large");
     const QString words = writeFile(folder(), QStringLiteral("words.png"), "words");
-    EXPECT_EQ(failureOf(cropProfileImage(words, {}, kCoverCropSide)), "ProfileImageException: invalid_image");
+    EXPECT_EQ(failureOf(cropProfileImage(words, {}, kCoverCropSide, folders())), "ProfileImageException: invalid_image");
     EXPECT_TRUE(crops().isEmpty());
 }
 
@@ -187,7 +181,7 @@ protected:
         navigator->resize(420, 720);
         navigator->define(QStringLiteral("/"), [](const QVariant&) { return new QWidget; });
         navigator->define(profileCropRoute(), [this](const QVariant& arguments) -> QWidget* {
-            return new ProfileCropPage(ProfileCropRequest::fromVariant(arguments), clock);
+            return new ProfileCropPage(ProfileCropRequest::fromVariant(arguments), clock, folders());
         });
         (void)navigator->pushNamed(QStringLiteral("/"));
         static_cast<QWidget*>(navigator.get())->show();

@@ -100,7 +100,7 @@ protected:
         button = std::make_unique<ProfileAvatarButton>(*context, 52, false);
     }
 
-    [[nodiscard]] QStringList crops() const { return QDir(profileCropFolder()).entryList(QDir::Files); }
+    [[nodiscard]] QStringList crops() const { return QDir(profileCropFolder(folders())).entryList(QDir::Files); }
     [[nodiscard]] int uploads() const { return server.count("POST", QStringLiteral("/users/profile")); }
 
     std::unique_ptr<ProfileSettings> profile;

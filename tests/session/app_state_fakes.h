@@ -114,16 +114,10 @@ struct FakeAccountRestore final : AccountRestorePort {
 
 class AppStateTest : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        StandardFolders::overrideRoot(folder());
-    }
-    void TearDown() override
-    {
-        state_.reset();
-        StandardFolders::resetOverride();
-    }
+    void TearDown() override { state_.reset(); }
+
+    // The standard folders of the states this test makes, below its own folder.
+    [[nodiscard]] StandardFolders folders() const { return StandardFolders(folder()); }
 
     [[nodiscard]] QString preferencesFile() const { return file(QStringLiteral("preferences.json")); }
 
@@ -141,6 +135,7 @@ protected:
         services.sendDiagnostics = sendLog;
         services.afterFrame = [this](std::function<void()> callback) { frames.push_back(std::move(callback)); };
         services.devices = devices;
+        services.folders = folders();
         state_ = std::make_unique<AppState>(std::move(services), clock);
         return *state_;
     }

@@ -218,7 +218,7 @@ TEST_F(AppStateTest, InitTurnsTheSendLogOnOnceWithItsFileInApplicationSupport)
     ASSERT_TRUE(pumpUntil([&] { return !sendLog->lines().isEmpty(); }));
     runSync(sendLog->flush());
     EXPECT_TRUE(sendLog->lines().first().endsWith(QStringLiteral(" start")));
-    EXPECT_TRUE(QFile::exists(SendDiagnostics::logFileIn(StandardFolders::applicationSupport())));
+    EXPECT_TRUE(QFile::exists(SendDiagnostics::logFileIn(folders().applicationSupport())));
 
     // A second init (the start-up error's retry) keeps the log running as it is.
     runSync(state.init());
@@ -314,6 +314,7 @@ TEST_F(AppStateTest, TwoStatesInOneProcessEachReachOnlyTheirOwnDevices)
     AppState& mine = makeState();
     auto otherPicker = std::make_shared<FixtureImagePicker>();
     AppStateServices services;
+    services.folders = folders();
     services.devices.imagePicker = otherPicker;
     AppState other(std::move(services), clock);
 

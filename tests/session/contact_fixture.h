@@ -107,7 +107,9 @@ protected:
         signIn(token);
         server.route("GET", QStringLiteral("/users/me"),
                      FakeReply::json(R"({"user":{"id":"u1","username":"me","public_key":"OWN"}})"));
-        store = std::make_unique<store::LocalStore>(store::LocalStore::Services{}, clock);
+        store::LocalStore::Services storeServices;
+        storeServices.folders = folders();
+        store = std::make_unique<store::LocalStore>(std::move(storeServices), clock);
         runSync(store->selectAccount(QStringLiteral("u1"), false));
         ContactKeyPins::Ports pinPorts;
         pinPorts.linked = linked;

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        LocalStore::Services services;
+        LocalStore::Services services = storeServices();
         services.cipher = &cipher_;
         services.recordDiagnostic = [this](const QString& line) { log_ << line; };
         services.invalidateMedia = [this](const QSet<QString>& ids) { invalidated_.push_back(ids); };

@@ -76,7 +76,7 @@ TEST_F(StoreTest, FileNamesFollowTheAccount)
 
 TEST_F(StoreTest, NothingIsOpenedBeforeAnAccountIsSelected)
 {
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     EXPECT_THROW(runSync(insertMessage(store, QStringLiteral("m"))), StateError);
     EXPECT_FALSE(QFile::exists(documentsFile(QStringLiteral("kavo_private_chat.sqlite3"))));
     EXPECT_THROW(runSync(store.selectAccount(QString(), false)), ArgumentError);
@@ -84,7 +84,7 @@ TEST_F(StoreTest, NothingIsOpenedBeforeAnAccountIsSelected)
 
 TEST_F(StoreTest, ANewFileHasEveryTableAndIndexAtVersion19)
 {
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     runSync(store.selectAccount(QStringLiteral("alice"), false));
     auto db = runSync(store.database());
     EXPECT_EQ(runSync(db->userVersion()), 19);
@@ -106,13 +106,13 @@ TEST_F(StoreTest, AnOpenRestoresAMissingReadOnceIndex)
 {
     const auto indexes = [](SqlExecutor& db) { return describe(db).at(QStringLiteral("#indexes")); };
     {
-        LocalStore store({}, clock_);
+        LocalStore store(storeServices(), clock_);
         runSync(store.selectAccount(QStringLiteral("alice"), false));
         auto db = runSync(store.database());
         runSync(db->execute(QStringLiteral("DROP INDEX messages_burn")));
         EXPECT_FALSE(indexes(*db).count(QStringLiteral("messages_burn")));
     }
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     runSync(store.selectAccount(QStringLiteral("alice"), false));
     EXPECT_TRUE(indexes(*runSync(store.database())).count(QStringLiteral("messages_burn")));
 }
@@ -121,7 +121,7 @@ TEST_F(StoreTest, EveryOlderVersionUpgradesToTheSameSchemaWithItsRowsIntact)
 {
     std::map<QString, std::set<QString>> fresh;
     {
-        LocalStore store({}, clock_);
+        LocalStore store(storeServices(), clock_);
         runSync(store.selectAccount(QStringLiteral("fresh"), false));
         fresh = describe(*runSync(store.database()));
     }
@@ -167,7 +167,7 @@ TEST_F(StoreTest, EveryOlderVersionUpgradesToTheSameSchemaWithItsRowsIntact)
         if (fixture.version >= 7) statements << messageRow("m3", 0, "image") << messageRow("m4", 0, "call");
         writeRaw(path, statements, fixture.version);
 
-        LocalStore store({}, clock_);
+        LocalStore store(storeServices(), clock_);
         runSync(store.selectAccount(owner, false));
         auto db = runSync(store.database());
         EXPECT_EQ(runSync(db->userVersion()), 19);
@@ -197,7 +197,7 @@ TEST_F(StoreTest, Version10CreatesReceiptsAndAcknowledgements)
                << messageRow("in-image", 0, "image") << messageRow("in-call", 0, "call") << messageRow("out", 1, "text");
     const QString path = documentsFile(LocalStore::databaseFileName(QStringLiteral("x"), false));
     writeRaw(path, statements, 10);
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     runSync(store.selectAccount(QStringLiteral("x"), false));
     auto db = runSync(store.database());
     const auto receipts = runSync(db->query(QStringLiteral("SELECT message_id, ready FROM unread_badge_receipts ORDER BY message_id")));
@@ -219,7 +219,7 @@ TEST_F(StoreTest, Version9CopiesReadStateFromDeadlines)
                << QStringLiteral("INSERT INTO read_delete_deadlines VALUES ('read', '2026-01-02T00:00:00.000000Z')");
     const QString path = documentsFile(LocalStore::databaseFileName(QStringLiteral("x"), false));
     writeRaw(path, statements, 9);
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     runSync(store.selectAccount(QStringLiteral("x"), false));
     auto db = runSync(store.database());
     const auto rows = runSync(db->query(QStringLiteral("SELECT id, read_at FROM messages ORDER BY id")));
@@ -236,7 +236,7 @@ TEST_F(StoreTest, TimestampsAreNormalisedToTheStorageForm)
                << messageRow("junk", 0, "text", "yesterday") << messageRow("done", 0, "text", "2024-05-06T07:08:09.123456Z");
     const QString path = documentsFile(LocalStore::databaseFileName(QStringLiteral("x"), false));
     writeRaw(path, statements, 17);
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     runSync(store.selectAccount(QStringLiteral("x"), false));
     auto db = runSync(store.database());
     std::map<QString, QString> created;
@@ -257,7 +257,7 @@ TEST_F(StoreTest, ANewerFileIsRefusedAndLeftUnchanged)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     runSync(store.selectAccount(QStringLiteral("x"), false));
     EXPECT_THROW(runSync(store.database()), StateError);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -266,7 +266,7 @@ TEST_F(StoreTest, ANewerFileIsRefusedAndLeftUnchanged)
 
 TEST_F(StoreTest, SelectingTheSameAccountChangesNothing)
 {
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     runSync(store.selectAccount(QStringLiteral("alice"), false));
     auto db = runSync(store.database());
     const auto generation = store.accountGeneration().current();
@@ -280,7 +280,7 @@ TEST_F(StoreTest, SelectingTheSameAccountChangesNothing)
 
 TEST_F(StoreTest, QuickSwitchesEndOnTheLastAccountWithNoWriteMisplaced)
 {
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     struct Write {
         QString account;
         QString id;
@@ -331,7 +331,7 @@ TEST_F(StoreTest, QuickSwitchesEndOnTheLastAccountWithNoWriteMisplaced)
 
 TEST_F(StoreTest, AnOperationThatSeesTheAccountChangeGivesItsEmptyResult)
 {
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     runSync(store.selectAccount(QStringLiteral("a"), false));
     runSync(insertMessage(store, QStringLiteral("m")));
     EXPECT_TRUE(runSync(store.messages().containsMessage(QStringLiteral("m"))));
@@ -349,7 +349,7 @@ TEST_F(StoreTest, AnOperationThatSeesTheAccountChangeGivesItsEmptyResult)
 
 TEST_F(StoreTest, TheStoresTasksInFlightWhenItIsDestroyedTouchNothingOfIt)
 {
-    auto store = std::make_unique<LocalStore>(LocalStore::Services{}, clock_);
+    auto store = std::make_unique<LocalStore>(storeServices(), clock_);
     runSync(store->selectAccount(QStringLiteral("a"), false));
     runSync(insertMessage(*store, QStringLiteral("m")));
     // A transaction holds a's file until the gate opens, so the switch's close surely waits behind it.
@@ -376,7 +376,7 @@ TEST_F(StoreTest, TheStoresTasksInFlightWhenItIsDestroyedTouchNothingOfIt)
 
 TEST_F(StoreTest, MemoryCacheSwitch)
 {
-    LocalStore store({}, clock_);
+    LocalStore store(storeServices(), clock_);
     const auto epoch = store.storeEpoch().current();
     store.clearMemoryCache(true);
     EXPECT_FALSE(store.memoryCacheEnabled());
@@ -389,14 +389,16 @@ TEST_F(StoreTest, TheWipeLeavesNoFileOfTheStoreBehind)
 {
     FakeCrypto crypto;
     int sendLogWipes = 0;
-    LocalStore store({&crypto, {}, [&]() -> QCoro::Task<void> {
-                          ++sendLogWipes;
-                          co_return;
-                      }},
-                     clock_);
+    LocalStore::Services services = storeServices();
+    services.crypto = &crypto;
+    services.wipeSendLog = [&]() -> QCoro::Task<void> {
+        ++sendLogWipes;
+        co_return;
+    };
+    LocalStore store(std::move(services), clock_);
     runSync(store.selectAccount(QStringLiteral("alice"), false));
     runSync(insertMessage(store, QStringLiteral("m")));
-    const QString documents = StandardFolders::documents();
+    const QString documents = folders().documents();
     const QString upper = QStringLiteral("kavo_private_chat_") + QString(64, QLatin1Char('A')) + QStringLiteral(".sqlite3");
     const QString otherAccount = LocalStore::databaseFileName(QStringLiteral("bob"), false);
     for (const QString& name : QStringList{upper, otherAccount, otherAccount + QStringLiteral("-journal"),
@@ -406,9 +408,9 @@ TEST_F(StoreTest, TheWipeLeavesNoFileOfTheStoreBehind)
     }
     const QString lookalikeFolder = LocalStore::databaseFileName(QStringLiteral("carol"), false);
     QDir(documents).mkpath(lookalikeFolder);
-    for (const auto& [root, name] : {std::pair{StandardFolders::applicationSupport(), "chat_outbox"},
-                                      std::pair{documents, "media_encrypted"}, std::pair{StandardFolders::temporary(), "media_clear"},
-                                      std::pair{StandardFolders::temporary(), "voice_drafts"}}) {
+    for (const auto& [root, name] : {std::pair{folders().applicationSupport(), "chat_outbox"},
+                                      std::pair{documents, "media_encrypted"}, std::pair{folders().temporary(), "media_clear"},
+                                      std::pair{folders().temporary(), "voice_drafts"}}) {
         QDir(root).mkpath(QString::fromLatin1(name));
         QFile f(QDir(QDir(root).filePath(QString::fromLatin1(name))).filePath(QStringLiteral("x")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -421,10 +423,10 @@ TEST_F(StoreTest, TheWipeLeavesNoFileOfTheStoreBehind)
 
     EXPECT_EQ(QDir(documents).entryList(QDir::Files, QDir::Name), (QStringList{upper, QStringLiteral("notes.txt")}));
     EXPECT_TRUE(QDir(documents).exists(lookalikeFolder));
-    EXPECT_FALSE(QDir(StandardFolders::applicationSupport()).exists(QStringLiteral("chat_outbox")));
+    EXPECT_FALSE(QDir(folders().applicationSupport()).exists(QStringLiteral("chat_outbox")));
     EXPECT_FALSE(QDir(documents).exists(QStringLiteral("media_encrypted")));
-    EXPECT_FALSE(QDir(StandardFolders::temporary()).exists(QStringLiteral("media_clear")));
-    EXPECT_FALSE(QDir(StandardFolders::temporary()).exists(QStringLiteral("voice_drafts")));
+    EXPECT_FALSE(QDir(folders().temporary()).exists(QStringLiteral("media_clear")));
+    EXPECT_FALSE(QDir(folders().temporary()).exists(QStringLiteral("voice_drafts")));
     EXPECT_EQ(crypto.clears, std::vector<bool>{false});
     EXPECT_EQ(sendLogWipes, 1);
     // The account stays selected: the next use gets a new, empty file.
@@ -433,14 +435,14 @@ TEST_F(StoreTest, TheWipeLeavesNoFileOfTheStoreBehind)
 
 TEST_F(StoreTest, VoiceDraftWipeTakesTheFolderAndLegacyFilesOnly)
 {
-    const QString temp = StandardFolders::temporary();
+    const QString temp = folders().temporary();
     QDir(temp).mkpath(QStringLiteral("voice_drafts/inner"));
     for (const char* name : {"voice-1-2.voice.m4a", "voice-1.voice.m4a", "keep.m4a", "voice-5-6.voice.m4a\n"}) {
         QFile f(QDir(temp).filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QDir(temp).mkpath(QStringLiteral("voice-3-4.voice.m4a")); // a folder of a draft's name is not a draft
-    runSync(wipeVoiceDrafts());
+    runSync(wipeVoiceDrafts(folders().temporary()));
     EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{QStringLiteral("keep.m4a"), QStringLiteral("voice-1.voice.m4a"), QStringLiteral("voice-3-4.voice.m4a"),
                            QStringLiteral("voice-5-6.voice.m4a\n")}));

@@ -62,9 +62,9 @@ protected:
         QDir().mkpath(path);
         return path;
     }
-    static QString encrypted() { return folderOf(StandardFolders::documents(), "media_encrypted"); }
-    static QString prepared() { return folderOf(StandardFolders::applicationSupport(), "media_prepared"); }
-    static QString decrypted() { return folderOf(StandardFolders::temporary(), "media_clear"); }
+    QString encrypted() const { return folderOf(folders().documents(), "media_encrypted"); }
+    QString prepared() const { return folderOf(folders().applicationSupport(), "media_prepared"); }
+    QString decrypted() const { return folderOf(folders().temporary(), "media_clear"); }
     static QString touch(const QString& folder, const QString& name)
     {
         QDir().mkpath(folder);
@@ -232,7 +232,7 @@ TEST_F(MessageDeletionTest, ClearingDecryptedMediaRemovesOnlyThatFolder)
     touch(QDir(decrypted()).filePath(QStringLiteral("nested")), QStringLiteral("a.png"));
     const QString ready = touch(prepared(), QStringLiteral("a.png"));
     runSync(store_->deletions().clearDecryptedMediaCache());
-    EXPECT_FALSE(QDir(QDir(StandardFolders::temporary()).filePath(QStringLiteral("media_clear"))).exists());
+    EXPECT_FALSE(QDir(QDir(folders().temporary()).filePath(QStringLiteral("media_clear"))).exists());
     EXPECT_TRUE(QFile::exists(ready));
 }
 

@@ -36,9 +36,9 @@ protected:
 TEST_F(ReadOnceScenarioTest, AConversationFromSavedToGone)
 {
     const Timestamp t0 = clock_.now();
-    const QString encrypted = touch(StandardFolders::documents(), "media_encrypted", QStringLiteral("pic.kavo"));
-    const QStringList copies = {touch(StandardFolders::applicationSupport(), "media_prepared", QStringLiteral("pic.jpg")),
-                                touch(StandardFolders::temporary(), "media_clear", QStringLiteral("pic.png"))};
+    const QString encrypted = touch(folders().documents(), "media_encrypted", QStringLiteral("pic.kavo"));
+    const QStringList copies = {touch(folders().applicationSupport(), "media_prepared", QStringLiteral("pic.jpg")),
+                                touch(folders().temporary(), "media_clear", QStringLiteral("pic.png"))};
     for (const auto& message :
          {stored(QStringLiteral("text")).readOnce(), stored(QStringLiteral("pic")).readOnce().kind(MessageKind::image).mediaPath(encrypted),
           stored(QStringLiteral("plain")), stored(QStringLiteral("unseen")).readOnce().created(t0.plusMillis(-3'600'000))})

@@ -17,14 +17,17 @@ namespace kavo::store::test {
 
 class StoreTest : public kavo::test::TempFolderTest {
 protected:
-    void SetUp() override
+    // The standard folders of the stores this test makes, below its own folder.
+    [[nodiscard]] StandardFolders folders() const { return StandardFolders(folder()); }
+    // What a store of this test is made with: its folders and nothing else.
+    [[nodiscard]] LocalStore::Services storeServices() const
     {
-        kavo::test::TempFolderTest::SetUp();
-        StandardFolders::overrideRoot(folder());
+        LocalStore::Services services;
+        services.folders = folders();
+        return services;
     }
-    void TearDown() override { StandardFolders::resetOverride(); }
 
-    [[nodiscard]] QString documentsFile(const QString& name) const { return QDir(StandardFolders::documents()).filePath(name); }
+    [[nodiscard]] QString documentsFile(const QString& name) const { return QDir(folders().documents()).filePath(name); }
 
     // Runs raw statements on a file outside the store (for fixtures of older versions).
     static void writeRaw(const QString& path, const QStringList& statements, int version)

@@ -86,15 +86,11 @@ TestUsers::TestUsers(FakeServer& server, server::InboxRoutes& inbox, VirtualCloc
     : server_(server), inbox_(inbox), clock_(clock), folder_(std::move(folder)),
       messages_(std::make_unique<server::MessageRoutes>(server, &inbox))
 {
-    if (StandardFolders::isOverridden()) return;
-    StandardFolders::overrideRoot(folder_);
-    ownsFolders_ = true;
 }
 
 TestUsers::~TestUsers()
 {
     users_.clear();
-    if (ownsFolders_) StandardFolders::resetOverride();
 }
 
 TestUser& TestUsers::add(const QString& id)
@@ -118,6 +114,7 @@ TestUser& TestUsers::add(const QString& id)
     services.crypto = std::make_shared<FakeSessionCache>();
     services.account = std::make_shared<FakeAccountRestore>();
     services.afterFrame = [](std::function<void()> callback) { callback(); };
+    services.folders = StandardFolders(folder_);
     user.state = std::make_unique<AppState>(std::move(services), clock_);
     AppState& state = *user.state;
     runSync(state.init());
@@ -138,6 +135,7 @@ TestUser& TestUsers::add(const QString& id)
     user.lifecycle = std::make_unique<SessionLifecycle>(state, std::move(ports));
     store::LocalStore::Services storeServices;
     storeServices.cipher = user.crypto.get();
+    storeServices.folders = StandardFolders(folder_);
     user.store = std::make_unique<store::LocalStore>(std::move(storeServices), clock_);
     runSync(user.store->selectAccount(id, false));
     user.keyPins = std::make_unique<ContactKeyPins>(state, *user.lifecycle, *user.store, ContactKeyPins::Ports{});

@@ -3,8 +3,8 @@
 // messaging engine's send gate, outbox, media send and inbox loop. Every user is a contact of every other
 // with the key pinned; a text to a contact goes the direct road (the fresh-key gate over the user's pins,
 // the server's key directory) into the receiver's sync queue. A feature joins a user through the user's
-// group link (the outbox's and the inbox's group ports). Unless a test has pointed the standard folders elsewhere, they point into the given folder
-// while the users live; each database is a file of its own account there.
+// group link (the outbox's and the inbox's group ports). The users' standard folders are below the given
+// folder; each database is a file of its own account there.
 #pragma once
 
 #include "crypto/crypto_service.h"
@@ -121,7 +121,6 @@ private:
     QString folder_;
     std::unique_ptr<server::MessageRoutes> messages_;
     std::map<QString, std::unique_ptr<TestUser>> users_;
-    bool ownsFolders_ = false;
 };
 
 } // namespace kavo::test

@@ -35,11 +35,10 @@ protected:
         AppStateTest::SetUp();
         state = &initialisedState();
         module = std::make_unique<TranslationModule>(*state, platform);
-        registerTranslationNeighbours();
+        registerTranslationNeighbours(*state);
     }
     void TearDown() override
     {
-        registerConversationNeighbours({});
         views.clear();
         module.reset();
         AppStateTest::TearDown();
@@ -317,14 +316,14 @@ TEST_F(TranslatedMessageText, TheMenuOffersTranslateForTextsAndTheBubbleShowsThe
     auto* text = bubble.findChild<AutoTranslatedText*>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->display(), Display::body);
-    conversationNeighbours().translate(*state, message(QStringLiteral("m1")));
+    conversationNeighbours(*state).translate(*state, message(QStringLiteral("m1")));
     QCoreApplication::processEvents();
     EXPECT_EQ(text->display(), Display::translated);
 }
 
 TEST_F(TranslatedMessageText, WithoutTheTranslationRegisteredTheMenuHasNoEntry)
 {
-    registerConversationNeighbours({});
+    registerConversationNeighbours(*state, {});
     EXPECT_FALSE(translateEntry(*state, message(QStringLiteral("m1"))));
 }
 

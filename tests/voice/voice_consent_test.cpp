@@ -29,11 +29,10 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(480, 720);
         window->show();
-        registerVoiceNeighbours();
+        registerVoiceNeighbours(*state);
     }
     void TearDown() override
     {
-        registerConversationNeighbours({});
         window.reset();
         VoiceTest::TearDown();
     }
@@ -169,7 +168,7 @@ TEST_F(VoiceConsent, AHiddenTranscriptStillOffersCopyAndShowsNoLine)
     ASSERT_TRUE(pumpUntil([&] { return entry(message) && entry(message)->text; }));
     EXPECT_EQ(line.shown(), VoiceTranscriptText::Shown::text);
     EXPECT_EQ(menuEntry(*state, message, "transcribe")->label, QStringLiteral("Hide text"));
-    conversationNeighbours().hideTranscript(*state, message);
+    conversationNeighbours(*state).hideTranscript(*state, message);
     EXPECT_EQ(line.shown(), VoiceTranscriptText::Shown::nothing);
     EXPECT_TRUE(menuEntry(*state, message, "copyTranscript"));
     EXPECT_EQ(menuEntry(*state, message, "transcribe")->label, QStringLiteral("Convert to text"));
@@ -255,7 +254,7 @@ TEST_F(VoiceConsent, ThisBuildsChannelShowsTheDialogAndNowEndsWithNoEntry)
     EXPECT_EQ(convert->label, QStringLiteral("Convert to text"));
     window->activateWindow();
     window->setFocus();
-    conversationNeighbours().transcribe(*state, message, {});
+    conversationNeighbours(*state).transcribe(*state, message, {});
     QCoreApplication::processEvents();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(dialog()->findChild<QLabel*>(QStringLiteral("voice-models-body"))->text().contains(QStringLiteral("about 99 MB")));

@@ -22,15 +22,9 @@ namespace {
 
 class VoiceDrafts : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        StandardFolders::overrideRoot(folder());
-    }
-    void TearDown() override { StandardFolders::resetOverride(); }
-
-    [[nodiscard]] static QString temporary() { return StandardFolders::temporary(); }
-    [[nodiscard]] static QString drafts() { return QDir(temporary()).filePath(QStringLiteral("voice_drafts")); }
+    [[nodiscard]] StandardFolders folders() const { return StandardFolders(folder()); }
+    [[nodiscard]] QString temporary() const { return folders().temporary(); }
+    [[nodiscard]] QString drafts() const { return QDir(temporary()).filePath(QStringLiteral("voice_drafts")); }
     static void touch(const QString& path)
     {
         QFile file(path);
@@ -49,11 +43,11 @@ TEST_F(VoiceDrafts, ClientIdsOfTheDraftPatternAloneAreAccepted)
                           Case{"voice-a-2", false}, Case{"voice-1-2/../x", false}, Case{"media-1-2", false}, Case{"voice-1-2 ", false}}) {
         const QString id = QString::fromLatin1(c.id);
         if (c.accepted) {
-            const QString path = runSync(createVoiceDraftFile(id));
+            const QString path = runSync(createVoiceDraftFile(id, folders()));
             EXPECT_EQ(path, QDir(drafts()).filePath(id + QStringLiteral(".voice.m4a"))) << c.id;
             EXPECT_FALSE(QFileInfo::exists(path)) << "the file itself is not made";
         } else {
-            EXPECT_EQ(failureOf(createVoiceDraftFile(id)).rfind("ArgumentError: Invalid argument (clientId)", 0), 0u) << c.id;
+            EXPECT_EQ(failureOf(createVoiceDraftFile(id, folders())).rfind("ArgumentError: Invalid argument (clientId)", 0), 0u) << c.id;
         }
     }
 }
@@ -61,7 +55,7 @@ TEST_F(VoiceDrafts, ClientIdsOfTheDraftPatternAloneAreAccepted)
 TEST_F(VoiceDrafts, TheFolderIsMadeWithItsParentsAndClosedToOthers)
 {
     const QString parent = file(QStringLiteral("deeper/still"));
-    const QString path = runSync(createVoiceDraftFile(QStringLiteral("voice-1-2"), parent));
+    const QString path = runSync(createVoiceDraftFile(QStringLiteral("voice-1-2"), folders(), parent));
     EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
 #ifdef Q_OS_UNIX
     struct stat info {};
@@ -75,11 +69,11 @@ TEST_F(VoiceDrafts, AFileAtTheFolderFailsEveryStartAndTheNextSweepRemovesIt)
     QDir().mkpath(temporary());
     touch(drafts());
     for (int attempt = 0; attempt < 2; ++attempt)
-        EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"))).rfind("FileSystemException: Invalid voice draft directory", 0),
+        EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"), folders())).rfind("FileSystemException: Invalid voice draft directory", 0),
                   0u);
-    runSync(recoverVoiceDrafts());
+    runSync(recoverVoiceDrafts(folders()));
     EXPECT_FALSE(QFileInfo::exists(drafts()));
-    EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"))), "no failure");
+    EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"), folders())), "no failure");
 }
 
 #ifdef Q_OS_UNIX
@@ -90,7 +84,7 @@ TEST_F(VoiceDrafts, AFolderOthersMayEnterOrALinkToOneIsRefusedAndALinkToAPrivate
     QDir().mkpath(drafts());
     QFile::setPermissions(drafts(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                         QFileDevice::ReadOther | QFileDevice::ExeOther);
-    EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"))).rfind("FileSystemException", 0), 0u);
+    EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"), folders())).rfind("FileSystemException", 0), 0u);
     QDir(drafts()).removeRecursively();
 
     // A planted link to an open folder draws the drafts into it: refused.
@@ -99,14 +93,14 @@ TEST_F(VoiceDrafts, AFolderOthersMayEnterOrALinkToOneIsRefusedAndALinkToAPrivate
     QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     ASSERT_TRUE(QFile::link(open, drafts()));
-    EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"))).rfind("FileSystemException", 0), 0u);
+    EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"), folders())).rfind("FileSystemException", 0), 0u);
     QFile::remove(drafts());
 
     // A link to a directory of this user closed to others is followed.
     const QString closed = file(QStringLiteral("closed"));
     ASSERT_EQ(::mkdir(QFile::encodeName(closed).constData(), 0700), 0);
     ASSERT_TRUE(QFile::link(closed, drafts()));
-    EXPECT_EQ(runSync(createVoiceDraftFile(QStringLiteral("voice-3-4"))), QDir(drafts()).filePath(QStringLiteral("voice-3-4.voice.m4a")));
+    EXPECT_EQ(runSync(createVoiceDraftFile(QStringLiteral("voice-3-4"), folders())), QDir(drafts()).filePath(QStringLiteral("voice-3-4.voice.m4a")));
 }
 #endif
 
@@ -121,7 +115,7 @@ TEST_F(VoiceDrafts, TheSweepRemovesTheFolderAndLegacyDraftsOnly)
     const Case cases[] = {{"voice-17-42.voice.m4a", true}, {"voice-17-42.m4a", false}, {"voice-x-1.voice.m4a", false},
                           {"other.voice.m4a", false}};
     for (const Case& c : cases) touch(QDir(temporary()).filePath(QString::fromLatin1(c.name)));
-    runSync(recoverVoiceDrafts());
+    runSync(recoverVoiceDrafts(folders()));
     EXPECT_FALSE(QFileInfo::exists(drafts()));
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(QDir(temporary()).filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;

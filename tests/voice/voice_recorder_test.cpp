@@ -202,7 +202,7 @@ TEST_F(VoiceRecorder, SigningOutWhileRecordingDeletesTheTakeOnStop)
 
 TEST_F(VoiceRecorder, ABlockedDraftFolderFailsEveryStartWithItsErrorText)
 {
-    QFile blocker(voiceDraftFolder());
+    QFile blocker(voiceDraftFolder(folders().temporary()));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     for (int attempt = 0; attempt < 2; ++attempt) {

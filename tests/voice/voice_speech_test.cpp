@@ -38,11 +38,10 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(480, 720);
         window->show();
-        registerVoiceNeighbours();
+        registerVoiceNeighbours(*state);
     }
     void TearDown() override
     {
-        registerConversationNeighbours({});
         window.reset();
         drainWorkerPools();
         VoiceTest::TearDown();
@@ -52,7 +51,7 @@ protected:
     {
         delete feature.data();
         VoiceServices services;
-        services.channel = speechTranscriptionChannel(folders, work);
+        services.channel = speechTranscriptionChannel(folders, StandardFolders(folder()), work);
         services.ensureMediaAvailable = [this](ChatMessage) -> QCoro::Task<QString> { co_return mediaPath; };
         engineChannel = services.channel;
         recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), clock);
@@ -95,7 +94,7 @@ TEST_F(VoiceSpeechEngine, TwoRecordingsAreRecognisedWithinTheWordErrorBound)
 
 TEST_F(VoiceSpeechEngine, PrepareWithoutTheModelFilesAsksConsentWithThePackageSize)
 {
-    const auto channel = speechTranscriptionChannel({file(QStringLiteral("no-models"))}, work);
+    const auto channel = speechTranscriptionChannel({file(QStringLiteral("no-models"))}, StandardFolders(folder()), work);
     try {
         (void)runSync(channel->invoke(QStringLiteral("prepare")));
         FAIL() << "prepare answered without models";
@@ -106,7 +105,7 @@ TEST_F(VoiceSpeechEngine, PrepareWithoutTheModelFilesAsksConsentWithThePackageSi
     }
     EXPECT_EQ(runSync(channel->invoke(QStringLiteral("confirmModelsDownload"))), QVariant(false));
     // With the package's folder the answer is the map of its files.
-    const QVariantMap models = runSync(speechTranscriptionChannel(speechModelFolders(), work)->invoke(QStringLiteral("prepare"))).toMap();
+    const QVariantMap models = runSync(speechTranscriptionChannel(speechModelFolders(), StandardFolders(folder()), work)->invoke(QStringLiteral("prepare"))).toMap();
     for (const char* key : {"tokens", "encoder", "decoder"})
         EXPECT_TRUE(QFileInfo::exists(models.value(QString::fromLatin1(key)).toString())) << key;
 }
@@ -119,7 +118,7 @@ TEST_F(VoiceSpeechEngine, WithoutTheModelsTheDialogSaysWhichPackageToInstall)
     window->activateWindow();
     window->setFocus();
     const ChatMessage message = voice(QStringLiteral("m"));
-    conversationNeighbours().transcribe(*state, message, {});
+    conversationNeighbours(*state).transcribe(*state, message, {});
     VeradOverlay* dialog = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         VeradOverlayHost* host = VeradOverlayHost::find(window.get());
@@ -164,7 +163,7 @@ TEST_F(VoiceSpeechEngine, TheMenuTurnsARecordedVoiceMessageIntoItsTranscript)
     VoiceTranscriptText line(*state, message, qRgb(20, 20, 20), {}, window.get());
     window->activateWindow();
     window->setFocus();
-    conversationNeighbours().transcribe(*state, message, {});
+    conversationNeighbours(*state).transcribe(*state, message, {});
     ASSERT_TRUE(pumpUntil([&] { return line.shown() == VoiceTranscriptText::Shown::text; }, 60'000))
         << int(line.shown());
     const QString text = line.findChild<QLabel*>(QStringLiteral("voice-transcript-body"))->accessibleName();

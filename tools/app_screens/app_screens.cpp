@@ -377,9 +377,8 @@ int main(int argc, char** argv)
         for (const bool dark : {false, true}) {
             // A fresh installation per screen, so nothing of one fixture shows in the next.
             QTemporaryDir folder;
-            StandardFolders::overrideRoot(folder.path());
             StillClock clock;
-            KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+            KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock, StandardFolders(folder.path()));
             auto preference = std::make_shared<FixedDark>();
             preference->dark = dark;
             setup.darkPreference = preference;
@@ -415,7 +414,6 @@ int main(int argc, char** argv)
                 QCoro::waitFor(root.shutdown());
                 settle();
             }
-            StandardFolders::resetOverride();
         }
     }
     return failures == 0 && fixtureFailures == 0 ? 0 : 1;

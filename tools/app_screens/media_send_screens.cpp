@@ -36,9 +36,9 @@ namespace app_screens {
 namespace {
 
 // A landscape picture with a sky and a hill, for the pending rows.
-QString writeScenery(const QString& name, QColor sky)
+QString writeScenery(const StandardFolders& folders, const QString& name, QColor sky)
 {
-    const QString path = QDir(StandardFolders::temporary()).filePath(name);
+    const QString path = QDir(folders.temporary()).filePath(name);
     QImage image(640, 420, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient gradient(0, 0, 0, 420);
@@ -153,16 +153,16 @@ void addMediaSendScreens(std::map<QString, Fixture>& fixtures)
     fixtures.emplace(QStringLiteral("conversation-sending-media"), Fixture{{1100, 760}, [](KavoPrivateChatApp& r) {
                          signIn(r, true);
                          storeMessages(r, {text(r, "s1", "Send me the view from the top!", false, 20)});
-                         const QString failed = writeScenery(QStringLiteral("failed.jpg"), QColor(0x6A, 0x9F, 0xD8));
+                         const QString failed = writeScenery(r.state().folders(), QStringLiteral("failed.jpg"), QColor(0x6A, 0x9F, 0xD8));
                          queuePicture(r, failed, true, 3);
-                         queuePicture(r, writeScenery(QStringLiteral("pending.jpg"), QColor(0xE8, 0x9B, 0x6C)), false, 1);
+                         queuePicture(r, writeScenery(r.state().folders(), QStringLiteral("pending.jpg"), QColor(0xE8, 0x9B, 0x6C)), false, 1);
                          settle();
                          markQueued(r, failed);
                          openContact(r, 0);
                      }});
     fixtures.emplace(QStringLiteral("media-save-menu"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) {
                          signIn(r, true);
-                         const ChatMessage shown = picture(r, "v1", writeScenery(QStringLiteral("view.jpg"), QColor(0x6A, 0x9F, 0xD8)),
+                         const ChatMessage shown = picture(r, "v1", writeScenery(r.state().folders(), QStringLiteral("view.jpg"), QColor(0x6A, 0x9F, 0xD8)),
                                                            "sent", 2);
                          storeMessages(r, {shown});
                          openContact(r, 0);

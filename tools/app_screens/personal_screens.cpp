@@ -138,7 +138,7 @@ PersonalizedEmojiPanel* hostPanel(KavoPrivateChatApp& root, const QStringList& t
     receive(root, {});
     const QString owner = QStringLiteral("me");
     if (Preferences* preferences = root.state().preferences()) preferences->setStringList(customEmojiKey(owner), texts);
-    const QString folder = stickerFolder(StandardFolders::documents(), owner);
+    const QString folder = stickerFolder(root.state().folders().documents(), owner);
     QDir().mkpath(folder);
     for (int i = 0; i < stickers; ++i)
         stickerPicture(i).save(QDir(folder).filePath(QStringLiteral("%1.png").arg(i, 3, 10, QLatin1Char('0'))), "PNG");
@@ -195,7 +195,7 @@ void addPersonalScreens(std::map<QString, Fixture>& fixtures)
         // front as a user's window would be.
         r.state().updateLifecycleState(AppLifecycleState::resumed);
         auto picker = std::make_shared<FixtureGalleryPicker>();
-        const QString extra = QDir(StandardFolders::temporary()).filePath(QStringLiteral("extra.png"));
+        const QString extra = QDir(r.state().folders().temporary()).filePath(QStringLiteral("extra.png"));
         stickerPicture(3).save(extra, "PNG");
         picker->queue({ChatMediaDraft{extra, MessageKind::image, QStringLiteral("image/png"), QStringLiteral("extra.png"), std::nullopt, QFileInfo(extra).size(), false, false}});
         (void)setChatGalleryPicker(r.state(), picker);

@@ -69,7 +69,7 @@ struct ScreenVoice {
     ScreenVoice(AppState& state, Recognition recognition)
     {
         delete VoiceFeature::of(state);
-        registerVoiceNeighbours();
+        registerVoiceNeighbours(state);
         channel->answers[QStringLiteral("prepare")] = [](const QVariant&) {
             return QVariant(QVariantMap{{QStringLiteral("tokens"), QStringLiteral("t")}, {QStringLiteral("encoder"), QStringLiteral("e")},
                                         {QStringLiteral("decoder"), QStringLiteral("d")}});
@@ -100,7 +100,7 @@ struct ScreenVoice {
                                                     ? recordedVoiceMessage()
                                                     : std::nullopt;
         if (recorded) {
-            services.channel = speechTranscriptionChannel(speechModelFolders(), voiceScreenFolder());
+            services.channel = speechTranscriptionChannel(speechModelFolders(), state.folders(), voiceScreenFolder());
             services.ensureMediaAvailable = [m4a = *recorded](ChatMessage) -> QCoro::Task<QString> { co_return m4a; };
             auto engine = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());
             new VoiceFeature(state, std::move(services), std::move(engine));

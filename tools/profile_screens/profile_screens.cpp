@@ -250,7 +250,7 @@ int main(int argc, char** argv)
         return [kind, file](const ScreenContext& context, const QString&) -> QWidget* {
             const QString title = kind == ProfileCropKind::avatar ? QStringLiteral("Choose photo") : QStringLiteral("Showcase cover");
             return new ProfileCropPage({file, kind, title, QStringLiteral("Confirm"), QStringLiteral("Choose another image.")},
-                                       context.clock);
+                                       context.clock, context.state.folders());
         };
     };
     const auto cropSettled = [](QWidget* widget) {

@@ -35,9 +35,9 @@ std::optional<QString> gameCardPreviewFor(AppLanguage language, const QString& t
     return gameChatTextFor(language, key, {{QStringLiteral("game"), gameChatGameNameFor(language, card->gameId)}});
 }
 
-void registerGameChatNeighbours()
+void registerGameChatNeighbours(AppState& state)
 {
-    amendConversationNeighbours([](ConversationNeighbours& neighbours) {
+    amendConversationNeighbours(state, [](ConversationNeighbours& neighbours) {
         neighbours.gameCardPreview = [](const AppState& state, const QString& text) { return gameCardPreview(state, text); };
         neighbours.isGameCard = [](const AppState& state, const ChatMessage& message) {
             return gameChatCardReading(state, message).has_value();

@@ -18,6 +18,6 @@ class AppState;
 [[nodiscard]] std::optional<QString> gameCardPreviewFor(AppLanguage language, const QString& text);
 
 // Registers the card reader and preview with the conversation.
-void registerGameChatNeighbours();
+void registerGameChatNeighbours(AppState& state);
 
 } // namespace kavo

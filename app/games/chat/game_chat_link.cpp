@@ -30,7 +30,7 @@ namespace kavo {
 
 void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& store, MediaAvailability& media)
 {
-    registerGameChatNeighbours();
+    registerGameChatNeighbours(state);
     // The group page's games tile: offered when the hall has group games; the picker plays in the group as
     // the home lists it, and its card goes out through the page.
     amendGroupPageNeighbours(state, [](GroupPageNeighbours& neighbours) {
@@ -80,7 +80,7 @@ void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& st
         auto deleting = live->features().historyClear->deleteLocalMessage(std::move(id));
         co_await std::move(deleting);
     };
-    photos.temporaryFolder = [] { return StandardFolders::temporary(); };
+    photos.temporaryFolder = [live] { return live ? live->folders().temporary() : QString(); };
     chat->photoServices = std::move(photos);
     // Rooms opened from a card or a launch are pages of the conversation's navigator, over the
     // games-in-chats client.

@@ -5,6 +5,7 @@
 #include "games/jigsaw/jigsaw_solo_record.h"
 #include "games/jigsaw/jigsaw_table_model.h"
 #include "games/shell/game_now.h"
+#include "platform/folders.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -35,9 +36,9 @@ public:
     [[nodiscard]] static std::unique_ptr<JigsawLocalGame> loadSaved(Clock& clock, Preferences* store);
     static void clearSaved(Preferences* store);
     // Copies a picked photo to "solo_" + the clock's milliseconds + ".img" in the documents' "jigsaw" folder
-    // (created exclusively and flushed), then removes every other copy there; none on any failure.
+    // of the folders (created exclusively and flushed), then removes every other copy there; none on any failure.
     [[nodiscard]] static QCoro::Task<std::optional<JigsawFileSource>> keepPhoto(Clock& clock, QByteArray bytes,
-                                                                                JigsawAspect aspect);
+                                                                                JigsawAspect aspect, StandardFolders folders);
 
     [[nodiscard]] const JigsawSource& source() const { return record_.source(); }
     [[nodiscard]] int pieces() const { return record_.pieces(); }

@@ -10,9 +10,9 @@
 
 namespace kavo::jigsaw {
 
-QCoro::Task<std::optional<JigsawFileSource>> JigsawLocalGame::keepPhoto(Clock& clock, QByteArray bytes, JigsawAspect aspect)
+QCoro::Task<std::optional<JigsawFileSource>> JigsawLocalGame::keepPhoto(Clock& clock, QByteArray bytes, JigsawAspect aspect, StandardFolders folders)
 {
-    const QString folder = StandardFolders::documents() + QStringLiteral("/jigsaw");
+    const QString folder = folders.documents() + QStringLiteral("/jigsaw");
     if (!QDir().mkpath(folder)) co_return std::nullopt;
     const QString name = QStringLiteral("solo_%1.img").arg(clock.now().millis());
     const QString path = folder + QLatin1Char('/') + name;

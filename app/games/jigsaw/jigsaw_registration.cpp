@@ -67,7 +67,7 @@ std::function<QCoro::Task<std::optional<JigsawPhoto>>(QWidget*)> JigsawGame::pho
 
 void registerJigsawGame(GameServices& games, std::shared_ptr<JigsawGame> game)
 {
-    JigsawSoloServices services{&game->images(), &games.clock, &games.feedback, game->services().store, game->photoPicker()};
+    JigsawSoloServices services{&game->images(), &games.clock, &games.feedback, game->services().store, game->photoPicker(), game->services().folders};
     GameHallEntry entry;
     entry.ownSheet = [services, game](QWidget* context, const Json&) { return askJigsawRoom(context, services); };
     entry.soloPage = [services, game](QWidget* context, const Json&) {

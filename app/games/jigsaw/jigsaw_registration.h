@@ -5,6 +5,7 @@
 #include "games/jigsaw/jigsaw_images.h"
 #include "games/jigsaw/jigsaw_photo_pick.h"
 #include "games/jigsaw/jigsaw_setup.h"
+#include "platform/folders.h"
 
 #include <QCoro/QCoroTask>
 
@@ -30,6 +31,7 @@ struct JigsawRootServices {
     // The picker of the moment a pick begins.
     std::function<std::shared_ptr<ImagePicker>()> picker;
     JigsawPickGuard guard;
+    StandardFolders folders;
 };
 
 // The installation's puzzle pictures, shared by the solo page and the rooms, and the photo picker of its

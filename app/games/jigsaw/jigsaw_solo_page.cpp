@@ -114,7 +114,7 @@ QCoro::Task<void> JigsawSoloPage::startFrom(JigsawSetup setup)
     std::optional<JigsawSource> source;
     if (setup.photo) {
         const LifeGuard::Watch alive = life_.watch();
-        auto copying = JigsawLocalGame::keepPhoto(*services_.clock, setup.photo->bytes, setup.photo->aspect);
+        auto copying = JigsawLocalGame::keepPhoto(*services_.clock, setup.photo->bytes, setup.photo->aspect, services_.folders);
         const std::optional<JigsawFileSource> kept = co_await std::move(copying);
         if (!alive.alive()) co_return;
         if (!kept) {

@@ -30,6 +30,7 @@ struct JigsawSoloServices {
     std::function<Preferences&()> store;
     // The photo tile of the setup is offered only with a picker.
     std::function<QCoro::Task<std::optional<JigsawPhoto>>(QWidget* context)> pickPhoto;
+    StandardFolders folders;
 };
 
 // "{name} · {n} pieces" and " · Rotating" for a turning puzzle.

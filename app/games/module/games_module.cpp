@@ -85,6 +85,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     guandan::registerGuandanGame(*games_);
     jigsaw::JigsawRootServices jigsawServices;
     jigsawServices.store = preferences;
+    jigsawServices.folders = kernel.state.folders();
     jigsawServices.chatPhotos = [live](QString mediaId, QString messageId) -> QCoro::Task<std::optional<QByteArray>> {
         if (!live) co_return std::nullopt;
         auto reading = gameChatPhotoBytes(*live, std::move(mediaId), std::move(messageId));

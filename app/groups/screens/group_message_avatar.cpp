@@ -99,7 +99,7 @@ void GroupMessageAvatar::focusOutEvent(QFocusEvent* event)
 
 void GroupMessageAvatar::openShowcase()
 {
-    const auto& open = conversationNeighbours().openShowcase;
+    const auto& open = conversationNeighbours(state_).openShowcase;
     if (!open || senderId_.isEmpty() || state_.locked()) return;
     open(state_, this, senderId_);
 }

@@ -47,7 +47,7 @@ ChatMediaPorts chatMediaPorts(AppState& state, Clock& clock, std::shared_ptr<Not
     ports.durations = VideoDurationSource{channel, qtVideoPlayerFactory(), &clock};
     if (share)
         ports.clearPendingExternalShareFiles = [share](bool deleteFiles) { share->clearPendingExternalShareFiles(deleteFiles); };
-    ports.privateFolder = [] { return privateTemporaryFolder(); };
+    ports.privateFolder = [folders = state.folders()] { return privateTemporaryFolder(folders); };
     return ports;
 }
 

@@ -320,7 +320,7 @@ QCoro::Task<void> VideoPlaybackView::ready()
     try {
         if (inputs_.networkPath) {
             if (!inputs_.client) throw StateError("Video is unavailable");
-            const QString folder = QDir(StandardFolders::temporary()).filePath(QStringLiteral("kavos-video"));
+            const QString folder = QDir(state_.folders().temporary()).filePath(QStringLiteral("kavos-video"));
             QDir().mkpath(folder);
             const QString target = QDir(folder).filePath(
                 QStringLiteral("%1-%2.video").arg(state_.clock().now().micros()).arg(QRandomGenerator::system()->generate()));

@@ -115,7 +115,7 @@ QCoro::Task<bool> saveChatMediaToGallery(AppState& state, ChatMessage message, s
             release();
             co_return false;
         }
-        folder = makePrivateTemporaryDirectory(QStringLiteral("media-export-"));
+        folder = makePrivateTemporaryDirectory(alive->folders(), QStringLiteral("media-export-"));
         const std::int64_t micros = alive->clock().now().micros();
         const QString exportName = QStringLiteral("Kavos_") + QString::number(micros) + mediaExportExtension(message);
         const QString copy = QDir(*folder).filePath(exportName);

@@ -12,7 +12,7 @@ SpeechRecognizerFactory speechRecognizers()
     return {};
 }
 
-std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList, QString)
+std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList, StandardFolders, QString)
 {
     return desktopVoiceTranscriptionChannel();
 }

@@ -3,6 +3,8 @@
 // without either library offers no recogniser and the channel that reports the models missing.
 #pragma once
 
+#include "platform/folders.h"
+
 #include "platform/speech_recognizer.h"
 #include "platform/voice_transcription_channel.h"
 
@@ -21,9 +23,10 @@ namespace kavo {
 
 // "prepare": the model map of the first folder holding the model, else "voice_models_consent" with
 // {"bytes": the package's size, "package": its name}. "decode": the audio converted into workFolder (the
-// private temporary folder when empty), named after the job. "cancel": stops every running conversion.
+// folders' private temporary folder when empty), named after the job. "cancel": stops every running conversion.
 // "confirmModelsDownload": false, because the models come with the system's package.
 [[nodiscard]] std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList modelFolders,
+                                                                                    StandardFolders folders,
                                                                                     QString workFolder = {});
 
 } // namespace kavo

@@ -50,14 +50,15 @@ bool plainJobId(const QString& job)
     });
 }
 
-QCoro::Task<QVariant> convertForJob(std::shared_ptr<Conversions> conversions, QString workFolder, QVariant arguments)
+QCoro::Task<QVariant> convertForJob(std::shared_ptr<Conversions> conversions, StandardFolders folders, QString workFolder,
+                                    QVariant arguments)
 {
     const QVariantMap map = arguments.toMap();
     const QString audio = map.value(QStringLiteral("path")).toString();
     const QString job = map.value(QStringLiteral("job")).toString();
     if (audio.isEmpty() || !QFileInfo(audio).isFile()) throw VoiceChannelError(QStringLiteral("voice_audio_missing"));
     if (!plainJobId(job)) throw VoiceChannelError(QStringLiteral("voice_job_invalid"));
-    const QString folder = workFolder.isEmpty() ? privateTemporaryFolder() : workFolder;
+    const QString folder = workFolder.isEmpty() ? privateTemporaryFolder(folders) : workFolder;
     const QString wav = QDir(folder).filePath(job + QStringLiteral(".wav"));
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     conversions->add(cancelled);
@@ -81,8 +82,8 @@ QCoro::Task<QVariant> convertForJob(std::shared_ptr<Conversions> conversions, QS
 
 class SpeechChannel final : public VoiceTranscriptionChannel {
 public:
-    SpeechChannel(QStringList modelFolders, QString workFolder)
-        : modelFolders_(std::move(modelFolders)), workFolder_(std::move(workFolder))
+    SpeechChannel(QStringList modelFolders, StandardFolders folders, QString workFolder)
+        : modelFolders_(std::move(modelFolders)), folders_(std::move(folders)), workFolder_(std::move(workFolder))
     {
     }
 
@@ -94,7 +95,7 @@ public:
                                     {{QStringLiteral("bytes"), qint64(kSpeechModelPackageBytes)},
                                      {QStringLiteral("package"), QString::fromLatin1(kSpeechModelPackage)}});
         }
-        if (method == QLatin1String("decode")) return convertForJob(conversions_, workFolder_, std::move(arguments));
+        if (method == QLatin1String("decode")) return convertForJob(conversions_, folders_, workFolder_, std::move(arguments));
         if (method == QLatin1String("cancel")) {
             conversions_->cancelAll();
             return answered(QVariant());
@@ -107,6 +108,7 @@ private:
     static QCoro::Task<QVariant> answered(QVariant value) { co_return value; }
 
     QStringList modelFolders_;
+    StandardFolders folders_;
     QString workFolder_;
     std::shared_ptr<Conversions> conversions_ = std::make_shared<Conversions>();
 };
@@ -123,9 +125,9 @@ SpeechRecognizerFactory speechRecognizers()
     return [](const SpeechRecognizerSettings& settings) { return makePocketSphinxRecognizer(settings); };
 }
 
-std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList modelFolders, QString workFolder)
+std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList modelFolders, StandardFolders folders, QString workFolder)
 {
-    return std::make_shared<SpeechChannel>(std::move(modelFolders), std::move(workFolder));
+    return std::make_shared<SpeechChannel>(std::move(modelFolders), std::move(folders), std::move(workFolder));
 }
 
 } // namespace kavo

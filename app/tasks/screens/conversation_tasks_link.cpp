@@ -31,7 +31,7 @@ TaskScope directScope(const AppState& state, const Contact& contact)
 
 void linkConversationTasks(AppState& state)
 {
-    amendConversationNeighbours([](ConversationNeighbours& neighbours) {
+    amendConversationNeighbours(state, [](ConversationNeighbours& neighbours) {
         neighbours.taskCardReferenceTitle = [](const Json& value) -> std::optional<QString> {
             const std::optional<TaskCardReference> card = TaskCardReference::parse(value);
             return card ? std::optional<QString>(card->title) : std::nullopt;
@@ -64,13 +64,13 @@ void linkConversationTasks(AppState& state)
         };
     });
     // The group page's strip and tasks page: the same pin and page over the group's task scope.
-    amendGroupPageNeighbours(state, [](GroupPageNeighbours& neighbours) {
+    amendGroupPageNeighbours(state, [&state](GroupPageNeighbours& neighbours) {
         neighbours.taskPin = [](AppState& state, const QString& groupId, const QString& title) -> QWidget* {
             Tasks* tasks = Tasks::of(state);
             if (!tasks) return nullptr;
             return new ConversationTaskPin(*tasks, TaskScope{TaskScope::Kind::group, groupId, title}, std::nullopt);
         };
-        neighbours.taskPinMessages = conversationNeighbours().taskPinMessages;
+        neighbours.taskPinMessages = conversationNeighbours(state).taskPinMessages;
         neighbours.openGroupTasks = [](QWidget* context, AppState& state, const QString& groupId, const QString& title) {
             Tasks* tasks = Tasks::of(state);
             if (!tasks) return;

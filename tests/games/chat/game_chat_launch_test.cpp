@@ -333,10 +333,10 @@ TEST_F(GameChatLaunch, SetupFlowsAndJigsawSeats)
 
 TEST_F(GameChatLaunch, TheMessageMenusJigsawEntrySpeaksTheAppsLanguage)
 {
-    registerGameChatNeighbours();
+    registerGameChatNeighbours(state());
     state().saveConfig(state().config().copyWith(AppLanguage::fr));
-    ASSERT_TRUE(conversationNeighbours().jigsawLabel);
-    EXPECT_EQ(conversationNeighbours().jigsawLabel(state()), QStringLiteral("Créer un puzzle"));
+    ASSERT_TRUE(conversationNeighbours(state()).jigsawLabel);
+    EXPECT_EQ(conversationNeighbours(state()).jigsawLabel(state()), QStringLiteral("Créer un puzzle"));
 }
 
 TEST_F(GameChatLaunch, MakeAJigsawChecksTheConversationAndTheCatalogue)
@@ -426,6 +426,7 @@ TEST_F(GameChatLaunch, CancelWhileThePhotoGoesUpMakesNoRoomAndRecallsTheLateSend
     // Alice's outbox over her own store, its media sends held.
     PlainRows cipher;
     store::LocalStore::Services storeServices;
+    storeServices.folders = StandardFolders(folder());
     storeServices.cipher = &cipher;
     store::LocalStore localStore(std::move(storeServices), clock);
     runSync(localStore.selectAccount(QStringLiteral("alice"), false));

@@ -17,18 +17,8 @@ namespace {
 
 class JigsawPhotoCopy : public test::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        StandardFolders::overrideRoot(folder());
-    }
-    void TearDown() override
-    {
-        StandardFolders::resetOverride();
-        TempFolderTest::TearDown();
-    }
-
-    [[nodiscard]] QString jigsawFolder() const { return StandardFolders::documents() + QStringLiteral("/jigsaw"); }
+    [[nodiscard]] StandardFolders folders() const { return StandardFolders(folder()); }
+    [[nodiscard]] QString jigsawFolder() const { return folders().documents() + QStringLiteral("/jigsaw"); }
     [[nodiscard]] QStringList names() const { return QDir(jigsawFolder()).entryList(QDir::Files, QDir::Name); }
 
     test::VirtualClock clock;
@@ -36,10 +26,10 @@ protected:
 
 TEST_F(JigsawPhotoCopy, TwoCopiesLeaveOnlyTheSecond)
 {
-    const auto first = runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("one"), {4, 3}));
+    const auto first = runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("one"), {4, 3}, folders()));
     ASSERT_TRUE(first.has_value());
     clock.advance(std::chrono::milliseconds(5));
-    const auto second = runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("two"), {3, 4}));
+    const auto second = runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("two"), {3, 4}, folders()));
     ASSERT_TRUE(second.has_value());
     EXPECT_NE(first->path, second->path);
     EXPECT_EQ(second->aspect, (JigsawAspect{3, 4}));
@@ -58,7 +48,7 @@ TEST_F(JigsawPhotoCopy, FilesNotNamedLikeACopyStay)
         QFile file(jigsawFolder() + QLatin1Char('/') + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const auto copy = runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("photo"), {1, 1}));
+    const auto copy = runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("photo"), {1, 1}, folders()));
     ASSERT_TRUE(copy.has_value());
     QStringList expected = others;
     expected << QStringLiteral("solo_%1.img").arg(clock.now().millis());
@@ -69,11 +59,11 @@ TEST_F(JigsawPhotoCopy, FilesNotNamedLikeACopyStay)
 TEST_F(JigsawPhotoCopy, AFolderThatCannotBeMadeGivesNoSource)
 {
     // A file where the folder should be.
-    ASSERT_TRUE(QDir().mkpath(StandardFolders::documents()));
+    ASSERT_TRUE(QDir().mkpath(folders().documents()));
     QFile blocker(jigsawFolder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("photo"), {4, 3})).has_value());
+    EXPECT_FALSE(runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("photo"), {4, 3}, folders())).has_value());
 }
 
 TEST_F(JigsawPhotoCopy, AnExistingFileOfTheSameNameIsNotOverwritten)
@@ -83,7 +73,7 @@ TEST_F(JigsawPhotoCopy, AnExistingFileOfTheSameNameIsNotOverwritten)
     ASSERT_TRUE(same.open(QIODevice::WriteOnly));
     same.write("earlier");
     same.close();
-    EXPECT_FALSE(runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("photo"), {4, 3})).has_value());
+    EXPECT_FALSE(runSync(JigsawLocalGame::keepPhoto(clock, QByteArray("photo"), {4, 3}, folders())).has_value());
     ASSERT_TRUE(same.open(QIODevice::ReadOnly));
     EXPECT_EQ(same.readAll(), QByteArray("earlier"));
 }

@@ -40,7 +40,8 @@ protected:
     std::unique_ptr<JigsawSoloPage> open()
     {
         auto page = std::make_unique<JigsawSoloPage>(
-            jigsaw::JigsawSoloServices{&images, &gameClock, nullptr, [this]() -> Preferences& { return *store; }, {}}, &window);
+            jigsaw::JigsawSoloServices{&images, &gameClock, nullptr, [this]() -> Preferences& { return *store; }, {}, StandardFolders(dir.path())},
+            &window);
         page->resize(window.size());
         page->show();
         QCoreApplication::processEvents();

@@ -87,7 +87,6 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        StandardFolders::overrideRoot(folder());
         model.setReferee(QString::fromLatin1(gameserver::classicPuzzleGameId),
                          std::make_shared<gameserver::ClassicPuzzleReferee>());
     }
@@ -103,7 +102,6 @@ protected:
             return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return r->isFinished(); });
         }));
         clients.clear();
-        StandardFolders::resetOverride();
     }
 
     // A signed-in client of the user, known to the server.
@@ -123,6 +121,7 @@ protected:
         services.crypto = std::make_shared<FakeSessionCache>();
         services.account = std::make_shared<FakeAccountRestore>();
         services.afterFrame = [](std::function<void()>) {};
+        services.folders = StandardFolders(folder());
         c.state = std::make_unique<AppState>(std::move(services), clock);
         runSync(c.state->init());
         c.state->saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
