@@ -35,17 +35,10 @@ Json pathJson(const std::vector<int>& path)
     return list;
 }
 
-std::optional<int> intAt(const Json& map, const char* key)
-{
-    const auto found = map.find(key);
-    if (found == map.end() || !found->is_number_integer()) return std::nullopt;
-    return found->get<int>();
-}
-
 std::optional<int> holeOf(const Json& action, const char* rowKey, const char* colKey)
 {
-    const std::optional<int> row = intAt(action, rowKey);
-    const std::optional<int> col = intAt(action, colKey);
+    const std::optional<int> row = refereeInt(action, rowKey);
+    const std::optional<int> col = refereeInt(action, colKey);
     if (!row || !col || *row < 0 || *row >= chinese_checkers::kCcGrid || *col < 0 || *col >= chinese_checkers::kCcGrid) return std::nullopt;
     return chinese_checkers::ccIndex(*row, *col);
 }
@@ -53,7 +46,7 @@ std::optional<int> holeOf(const Json& action, const char* rowKey, const char* co
 // The match the record leads to: [seat, from, to] for a move, [seat] for a seat that left the race.
 std::optional<CcGame> replay(const Json& position)
 {
-    const std::optional<int> players = intAt(position, "players");
+    const std::optional<int> players = refereeInt(position, "players");
     if (!players) return std::nullopt;
     try {
         CcGame game(*players, std::vector<bool>(std::size_t(*players), false), 0);
@@ -181,7 +174,7 @@ GameReferee::Outcome ChineseCheckersReferee::apply(const Json& position, int sea
 
 std::optional<Json> ChineseCheckersReferee::botAction(const Json& position, int seat, GameRandom& random) const
 {
-    if (!position.is_object() || position.value("status", "") != "playing" || intAt(position, "turn") != seat) return std::nullopt;
+    if (!position.is_object() || position.value("status", "") != "playing" || refereeInt(position, "turn") != seat) return std::nullopt;
     const std::optional<CcGame> game = replay(position);
     if (!game) return std::nullopt;
     std::vector<int> out = game->finished();

@@ -13,13 +13,6 @@ using connect4::Connect4Position;
 constexpr int kRows = 6;
 constexpr int kCols = 7;
 
-std::optional<int> intAt(const Json& action, const char* key)
-{
-    const auto found = action.find(key);
-    if (found == action.end() || !found->is_number_integer()) return std::nullopt;
-    return found->get<int>();
-}
-
 // The game after the record of columns; none when an entry is no playable column.
 std::optional<Connect4Position> replay(const std::vector<std::string>& moves)
 {
@@ -56,8 +49,8 @@ GameReferee::Outcome Connect4Referee::apply(const Json& position, int seat, cons
     // The client drops by row and column; the two-seat record plays the column as a move.
     Json move = action;
     if (textAt(action, "type") == "place") {
-        const std::optional<int> row = intAt(action, "row");
-        const std::optional<int> col = intAt(action, "col");
+        const std::optional<int> row = refereeInt(action, "row");
+        const std::optional<int> col = refereeInt(action, "col");
         if (!row || !col || *col < 0 || *col >= kCols || *row < 0 || *row >= kRows) return {std::nullopt, QStringLiteral("No such cell")};
         const std::optional<Connect4Position> game = replay(movesOf(position));
         if (!game) return {std::nullopt, QStringLiteral("The game's moves do not replay")};
@@ -75,7 +68,7 @@ std::variant<TwoSeatReferee::Played, QString> Connect4Referee::play(const std::v
 {
     std::optional<Connect4Position> position = replay(moves);
     if (!position) return QStringLiteral("The game's moves do not replay");
-    const std::optional<int> column = intAt(action, "column");
+    const std::optional<int> column = refereeInt(action, "column");
     if (!column || !position->play(*column)) return QStringLiteral("Illegal move");
     Played result;
     result.entry = std::to_string(*column);

@@ -15,13 +15,6 @@ namespace {
 using draughts::DraughtsPosition;
 using draughts::DraughtsVariant;
 
-std::optional<int> intAt(const Json& action, const char* key)
-{
-    const auto found = action.find(key);
-    if (found == action.end() || !found->is_number_integer()) return std::nullopt;
-    return found->get<int>();
-}
-
 // "12-21" as its two squares.
 std::optional<std::pair<int, int>> hopOf(const std::string& entry)
 {
@@ -88,10 +81,10 @@ GameReferee::Outcome DraughtsReferee::apply(const Json& position, int seat, cons
     Json hop = action;
     const int n = draughts::DraughtsRules::of(variant_).size;
     if (textAt(action, "type") == "move") {
-        const std::optional<int> fromRow = intAt(action, "from_row");
-        const std::optional<int> fromCol = intAt(action, "from_col");
-        const std::optional<int> row = intAt(action, "row");
-        const std::optional<int> col = intAt(action, "col");
+        const std::optional<int> fromRow = refereeInt(action, "from_row");
+        const std::optional<int> fromCol = refereeInt(action, "from_col");
+        const std::optional<int> row = refereeInt(action, "row");
+        const std::optional<int> col = refereeInt(action, "col");
         const auto inside = [n](const std::optional<int>& v) { return v && *v >= 0 && *v < n; };
         if (!inside(fromRow) || !inside(fromCol) || !inside(row) || !inside(col)) return {std::nullopt, QStringLiteral("No such square")};
         hop = Json{{"type", "move"}, {"from", *fromRow * n + *fromCol}, {"to", *row * n + *col}};
@@ -111,8 +104,8 @@ std::variant<TwoSeatReferee::Played, QString> DraughtsReferee::play(const std::v
 {
     std::optional<DraughtsPosition> position = replay(variant_, moves);
     if (!position) return QStringLiteral("The game's moves do not replay");
-    const std::optional<int> from = intAt(action, "from");
-    const std::optional<int> to = intAt(action, "to");
+    const std::optional<int> from = refereeInt(action, "from");
+    const std::optional<int> to = refereeInt(action, "to");
     if (!from || !to) return QStringLiteral("No such square");
     const int mover = position->turn();
     if (!position->playHop(*from, *to)) return QStringLiteral("Illegal move");

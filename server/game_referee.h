@@ -13,6 +13,14 @@
 
 namespace kavo::gameserver {
 
+// A whole number an action or position holds under the key; none when it is missing or no integer.
+[[nodiscard]] inline std::optional<int> refereeInt(const Json& map, const char* key)
+{
+    const auto found = map.find(key);
+    if (found == map.end() || !found->is_number_integer()) return std::nullopt;
+    return found->get<int>();
+}
+
 // A room's own random source: the same seed gives the same deals and dice on every platform. Usable with
 // the standard distributions and shuffles.
 class GameRandom final {

@@ -19,13 +19,6 @@ std::optional<int> pointOf(const std::string& text)
     return value;
 }
 
-std::optional<int> intAt(const Json& action, const char* key)
-{
-    const auto found = action.find(key);
-    if (found == action.end() || !found->is_number_integer()) return std::nullopt;
-    return found->get<int>();
-}
-
 // The record of moves as points; none when an entry is no number.
 std::optional<std::vector<int>> pointsOf(const std::vector<std::string>& moves)
 {
@@ -65,8 +58,8 @@ GameReferee::Outcome GomokuReferee::apply(const Json& position, int seat, const 
     Json move = action;
     const std::string type = textAt(action, "type");
     if (type == "place") {
-        const std::optional<int> row = intAt(action, "row");
-        const std::optional<int> col = intAt(action, "col");
+        const std::optional<int> row = refereeInt(action, "row");
+        const std::optional<int> col = refereeInt(action, "col");
         if (!row || !col || *row < 0 || *row >= gomoku::kGomokuSize || *col < 0 || *col >= gomoku::kGomokuSize)
             return {std::nullopt, QStringLiteral("No such point")};
         move = Json{{"type", "move"}, {"point", *row * gomoku::kGomokuSize + *col}};
@@ -83,7 +76,7 @@ std::variant<TwoSeatReferee::Played, QString> GomokuReferee::play(const std::vec
     const GomokuRule rule = renju_ ? GomokuRule::renju : GomokuRule::freestyle;
     std::optional<GomokuPosition> position = replay(rule, moves);
     if (!position) return QStringLiteral("The game's moves do not replay");
-    const std::optional<int> point = intAt(action, "point");
+    const std::optional<int> point = refereeInt(action, "point");
     if (!point) return QStringLiteral("No such point");
     const bool played = *point == gomoku::kGomokuPass ? position->pass() : position->play(*point);
     if (!played) return *point == gomoku::kGomokuPass ? QStringLiteral("You may not pass") : QStringLiteral("Illegal move");
