@@ -20,6 +20,9 @@ struct BoundedRace {
     bool settled = false;
     bool timedOut = false;
     TimerId timer = 0;
+    // False once the clock dropped the limit timer (it fired, was cancelled, or the clock itself is gone):
+    // the task may end long after the clock's owner.
+    bool timerHeld = false;
     std::coroutine_handle<> waiter;
 
     void settle(bool expired)
@@ -51,9 +54,21 @@ QCoro::Task<void> watchEnd(SharedTask<T> task, std::shared_ptr<BoundedRace> race
     } catch (...) {
         // The caller reads the failure from the task itself.
     }
-    if (!race->settled && clock) clock->cancel(race->timer);
+    if (!race->settled && race->timerHeld && clock) clock->cancel(race->timer);
     race->settle(false);
 }
+
+// Lives as long as the clock keeps the limit timer's callback.
+struct LimitTimerHold {
+    std::weak_ptr<BoundedRace> race;
+    explicit LimitTimerHold(const std::shared_ptr<BoundedRace>& of) : race(of) { of->timerHeld = true; }
+    LimitTimerHold(const LimitTimerHold&) = delete;
+    LimitTimerHold& operator=(const LimitTimerHold&) = delete;
+    ~LimitTimerHold()
+    {
+        if (auto held = race.lock()) held->timerHeld = false;
+    }
+};
 
 } // namespace detail
 
@@ -63,7 +78,8 @@ QCoro::Task<bool> endsWithin(Clock& clock, SharedTask<T> task, std::chrono::micr
 {
     if (!task.isValid() || task.isDone()) co_return true;
     auto race = std::make_shared<detail::BoundedRace>();
-    race->timer = clock.schedule(limit, [race] { race->settle(true); });
+    // The hold lives in the timer's callback only, so that it goes when the clock drops the timer.
+    race->timer = clock.schedule(limit, [race, hold = std::make_shared<detail::LimitTimerHold>(race)] { race->settle(true); });
     fireAndForget(detail::watchEnd(task, race, &clock), "bounded wait");
     detail::RaceSettled settled{race};
     co_await settled;

@@ -189,7 +189,9 @@ JigsawFrame::JigsawFrame(Inputs inputs, QWidget* parent) : QWidget(parent), inpu
         refreshProgress();
         armTicker();
     });
+    // The tools, the tray, then the table, where a piece taken out of the tray with Enter is moved.
     QWidget::setTabOrder(tools_[3], playfield_->tray());
+    QWidget::setTabOrder(playfield_->tray(), playfield_->table());
     refreshTools();
     refreshProgress();
     armTicker();

@@ -476,11 +476,12 @@ void BoardRoomFrame::showResult()
     const GameResultKind kind = resultKind();
     feedback_->play(kind == GameResultKind::win ? GameCue::win : kind == GameResultKind::lose ? GameCue::lose : GameCue::draw);
     const QPointer<BoardRoomFrame> self(this);
-    if (!hasOffers()) {
+    // A game that tells which rules versions know rematches offers an older room's player only the way back;
+    // otherwise the sheet's rematch is offered whatever the room's version says.
+    if (look_.hasOffers && !look_.hasOffers(state())) {
         (void)showGameResult(this, detail, kind, leave, leave, sharedWord("back"), reasonText(), std::nullopt);
         return;
     }
-    // The sheet's rematch is offered whatever the room's version says.
     (void)showGameResult(this, detail, kind, [self] { if (self) self->send("rematch"); }, leave, sharedWord("rematch"),
                          reasonText(), resultOffersBack() ? std::optional<QString>(sharedWord("back")) : std::nullopt);
 }
