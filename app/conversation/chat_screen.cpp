@@ -3,10 +3,12 @@
 #include "conversation/chat_screen.h"
 
 #include "base/async.h"
+#include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/direct_chat_menu.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -33,6 +35,21 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
+    DirectChatMenuPage menuPage;
+    menuPage.widget = this;
+    menuPage.loadingFlag = loadingFlag_;
+    menuPage.canCompose = [this] { return canCompose(); };
+    menuPage.knownMessages = [this] { return windowList_ ? *windowList_ : store::MessageList{}; };
+    menuPage.releaseComposerFocus = [this] {
+        if (composer_) composer_->field()->clearFocus();
+    };
+    menuPage.reload = [this] { return load(); };
+    menuPage.loadFirstHistory = [this] { return loadFirstHistory(); };
+    menuPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
+    menuPage.reviewKeyChange = [this](SafetyKeyChangedException change) { return runSafetyReview(std::move(change)); };
+    menuPage.snack = [this](const QString& text) { showSnack(text); };
+    menuPage.close = [this] { closeConversation(); };
+    menu_ = std::make_unique<DirectChatMenu>(context_, services_, *thread_, contact_, std::move(menuPage));
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     keyChangeSeen_ = services_->pendingKeyChange ? [&]() -> std::optional<QString> {
@@ -115,6 +132,16 @@ bool ChatScreen::embedded() const
 bool ChatScreen::inPane() const
 {
     return conversationPaneForm(this);
+}
+
+void ChatScreen::closeConversation()
+{
+    if (embedded()) {
+        if (const ConversationPaneScope* pane = ConversationPaneScope::maybeOf(this)) pane->close();
+        return;
+    }
+    // A page of its own, in the settings pane's navigation or the window's: back one page.
+    if (VeradNavigator* navigator = VeradNavigator::of(this); navigator && navigator->canPop()) navigator->pop();
 }
 
 bool ChatScreen::canAcknowledgeVisibleMessages() const

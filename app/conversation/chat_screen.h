@@ -37,6 +37,7 @@ class QVBoxLayout;
 namespace kavo {
 
 class ChatInlineNotice;
+class DirectChatMenu;
 class ComposerAccessWaiter;
 struct ChatMediaRound;
 class MediaSendOperation;
@@ -114,8 +115,8 @@ public:
     QCoro::Task<void> loadLatestHistory();
     QCoro::Task<void> revealChatMessage(QString messageId);
 
-    // The conversation menu: the details page, then what the user chose there, waited for.
-    QCoro::Task<void> showChatDetails();
+    // The conversation menu: the details page, then what the user chose there.
+    [[nodiscard]] DirectChatMenu& menu() const { return *menu_; }
     [[nodiscard]] bool attended() const { return attended_; }
     [[nodiscard]] bool away() const { return away_; }
     // How many message rows the transcript has built so far.
@@ -274,14 +275,7 @@ private:
     void refreshTaskPin();
     void installSelectionKeys();
 
-    // The conversation menu's actions.
-    QCoro::Task<void> actOnDetails(QString choice);
-    QCoro::Task<void> searchChatHistory();
-    QCoro::Task<void> showChatBackgroundSheet(Contact contact);
-    QCoro::Task<void> clearChatHistory();
-    QCoro::Task<void> block();
-    QCoro::Task<void> report();
-    QCoro::Task<void> showSafety();
+    // Closes the page after a block: the pane it stands in, else back one page.
     void closeConversation();
 
     // Sending.
@@ -311,6 +305,7 @@ private:
     std::shared_ptr<const ChatScreenServices> services_;
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
+    std::unique_ptr<DirectChatMenu> menu_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 

@@ -12,6 +12,7 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_neighbours.h"
+#include "conversation/direct_chat_menu.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
 #include "conversation/verad_conversation.h"
@@ -236,7 +237,7 @@ void ChatScreen::rebuildHeader()
     }
     options.actions.push_back({VeradGlyph::more, t.call(QStringLiteral("chatDetails")),
                                [self] {
-                                   if (self) fireAndForget(self->showChatDetails(), "the conversation menu");
+                                   if (self) fireAndForget(self->menu().showChatDetails(), "the conversation menu");
                                },
                                QStringLiteral("chat-details")});
     auto* header = new VeradConversationHeader(std::move(options));
