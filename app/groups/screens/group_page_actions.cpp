@@ -66,6 +66,18 @@ void GroupChatPage::enqueueText(std::shared_ptr<TextSendOperation> operation)
     requestLoad();
 }
 
+QCoro::Task<void> GroupChatPage::enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations)
+{
+    if (!services_.chat->outbox) throw SendSessionGone();
+    const QPointer<GroupChatPage> self(this);
+    returnToNewestEnd();
+    QCoro::Task<void> queuing = thread_->sendMedia(std::move(operations));
+    (void)co_await std::move(queuing);
+    if (!self) co_return;
+    rebuild();
+    requestLoad();
+}
+
 void GroupChatPage::returnToNewestEnd()
 {
     if (!newerBound_) return;
