@@ -8,6 +8,7 @@
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_pin_panel.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
@@ -50,6 +51,19 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     menuPage.snack = [this](const QString& text) { showSnack(text); };
     menuPage.close = [this] { closeConversation(); };
     menu_ = std::make_unique<DirectChatMenu>(context_, services_, *thread_, contact_, std::move(menuPage));
+    ConversationPinPanelPage pinPage;
+    pinPage.widget = this;
+    pinPage.ownsConversation = [this] { return ownsConversation(); };
+    pinPage.embedded = [this] { return embedded(); };
+    pinPage.message = [this](const QString& id) -> const ChatMessage* {
+        for (const store::MessageRecord& message : visible_)
+            if (message->id == id) return message.get();
+        const auto found = references_.find(id);
+        return found != references_.end() ? found->second.get() : nullptr;
+    };
+    pinPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
+    pinPage.snack = [this](const QString& text) { showSnack(text); };
+    pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     keyChangeSeen_ = services_->pendingKeyChange ? [&]() -> std::optional<QString> {
@@ -404,7 +418,7 @@ bool ChatScreen::replaceVisibleMessages(bool forceScroll)
     for (const store::MessageRecord& message : visible_)
         if (message->replyToId()) wanted.insert(*message->replyToId());
     if (replyTarget_) wanted.insert(*replyTarget_);
-    if (const auto pinned = pinnedMessageId()) wanted.insert(*pinned);
+    if (const auto pinned = pins_->pinnedMessageId()) wanted.insert(*pinned);
     for (auto it = references_.begin(); it != references_.end();)
         it = wanted.contains(it->first) ? std::next(it) : references_.erase(it);
     for (const store::MessageRecord& message : visible_) references_[message->id] = message;
@@ -494,7 +508,7 @@ void ChatScreen::stateChanged()
         refreshNotices();
     }
     rebuildHeader();
-    refreshPinnedBar();
+    pins_->refresh();
     if (canCompose()) completeComposerAccess(true);
     if (canAcknowledgeVisibleMessages()) {
         attended_ = true;
@@ -561,7 +575,7 @@ bool ChatScreen::referencesAsked(const store::MessageList& window) const
     };
     for (const store::MessageRecord& message : window)
         if (!asked(message->replyToId())) return false;
-    return asked(replyTarget_) && asked(pinnedMessageId());
+    return asked(replyTarget_) && asked(pins_->pinnedMessageId());
 }
 
 void ChatScreen::showEvent(QShowEvent* event)

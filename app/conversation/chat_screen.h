@@ -37,6 +37,7 @@ class QVBoxLayout;
 namespace kavo {
 
 class ChatInlineNotice;
+class ConversationPinPanel;
 class DirectChatMenu;
 class ComposerAccessWaiter;
 struct ChatMediaRound;
@@ -44,7 +45,6 @@ class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
 class ReplyPreview;
-class VeradPinnedBar;
 class ChatLoadingFlag;
 class ChatTextLimitFormatter;
 class ChatTranscriptView;
@@ -163,10 +163,8 @@ public:
     void startReply(const ChatMessage& message);
     // Opens the forward page for the messages unless one of them cannot be forwarded.
     void forwardMessages(store::MessageList messages);
-    QCoro::Task<void> setPinnedMessage(ChatMessage message);
-    QCoro::Task<void> removePinnedMessage();
-    QCoro::Task<void> jumpToPinnedMessage(QString messageId);
-    [[nodiscard]] std::optional<QString> pinnedMessageId() const;
+    // The pinned message's bar with the pin's changes and the jump to it.
+    [[nodiscard]] ConversationPinPanel& pins() const { return *pins_; }
 
     // The notice strip.
     void showChatNotice(const QString& text);
@@ -179,7 +177,6 @@ public:
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
     [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_; }
     [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_; }
-    [[nodiscard]] VeradPinnedBar* pinnedBar() const { return pinnedBar_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -265,12 +262,10 @@ private:
     void viewSafetyCode();
     [[nodiscard]] std::pair<std::optional<QString>, bool> deviceNotices() const;
 
-    // Selection mode, the reply bar and the pinned bar.
-    QCoro::Task<void> changePin(std::optional<QString> messageId);
+    // Selection mode and the reply bar.
     void showSnack(const QString& text);
     void refreshSelectionMode();
     void refreshReplyBar();
-    void refreshPinnedBar();
     // The task pin over the transcript (a primary session only), told the shown messages when they change.
     void refreshTaskPin();
     void installSelectionKeys();
@@ -306,6 +301,7 @@ private:
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
     std::unique_ptr<DirectChatMenu> menu_;
+    std::unique_ptr<ConversationPinPanel> pins_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
@@ -399,9 +395,6 @@ private:
     QWidget* replyHolder_ = nullptr;
     ReplyPreview* replyBar_ = nullptr;
     std::optional<QString> replyBarShows_;
-    QWidget* pinnedHolder_ = nullptr;
-    VeradPinnedBar* pinnedBar_ = nullptr;
-    QString pinnedBarShows_;
     QWidget* taskPinHolder_ = nullptr;
     QWidget* taskPin_ = nullptr;
     store::MessageList taskPinRows_;
