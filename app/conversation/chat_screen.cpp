@@ -3,10 +3,13 @@
 #include "conversation/chat_screen.h"
 
 #include "base/async.h"
+#include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_pin_panel.h"
+#include "conversation/direct_chat_menu.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -33,6 +36,34 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
+    DirectChatMenuPage menuPage;
+    menuPage.widget = this;
+    menuPage.loadingFlag = loadingFlag_;
+    menuPage.canCompose = [this] { return canCompose(); };
+    menuPage.knownMessages = [this] { return windowList_ ? *windowList_ : store::MessageList{}; };
+    menuPage.releaseComposerFocus = [this] {
+        if (composer_) composer_->field()->clearFocus();
+    };
+    menuPage.reload = [this] { return load(); };
+    menuPage.loadFirstHistory = [this] { return loadFirstHistory(); };
+    menuPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
+    menuPage.reviewKeyChange = [this](SafetyKeyChangedException change) { return runSafetyReview(std::move(change)); };
+    menuPage.snack = [this](const QString& text) { showSnack(text); };
+    menuPage.close = [this] { closeConversation(); };
+    menu_ = std::make_unique<DirectChatMenu>(context_, services_, *thread_, contact_, std::move(menuPage));
+    ConversationPinPanelPage pinPage;
+    pinPage.widget = this;
+    pinPage.ownsConversation = [this] { return ownsConversation(); };
+    pinPage.embedded = [this] { return embedded(); };
+    pinPage.message = [this](const QString& id) -> const ChatMessage* {
+        for (const store::MessageRecord& message : visible_)
+            if (message->id == id) return message.get();
+        const auto found = references_.find(id);
+        return found != references_.end() ? found->second.get() : nullptr;
+    };
+    pinPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
+    pinPage.snack = [this](const QString& text) { showSnack(text); };
+    pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     keyChangeSeen_ = services_->pendingKeyChange ? [&]() -> std::optional<QString> {
@@ -115,6 +146,16 @@ bool ChatScreen::embedded() const
 bool ChatScreen::inPane() const
 {
     return conversationPaneForm(this);
+}
+
+void ChatScreen::closeConversation()
+{
+    if (embedded()) {
+        if (const ConversationPaneScope* pane = ConversationPaneScope::maybeOf(this)) pane->close();
+        return;
+    }
+    // A page of its own, in the settings pane's navigation or the window's: back one page.
+    if (VeradNavigator* navigator = VeradNavigator::of(this); navigator && navigator->canPop()) navigator->pop();
 }
 
 bool ChatScreen::canAcknowledgeVisibleMessages() const
@@ -377,7 +418,7 @@ bool ChatScreen::replaceVisibleMessages(bool forceScroll)
     for (const store::MessageRecord& message : visible_)
         if (message->replyToId()) wanted.insert(*message->replyToId());
     if (replyTarget_) wanted.insert(*replyTarget_);
-    if (const auto pinned = pinnedMessageId()) wanted.insert(*pinned);
+    if (const auto pinned = pins_->pinnedMessageId()) wanted.insert(*pinned);
     for (auto it = references_.begin(); it != references_.end();)
         it = wanted.contains(it->first) ? std::next(it) : references_.erase(it);
     for (const store::MessageRecord& message : visible_) references_[message->id] = message;
@@ -467,7 +508,7 @@ void ChatScreen::stateChanged()
         refreshNotices();
     }
     rebuildHeader();
-    refreshPinnedBar();
+    pins_->refresh();
     if (canCompose()) completeComposerAccess(true);
     if (canAcknowledgeVisibleMessages()) {
         attended_ = true;
@@ -534,7 +575,7 @@ bool ChatScreen::referencesAsked(const store::MessageList& window) const
     };
     for (const store::MessageRecord& message : window)
         if (!asked(message->replyToId())) return false;
-    return asked(replyTarget_) && asked(pinnedMessageId());
+    return asked(replyTarget_) && asked(pins_->pinnedMessageId());
 }
 
 void ChatScreen::showEvent(QShowEvent* event)

@@ -37,13 +37,14 @@ class QVBoxLayout;
 namespace kavo {
 
 class ChatInlineNotice;
+class ConversationPinPanel;
+class DirectChatMenu;
 class ComposerAccessWaiter;
 struct ChatMediaRound;
 class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
 class ReplyPreview;
-class VeradPinnedBar;
 class ChatLoadingFlag;
 class ChatTextLimitFormatter;
 class ChatTranscriptView;
@@ -114,8 +115,8 @@ public:
     QCoro::Task<void> loadLatestHistory();
     QCoro::Task<void> revealChatMessage(QString messageId);
 
-    // The conversation menu: the details page, then what the user chose there, waited for.
-    QCoro::Task<void> showChatDetails();
+    // The conversation menu: the details page, then what the user chose there.
+    [[nodiscard]] DirectChatMenu& menu() const { return *menu_; }
     [[nodiscard]] bool attended() const { return attended_; }
     [[nodiscard]] bool away() const { return away_; }
     // How many message rows the transcript has built so far.
@@ -162,10 +163,8 @@ public:
     void startReply(const ChatMessage& message);
     // Opens the forward page for the messages unless one of them cannot be forwarded.
     void forwardMessages(store::MessageList messages);
-    QCoro::Task<void> setPinnedMessage(ChatMessage message);
-    QCoro::Task<void> removePinnedMessage();
-    QCoro::Task<void> jumpToPinnedMessage(QString messageId);
-    [[nodiscard]] std::optional<QString> pinnedMessageId() const;
+    // The pinned message's bar with the pin's changes and the jump to it.
+    [[nodiscard]] ConversationPinPanel& pins() const { return *pins_; }
 
     // The notice strip.
     void showChatNotice(const QString& text);
@@ -178,7 +177,6 @@ public:
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
     [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_; }
     [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_; }
-    [[nodiscard]] VeradPinnedBar* pinnedBar() const { return pinnedBar_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -264,24 +262,15 @@ private:
     void viewSafetyCode();
     [[nodiscard]] std::pair<std::optional<QString>, bool> deviceNotices() const;
 
-    // Selection mode, the reply bar and the pinned bar.
-    QCoro::Task<void> changePin(std::optional<QString> messageId);
+    // Selection mode and the reply bar.
     void showSnack(const QString& text);
     void refreshSelectionMode();
     void refreshReplyBar();
-    void refreshPinnedBar();
     // The task pin over the transcript (a primary session only), told the shown messages when they change.
     void refreshTaskPin();
     void installSelectionKeys();
 
-    // The conversation menu's actions.
-    QCoro::Task<void> actOnDetails(QString choice);
-    QCoro::Task<void> searchChatHistory();
-    QCoro::Task<void> showChatBackgroundSheet(Contact contact);
-    QCoro::Task<void> clearChatHistory();
-    QCoro::Task<void> block();
-    QCoro::Task<void> report();
-    QCoro::Task<void> showSafety();
+    // Closes the page after a block: the pane it stands in, else back one page.
     void closeConversation();
 
     // Sending.
@@ -311,6 +300,8 @@ private:
     std::shared_ptr<const ChatScreenServices> services_;
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
+    std::unique_ptr<DirectChatMenu> menu_;
+    std::unique_ptr<ConversationPinPanel> pins_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
@@ -404,9 +395,6 @@ private:
     QWidget* replyHolder_ = nullptr;
     ReplyPreview* replyBar_ = nullptr;
     std::optional<QString> replyBarShows_;
-    QWidget* pinnedHolder_ = nullptr;
-    VeradPinnedBar* pinnedBar_ = nullptr;
-    QString pinnedBarShows_;
     QWidget* taskPinHolder_ = nullptr;
     QWidget* taskPin_ = nullptr;
     store::MessageList taskPinRows_;

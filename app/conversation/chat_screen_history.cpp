@@ -6,6 +6,7 @@
 #include "base/async.h"
 #include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
+#include "conversation/conversation_pin_panel.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_entrance_tracker.h"
@@ -56,7 +57,7 @@ QCoro::Task<std::map<QString, store::MessageRecord>> ChatScreen::loadHistoryRefe
     for (const store::MessageRecord& message : messages)
         if (message->replyToId()) want(*message->replyToId());
     if (replyTarget_) want(*replyTarget_);
-    if (const auto pinned = pinnedMessageId()) want(*pinned);
+    if (const auto pinned = pins_->pinnedMessageId()) want(*pinned);
     std::map<QString, store::MessageRecord> result;
     std::map<QString, store::MessageList> batches;
     for (qsizetype start = 0; start < wanted.size(); start += store::ChatHistoryQuery::maxIds) {

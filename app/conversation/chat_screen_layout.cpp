@@ -11,7 +11,9 @@
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_neighbours.h"
+#include "conversation/direct_chat_menu.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
 #include "conversation/verad_conversation.h"
@@ -133,12 +135,7 @@ void ChatScreen::buildPage()
     noticeColumn->setContentsMargins(0, 0, 0, 0);
     noticeColumn->setSpacing(0);
     bodyColumn->addWidget(notices);
-    pinnedHolder_ = new QWidget;
-    pinnedHolder_->setObjectName(QStringLiteral("chat-pinned"));
-    auto* pinnedColumn = new QVBoxLayout(pinnedHolder_);
-    pinnedColumn->setContentsMargins(0, 0, 0, 0);
-    pinnedHolder_->hide();
-    bodyColumn->addWidget(pinnedHolder_);
+    bodyColumn->addWidget(pins_->holder());
     taskPinHolder_ = new QWidget;
     taskPinHolder_->setObjectName(QStringLiteral("chat-task-pin"));
     auto* taskPinColumn = new QVBoxLayout(taskPinHolder_);
@@ -236,7 +233,7 @@ void ChatScreen::rebuildHeader()
     }
     options.actions.push_back({VeradGlyph::more, t.call(QStringLiteral("chatDetails")),
                                [self] {
-                                   if (self) fireAndForget(self->showChatDetails(), "the conversation menu");
+                                   if (self) fireAndForget(self->menu().showChatDetails(), "the conversation menu");
                                },
                                QStringLiteral("chat-details")});
     auto* header = new VeradConversationHeader(std::move(options));
@@ -383,7 +380,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
     }
     if (composer_ && composer_->isHidden() == selection_.isEmpty()) refreshSelectionMode();
     refreshReplyBar();
-    refreshPinnedBar();
+    pins_->refresh();
     refreshTaskPin();
     const bool empty = visible_.empty() && loaded_;
     emptyState_->setVisible(empty);
@@ -490,11 +487,11 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         if (self) self->startReply(held);
     };
     if (replyable) bubble.onReply = startReply;
-    const std::optional<QString> pinned = pinnedMessageId();
+    const std::optional<QString> pinned = pins_->pinnedMessageId();
     bubble.pinned = pinned == message->id;
     if (actions.pin)
         bubble.onPin = [self, held] {
-            if (self) fireAndForget(self->setPinnedMessage(held), "the pin");
+            if (self) fireAndForget(self->pins().setPinnedMessage(held), "the pin");
         };
     if (actions.edit)
         bubble.onEdit = [self, held] {

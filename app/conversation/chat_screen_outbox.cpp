@@ -111,6 +111,7 @@ void ChatScreen::reviewSafetyKeyChange(SafetyKeyChangedException change)
 
 QCoro::Task<void> ChatScreen::runSafetyReview(SafetyKeyChangedException change)
 {
+    if (safetyReviewRunning_ || !services_->confirmSafetyKeyChange) co_return;
     const QPointer<ChatScreen> self(this);
     safetyReviewRunning_ = true;
     bool accepted = false;

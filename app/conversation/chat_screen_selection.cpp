@@ -9,6 +9,7 @@
 #include "conversation/chat_edit_message_dialog.h"
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_snack.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/message_bubble.h"
 #include "conversation/message_reply.h"
@@ -154,12 +155,7 @@ void ChatScreen::startReply(const ChatMessage& message)
 
 void ChatScreen::showSnack(const QString& text)
 {
-    fireAndForget([](QPointer<ChatScreen> self, QString text) -> QCoro::Task<void> {
-        if (!self) co_return;
-        QCoro::Task<bool> showing = showVeradSnackBar(self, std::move(text), QString(), self->context_.clock);
-        (void)co_await std::move(showing);
-    }(QPointer<ChatScreen>(this), text),
-                  "the conversation's snack bar");
+    showConversationSnack(this, text, context_.clock);
 }
 
 void ChatScreen::refreshSelectionMode()

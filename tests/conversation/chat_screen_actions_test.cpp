@@ -7,6 +7,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_pin_panel.h"
 #include "conversation/reply_preview.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_message_row.h"
@@ -447,30 +448,30 @@ TEST_F(ChatActions, ThePinnedBarShowsThePinJumpsToItAndPinningThePinnedMessageUn
     storeMessages(200);
     pins[QStringLiteral("peer")] = QStringLiteral("m010");
     ChatScreen& chat = open();
-    ASSERT_NE(chat.pinnedBar(), nullptr);
-    EXPECT_EQ(chat.pinnedBar()->label(), QStringLiteral("Pinned message"));
+    ASSERT_NE(chat.pins().bar(), nullptr);
+    EXPECT_EQ(chat.pins().bar()->label(), QStringLiteral("Pinned message"));
     // Loaded as a reference though far outside the window.
-    EXPECT_EQ(chat.pinnedBar()->text(), QStringLiteral("text m010"));
-    EXPECT_TRUE(chat.pinnedBar()->closeButton()->isVisible());
+    EXPECT_EQ(chat.pins().bar()->text(), QStringLiteral("text m010"));
+    EXPECT_TRUE(chat.pins().bar()->closeButton()->isVisible());
     EXPECT_EQ(chat.findChildren<VeradPinnedBar*>().size(), 1);
 
-    QTest::mouseClick(chat.pinnedBar(), Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseClick(chat.pins().bar(), Qt::LeftButton, {}, QPoint(40, 30));
     settle();
     EXPECT_EQ(chat.highlighted(), std::optional<QString>(QStringLiteral("m010")));
     EXPECT_TRUE(chat.transcript()->isBuilt(QStringLiteral("m010")));
     EXPECT_TRUE(chat.newerCursor().has_value());
 
-    run(chat.setPinnedMessage(stored(QStringLiteral("m011"))));
+    run(chat.pins().setPinnedMessage(stored(QStringLiteral("m011"))));
     EXPECT_EQ(pinChanges.back(), std::optional<QString>(QStringLiteral("m011")));
-    EXPECT_EQ(chat.pinnedBar()->text(), QStringLiteral("text m011"));
-    run(chat.setPinnedMessage(stored(QStringLiteral("m011"))));
+    EXPECT_EQ(chat.pins().bar()->text(), QStringLiteral("text m011"));
+    run(chat.pins().setPinnedMessage(stored(QStringLiteral("m011"))));
     EXPECT_EQ(pinChanges.back(), std::nullopt);
-    EXPECT_EQ(chat.pinnedBar(), nullptr);
+    EXPECT_EQ(chat.pins().bar(), nullptr);
 
     pinFails = true;
-    run(chat.setPinnedMessage(stored(QStringLiteral("m012"))));
+    run(chat.pins().setPinnedMessage(stored(QStringLiteral("m012"))));
     EXPECT_EQ(snackText(), QStringLiteral("Could not update the pin"));
-    EXPECT_EQ(chat.pinnedBar(), nullptr);
+    EXPECT_EQ(chat.pins().bar(), nullptr);
 }
 
 TEST_F(ChatActions, HidingASelectedReadOnceMessageTakesItOutOfTheSelection)

@@ -5,6 +5,7 @@
 #include "base/api_exception.h"
 #include "base/async.h"
 #include "conversation/chat_history_search_page.h"
+#include "conversation/direct_chat_menu.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
@@ -68,7 +69,7 @@ protected:
     void choose(const QString& what)
     {
         choice = what;
-        fireAndForget(screen->showChatDetails(), "the menu");
+        fireAndForget(screen->menu().showChatDetails(), "the menu");
         settle();
     }
 
@@ -116,7 +117,7 @@ TEST_F(ChatMenu, NoChoiceOrAnUnknownOneDoesNothing)
     for (const std::optional<QString>& none : {std::optional<QString>(), std::optional<QString>(QStringLiteral("other"))}) {
         choice = none;
         haptics.clear();
-        fireAndForget(screen->showChatDetails(), "the menu");
+        fireAndForget(screen->menu().showChatDetails(), "the menu");
         settle();
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_TRUE(haptics.empty());

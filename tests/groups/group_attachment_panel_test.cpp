@@ -170,16 +170,16 @@ TEST_F(GroupAttachmentPanel, AttachPressedAgainWhileTheGamesCheckRunsOpensOnePan
     choices = {std::nullopt};
     shown.composer()->attachButton()->click();
     settle();
-    EXPECT_TRUE(shown.attachmentBusy());
+    EXPECT_TRUE(shown.attachments().busy());
     EXPECT_FALSE(shown.composer()->attachButton()->isEnabled());
     shown.composer()->attachButton()->click();
-    runSync(shown.showAttachments());
+    runSync(shown.attachments().showAttachments());
     EXPECT_EQ(gameChecks, 1);
     EXPECT_EQ(panels, 0);
     hold.open();
     settle();
     EXPECT_EQ(panels, 1);
-    EXPECT_FALSE(shown.attachmentBusy());
+    EXPECT_FALSE(shown.attachments().busy());
     EXPECT_TRUE(shown.composer()->attachButton()->isEnabled());
 }
 
@@ -197,7 +197,7 @@ TEST_F(GroupAttachmentPanel, ACameraPhotoDiscardedInThePreviewIsDeletedAndNothin
     EXPECT_EQ(previewed[0][0].kind, MessageKind::image);
     EXPECT_FALSE(QFile::exists(taken));
     EXPECT_TRUE(queued.empty());
-    EXPECT_FALSE(shown.attachmentBusy());
+    EXPECT_FALSE(shown.attachments().busy());
 }
 
 TEST_F(GroupAttachmentPanel, AConfirmedCameraPhotoGoesToTheGroup)
@@ -236,7 +236,7 @@ TEST_F(GroupAttachmentPanel, ThreeChosenFilesBecomeThreeFileEntriesOfOneCall)
     }
     // The user's own files stay where they lie.
     for (const PickedMediaFile& picked : files) EXPECT_TRUE(QFile::exists(picked.path));
-    EXPECT_FALSE(shown.attachmentBusy());
+    EXPECT_FALSE(shown.attachments().busy());
 }
 
 TEST_F(GroupAttachmentPanel, AFileThatCannotBeSentShowsTheErrorAndQueuesNothing)
@@ -251,7 +251,7 @@ TEST_F(GroupAttachmentPanel, AFileThatCannotBeSentShowsTheErrorAndQueuesNothing)
     EXPECT_TRUE(queued.empty());
     ASSERT_FALSE(shown.notices().isEmpty());
     EXPECT_EQ(shown.notices().back(), state_->t().error(ApiException("Media is unavailable")));
-    EXPECT_FALSE(shown.attachmentBusy());
+    EXPECT_FALSE(shown.attachments().busy());
 }
 
 TEST_F(GroupAttachmentPanel, APageThatStoppedBeingUsableWhileAPickerWasOpenQueuesNothingAndDeletesItsCopies)
@@ -288,7 +288,7 @@ TEST_F(GroupAttachmentPanel, APageClosedWhileThePickerWasOpenDeletesItsCopies)
     gallery->queue({ChatMediaDraft{copy, MessageKind::image, QStringLiteral("image/png"), QStringLiteral("a.png"), std::nullopt, 1, true}});
     gallery->duringPick = [this] { delete page.data(); };
     choices = {QStringLiteral("photos")};
-    runSync(page->showAttachments());
+    runSync(page->attachments().showAttachments());
     settle();
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(queued.empty());
@@ -299,7 +299,7 @@ TEST_F(GroupAttachmentPanel, AStickerKeepsItsFile)
 {
     auto& shown = open();
     const QString sticker = picture(QStringLiteral("sticker.png"));
-    runSync(shown.sendSticker(sticker));
+    runSync(shown.attachments().sendSticker(sticker));
     const auto entries = queuedMedia();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->media->kind, MessageKind::image);

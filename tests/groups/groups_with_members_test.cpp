@@ -9,6 +9,7 @@
 #include "conversation/verad_conversation_header.h"
 #include "groups/group_ports.h"
 #include "groups/groups.h"
+#include "groups/screens/group_attachments.h"
 #include "groups/screens/group_members_page.h"
 #include "groups/screens/group_pages.h"
 #include "groups/screens/groups_sheet.h"
@@ -237,7 +238,7 @@ TEST_F(GroupsWithMembers, AGroupMadeInTheSheetIsJoinedRenamedAndLeftThroughTheSc
     waitFor([&] {
         clock.advance(std::chrono::milliseconds(50));
         settle();
-        return amysOutbox.entriesFor(QStringLiteral("group:") + groupId).empty() && !amysPage->attachmentBusy();
+        return amysOutbox.entriesFor(QStringLiteral("group:") + groupId).empty() && !amysPage->attachments().busy();
     });
     EXPECT_TRUE(QFile::exists(view));
     windows[amy].navigator->pop();

@@ -5,6 +5,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_routes.h"
+#include "conversation/conversation_pin_panel.h"
 #include "home/home_views.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_transcript_view.h"
@@ -222,7 +223,7 @@ void addConversationActionScreens(std::map<QString, Fixture>& fixtures)
                          services->conversationPin = [](const QString&) -> std::optional<QString> { return QStringLiteral("h040"); };
                          conversation::registerRoutes(HomeViews::of(r.state()), services);
                          pushFirst(r);
-                         if (ChatScreen* chat = chatOf(r)) QCoro::waitFor(chat->jumpToPinnedMessage(QStringLiteral("h040")));
+                         if (ChatScreen* chat = chatOf(r)) QCoro::waitFor(chat->pins().jumpToPinnedMessage(QStringLiteral("h040")));
                          settle();
                      }});
     fixtures.emplace(QStringLiteral("conversation-edit-dialog"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {

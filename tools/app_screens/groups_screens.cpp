@@ -8,6 +8,7 @@
 #include "base/json.h"
 #include "entry/kavo_private_chat_app.h"
 #include "groups/screens/group_members_page.h"
+#include "groups/screens/group_attachments.h"
 #include "groups/screens/group_pages.h"
 #include "home/home_ports.h"
 #include "home/home_screen.h"
@@ -145,7 +146,7 @@ void openAttachments(KavoPrivateChatApp& root, bool games)
     settle();
     if (root.navigator()) root.navigator()->finishTransition();
     groupsWaitFor([&root] { return root.findChild<GroupChatPage*>() && root.findChild<GroupChatPage*>()->firstWindowLoaded(); });
-    if (GroupChatPage* page = root.findChild<GroupChatPage*>()) fireAndForget(page->showAttachments(), "the attachment panel");
+    if (GroupChatPage* page = root.findChild<GroupChatPage*>()) fireAndForget(page->attachments().showAttachments(), "the attachment panel");
     groupsWaitFor([&root] {
         VeradOverlayHost* host = VeradOverlayHost::find(&root);
         return host && host->topModal() && host->topModal()->findChild<QWidget*>(QStringLiteral("group-emoji-toggle"));

@@ -6,6 +6,7 @@
 #include "conversation/chat_history_search_page.h"
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_routes.h"
+#include "conversation/direct_chat_menu.h"
 #include "home/home_views.h"
 #include "conversation/chat_screen_services.h"
 #include "entry/app_features.h"
@@ -83,7 +84,7 @@ void openSearch(KavoPrivateChatApp& root)
     settle();
     root.navigator()->finishTransition();
     settle();
-    if (ChatScreen* chat = root.findChild<ChatScreen*>()) fireAndForget(chat->showChatDetails(), "the conversation menu");
+    if (ChatScreen* chat = root.findChild<ChatScreen*>()) fireAndForget(chat->menu().showChatDetails(), "the conversation menu");
     settle();
     root.navigator()->finishTransition();
     settle();

@@ -13,6 +13,7 @@
 #include "conversation/chat_send_refusals.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/composer_send_request.h"
+#include "conversation/conversation_snack.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
@@ -35,12 +36,7 @@ namespace kavo {
 void GroupChatPage::showNotice(const QString& text)
 {
     notices_ << text;
-    fireAndForget([](QPointer<GroupChatPage> self, QString text) -> QCoro::Task<void> {
-        if (!self) co_return;
-        QCoro::Task<bool> showing = showVeradSnackBar(self, std::move(text), QString(), self->context_.clock);
-        (void)co_await std::move(showing);
-    }(QPointer<GroupChatPage>(this), text),
-                  "the group page's notice");
+    showConversationSnack(this, text, context_.clock);
 }
 
 // ---- sending -------------------------------------------------------------------------------------------------
@@ -66,6 +62,18 @@ void GroupChatPage::enqueueText(std::shared_ptr<TextSendOperation> operation)
     if (!active() || !thread_->joined()) return;
     returnToNewestEnd();
     thread_->sendText(std::move(operation));
+    rebuild();
+    requestLoad();
+}
+
+QCoro::Task<void> GroupChatPage::enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations)
+{
+    if (!services_.chat->outbox) throw SendSessionGone();
+    const QPointer<GroupChatPage> self(this);
+    returnToNewestEnd();
+    QCoro::Task<void> queuing = thread_->sendMedia(std::move(operations));
+    (void)co_await std::move(queuing);
+    if (!self) co_return;
     rebuild();
     requestLoad();
 }

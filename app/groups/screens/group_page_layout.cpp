@@ -11,6 +11,7 @@
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/composer_emoji_panel.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
@@ -19,8 +20,10 @@
 #include "conversation/verad_entrance_tracker.h"
 #include "conversation/verad_message_row.h"
 #include "groups/groups.h"
+#include "groups/screens/group_attachments.h"
 #include "groups/screens/group_message_avatar.h"
 #include "groups/screens/group_page_neighbours.h"
+#include "home/profile_media_panel.h"
 #include "messaging/message_hints.h"
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
@@ -41,6 +44,13 @@
 
 namespace kavo {
 namespace {
+
+QCoro::Task<void> groupStickerFromPanel(QPointer<GroupChatPage> page, QString file)
+{
+    if (!page) co_return;
+    QCoro::Task<void> sending = page->attachments().sendSticker(std::move(file));
+    co_await std::move(sending);
+}
 
 const QString kEarlierRow = QStringLiteral("group-history-earlier");
 
@@ -302,7 +312,7 @@ void GroupChatPage::refreshBottom()
         };
         if (services_.chat->mediaSend.attachmentPanel)
             composing.attach = [self] {
-                if (self) fireAndForget(self->showAttachments(), "the group attachment panel");
+                if (self) fireAndForget(self->attachments().showAttachments(), "the group attachment panel");
             };
         composing.formatters = {[limit = textLimit_.get()](const ChatEditValue& before, const ChatEditValue& after) {
             return limit->formatEditUpdate(before, after);
@@ -313,7 +323,7 @@ void GroupChatPage::refreshBottom()
     }
     if (composer_) {
         composer_->setVisible(composing);
-        syncAttachAction();
+        attachments_->syncAttachAction();
     }
     refreshEmojiPanel(composing);
     if (!selecting && !member) {
@@ -500,6 +510,26 @@ void GroupChatPage::paintEvent(QPaintEvent*)
     if (!ownsConversation()) return;
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
+}
+
+void GroupChatPage::setEmojiPanelOpen(bool open)
+{
+    if (open == emojiPanelOpen_) return;
+    emojiPanelOpen_ = open;
+    rebuild();
+}
+
+void GroupChatPage::refreshEmojiPanel(bool composing)
+{
+    const bool shown = composing && emojiPanelOpen_ && composer_;
+    if (shown && !emojiPanel_) {
+        const QPointer<GroupChatPage> self(this);
+        emojiPanel_ = placeComposerEmojiPanel(
+            context_, static_cast<QVBoxLayout*>(body_->layout()), composer_,
+            [self]() -> VeradComposer* { return self ? self->composer_ : nullptr; },
+            [self](QString file) { return groupStickerFromPanel(self, std::move(file)); }, QStringLiteral("group-emoji-panel"));
+    }
+    if (emojiPanel_) emojiPanel_->setVisible(shown);
 }
 
 } // namespace kavo

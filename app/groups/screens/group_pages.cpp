@@ -14,6 +14,7 @@
 #include "conversation/message_reply.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "groups/groups.h"
+#include "groups/screens/group_attachments.h"
 #include "groups/screens/group_reply_targets.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -51,6 +52,19 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
       textLimit_(std::make_unique<ChatTextLimitFormatter>(true, [this] { textLimitReached(); }))
 {
     setObjectName(QStringLiteral("group-chat-") + group_.id);
+    GroupAttachmentsPage attachmentsPage;
+    attachmentsPage.widget = this;
+    attachmentsPage.active = [this] { return active(); };
+    attachmentsPage.mayWrite = [this] { return active() && thread_->joined(); };
+    attachmentsPage.composer = [this] { return composer_; };
+    attachmentsPage.emojiOpen = [this] { return emojiPanelOpen_; };
+    attachmentsPage.setEmojiOpen = [this](bool open) { setEmojiPanelOpen(open); };
+    attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { enqueueText(std::move(operation)); };
+    attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
+        return enqueueMedia(std::move(operations));
+    };
+    attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
+    attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     buildPage();

@@ -42,6 +42,7 @@ class ChatLoadingFlag;
 class ChatSelectionBar;
 class ChatTextLimitFormatter;
 class ChatTranscriptView;
+class GroupAttachments;
 class GroupState;
 class HistoryPageButton;
 class PersonalizedEmojiPanel;
@@ -133,11 +134,8 @@ public:
     void retry(const QString& rowId);
     [[nodiscard]] const std::optional<QString>& replyTargetId() const { return replyTargetId_; }
 
-    // The attachment panel behind the attach button, then the chosen tile's action; and a sticker of the
-    // emoji panel sent to the group as it is (its file stays where it lies).
-    QCoro::Task<void> showAttachments();
-    QCoro::Task<void> sendSticker(QString file);
-    [[nodiscard]] bool attachmentBusy() const { return attachmentBusy_; }
+    // The attachment panel behind the attach button with the media picks and stickers it sends.
+    [[nodiscard]] GroupAttachments& attachments() const { return *attachments_; }
     [[nodiscard]] bool emojiPanelOpen() const { return emojiPanelOpen_; }
     [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emojiPanel_; }
 
@@ -222,12 +220,7 @@ private:
     QWidget* buildRow(int index, QWidget* recycled);
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
     void returnToNewestEnd();
-    // The attachment panel's media tiles ("photos", "camera", "files"): the drafts picked, one outbox call.
-    QCoro::Task<void> pickMedia(QString choice);
-    QCoro::Task<QList<ChatMediaDraft>> collectDrafts(QString choice, QStringList& privateFiles);
     QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
-    void setAttachmentBusy(bool busy);
-    void syncAttachAction();
     void setEmojiPanelOpen(bool open);
     void refreshEmojiPanel(bool composing);
     void showRefusedSend(const OutboxEvent& event);
@@ -237,6 +230,7 @@ private:
     ChatGroup group_;
     bool callAction_ = false;
     std::unique_ptr<GroupThread> thread_;
+    std::unique_ptr<GroupAttachments> attachments_;
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
     store::MessageWindow window_;
@@ -262,7 +256,6 @@ private:
     std::optional<Timestamp> expiryAt_;
     std::uint64_t visibilityEpoch_ = 0;
     std::optional<bool> lastVisible_;
-    bool attachmentBusy_ = false;
     bool emojiPanelOpen_ = false;
     bool awayFromLatest_ = false;
     ChatLoadingFlag* historyLoading_;
