@@ -143,6 +143,26 @@ TEST(GoRefereeTest, AComputerSeatPlaysLegalMovesAndAcceptsTheCount)
 }
 
 
+TEST(GoRefereeTest, ACountOpenedWithoutATimeGetsItsDeadlineAtTheNextStep)
+{
+    // A computer seat's pass comes without the time of day: the next due step stamps the deadline.
+    const GoReferee referee(9);
+    gameserver::GameRandom random(4);
+    Json position = referee.start(2, {{"colors", "host_white"}, {"scoring", "agree"}}, random);
+    position = playAll(referee, position, {placeAt(4, 4), kPass, kPass});
+    ASSERT_TRUE(go::GoServerView::parse(position, 9).inScoring());
+    EXPECT_EQ(referee.wakeAt(position), std::optional<std::int64_t>(0));
+    const std::optional<Json> stamped = referee.advance(position, gameserver::GameMoment{5'000, random});
+    ASSERT_TRUE(stamped);
+    EXPECT_EQ(referee.wakeAt(*stamped), std::optional<std::int64_t>(125'000));
+    EXPECT_FALSE(referee.advance(*stamped, gameserver::GameMoment{124'999, random})) << "not due yet";
+    const std::optional<Json> counted = referee.advance(*stamped, gameserver::GameMoment{125'000, random});
+    ASSERT_TRUE(counted);
+    EXPECT_EQ((*counted)["status"], "finished");
+    EXPECT_EQ((*counted)["scoring"]["result"], "timeout");
+    EXPECT_EQ(referee.wakeAt(*counted), std::nullopt);
+}
+
 // A 9 × 9 room counting by agreement between ana (Black, first) and ben on a move clock, played to the count:
 // each lays a stone and both pass.
 class GoCountingRoom : public ::testing::Test {
