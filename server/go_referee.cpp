@@ -13,6 +13,9 @@ namespace {
 
 using go::GoPosition;
 
+// How long the players have to agree on the count.
+constexpr std::int64_t kCountingMillis = 120'000;
+
 std::optional<int> numberIn(const std::string& text)
 {
     int value = 0;
@@ -98,8 +101,23 @@ int seatOfStone(const Json& position, int stone)
     return 0;
 }
 
-// The area count ends the game: the side ahead wins (komi's half point leaves no tie).
-void settle(Json& position, const GoPosition& game, const std::vector<int>& dead)
+bool countingOpen(const Json& position)
+{
+    return position.is_object() && position.value("status", "") == "playing" && position.contains("scoring") &&
+           position["scoring"].is_object();
+}
+
+std::optional<std::int64_t> deadlineOf(const Json& position)
+{
+    if (!countingOpen(position)) return std::nullopt;
+    const auto found = position["scoring"].find("deadline_at");
+    if (found == position["scoring"].end() || !found->is_number_integer()) return std::nullopt;
+    return found->get<std::int64_t>();
+}
+
+// The area count ends the game: the side ahead wins (komi's half point leaves no tie). "result" tells an
+// agreed count from one at the deadline.
+void settle(Json& position, const GoPosition& game, const std::vector<int>& dead, const char* result = "agreed")
 {
     const go::GoScore score = game.score(dead);
     const int winner = seatOfStone(position, score.blackWins() ? go::kGoBlack : go::kGoWhite);
@@ -108,7 +126,7 @@ void settle(Json& position, const GoPosition& game, const std::vector<int>& dead
     position["winner"] = winner;
     position["draw_offer"] = Json();
     position["scores"] = Json{{"black", score.black}, {"white", score.white}, {"komi", score.komi}};
-    if (position.contains("scoring") && position["scoring"].is_object()) position["scoring"]["result"] = "agreed";
+    if (position.contains("scoring") && position["scoring"].is_object()) position["scoring"]["result"] = result;
 }
 
 } // namespace
@@ -174,8 +192,12 @@ GameReferee::Outcome GoReferee::apply(const Json& position, int seat, const Json
         // The two passes must both follow the last resumption.
         const int sinceResumed = int(game ? game->history().size() : 0) - integerAt(next, "resumed_at").value_or(0);
         if (game && game->bothPassed() && sinceResumed >= 2) {
-            if (next.contains("scoring")) next["scoring"] = openScoring({}, size_);
-            else settle(next, *game, {});
+            if (next.contains("scoring")) {
+                next["scoring"] = openScoring({}, size_);
+                next.erase("turn");
+            } else {
+                settle(next, *game, {});
+            }
         }
     }
     return outcome;
@@ -195,6 +217,7 @@ GameReferee::Outcome GoReferee::count(const Json& position, int seat, const Json
         // Play goes on from where the passes left it; the marks are forgotten.
         next["scoring"] = Json();
         next["resumed_at"] = int(game->history().size());
+        next["turn"] = seatOfStone(next, game->toMove());
         return {next, {}};
     }
     if (type == "accept_score") {
@@ -209,9 +232,50 @@ GameReferee::Outcome GoReferee::count(const Json& position, int seat, const Json
     if (game->board()[std::size_t(point)] == go::kGoEmpty) return {std::nullopt, QStringLiteral("No stone there")};
     dead = textAt(action, "scope") == "region" ? go::goMarkDead(dead, go::goRegionStones(game->board(), size_, point))
                                                : go::goToggleDead(game->board(), size_, dead, point);
-    // A changed count asks both players again.
+    // A changed count asks both players again, under the same deadline.
     next["scoring"] = openScoring(dead, size_);
+    if (position["scoring"].contains("deadline_at")) next["scoring"]["deadline_at"] = position["scoring"]["deadline_at"];
     return {next, {}};
+}
+
+GameReferee::Outcome GoReferee::applyAt(const Json& position, int seat, const Json& action, const GameMoment& moment) const
+{
+    Outcome outcome = apply(position, seat, action);
+    if (outcome.position && countingOpen(*outcome.position) && !deadlineOf(*outcome.position))
+        (*outcome.position)["scoring"]["deadline_at"] = moment.nowMillis + kCountingMillis;
+    return outcome;
+}
+
+Json GoReferee::view(const Json& position, int, std::int64_t nowMillis) const
+{
+    Json shown = position;
+    if (!shown.is_object()) return shown;
+    if (!shown.contains("clock") || !shown["clock"].is_object()) shown["clock"] = Json::object();
+    shown["clock"]["server_now"] = nowMillis;
+    return shown;
+}
+
+std::optional<std::int64_t> GoReferee::wakeAt(const Json& position) const
+{
+    // A record that does not replay cannot be counted: no wake-up that would find nothing to do.
+    if (!countingOpen(position) || !replayed(size_, position)) return std::nullopt;
+    return deadlineOf(position).value_or(0);
+}
+
+std::optional<Json> GoReferee::advance(const Json& position, const GameMoment& moment) const
+{
+    if (!countingOpen(position)) return std::nullopt;
+    Json next = position;
+    const std::optional<std::int64_t> deadline = deadlineOf(position);
+    if (!deadline) {
+        next["scoring"]["deadline_at"] = moment.nowMillis + kCountingMillis;
+        return next;
+    }
+    if (*deadline > moment.nowMillis) return std::nullopt;
+    const std::optional<GoPosition> game = replayed(size_, position);
+    if (!game) return std::nullopt;
+    settle(next, *game, deadOf(position, size_), "timeout");
+    return next;
 }
 
 std::optional<Json> GoReferee::botAction(const Json& position, int seat, GameRandom& random) const

@@ -23,6 +23,14 @@ public:
     [[nodiscard]] Json start(int seats, const Json& options, GameRandom& random) const override;
     [[nodiscard]] Outcome apply(const Json& position, int seat, const Json& action) const override;
     [[nodiscard]] std::optional<Json> botAction(const Json& position, int seat, GameRandom& random) const override;
+    // The plain form with the counting deadline stamped at the action's time.
+    [[nodiscard]] Outcome applyAt(const Json& position, int seat, const Json& action, const GameMoment& moment) const override;
+    // The position with the server's time under "clock"."server_now", against which the deadline is read.
+    [[nodiscard]] Json view(const Json& position, int seat, std::int64_t nowMillis) const override;
+    // The counting deadline; at once for a count opened without a time (a computer seat's pass).
+    [[nodiscard]] std::optional<std::int64_t> wakeAt(const Json& position) const override;
+    // Stamps a missing deadline, or counts the board when the deadline has come.
+    [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
 
 protected:
     [[nodiscard]] std::variant<Played, QString> play(const std::vector<std::string>& moves, const Json& action) const override;

@@ -1,6 +1,7 @@
 // The road of a short game of online go against the development server: ana opens a 9 × 9 room that
-// counts by agreement with herself on Black, ben joins; each lays a stone, both pass, ana marks ben's
-// lone stone dead, both accept, and the count the server settles is the one the client's reader sees.
+// counts by agreement with herself on Black, ben joins; each lays a stone, both pass, the count opens
+// with its deadline, ana marks ben's lone stone dead, both accept, and the count the server settles is
+// the one the client's reader sees.
 #include "games/go/go_position.h"
 #include "games/go/go_server_view.h"
 #include "tests/devserver/primary_dev_server.h"
@@ -65,6 +66,10 @@ TEST_F(GoRoad, TwoPeoplePlayAShortGameOfGoAndAgreeOnTheCount)
         const go::GoServerView view = go::GoServerView::parse(current["position"], 9);
         ASSERT_TRUE(view.inScoring());
         EXPECT_EQ(view.board()[0], go::kGoWhite);
+        // The countdown's deadline and the server's time it is measured against.
+        ASSERT_TRUE(view.deadlineAt() && view.serverNow());
+        EXPECT_GT(*view.deadlineAt() - *view.serverNow(), 0);
+        EXPECT_LE(*view.deadlineAt() - *view.serverNow(), 120'000);
     }
     ASSERT_EQ(act(ana, id, Json{{"type", "toggle_dead"}, {"row", 0}, {"col", 0}}).status, 200);
     ASSERT_EQ(act(ben, id, Json{{"type", "accept_score"}}).status, 200);

@@ -6,6 +6,7 @@
 #include "screen_social.h"
 
 #include "games/chess/chess_ai_page.h"
+#include "games/go/go_registration.h"
 #include "games/hall/community_game_hall_page.h"
 #include "games/hall/game_records_page.h"
 #include "games/shell/game_services.h"
@@ -114,39 +115,6 @@ GameScreen hallScreen(QSize size, std::function<void(HallServer&)> prepare = [](
                       }};
 }
 
-// The go invitation's variants and extras as a game gives them to the hall.
-void registerGoEntry(GameServices& games)
-{
-    GameHallEntry go;
-    go.timeControl = true;
-    go.variants = {{QStringLiteral("go_9"), QStringLiteral("9 × 9")}, {QStringLiteral("go_13"), QStringLiteral("13 × 13")},
-                   {QStringLiteral("go_19"), QStringLiteral("19 × 19")}};
-    GameSheetExtra handicap;
-    handicap.key = QStringLiteral("handicap");
-    handicap.label = QStringLiteral("Handicap");
-    handicap.initial = 0;
-    handicap.options = [](const std::optional<QString>& variant) {
-        std::vector<GameSheetExtra::Choice> choices;
-        const int top = variant == u"go_9" ? 5 : 9;
-        for (int n = 0; n <= top; ++n) choices.push_back({n, n == 0 ? QStringLiteral("None") : QString::number(n)});
-        return choices;
-    };
-    handicap.note = [](const std::optional<QString>&, const Json& choices) -> std::optional<QString> {
-        if (choices.value("handicap", Json(0)) == Json(0)) return std::nullopt;
-        return QStringLiteral("Black places the handicap stones first.");
-    };
-    GameSheetExtra side;
-    side.key = QStringLiteral("side");
-    side.label = QStringLiteral("Your stones");
-    side.initial = "random";
-    side.options = [](const std::optional<QString>&) {
-        return std::vector<GameSheetExtra::Choice>{{"black", QStringLiteral("Black")}, {"white", QStringLiteral("White")},
-                                                   {"random", QStringLiteral("Random")}};
-    };
-    go.extras = {handicap, side};
-    games.hallEntries.add(QStringLiteral("go_9"), go);
-}
-
 GameScreen recordsScreen(std::function<Json()> answer)
 {
     return GameScreen{QSize(420, 760), [answer](QWidget& host, GameScreenFixture&) {
@@ -203,7 +171,7 @@ void addHallScreens()
                          s.hall->dispatch(catalogueGame("doudizhu"));
                          waitFor([] { return false; });
                      }));
-    GameScreens::add(QStringLiteral("hall-time-control-go"), hallScreen(QSize(420, 1000), [](HallServer& s) { registerGoEntry(*s.games); },
+    GameScreens::add(QStringLiteral("hall-time-control-go"), hallScreen(QSize(420, 1000), [](HallServer& s) { go::registerGoGame(*s.games); },
                                                                         [](HallServer& s) {
                                                                             s.hall->dispatch(catalogueGame("go_9"));
                                                                             waitFor([] { return false; });

@@ -11,6 +11,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_clock_view.h"
 #include "games/shell/game_texts.h"
+#include "server/go_referee.h"
 #include "tests/games/support/online_contract_fixture.h"
 #include "tests/support/gate.h"
 #include "verad/verad_navigator.h"
@@ -436,6 +437,30 @@ TEST_F(GoOnlineFixture, TheCountdownCapsTurnsToDangerAndReloadsOnceAfterZero)
     f.next(counting({{"dead", Json::array()}, {"accepted", {false, false}}, {"deadline_at", third + 50 + 1000}}));
     f.driver.settle(3000ms);
     EXPECT_EQ(f.reloads, 2) << "a new deadline expires again";
+}
+
+TEST_F(GoOnlineFixture, TheCountdownOfARefereedRoomRunsOnTheServersClock)
+{
+    const gameserver::GoReferee referee(9);
+    gameserver::GameRandom random(3);
+    // The server's clock is an hour ahead of this computer's: only the server's times count.
+    const std::int64_t opened = gameNow(f.driver.clock).wall.millis() + 3'600'000;
+    Json position = referee.start(2, {{"colors", "host_white"}, {"scoring", "agree"}}, random);
+    const Json stone{{"type", "place"}, {"row", 4}, {"col", 4}};
+    const Json reply{{"type", "place"}, {"row", 0}, {"col", 0}};
+    const Json pass{{"type", "pass"}};
+    for (const Json& action : {stone, reply, pass, pass}) {
+        gameserver::GameReferee::Outcome played =
+            referee.applyAt(position, position["turn"].get<int>(), action, gameserver::GameMoment{opened, random});
+        ASSERT_TRUE(played.position) << played.refusal.toStdString();
+        position = std::move(*played.position);
+    }
+    open(referee.view(position, 0, opened + 30'000));
+    ASSERT_NE(view->countdown(), nullptr);
+    EXPECT_EQ(view->countdown()->left(), 90'000);
+    f.driver.settle(10'000ms);
+    EXPECT_EQ(view->countdown()->left(), 80'000);
+    EXPECT_EQ(f.reloads, 0);
 }
 
 TEST_F(GoOnlineFixture, AnEstimateTheRoomOutranIsDroppedAndARefusedBoardLeavesNone)
