@@ -216,8 +216,10 @@ Json ChineseCheckersReferee::start(int seats, const Json& options, GameRandom& r
 Json ChineseCheckersReferee::startTable(const GameTable& table, const Json&, GameRandom&) const
 {
     const int players = tableSize(table.seats());
+    // Open seats are played by computers: the host started without waiting for them.
     std::vector<bool> bots = table.computers;
     bots.resize(std::size_t(players), false);
+    for (std::size_t seat = 0; seat < bots.size() && seat < table.open.size(); ++seat) bots[seat] = bots[seat] || table.open[seat];
     const std::vector<bool> none(std::size_t(players), false);
     Json position{{"v", 3},
                   {"players", players},

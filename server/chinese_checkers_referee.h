@@ -5,10 +5,10 @@
 // legal targets with their landing paths, the last move, progress, finishing order and ranking, computer
 // and auto-play flags, the turn's deadline) plus the record of moves it is replayed from.
 //
-// Every turn has a deadline: thirty seconds for a person, one second for a computer seat or a seat on
-// auto-play. A computer seat plays the library's opponent at its first level when its second is up; a
-// person whose time runs out gets a move made for them, and after two such moves in a row the seat goes on
-// auto-play until its player takes over.
+// Seats left open at the start are computer seats. Every turn has a deadline: thirty seconds for a person,
+// one second for a computer seat or a seat on auto-play. A computer seat plays the library's opponent at
+// its first level when its second is up; a person whose time runs out gets a move made for them, and after
+// two such moves in a row the seat goes on auto-play until its player takes over.
 #pragma once
 
 #include "server/game_referee.h"

@@ -276,4 +276,19 @@ TEST_F(CcRoomClock, AComputerSeatActsOneSecondAfterItsTurnBeginsOneChangePerStep
     EXPECT_TRUE(offersMoves(mine));
 }
 
+TEST_F(CcRoomClock, SeatsLeftOpenAtTheStartArePlayedByComputers)
+{
+    const QString id = create("chinese_checkers", Json{{"players", 6}});
+    start(id, {QStringLiteral("ben")});
+    EXPECT_TRUE(room(id)["seats"][2].is_null());
+    EXPECT_EQ(seen(id, QStringLiteral("ana")).bots, (std::vector<bool>{false, false, true, true, true, true}));
+    ASSERT_EQ(act(id, QStringLiteral("ana"), offered(id, QStringLiteral("ana"))).status, 200);
+    ASSERT_EQ(act(id, QStringLiteral("ben"), firstMove(room(id, QStringLiteral("ben"))["position"], 1)).status, 200);
+    // The four open seats take a second each, then Ana is to move again.
+    clock.advance(4000ms);
+    const CcServerView view = seen(id, QStringLiteral("ana"));
+    EXPECT_EQ(view.moves, 6);
+    EXPECT_EQ(view.turn, 0);
+}
+
 } // namespace
