@@ -1,6 +1,6 @@
 // The online table fed from a room of the server's referee on the virtual clock: the countdown the view
-// reads from the server's deadline and time, the notice of a move made for the viewer out of time, and the
-// auto-play banner after two in a row whose "Take over" the room accepts.
+// reads from the server's deadline and time, the notice of a move made for the viewer out of time, the
+// auto-play banner after two in a row whose "Take over" the room accepts, and computer seats named as bots.
 #include "games/chinese_checkers/chinese_checkers_online_view.h"
 
 #include "games/chinese_checkers/chinese_checkers_server_view.h"
@@ -95,6 +95,17 @@ TEST_F(CcRefereedTable, TheCountdownTimeOutsAndAutoPlayComeFromTheServersRoom)
     EXPECT_TRUE(view->myTurn());
     ASSERT_TRUE(view->countdown().has_value());
     EXPECT_EQ(view->countdown()->totalMs, 30'000);
+}
+
+TEST_F(CcRefereedTable, ComputerSeatsOfTheRoomReadAsBots)
+{
+    const QString table = rooms.create("chinese_checkers", Json{{"players", 3}, {"bots", 1}});
+    rooms.start(table, {QStringLiteral("ben")});
+    auto* view = f.open<CcOnlineView>(QStringLiteral("chinese_checkers"),
+                                      f.contract(rooms.room(table, QStringLiteral("ana"))["position"], rooms.revision(table), 0));
+    f.driver.flush();
+    EXPECT_EQ(view->seatData(2).name, QStringLiteral("Bot 3"));
+    EXPECT_EQ(view->seatData(1).name, QStringLiteral("Bob"));
 }
 
 } // namespace
