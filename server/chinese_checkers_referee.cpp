@@ -243,6 +243,7 @@ GameReferee::Outcome ChineseCheckersReferee::apply(const Json& position, int sea
 
 GameReferee::Outcome ChineseCheckersReferee::applyAt(const Json& position, int seat, const Json& action, const GameMoment& moment) const
 {
+    if (typeOf(action) == "rematch") return rematch(position, seat, moment);
     if (!position.is_object() || position.value("status", "") != "playing") return {std::nullopt, QStringLiteral("The game is over")};
     std::optional<CcGame> game = replay(position);
     if (!game) return {std::nullopt, QStringLiteral("The game cannot be read")};
@@ -291,6 +292,24 @@ GameReferee::Outcome ChineseCheckersReferee::applyAt(const Json& position, int s
     describe(next, *game);
     if (game->turn() != turnBefore || game->moves() != movesBefore || game->status() != "playing") restartTurn(next, moment.nowMillis);
     return {std::move(next), {}};
+}
+
+GameReferee::Outcome ChineseCheckersReferee::rematch(const Json& position, int seat, const GameMoment& moment) const
+{
+    if (!position.is_object() || position.value("status", "playing") == "playing") return {std::nullopt, QStringLiteral("The game is still running")};
+    const std::optional<int> players = refereeInt(position, "players");
+    if (!players || seat < 0 || seat >= *players) return {std::nullopt, QStringLiteral("Only a player can ask for a rematch")};
+    const std::vector<bool> bots = flagsOf(position, "bots", *players);
+    std::vector<bool> wishes = flagsOf(position, "rematch", *players);
+    wishes[std::size_t(seat)] = true;
+    // Computer seats always play again.
+    for (std::size_t index = 0; index < wishes.size(); ++index) wishes[index] = wishes[index] || bots[index];
+    if (std::find(wishes.begin(), wishes.end(), false) != wishes.end()) {
+        Json next = position;
+        next["rematch"] = wishes;
+        return {std::move(next), {}};
+    }
+    return {startTable(GameTable{bots, moment.nowMillis, position.value("round", 1) + 1}, Json::object(), moment.random), {}};
 }
 
 Json ChineseCheckersReferee::view(const Json& position, int seat, std::int64_t nowMillis) const

@@ -29,13 +29,19 @@ public:
     [[nodiscard]] Json startTable(const GameTable& table, const Json& options, GameRandom& random) const override;
     // At the time the position was last changed.
     [[nodiscard]] Outcome apply(const Json& position, int seat, const Json& action) const override;
-    // "move" with "from_row", "from_col", "row", "col"; "resign"; "trust"; "untrust".
+    // "move" with "from_row", "from_col", "row", "col"; "resign"; "trust"; "untrust"; once over, "rematch".
     [[nodiscard]] Outcome applyAt(const Json& position, int seat, const Json& action, const GameMoment& moment) const override;
     // The position with the server's time; the legal targets only for the seat to move.
     [[nodiscard]] Json view(const Json& position, int seat, std::int64_t nowMillis) const override;
     [[nodiscard]] std::optional<std::int64_t> wakeAt(const Json& position) const override;
     // The move of the seat whose deadline is up: its computer's, or one made for a person out of time.
     [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
+    // A finished table's "rematch" is a wish of the seat; once every person wishes one, the next round starts
+    // with the same computer seats.
+    [[nodiscard]] bool refereesRematch() const override { return true; }
+
+private:
+    [[nodiscard]] Outcome rematch(const Json& position, int seat, const GameMoment& moment) const;
 };
 
 } // namespace kavo::gameserver

@@ -291,4 +291,39 @@ TEST_F(CcRoomClock, SeatsLeftOpenAtTheStartArePlayedByComputers)
     EXPECT_EQ(view.turn, 0);
 }
 
+TEST_F(CcRoomClock, ARematchInTheRoomStartsTheNextRoundWithTheSameComputers)
+{
+    const QString id = create("chinese_checkers", Json{{"players", 3}, {"bots", 1}});
+    start(id, {QStringLiteral("ben")});
+    EXPECT_EQ(act(id, QStringLiteral("ana"), Json{{"type", "rematch"}}).status, 409) << "still running";
+    ASSERT_EQ(act(id, QStringLiteral("ben"), Json{{"type", "resign"}}).status, 200);
+    ASSERT_EQ(act(id, QStringLiteral("ana"), Json{{"type", "resign"}}).status, 200);
+    ASSERT_EQ(room(id)["phase"], "finished");
+    EXPECT_EQ(seen(id, QStringLiteral("ana")).winner, 2);
+    clock.advance(5000ms);
+    struct Case {
+        const char* user;
+        int status;
+        const char* phase;
+        std::vector<bool> wishes;
+        int round;
+    };
+    for (const Case& c : std::vector<Case>{{"cai", 403, "finished", {false, false, false}, 1},
+                                           {"ana", 200, "finished", {true, false, true}, 1},
+                                           {"ben", 200, "playing", {false, false, false}, 2}}) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(act(id, QLatin1String(c.user), Json{{"type", "rematch"}}).status, c.status);
+        EXPECT_EQ(room(id)["phase"], c.phase);
+        const CcServerView view = seen(id, QStringLiteral("ana"));
+        EXPECT_EQ(view.rematch, c.wishes);
+        EXPECT_EQ(view.round, c.round);
+    }
+    const CcServerView next = seen(id, QStringLiteral("ana"));
+    EXPECT_EQ(next.status, "playing");
+    EXPECT_EQ(next.moves, 0);
+    EXPECT_EQ(next.bots, (std::vector<bool>{false, false, true}));
+    ASSERT_TRUE(next.deadlineAt && next.serverNow);
+    EXPECT_EQ(*next.deadlineAt - *next.serverNow, ChineseCheckersReferee::personMillis);
+}
+
 } // namespace
