@@ -206,6 +206,15 @@ std::optional<std::pair<int, int>> serverMove(const CcGame& game, int seat, Game
     return std::pair{targets.begin()->first, targets.begin()->second.begin()->first};
 }
 
+// Whether the position is the referee's own, with the record it is replayed from; a room state set from
+// outside (a saved snapshot) is shown as it is and never moves on by itself.
+bool refereed(const Json& position)
+{
+    if (!position.is_object()) return false;
+    const auto record = position.find("record");
+    return record != position.end() && record->is_array();
+}
+
 } // namespace
 
 Json ChineseCheckersReferee::start(int seats, const Json& options, GameRandom& random) const
@@ -314,7 +323,7 @@ GameReferee::Outcome ChineseCheckersReferee::rematch(const Json& position, int s
 
 Json ChineseCheckersReferee::view(const Json& position, int seat, std::int64_t nowMillis) const
 {
-    if (!position.is_object()) return position;
+    if (!refereed(position)) return position;
     Json shown = position;
     shown["server_now"] = nowMillis;
     const std::optional<int> players = refereeInt(position, "players");
@@ -328,7 +337,7 @@ Json ChineseCheckersReferee::view(const Json& position, int seat, std::int64_t n
 
 std::optional<std::int64_t> ChineseCheckersReferee::wakeAt(const Json& position) const
 {
-    if (!position.is_object() || position.value("status", "") != "playing") return std::nullopt;
+    if (!refereed(position) || position.value("status", "") != "playing") return std::nullopt;
     return millisAt(position, "deadline_at");
 }
 

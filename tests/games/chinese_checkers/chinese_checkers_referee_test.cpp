@@ -139,6 +139,18 @@ TEST(CcRefereeTest, ComputerSeatsPlayOnTheirClockToTheEnd)
 }
 
 
+TEST(CcRefereeTest, ARoomStateSetFromOutsideIsShownAsItIsAndNeverMovesOn)
+{
+    const ChineseCheckersReferee referee;
+    gameserver::GameRandom random(1);
+    Json snapshot = referee.startTable(GameTable{{false, true}, 1000, 1}, Json::object(), random);
+    snapshot.erase("record");
+    snapshot["server_now"] = 500;
+    EXPECT_FALSE(referee.wakeAt(snapshot).has_value());
+    EXPECT_FALSE(referee.advance(snapshot, GameMoment{100000, random}).has_value());
+    EXPECT_EQ(referee.view(snapshot, 1, 100000), snapshot);
+}
+
 bool offersMoves(const CcServerView& view) { return view.moveTargets && !view.moveTargets->empty(); }
 
 // Rooms of the game in the rooms model on the virtual clock, seen as the client reads them.
