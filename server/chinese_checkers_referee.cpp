@@ -147,7 +147,8 @@ std::vector<bool> flagsOf(const Json& position, const char* key, int players)
 {
     std::vector<bool> flags(std::size_t(std::max(players, 0)), false);
     if (const auto found = position.find(key); found != position.end() && found->is_array()) {
-        for (std::size_t seat = 0; seat < flags.size() && seat < found->size(); ++seat) flags[seat] = (*found)[seat].is_boolean() && (*found)[seat].get<bool>();
+        for (std::size_t seat = 0; seat < flags.size() && seat < found->size(); ++seat)
+            flags[seat] = (*found)[seat].is_boolean() && (*found)[seat].get<bool>();
     }
     return flags;
 }
