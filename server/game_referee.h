@@ -37,11 +37,13 @@ private:
     SeededRandom source_;
 };
 
-// The seats of a game being started: which are computers, the time and the round.
+// The seats of a game being started: which are computers, the time, the round and which are open.
 struct GameTable {
     std::vector<bool> computers;
     std::int64_t nowMillis = 0;
     int round = 1;
+    // The seats nobody took when the host started (empty: every seat taken).
+    std::vector<bool> open;
     [[nodiscard]] int seats() const { return int(computers.size()); }
 };
 

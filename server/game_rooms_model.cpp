@@ -618,7 +618,10 @@ void GameRoomsModel::startGame(Room& room)
         return;
     }
     GameTable table;
-    for (std::size_t seat = 0; seat < room.seats.size(); ++seat) table.computers.push_back(room.isComputer(seat));
+    for (std::size_t seat = 0; seat < room.seats.size(); ++seat) {
+        table.computers.push_back(room.isComputer(seat));
+        table.open.push_back(!room.seats[seat]);
+    }
     table.nowMillis = clock_.now().millis();
     room.position = referee->second->startTable(table, room.options, *room.random);
     // The client picks a game's view by the position's family.

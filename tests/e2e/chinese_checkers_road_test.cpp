@@ -1,10 +1,11 @@
 // The road of a short game of online Chinese checkers against the development server: ana makes a table
 // of three with one computer seat and invites ben, he joins and gets ready, ana starts; ana and ben each
-// play a whole move and the computer answers at once, then ana leaves the race (her marbles come off, the
+// play a whole move and the computer answers when its second is up, then ana leaves the race (her marbles come off, the
 // others play on) and ben leaves too, which ends the table with the computer first. The client's reader
 // sees every step in the room the server keeps.
 #include "games/chinese_checkers/chinese_checkers_server_view.h"
 #include "tests/devserver/primary_dev_server.h"
+#include "tests/support/pump_until.h"
 #include "tools/kavos_devserver/dev_server.h"
 
 #include <gtest/gtest.h>
@@ -57,9 +58,10 @@ TEST_F(CcRoad, ThreePlayAShortTableWithAComputerSeat)
         const Answer played = act(token, id, move);
         ASSERT_EQ(played.status, 200) << dumpJsonText(played.body).toStdString();
     }
+    // The computer answers on the server's clock, a second after its turn began.
+    ASSERT_TRUE(pumpUntil([&] { return CcServerView::parse(room(ben.token, id)["position"], benSeat).moves == 3; }));
     current = room(ben.token, id);
     {
-        // The computer answered at once.
         const CcServerView view = CcServerView::parse(current["position"], benSeat);
         EXPECT_EQ(view.moves, 3);
         EXPECT_EQ(view.turn, 0);
