@@ -432,15 +432,30 @@ QWidget* DraughtsOnlineView::makeStrip()
 
 QString DraughtsOnlineView::shownStatus() const
 {
-    if (pending_ && pending_->path.size() > 1 && sentHops_ < int(pending_->path.size()))
+    if (!view_->playing()) return statusLine();
+    const QString last = lastMove_ ? QStringLiteral(" · ") + draughtsText(this, QStringLiteral("last_move"),
+                                                                          {{QStringLiteral("m"), draughtsMoveName(variant_, *lastMove_)}})
+                                   : QString();
+    const int turn = int(view_->turnSeat());
+    const bool chain = view_->chainAt() >= 0;
+    if (spectator()) {
+        const GameTextArgs name{{QStringLiteral("name"), seatName(turn)}};
+        return chain ? draughtsText(this, QStringLiteral("seat_capturing"), name) : gameWord("seat_to_move", name) + last;
+    }
+    if (pending_ && pending_->path.size() > 1) {
+        const int hops = int(pending_->path.size());
         return draughtsText(this, QStringLiteral("sending_chain"),
-                            {{QStringLiteral("i"), sentHops_ + 1}, {QStringLiteral("n"), int(pending_->path.size())}});
-    if (view_->playing() && view_->chainAt() >= 0 && (spectator() || view_->turnSeat() != contract().mySeat))
-        return draughtsText(this, QStringLiteral("opp_capturing"));
-    if (myTurn())
-        if (const std::optional<QString> duty = draughtsDutyText(this, legal(), narrowing(), view_->chainAt() >= 0))
-            return gameText(this, QStringLiteral("your_move")) + QStringLiteral(" · ") + *duty;
-    return statusLine();
+                            {{QStringLiteral("i"), std::clamp(sentHops_ + 1, 1, hops)}, {QStringLiteral("n"), hops}});
+    }
+    if (!pending_ && turn == contract().mySeat) {
+        const QString yours = gameText(this, QStringLiteral("your_move"));
+        if (const std::optional<QString> duty = draughtsDutyText(this, legal(), narrowing(), chain))
+            return yours + QStringLiteral(" · ") + *duty;
+        return yours + last;
+    }
+    const QString theirs = gameText(this, QStringLiteral("their_move"));
+    if (chain && turn != contract().mySeat) return theirs + QStringLiteral(" · ") + draughtsText(this, QStringLiteral("opp_capturing"));
+    return theirs + last;
 }
 
 void DraughtsOnlineView::refreshGame()

@@ -6,6 +6,7 @@
 #include "games/draughts/draughts_board_animation.h"
 #include "games/draughts/draughts_move_match.h"
 #include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_texts.h"
 #include "games/shell/game_clock_view.h"
 #include "games/shell/game_online_views.h"
 #include "tests/games/draughts/draughts_test_support.h"
@@ -179,7 +180,7 @@ TEST_F(DraughtsOnlineFixture, TheOpponentsCaptureArrivingHopByHopAnimatesOnlyThe
         EXPECT_EQ(view->animation()->before, b0);
         EXPECT_EQ(view->shownBoard(), after);
         if (q < 3) {
-            EXPECT_EQ(view->shownStatus(), QStringLiteral("Opponent is capturing…"));
+            EXPECT_EQ(view->shownStatus(), QStringLiteral("Opponent to move · Opponent is capturing…"));
         }
     }
     EXPECT_EQ(view->lastMoveShown(), kChain);
@@ -465,6 +466,39 @@ TEST_F(DraughtsOnlineFixture, TheBoardOffersNoMoveWhileTheOwnCaptureIsSent)
     EXPECT_EQ(view->board()->params().board, draughtsAfterHops(DraughtsVariant::russian, chainBoard(), kChain, 3));
     f.release();
     f.driver.settle(50ms);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DraughtsOnlineFixture, TheStatusNamesTheCapturingSeatAndTheLastMove)
+{
+    struct Case {
+        int seat;
+        int hops;  // of White's chain the state shows
+        QString status;
+    };
+    const DraughtsBoard b0 = chainBoard();
+    for (const Case& c : {Case{-1, 1, QStringLiteral("Ann is capturing…")}, Case{1, 1, QStringLiteral("Opponent to move · Opponent is capturing…")},
+                          Case{-1, 0, QStringLiteral("Ann to move")}, Case{1, 0, QStringLiteral("Opponent to move")}}) {
+        SCOPED_TRACE(::testing::Message() << c.seat << " " << c.hops);
+        open(roomState(b0, 0), c.seat);
+        if (c.hops > 0)
+            f.next(roomState(draughtsAfterHops(DraughtsVariant::russian, b0, kChain, c.hops), 0, hopJson(kChain.from, kChain.path[0], kChain.captured[0], "white")));
+        EXPECT_EQ(view->shownStatus(), c.status);
+    }
+    // The last move follows the turn once the opponent's single step has been seen.
+    const DraughtsBoard start = draughtsStartBoard(DraughtsVariant::russian);
+    const DraughtsMove step{sq8(5, 2), {sq8(4, 3)}, {}, false};
+    const QString lastStep = QStringLiteral(" · Last: ") + draughtsMoveName(DraughtsVariant::russian, step);
+    for (const auto& [seat, status] : std::vector<std::pair<int, QString>>{{1, QStringLiteral("Your move") + lastStep},
+                                                                           {-1, QStringLiteral("Bob to move") + lastStep}}) {
+        SCOPED_TRACE(seat);
+        open(roomState(start, 0), seat);
+        f.next(roomState(draughtsAfterHops(DraughtsVariant::russian, start, step, 1), 1, hopJson(sq8(5, 2), sq8(4, 3), -1, "white")));
+        EXPECT_EQ(view->shownStatus(), status);
+    }
 }
 
 } // namespace
