@@ -1,9 +1,10 @@
-// The draughts online view over room states built here: a player at the start, the second hop of an own
-// capture on its way, the opponent's capture under way, a spectator in the wide shape, and the result.
+// The draughts online view over the room fixtures of tests/games/draughts/rooms/: a player at the start,
+// the second hop of an own capture on its way, the opponent's capture under way, a spectator in the wide
+// shape, the result, and the opponent's rematch request.
 #include "game_screens.h"
 #include "vs_computer_screens.h"
 
-#include "games/draughts/draughts_move_match.h"
+#include "base/json.h"
 #include "games/draughts/draughts_online_view.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_online_views.h"
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QFile>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -25,39 +27,16 @@ using std::chrono::milliseconds;
 
 int at8(int row, int col) { return row * 8 + col; }
 
-DraughtsBoard russianBoard(std::initializer_list<std::tuple<int, int, std::uint8_t>> pieces)
+// A russian room of the fixtures (seat 0 plays White and moves first), as the development server's
+// "position" command reads them too.
+Json draughtsRoomFixture(const char* name)
 {
-    DraughtsBoard board(64, 0);
-    for (const auto& [row, col, code] : pieces) board[std::size_t(at8(row, col))] = code;
-    return board;
+    QFile file(QStringLiteral(KAVO_ROOM_FIXTURES) + QStringLiteral("/draughts/rooms/") + QLatin1String(name) + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly)) return Json{{"error", "unavailable"}};
+    return parseJson(file.readAll());
 }
 
-// A russian room state: seat 0 plays White and moves first.
-Json russianRoom(const DraughtsBoard& board, int turn, Json last = Json(), const char* status = "playing")
-{
-    Json cells = Json::array();
-    Json kings = Json::array();
-    for (std::size_t i = 0; i < board.size(); ++i) {
-        cells.push_back(board[i] & 3);
-        if ((board[i] & kKingBit) != 0) kings.push_back(int(i));
-    }
-    return Json{{"v", 2},           {"status", status},   {"turn", turn},   {"white_seat", 0},
-                {"seat_stones", Json::array({"white", "black"})}, {"board", cells}, {"kings", kings},
-                {"moves", Json::array()}, {"last", std::move(last)}, {"clock", Json{{"left", Json::array({183000, 171000})}, {"running", turn}}}};
-}
-
-Json whiteHop(int from, int to, int captured)
-{
-    Json taken = Json::array();
-    if (captured >= 0) taken.push_back(captured);
-    return Json{{"row", to / 8}, {"col", to % 8}, {"from", Json{{"row", from / 8}, {"col", from % 8}}}, {"captured", taken},
-                {"stone", "white"}, {"capturedWasKing", false}, {"crowned", false}};
-}
-
-DraughtsBoard chainStart()
-{
-    return russianBoard({{7, 0, kWhite}, {6, 1, kBlack}, {4, 3, kBlack}, {2, 3, kBlack}, {0, 7, kBlack}, {0, 5, kBlack}, {7, 6, kWhite}});
-}
+// White's man on a1 of the "chain" room takes three.
 const DraughtsMove kScreenChain{at8(7, 0), {at8(5, 2), at8(3, 4), at8(1, 2)}, {at8(6, 1), at8(4, 3), at8(2, 3)}, false};
 
 struct DraughtsRoomScene {
@@ -120,31 +99,23 @@ void addDraughtsOnlineScreens()
 {
     const QSize phone(420, 760);
     const QSize wide(1000, 680);
-    GameScreens::add(QStringLiteral("draughts-online-player"),
-                     draughtsRoom(phone, {russianRoom(draughtsStartBoard(DraughtsVariant::russian), 0), 0}));
+    GameScreens::add(QStringLiteral("draughts-online-player"), draughtsRoom(phone, {draughtsRoomFixture("player"), 0}));
     GameScreens::add(QStringLiteral("draughts-online-sending-chain"),
-                     draughtsRoom(phone, {russianRoom(chainStart(), 0), 0, 1,
+                     draughtsRoom(phone, {draughtsRoomFixture("chain"), 0, 1,
                                           [](DraughtsOnlineView& view, GameScreenFixture&) { (void)view.play(kScreenChain); }},
                                   milliseconds(1400)));
     GameScreens::add(QStringLiteral("draughts-online-opp-capturing"),
-                     draughtsRoom(phone, {russianRoom(chainStart(), 0), 1, 1000, [](DraughtsOnlineView& view, GameScreenFixture&) {
-                                              const DraughtsBoard after = draughtsAfterHops(DraughtsVariant::russian, chainStart(), kScreenChain, 1);
-                                              nextState(view, russianRoom(after, 0, whiteHop(at8(7, 0), at8(5, 2), at8(6, 1))), 2);
+                     draughtsRoom(phone, {draughtsRoomFixture("chain"), 1, 1000, [](DraughtsOnlineView& view, GameScreenFixture&) {
+                                              nextState(view, draughtsRoomFixture("opp_capturing"), 2);
                                           }},
                                   milliseconds(1400)));
-    GameScreens::add(QStringLiteral("draughts-online-spectator"),
-                     draughtsRoom(wide, {russianRoom(draughtsAfterHops(DraughtsVariant::russian, chainStart(), kScreenChain, 2), 0,
-                                                     whiteHop(at8(5, 2), at8(3, 4), at8(4, 3))),
-                                         -1}));
+    GameScreens::add(QStringLiteral("draughts-online-spectator"), draughtsRoom(wide, {draughtsRoomFixture("watching"), -1}));
     GameScreens::add(QStringLiteral("draughts-online-result"),
-                     draughtsRoom(phone, {russianRoom(chainStart(), 0), 0, 1000, [](DraughtsOnlineView& view, GameScreenFixture&) {
-                                              Json over = russianRoom(russianBoard({{3, 4, kWhite}, {7, 6, kWhite}, {0, 5, kBlack}}), 1,
-                                                                      whiteHop(at8(5, 2), at8(3, 4), at8(4, 3)), "finished");
-                                              over["winner"] = 0;
-                                              over["reason"] = "resign";
-                                              nextState(view, std::move(over), 2);
+                     draughtsRoom(phone, {draughtsRoomFixture("chain"), 0, 1000, [](DraughtsOnlineView& view, GameScreenFixture&) {
+                                              nextState(view, draughtsRoomFixture("result"), 2);
                                           }},
                                   milliseconds(2400)));
+    GameScreens::add(QStringLiteral("draughts-online-rematch"), draughtsRoom(phone, {draughtsRoomFixture("rematch"), 0}));
 }
 
 } // namespace kavo::tools

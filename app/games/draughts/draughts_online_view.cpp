@@ -31,7 +31,7 @@ DraughtsVariant variantOf(const GameOnlineContract& contract)
     return contract.variant.value_or(draughtsVariantForGameId(contract.gameId.toStdString()));
 }
 
-BoardRoomLook draughtsLook(DraughtsVariant variant)
+BoardRoomLook draughtsLook(DraughtsVariant variant, std::function<std::chrono::milliseconds()> resultDelay)
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("draughts");
@@ -39,12 +39,13 @@ BoardRoomLook draughtsLook(DraughtsVariant variant)
     look.shape.widthSlack = 12;
     look.shape.minSide = 200;
     look.shape.heightSlack = 206;
-    look.resultDelay = std::chrono::milliseconds(350);
+    look.resultDelay = DraughtsOnlineView::kResultAfter;
     look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return draughtsText(context, key, args); };
     const bool whiteFirst = DraughtsRules::of(variant).firstToMove == kWhite;
     look.firstSideKey = whiteFirst ? QStringLiteral("play_white") : QStringLiteral("play_black");
     look.secondSideKey = whiteFirst ? QStringLiteral("play_black") : QStringLiteral("play_white");
     look.firstSeat = games::roomFirstSeat;
+    look.resultDelayFor = [resultDelay = std::move(resultDelay)](const Json&) { return resultDelay(); };
     return look;
 }
 
@@ -53,7 +54,9 @@ int crownRow(int colour, int n) { return colour == kBlack ? n - 1 : 0; }
 } // namespace
 
 DraughtsOnlineView::DraughtsOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomFrame(contract, draughtsLook(variantOf(contract)), std::move(services), parent), variant_(variantOf(contract)),
+    : BoardRoomFrame(contract, draughtsLook(variantOf(contract), [this] { return afterAnimation(kResultAfter, 400); }),
+                     std::move(services), parent),
+      variant_(variantOf(contract)),
       controller_(new DraughtsBoardController(this)),
       toast_(new DraughtsToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
       settings_(new DraughtsSettings(this->services().store, this))
@@ -62,6 +65,7 @@ DraughtsOnlineView::DraughtsOnlineView(const GameOnlineContract& contract, Servi
     Clock& clock = this->services().clock != nullptr ? *this->services().clock : systemClock();
     reloadTimer_ = std::make_unique<ClockTimer>(clock);
     crownTimer_ = std::make_unique<ClockTimer>(clock);
+    turnCueTimer_ = std::make_unique<ClockTimer>(clock);
     settings_->load();
     connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
     readRoom();
@@ -313,6 +317,21 @@ void DraughtsOnlineView::showServerChange()
     shown_ = now;
 }
 
+std::chrono::milliseconds DraughtsOnlineView::afterAnimation(std::chrono::milliseconds plain, int slack) const
+{
+    if (!animation_) return plain;
+    return std::chrono::milliseconds(draughtsMoveMs(animation_->move, view_->n(), animation_->startHop) + slack);
+}
+
+void DraughtsOnlineView::cueTurnLater()
+{
+    const QPointer<DraughtsOnlineView> self(this);
+    turnCueTimer_->start(afterAnimation(kTurnCueAfter, 80), [self] {
+        if (self && self->view_->playing() && self->view_->turnSeat() == self->contract().mySeat)
+            self->feedback().play(GameCue::turn, std::nullopt, 0.5);
+    });
+}
+
 void DraughtsOnlineView::announceCrown(const DraughtsMove& move, bool mine, int colour)
 {
     const QPointer<DraughtsOnlineView> self(this);
@@ -327,19 +346,24 @@ void DraughtsOnlineView::announceCrown(const DraughtsMove& move, bool mine, int 
     });
 }
 
+void DraughtsOnlineView::startNewGame()
+{
+    shown_ = view_->board();
+    animation_.reset();
+    lastMove_.reset();
+    pending_.reset();
+    controller_->cancel();
+    markOpponentStart();
+    if ((contract().mySeat == 0 || contract().mySeat == 1) && view_->turnSeat() == contract().mySeat) feedback().play(GameCue::start);
+}
+
 bool DraughtsOnlineView::adoptRoom(const BoardRoomArrival&)
 {
     readRoom();
     const int s = std::max(0, contract().mySeat);
     const bool player = contract().mySeat == 0 || contract().mySeat == 1;
     if (!wasPlaying_ && view_->playing()) {
-        shown_ = view_->board();
-        animation_.reset();
-        lastMove_.reset();
-        pending_.reset();
-        controller_->cancel();
-        markOpponentStart();
-        if (player && view_->turnSeat() == s) feedback().play(GameCue::start);
+        startNewGame();
     } else if (pending_) {
         if (sentHops_ >= int(pending_->path.size()) &&
             (!view_->playing() || view_->turnSeat() != s || view_->chainAt() < 0))
@@ -347,10 +371,13 @@ bool DraughtsOnlineView::adoptRoom(const BoardRoomArrival&)
     } else {
         if (shown_ != view_->board()) showServerChange();
         markOpponentStart();
+        // The turn is told once the opponent's move has been seen.
+        if (player && view_->playing() && view_->turnSeat() == s && (!wasPlaying_ || oldTurn_ != s)) cueTurnLater();
     }
     wasPlaying_ = view_->playing();
     oldTurn_ = view_->turnSeat();
-    return false;
+    // The view tells the turn itself, not the frame at once.
+    return true;
 }
 
 int DraughtsOnlineView::shownSideToMove() const
@@ -405,21 +432,42 @@ QWidget* DraughtsOnlineView::makeStrip()
 
 QString DraughtsOnlineView::shownStatus() const
 {
-    if (pending_ && pending_->path.size() > 1 && sentHops_ < int(pending_->path.size()))
+    if (!view_->playing()) return statusLine();
+    const QString last = lastMove_ ? QStringLiteral(" · ") + draughtsText(this, QStringLiteral("last_move"),
+                                                                          {{QStringLiteral("m"), draughtsMoveName(variant_, *lastMove_)}})
+                                   : QString();
+    const int turn = int(view_->turnSeat());
+    const bool chain = view_->chainAt() >= 0;
+    if (spectator()) {
+        const GameTextArgs name{{QStringLiteral("name"), seatName(turn)}};
+        return chain ? draughtsText(this, QStringLiteral("seat_capturing"), name) : gameWord("seat_to_move", name) + last;
+    }
+    if (pending_ && pending_->path.size() > 1) {
+        const int hops = int(pending_->path.size());
         return draughtsText(this, QStringLiteral("sending_chain"),
-                            {{QStringLiteral("i"), sentHops_ + 1}, {QStringLiteral("n"), int(pending_->path.size())}});
-    if (view_->playing() && view_->chainAt() >= 0 && (spectator() || view_->turnSeat() != contract().mySeat))
-        return draughtsText(this, QStringLiteral("opp_capturing"));
-    if (myTurn())
-        if (const std::optional<QString> duty = draughtsDutyText(this, legal(), narrowing(), view_->chainAt() >= 0))
-            return gameText(this, QStringLiteral("your_move")) + QStringLiteral(" · ") + *duty;
-    return statusLine();
+                            {{QStringLiteral("i"), std::clamp(sentHops_ + 1, 1, hops)}, {QStringLiteral("n"), hops}});
+    }
+    if (!pending_ && turn == contract().mySeat) {
+        const QString yours = gameText(this, QStringLiteral("your_move"));
+        if (const std::optional<QString> duty = draughtsDutyText(this, legal(), narrowing(), chain))
+            return yours + QStringLiteral(" · ") + *duty;
+        return yours + last;
+    }
+    const QString theirs = gameText(this, QStringLiteral("their_move"));
+    if (chain && turn != contract().mySeat) return theirs + QStringLiteral(" · ") + draughtsText(this, QStringLiteral("opp_capturing"));
+    return theirs + last;
 }
 
 void DraughtsOnlineView::refreshGame()
 {
     // The frame hands over every new snapshot; the reading follows each revision, moved pieces or not.
-    if (!sameJsonValue(readRevision_, contract().revision)) readRoom();
+    if (!sameJsonValue(readRevision_, contract().revision)) {
+        readRoom();
+        // A rematch on the board the last game ended with brings no new board to adopt: it starts here.
+        if (!wasPlaying_ && view_->playing()) startNewGame();
+        wasPlaying_ = view_->playing();
+        oldTurn_ = view_->turnSeat();
+    }
     if (board_ == nullptr) return;
     DraughtsBoardParams params;
     params.board = shown_;

@@ -29,6 +29,9 @@ class DraughtsOnlineView final : public BoardRoomFrame {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kReloadAfter{3000};
+    // Without an animation to wait for: the turn cue and the result sheet after these.
+    static constexpr std::chrono::milliseconds kTurnCueAfter{300};
+    static constexpr std::chrono::milliseconds kResultAfter{350};
 
     DraughtsOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);
     ~DraughtsOnlineView() override;
@@ -72,10 +75,15 @@ private:
     [[nodiscard]] std::vector<DraughtsMove> hopMoves(const DraughtsMoveTargets& targets) const;
     [[nodiscard]] int between(int a, int b) const;
     void finishSend();
+    // A game running again after an end: the server's board, nothing pending or animated.
+    void startNewGame();
     void markOpponentStart();
     void showServerChange();
     [[nodiscard]] DraughtsMove prefix(const DraughtsMove& move, int q) const;
     void announceCrown(const DraughtsMove& move, bool mine, int colour);
+    // The plain delay, or the shown animation's time from its first hop plus the slack.
+    [[nodiscard]] std::chrono::milliseconds afterAnimation(std::chrono::milliseconds plain, int slack) const;
+    void cueTurnLater();
     void animate(DraughtsBoard before, DraughtsMove move, int startHop);
     void rejected(int square, DraughtsTapRejection rejection);
     [[nodiscard]] static std::optional<DraughtsMove> hopAsMove(const std::optional<DraughtsLastHop>& hop);
@@ -98,6 +106,7 @@ private:
     mutable std::optional<std::vector<DraughtsMove>> legalCache_;
     std::unique_ptr<ClockTimer> reloadTimer_;
     std::unique_ptr<ClockTimer> crownTimer_;
+    std::unique_ptr<ClockTimer> turnCueTimer_;
     DraughtsBoardController* controller_;
     DraughtsToastController* toast_;
     DraughtsSettings* settings_;

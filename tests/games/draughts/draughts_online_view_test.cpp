@@ -6,6 +6,7 @@
 #include "games/draughts/draughts_board_animation.h"
 #include "games/draughts/draughts_move_match.h"
 #include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_texts.h"
 #include "games/shell/game_clock_view.h"
 #include "games/shell/game_online_views.h"
 #include "tests/games/draughts/draughts_test_support.h"
@@ -179,7 +180,7 @@ TEST_F(DraughtsOnlineFixture, TheOpponentsCaptureArrivingHopByHopAnimatesOnlyThe
         EXPECT_EQ(view->animation()->before, b0);
         EXPECT_EQ(view->shownBoard(), after);
         if (q < 3) {
-            EXPECT_EQ(view->shownStatus(), QStringLiteral("Opponent is capturing…"));
+            EXPECT_EQ(view->shownStatus(), QStringLiteral("Opponent to move · Opponent is capturing…"));
         }
     }
     EXPECT_EQ(view->lastMoveShown(), kChain);
@@ -294,6 +295,209 @@ TEST_F(DraughtsOnlineFixture, TheOpponentsCrowningIsToldAfterItsAnimation)
         EXPECT_FALSE(view->toast()->shown());
         f.driver.settle(80ms);
         EXPECT_EQ(view->toast()->title(), c.text);
+    }
+}
+
+} // namespace
+
+namespace {
+
+int turnCuesAtHalf(const test::OnlineContractFixture& fixture)
+{
+    int count = 0;
+    for (const auto& [cue, volume] : fixture.cues())
+        if (cue == GameCue::turn && volume == 0.5) ++count;
+    return count;
+}
+
+// Black's man on b6 steps to a5, or takes White's d4 from c5 landing on e3.
+const DraughtsMove kBlackStep{sq8(2, 1), {sq8(3, 0)}, {}, false};
+const DraughtsMove kBlackTake{sq8(3, 2), {sq8(5, 4)}, {sq8(4, 3)}, false};
+
+TEST_F(DraughtsOnlineFixture, TheTurnCueWaitsForTheOpponentsAnimation)
+{
+    struct Case {
+        const char* name;
+        bool explained;  // the new board follows from the shown one by the opponent's move
+        std::chrono::milliseconds due;
+    };
+    const DraughtsBoard start = draughtsStartBoard(DraughtsVariant::russian);
+    for (const Case& c : {Case{"animated", true, std::chrono::milliseconds(draughtsMoveMs(kBlackStep, 8) + 80)},
+                          Case{"jumped", false, DraughtsOnlineView::kTurnCueAfter}}) {
+        SCOPED_TRACE(c.name);
+        DraughtsBoard shown = start;
+        if (!c.explained) shown[std::size_t(sq8(2, 3))] = 0; // a missed update: the boards do not follow
+        open(roomState(shown, 1), 0);
+        f.clearCues();
+        f.next(roomState(draughtsAfterHops(DraughtsVariant::russian, start, kBlackStep, 1), 0,
+                         hopJson(sq8(2, 1), sq8(3, 0), -1, "black")));
+        EXPECT_EQ(view->animation() != nullptr, c.explained);
+        f.driver.settle(c.due - 20ms);
+        EXPECT_EQ(turnCuesAtHalf(f), 0);
+        f.driver.settle(40ms);
+        EXPECT_EQ(turnCuesAtHalf(f), 1);
+    }
+}
+
+TEST_F(DraughtsOnlineFixture, TheTurnCueIsNotPlayedWhenTheTurnIsGoneMeanwhile)
+{
+    const DraughtsBoard start = draughtsStartBoard(DraughtsVariant::russian);
+    open(roomState(start, 1), 0);
+    f.clearCues();
+    const DraughtsBoard after = draughtsAfterHops(DraughtsVariant::russian, start, kBlackStep, 1);
+    f.next(roomState(after, 0, hopJson(sq8(2, 1), sq8(3, 0), -1, "black")));
+    Json over = roomState(after, 0, Json(), std::nullopt, "finished");
+    over["winner"] = 1;
+    over["reason"] = "timeout";
+    f.next(over);
+    f.driver.settle(1000ms);
+    EXPECT_EQ(turnCuesAtHalf(f), 0);
+}
+
+// The opponent ends the game with an animated capture, or by a resignation: the sheet waits for the
+// capture to be seen (each case on a page of its own, so one sheet does not hide the next).
+void expectResultAfter(test::OnlineContractFixture& f, DraughtsOnlineView*& view, bool lastCapture, std::chrono::milliseconds due)
+{
+    const DraughtsBoard before = boardOf(DraughtsVariant::russian, {{3, 2, B}, {4, 3, W}});
+    GameOnlineContract made = f.contract(roomState(before, 1), 1, 0);
+    made.gameId = QStringLiteral("draughts_russian");
+    made.variant = DraughtsVariant::russian;
+    view = f.open<DraughtsOnlineView>(QStringLiteral("draughts_10"), std::move(made));
+    f.driver.settle(100ms);
+    Json over = lastCapture ? roomState(draughtsAfterHops(DraughtsVariant::russian, before, kBlackTake, 1), 1,
+                                        hopJson(sq8(3, 2), sq8(5, 4), sq8(4, 3), "black"), std::nullopt, "finished")
+                            : roomState(before, 1, Json(), std::nullopt, "finished");
+    over["winner"] = 1;
+    over["reason"] = lastCapture ? "blocked" : "resign";
+    f.next(over);
+    EXPECT_EQ(view->animation() != nullptr, lastCapture);
+    f.driver.settle(due - 20ms);
+    EXPECT_EQ(f.driver.find(QStringLiteral("game-result")), nullptr);
+    f.driver.settle(40ms);
+    EXPECT_NE(f.driver.find(QStringLiteral("game-result")), nullptr);
+}
+
+TEST_F(DraughtsOnlineFixture, TheResultWaitsForTheLastCapturesAnimation)
+{
+    expectResultAfter(f, view, true, std::chrono::milliseconds(draughtsMoveMs(kBlackTake, 8) + 400));
+}
+
+TEST_F(DraughtsOnlineFixture, TheResultOfAnEndWithoutAnimationComesAfterItsDelay)
+{
+    expectResultAfter(f, view, false, DraughtsOnlineView::kResultAfter);
+}
+
+TEST_F(DraughtsOnlineFixture, ARematchReArmsTheResultSheetOfARoomOpenedFinished)
+{
+    struct Case {
+        const char* name;
+        bool sameBoard;  // the last game was resigned before any move: the rematch brings the same board
+    };
+    const DraughtsBoard start = draughtsStartBoard(DraughtsVariant::russian);
+    for (const Case& c : {Case{"played", false}, Case{"resigned at once", true}}) {
+        SCOPED_TRACE(c.name);
+        test::OnlineContractFixture room;
+        registerDraughtsOnlineView(room.views, {&room.driver.feedback, room.driver.store(), &room.driver.clock});
+        const DraughtsBoard ended = c.sameBoard ? start : boardOf(DraughtsVariant::russian, {{3, 2, B}, {5, 4, W}});
+        Json over = roomState(ended, 1, Json(), std::nullopt, "finished");
+        over["winner"] = 0;
+        over["reason"] = "resign";
+        GameOnlineContract made = room.contract(over, 1, 0);
+        made.variant = DraughtsVariant::russian;
+        auto* shown = room.open<DraughtsOnlineView>(QStringLiteral("draughts_10"), std::move(made));
+        room.driver.settle(1000ms);
+        ASSERT_EQ(room.driver.find(QStringLiteral("game-result")), nullptr);
+        room.clearCues();
+        room.next(roomState(start, 0));
+        EXPECT_EQ(room.cueNames(), std::vector<GameCue>{GameCue::start});
+        EXPECT_TRUE(shown->myTurn());
+        EXPECT_EQ(shown->shownBoard(), start);
+        Json again = roomState(start, 1, Json(), std::nullopt, "finished");
+        again["winner"] = 1;
+        again["reason"] = "resign";
+        room.next(again);
+        room.driver.settle(DraughtsOnlineView::kResultAfter + 400ms);
+        EXPECT_NE(room.driver.find(QStringLiteral("game-result")), nullptr);
+    }
+}
+
+TEST_F(DraughtsOnlineFixture, TheRematchBannerFromBothSeats)
+{
+    struct Case {
+        int seat;
+        QString message;
+        bool accept;
+    };
+    for (const Case& c : {Case{0, QStringLiteral("Waiting for your opponent…"), false},
+                          Case{1, QStringLiteral("Your opponent wants a rematch"), true}, Case{-1, QString(), false}}) {
+        SCOPED_TRACE(c.seat);
+        Json over = roomState(draughtsStartBoard(DraughtsVariant::russian), 1, Json(), std::nullopt, "finished");
+        over["winner"] = 0;
+        over["reason"] = "resign";
+        over["rematch"] = Json::array({true, false});
+        open(over, c.seat);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(view->banner(), nullptr);
+            continue;
+        }
+        ASSERT_NE(view->banner(), nullptr);
+        EXPECT_EQ(view->banner()->message(), c.message);
+        auto* accept = view->findChild<QAbstractButton*>(QStringLiteral("draughts-rematch-accept"));
+        ASSERT_EQ(accept != nullptr, c.accept);
+        if (!accept) continue;
+        f.actions.clear();
+        accept->click();
+        f.driver.settle(50ms);
+        ASSERT_EQ(f.actions.size(), 1u);
+        EXPECT_EQ(f.actions[0], (Json{{"type", "rematch"}}));
+    }
+}
+
+TEST_F(DraughtsOnlineFixture, TheBoardOffersNoMoveWhileTheOwnCaptureIsSent)
+{
+    open(roomState(chainBoard(), 0), 0);
+    EXPECT_FALSE(view->board()->params().legalMoves.empty());
+    f.hold();
+    auto played = f.driver.run(view->play(kChain));
+    f.driver.settle(50ms);
+    ASSERT_TRUE(f.waiting());
+    EXPECT_TRUE(view->board()->params().legalMoves.empty());
+    EXPECT_FALSE(view->board()->params().chainLocked);
+    EXPECT_EQ(view->board()->params().board, draughtsAfterHops(DraughtsVariant::russian, chainBoard(), kChain, 3));
+    f.release();
+    f.driver.settle(50ms);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DraughtsOnlineFixture, TheStatusNamesTheCapturingSeatAndTheLastMove)
+{
+    struct Case {
+        int seat;
+        int hops;  // of White's chain the state shows
+        QString status;
+    };
+    const DraughtsBoard b0 = chainBoard();
+    for (const Case& c : {Case{-1, 1, QStringLiteral("Ann is capturing…")}, Case{1, 1, QStringLiteral("Opponent to move · Opponent is capturing…")},
+                          Case{-1, 0, QStringLiteral("Ann to move")}, Case{1, 0, QStringLiteral("Opponent to move")}}) {
+        SCOPED_TRACE(::testing::Message() << c.seat << " " << c.hops);
+        open(roomState(b0, 0), c.seat);
+        if (c.hops > 0)
+            f.next(roomState(draughtsAfterHops(DraughtsVariant::russian, b0, kChain, c.hops), 0, hopJson(kChain.from, kChain.path[0], kChain.captured[0], "white")));
+        EXPECT_EQ(view->shownStatus(), c.status);
+    }
+    // The last move follows the turn once the opponent's single step has been seen.
+    const DraughtsBoard start = draughtsStartBoard(DraughtsVariant::russian);
+    const DraughtsMove step{sq8(5, 2), {sq8(4, 3)}, {}, false};
+    const QString lastStep = QStringLiteral(" · Last: ") + draughtsMoveName(DraughtsVariant::russian, step);
+    for (const auto& [seat, status] : std::vector<std::pair<int, QString>>{{1, QStringLiteral("Your move") + lastStep},
+                                                                           {-1, QStringLiteral("Bob to move") + lastStep}}) {
+        SCOPED_TRACE(seat);
+        open(roomState(start, 0), seat);
+        f.next(roomState(draughtsAfterHops(DraughtsVariant::russian, start, step, 1), 1, hopJson(sq8(5, 2), sq8(4, 3), -1, "white")));
+        EXPECT_EQ(view->shownStatus(), status);
     }
 }
 
