@@ -3,6 +3,7 @@
 
 #include "server/chess_referee.h"
 #include "server/classic_puzzle_referee.h"
+#include "server/doudizhu_referee.h"
 #include "server/game_rooms_model.h"
 #include "server/gomoku_referee.h"
 #include "server/hex_referee.h"
@@ -24,6 +25,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(reversiGameId), std::make_shared<ReversiReferee>());
     model.setReferee(QString::fromLatin1(hexGameId), std::make_shared<HexReferee>());
     model.setReferee(QString::fromLatin1(ludoGameId), std::make_shared<LudoReferee>());
+    model.setReferee(QString::fromLatin1(doudizhuGameId), std::make_shared<DoudizhuReferee>());
 }
 
 } // namespace kavo::gameserver
