@@ -149,6 +149,18 @@ bool DdzOnlineView::v2Round(const DdzView& view) { return view.round >= 2 || vie
 
 QString DdzOnlineView::signedText(int value) { return value >= 1 ? QStringLiteral("+%1").arg(value) : QString::number(value); }
 
+std::optional<QString> DdzOnlineView::multiplierText(const DdzView& view)
+{
+    if (!view.multiplier) return std::nullopt;
+    int shown = view.multiplier->total;
+    if (view.bidding()) {
+        shown = 1;
+        for (const DdzBidEvent& event : view.bidHistory)
+            if (event.action == "rob") shown *= 2;
+    }
+    return QStringLiteral("×%1").arg(shown);
+}
+
 std::optional<cards::DdzHat> DdzOnlineView::hatOf(int seat) const
 {
     const DdzView& v = state_->view();
@@ -241,16 +253,8 @@ void DdzOnlineView::rebuild()
     centre.bottom = v.bottom;
     centre.revealed = v.bottom.size() == 3 && !v.bidding();
     centre.baseText = text(QStringLiteral("base_n"), {{QStringLiteral("n"), v.base}});
-    if (v.multiplier) {
-        int shown = v.multiplier->total;
-        if (v.bidding()) {
-            shown = 1;
-            for (const DdzBidEvent& event : v.bidHistory)
-                if (event.action == "rob") shown *= 2;
-        }
-        centre.multiplierText = QStringLiteral("×%1").arg(shown);
-        centre.onTap = [this] { state_->showMultiplier(); };
-    }
+    centre.multiplierText = multiplierText(v);
+    if (v.multiplier) centre.onTap = [this] { state_->showMultiplier(); };
     centre.cardWidth = wide() ? 42 : 32;
     inputs.centerInfo = new DdzCenterInfo(std::move(centre));
     inputs.actions = actions(nullptr);

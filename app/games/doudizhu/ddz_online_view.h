@@ -41,6 +41,8 @@ public:
     [[nodiscard]] QString subtitle() const;
     [[nodiscard]] static bool v2Round(const DdzView& view);
     [[nodiscard]] static QString signedText(int value);
+    // "×" and 2 to the number of grabs while bidding, else the multiplier's total; none without one.
+    [[nodiscard]] static std::optional<QString> multiplierText(const DdzView& view);
     [[nodiscard]] std::optional<cards::DdzHat> hatOf(int seat) const;
     [[nodiscard]] std::optional<QString> reasonText(const DdzSelectionCheck& check) const;
     [[nodiscard]] QString bidText(const DdzBidEvent& event) const;
