@@ -209,6 +209,7 @@ int main(int argc, char** argv)
     addGameChatScreens();
     addTacitScreens();
     addCardScreens();
+    addDoudizhuOnlineScreens();
     addPaodekuaiScreens();
     addGuandanScreens();
     addRiichiScreens();

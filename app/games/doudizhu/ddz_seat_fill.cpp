@@ -19,10 +19,44 @@ namespace {
 
 constexpr double kAvatar = 52;
 
-// The avatar of a seat clipped to a circle: an open seat is a ringed circle with the add-person glyph.
+// The hint under the seats, wrapped over as many lines as it needs.
+class SeatFillHint final : public QWidget {
+public:
+    SeatFillHint(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text))
+    {
+        QFont small = font();
+        small.setPointSizeF(12.5);
+        setFont(small);
+        setAccessibleName(text_);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    [[nodiscard]] QString text() const { return text_; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return int(QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(width, 1), 10000), Qt::TextWordWrap, text_).height() * 1.35) + 2;
+    }
+    [[nodiscard]] QSize sizeHint() const override { return QSize(360, heightForWidth(360)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QColor::fromRgba(gameTokens(this).inkSecondary));
+        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
+    }
+
+private:
+    QString text_;
+};
+
+// The avatar of a seat clipped to a circle: an open seat is a ringed circle with the add-person glyph, a
+// person without a picture the ringed circle alone.
 class SeatFace final : public QWidget {
 public:
-    SeatFace(QWidget* face, QWidget* parent) : QWidget(parent), face_(face)
+    SeatFace(QWidget* face, bool open, QWidget* parent) : QWidget(parent), face_(face)
     {
         setFixedSize(int(kAvatar), int(kAvatar));
         if (face_) {
@@ -31,7 +65,7 @@ public:
             QPainterPath circle;
             circle.addEllipse(QRectF(rect()));
             face_->setMask(QRegion(circle.toFillPolygon().toPolygon()));
-        } else {
+        } else if (open) {
             auto* glyph = new GemIcon(GemIconData::fromGlyph(VeradGlyph::addFriend), this);
             glyph->setIconSize(24);
             glyph->setColor(gameTokens(this).inkMuted);
@@ -72,8 +106,7 @@ DdzSeatFill::DdzSeatFill(GamePreStartInputs inputs, GameFeedback* feedback, Cloc
     const int add = addSeat();
     for (int index = 0; index < 3; ++index) row->addWidget(seat(index, index == add), 1);
     column->addLayout(row);
-    auto* hint = new GameLineText(ddzText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")), 12.5, 400,
-                                  gameInkSecondary, this);
+    auto* hint = new SeatFillHint(ddzText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")), this);
     hint->setObjectName(QStringLiteral("ddz-seat-hint"));
     column->addWidget(hint);
 }
@@ -120,7 +153,7 @@ QWidget* DdzSeatFill::seat(int index, bool withAdd)
         label = info.label;
         if (info.avatar) face = info.avatar(nullptr);
     }
-    stack->addWidget(new SeatFace(face, column), 0, Qt::AlignHCenter);
+    stack->addWidget(new SeatFace(face, entry.is_null(), column), 0, Qt::AlignHCenter);
     auto* name = new GameLineText(label, 13, 700, entry.is_null() ? gameInkMuted : gameInk, column);
     stack->addWidget(name, 0, Qt::AlignHCenter);
     column->setAccessibleName(label);
@@ -131,14 +164,14 @@ QWidget* DdzSeatFill::seat(int index, bool withAdd)
     if (inputs_.isHost && ddzIsBotSeat(entry)) {
         auto* remove = new DdzActionButton(ddzText(this, QStringLiteral("remove_bot")),
                                            [this, index] { fireAndForget(send(Json{{"type", "remove_bot"}, {"seat", index}}), "removing a computer seat"); },
-                                           gameTokens(this).surfaceRaised, gameTokens(this).inkSecondary, area);
+                                           gameTokens(this).surfaceRaised, gameTokens(this).inkSecondary, area, true);
         remove->setObjectName(QStringLiteral("ddz-remove-bot-%1").arg(index));
         areaRow->addWidget(remove, 0, Qt::AlignHCenter);
         buttons_.push_back(remove);
     } else if (withAdd) {
         auto* add = new DdzActionButton(ddzText(this, QStringLiteral("add_bot")),
                                         [this] { fireAndForget(send(Json{{"type", "add_bot"}}), "adding a computer seat"); },
-                                        gameTokens(this).accentFill, 0xFFFFFFFF, area);
+                                        gameTokens(this).accentFill, 0xFFFFFFFF, area, true);
         add->setObjectName(QStringLiteral("ddz-add-bot"));
         areaRow->addWidget(add, 0, Qt::AlignHCenter);
         buttons_.push_back(add);

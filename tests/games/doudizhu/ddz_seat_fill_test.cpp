@@ -3,7 +3,6 @@
 #include "games/doudizhu/ddz_online_row.h"
 #include "games/doudizhu/ddz_seat_fill.h"
 #include "games/doudizhu/ddz_strings.h"
-#include "games/shell/game_line_text.h"
 #include "tests/games/support/online_contract_fixture.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +65,9 @@ TEST_F(DdzSeatFill, OthersSeeComputersWithoutButtonsAndTheHostOnlyHint)
     open(Json::array({"ana", "bot:1", nullptr}), false);
     EXPECT_EQ(find(QStringLiteral("ddz-remove-bot-1")), nullptr);
     EXPECT_EQ(find(QStringLiteral("ddz-add-bot")), nullptr);
-    auto* hint = panel->findChild<GameLineText*>(QStringLiteral("ddz-seat-hint"));
+    auto* hint = panel->findChild<QWidget*>(QStringLiteral("ddz-seat-hint"));
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->text(), doudizhu::ddzText(panel, QStringLiteral("host_only_bots")));
+    EXPECT_EQ(hint->accessibleName(), doudizhu::ddzText(panel, QStringLiteral("host_only_bots")));
     // A short list: the missing seats are open.
     open(Json::array({"ana"}), true);
     EXPECT_EQ(panel->occupied(), 1);
