@@ -275,11 +275,14 @@ void DdzOnlineView::rebuild()
             handInputs.onSwipe = [this](const std::vector<int>& ids) { state_->swipe(ids); };
         }
         if (state_->myPlayTurn()) handInputs.onFlick = [this] { runAction(state_->play()); };
-        handInputs.dealSerial = state_->dealSerial();
+        // A rebuilt hand deals only for a deal it has not shown yet.
+        handInputs.dealSerial = state_->dealSerial() != dealtSerial_ ? state_->dealSerial() : 0;
+        dealtSerial_ = state_->dealSerial();
         handInputs.glow = state_->highlighted();
         handInputs.label = text(QStringLiteral("hand_label"), {{QStringLiteral("n"), int(hand.size())}, {QStringLiteral("s"), int(state_->selected().size())}});
         auto* view = new cards::DdzHandView(std::move(handInputs), parent);
         view->setObjectName(QStringLiteral("ddz-hand"));
+        handView_ = view;
         return view;
     };
     inputs.effects = &state_->fx();
@@ -288,6 +291,7 @@ void DdzOnlineView::rebuild()
     if (const auto counts = trackerCounts()) inputs.tracker = new DdzTracker(*counts, text(QStringLiteral("tracker")));
 
     const QWidget* focused = focusWidget();
+    const bool handFocused = focused && focused == handView_;
     QString focusedKey;
     for (const auto& [key, made] : previousButtons)
         if (made && made == focused) focusedKey = key;
@@ -298,6 +302,7 @@ void DdzOnlineView::rebuild()
     table_ = table;
     // The focused button keeps the focus across the rebuild (its successor has the same key).
     if (const auto again = buttons_.find(focusedKey); again != buttons_.end() && again->second) again->second->setFocus();
+    if (handFocused && handView_) handView_->setFocus();
     building_ = false;
 }
 

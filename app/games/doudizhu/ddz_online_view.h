@@ -79,6 +79,8 @@ private:
     QWidget* body_ = nullptr;
     DdzTableLayout* table_ = nullptr;
     std::map<QString, QPointer<DdzActionButton>> buttons_; // the row's buttons of the last build, by key
+    QPointer<QWidget> handView_;  // the own hand of the last build
+    int dealtSerial_ = 0;         // the deal the hand has shown its deal for
     bool building_ = false;
     LifeGuard life_;
 };

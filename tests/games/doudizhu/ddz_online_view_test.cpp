@@ -88,6 +88,19 @@ TEST_F(DdzTableScreen, TheOwnPendingPlayLeavesTheHandAtOnceAndARefusalPutsItBack
     EXPECT_EQ(slotChild(0), nullptr);
 }
 
+TEST_F(DdzTableScreen, TheHandDealsOncePerDealNotOnEveryRedraw)
+{
+    open(Json{{"v", 2}, {"phase", "bidding"}, {"bid_stage", "call"}, {"turn", 1}, {"hand", Ids{8, 9, 12, 16, 20}}});
+    EXPECT_EQ(view->state().dealSerial(), 1);
+    f.driver.settle(2000ms);
+    view->state().tapCard(8);
+    f.driver.settle(16ms);
+    auto* hand = piece<cards::DdzHandView>(QStringLiteral("ddz-hand"));
+    ASSERT_NE(hand, nullptr);
+    EXPECT_FALSE(hand->dealing());
+    EXPECT_EQ(hand->inputs().selected, (std::set<int>{8}));
+}
+
 TEST_F(DdzTableScreen, ScoreBidsAfterABidOfTwoLeaveOnlyThreeAndNoCall)
 {
     open(Json{{"v", 1}, {"phase", "bidding"}, {"turn", 0}, {"bids", Json::array({nullptr, 2, nullptr})}, {"hand", Ids{8, 9}}});
