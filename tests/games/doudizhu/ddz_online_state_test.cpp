@@ -157,7 +157,9 @@ TEST_F(DdzOnline, CountdownTotalsFollowTheSeatAndArePinnedForOneDeadline)
         position["trusted"] = Json::array({false, c.automatic, false});
         const auto countdown = DdzOnlineState::makeCountdown(doudizhu::DdzView::parse(position), nullptr, std::nullopt, gameNow(clock));
         EXPECT_EQ(countdown ? countdown->totalMs : 0, c.total) << c.phase << " " << c.left;
-        if (countdown) EXPECT_EQ(countdown->leftMs, c.left);
+        if (countdown) {
+            EXPECT_EQ(countdown->leftMs, c.left);
+        }
     }
     const doudizhu::DdzView first = doudizhu::DdzView::parse(tableAt({8}, 1, 12000));
     const auto ring = DdzOnlineState::makeCountdown(first, nullptr, std::nullopt, gameNow(clock));
