@@ -337,9 +337,17 @@ QWidget* DdzOnlineView::slot(int seat, const cards::DdzTrickArea& area, QPointF 
     const int own = state_->me();
     const bool mine = !state_->spectator() && seat == own;
     const QPointF alignment = seat == own ? QPointF(0, 1) : seat == left() ? QPointF(-1, -1) : QPointF(1, -1);
+    // An unchanged slot (same id, same area) is the widget of the last build: its entrance does not replay.
     const auto wrap = [&](const QString& id, QWidget* child) -> QWidget* {
+        SlotShown& kept = slots_[std::size_t(seat)];
+        if (kept.widget && kept.id == id && kept.area == area.size) {
+            delete child;
+            kept.widget->setParent(parent);
+            return kept.widget;
+        }
         auto* enter = new cards::DdzEnter(id, from, child, parent);
         enter->setObjectName(QStringLiteral("ddz-slot-%1").arg(seat));
+        kept = SlotShown{id, area.size, enter};
         return enter;
     };
     const auto bubble = [&](const QString& shown, cards::DdzBubbleTone tone, bool thinking) {

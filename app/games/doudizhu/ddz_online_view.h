@@ -11,6 +11,7 @@
 
 #include <QPointer>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -79,6 +80,12 @@ private:
     QWidget* body_ = nullptr;
     DdzTableLayout* table_ = nullptr;
     std::map<QString, QPointer<DdzActionButton>> buttons_; // the row's buttons of the last build, by key
+    struct SlotShown {
+        QString id;
+        QSizeF area;
+        QPointer<QWidget> widget;
+    };
+    std::array<SlotShown, 3> slots_; // each seat's trick slot of the last build
     QPointer<QWidget> handView_;  // the own hand of the last build
     int dealtSerial_ = 0;         // the deal the hand has shown its deal for
     bool building_ = false;

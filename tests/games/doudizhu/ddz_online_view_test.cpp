@@ -101,6 +101,21 @@ TEST_F(DdzTableScreen, TheHandDealsOncePerDealNotOnEveryRedraw)
     EXPECT_EQ(hand->inputs().selected, (std::set<int>{8}));
 }
 
+TEST_F(DdzTableScreen, AnUnchangedTrickSlotKeepsItsEntranceAndANewPlayReplaysIt)
+{
+    const Json played = Json::array({Json{{"seat", 1}, {"cards", Ids{40}}}});
+    open(playingRoom({{"turn", 2}, {"trick", played}, {"last", Json{{"seat", 1}, {"cards", Ids{40}}}}}));
+    auto* first = piece<cards::DdzEnter>(QStringLiteral("ddz-slot-1"));
+    ASSERT_NE(first, nullptr);
+    f.next(playingRoom({{"turn", 2}, {"trick", played}, {"last", Json{{"seat", 1}, {"cards", Ids{40}}}}, {"server_now", 1200}}));
+    f.driver.settle(50ms);
+    EXPECT_EQ(piece<cards::DdzEnter>(QStringLiteral("ddz-slot-1")), first);
+    const Json again = Json::array({Json{{"seat", 1}, {"cards", Ids{44}}}});
+    f.next(playingRoom({{"turn", 2}, {"trick", again}, {"last", Json{{"seat", 1}, {"cards", Ids{44}}}}}));
+    f.driver.settle(50ms);
+    EXPECT_NE(piece<cards::DdzEnter>(QStringLiteral("ddz-slot-1")), first);
+}
+
 TEST_F(DdzTableScreen, ScoreBidsAfterABidOfTwoLeaveOnlyThreeAndNoCall)
 {
     open(Json{{"v", 1}, {"phase", "bidding"}, {"turn", 0}, {"bids", Json::array({nullptr, 2, nullptr})}, {"hand", Ids{8, 9}}});
