@@ -5,6 +5,7 @@
 #include "server/chinese_checkers_referee.h"
 #include "server/classic_puzzle_referee.h"
 #include "server/connect4_referee.h"
+#include "server/doudizhu_referee.h"
 #include "server/draughts_referee.h"
 #include "server/game_rooms_model.h"
 #include "server/go_referee.h"
@@ -34,6 +35,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(chineseCheckersGameId), std::make_shared<ChineseCheckersReferee>());
     model.setReferee(QString::fromLatin1(connect4GameId), std::make_shared<Connect4Referee>());
     for (const char* id : draughtsGameIds) model.setReferee(QString::fromLatin1(id), std::make_shared<DraughtsReferee>(id));
+    model.setReferee(QString::fromLatin1(doudizhuGameId), std::make_shared<DoudizhuReferee>());
 }
 
 } // namespace kavo::gameserver

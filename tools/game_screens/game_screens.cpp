@@ -215,6 +215,7 @@ int main(int argc, char** argv)
     addGameChatScreens();
     addTacitScreens();
     addCardScreens();
+    addDoudizhuOnlineScreens();
     addPaodekuaiScreens();
     addGuandanScreens();
     addRiichiScreens();

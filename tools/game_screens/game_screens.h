@@ -124,6 +124,8 @@ void addGameChatScreens();
 void addTacitScreens();
 // The card-table kit and the doudizhu table, effects, sheets and rules pages.
 void addCardScreens();
+// The online doudizhu table in every phase over seeded referee runs, and the waiting room's seat panel.
+void addDoudizhuOnlineScreens();
 // The paodekuai felt, suit texts, table layouts, seats, result sheets, rules pages and cover.
 void addPaodekuaiScreens();
 void addGuandanScreens();

@@ -334,9 +334,4 @@ QCoro::Task<void> showDdzRules(QWidget* context)
     return showRulesSheet(context, ddzRulesPages(context), ddzRulesOptions());
 }
 
-void registerDoudizhuGame(GameServices& games)
-{
-    games.rulesSheets.add(QStringLiteral("doudizhu"), [](QWidget* context, GameRulesRequest) { return showDdzRules(context); });
-}
-
 } // namespace kavo::doudizhu

@@ -45,7 +45,4 @@ private:
 [[nodiscard]] RulesSheetOptions ddzRulesOptions();
 QCoro::Task<void> showDdzRules(QWidget* context);
 
-// Adds doudizhu's pieces to the registries: its rules sheet.
-void registerDoudizhuGame(GameServices& games);
-
 } // namespace kavo::doudizhu

@@ -10,7 +10,7 @@
 #include "games/chinese_checkers/chinese_checkers_registration.h"
 #include "games/classic/classic_games.h"
 #include "games/connect4/connect4_registration.h"
-#include "games/doudizhu/ddz_rules_sheet.h"
+#include "games/doudizhu/ddz_registration.h"
 #include "games/draughts/draughts_registration.h"
 #include "games/go/go_registration.h"
 #include "games/gomoku/gomoku_registration.h"
@@ -80,7 +80,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     reversi::registerReversiGame(*games_, preferences);
     chinese_checkers::registerChineseCheckersGame(*games_, preferences);
     ludo::registerLudoGame(*games_, ludo::LudoAiServices{preferences, nullptr, {}});
-    doudizhu::registerDoudizhuGame(*games_);
+    doudizhu::registerDoudizhuGame(*games_, preferences);
     paodekuai::registerPaodekuaiGame(*games_);
     guandan::registerGuandanGame(*games_);
     jigsaw::JigsawRootServices jigsawServices;

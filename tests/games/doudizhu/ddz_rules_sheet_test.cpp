@@ -1,5 +1,6 @@
 // The doudizhu rules sheet: the cards of rank tokens, the ten pages with their button, the order row and
 // the felt under every illustration in both themes.
+#include "games/doudizhu/ddz_registration.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
 
 #include "base/errors.h"

@@ -1,0 +1,227 @@
+// The seat panel of the doudizhu waiting room.
+#include "games/doudizhu/ddz_seat_fill.h"
+
+#include "base/async.h"
+#include "games/cards/cards_table_pieces.h"
+#include "games/doudizhu/ddz_online_row.h"
+#include "games/doudizhu/ddz_strings.h"
+#include "games/shell/game_line_text.h"
+#include "games/shell/game_texts.h"
+#include "verad/gem_icon.h"
+#include "verad/verad_dialogs.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kavo::doudizhu {
+namespace {
+
+constexpr double kAvatar = 52;
+
+// The hint under the seats, wrapped over as many lines as it needs.
+class SeatFillHint final : public QWidget {
+public:
+    SeatFillHint(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text))
+    {
+        QFont small = font();
+        small.setPointSizeF(12.5);
+        setFont(small);
+        setAccessibleName(text_);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    [[nodiscard]] QString text() const { return text_; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return int(QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(width, 1), 10000), Qt::TextWordWrap, text_).height() * 1.35) + 2;
+    }
+    [[nodiscard]] QSize sizeHint() const override { return QSize(360, heightForWidth(360)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QColor::fromRgba(gameTokens(this).inkSecondary));
+        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
+    }
+
+private:
+    QString text_;
+};
+
+// The avatar of a seat clipped to a circle: an open seat is a ringed circle with the add-person glyph, a
+// person without a picture the ringed circle alone.
+class SeatFace final : public QWidget {
+public:
+    SeatFace(QWidget* face, bool open, QWidget* parent) : QWidget(parent), face_(face)
+    {
+        setFixedSize(int(kAvatar), int(kAvatar));
+        if (face_) {
+            face_->setParent(this);
+            face_->setGeometry(rect());
+            QPainterPath circle;
+            circle.addEllipse(QRectF(rect()));
+            face_->setMask(QRegion(circle.toFillPolygon().toPolygon()));
+        } else if (open) {
+            auto* glyph = new GemIcon(GemIconData::fromGlyph(VeradGlyph::addFriend), this);
+            glyph->setIconSize(24);
+            glyph->setColor(gameTokens(this).inkMuted);
+            glyph->setGeometry(rect().adjusted(12, 12, -12, -12));
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (face_) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const VeradTokens& tokens = gameTokens(this);
+        painter.setBrush(QColor::fromRgba(tokens.surfaceRaised));
+        painter.setPen(QPen(QColor::fromRgba(tokens.line), 1.5));
+        painter.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+
+private:
+    QWidget* face_;
+};
+
+} // namespace
+
+bool ddzIsBotSeat(const Json& seat) { return seat.is_string() && seat.get<std::string>().starts_with("bot:"); }
+
+DdzSeatFill::DdzSeatFill(GamePreStartInputs inputs, GameFeedback* feedback, Clock* clock, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), feedback_(feedback), clock_(clock)
+{
+    setObjectName(QStringLiteral("ddz-seat-fill"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(12);
+    column->addWidget(new GameLineText(ddzText(this, QStringLiteral("seats_title"), {{QStringLiteral("n"), occupied()}}), 16, 800, gameInk, this));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    const int add = addSeat();
+    for (int index = 0; index < 3; ++index) row->addWidget(seat(index, index == add), 1);
+    column->addLayout(row);
+    auto* hint = new SeatFillHint(ddzText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")), this);
+    hint->setObjectName(QStringLiteral("ddz-seat-hint"));
+    column->addWidget(hint);
+}
+
+DdzSeatFill::~DdzSeatFill() { life_.end(); }
+
+Json DdzSeatFill::seatAt(int index) const
+{
+    return inputs_.seats.is_array() && std::size_t(index) < inputs_.seats.size() ? inputs_.seats[std::size_t(index)] : Json();
+}
+
+int DdzSeatFill::occupied() const
+{
+    int count = 0;
+    for (int index = 0; index < 3; ++index) count += seatAt(index).is_null() ? 0 : 1;
+    return count;
+}
+
+int DdzSeatFill::addSeat() const
+{
+    if (!inputs_.isHost) return -1;
+    for (int index = 0; index < 3; ++index)
+        if (seatAt(index).is_null()) return index;
+    return -1;
+}
+
+QWidget* DdzSeatFill::seat(int index, bool withAdd)
+{
+    const Json entry = seatAt(index);
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("ddz-seat-%1").arg(index));
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+    QString label;
+    QWidget* face = nullptr;
+    if (entry.is_null()) {
+        label = ddzText(this, QStringLiteral("seat_empty"));
+    } else if (ddzIsBotSeat(entry)) {
+        label = ddzText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index}});
+        face = new cards::DdzRobotAvatar(index);
+    } else {
+        const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
+        label = info.label;
+        if (info.avatar) face = info.avatar(nullptr);
+    }
+    stack->addWidget(new SeatFace(face, entry.is_null(), column), 0, Qt::AlignHCenter);
+    auto* name = new GameLineText(label, 13, 700, entry.is_null() ? gameInkMuted : gameInk, column);
+    stack->addWidget(name, 0, Qt::AlignHCenter);
+    column->setAccessibleName(label);
+    auto* area = new QWidget(column);
+    area->setFixedHeight(34);
+    auto* areaRow = new QHBoxLayout(area);
+    areaRow->setContentsMargins(0, 0, 0, 0);
+    if (inputs_.isHost && ddzIsBotSeat(entry)) {
+        auto* remove = new DdzActionButton(ddzText(this, QStringLiteral("remove_bot")),
+                                           [this, index] { fireAndForget(send(Json{{"type", "remove_bot"}, {"seat", index}}), "removing a computer seat"); },
+                                           gameTokens(this).surfaceRaised, gameTokens(this).inkSecondary, area, true);
+        remove->setObjectName(QStringLiteral("ddz-remove-bot-%1").arg(index));
+        areaRow->addWidget(remove, 0, Qt::AlignHCenter);
+        buttons_.push_back(remove);
+    } else if (withAdd) {
+        auto* add = new DdzActionButton(ddzText(this, QStringLiteral("add_bot")),
+                                        [this] { fireAndForget(send(Json{{"type", "add_bot"}}), "adding a computer seat"); },
+                                        gameTokens(this).accentFill, 0xFFFFFFFF, area, true);
+        add->setObjectName(QStringLiteral("ddz-add-bot"));
+        areaRow->addWidget(add, 0, Qt::AlignHCenter);
+        buttons_.push_back(add);
+    }
+    stack->addWidget(area);
+    return column;
+}
+
+void DdzSeatFill::syncButtons()
+{
+    for (QWidget* made : buttons_) made->setEnabled(!busy_);
+}
+
+QCoro::Task<void> DdzSeatFill::send(Json action)
+{
+    if (busy_ || !inputs_.onAction) co_return;
+    busy_ = true;
+    syncButtons();
+    if (feedback_) feedback_->play(GameCue::select);
+    const LifeGuard::Watch watch = life_.watch();
+    bool accepted = false;
+    try {
+        auto sent = inputs_.onAction(std::move(action));
+        accepted = co_await std::move(sent);
+    } catch (const std::exception&) {
+        accepted = false;
+    }
+    if (!watch.alive()) co_return;
+    busy_ = false;
+    syncButtons();
+    if (accepted) co_return;
+    if (feedback_) feedback_->play(GameCue::illegal);
+    if (clock_) fireAndForget(showVeradSnackBar(this, ddzText(this, QStringLiteral("action_failed")), {}, *clock_), "the seat action's refusal");
+}
+
+void DdzSeatFill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const VeradTokens& tokens = gameTokens(this);
+    painter.setBrush(QColor::fromRgba(tokens.surface));
+    painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+}
+
+void registerDdzSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock)
+{
+    panels.add(QStringLiteral("doudizhu"), [feedback, clock](const GamePreStartInputs& inputs, QWidget* parent) -> QWidget* {
+        return new DdzSeatFill(inputs, feedback, clock, parent);
+    });
+}
+
+} // namespace kavo::doudizhu

@@ -1,0 +1,96 @@
+// The doudizhu seat panel of the waiting room: where the add button goes, the host's and the others'
+// buttons and hint, a short seat list, one action at a time and a refusal.
+#include "games/doudizhu/ddz_online_row.h"
+#include "games/doudizhu/ddz_seat_fill.h"
+#include "games/doudizhu/ddz_strings.h"
+#include "tests/games/support/online_contract_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kavo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DdzSeatFillPanel : public ::testing::Test {
+protected:
+    doudizhu::DdzSeatFill* open(Json seats, bool host)
+    {
+        GamePreStartInputs inputs;
+        inputs.seats = std::move(seats);
+        inputs.isHost = host;
+        inputs.onAction = f.contract(Json::object()).onAction;
+        inputs.seatInfo = [](int seat) { return GameSeatInfo{QStringLiteral("Seat %1").arg(seat), {}}; };
+        delete panel;
+        panel = new doudizhu::DdzSeatFill(std::move(inputs), &f.driver.feedback, &f.driver.clock, &f.driver.window());
+        panel->show();
+        f.driver.settle(20ms);
+        return panel;
+    }
+    doudizhu::DdzActionButton* find(const QString& name) const { return panel->findChild<doudizhu::DdzActionButton*>(name); }
+    // The seat column that holds the widget.
+    int seatOf(QWidget* widget) const
+    {
+        for (QWidget* at = widget; at; at = at->parentWidget())
+            if (at->objectName().startsWith(QStringLiteral("ddz-seat-"))) return at->objectName().mid(9).toInt();
+        return -1;
+    }
+
+    OnlineContractFixture f;
+    doudizhu::DdzSeatFill* panel = nullptr;
+};
+
+using DdzSeatFill = DdzSeatFillPanel;
+
+TEST_F(DdzSeatFill, TheAddButtonSitsUnderTheLowestOpenSeatAndComputersCanBeTakenOut)
+{
+    open(Json::array({"ana", nullptr, nullptr}), true);
+    ASSERT_NE(find(QStringLiteral("ddz-add-bot")), nullptr);
+    EXPECT_EQ(seatOf(find(QStringLiteral("ddz-add-bot"))), 1);
+    open(Json::array({"ana", "bot:1", nullptr}), true);
+    EXPECT_EQ(seatOf(find(QStringLiteral("ddz-add-bot"))), 2);
+    ASSERT_NE(find(QStringLiteral("ddz-remove-bot-1")), nullptr);
+    f.driver.click(find(QStringLiteral("ddz-remove-bot-1")));
+    EXPECT_EQ(f.actions.back(), (Json{{"type", "remove_bot"}, {"seat", 1}}));
+    // A full table: no add button, three counted.
+    open(Json::array({"ana", "bot:1", "bot:2"}), true);
+    EXPECT_EQ(find(QStringLiteral("ddz-add-bot")), nullptr);
+    EXPECT_EQ(panel->occupied(), 3);
+}
+
+TEST_F(DdzSeatFill, OthersSeeComputersWithoutButtonsAndTheHostOnlyHint)
+{
+    open(Json::array({"ana", "bot:1", nullptr}), false);
+    EXPECT_EQ(find(QStringLiteral("ddz-remove-bot-1")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("ddz-add-bot")), nullptr);
+    auto* hint = panel->findChild<QWidget*>(QStringLiteral("ddz-seat-hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->accessibleName(), doudizhu::ddzText(panel, QStringLiteral("host_only_bots")));
+    // A short list: the missing seats are open.
+    open(Json::array({"ana"}), true);
+    EXPECT_EQ(panel->occupied(), 1);
+    EXPECT_EQ(panel->addSeat(), 1);
+}
+
+TEST_F(DdzSeatFill, OneActionAtATimeAndARefusalPlaysTheIllegalCue)
+{
+    open(Json::array({"ana", nullptr, nullptr}), true);
+    f.hold();
+    f.answers = {OnlineContractFixture::Answer::refuse};
+    f.driver.click(find(QStringLiteral("ddz-add-bot")));
+    EXPECT_TRUE(panel->busy());
+    EXPECT_FALSE(find(QStringLiteral("ddz-add-bot"))->isEnabled());
+    f.driver.click(find(QStringLiteral("ddz-add-bot")));
+    EXPECT_EQ(f.actions.size(), 1u);
+    f.clearCues();
+    f.release();
+    f.driver.settle(50ms);
+    EXPECT_FALSE(panel->busy());
+    EXPECT_EQ(f.cueNames(), std::vector<GameCue>{GameCue::illegal});
+    EXPECT_EQ(f.actions.front(), (Json{{"type", "add_bot"}}));
+}
+
+} // namespace
+} // namespace kavo::test
