@@ -7,6 +7,7 @@
 #include "server/gomoku_referee.h"
 #include "server/hex_referee.h"
 #include "server/ludo_referee.h"
+#include "server/paodekuai_referee.h"
 #include "server/reversi_referee.h"
 #include "server/xiangqi_referee.h"
 
@@ -24,6 +25,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(reversiGameId), std::make_shared<ReversiReferee>());
     model.setReferee(QString::fromLatin1(hexGameId), std::make_shared<HexReferee>());
     model.setReferee(QString::fromLatin1(ludoGameId), std::make_shared<LudoReferee>());
+    model.setReferee(QString::fromLatin1(paodekuaiGameId), std::make_shared<PaodekuaiReferee>());
 }
 
 } // namespace kavo::gameserver
