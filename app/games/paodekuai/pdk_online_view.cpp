@@ -76,6 +76,38 @@ QWidget* pdkPlated(QRgb color, double radius, QMargins margins, const std::vecto
     return plate;
 }
 
+// Holds a widget that outlives the table's own rebuilds: when the table lets this holder go, the widget
+// goes back to its home instead of with it.
+class PdkKeeper final : public QWidget {
+public:
+    PdkKeeper(QWidget* kept, QWidget* home, QWidget* parent) : QWidget(parent), kept_(kept), home_(home)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        kept->setParent(this);
+        kept->move(0, 0);
+        kept->show();
+        resize(kept->sizeHint().expandedTo(kept->size()));
+    }
+    ~PdkKeeper() override
+    {
+        // A newer holder may have taken the widget already.
+        if (!kept_ || !home_ || kept_->parentWidget() != this) return;
+        kept_->hide();
+        kept_->setParent(home_);
+    }
+    [[nodiscard]] QSize sizeHint() const override { return kept_ ? kept_->sizeHint() : QSize(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (kept_) kept_->resize(size());
+    }
+
+private:
+    QPointer<QWidget> kept_;
+    QPointer<QWidget> home_;
+};
+
 } // namespace
 
 PdkActionButton::PdkActionButton(const QString& text, std::function<void()> onPress, QRgb color, QRgb ink,
@@ -155,7 +187,12 @@ PdkOnlineView::PdkOnlineView(const GameOnlineContract& contract, PdkOnlineServic
     rebuild();
 }
 
-PdkOnlineView::~PdkOnlineView() = default;
+PdkOnlineView::~PdkOnlineView()
+{
+    // The kept pieces go first, so that no holder hands them back to a view being taken down.
+    delete hand_;
+    for (auto& [seat, held] : slots_) delete held.widget;
+}
 
 void PdkOnlineView::setContract(const GameOnlineContract& contract) { state_->setContract(contract); }
 
@@ -165,10 +202,6 @@ void PdkOnlineView::rebuild()
 {
     // The rebuild may run inside a press of one of the old buttons: the old content goes later.
     if (content_) {
-        if (hand_) {
-            hand_->hide();
-            hand_->setParent(this);
-        }
         content_->hide();
         layout()->removeWidget(content_);
         content_->deleteLater();
@@ -407,15 +440,10 @@ QWidget* PdkOnlineView::hand(const cards::DdzHandLayout& layout, QWidget* parent
     inputs.glow = glow(shown);
     inputs.label = state_->text(QStringLiteral("hand_label"), {{QStringLiteral("n"), int(shown.size())},
                                                                {QStringLiteral("s"), int(state_->picked().size())}});
-    if (hand_) {
-        hand_->setParent(parent);
-        hand_->setInputs(std::move(inputs));
-        hand_->show();
-    } else {
-        hand_ = new cards::DdzHandView(std::move(inputs), parent);
-    }
+    if (hand_) hand_->setInputs(std::move(inputs));
+    else hand_ = new cards::DdzHandView(std::move(inputs), this);
     hand_->setObjectName(QStringLiteral("pdk-hand"));
-    return hand_;
+    return new PdkKeeper(hand_, this, parent);
 }
 
 QWidget* PdkOnlineView::faceDownHand(const cards::DdzHandLayout& layout, int count, QWidget* parent)
@@ -484,19 +512,24 @@ QWidget* PdkOnlineView::slot(int seat, const cards::DdzTrickArea& area, QPointF 
         }
     }
     if (!content) {
-        entrances_.erase(seat);
+        if (const auto held = slots_.find(seat); held != slots_.end()) {
+            if (held->second.widget) held->second.widget->deleteLater();
+            slots_.erase(held);
+        }
         auto* empty = new QWidget(parent);
         empty->setAttribute(Qt::WA_TranslucentBackground);
         return empty;
     }
-    const auto seen = entrances_.find(seat);
-    const bool replay = seen == entrances_.end() || seen->second != key;
-    entrances_[seat] = key;
-    if (!replay) {
-        content->setParent(parent);
-        return content;
+    HeldSlot& held = slots_[seat];
+    // The same entry keeps its entrance (and the cards it was drawn with) until the slot shows another.
+    if (held.widget && held.key == key) {
+        delete content;
+        return new PdkKeeper(held.widget, this, parent);
     }
-    return new cards::DdzEnter(key, offset, content, parent);
+    if (held.widget) held.widget->deleteLater();
+    auto* enter = new cards::DdzEnter(key, offset, content, this);
+    held = HeldSlot{key, enter};
+    return new PdkKeeper(enter, this, parent);
 }
 
 QWidget* PdkOnlineView::mustTopNotice(QWidget* parent)

@@ -67,8 +67,12 @@ private:
     QWidget* content_ = nullptr;
     // Kept across rebuilds so that a rebuild neither replays the deal nor loses the hand's focus.
     QPointer<cards::DdzHandView> hand_;
-    // The entrance key each slot showed last: the same key is not animated again.
-    std::map<int, QString> entrances_;
+    // What each slot showed last, kept across rebuilds: the same key in the same area is the same entrance.
+    struct HeldSlot {
+        QString key;
+        QPointer<QWidget> widget;
+    };
+    std::map<int, HeldSlot> slots_;
 };
 
 // A stadium button of the action row; drawn disabled it still answers a press through onDisabledTap.
