@@ -210,6 +210,7 @@ int main(int argc, char** argv)
     addTacitScreens();
     addCardScreens();
     addPaodekuaiScreens();
+    addPdkOnlineScreens();
     addGuandanScreens();
     addRiichiScreens();
     addMatch3Screens();

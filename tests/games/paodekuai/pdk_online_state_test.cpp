@@ -1,13 +1,18 @@
 // The online paodekuai state on the virtual clock with recording feedback: when a snapshot is read again,
 // the countdown and its reloads, what a change between positions sets off and when, and the user's actions
 // with their pending states, refusals and one action at a time.
+#include "games/paodekuai/paodekuai_settle.h"
 #include "games/paodekuai/pdk_online_state.h"
+#include "games/paodekuai/pdk_online_view.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/paodekuai/paodekuai_test_cards.h"
+#include "tests/games/room/rooms_model_driver.h"
 #include "tests/games/support/online_contract_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
 
 #include <chrono>
 #include <memory>
@@ -406,6 +411,105 @@ TEST_F(PdkOnline, SeatsOfComputersAndUnknownPeople)
     EXPECT_EQ(state->seatInfo(1).label, QStringLiteral("Bob"));
     EXPECT_TRUE(state->autoTurn(0));
     EXPECT_FALSE(state->autoTurn(2));
+}
+
+// A rooms model with the referee beside the table: ana's actions go to it, its rooms come back as snapshots.
+class PdkHandTable {
+public:
+    PdkHandTable(OnlineContractFixture& fixture, RoomsModelDriver& rooms) : f_(fixture), rooms_(rooms)
+    {
+        paodekuai::registerPdkOnlineView(f_.views, {&f_.driver.feedback, &f_.driver.clock, {}});
+        id_ = rooms_.create("paodekuai", Json{{"bots", 2}});
+        rooms_.start(id_);
+        const Json seen = rooms_.room(id_, QStringLiteral("ana"));
+        shown_ = seen["revision"];
+        GameOnlineContract contract = f_.contract(seen["position"], shown_, seen["my_seat"].get<int>());
+        contract.onAction = [this](Json action) { return send(this, std::move(action)); };
+        view_ = f_.open<paodekuai::PdkOnlineView>(QStringLiteral("paodekuai"), std::move(contract));
+        f_.driver.flush();
+    }
+    [[nodiscard]] paodekuai::PdkOnlineView& view() const { return *view_; }
+
+    void sync()
+    {
+        const Json seen = rooms_.room(id_, QStringLiteral("ana"));
+        if (seen.value("revision", Json()) == shown_) return;
+        shown_ = seen.value("revision", Json());
+        f_.update(seen["position"], shown_);
+        f_.driver.flush();
+    }
+    // Ana's turns from the keyboard until the hand is over: H then P, Space on "can't beat"; the
+    // computers' turns on the clock. Answers how many turns ana played.
+    int playHand()
+    {
+        int turns = 0;
+        for (int step = 0; step < 600 && !view_->state().view().finished(); ++step) {
+            sync();
+            if (view_->state().myPlayTurn() && !view_->state().acting()) {
+                QAbstractButton* pass = button(QStringLiteral("pdk-pass"));
+                if (pass && !button(QStringLiteral("pdk-play"))) {
+                    pass->setFocus();
+                    f_.driver.press(pass, Qt::Key_Space);
+                } else {
+                    f_.driver.press(view_, Qt::Key_H);
+                    f_.driver.press(view_, Qt::Key_P);
+                }
+                ++turns;
+                QCoreApplication::processEvents();
+                continue;
+            }
+            rooms_.clock.advance(std::chrono::seconds(1));
+            f_.driver.settle(std::chrono::milliseconds(50));
+        }
+        sync();
+        return turns;
+    }
+
+private:
+    QAbstractButton* button(const QString& name) const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QAbstractButton* found : view_->findChildren<QAbstractButton*>(name))
+            if (found->isVisibleTo(view_)) return found;
+        return nullptr;
+    }
+    static QCoro::Task<bool> send(PdkHandTable* table, Json action)
+    {
+        const int status = table->rooms_.act(table->id_, QStringLiteral("ana"), action).status;
+        co_return status == 200;
+    }
+
+    OnlineContractFixture& f_;
+    RoomsModelDriver& rooms_;
+    QString id_;
+    Json shown_;
+    paodekuai::PdkOnlineView* view_ = nullptr;
+};
+
+TEST_F(PdkOnline, PlaysAHandAgainstComputers)
+{
+    RoomsModelDriver rooms;
+    PdkHandTable table(fixture, rooms);
+    ASSERT_EQ(table.view().state().view().handCounts, (std::array<int, 3>{16, 16, 16}));
+    EXPECT_GT(table.playHand(), 0);
+    const paodekuai::PdkView over = table.view().state().view();
+    ASSERT_TRUE(over.finished());
+    EXPECT_FALSE(over.trusted[0]) << "every turn of ana's was played from the keyboard";
+    fixture.driver.settle(std::chrono::milliseconds(2500));
+    EXPECT_TRUE(table.view().state().resultOpen());
+    const paodekuai::PdkSettlement settled = paodekuai::pdkSettle(over);
+    EXPECT_TRUE(settled.matches);
+    ASSERT_TRUE(over.scores.has_value());
+    for (std::size_t seat = 0; seat < 3; ++seat) EXPECT_EQ(settled.seats[seat].total, (*over.scores)[seat]);
+
+    // Play again: the computers are always ready, so the next hand starts and the sheet closes.
+    table.view().state().rematch();
+    QCoreApplication::processEvents();
+    table.sync();
+    EXPECT_EQ(table.view().state().view().round, 2);
+    EXPECT_TRUE(table.view().state().view().playing());
+    EXPECT_FALSE(table.view().state().resultOpen());
+    EXPECT_EQ(table.view().state().view().totals, over.totals);
 }
 
 } // namespace
