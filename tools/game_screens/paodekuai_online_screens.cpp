@@ -9,6 +9,7 @@
 #include "server/paodekuai_referee.h"
 
 #include <QCoro/QCoroTimer>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -19,6 +20,34 @@ namespace {
 using std::chrono::milliseconds;
 namespace pdk = kavo::paodekuai;
 using gameserver::PaodekuaiReferee;
+
+// A person's face: a coloured disc with the name's first letter.
+class PdkOnlineFace final : public QWidget {
+public:
+    PdkOnlineFace(QChar letter, QRgb colour, QWidget* parent) : QWidget(parent), letter_(letter), colour_(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgba(colour_));
+        QFont shown = font();
+        shown.setPixelSize(std::max(8, height() / 2));
+        shown.setBold(true);
+        painter.setFont(shown);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, QString(letter_));
+    }
+
+private:
+    QChar letter_;
+    QRgb colour_;
+};
+
+GameSeatInfo pdkPerson(const QString& name, QRgb colour)
+{
+    return GameSeatInfo{name, [name, colour](QWidget* parent) -> QWidget* { return new PdkOnlineFace(name.front(), colour, parent); }};
+}
 
 // Two positions of a seeded hand: the one before the step that first makes the test hold, and that one.
 struct PdkMoment {
@@ -93,7 +122,8 @@ void pdkRoomScreen(QWidget& host, GameScreenFixture& fixture, const PdkRoomShot&
     contract.position = shot.previous.is_null() ? shot.position : shot.previous;
     contract.revision = 1;
     contract.mySeat = shot.seat;
-    contract.seats = {GameSeatInfo{QStringLiteral("Ana"), {}}, GameSeatInfo{QStringLiteral("Ben"), {}}, GameSeatInfo{QStringLiteral("Cai"), {}}};
+    contract.seats = {pdkPerson(QStringLiteral("Ana"), 0xFFE0765A), pdkPerson(QStringLiteral("Ben"), 0xFF5A8DE0),
+                      pdkPerson(QStringLiteral("Cai"), 0xFF3FA37A)};
     const bool hold = shot.hold;
     contract.onAction = [hold](Json) { return pdkAnswer(hold); };
     contract.title = QStringLiteral("Run Fast");
@@ -127,7 +157,7 @@ void pdkSeatFillScreen(QWidget& host, GameScreenFixture& fixture, bool isHost)
     inputs.isHost = isHost;
     inputs.mySeat = isHost ? 0 : 1;
     inputs.onAction = [](Json) { return pdkAnswer(false); };
-    inputs.seatInfo = [](int seat) { return GameSeatInfo{seat == 0 ? QStringLiteral("Ana") : QStringLiteral("Ben"), {}}; };
+    inputs.seatInfo = [](int seat) { return pdkPerson(seat == 0 ? QStringLiteral("Ana") : QStringLiteral("Ben"), 0xFFE0765A); };
     auto* column = new QVBoxLayout(&host);
     column->setContentsMargins(16, 16, 16, 16);
     column->addWidget(new pdk::PdkSeatFill(inputs, &fixture.feedback, &fixture.clock, &host));

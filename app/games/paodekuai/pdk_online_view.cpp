@@ -348,16 +348,20 @@ QWidget* PdkOnlineView::seatChip(int count, QWidget* parent)
     avatar.robot = v.trusted[std::size_t(me)];
     avatar.opener = opens(me);
     row->addWidget(new PdkAvatar(std::move(avatar), chip));
-    auto* texts = new QVBoxLayout();
+    auto* names = new QWidget(chip);
+    names->setAttribute(Qt::WA_TranslucentBackground);
+    auto* texts = new QVBoxLayout(names);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     const QString name = state_->spectator() ? state_->seatInfo(me).label : gameText(this, QStringLiteral("you"));
     const QRgb light = 0xFFFFFFFF;
     static_cast<void>(tokens);
-    texts->addWidget(pdkLine(name, 13, 800, light, chip));
-    if (const std::optional<QString> sub = subtitleOf(me)) texts->addWidget(pdkLine(*sub, 12, 700, 0xCCFFFFFF, chip));
-    if (state_->spectator() && v.playing()) texts->addWidget(new cards::DdzCountPill(v.handCounts[std::size_t(me)], false, chip));
-    if (v.playing() && count == 1) texts->addWidget(new PdkReportTag(state_->text(QStringLiteral("report_tag")), chip));
-    row->addLayout(texts);
+    texts->addWidget(pdkLine(name, 13, 800, light, names));
+    if (const std::optional<QString> sub = subtitleOf(me)) texts->addWidget(pdkLine(*sub, 12, 700, 0xCCFFFFFF, names));
+    if (state_->spectator() && v.playing()) texts->addWidget(new cards::DdzCountPill(v.handCounts[std::size_t(me)], false, names), 0, Qt::AlignLeft);
+    if (v.playing() && count == 1) texts->addWidget(new PdkReportTag(state_->text(QStringLiteral("report_tag")), names), 0, Qt::AlignLeft);
+    row->addWidget(names, 0, Qt::AlignVCenter);
+    row->addStretch(1);
     chip->setAccessibleName(name);
     chip->adjustSize();
     return chip;
@@ -374,8 +378,12 @@ QWidget* PdkOnlineView::banner(QWidget* parent)
                                      },
                                      0xFFFFFFFF, 0xFF4F46E5);
     take->setObjectName(QStringLiteral("pdk-untrust"));
-    return pdkPlated(0xE64F46E5, 22, QMargins(14, 6, 6, 6),
-                     {pdkLine(state_->text(QStringLiteral("trusted_banner")), 13.5, 700, 0xFFFFFFFF, nullptr), take}, parent);
+    // The text wraps to two lines beside the button on a narrow table.
+    auto* line = new PdkSuitText(state_->text(QStringLiteral("trusted_banner")), PdkTextStyle{13.5, 700, 0xFFFFFFFF, 0}, Qt::AlignLeft, 2, true);
+    const int inner = std::min(line->sizeHint().width(), 250);
+    take->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    line->setFixedSize(inner, line->heightForWidth(inner));
+    return pdkPlated(0xE64F46E5, 22, QMargins(14, 6, 6, 6), {line, take}, parent);
 }
 
 std::optional<QString> PdkOnlineView::subtitleOf(int seat) const
@@ -490,7 +498,7 @@ QWidget* PdkOnlineView::slot(int seat, const cards::DdzTrickArea& area, QPointF 
             content = new cards::DdzBubble(state_->text(QStringLiteral("thinking_bot")), cards::DdzBubbleTone::plain, std::nullopt, alignment);
             key = QStringLiteral("think");
         } else if (own && state_->myPlayTurn() && v.mustTop(seat) && !v.hintsFor(seat).empty()) {
-            content = mustTopNotice(nullptr);
+            content = mustTopNotice(area.size.width(), nullptr);
             key = QStringLiteral("must-top");
         }
     } else if (const PdkTrickEntry* latest = v.trickOf(seat)) {
@@ -532,13 +540,16 @@ QWidget* PdkOnlineView::slot(int seat, const cards::DdzTrickArea& area, QPointF 
     return new PdkKeeper(enter, this, parent);
 }
 
-QWidget* PdkOnlineView::mustTopNotice(QWidget* parent)
+QWidget* PdkOnlineView::mustTopNotice(double width, QWidget* parent)
 {
     const QString rank = QString::fromStdString(cards::ddzRankLabel(pdkTopRank(state_->view().hand)));
     const QString text = state_->text(QStringLiteral("must_top_banner"),
                                       {{QStringLiteral("name"), state_->seatInfo((state_->me() + 1) % 3).label}, {QStringLiteral("rank"), rank}});
-    QWidget* notice = pdkPlated(0xF2E11D48, 14, QMargins(12, 8, 12, 8),
-                                {new PdkSuitText(text, PdkTextStyle{13, 800, 0xFFFFFFFF, 0}, Qt::AlignCenter, 2)}, parent);
+    // Wrapped within the slot: the text takes the slot's width less the plate's margins.
+    auto* line = new PdkSuitText(text, PdkTextStyle{13, 800, 0xFFFFFFFF, 0}, Qt::AlignCenter, 2);
+    const int inner = std::max(40, std::min(line->sizeHint().width(), int(width) - 24));
+    line->setFixedSize(inner, line->heightForWidth(inner));
+    QWidget* notice = pdkPlated(0xF2E11D48, 14, QMargins(12, 8, 12, 8), {line}, parent);
     notice->setObjectName(QStringLiteral("pdk-must-top"));
     return notice;
 }

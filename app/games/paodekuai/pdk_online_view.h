@@ -54,7 +54,7 @@ private:
     [[nodiscard]] QWidget* seatChip(int count, QWidget* parent);
     [[nodiscard]] QWidget* banner(QWidget* parent);
     [[nodiscard]] QWidget* slot(int seat, const cards::DdzTrickArea& area, QPointF offset, QWidget* parent);
-    [[nodiscard]] QWidget* mustTopNotice(QWidget* parent);
+    [[nodiscard]] QWidget* mustTopNotice(double width, QWidget* parent);
     [[nodiscard]] QWidget* actions(QWidget* parent);
     [[nodiscard]] QWidget* spectatorActions(QWidget* parent);
     [[nodiscard]] QWidget* withClock(const std::vector<QWidget*>& buttons, const QString& prompt, bool warn, QWidget* parent);
