@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QRegion>
 #include <QVBoxLayout>
 
 namespace kavo::paodekuai {
@@ -143,6 +144,8 @@ void PdkSeatFill::rebuild()
             face = pdkFaceOf(info.avatar, box);
         }
         box->setAccessibleName(label);
+        // Faces show as circles.
+        face->setMask(QRegion(0, 0, 48, 48, QRegion::Ellipse));
         cell->addWidget(face, 0, Qt::AlignHCenter);
         cell->addWidget(pdkText14(label, 700, empty ? tokens.inkMuted : tokens.ink, box));
         QPointer<PdkSeatFill> self(this);
