@@ -179,7 +179,10 @@ void PdkOnlineState::diff(const PdkView& previous, const PdkView& next)
         const PdkTrickEntry* own = next.trickOf(mine);
         if (!own || !own->cards) pendingPlay_.reset();
     }
-    if (pendingPass_ && !(next.turn == mine && next.playing())) pendingPass_ = false;
+    // A pass went through once the turn moved on, or once the round moved on without this seat (a client
+    // that missed the snapshots in between sees the turn back on it with other entries on the table).
+    const bool trickMoved = next.trick.size() != previous.trick.size() || !sharesPrefix;
+    if (pendingPass_ && (!(next.turn == mine && next.playing()) || trickMoved)) pendingPass_ = false;
     std::erase_if(picked_, [&](int card) { return std::ranges::find(next.hand, card) == next.hand.end(); });
 
     for (int seat = 0; seat < 3; ++seat) {

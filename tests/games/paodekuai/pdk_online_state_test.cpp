@@ -217,6 +217,23 @@ TEST_F(PdkOnline, PassingIsRefusedAtHomeWhileAPlayBeatsAndHintPassesWhenNothingD
     EXPECT_TRUE(state->pendingPass());
 }
 
+TEST_F(PdkOnline, APassThatWentThroughEndsEvenWhenTheTurnIsBackBeforeTheNextSnapshot)
+{
+    Json beaten = pdkPlaying();
+    beaten["last"] = pdkEntry(2, cards("2"));
+    beaten["trick"] = Json::array({beaten["last"]});
+    open(beaten);
+    state->pass();
+    ASSERT_TRUE(state->pendingPass());
+    // The snapshots in between were missed: the round ended and seat 1 led a single that comes round again.
+    Json again = pdkPlaying();
+    again["last"] = pdkEntry(1, cards("3"));
+    again["trick"] = Json::array({pdkEntry(1, cards("3")), pdkPassOf(2)});
+    next(again);
+    EXPECT_FALSE(state->pendingPass());
+    EXPECT_TRUE(state->myPlayTurn());
+}
+
 TEST_F(PdkOnline, HintsCycleWrapAndStartAgainOnTheNextTurn)
 {
     Json leading = pdkPlaying();
@@ -413,15 +430,15 @@ TEST_F(PdkOnline, SeatsOfComputersAndUnknownPeople)
     EXPECT_FALSE(state->autoTurn(2));
 }
 
-// A rooms model with the referee beside the table: ana's actions go to it, its rooms come back as snapshots.
-class PdkHandTable {
+// One user's table in a room of a rooms model with the referee: the user's actions go to the model, its
+// rooms as the user sees them come back as snapshots.
+class PdkSeatAtTable {
 public:
-    PdkHandTable(OnlineContractFixture& fixture, RoomsModelDriver& rooms) : f_(fixture), rooms_(rooms)
+    PdkSeatAtTable(OnlineContractFixture& fixture, RoomsModelDriver& rooms, QString roomId, QString user)
+        : f_(fixture), rooms_(rooms), id_(std::move(roomId)), user_(std::move(user))
     {
         paodekuai::registerPdkOnlineView(f_.views, {&f_.driver.feedback, &f_.driver.clock, {}});
-        id_ = rooms_.create("paodekuai", Json{{"bots", 2}});
-        rooms_.start(id_);
-        const Json seen = rooms_.room(id_, QStringLiteral("ana"));
+        const Json seen = rooms_.room(id_, user_);
         shown_ = seen["revision"];
         GameOnlineContract contract = f_.contract(seen["position"], shown_, seen["my_seat"].get<int>());
         contract.onAction = [this](Json action) { return send(this, std::move(action)); };
@@ -432,38 +449,29 @@ public:
 
     void sync()
     {
-        const Json seen = rooms_.room(id_, QStringLiteral("ana"));
+        const Json seen = rooms_.room(id_, user_);
         if (seen.value("revision", Json()) == shown_) return;
         shown_ = seen.value("revision", Json());
         f_.update(seen["position"], shown_);
         f_.driver.flush();
     }
-    // Ana's turns from the keyboard until the hand is over: H then P, Space on "can't beat"; the
-    // computers' turns on the clock. Answers how many turns ana played.
-    int playHand()
+    // The user's turn from the keyboard: H then P, Space on "can't beat"; false when it is not the user's.
+    bool playTurn()
     {
-        int turns = 0;
-        for (int step = 0; step < 600 && !view_->state().view().finished(); ++step) {
-            sync();
-            if (view_->state().myPlayTurn() && !view_->state().acting()) {
-                QAbstractButton* pass = button(QStringLiteral("pdk-pass"));
-                if (pass && !button(QStringLiteral("pdk-play"))) {
-                    pass->setFocus();
-                    f_.driver.press(pass, Qt::Key_Space);
-                } else {
-                    f_.driver.press(view_, Qt::Key_H);
-                    f_.driver.press(view_, Qt::Key_P);
-                }
-                ++turns;
-                QCoreApplication::processEvents();
-                continue;
-            }
-            rooms_.clock.advance(std::chrono::seconds(1));
-            f_.driver.settle(std::chrono::milliseconds(50));
-        }
         sync();
-        return turns;
+        if (!view_->state().myPlayTurn() || view_->state().acting()) return false;
+        QAbstractButton* pass = button(QStringLiteral("pdk-pass"));
+        if (pass && !button(QStringLiteral("pdk-play"))) {
+            pass->setFocus();
+            f_.driver.press(pass, Qt::Key_Space);
+        } else {
+            f_.driver.press(view_, Qt::Key_H);
+            f_.driver.press(view_, Qt::Key_P);
+        }
+        QCoreApplication::processEvents();
+        return true;
     }
+    void settle() { f_.driver.settle(std::chrono::milliseconds(50)); }
 
 private:
     QAbstractButton* button(const QString& name) const
@@ -473,25 +481,48 @@ private:
             if (found->isVisibleTo(view_)) return found;
         return nullptr;
     }
-    static QCoro::Task<bool> send(PdkHandTable* table, Json action)
+    static QCoro::Task<bool> send(PdkSeatAtTable* table, Json action)
     {
-        const int status = table->rooms_.act(table->id_, QStringLiteral("ana"), action).status;
+        const int status = table->rooms_.act(table->id_, table->user_, action).status;
         co_return status == 200;
     }
 
     OnlineContractFixture& f_;
     RoomsModelDriver& rooms_;
     QString id_;
+    QString user_;
     Json shown_;
     paodekuai::PdkOnlineView* view_ = nullptr;
 };
 
+// Plays the hand to its end: each person's turns from the keyboard, the computers' on the clock. Answers
+// the turns the people played.
+int pdkPlayOut(RoomsModelDriver& rooms, const std::vector<PdkSeatAtTable*>& tables)
+{
+    int turns = 0;
+    for (int step = 0; step < 800 && !tables.front()->view().state().view().finished(); ++step) {
+        bool played = false;
+        for (PdkSeatAtTable* table : tables) played = table->playTurn() || played;
+        if (played) {
+            ++turns;
+            continue;
+        }
+        rooms.clock.advance(std::chrono::seconds(1));
+        for (PdkSeatAtTable* table : tables) table->settle();
+
+    }
+    for (PdkSeatAtTable* table : tables) table->sync();
+    return turns;
+}
+
 TEST_F(PdkOnline, PlaysAHandAgainstComputers)
 {
     RoomsModelDriver rooms;
-    PdkHandTable table(fixture, rooms);
+    const QString id = rooms.create("paodekuai", Json{{"bots", 2}});
+    rooms.start(id);
+    PdkSeatAtTable table(fixture, rooms, id, QStringLiteral("ana"));
     ASSERT_EQ(table.view().state().view().handCounts, (std::array<int, 3>{16, 16, 16}));
-    EXPECT_GT(table.playHand(), 0);
+    EXPECT_GT(pdkPlayOut(rooms, {&table}), 0);
     const paodekuai::PdkView over = table.view().state().view();
     ASSERT_TRUE(over.finished());
     EXPECT_FALSE(over.trusted[0]) << "every turn of ana's was played from the keyboard";
@@ -510,6 +541,28 @@ TEST_F(PdkOnline, PlaysAHandAgainstComputers)
     EXPECT_TRUE(table.view().state().view().playing());
     EXPECT_FALSE(table.view().state().resultOpen());
     EXPECT_EQ(table.view().state().view().totals, over.totals);
+}
+
+TEST_F(PdkOnline, PlaysAHandWithThreePeople)
+{
+    RoomsModelDriver rooms;
+    const QString id = rooms.create("paodekuai");
+    rooms.start(id, {QStringLiteral("ben"), QStringLiteral("cai")});
+    OnlineContractFixture benFixture;
+    OnlineContractFixture caiFixture;
+    PdkSeatAtTable ana(fixture, rooms, id, QStringLiteral("ana"));
+    PdkSeatAtTable ben(benFixture, rooms, id, QStringLiteral("ben"));
+    PdkSeatAtTable cai(caiFixture, rooms, id, QStringLiteral("cai"));
+    EXPECT_GT(pdkPlayOut(rooms, {&ana, &ben, &cai}), 2);
+    const paodekuai::PdkView over = ana.view().state().view();
+    ASSERT_TRUE(over.finished());
+    EXPECT_EQ(over.trusted, (std::array<bool, 3>{false, false, false}));
+    EXPECT_TRUE(paodekuai::pdkSettle(over).matches);
+    // Each seat saw the same end, and everyone's cards once it was over.
+    for (PdkSeatAtTable* table : {&ben, &cai}) {
+        EXPECT_EQ(table->view().state().view().scores, over.scores);
+        EXPECT_EQ(table->view().state().view().revealed, over.revealed);
+    }
 }
 
 } // namespace
