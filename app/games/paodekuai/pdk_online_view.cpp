@@ -196,6 +196,19 @@ PdkOnlineView::~PdkOnlineView()
 
 void PdkOnlineView::setContract(const GameOnlineContract& contract) { state_->setContract(contract); }
 
+void PdkOnlineView::speakSeconds(QWidget* seat, const std::optional<cards::DdzCountdown>& countdown) const
+{
+    if (!countdown) return;
+    // While the ring runs the seat is read with its seconds, as the seconds pill shows them.
+    const QString base = seat->accessibleName();
+    cards::DdzClock* ticker = state_->ticker();
+    const auto speak = [seat, base, ticker, countdown] {
+        seat->setAccessibleName(QStringLiteral("%1, %2 seconds left").arg(base).arg(cards::ddzSecondsShown(countdown->remaining(ticker->now()))));
+    };
+    speak();
+    connect(ticker, &cards::DdzClock::changed, seat, speak);
+}
+
 bool PdkOnlineView::wide() const { return std::min(width(), height()) >= 600; }
 
 void PdkOnlineView::rebuild()
@@ -324,8 +337,10 @@ QWidget* PdkOnlineView::opponent(int seat, QWidget* parent)
     inputs.countdown = state_->countdownFor(seat);
     inputs.subtitle = subtitleOf(seat);
     inputs.avatarSize = wide() ? 58 : 46;
+    const std::optional<cards::DdzCountdown> countdown = inputs.countdown;
     auto* view = new PdkSeatView(std::move(inputs), parent);
     view->setObjectName(QStringLiteral("pdk-seat-view-") + QString::number(seat));
+    speakSeconds(view, countdown);
     return view;
 }
 
@@ -363,6 +378,7 @@ QWidget* PdkOnlineView::seatChip(int count, QWidget* parent)
     row->addWidget(names, 0, Qt::AlignVCenter);
     row->addStretch(1);
     chip->setAccessibleName(name);
+    speakSeconds(chip, state_->countdownFor(me));
     chip->adjustSize();
     return chip;
 }

@@ -61,6 +61,7 @@ private:
     [[nodiscard]] QWidget* hand(const cards::DdzHandLayout& layout, QWidget* parent);
     [[nodiscard]] QWidget* faceDownHand(const cards::DdzHandLayout& layout, int count, QWidget* parent);
     [[nodiscard]] bool wide() const;
+    void speakSeconds(QWidget* seat, const std::optional<cards::DdzCountdown>& countdown) const;
 
     PdkOnlineServices services_;
     PdkOnlineState* state_;

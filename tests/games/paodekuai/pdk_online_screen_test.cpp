@@ -100,6 +100,21 @@ TEST_F(PdkScreen, TheFirstPlayGlowsTheSpadeThreeAndNamesTheOpener)
     EXPECT_TRUE(view->glow(view->state().shownHand()).empty());
 }
 
+TEST_F(PdkScreen, ASeatOnTurnIsReadWithItsMarksAndSeconds)
+{
+    Json position = pdkScreenPosition();
+    position["turn"] = 1;
+    position["first_play"] = true;
+    position["spade3"] = 1;
+    position["hand_counts"] = {6, 1, 10};
+    open(position);
+    QWidget* seat = find(QStringLiteral("pdk-seat-view-1"));
+    ASSERT_NE(seat, nullptr);
+    EXPECT_EQ(seat->accessibleName(), QStringLiteral("Bob, cards left 1, reported, opens with the three of spades, 20 seconds left"));
+    f.driver.settle(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(find(QStringLiteral("pdk-seat-view-1"))->accessibleName().endsWith(QStringLiteral(", 19 seconds left")));
+}
+
 TEST_F(PdkScreen, TheTopRankGlowsWhenTheNextSeatHoldsOneCard)
 {
     Json position = pdkScreenPosition();
