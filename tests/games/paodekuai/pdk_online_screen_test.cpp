@@ -4,6 +4,8 @@
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_online_view.h"
+#include "games/paodekuai/pdk_rules_sheet.h"
+#include "games/shell/game_services.h"
 #include "games/paodekuai/pdk_seat_fill.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/paodekuai/pdk_table.h"
@@ -298,6 +300,24 @@ TEST_F(PdkScreen, TheUnavailableGameOffersToLeave)
     ASSERT_NE(leave, nullptr);
     f.driver.click(leave);
     EXPECT_EQ(f.leaves, 1);
+}
+
+TEST_F(PdkScreen, EnterPressesTheFocusedButtonAndTheGameRegistersItsPieces)
+{
+    open(pdkScreenPosition());
+    auto* hint = find<PdkActionButton>(QStringLiteral("pdk-hint"));
+    ASSERT_NE(hint, nullptr);
+    f.driver.press(hint, Qt::Key_Return);
+    EXPECT_EQ(view->state().hintIndex(), 0);
+
+    GameServices games(f.driver.clock);
+    paodekuai::registerPaodekuaiGame(games);
+    EXPECT_NE(games.onlineViews.find(QStringLiteral("paodekuai")), nullptr);
+    EXPECT_NE(games.preStartPanels.find(QStringLiteral("paodekuai")), nullptr);
+    const GameHallEntry* entry = games.hallEntries.find(QStringLiteral("paodekuai"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->modeTitle);
+    EXPECT_EQ(entry->modeTitle(view), text(QStringLiteral("paodekuai")));
 }
 
 class PdkSeatFillFixture : public ::testing::Test {
