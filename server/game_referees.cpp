@@ -12,6 +12,7 @@
 #include "server/gomoku_referee.h"
 #include "server/hex_referee.h"
 #include "server/ludo_referee.h"
+#include "server/paodekuai_referee.h"
 #include "server/reversi_referee.h"
 #include "server/xiangqi_referee.h"
 
@@ -36,6 +37,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(connect4GameId), std::make_shared<Connect4Referee>());
     for (const char* id : draughtsGameIds) model.setReferee(QString::fromLatin1(id), std::make_shared<DraughtsReferee>(id));
     model.setReferee(QString::fromLatin1(doudizhuGameId), std::make_shared<DoudizhuReferee>());
+    model.setReferee(QString::fromLatin1(paodekuaiGameId), std::make_shared<PaodekuaiReferee>());
 }
 
 } // namespace kavo::gameserver

@@ -217,6 +217,7 @@ int main(int argc, char** argv)
     addCardScreens();
     addDoudizhuOnlineScreens();
     addPaodekuaiScreens();
+    addPdkOnlineScreens();
     addGuandanScreens();
     addRiichiScreens();
     addMatch3Screens();

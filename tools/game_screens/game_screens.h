@@ -128,6 +128,8 @@ void addCardScreens();
 void addDoudizhuOnlineScreens();
 // The paodekuai felt, suit texts, table layouts, seats, result sheets, rules pages and cover.
 void addPaodekuaiScreens();
+// The online paodekuai table over seeded refereed hands, and its seat panel.
+void addPdkOnlineScreens();
 void addGuandanScreens();
 // The riichi tile faces.
 void addRiichiScreens();

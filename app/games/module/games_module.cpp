@@ -81,7 +81,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     chinese_checkers::registerChineseCheckersGame(*games_, preferences);
     ludo::registerLudoGame(*games_, ludo::LudoAiServices{preferences, nullptr, {}});
     doudizhu::registerDoudizhuGame(*games_, preferences);
-    paodekuai::registerPaodekuaiGame(*games_);
+    paodekuai::registerPaodekuaiGame(*games_, preferences);
     guandan::registerGuandanGame(*games_);
     jigsaw::JigsawRootServices jigsawServices;
     jigsawServices.store = preferences;

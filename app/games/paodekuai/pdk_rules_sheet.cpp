@@ -5,6 +5,8 @@
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/paodekuai_rules.h"
 #include "games/paodekuai/pdk_cover.h"
+#include "games/paodekuai/pdk_online_view.h"
+#include "games/paodekuai/pdk_seat_fill.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/paodekuai/pdk_table.h"
 #include "games/shell/game_registries.h"
@@ -384,10 +386,16 @@ RulesSheetOptions pdkRulesOptions()
 
 QCoro::Task<void> showPdkRules(QWidget* context) { return showRulesSheet(context, pdkRulesPages(context), pdkRulesOptions()); }
 
-void registerPaodekuaiGame(GameServices& games)
+void registerPaodekuaiGame(GameServices& games, GameCoachTip::StoreOpener store)
 {
     games.rulesSheets.add(QStringLiteral("paodekuai"), [](QWidget* context, GameRulesRequest) { return showPdkRules(context); });
     registerPdkCover(games.coverArts);
+    registerPdkOnlineView(games.onlineViews, PdkOnlineServices{&games.feedback, &games.clock, std::move(store)});
+    registerPdkSeatFill(games.preStartPanels, &games.feedback, &games.clock);
+    GameHallEntry entry;
+    // The hall creates the rooms from its own table (two computers, or friends); the sheet names the game.
+    entry.modeTitle = [](QWidget* context) { return pdkText(context, QStringLiteral("paodekuai")); };
+    games.hallEntries.add(QStringLiteral("paodekuai"), std::move(entry));
 }
 
 } // namespace kavo::paodekuai

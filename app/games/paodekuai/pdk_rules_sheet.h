@@ -3,6 +3,7 @@
 // pieces.
 #pragma once
 
+#include "games/shell/game_coach_tip.h"
 #include "games/shell/rules_sheet_frame.h"
 
 #include <QCoro/QCoroTask>
@@ -50,7 +51,8 @@ private:
 [[nodiscard]] RulesSheetOptions pdkRulesOptions();
 QCoro::Task<void> showPdkRules(QWidget* context);
 
-// Adds paodekuai's pieces to the registries: its rules sheet and its cover.
-void registerPaodekuaiGame(GameServices& games);
+// Adds paodekuai's pieces to the registries: its rules sheet, its cover, its online view, its seat panel
+// and its hall entry; the store keeps the online view's tip (empty: no tip).
+void registerPaodekuaiGame(GameServices& games, GameCoachTip::StoreOpener store = {});
 
 } // namespace kavo::paodekuai

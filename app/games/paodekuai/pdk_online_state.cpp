@@ -1,0 +1,566 @@
+// The online paodekuai state: sync, countdowns, effects of a change and the user's actions.
+#include "games/paodekuai/pdk_online_state.h"
+
+#include "games/cards/card_kit.h"
+#include "games/paodekuai/pdk_strings.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_overlay_host.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QColor>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavo::paodekuai {
+namespace {
+
+const QString kActionFailed = QStringLiteral("action_failed");
+
+std::string entryKey(const PdkTrickEntry& entry) { return entry.key(); }
+
+std::set<int> setOf(const std::vector<int>& cards) { return {cards.begin(), cards.end()}; }
+
+bool holdsAny(const std::vector<int>& hand, const std::vector<int>& cards)
+{
+    return std::ranges::any_of(cards, [&](int card) { return std::ranges::find(hand, card) != hand.end(); });
+}
+
+// A grey disc for a seat the room page told nothing about.
+class PdkPlainFace final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgba(0xFF9AA3B5));
+    }
+};
+
+} // namespace
+
+PdkOnlineState::PdkOnlineState(GameOnlineContract contract, GameFeedback& feedback, Clock& clock, QWidget* context)
+    : QObject(context), contract_(std::move(contract)), feedback_(feedback), clock_(clock), context_(context),
+      view_(PdkView::parse(contract_.position)), signature_(sign(contract_.position)),
+      effects_(new cards::DdzFxController(this)), ticker_(new cards::DdzClock(gameNow(clock), this)),
+      live_(new PdkLiveView(view_, this)), clockTimer_(clock), toastTimer_(clock), receivedAt_(gameNow(clock))
+{
+    QCoro::Task<void> loading = feedback_.load();
+    static_cast<void>(loading);
+    countdown_ = makeCountdown(view_, nullptr);
+    resultDue_ = view_.finished();
+    if (view_.playing() && view_.firstPlay && view_.trick.empty()) {
+        dealSerial_ = 1;
+        cue(GameCue::deal);
+    }
+    syncTimer();
+}
+
+PdkOnlineState::~PdkOnlineState()
+{
+    life_.end();
+    clockTimer_.stop();
+    toastTimer_.stop();
+    later_.clear();
+}
+
+std::string PdkOnlineState::sign(const Json& position)
+{
+    std::string signature;
+    bool first = true;
+    const auto add = [&](const std::string& part) {
+        if (!first) signature += '|';
+        first = false;
+        signature += part;
+    };
+    const auto value = [&](const char* key) {
+        const Json* found = position.is_object() ? jsonMember(position, key) : nullptr;
+        add(found ? found->dump() : std::string("~"));
+    };
+    const auto length = [&](const char* key) {
+        const Json* found = position.is_object() ? jsonMember(position, key) : nullptr;
+        add(found && found->is_array() ? std::to_string(found->size()) : std::string("~"));
+    };
+    value("server_now");
+    value("phase");
+    value("turn");
+    value("deadline_at");
+    value("hand_counts");
+    length("trick");
+    value("last");
+    value("rematch");
+    value("trusted");
+    value("round");
+    length("hand");
+    value("bombs");
+    value("error");
+    return signature;
+}
+
+std::optional<cards::DdzCountdown> PdkOnlineState::makeCountdown(const PdkView& next, const PdkView* previous) const
+{
+    if (!next.deadlineAt || !next.serverNow || !next.playing()) return std::nullopt;
+    const std::int64_t left = *next.deadlineAt - *next.serverNow;
+    std::int64_t nominal = 20000;
+    const bool automatic = next.turn && *next.turn >= 0 && *next.turn <= 2 &&
+                           (next.bots[std::size_t(*next.turn)] || next.trusted[std::size_t(*next.turn)]);
+    if (automatic) nominal = 1000;
+    else if (next.turn != me() || spectator()) nominal = left > 5500 ? 20000 : 5000;
+    else nominal = next.canPass(me()) ? 5000 : 20000;
+    std::int64_t full = std::max(nominal, left);
+    if (previous && previous->deadlineAt == next.deadlineAt && countdown_) full = countdown_->totalMs;
+    return cards::DdzCountdown{int(left), int(std::max<std::int64_t>(full, 1)), receivedAt_};
+}
+
+void PdkOnlineState::setContract(const GameOnlineContract& contract)
+{
+    const std::string signature = sign(contract.position);
+    const bool sameRevision = contract.revision == contract_.revision;
+    const bool liveChanged = contract.live != contract_.live;
+    contract_ = contract;
+    if (sameRevision && signature == signature_) {
+        if (liveChanged) emit changed();
+        return;
+    }
+    signature_ = signature;
+    const PdkView previous = view_;
+    PdkView next = PdkView::parse(contract_.position);
+    receivedAt_ = gameNow(clock_);
+    countdown_ = makeCountdown(next, &previous);
+    if (!previous.unavailable && !next.unavailable) diff(previous, next);
+    view_ = std::move(next);
+    live_->set(view_);
+    syncTimer();
+    emit changed();
+}
+
+void PdkOnlineState::diff(const PdkView& previous, const PdkView& next)
+{
+    const int mine = me();
+    if (next.round != previous.round || (previous.finished() && next.playing())) {
+        ++dealSerial_;
+        picked_.clear();
+        hintIndex_ = -1;
+        pendingPlay_.reset();
+        pendingPass_ = false;
+        resultDue_ = false;
+        if (resultOpen_) {
+            resultOpen_ = false;
+            if (VeradOverlayHost* host = context_ ? VeradOverlayHost::find(context_) : nullptr) host->back();
+        }
+        cue(GameCue::deal);
+        return;
+    }
+
+    std::size_t fresh = 0;
+    bool sharesPrefix = next.trick.size() >= previous.trick.size();
+    for (std::size_t index = 0; sharesPrefix && index < previous.trick.size(); ++index)
+        sharesPrefix = entryKey(previous.trick[index]) == entryKey(next.trick[index]);
+    fresh = sharesPrefix ? previous.trick.size() : 0;
+
+    std::int64_t delay = 0;
+    for (std::size_t index = fresh; index < next.trick.size(); ++index) {
+        const PdkTrickEntry& entry = next.trick[index];
+        if (!spectator() && entry.seat == mine) {
+            if (pendingPlay_ && entry.cards && setOf(*entry.cards) == setOf(*pendingPlay_)) continue;
+            if (pendingPass_ && !entry.cards) continue;
+        }
+        later(delay, [this, entry] { announce(entry); });
+        delay += kAnnounceGapMillis;
+    }
+
+    const bool hadPending = pendingPlay_.has_value();
+    if (pendingPlay_ && !holdsAny(next.hand, *pendingPlay_)) pendingPlay_.reset();
+    if (hadPending && pendingPlay_ && next.turn != mine) {
+        const PdkTrickEntry* own = next.trickOf(mine);
+        if (!own || !own->cards) pendingPlay_.reset();
+    }
+    // A pass went through once the turn moved on, or once the round moved on without this seat (a client
+    // that missed the snapshots in between sees the turn back on it with other entries on the table).
+    const bool trickMoved = next.trick.size() != previous.trick.size() || !sharesPrefix;
+    if (pendingPass_ && (!(next.turn == mine && next.playing()) || trickMoved)) pendingPass_ = false;
+    std::erase_if(picked_, [&](int card) { return std::ranges::find(next.hand, card) == next.hand.end(); });
+
+    for (int seat = 0; seat < 3; ++seat) {
+        if (next.bombs[std::size_t(seat)] <= previous.bombs[std::size_t(seat)]) continue;
+        const QString toast = !spectator() && seat == mine
+                                  ? text(QStringLiteral("bomb_won_you"))
+                                  : text(QStringLiteral("bomb_won"), {{QStringLiteral("name"), seatInfo(seat).label}});
+        later(delay + 150, [this, toast] {
+            cue(GameCue::chips);
+            showToast(toast);
+        });
+    }
+    if (next.playing()) {
+        for (int seat = 0; seat < 3; ++seat) {
+            if (next.handCounts[std::size_t(seat)] != 1 || previous.handCounts[std::size_t(seat)] == 1) continue;
+            const bool own = !spectator() && seat == mine;
+            const QString toast = text(QStringLiteral("reported"), {{QStringLiteral("name"), seatInfo(seat).label}});
+            later(delay + 250, [this, own, toast] {
+                cue(GameCue::cardAlarm);
+                if (!own) showToast(toast);
+            });
+        }
+    }
+    if (!spectator() && next.playing() && next.turn == mine && (previous.turn != mine || !previous.playing())) {
+        hintIndex_ = -1;
+        later(delay, [this] { cue(GameCue::turn, 0.5); });
+    }
+    if (next.turn != mine) hintIndex_ = -1;
+
+    if (!previous.finished() && next.finished()) {
+        const bool spring = std::ranges::any_of(next.spring, [](bool shut) { return shut; });
+        if (spring) {
+            const bool shutMe = !spectator() && next.spring[std::size_t(mine)];
+            const QString label = text(shutMe ? QStringLiteral("fx_shut") : QStringLiteral("fx_spring"));
+            later(delay + 200, [this, label] {
+                effects_->fire(cards::DdzFx::spring, label);
+                cue(GameCue::spring);
+            });
+        }
+        later(delay + (spring ? 1900 : 700), [this] { cue(GameCue::chips); });
+        if (!resultDue_) {
+            resultDue_ = true;
+            later(delay + (spring ? 2300 : 1100), [this] { showResult(); });
+        }
+    }
+}
+
+void PdkOnlineState::later(std::int64_t millis, std::function<void()> callback)
+{
+    auto timer = std::make_unique<ClockTimer>(clock_);
+    ClockTimer* raw = timer.get();
+    later_.push_back(std::move(timer));
+    raw->start(std::chrono::milliseconds(millis), [this, raw, callback = std::move(callback)] {
+        // The timer goes once it fired; the callback is kept alive until it returns.
+        const std::function<void()> run = callback;
+        std::erase_if(later_, [raw](const std::unique_ptr<ClockTimer>& held) { return held.get() == raw; });
+        run();
+    });
+}
+
+void PdkOnlineState::syncTimer()
+{
+    if (!countdown_) {
+        clockTimer_.stop();
+        return;
+    }
+    if (clockTimer_.isActive()) return;
+    clockTimer_.start(std::chrono::milliseconds(kClockMillis), [this] {
+        tick();
+        if (countdown_ && !clockTimer_.isActive()) syncTimer();
+    });
+}
+
+void PdkOnlineState::tick()
+{
+    const GameInstant now = gameNow(clock_);
+    ticker_->set(now);
+    if (!countdown_) return;
+    const std::int64_t remaining = countdown_->remaining(now);
+    if (remaining < -100) {
+        bool due = reloadDeadline_ != view_.deadlineAt;
+        if (!due) {
+            const int k = std::clamp(reloadTries_, 0, 3);
+            due = gameElapsedMillis(reloadAt_, now) > std::min<std::int64_t>(1200LL << k, 5000);
+        }
+        if (due) {
+            reloadTries_ = reloadDeadline_ == view_.deadlineAt ? reloadTries_ + 1 : 0;
+            reloadDeadline_ = view_.deadlineAt;
+            reloadAt_ = now;
+            if (contract_.onReload) contract_.onReload();
+        }
+    }
+    if (!spectator() && view_.playing() && view_.turn == me() && remaining > 0 && remaining <= 5000 &&
+        !view_.trusted[std::size_t(me())] && !view_.canPass(me())) {
+        const int second = int((remaining + 999) / 1000);
+        if (second != lowTimeSecond_) {
+            lowTimeSecond_ = second;
+            cue(GameCue::lowTime, 0.7);
+        }
+    }
+}
+
+void PdkOnlineState::showToast(const QString& shown)
+{
+    toastTimer_.stop();
+    toastText_ = shown;
+    emit changed();
+    toastTimer_.start(std::chrono::milliseconds(kToastMillis), [this] {
+        toastText_.reset();
+        emit changed();
+    });
+}
+
+void PdkOnlineState::showResult()
+{
+    if (!view_.finished() || resultOpen_) return;
+    if (!spectator()) {
+        const int mine = me();
+        const int score = view_.scores ? (*view_.scores)[std::size_t(mine)] : 0;
+        const bool won = view_.reason == "forfeit" ? (view_.forfeitSeat != mine && score >= 0) : view_.winner == mine;
+        cue(won ? GameCue::win : GameCue::lose);
+    }
+    openResult();
+}
+
+void PdkOnlineState::openResult()
+{
+    if (resultOpen_ || !context_) return;
+    resultOpen_ = true;
+    emit changed();
+    QCoro::Task<void> running = runResult();
+    static_cast<void>(running);
+}
+
+QCoro::Task<void> PdkOnlineState::runResult()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    auto seatOf = [this](int seat) { return seatInfo(seat); };
+    auto onRematch = [this] { rematch(); };
+    auto onLeave = contract_.onLeave;
+    auto showing = showPdkResult(context_, spectator() ? -1 : contract_.mySeat, onLeave, onRematch, seatOf, live_);
+    co_await std::move(showing);
+    if (!watch.alive()) co_return;
+    resultOpen_ = false;
+    emit changed();
+}
+
+void PdkOnlineState::cue(GameCue played, double volume) { feedback_.play(played, std::nullopt, volume); }
+
+QString PdkOnlineState::text(const QString& key, const GameTextArgs& args) const { return pdkText(context_, key, args); }
+
+std::vector<int> PdkOnlineState::shownHand() const
+{
+    std::vector<int> hand = view_.hand;
+    if (pendingPlay_) std::erase_if(hand, [&](int card) { return std::ranges::find(*pendingPlay_, card) != pendingPlay_->end(); });
+    return hand;
+}
+
+bool PdkOnlineState::myPlayTurn() const
+{
+    return !spectator() && view_.playing() && view_.turn == me() && !pendingPlay_ && !pendingPass_;
+}
+
+PdkSelectionCheck PdkOnlineState::check() const
+{
+    return pdkCheckSelection(table(), std::vector<int>(picked_.begin(), picked_.end()));
+}
+
+bool PdkOnlineState::autoTurn(int seat) const
+{
+    return seat >= 0 && seat <= 2 && view_.turn == seat && (view_.bots[std::size_t(seat)] || view_.trusted[std::size_t(seat)]);
+}
+
+GameSeatInfo PdkOnlineState::seatInfo(int seat) const
+{
+    if (seat >= 0 && seat <= 2 && view_.bots[std::size_t(seat)])
+        return GameSeatInfo{text(QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
+                            [seat](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(seat, parent); }};
+    if (seat >= 0 && std::size_t(seat) < contract_.seats.size()) return contract_.seats[std::size_t(seat)];
+    return GameSeatInfo{gameText(context_, QStringLiteral("opponent")),
+                        [](QWidget* parent) -> QWidget* { return new PdkPlainFace(parent); }};
+}
+
+std::optional<cards::DdzCountdown> PdkOnlineState::countdownFor(int seat) const
+{
+    if (!countdown_ || view_.turn != seat) return std::nullopt;
+    if (!spectator() && seat == me() && (pendingPlay_ || pendingPass_)) return std::nullopt;
+    return countdown_;
+}
+
+std::optional<QString> PdkOnlineState::reasonText(const PdkSelectionCheck& checked) const
+{
+    switch (checked.status) {
+    case PdkSelectionStatus::ok: return std::nullopt;
+    case PdkSelectionStatus::empty: return text(QStringLiteral("sel_empty"));
+    case PdkSelectionStatus::needSpade3: return text(QStringLiteral("sel_need_spade3"));
+    case PdkSelectionStatus::shortCarry: return text(QStringLiteral("sel_short_carry"));
+    case PdkSelectionStatus::notAType: return text(QStringLiteral("sel_not_type"));
+    case PdkSelectionStatus::wrongType:
+        return text(QStringLiteral("sel_wrong_type"),
+                    {{QStringLiteral("type"), view_.last ? pdkTypeName(context_, QString::fromStdString(view_.last->combo.type))
+                                                         : QStringLiteral("?")}});
+    case PdkSelectionStatus::tooSmall: return text(QStringLiteral("sel_too_small"));
+    case PdkSelectionStatus::mustTop:
+        return text(QStringLiteral("sel_must_top"),
+                    {{QStringLiteral("rank"), QString::fromStdString(cards::ddzRankLabel(pdkTopRank(view_.hand)))}});
+    }
+    return std::nullopt;
+}
+
+void PdkOnlineState::tapCard(int card)
+{
+    if (!picked_.erase(card)) picked_.insert(card);
+    emit changed();
+    cue(GameCue::select, 0.6);
+}
+
+void PdkOnlineState::swipe(const std::vector<int>& swept)
+{
+    std::optional<std::vector<int>> smart;
+    if (view_.playing() && view_.turn == me() && !spectator()) smart = pdkSmartSwipe(view_.tableFor(me()), swept);
+    if (!smart) {
+        for (int card : swept)
+            if (!picked_.erase(card)) picked_.insert(card);
+    } else {
+        for (int card : swept) picked_.erase(card);
+        picked_.insert(smart->begin(), smart->end());
+    }
+    emit changed();
+    cue(GameCue::select, 0.6);
+}
+
+void PdkOnlineState::hint()
+{
+    const std::vector<PdkIds> hints = view_.hintsFor(me());
+    if (hints.empty()) {
+        pass();
+        return;
+    }
+    hintIndex_ = (hintIndex_ + 1) % int(hints.size());
+    picked_ = setOf(hints[std::size_t(hintIndex_)]);
+    emit changed();
+    cue(GameCue::select);
+}
+
+void PdkOnlineState::pass()
+{
+    if (!myPlayTurn() || acting_) return;
+    if (!view_.last || view_.last->seat == me()) return;
+    if (!view_.canPass(me())) {
+        cue(GameCue::illegal);
+        showToast(text(QStringLiteral("must_beat")));
+        return;
+    }
+    pendingPass_ = true;
+    picked_.clear();
+    emit changed();
+    cue(GameCue::cardPass);
+    QCoro::Task<void> sending = sendPass();
+    static_cast<void>(sending);
+}
+
+QCoro::Task<void> PdkOnlineState::sendPass()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    Json action{{"type", "pass"}};
+    auto asking = act(std::move(action));
+    const bool accepted = co_await std::move(asking);
+    if (!watch.alive() || accepted || !pendingPass_) co_return;
+    pendingPass_ = false;
+    emit changed();
+    cue(GameCue::illegal);
+    showToast(text(kActionFailed));
+}
+
+void PdkOnlineState::play()
+{
+    if (!myPlayTurn() || acting_) return;
+    const std::vector<int> cards = pdkSortPlayed(std::vector<int>(picked_.begin(), picked_.end()));
+    const PdkSelectionCheck checked = pdkCheckSelection(table(), cards);
+    if (checked.status != PdkSelectionStatus::ok) {
+        cue(GameCue::illegal);
+        showToast(reasonText(checked).value_or(text(QStringLiteral("sel_not_type"))));
+        return;
+    }
+    pendingPlay_ = cards;
+    ++pendingSerial_;
+    picked_.clear();
+    emit changed();
+    announce(PdkTrickEntry{me(), cards, checked.combo});
+    QCoro::Task<void> sending = sendPlay(cards);
+    static_cast<void>(sending);
+}
+
+QCoro::Task<void> PdkOnlineState::sendPlay(std::vector<int> cards)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const std::uint64_t serial = pendingSerial_;
+    Json action{{"type", "play"}, {"cards", cards}};
+    auto asking = act(std::move(action));
+    const bool accepted = co_await std::move(asking);
+    if (!watch.alive() || accepted || !pendingPlay_ || pendingSerial_ != serial) co_return;
+    pendingPlay_.reset();
+    picked_ = setOf(cards);
+    emit changed();
+    cue(GameCue::illegal);
+    showToast(text(QStringLiteral("play_failed")));
+}
+
+void PdkOnlineState::trust(bool on)
+{
+    if (acting_) return;
+    cue(GameCue::select);
+    QCoro::Task<void> sending = sendSimple(Json{{"type", on ? "trust" : "untrust"}});
+    static_cast<void>(sending);
+}
+
+void PdkOnlineState::rematch()
+{
+    if (acting_) return;
+    cue(GameCue::select);
+    QCoro::Task<void> sending = sendSimple(Json{{"type", "rematch"}});
+    static_cast<void>(sending);
+}
+
+QCoro::Task<void> PdkOnlineState::sendSimple(Json action)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    auto asking = act(std::move(action));
+    const bool accepted = co_await std::move(asking);
+    if (!watch.alive() || accepted) co_return;
+    showToast(text(kActionFailed));
+}
+
+QCoro::Task<bool> PdkOnlineState::act(Json action)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    acting_ = true;
+    emit changed();
+    bool accepted = false;
+    bool thrown = false;
+    try {
+        if (contract_.onAction) {
+            auto sending = contract_.onAction(std::move(action));
+            accepted = co_await std::move(sending);
+        }
+    } catch (...) {
+        thrown = true;
+    }
+    if (!watch.alive()) co_return thrown ? false : accepted;
+    acting_ = false;
+    emit changed();
+    co_return thrown ? false : accepted;
+}
+
+void PdkOnlineState::announce(const PdkTrickEntry& entry)
+{
+    if (!entry.cards) {
+        cue(GameCue::cardPass);
+        return;
+    }
+    const std::optional<PdkCombo> combo = entry.combo ? entry.combo : pdkKind(*entry.cards, false);
+    const std::string type = combo ? combo->type : std::string();
+    if (type == "bomb") {
+        effects_->fire(cards::DdzFx::bomb, pdkTypeName(context_, QStringLiteral("bomb")));
+        cue(GameCue::bomb);
+    } else if (type == "plane") {
+        effects_->fire(cards::DdzFx::plane, pdkTypeName(context_, QStringLiteral("plane")));
+        cue(GameCue::plane);
+    } else if (type == "straight") {
+        effects_->fire(cards::DdzFx::straight, pdkTypeName(context_, QStringLiteral("straight")));
+        cue(GameCue::cardPlay);
+    } else if (type == "pairs" && combo->body >= 3) {
+        effects_->fire(cards::DdzFx::pairs, pdkTypeName(context_, QStringLiteral("pairs")));
+        cue(GameCue::cardPlay);
+    } else {
+        cue(GameCue::cardPlay);
+    }
+}
+
+} // namespace kavo::paodekuai

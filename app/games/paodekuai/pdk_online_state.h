@@ -1,0 +1,145 @@
+// The state of the online paodekuai table: the parsed position, kept until the revision or the position's
+// signature changes; the turn countdown with its 200 ms clock and its reloads when a deadline is overdue;
+// what a change between two positions sets off (announcements 420 ms apart, bomb toasts, last-card alarms,
+// the own-turn cue, the spring and the result sheet); and the user's actions with their pending states.
+#pragma once
+
+#include "base/clock.h"
+#include "base/json.h"
+#include "base/life_guard.h"
+#include "games/cards/cards_fx.h"
+#include "games/cards/cards_table_pieces.h"
+#include "games/paodekuai/paodekuai_model.h"
+#include "games/paodekuai/paodekuai_selection.h"
+#include "games/paodekuai/pdk_result_sheet.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_now.h"
+#include "games/shell/game_online_views.h"
+#include "games/shell/game_text_table.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kavo::paodekuai {
+
+class PdkOnlineState final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::int64_t kClockMillis = 200;
+    static constexpr std::int64_t kToastMillis = 2400;
+    static constexpr std::int64_t kAnnounceGapMillis = 420;
+
+    // The context gives the texts their language and the result sheet its window.
+    PdkOnlineState(GameOnlineContract contract, GameFeedback& feedback, Clock& clock, QWidget* context);
+    ~PdkOnlineState() override;
+
+    // The room page's next snapshot: parsed again only when the revision or the signature changed.
+    void setContract(const GameOnlineContract& contract);
+
+    // Equal positions give equal texts; a change of any value the table shows changes it.
+    [[nodiscard]] static std::string sign(const Json& position);
+    [[nodiscard]] std::optional<cards::DdzCountdown> makeCountdown(const PdkView& next, const PdkView* previous) const;
+    // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
+    void tick();
+
+    [[nodiscard]] const GameOnlineContract& contract() const { return contract_; }
+    [[nodiscard]] const PdkView& view() const { return view_; }
+    [[nodiscard]] int me() const { return spectator() ? 0 : contract_.mySeat; }
+    [[nodiscard]] bool spectator() const { return contract_.mySeat < 0 || contract_.mySeat > 2; }
+    [[nodiscard]] const std::optional<cards::DdzCountdown>& countdown() const { return countdown_; }
+    [[nodiscard]] cards::DdzClock* ticker() const { return ticker_; }
+    [[nodiscard]] cards::DdzFxController* effects() const { return effects_; }
+    [[nodiscard]] PdkLiveView* live() const { return live_; }
+    [[nodiscard]] const std::set<int>& picked() const { return picked_; }
+    [[nodiscard]] int hintIndex() const { return hintIndex_; }
+    [[nodiscard]] const std::optional<std::vector<int>>& pendingPlay() const { return pendingPlay_; }
+    [[nodiscard]] bool pendingPass() const { return pendingPass_; }
+    [[nodiscard]] bool acting() const { return acting_; }
+    [[nodiscard]] const std::optional<QString>& toastText() const { return toastText_; }
+    [[nodiscard]] int dealSerial() const { return dealSerial_; }
+    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
+    [[nodiscard]] bool clockRunning() const { return clockTimer_.isActive(); }
+    [[nodiscard]] std::size_t laterCount() const { return later_.size(); }
+
+    // The own hand as shown: without the cards of a pending play.
+    [[nodiscard]] std::vector<int> shownHand() const;
+    // A player's turn with nothing of the user's on its way.
+    [[nodiscard]] bool myPlayTurn() const;
+    [[nodiscard]] PdkTable table() const { return view_.tableFor(me()); }
+    [[nodiscard]] PdkSelectionCheck check() const;
+    [[nodiscard]] bool autoTurn(int seat) const;
+    [[nodiscard]] GameSeatInfo seatInfo(int seat) const;
+    // The countdown of the seat on turn; the own one is hidden once the user played or passed.
+    [[nodiscard]] std::optional<cards::DdzCountdown> countdownFor(int seat) const;
+    // Why the selection cannot be played; none when it can.
+    [[nodiscard]] std::optional<QString> reasonText(const PdkSelectionCheck& check) const;
+    [[nodiscard]] QString text(const QString& key, const GameTextArgs& args = {}) const;
+
+    void tapCard(int card);
+    void swipe(const std::vector<int>& cards);
+    void hint();
+    void pass();
+    void play();
+    void trust(bool on);
+    void rematch();
+    void announce(const PdkTrickEntry& entry);
+    void openResult();
+    void showToast(const QString& text);
+
+signals:
+    // Something the screen shows changed: rebuild.
+    void changed();
+
+private:
+    void diff(const PdkView& previous, const PdkView& next);
+    void later(std::int64_t millis, std::function<void()> callback);
+    void syncTimer();
+    void showResult();
+    void cue(GameCue cue, double volume = 1.0);
+    QCoro::Task<bool> act(Json action);
+    QCoro::Task<void> sendPass();
+    QCoro::Task<void> sendPlay(std::vector<int> cards);
+    QCoro::Task<void> sendSimple(Json action);
+    QCoro::Task<void> runResult();
+
+    GameOnlineContract contract_;
+    GameFeedback& feedback_;
+    Clock& clock_;
+    QPointer<QWidget> context_;
+    PdkView view_;
+    std::string signature_;
+    cards::DdzFxController* effects_;
+    cards::DdzClock* ticker_;
+    PdkLiveView* live_;
+    ClockTimer clockTimer_;
+    ClockTimer toastTimer_;
+    GameInstant receivedAt_;
+    std::optional<cards::DdzCountdown> countdown_;
+    std::optional<std::int64_t> reloadDeadline_;
+    GameInstant reloadAt_;
+    int reloadTries_ = 0;
+    int lowTimeSecond_ = -1;
+    std::set<int> picked_;
+    int hintIndex_ = -1;
+    std::optional<std::vector<int>> pendingPlay_;
+    std::uint64_t pendingSerial_ = 0;
+    bool pendingPass_ = false;
+    bool acting_ = false;
+    std::optional<QString> toastText_;
+    int dealSerial_ = 0;
+    bool resultOpen_ = false;
+    bool resultDue_ = false;
+    std::list<std::unique_ptr<ClockTimer>> later_;
+    LifeGuard life_;
+};
+
+} // namespace kavo::paodekuai
