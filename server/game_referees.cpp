@@ -8,6 +8,7 @@
 #include "server/hex_referee.h"
 #include "server/ludo_referee.h"
 #include "server/reversi_referee.h"
+#include "server/tacit_quiz_referee.h"
 #include "server/xiangqi_referee.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(reversiGameId), std::make_shared<ReversiReferee>());
     model.setReferee(QString::fromLatin1(hexGameId), std::make_shared<HexReferee>());
     model.setReferee(QString::fromLatin1(ludoGameId), std::make_shared<LudoReferee>());
+    model.setReferee(QString::fromLatin1(tacitQuizGameId), std::make_shared<TacitQuizReferee>());
 }
 
 } // namespace kavo::gameserver
