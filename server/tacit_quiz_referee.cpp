@@ -426,7 +426,11 @@ Quiz newQuiz(const Json& bank, const GameTable& table, const Json& options, Game
     const Json* count = jsonMember(options, "count");
     const std::optional<std::int64_t> asked = count ? jsonInt64(*count) : std::nullopt;
     const std::size_t wanted = asked == 5 || asked == 15 ? std::size_t(*asked) : 10;
-    if (const Json* chat = jsonMember(options, "chat"); chat && chat->is_object()) quiz.chat = *chat;
+    if (const Json* chat = jsonMember(options, "chat"); chat && chat->is_object()) {
+        quiz.chat = *chat;
+        // A one-to-one quiz names its other user among the chat's users, as play-again reads them.
+        if (const Json* user = jsonMember(*chat, "user_id"); user && !chat->contains("users")) quiz.chat["users"] = Json::array({*user});
+    }
     quiz.options = options.is_object() ? options : Json::object();
     quiz.round = table.round;
     const std::size_t seats = std::size_t(std::clamp(table.seats(), 2, 6));

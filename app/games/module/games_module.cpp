@@ -20,7 +20,7 @@
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
 #include "games/shell/game_services.h"
-#include "games/tacit_quiz/tacit_quiz_cover.h"
+#include "games/tacit_quiz/tacit_quiz_registration.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
 #include "media/external_media_access.h"
 #include "net/api_client.h"

@@ -1,7 +1,9 @@
 // The online quiz's controller on the contract fixture (virtual clock, recording feedback): which snapshots
 // it takes, the countdown's span and its reloads, the low-time cue, answers and "next" sent one at a time
 // with their refusals, the async cursor, settle, rematch and leave, the seat toasts and the cues.
+#include "games/shell/game_services.h"
 #include "games/tacit_quiz/tacit_quiz_online_view.h"
+#include "games/tacit_quiz/tacit_quiz_registration.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
 #include "tests/games/support/online_contract_fixture.h"
 #include "verad/verad_navigator.h"
@@ -381,6 +383,15 @@ TEST_F(TacitQuizOnline, AnUnavailableQuizShowsItsPageAndStopsTheCountdown)
     EXPECT_TRUE(f.cueNames().empty());
     f.driver.click(view->unavailablePage()->findChild<QPushButton*>(QStringLiteral("tacit-unavailable-back")));
     EXPECT_EQ(f.leaves, 1);
+}
+
+TEST_F(TacitQuizOnline, TheGameRegistersItsViewAndCoverUnderItsId)
+{
+    GameServices games{f.driver.clock};
+    tacit::registerTacitQuizGame(games);
+    EXPECT_TRUE(games.onlineViews.contains(QStringLiteral("tacit_quiz")));
+    EXPECT_NE(games.coverArts.find(QStringLiteral("tacit_quiz")), nullptr);
+    EXPECT_NE(games.piecesOf(QStringLiteral("tacit_quiz")).onlineView, nullptr);
 }
 
 } // namespace
