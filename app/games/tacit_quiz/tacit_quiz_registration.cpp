@@ -4,6 +4,7 @@
 #include "games/shell/game_services.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/tacit_quiz/tacit_quiz_online_view.h"
+#include "games/tacit_quiz/tacit_quiz_waiting_panel.h"
 
 namespace kavo::tacit {
 
@@ -11,6 +12,17 @@ void registerTacitQuizGame(GameServices& games)
 {
     registerTacitCover(games.coverArts);
     registerTacitQuizOnlineView(games.onlineViews, TacitOnlineServices{&games.feedback, &games.clock, {}});
+    games.preStartPanels.add(QStringLiteral("tacit_quiz"), [](const GamePreStartInputs& in, QWidget* parent) -> QWidget* {
+        TacitWaitingInputs waiting;
+        if (const Json* options = jsonMember(in.room, "options"); options != nullptr && options->is_object()) waiting.options = *options;
+        waiting.seats = in.seats.is_array() ? in.seats : Json::array();
+        if (const Json* ready = jsonMember(in.room, "ready"); ready != nullptr && ready->is_array())
+            for (const Json& flag : *ready) waiting.ready.push_back(flag.is_boolean() && flag.get<bool>());
+        waiting.host = in.isHost;
+        waiting.mySeat = in.mySeat;
+        waiting.seatInfo = in.seatInfo;
+        return new TacitQuizWaitingPanel(std::move(waiting), parent);
+    });
 }
 
 } // namespace kavo::tacit

@@ -392,6 +392,7 @@ TEST_F(TacitQuizOnline, TheGameRegistersItsViewAndCoverUnderItsId)
     EXPECT_TRUE(games.onlineViews.contains(QStringLiteral("tacit_quiz")));
     EXPECT_NE(games.coverArts.find(QStringLiteral("tacit_quiz")), nullptr);
     EXPECT_NE(games.piecesOf(QStringLiteral("tacit_quiz")).onlineView, nullptr);
+    EXPECT_NE(games.piecesOf(QStringLiteral("tacit_quiz")).preStartPanel, nullptr);
 }
 
 } // namespace
