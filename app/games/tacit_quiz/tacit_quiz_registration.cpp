@@ -4,6 +4,7 @@
 #include "games/shell/game_services.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/tacit_quiz/tacit_quiz_online_view.h"
+#include "games/tacit_quiz/tacit_quiz_rules_sheet.h"
 #include "games/tacit_quiz/tacit_quiz_waiting_panel.h"
 
 namespace kavo::tacit {
@@ -11,7 +12,11 @@ namespace kavo::tacit {
 void registerTacitQuizGame(GameServices& games)
 {
     registerTacitCover(games.coverArts);
-    registerTacitQuizOnlineView(games.onlineViews, TacitOnlineServices{&games.feedback, &games.clock, {}});
+    games.rulesSheets.add(QStringLiteral("tacit_quiz"), [](QWidget* context, GameRulesRequest) { return showTacitRules(context); });
+    const auto rules = [](QWidget* context) {
+        [](QWidget* on) -> QCoro::Task<void> { co_await showTacitRules(on); }(context);
+    };
+    registerTacitQuizOnlineView(games.onlineViews, TacitOnlineServices{&games.feedback, &games.clock, rules});
     games.preStartPanels.add(QStringLiteral("tacit_quiz"), [](const GamePreStartInputs& in, QWidget* parent) -> QWidget* {
         TacitWaitingInputs waiting;
         if (const Json* options = jsonMember(in.room, "options"); options != nullptr && options->is_object()) waiting.options = *options;

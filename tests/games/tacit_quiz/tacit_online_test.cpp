@@ -393,6 +393,7 @@ TEST_F(TacitQuizOnline, TheGameRegistersItsViewAndCoverUnderItsId)
     EXPECT_NE(games.coverArts.find(QStringLiteral("tacit_quiz")), nullptr);
     EXPECT_NE(games.piecesOf(QStringLiteral("tacit_quiz")).onlineView, nullptr);
     EXPECT_NE(games.piecesOf(QStringLiteral("tacit_quiz")).preStartPanel, nullptr);
+    EXPECT_NE(games.piecesOf(QStringLiteral("tacit_quiz")).rulesSheet, nullptr);
 }
 
 } // namespace
