@@ -106,6 +106,11 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });
     tacit::registerTacitQuizGame(*games_);
+    GameFeedback* tacitFeedback = &games_->feedback;
+    chat_->setups.tacitSetup = [tacitFeedback](QWidget* context, Json chat, std::optional<int> groupSize) {
+        return tacit::tacitChatSetup(context, tacitFeedback, std::move(chat), groupSize);
+    };
+    chat_->setups.tacitText = [](const QString& language, const QString& key) { return tacit::tacitChatText(language, key); };
     match3::registerMatch3Game(*games_, {preferences, {}});
     registerGameChatCardBodies(chat_->cardBodies);
     registerGameChatRoomObserver(games_->roomObservers);

@@ -5,6 +5,8 @@
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/tacit_quiz/tacit_quiz_online_view.h"
 #include "games/tacit_quiz/tacit_quiz_rules_sheet.h"
+#include "games/tacit_quiz/tacit_quiz_setup.h"
+#include "games/tacit_quiz/tacit_quiz_strings.h"
 #include "games/tacit_quiz/tacit_quiz_waiting_panel.h"
 
 namespace kavo::tacit {
@@ -12,6 +14,11 @@ namespace kavo::tacit {
 void registerTacitQuizGame(GameServices& games)
 {
     registerTacitCover(games.coverArts);
+    GameHallEntry entry;
+    GameFeedback* feedback = &games.feedback;
+    // The hall creates the room with the sheet's answer.
+    entry.ownSheet = [feedback](QWidget* context, const Json&) { return showTacitQuizSetup(context, feedback); };
+    games.hallEntries.add(QStringLiteral("tacit_quiz"), entry);
     games.rulesSheets.add(QStringLiteral("tacit_quiz"), [](QWidget* context, GameRulesRequest) { return showTacitRules(context); });
     const auto rules = [](QWidget* context) {
         [](QWidget* on) -> QCoro::Task<void> { co_await showTacitRules(on); }(context);
@@ -29,5 +36,12 @@ void registerTacitQuizGame(GameServices& games)
         return new TacitQuizWaitingPanel(std::move(waiting), parent);
     });
 }
+
+QCoro::Task<std::optional<Json>> tacitChatSetup(QWidget* context, GameFeedback* feedback, Json chat, std::optional<int> groupSize)
+{
+    return showTacitQuizSetup(context, feedback, std::move(chat), groupSize);
+}
+
+QString tacitChatText(const QString& language, const QString& key) { return tacitTextFor(language, key); }
 
 } // namespace kavo::tacit
