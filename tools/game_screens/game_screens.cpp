@@ -208,6 +208,7 @@ int main(int argc, char** argv)
     addClassicScreens();
     addGameChatScreens();
     addTacitScreens();
+    addTacitOnlineScreens();
     addCardScreens();
     addPaodekuaiScreens();
     addGuandanScreens();

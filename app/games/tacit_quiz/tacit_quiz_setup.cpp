@@ -64,6 +64,9 @@ public:
         : TacitSetupButton(key, title, selected, std::move(onTap), parent), hue_(hue)
     {
         setMinimumHeight(104);
+        // Two cards share a row whatever their texts: the texts wrap and shrink, the cards do not grow.
+        setMinimumWidth(1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setAccessibleDescription(subtitle);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 12, 12, 12);
@@ -105,6 +108,8 @@ public:
         : TacitSetupButton(QStringLiteral("tacit-theme-") + QString::fromStdString(theme), name, selected, std::move(onTap), parent),
           hue_(tacitHue(theme))
     {
+        setMinimumWidth(1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(6, 5, 14, 5);
         row->setSpacing(8);
@@ -145,6 +150,8 @@ public:
         : TacitSetupButton(key, label, selected, std::move(onTap), parent), hue_(hue), label_(label), onArrow_(std::move(onArrow))
     {
         setMinimumHeight(36);
+        setMinimumWidth(1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
 
 protected:
@@ -239,6 +246,8 @@ TacitQuizSetup::TacitQuizSetup(std::optional<Json> chat, std::optional<int> grou
     : GameSheet(QStringLiteral("tacit-setup"), Place::bottom, 0.92), chat_(std::move(chat)), feedback_(feedback)
 {
     choices_.players = groupSize ? std::clamp<std::int64_t>(*groupSize, 2, 6) : 2;
+    // At most 92 % of the window: the controls scroll, the create button stays.
+    setHeight([](int hostHeight) { return std::min(int(hostHeight * 0.92), 860); });
     rebuild();
 }
 
@@ -305,24 +314,35 @@ void TacitQuizSetup::rebuild()
     auto* scroll = new QScrollArea(content_);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card's surface shows through the scrolling part.
+    QPalette clear = scroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll->setPalette(clear);
+    scroll->viewport()->setPalette(clear);
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget(scroll);
+    body->setPalette(clear);
     body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 4, 0);
     column->setSpacing(10);
+    // The body takes the viewport's width; its controls shrink and wrap into it.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
 
     auto* header = new QHBoxLayout();
     header->setSpacing(12);
     header->addWidget(new TacitThemeBadge(QString::fromStdString(choices_.theme), 44, body));
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
-    titles->addWidget(tacitLabel(tacitText(this, QStringLiteral("title")), TacitTextStyle{21, 800}, body));
+    titles->addWidget(tacitLabel(tacitText(this, QStringLiteral("title")), TacitTextStyle{21, 800}, body, 2));
     titles->addWidget(tacitLabel(tacitText(this, QStringLiteral("tagline")), TacitTextStyle{13, 400, [](const VeradTokens& t) { return t.inkSecondary; }}, body, 2));
     header->addLayout(titles, 1);
     auto* rules = new TacitActionButton(gameText(this, QStringLiteral("rules")), TacitButtonKind::text, tacitFixed(hue.primary), tacitFixed(hue.primary),
                                         36, TacitIcon::help, [this] { [](QWidget* on) -> QCoro::Task<void> { co_await showTacitRules(on); }(this); }, body);
     rules->setObjectName(QStringLiteral("tacit-setup-rules"));
+    rules->setAccessibleName(gameText(this, QStringLiteral("rules")));
     header->addWidget(rules, 0, Qt::AlignTop);
     column->addLayout(header);
 
@@ -356,7 +376,7 @@ void TacitQuizSetup::rebuild()
         const std::string id = theme;
         chips->addWidget(new TacitThemeChip(id, tacitThemeName(this, QString::fromStdString(id)), choices_.theme == id,
                                             [this, id] { tap([id](TacitSetupChoices& c) { c.theme = id; }); }, body),
-                         index / 3, index % 3);
+                         index / 2, index % 2);
         ++index;
     }
     column->addLayout(chips);
