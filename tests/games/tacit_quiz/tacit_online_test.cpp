@@ -5,10 +5,14 @@
 #include "games/tacit_quiz/tacit_quiz_online_view.h"
 #include "games/tacit_quiz/tacit_quiz_registration.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
+#include "games/tacit_quiz/tacit_quiz_options.h"
+#include "server/game_referees.h"
+#include "server/game_rooms_model.h"
 #include "tests/games/support/online_contract_fixture.h"
 #include "verad/verad_navigator.h"
 
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,93 @@ Json asyncPosition(const Json& changes = Json::object())
     position.update(changes);
     return position;
 }
+
+// One player's action posted to the rooms model on the room's current revision.
+QCoro::Task<bool> tacitPost(gameserver::GameRoomsModel* model, QString user, QString roomId, Json action)
+{
+    const std::int64_t revision = model->room(roomId).value_or(Json())["revision"].get<std::int64_t>();
+    const Json body{{"revision", revision}, {"action", std::move(action)}};
+    const std::optional<gameserver::GameRoomsReply> reply = model->handle(gameserver::GameRoomsRequest{
+        "POST", QStringLiteral("/social/games/") + roomId + QStringLiteral("/action"), {}, QByteArray("Bearer tok-") + user.toUtf8(), dumpJson(body)});
+    co_return reply && reply->status == 200;
+}
+
+// Friends at one rooms model on the fixture's clock, each with the room's online view, every view handed
+// the room again whenever the model reports a change (as the room's socket would).
+class TacitQuizTable {
+public:
+    TacitQuizTable(OnlineContractFixture& f, std::vector<QString> users) : f_(f), users_(std::move(users)), model_(f.driver.clock, 11)
+    {
+        for (const QString& user : users_) model_.addUser(QStringLiteral("tok-") + user, user, user);
+        gameserver::setEveryReferee(model_);
+        model_.onChange([this](const gameserver::GameRoomsChange&) { refresh(); });
+    }
+    ~TacitQuizTable() { model_.onChange({}); }
+
+    Json call(const QString& user, const QString& path, const Json& body)
+    {
+        const std::optional<gameserver::GameRoomsReply> reply = model_.handle(
+            gameserver::GameRoomsRequest{"POST", path, {}, QByteArray("Bearer tok-") + user.toUtf8(), dumpJson(body)});
+        EXPECT_TRUE(reply && reply->status == 200) << (reply ? dumpJson(reply->body).toStdString() : std::string("no reply"));
+        return reply ? reply->body : Json();
+    }
+    // The room made by the first user with the options, joined and readied by the others and started.
+    void play(const Json& options, const std::optional<QString>& previous = std::nullopt)
+    {
+        Json body{{"game_id", "tacit_quiz"}, {"options", options}};
+        if (previous) body["previous_room_id"] = *previous;
+        room_ = jsonString(call(users_[0], QStringLiteral("/social/games"), body)["room"]["id"]).value_or(QString());
+        for (std::size_t i = 1; i < users_.size(); ++i) {
+            act(users_[i], Json{{"type", "join"}});
+            act(users_[i], Json{{"type", "ready"}});
+        }
+        act(users_[0], Json{{"type", "start"}});
+        for (TacitQuizOnlineView* view : views_) delete view;
+        views_.clear();
+        for (const QString& user : users_) {
+            auto* view = new TacitQuizOnlineView(contractOf(user), tacit::TacitOnlineServices{&f_.driver.feedback, &f_.driver.clock, {}}, &f_.driver.window());
+            view->setGeometry(0, 0, 420, 760);
+            view->show();
+            views_.push_back(view);
+        }
+        f_.driver.flush();
+    }
+    void act(const QString& user, const Json& action)
+    {
+        const std::int64_t revision = model_.room(room_).value_or(Json())["revision"].get<std::int64_t>();
+        call(user, QStringLiteral("/social/games/") + room_ + QStringLiteral("/action"), Json{{"revision", revision}, {"action", action}});
+    }
+    [[nodiscard]] TacitQuizOnlineView& view(std::size_t player) const { return *views_[player]; }
+    [[nodiscard]] const QString& room() const { return room_; }
+    [[nodiscard]] Json stored() const { return model_.room(room_).value_or(Json()); }
+
+private:
+    GameOnlineContract contractOf(const QString& user) const
+    {
+        const Json room = model_.room(room_, user).value_or(Json());
+        GameOnlineContract contract;
+        contract.position = room["position"];
+        contract.revision = room["revision"];
+        contract.mySeat = room.value("my_seat", -1);
+        for (const QString& seat : users_) contract.seats.push_back(GameSeatInfo{seat, {}});
+        contract.onAction = [model = const_cast<gameserver::GameRoomsModel*>(&model_), user, id = room_](Json action) {
+            return tacitPost(model, user, id, std::move(action));
+        };
+        contract.title = QStringLiteral("Quiz");
+        contract.gameId = QStringLiteral("tacit_quiz");
+        return contract;
+    }
+    void refresh()
+    {
+        for (std::size_t i = 0; i < views_.size(); ++i) views_[i]->setContract(contractOf(users_[i]));
+    }
+
+    OnlineContractFixture& f_;
+    std::vector<QString> users_;
+    gameserver::GameRoomsModel model_;
+    QString room_;
+    std::vector<TacitQuizOnlineView*> views_;
+};
 
 class TacitQuizOnline : public ::testing::Test {
 protected:
@@ -394,6 +485,82 @@ TEST_F(TacitQuizOnline, TheGameRegistersItsViewAndCoverUnderItsId)
     EXPECT_NE(games.piecesOf(QStringLiteral("tacit_quiz")).onlineView, nullptr);
     EXPECT_NE(games.piecesOf(QStringLiteral("tacit_quiz")).preStartPanel, nullptr);
     EXPECT_NE(games.piecesOf(QStringLiteral("tacit_quiz")).rulesSheet, nullptr);
+}
+
+TEST_F(TacitQuizOnline, FriendsPlayAQuiz)
+{
+    TacitQuizTable table(f, {QStringLiteral("ana"), QStringLiteral("ben")});
+    // Live, match, five questions, one of the host's own.
+    tacit::TacitRoomChoices choices;
+    choices.count = 5;
+    choices.theme = "friends";
+    choices.custom = {tacit::TacitCustomQuestion{"Pizza or pasta?", {"Pizza", "Pasta"}}};
+    table.play(tacit::tacitRoomOptions(choices));
+    f.driver.clock.advance(3s);
+    for (int q = 0; q < 5; ++q) {
+        for (std::size_t player = 0; player < 2; ++player) {
+            ASSERT_EQ(table.view(player).state().view().phase, "answering") << q;
+            QWidget* pane = table.view(player).screen()->pane();
+            ASSERT_NE(pane, nullptr);
+            // Both pick the first option with the letter key.
+            QTest::keyClick(pane, Qt::Key_A);
+            f.driver.flush();
+        }
+        for (std::size_t player = 0; player < 2; ++player) {
+            ASSERT_EQ(table.view(player).state().view().phase, "reveal") << q;
+            auto* next = table.view(player).screen()->findChild<QAbstractButton*>(QStringLiteral("tacit-next"));
+            ASSERT_NE(next, nullptr) << q;
+            next->click();
+            f.driver.flush();
+        }
+    }
+    const tacit::TacitView& ana = table.view(0).state().view();
+    const tacit::TacitView& ben = table.view(1).state().view();
+    ASSERT_TRUE(ana.finished());
+    EXPECT_EQ(ana.sync, 100);
+    EXPECT_EQ(ben.sync, ana.sync);
+    EXPECT_EQ(ben.history.size(), 5u);
+    EXPECT_EQ(std::count_if(ana.history.begin(), ana.history.end(), [](const tacit::TacitHistoryItem& item) { return item.custom; }), 1);
+
+    // Play again: the next room from the finished one, the host's question carried over.
+    const QString first = table.room();
+    const Json again = tacit::tacitRepeatOptions(ana, "ana");
+    EXPECT_EQ(again["custom"], Json::parse(R"([{"q":"Pizza or pasta?","options":["Pizza","Pasta"]}])"));
+    table.play(again, first);
+    EXPECT_EQ(table.stored()["previous_room_id"], first.toStdString());
+    EXPECT_EQ(table.view(0).state().view().phase, "intro");
+}
+
+TEST_F(TacitQuizOnline, AnAsyncGuessQuizIsSettledEarly)
+{
+    TacitQuizTable table(f, {QStringLiteral("ana"), QStringLiteral("ben"), QStringLiteral("cai")});
+    tacit::TacitRoomChoices choices;
+    choices.count = 5;
+    choices.mode = "guess";
+    choices.pace = "async";
+    choices.players = 3;
+    table.play(tacit::tacitRoomOptions(choices));
+    for (std::size_t player = 0; player < 2; ++player) {
+        for (int q = 0; q < 5; ++q) {
+            tacit::TacitOnlineState& state = table.view(player).state();
+            const std::optional<std::int64_t> open = state.view().firstUnanswered(state.local().picks);
+            ASSERT_TRUE(open) << player << " " << q;
+            state.answer(*open, 1);
+            f.driver.flush();
+        }
+    }
+    table.view(2).state().answer(0, 0);
+    f.driver.flush();
+    tacit::TacitOnlineState& ben = table.view(1).state();
+    ASSERT_TRUE(ben.view().canSettle);
+    (void)f.driver.run(ben.settle());
+    confirm(true);
+    for (std::size_t player = 0; player < 3; ++player) {
+        const tacit::TacitView& seen = table.view(player).state().view();
+        EXPECT_TRUE(seen.finished()) << player;
+        EXPECT_EQ(seen.history.size(), 5u) << player;
+        EXPECT_EQ(seen.sync, table.view(0).state().view().sync) << player;
+    }
 }
 
 } // namespace
