@@ -10,6 +10,8 @@
 #include "tools/game_screens/game_screens.h"
 #include "verad/verad_overlay_host.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kavo::tools {
@@ -111,6 +113,20 @@ void addTacitOnlineScreens()
                          });
                      }));
     GameScreens::add(QStringLiteral("tacit-setup-chat-direct"), tacitSetupScreen(Json{{"type", "direct"}, {"user_id", "c0"}}));
+    // Three drafts after a create attempt: a link, a duplicate option and an empty option; scrolled to them.
+    GameScreens::add(QStringLiteral("tacit-setup-custom-problems"), tacitSetupScreen(std::nullopt, [](TacitQuizSetup& sheet) {
+                         sheet.tapCustom([](bool& open, std::vector<TacitCustomQuestion>& drafts) {
+                             open = true;
+                             drafts = {TacitCustomQuestion{"Best site? see quiz.com", {"This", "That"}},
+                                       TacitCustomQuestion{"Cats or dogs?", {"Cats", " cats"}},
+                                       TacitCustomQuestion{"Morning or night?", {"Morning", ""}}};
+                         });
+                         (void)sheet.submit();
+                         if (auto* area = sheet.findChild<QScrollArea*>()) {
+                             area->widget()->layout()->activate();
+                             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                         }
+                     }));
     GameScreens::add(QStringLiteral("tacit-waiting-host"), tacitWaitingScreen(Json::array({"me", nullptr, "c0"}), {true, false, true}, true, 0));
     GameScreens::add(QStringLiteral("tacit-waiting-guest"), tacitWaitingScreen(Json::array({"c0", nullptr}), {true, false}, false, -1));
 

@@ -7,6 +7,7 @@
 #include "games/tacit_quiz/tacit_quiz_rules_sheet.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
 #include "verad/verad_color.h"
+#include "verad/verad_text_field.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace kavo::tacit {
@@ -54,6 +57,20 @@ protected:
     }
 
     bool selected_;
+};
+
+// The custom section's header: the whole row toggles the section.
+class TacitToggleRow final : public TacitSetupButton {
+public:
+    using TacitSetupButton::TacitSetupButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintFocus(painter, 12);
+    }
 };
 
 // A mode or pace card: icon and title, the subtitle below, a check when chosen.
@@ -235,6 +252,68 @@ private:
     TacitHue hue_;
 };
 
+// A field that takes no edit beyond its code points: the edit is refused whole, nothing is cut.
+class TacitCodePointLimit final : public QValidator {
+public:
+    TacitCodePointLimit(int most, QObject* parent) : QValidator(parent), most_(most) {}
+    State validate(QString& input, int&) const override
+    {
+        int points = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate()) ++i;
+            ++points;
+        }
+        return points <= most_ ? Acceptable : Invalid;
+    }
+
+private:
+    int most_;
+};
+
+QString tacitProblemText(const QWidget* context, const TacitCustomProblem& problem)
+{
+    switch (problem.issue) {
+    case TacitCustomIssue::questionEmpty: return tacitText(context, QStringLiteral("issue_q_empty"));
+    case TacitCustomIssue::questionTooLong: return tacitText(context, QStringLiteral("issue_q_long"), {{QStringLiteral("n"), tacitQuestionLimit}});
+    case TacitCustomIssue::tooFewOptions:
+    case TacitCustomIssue::tooManyOptions: return tacitText(context, QStringLiteral("issue_few_options"));
+    case TacitCustomIssue::optionEmpty: return tacitText(context, QStringLiteral("issue_opt_empty"), {{QStringLiteral("n"), problem.index + 1}});
+    case TacitCustomIssue::optionTooLong: return tacitText(context, QStringLiteral("issue_opt_long"), {{QStringLiteral("n"), tacitOptionLimit}});
+    case TacitCustomIssue::badCharacters: return tacitText(context, QStringLiteral("issue_chars"));
+    case TacitCustomIssue::link: return tacitText(context, QStringLiteral("issue_link"));
+    case TacitCustomIssue::duplicateOption: return tacitText(context, QStringLiteral("issue_dup"));
+    }
+    return {};
+}
+
+// A box in a fill role with an optional border, corner radius as given.
+class TacitSetupBox final : public QWidget {
+public:
+    TacitSetupBox(TacitRole fill, std::optional<TacitRole> border, double radius, QWidget* parent)
+        : QWidget(parent), fill_(std::move(fill)), border_(std::move(border)), radius_(radius)
+    {
+        // As wide as its column gives it: the texts inside wrap or shrink.
+        setMinimumWidth(1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const VeradTokens& t = gameTokens(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(border_ ? QPen(QColor::fromRgba((*border_)(t)), 1) : Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(fill_(t)));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    }
+
+private:
+    TacitRole fill_;
+    std::optional<TacitRole> border_;
+    double radius_;
+};
+
 QWidget* tacitSectionLabel(const QString& text, QWidget* parent)
 {
     return tacitLabel(text, TacitTextStyle{13, 700, [](const VeradTokens& t) { return t.inkSecondary; }, std::nullopt, false, 0.2}, parent);
@@ -256,10 +335,173 @@ bool TacitQuizSetup::direct() const
     return chat_ && chat_->is_object() && chat_->contains("type") && (*chat_)["type"] == "direct";
 }
 
+std::vector<std::optional<TacitCustomProblem>> TacitQuizSetup::problems() const
+{
+    std::vector<std::optional<TacitCustomProblem>> found;
+    for (const TacitCustomQuestion& draft : drafts_) found.push_back(tacitCheckCustom(draft));
+    return found;
+}
+
+bool TacitQuizSetup::problemShown(const std::optional<TacitCustomProblem>& problem) const
+{
+    if (!problem) return false;
+    const TacitCustomIssue issue = problem->issue;
+    return attempted_ || (issue != TacitCustomIssue::questionEmpty && issue != TacitCustomIssue::optionEmpty && issue != TacitCustomIssue::tooFewOptions);
+}
+
+void TacitQuizSetup::tapCustom(const std::function<void(bool&, std::vector<TacitCustomQuestion>&)>& change)
+{
+    if (feedback_ != nullptr) feedback_->play(GameCue::select, std::nullopt, 0.5);
+    change(customOpen_, drafts_);
+    rebuild();
+}
+
+void TacitQuizSetup::edit(std::size_t draft, int field, const QString& text)
+{
+    if (draft >= drafts_.size()) return;
+    if (field < 0) drafts_[draft].text = text.toStdString();
+    else if (std::size_t(field) < drafts_[draft].options.size()) drafts_[draft].options[std::size_t(field)] = text.toStdString();
+    rebuild();
+}
+
+QWidget* TacitQuizSetup::customSection(QWidget* parent, const TacitHue& hue)
+{
+    auto* box = new TacitSetupBox([](const VeradTokens& t) { return t.surfaceRaised; }, std::nullopt, 18, parent);
+    box->setObjectName(QStringLiteral("tacit-custom"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 10, 12, 12);
+    column->setSpacing(10);
+    QString title = tacitText(this, QStringLiteral("custom_title"));
+    if (!drafts_.empty()) title += QStringLiteral(" · %1/%2").arg(drafts_.size()).arg(tacitMostCustom);
+    auto* toggle = new TacitToggleRow(QStringLiteral("tacit-custom-toggle"), title, customOpen_, [this] {
+        tapCustom([](bool& open, std::vector<TacitCustomQuestion>& drafts) {
+            open = !open;
+            if (open && drafts.empty()) drafts.push_back(TacitCustomQuestion{"", {"", ""}});
+        });
+    }, box);
+    auto* toggleRow = new QHBoxLayout(toggle);
+    toggleRow->setContentsMargins(0, 0, 0, 0);
+    const TacitHue shown = hue;
+    toggleRow->addWidget(new TacitIconView(TacitIcon::edit, 20, [shown](const VeradTokens& t) { return shown.ink(t.isDark()); }, toggle));
+    auto* titles = new QVBoxLayout();
+    titles->addWidget(tacitLabel(title, TacitTextStyle{15, 800}, toggle));
+    titles->addWidget(tacitLabel(tacitText(this, QStringLiteral("custom_sub"), {{QStringLiteral("n"), int(tacitMostCustom)}}),
+                                 TacitTextStyle{12.5, 400, [](const VeradTokens& t) { return t.inkSecondary; }}, toggle, 2));
+    toggleRow->addLayout(titles, 1);
+    toggleRow->addWidget(new TacitIconView(customOpen_ ? TacitIcon::menu : TacitIcon::menu, 18, [](const VeradTokens& t) { return t.inkMuted; }, toggle));
+    for (QWidget* child : toggle->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    toggle->setMinimumWidth(1);
+    toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(toggle);
+    if (!customOpen_) return box;
+    for (std::size_t index = 0; index < drafts_.size(); ++index) column->addWidget(draftEditor(box, index, hue));
+    if (drafts_.size() < tacitMostCustom && std::int64_t(drafts_.size()) < choices_.count) {
+        auto* add = new TacitActionButton(tacitText(this, QStringLiteral("custom_add")), TacitButtonKind::text,
+                                          tacitFixed(hue.primary), tacitFixed(hue.primary), 36, TacitIcon::edit, [this] {
+                                              tapCustom([](bool&, std::vector<TacitCustomQuestion>& drafts) {
+                                                  drafts.push_back(TacitCustomQuestion{"", {"", ""}});
+                                              });
+                                          },
+                                          box);
+        add->setObjectName(QStringLiteral("tacit-custom-add"));
+        column->addWidget(add, 0, Qt::AlignLeft);
+    }
+    return box;
+}
+
+QWidget* TacitQuizSetup::draftEditor(QWidget* parent, std::size_t index, const TacitHue& hue)
+{
+    const std::optional<TacitCustomProblem> problem = tacitCheckCustom(drafts_[index]);
+    const bool shown = problemShown(problem);
+    auto* card = new TacitSetupBox([](const VeradTokens& t) { return t.canvas; },
+                                   shown ? TacitRole([](const VeradTokens& t) { return (t.danger & 0x00FFFFFF) | 0x99000000; })
+                                         : TacitRole([](const VeradTokens& t) { return t.line; }),
+                                   14, parent);
+    const QString n = QString::number(index);
+    card->setObjectName(QStringLiteral("tacit-draft-") + n);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(10, 8, 10, 10);
+    column->setSpacing(6);
+    auto* header = new QHBoxLayout();
+    header->addWidget(tacitLabel(tacitText(this, QStringLiteral("custom_n"), {{QStringLiteral("n"), int(index) + 1}}),
+                                 TacitTextStyle{12.5, 800, [](const VeradTokens& t) { return t.inkSecondary; }}, card),
+                      1);
+    auto* remove = new TacitActionButton(QString(), TacitButtonKind::text, [](const VeradTokens& t) { return t.inkMuted; },
+                                         [](const VeradTokens& t) { return t.inkMuted; }, 28, TacitIcon::cross, [this, index] {
+                                             tapCustom([index](bool&, std::vector<TacitCustomQuestion>& drafts) {
+                                                 if (index < drafts.size()) drafts.erase(drafts.begin() + std::ptrdiff_t(index));
+                                             });
+                                         },
+                                         card);
+    remove->setObjectName(QStringLiteral("tacit-draft-remove-") + n);
+    remove->setToolTip(tacitText(this, QStringLiteral("custom_remove")));
+    remove->setAccessibleName(remove->toolTip());
+    header->addWidget(remove);
+    column->addLayout(header);
+    const auto field = [&](const QString& key, const QString& hint, const std::string& text, int limit, int which) {
+        auto* input = new VeradTextField(hint, card);
+        input->setObjectName(key);
+        input->setMinimumWidth(1);
+        input->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        input->setValidator(new TacitCodePointLimit(limit, input));
+        input->setText(QString::fromStdString(text));
+        input->setError(shown && problem->index == which && (which >= 0 || problem->issue != TacitCustomIssue::tooFewOptions));
+        if (shown && problem->index == which) input->setAccessibleDescription(tacitProblemText(this, *problem));
+        connect(input, &QLineEdit::textEdited, this, [this, index, which](const QString& typed) { edit(index, which, typed); });
+        column->addWidget(input);
+        return input;
+    };
+    VeradTextField* question = field(QStringLiteral("tacit-draft-q-") + n, tacitText(this, QStringLiteral("custom_q_hint")), drafts_[index].text,
+                                     tacitQuestionLimit, -1);
+    question->setToolTip(QStringLiteral("%1/%2").arg(tacitLength(question->text())).arg(tacitQuestionLimit));
+    for (std::size_t j = 0; j < drafts_[index].options.size(); ++j) {
+        VeradTextField* option = field(QStringLiteral("tacit-draft-o-%1-%2").arg(index).arg(j),
+                                       tacitText(this, QStringLiteral("custom_opt_hint"), {{QStringLiteral("n"), int(j) + 1}}),
+                                       drafts_[index].options[j], tacitOptionLimit, int(j));
+        if (drafts_[index].options.size() > 2) {
+            auto* drop = new TacitActionButton(QString(), TacitButtonKind::text, [](const VeradTokens& t) { return t.inkMuted; },
+                                               [](const VeradTokens& t) { return t.inkMuted; }, 28, TacitIcon::cross, [this, index, j] {
+                                                   tapCustom([index, j](bool&, std::vector<TacitCustomQuestion>& drafts) {
+                                                       std::vector<std::string>& options = drafts[index].options;
+                                                       if (j < options.size()) options.erase(options.begin() + std::ptrdiff_t(j));
+                                                   });
+                                               },
+                                               card);
+            drop->setObjectName(QStringLiteral("tacit-draft-drop-%1-%2").arg(index).arg(j));
+            drop->setAccessibleName(tacitText(this, QStringLiteral("custom_remove")));
+            column->addWidget(drop, 0, Qt::AlignRight);
+            static_cast<void>(option);
+        }
+    }
+    if (drafts_[index].options.size() < std::size_t(tacitMostOptions)) {
+        auto* more = new TacitActionButton(tacitText(this, QStringLiteral("custom_add_option")), TacitButtonKind::text, tacitFixed(hue.primary),
+                                           tacitFixed(hue.primary), 32, TacitIcon::edit, [this, index] {
+                                               tapCustom([index](bool&, std::vector<TacitCustomQuestion>& drafts) { drafts[index].options.emplace_back(); });
+                                           },
+                                           card);
+        more->setObjectName(QStringLiteral("tacit-draft-add-option-") + n);
+        column->addWidget(more, 0, Qt::AlignLeft);
+    }
+    if (shown) {
+        auto* line = tacitLabel(tacitProblemText(this, *problem), TacitTextStyle{12.5, 600, [](const VeradTokens& t) { return t.danger; }}, card, 3);
+        line->setObjectName(QStringLiteral("tacit-draft-problem-") + n);
+        column->addWidget(line);
+    }
+    return card;
+}
+
 std::optional<Json> TacitQuizSetup::submit()
 {
     attempted_ = true;
+    const std::vector<std::optional<TacitCustomProblem>> found = problems();
+    if (std::any_of(found.begin(), found.end(), [](const auto& problem) { return problem.has_value(); })) {
+        if (feedback_ != nullptr) feedback_->play(GameCue::illegal);
+        customOpen_ = true;
+        rebuild();
+        return std::nullopt;
+    }
     TacitRoomChoices room;
+    room.custom = drafts_;
     room.chat = chat_;
     room.count = choices_.count;
     room.mode = choices_.mode;
@@ -299,6 +541,12 @@ void TacitQuizSetup::rebuild()
     // Focus comes back to the control of the same key after the rebuild.
     const QWidget* focused = QApplication::focusWidget();
     const QString focusKey = focused != nullptr && card->isAncestorOf(focused) ? focused->objectName() : QString();
+    const auto* typing = qobject_cast<const QLineEdit*>(focused);
+    const int cursor = typing != nullptr ? typing->cursorPosition() : -1;
+    const int scrolled = content_ != nullptr ? [this] {
+        auto* area = content_->findChild<QScrollArea*>();
+        return area != nullptr ? area->verticalScrollBar()->value() : 0;
+    }() : 0;
     if (content_ != nullptr) {
         // Out of the sheet at once (a tap of one of its controls may still be running), deleted later.
         content_->hide();
@@ -420,6 +668,8 @@ void TacitQuizSetup::rebuild()
         segments(QStringLiteral("tacit-players"), {2, 3, 4, 5, 6}, choices_.players, "players_n",
                  [](TacitSetupChoices& c, std::int64_t v) { c.players = v; });
     }
+    column->addSpacing(4);
+    column->addWidget(customSection(body, hue));
     column->addStretch(1);
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
@@ -434,7 +684,15 @@ void TacitQuizSetup::rebuild()
     this->column->addWidget(content_);
     content_->show();
     if (!focusKey.isEmpty())
-        if (auto* again = card->findChild<QWidget*>(focusKey)) again->setFocus();
+        if (auto* again = card->findChild<QWidget*>(focusKey)) {
+            again->setFocus();
+            if (auto* field = qobject_cast<QLineEdit*>(again); field != nullptr && cursor >= 0) field->setCursorPosition(cursor);
+        }
+    // The rebuilt page keeps its scroll position once laid out.
+    if (auto* area = content_->findChild<QScrollArea*>()) {
+        content_->layout()->activate();
+        area->verticalScrollBar()->setValue(scrolled);
+    }
 }
 
 QCoro::Task<std::optional<Json>> showTacitQuizSetup(QWidget* context, GameFeedback* feedback, std::optional<Json> chat,

@@ -6,9 +6,12 @@
 
 #include "base/json.h"
 #include "games/shell/game_sheet.h"
+#include "games/tacit_quiz/tacit_quiz_custom.h"
 #include "games/tacit_quiz/tacit_quiz_options.h"
 
 #include <QCoro/QCoroTask>
+
+#include <vector>
 
 #include <functional>
 #include <memory>
@@ -19,6 +22,8 @@ class GameFeedback;
 }
 
 namespace kavo::tacit {
+
+struct TacitHue;
 
 struct TacitSetupChoices {
     std::string mode = "match";
@@ -39,6 +44,12 @@ public:
     // The chat target is a one-to-one conversation: always two seats.
     [[nodiscard]] bool direct() const;
     [[nodiscard]] bool attempted() const { return attempted_; }
+    [[nodiscard]] bool customOpen() const { return customOpen_; }
+    [[nodiscard]] const std::vector<TacitCustomQuestion>& drafts() const { return drafts_; }
+    // One entry per draft: its first problem, or none.
+    [[nodiscard]] std::vector<std::optional<TacitCustomProblem>> problems() const;
+    // Whether the draft's problem shows: any but the empty-field ones before the first create attempt.
+    [[nodiscard]] bool problemShown(const std::optional<TacitCustomProblem>& problem) const;
     // The options, or none while something blocks creation.
     [[nodiscard]] std::optional<Json> submit();
     // The options the sheet closed with.
@@ -46,6 +57,8 @@ public:
 
     // The one way a control changes the sheet: the select cue at half volume, the change, a rebuild.
     void tap(const std::function<void(TacitSetupChoices&)>& change);
+    // The custom section's changes go the same way.
+    void tapCustom(const std::function<void(bool& open, std::vector<TacitCustomQuestion>& drafts)>& change);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,11 +66,16 @@ protected:
 private:
     void rebuild();
     void done();
+    [[nodiscard]] QWidget* customSection(QWidget* parent, const TacitHue& hue);
+    [[nodiscard]] QWidget* draftEditor(QWidget* parent, std::size_t index, const TacitHue& hue);
+    void edit(std::size_t draft, int field, const QString& text);
 
     std::optional<Json> chat_;
     GameFeedback* feedback_;
     TacitSetupChoices choices_;
     bool attempted_ = false;
+    bool customOpen_ = false;
+    std::vector<TacitCustomQuestion> drafts_;
     std::optional<Json> answer_;
     QWidget* content_ = nullptr;
 };

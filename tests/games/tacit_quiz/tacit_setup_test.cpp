@@ -3,6 +3,7 @@
 // conversation, the guess note, the direct chat's fixed two seats, the keyboard in its segments and the
 // cue of every tap.
 #include "games/shell/game_feedback.h"
+#include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_options.h"
 #include "games/tacit_quiz/tacit_quiz_setup.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
@@ -10,6 +11,7 @@
 #include "tacit_screens_fixture.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 
 namespace kavo::test {
 namespace {
@@ -126,6 +128,58 @@ TEST_F(TacitSetup, TheArrowKeysMoveInsideASegmentedControl)
 Json customQuestionJson(const std::string& id, Json options = Json::array({Json{{"i", 0}, {"text", "Yes"}}, Json{{"i", 1}, {"text", "No"}}}))
 {
     return Json{{"q", 0}, {"id", id}, {"custom", true}, {"text", "Q " + id}, {"options", std::move(options)}};
+}
+
+TEST_F(TacitSetup, TheOwnQuestionsAreCheckedBeforeTheRoomIsCreated)
+{
+    TacitQuizSetup* sheet = open();
+    const auto type = [&](const QString& key, const QString& text) {
+        for (const QChar c : text) {
+            auto* field = sheet->findChild<QLineEdit*>(key);
+            ASSERT_NE(field, nullptr) << key.toStdString();
+            field->setFocus();
+            QTest::keyClicks(field, QString(c));
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto problemLine = [&](int draft) { return sheet->findChild<QWidget*>(QStringLiteral("tacit-draft-problem-%1").arg(draft)); };
+    // Opening the empty section adds one draft; an untouched draft blocks creation and shows why.
+    button(sheet, QStringLiteral("tacit-custom-toggle"))->click();
+    ASSERT_EQ(sheet->drafts().size(), 1u);
+    EXPECT_EQ(problemLine(0), nullptr) << "empty fields are not flagged before an attempt";
+    played.clear();
+    EXPECT_FALSE(sheet->submit());
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().first.startsWith(gameCueName(GameCue::illegal)), true) << played.back().first.toStdString();
+    ASSERT_NE(problemLine(0), nullptr);
+    EXPECT_EQ(static_cast<TacitFitText*>(problemLine(0))->text(), word("issue_q_empty"));
+    // A link shows at once, then the fixed question and two options create the room with it.
+    type(QStringLiteral("tacit-draft-q-0"), QStringLiteral("see x.com"));
+    EXPECT_EQ(sheet->problems()[0], (TacitCustomProblem{TacitCustomIssue::link, -1}));
+    auto* question = sheet->findChild<QLineEdit*>(QStringLiteral("tacit-draft-q-0"));
+    question->clear();
+    emit question->textEdited(QString());
+    type(QStringLiteral("tacit-draft-q-0"), QStringLiteral("Tea?"));
+    type(QStringLiteral("tacit-draft-o-0-0"), QStringLiteral("Yes"));
+    type(QStringLiteral("tacit-draft-o-0-1"), QStringLiteral(" yes"));
+    EXPECT_EQ(sheet->problems()[0], (TacitCustomProblem{TacitCustomIssue::duplicateOption, 1}));
+    type(QStringLiteral("tacit-draft-o-0-1"), QStringLiteral("!"));
+    const std::optional<Json> options = sheet->submit();
+    ASSERT_TRUE(options);
+    EXPECT_EQ((*options)["custom"], Json::parse(R"([{"q":"Tea?","options":["Yes","yes!"]}])"));
+    // The question field takes no more than 80 code points.
+    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("tacit-draft-q-0"));
+    field->setFocus();
+    QTest::keyClicks(field, QString(100, QLatin1Char('a')));
+    EXPECT_LE(tacitLength(QString::fromStdString(sheet->drafts()[0].text)), 80);
+    // The removed draft leaves none; the add button stops at five.
+    for (int n = 0; n < 6; ++n)
+        if (auto* add = button(sheet, QStringLiteral("tacit-custom-add"))) add->click();
+    EXPECT_EQ(sheet->drafts().size(), 5u);
+    EXPECT_EQ(button(sheet, QStringLiteral("tacit-custom-add")), nullptr);
+    button(sheet, QStringLiteral("tacit-draft-remove-0"))->click();
+    EXPECT_EQ(sheet->drafts().size(), 4u);
+    EXPECT_EQ(button(sheet, QStringLiteral("tacit-draft-remove-0"))->accessibleName(), word("custom_remove"));
 }
 
 TEST_F(TacitSetup, RoomOptionsHaveOneFormWithOptionalCustomAndChat)
