@@ -182,6 +182,27 @@ TEST_F(TacitSetup, TheOwnQuestionsAreCheckedBeforeTheRoomIsCreated)
     EXPECT_EQ(button(sheet, QStringLiteral("tacit-draft-remove-0"))->accessibleName(), word("custom_remove"));
 }
 
+TEST_F(TacitSetup, TabWalksTheControlsInReadingOrder)
+{
+    TacitQuizSetup* sheet = open();
+    QStringList order;
+    QWidget* start = button(sheet, QStringLiteral("tacit-setup-rules"));
+    ASSERT_NE(start, nullptr);
+    for (QWidget* at = start; order.size() < 22; at = at->nextInFocusChain()) {
+        if (at->objectName().startsWith(QStringLiteral("tacit-")) && (at->focusPolicy() & Qt::TabFocus) && !order.contains(at->objectName()))
+            order << at->objectName();
+        if (at->nextInFocusChain() == start) break;
+    }
+    QStringList wanted{QStringLiteral("tacit-setup-rules"), QStringLiteral("tacit-mode-match"), QStringLiteral("tacit-mode-guess"),
+                       QStringLiteral("tacit-pace-live"), QStringLiteral("tacit-pace-async")};
+    for (const char* theme : tacitThemeIds) wanted << QStringLiteral("tacit-theme-") + QLatin1String(theme);
+    for (const char* count : {"5", "10", "15"}) wanted << QStringLiteral("tacit-count-") + QLatin1String(count);
+    for (int players = 2; players <= 6; ++players) wanted << QStringLiteral("tacit-players-%1").arg(players);
+    wanted << QStringLiteral("tacit-custom-toggle");
+    ASSERT_GE(order.size(), wanted.size());
+    EXPECT_EQ(order.mid(0, wanted.size()), wanted);
+}
+
 TEST_F(TacitSetup, RoomOptionsHaveOneFormWithOptionalCustomAndChat)
 {
     TacitRoomChoices choices;
