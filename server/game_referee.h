@@ -112,6 +112,9 @@ public:
     // Whether a finished game's "rematch" goes to applyAt (a new round in the position) instead of the
     // room's own wish list.
     [[nodiscard]] virtual bool refereesRematch() const { return false; }
+    // Whether a seat's "leave" during play goes to applyAt (the game may go on without it) instead of
+    // ending the game.
+    [[nodiscard]] virtual bool refereesLeave() const { return false; }
 };
 
 } // namespace kavo::gameserver

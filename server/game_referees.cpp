@@ -14,6 +14,7 @@
 #include "server/ludo_referee.h"
 #include "server/paodekuai_referee.h"
 #include "server/reversi_referee.h"
+#include "server/tacit_quiz_referee.h"
 #include "server/xiangqi_referee.h"
 
 #include <memory>
@@ -38,6 +39,7 @@ void setEveryReferee(GameRoomsModel& model)
     for (const char* id : draughtsGameIds) model.setReferee(QString::fromLatin1(id), std::make_shared<DraughtsReferee>(id));
     model.setReferee(QString::fromLatin1(doudizhuGameId), std::make_shared<DoudizhuReferee>());
     model.setReferee(QString::fromLatin1(paodekuaiGameId), std::make_shared<PaodekuaiReferee>());
+    model.setReferee(QString::fromLatin1(tacitQuizGameId), std::make_shared<TacitQuizReferee>());
 }
 
 } // namespace kavo::gameserver

@@ -67,7 +67,7 @@ Json makeCatalogue()
         game("mahjong_riichi", "mahjong", "Riichi Mahjong", "立直麻将", "リーチ麻雀", "versus", 4, 4),
         withLevels(game("match3", "match3", "Match 3", "消除", "マッチ3", "race", 4, 1)),
         game("jigsaw", "jigsaw", "Jigsaw", "拼图", "ジグソーパズル", "cooperative", 4, 1),
-        game("tacit_quiz", "tacit", "Sync Quiz", "默契问答", "以心伝心クイズ", "cooperative", 2, 2),
+        game("tacit_quiz", "tacit", "Sync Quiz", "默契问答", "以心伝心クイズ", "cooperative", 6, 2),
         game("match_coop", "match", "Gems Together", "一起消除", "いっしょにジェム", "cooperative", 2, 2),
         game("match_race", "match", "Gem Race", "消除竞速", "ジェムレース", "race", 2, 2),
         game(classicPuzzleGameId, "puzzle", "Picture Puzzle", "拼图同乐", "ピクチャーパズル", "cooperative", 2, 2),
@@ -508,7 +508,14 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
     const int seat = room.seatOf(user);
     const bool isWaiting = room.phase == u"waiting";
     if (type == u"leave") {
-        if (room.phase == u"playing" && seat >= 0) {
+        const auto referee = referees_.find(room.gameId);
+        if (room.phase == u"playing" && seat >= 0 && referee != referees_.end() && referee->second
+            && referee->second->refereesLeave()) {
+            GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, action, GameMoment{clock_.now().millis(), *room.random});
+            if (!outcome.position) return refusal(outcome.refusal, 400);
+            room.position = std::move(*outcome.position);
+            if (textOf(room.position, "status") != u"playing") finish(room);
+        } else if (room.phase == u"playing" && seat >= 0) {
             room.position["status"] = "finished";
             room.position["reason"] = textOf(room.game, "mode") == u"cooperative" ? "left" : "resign";
             if (textOf(room.game, "mode") != u"cooperative") {

@@ -214,6 +214,7 @@ int main(int argc, char** argv)
     addClassicScreens();
     addGameChatScreens();
     addTacitScreens();
+    addTacitOnlineScreens();
     addCardScreens();
     addDoudizhuOnlineScreens();
     addPaodekuaiScreens();

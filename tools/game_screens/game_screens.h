@@ -122,6 +122,8 @@ void addClassicScreens();
 void addGameChatScreens();
 // The tacit quiz: the quiz screen in every phase, the result view, the kit and the cover.
 void addTacitScreens();
+// The tacit quiz online: setup sheet, waiting panel, online view over seeded referee runs, rules pages.
+void addTacitOnlineScreens();
 // The card-table kit and the doudizhu table, effects, sheets and rules pages.
 void addCardScreens();
 // The online doudizhu table in every phase over seeded referee runs, and the waiting room's seat panel.

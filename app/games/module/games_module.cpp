@@ -22,7 +22,7 @@
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
 #include "games/shell/game_services.h"
-#include "games/tacit_quiz/tacit_quiz_cover.h"
+#include "games/tacit_quiz/tacit_quiz_registration.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
 #include "media/external_media_access.h"
 #include "net/api_client.h"
@@ -111,6 +111,11 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });
     tacit::registerTacitQuizGame(*games_);
+    GameFeedback* tacitFeedback = &games_->feedback;
+    chat_->setups.tacitSetup = [tacitFeedback](QWidget* context, Json chat, std::optional<int> groupSize) {
+        return tacit::tacitChatSetup(context, tacitFeedback, std::move(chat), groupSize);
+    };
+    chat_->setups.tacitText = [](const QString& language, const QString& key) { return tacit::tacitChatText(language, key); };
     match3::registerMatch3Game(*games_, {preferences, {}});
     registerGameChatCardBodies(chat_->cardBodies);
     registerGameChatRoomObserver(games_->roomObservers);

@@ -15,6 +15,7 @@
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
 #include "games/shell/hall_texts.h"
+#include "games/tacit_quiz/tacit_quiz_options.h"
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
 #include "social/game_event_watch.h"
@@ -291,9 +292,9 @@ GameOnlineContract CommunityGameRoomPage::contract() const
         break;
     }
     case RoomViewExtra::tacitQuiz:
-        if (state().signedIn()) {
-            const Json* options = jsonMember(*room, "options");
-            const Json repeat = options != nullptr && options->is_object() ? *options : Json::object();
+        if (state().signedIn() && state().session().user) {
+            const Json repeat = tacit::tacitRepeatOptions(tacit::TacitView::parse(contract.position),
+                                                          state().session().user->id.toStdString());
             contract.onPlayAgain = [session, page, repeat] { if (page) runDetached(session->again(repeat)); };
         }
         break;

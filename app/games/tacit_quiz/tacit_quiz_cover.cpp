@@ -288,6 +288,4 @@ void registerTacitCover(GameCoverArts& covers)
     });
 }
 
-void registerTacitQuizGame(GameServices& games) { registerTacitCover(games.coverArts); }
-
 } // namespace kavo::tacit

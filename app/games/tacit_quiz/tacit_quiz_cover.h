@@ -83,7 +83,4 @@ private:
 // Registers the cover under "tacit_quiz".
 void registerTacitCover(GameCoverArts& covers);
 
-// The quiz's pieces in the registries of one installation: its cover so far.
-void registerTacitQuizGame(GameServices& games);
-
 } // namespace kavo::tacit

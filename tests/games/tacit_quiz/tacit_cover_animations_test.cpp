@@ -69,7 +69,7 @@ TEST_F(TacitCover, TheSamePictureEveryPaintAndTheFilterTakesAll)
 TEST_F(TacitCover, RegisteredForTheGameId)
 {
     GameServices games{clock};
-    registerTacitQuizGame(games);
+    registerTacitCover(games.coverArts);
     const GameCoverArt* cover = games.coverArts.find(QStringLiteral("tacit_quiz"));
     ASSERT_NE(cover, nullptr);
     GameCoverArtInputs inputs;
