@@ -15,6 +15,8 @@
 #include <stdexcept>
 
 namespace kavo::gameserver {
+// Named so that the helpers never meet those of the other referees built in the same unit.
+namespace gdref {
 namespace {
 
 using namespace kavo::guandan;
@@ -54,9 +56,9 @@ bool contains(const std::vector<int>& list, int value) { return std::find(list.b
 // The seat's moves are made for it: a computer, or a person who handed over.
 bool automatic(const Json& position, int seat) { return flagAt(position, "bots", seat) || flagAt(position, "trusted", seat); }
 
-class Table {
+class GdTablePosition {
 public:
-    explicit Table(Json position) : p_(std::move(position)) {}
+    explicit GdTablePosition(Json position) : p_(std::move(position)) {}
 
     [[nodiscard]] Json& json() { return p_; }
     [[nodiscard]] std::string phase() const { return p_.value("phase", std::string()); }
@@ -433,13 +435,13 @@ Json newMatch(const std::vector<bool>& computers, int round, GameRandom& random,
                   {"winner_team", Json()},
                   {"reason", Json()},
                   {"forfeit", Json()}};
-    Table table(std::move(position));
+    GdTablePosition table(std::move(position));
     table.deal(random, now);
     return std::move(table.json());
 }
 
 // The next hand at the same time: the level of the team that won the last one.
-void nextHand(Table& table, GameRandom& random, std::int64_t now)
+void nextHand(GdTablePosition& table, GameRandom& random, std::int64_t now)
 {
     Json& position = table.json();
     const int team = position.at("last_hand").at("winner_team").get<int>();
@@ -454,7 +456,7 @@ Json applyTo(const Json& position, int seat, const Json& action, const GameMomen
 {
     if (seat < 0 || seat >= kSeats) throw GdRefusal("Only a player can play");
     const std::string type = action.value("type", std::string());
-    Table table(position);
+    GdTablePosition table(position);
     const std::int64_t now = moment.nowMillis;
     if (type == "rematch") {
         if (position.value("status", std::string()) == "playing") throw GdRefusal("The match is still running");
@@ -506,6 +508,7 @@ std::vector<int> awaited(const Json& position)
 }
 
 } // namespace
+} // namespace gdref
 
 Json GuandanReferee::start(int seats, const Json& options, GameRandom& random) const
 {
@@ -514,6 +517,7 @@ Json GuandanReferee::start(int seats, const Json& options, GameRandom& random) c
 
 Json GuandanReferee::startTable(const GameTable& table, const Json& options, GameRandom& random) const
 {
+    using namespace gdref;
     static_cast<void>(options);
     return newMatch(table.computers, table.round, random, table.nowMillis);
 }
@@ -526,6 +530,7 @@ GameReferee::Outcome GuandanReferee::apply(const Json& position, int seat, const
 
 GameReferee::Outcome GuandanReferee::applyAt(const Json& position, int seat, const Json& action, const GameMoment& moment) const
 {
+    using namespace gdref;
     try {
         return {applyTo(position, seat, action, moment), {}};
     } catch (const GdRefusal& refusal) {
@@ -537,6 +542,7 @@ GameReferee::Outcome GuandanReferee::applyAt(const Json& position, int seat, con
 
 Json GuandanReferee::view(const Json& position, int seat, std::int64_t nowMillis) const
 {
+    using namespace gdref;
     try {
         Json shown = position;
         const bool mine = seat >= 0 && seat < kSeats;
@@ -544,7 +550,7 @@ Json GuandanReferee::view(const Json& position, int seat, std::int64_t nowMillis
         shown.erase("hands");
         shown.erase("moved_at");
         shown["server_now"] = nowMillis;
-        const Table table(position);
+        const GdTablePosition table(position);
         const std::string phase = table.phase();
         const bool onTurn = mine && phase == "playing" && table.turn() == seat && shown.value("status", "") == "playing";
         Json hints = Json::array();
@@ -585,6 +591,7 @@ Json GuandanReferee::view(const Json& position, int seat, std::int64_t nowMillis
 
 std::optional<std::int64_t> GuandanReferee::wakeAt(const Json& position) const
 {
+    using namespace gdref;
     if (position.value("status", std::string()) != "playing") return std::nullopt;
     std::optional<std::int64_t> wake = refereeInt(position, "deadline_at").has_value()
                                            ? std::optional<std::int64_t>(position.at("deadline_at").get<std::int64_t>())
@@ -601,6 +608,7 @@ std::optional<std::int64_t> GuandanReferee::wakeAt(const Json& position) const
 
 std::optional<Json> GuandanReferee::advance(const Json& position, const GameMoment& moment) const
 {
+    using namespace gdref;
     const std::optional<std::int64_t> due = wakeAt(position);
     if (!due || *due > moment.nowMillis) return std::nullopt;
     try {
@@ -609,7 +617,7 @@ std::optional<Json> GuandanReferee::advance(const Json& position, const GameMome
         const bool late = position.contains("deadline_at") && position.at("deadline_at").is_number_integer()
                           && position.at("deadline_at").get<std::int64_t>() <= *due;
         const std::string phase = position.value("phase", std::string());
-        Table table(position);
+        GdTablePosition table(position);
         if (phase == "result") {
             for (int seat = 0; seat < kSeats; ++seat) table.json()["ready"][std::size_t(seat)] = true;
             nextHand(table, moment.random, *due);
@@ -622,7 +630,7 @@ std::optional<Json> GuandanReferee::advance(const Json& position, const GameMome
         Json moving = position;
         if (phase == "playing") {
             if (!automatic(position, seat)) moving["trusted"][std::size_t(seat)] = true;
-            const Json action = Table(moving).computerPlay(seat);
+            const Json action = GdTablePosition(moving).computerPlay(seat);
             return applyTo(moving, seat, action, at);
         }
         const std::optional<int> card = gdBotGive(table.hand(seat), table.optionsOf(seat), table.level(), phase == "tribute");

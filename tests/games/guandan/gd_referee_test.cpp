@@ -288,6 +288,46 @@ TEST_F(GdReferee, SingleAndDoubleTributesAreGivenAndReturned)
     }
 }
 
+TEST_F(GdReferee, TributeReturnAndResultMoveOnByThemselvesAtTheirDeadlines)
+{
+    const GuandanReferee referee;
+    GameRandom random(2);
+    Json position = afterHand({0, 1, 2, 3}, 4);
+    ASSERT_EQ(position["phase"], "tribute");
+    ASSERT_EQ(referee.wakeAt(position), std::optional<std::int64_t>(5000 + 15000));
+    EXPECT_FALSE(referee.advance(position, GameMoment{19999, random}).has_value());
+    // A person's missed gift is made for them; a computer gives a second after the phase began.
+    position = referee.advance(position, GameMoment{20000, random}).value();
+    EXPECT_EQ(position["phase"], "return");
+    EXPECT_FALSE(position["trusted"][3].get<bool>());
+    position["bots"][0] = true;
+    EXPECT_EQ(referee.wakeAt(position), std::optional<std::int64_t>(21000));
+    position = referee.advance(position, GameMoment{40000, random}).value();
+    EXPECT_EQ(position["phase"], "playing");
+    EXPECT_EQ(position["tribute"]["returns"].size(), 1u);
+    EXPECT_LE(guandan::gdRank(position["tribute"]["returns"][0]["card"].get<int>()), 10);
+    EXPECT_EQ(referee.wakeAt(position), std::optional<std::int64_t>(21000 + 30000));
+
+    // Spectators see no hand, hints nor options; the seat on turn sees its hints.
+    const Json watched = referee.view(position, -1, 0);
+    EXPECT_TRUE(watched["hand"].empty());
+    EXPECT_TRUE(watched["hints"].empty());
+    EXPECT_FALSE(watched["can_pass"].get<bool>());
+    EXPECT_FALSE(watched.contains("hands"));
+    const int turn = position["turn"].get<int>();
+    EXPECT_FALSE(referee.view(position, turn, 0)["hints"].empty());
+    EXPECT_TRUE(referee.view(position, (turn + 1) % 4, 0)["hints"].empty());
+
+    Json result = playedScript(kPartnersFirst, 0);
+    ASSERT_EQ(result["phase"], "result");
+    const std::int64_t due = result["deadline_at"].get<std::int64_t>();
+    EXPECT_EQ(referee.wakeAt(result), std::optional<std::int64_t>(due));
+    const Json next = referee.advance(result, GameMoment{due, random}).value();
+    EXPECT_EQ(next["hand_no"], 2);
+    EXPECT_EQ(next["level"], 5);
+    EXPECT_EQ(next["level_team"], 0);
+}
+
 TEST_F(GdReferee, PayersHoldingBothBigJokersResist)
 {
     std::optional<Json> resisted;
