@@ -10,6 +10,7 @@
 #include "server/game_rooms_model.h"
 #include "server/go_referee.h"
 #include "server/gomoku_referee.h"
+#include "server/guandan_referee.h"
 #include "server/hex_referee.h"
 #include "server/ludo_referee.h"
 #include "server/paodekuai_referee.h"
@@ -36,6 +37,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(go19GameId), std::make_shared<GoReferee>(19));
     model.setReferee(QString::fromLatin1(chineseCheckersGameId), std::make_shared<ChineseCheckersReferee>());
     model.setReferee(QString::fromLatin1(connect4GameId), std::make_shared<Connect4Referee>());
+    model.setReferee(QString::fromLatin1(guandanGameId), std::make_shared<GuandanReferee>());
     for (const char* id : draughtsGameIds) model.setReferee(QString::fromLatin1(id), std::make_shared<DraughtsReferee>(id));
     model.setReferee(QString::fromLatin1(doudizhuGameId), std::make_shared<DoudizhuReferee>());
     model.setReferee(QString::fromLatin1(paodekuaiGameId), std::make_shared<PaodekuaiReferee>());

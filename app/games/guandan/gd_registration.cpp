@@ -1,6 +1,7 @@
 #include "games/guandan/gd_registration.h"
 
 #include "games/guandan/gd_strings.h"
+#include "games/guandan/guandan_room_options.h"
 #include "games/shell/game_services.h"
 
 namespace kavo::guandan {
@@ -9,7 +10,12 @@ void registerGuandanGame(GameServices& games)
 {
     // Read the text table now, on the interface thread, so the first table that shows finds it ready.
     (void)gdTexts();
-    (void)games;
+    GameHallEntry entry;
+    entry.modeTitle = [](QWidget* context) { return gdText(context, QStringLiteral("guandan")); };
+    entry.computerAsBots = true;
+    entry.botOptions = guandanRoomOptions(3);
+    entry.friendOptions = guandanRoomOptions(0);
+    games.hallEntries.add(QStringLiteral("guandan"), std::move(entry));
 }
 
 } // namespace kavo::guandan

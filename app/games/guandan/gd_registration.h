@@ -1,5 +1,5 @@
-// What guandan gives the games module: its rules-sheet and online-table entries arrive with the online
-// table; the table pieces themselves need no registry entry.
+// What guandan gives the games module: the hall entry with its room options; the rules-sheet and online-table
+// entries arrive with the online table.
 #pragma once
 
 namespace kavo {
