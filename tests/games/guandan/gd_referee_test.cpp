@@ -245,7 +245,9 @@ TEST_F(GdReferee, SingleAndDoubleTributesAreGivenAndReturned)
             ASSERT_FALSE(options.empty());
             const int level = position["level"].get<int>();
             for (int id : position["hands"][std::size_t(payer)].get<std::vector<int>>()) {
-                if (!guandan::gdIsWild(id, level)) EXPECT_LE(guandan::gdCardPower(id, level), guandan::gdCardPower(options[0], level));
+                if (!guandan::gdIsWild(id, level)) {
+                    EXPECT_LE(guandan::gdCardPower(id, level), guandan::gdCardPower(options[0], level));
+                }
                 if (std::find(options.begin(), options.end(), id) != options.end()) continue;
                 EXPECT_EQ(GuandanReferee().applyAt(position, payer, Json{{"type", "tribute"}, {"card", id}}, GameMoment{0, random}).refusal,
                           QStringLiteral("tribute_must_top"));
