@@ -90,7 +90,7 @@ LudoOnlineView::LudoOnlineView(const GameOnlineContract& contract, Services serv
     setObjectName(QStringLiteral("ludo-online-view"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    show(contract);
+    present(contract);
 }
 
 LudoOnlineView::~LudoOnlineView()
@@ -100,10 +100,10 @@ LudoOnlineView::~LudoOnlineView()
 
 void LudoOnlineView::setContract(const GameOnlineContract& contract)
 {
-    show(contract);
+    present(contract);
 }
 
-void LudoOnlineView::show(const GameOnlineContract& contract)
+void LudoOnlineView::present(const GameOnlineContract& contract)
 {
     if (unavailablePosition(contract.position)) {
         if (table_ != nullptr) {

@@ -36,7 +36,7 @@ public:
     [[nodiscard]] QWidget* unavailable() const { return unavailable_; }
 
 private:
-    void show(const GameOnlineContract& contract);
+    void present(const GameOnlineContract& contract);
 
     Services services_;
     LudoTableView* table_ = nullptr;
