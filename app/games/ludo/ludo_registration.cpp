@@ -3,6 +3,7 @@
 
 #include "base/async.h"
 #include "games/ludo/ludo_online_view.h"
+#include "games/ludo/ludo_rules_sheet.h"
 #include "games/ludo/ludo_settings.h"
 #include "games/ludo/ludo_setup.h"
 #include "games/shell/game_services.h"
@@ -45,6 +46,7 @@ void registerLudoGame(GameServices& games, LudoAiServices services)
     GameRulesSheets* rules = &games.rulesSheets;
     entry.ownSheet = [services, rules](QWidget* context, const Json& game) { return askLudoMode(context, services, rules, game); };
     games.hallEntries.add(QStringLiteral("ludo"), std::move(entry));
+    registerLudoRules(games.rulesSheets);
     registerLudoSeatFill(games.preStartPanels, services.feedback);
     registerLudoOnlineView(games.onlineViews, LudoOnlineView::Services{services.clock, services.feedback, services.settings.get()});
 }
