@@ -1,12 +1,15 @@
 // The ludo rooms: the mode sheet and the room setup of the hall's ludo card, the seat fill of a waiting
 // room for the host and a guest, and the online view on the user's turn, for a spectator, while the room
-// reconnects and when the game cannot be shown; the positions come from seeded runs of the ludo referee.
+// reconnects and when the game cannot be shown; the rules sheet on every page of both sets; the positions come from seeded runs of the ludo referee.
 #include "game_screens.h"
 
 #include "games/ludo/ludo_online_view.h"
+#include "games/ludo/ludo_rules_sheet.h"
 #include "games/ludo/ludo_setup.h"
 #include "games/shell/game_feedback.h"
 #include "server/ludo_referee.h"
+
+#include "games/shell/rules_sheet_frame.h"
 
 #include <QAbstractButton>
 #include <QVBoxLayout>
@@ -95,6 +98,17 @@ void addLudoRoomScreens()
     GameScreens::add(QStringLiteral("ludo-online-unavailable"), {phone, [](QWidget& host, GameScreenFixture& f) {
         onlineView(host, f, Json{{"error", "unavailable"}}, 0, true);
     }, {}});
+    // The rules sheet on each page of both sets.
+    for (const char* rule : {"flight", "ludo"}) {
+        const int pages = int(ludo::ludoRulesPages(rule).size());
+        for (int page = 0; page < pages; ++page) {
+            GameScreens::add(QStringLiteral("ludo-rules-%1-%2").arg(QLatin1String(rule)).arg(page + 1),
+                             {phone, [rule, page](QWidget& host, GameScreenFixture&) {
+                                 (void)ludo::showLudoRules(&host, QString::fromLatin1(rule));
+                                 if (auto* sheet = host.window()->findChild<RulesSheetFrame*>(QStringLiteral("rules-sheet"))) sheet->turnTo(page);
+                             }, std::chrono::milliseconds(900)});
+        }
+    }
 }
 
 } // namespace kavo::tools

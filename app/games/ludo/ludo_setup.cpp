@@ -20,6 +20,7 @@
 #include "verad/verad_theme_scope.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -414,7 +415,7 @@ void LudoSeatFill::build()
         row->addWidget(add);
         buttons_.insert(buttons_.begin(), add);
     }
-    auto* hint = new GameLineText(setupWord(this, "bots_hint"), 12.5, 500, gameInkMuted, this);
+    QLabel* hint = gameSheetText(setupWord(this, "bots_hint"), 12.5, 500, gameInkMuted, Qt::AlignLeading | Qt::AlignVCenter, this);
     hint->setObjectName(QStringLiteral("ludo-fill-hint"));
     row->addWidget(hint, 1);
     column->addLayout(row);
