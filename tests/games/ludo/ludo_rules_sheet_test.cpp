@@ -149,3 +149,16 @@ TEST(LudoRules, TheDiagrams)
     EXPECT_EQ(LudoRuleArt("stack", "flight", dice).placements()[1].second, 0.78);
     EXPECT_EQ(ludoRuleArtOf("nothing", "flight").window, QRectF(0, 0, 8, 5));
 }
+
+TEST(LudoRules, TheTabsAreReachedWithTabPressedWithEnterAndNamedByTheirTexts)
+{
+    RulesRun run(std::nullopt);
+    auto* ludoTab = run.driver.find<LudoRulesTab>(QStringLiteral("ludo-rules-ludo"));
+    ASSERT_NE(ludoTab, nullptr);
+    EXPECT_EQ(ludoTab->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_EQ(ludoTab->accessibleName(), QStringLiteral("Ludo"));
+    ludoTab->setFocus();
+    run.driver.press(ludoTab, Qt::Key_Return);
+    run.driver.settle(400ms);
+    EXPECT_EQ(run.sheet()->pageCount(), 5);
+}
