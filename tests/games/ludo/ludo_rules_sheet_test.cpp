@@ -2,6 +2,8 @@
 // for, the tabs (the shown one does nothing, the other lands on its first page), the button's "→" and
 // "done", and the diagrams' pieces, die, shared cells and heights.
 #include "games/ludo/ludo_ai_page.h"
+#include "games/ludo/ludo_local_game.h"
+#include "games/ludo/ludo_table.h"
 #include "games/ludo/ludo_registration.h"
 #include "games/ludo/ludo_rules_sheet.h"
 #include "games/ludo/ludo_strings.h"
@@ -161,4 +163,21 @@ TEST(LudoRules, TheTabsAreReachedWithTabPressedWithEnterAndNamedByTheirTexts)
     run.driver.press(ludoTab, Qt::Key_Return);
     run.driver.settle(400ms);
     EXPECT_EQ(run.sheet()->pageCount(), 5);
+}
+
+TEST(LudoRules, TheTablesRulesButtonShowsTheRulesOfItsMatch)
+{
+    test::VsComputerDriver driver;
+    LudoLocalGame game(1, "ludo", driver.clock, ludoSeededRandom(2));
+    LudoTableInputs in;
+    in.position = game.view();
+    in.title = QStringLiteral("Ludo");
+    auto* table = new LudoTableView(std::move(in), driver.clock, driver.home());
+    table->resize(420, 760);
+    table->show();
+    driver.settle(100ms);
+    driver.click(table->findChild<QAbstractButton*>(QStringLiteral("game-rules")));
+    driver.settle(300ms);
+    ASSERT_NE(driver.find<RulesSheetFrame>(QStringLiteral("rules-sheet")), nullptr);
+    EXPECT_EQ(driver.find<RulesSheetFrame>(QStringLiteral("rules-sheet"))->pageCount(), 5);
 }
