@@ -225,6 +225,7 @@ int main(int argc, char** argv)
     addMatch3SoloScreens();
     addLudoScreens();
     addLudoTableScreens();
+    addLudoRoomScreens();
     addJigsawScreens();
     addJigsawGalleryScreens();
     addJigsawSetupScreens();

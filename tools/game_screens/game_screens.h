@@ -149,6 +149,7 @@ void addMatch3SoloScreens();
 void addLudoScreens();
 // The ludo table and the game against the computer, and its page to play in a window.
 void addLudoTableScreens();
+void addLudoRoomScreens();
 // The jigsaw's pictures, sprites, builder states and puzzle frames, and a puzzle to play.
 void addJigsawScreens();
 // The sixteen built-in jigsaw pictures, landscape and portrait.

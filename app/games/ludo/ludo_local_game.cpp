@@ -21,27 +21,6 @@ std::vector<bool> seatFlags(int computers)
     return bots;
 }
 
-// The table's action map in the engine's terms; a "type" that is not a text matches no action.
-LudoAction actionOf(const Json& map)
-{
-    LudoAction action;
-    if (!map.is_object()) return action;
-    for (const auto& [key, value] : map.items()) {
-        if (key == "type") {
-            if (value.is_string()) action.type = value.get<std::string>();
-        } else if (key == "piece") {
-            action.hasPiece = true;
-            // Only whole JSON numbers 0..3 name a piece; anything else is refused by the engine.
-            if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 3) action.piece = static_cast<int>(value.get<std::uint64_t>());
-            else if (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 3)
-                action.piece = static_cast<int>(value.get<std::int64_t>());
-        } else {
-            action.otherKeys = true;
-        }
-    }
-    return action;
-}
-
 } // namespace
 
 LudoLocalGame::Random ludoSeededRandom(std::uint64_t seed)
@@ -96,7 +75,7 @@ bool LudoLocalGame::act(const Json& action)
 {
     LudoState next;
     try {
-        const LudoAction parsed = actionOf(action);
+        const LudoAction parsed = ludoActionOf(action);
         if (parsed.type == "rematch") next = ludoRematch(state_, nowMs());
         else next = ludoMove(state_, parsed, [this] { return _die(); }, nowMs());
     } catch (const LudoRuleError&) {

@@ -436,6 +436,18 @@ void LudoTableView::failed()
     showToast(controllerWord(this, "action_failed"));
 }
 
+void LudoTableView::refused()
+{
+    if (pendingPiece_) {
+        pendingPiece_.reset();
+        pendingSeq_.reset();
+        if (scene_->idle()) scene_->reconcile(view_.pieces);
+    }
+    if (rolling_) stopRoll();
+    failed();
+    refresh();
+}
+
 bool LudoTableView::act(const Json& action)
 {
     if (busy_ || !in_.onAction) return false;

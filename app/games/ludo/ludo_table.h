@@ -110,6 +110,9 @@ public:
     bool trust(bool on);
     // Asks first (destructive); the computer game takes "resign", a room "ludo_resign".
     QCoro::Task<void> resign();
+    // A room's late refusal of an action its callback had sent on: the own move or roll is undone and the
+    // refusal shown.
+    void refused();
 
 signals:
     // The match ended and its animations settled (or the prompt's button was pressed): the page shows

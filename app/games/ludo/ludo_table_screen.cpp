@@ -5,6 +5,7 @@
 #include "base/async.h"
 #include "games/ludo/ludo_board.h"
 #include "games/ludo/ludo_board_painter.h"
+#include "games/ludo/ludo_rules_sheet.h"
 #include "games/ludo/ludo_scene.h"
 #include "games/ludo/ludo_settings.h"
 #include "games/ludo/ludo_strings.h"
@@ -56,7 +57,10 @@ void LudoTableView::buildScreen()
     column->setSpacing(8);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(4);
-    topBar_ = new GameTopBar(in_.title, QString(), {}, {}, this);
+    // The rules of the set the shown match plays.
+    topBar_ = new GameTopBar(in_.title, QString(), [self] {
+        if (self) fireAndForget(showLudoRules(self, QString::fromStdString(self->view_.rule)), "the ludo rules");
+    }, {}, this);
     bar->addWidget(topBar_, 1);
     trustButton_ = new GameIconButton(VeradGlyph::device, screenWord(this, "trust"), [](const VeradTokens& t) { return t.ink; },
                                       [self] { if (self) self->trust(true); }, this);

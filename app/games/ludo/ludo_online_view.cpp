@@ -1,0 +1,166 @@
+// The ludo online view.
+#include "games/ludo/ludo_online_view.h"
+
+#include "base/async.h"
+#include "games/ludo/ludo_table.h"
+#include "games/shell/game_bars.h"
+#include "games/shell/game_line_text.h"
+#include "games/shell/game_sheet.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_glyph_icon.h"
+#include "verad/verad_theme_scope.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kavo::ludo {
+namespace {
+
+bool unavailablePosition(const Json& position)
+{
+    if (!position.is_object()) return false;
+    const auto error = position.find("error");
+    return error != position.end() && error->is_string() && error->get_ref<const std::string&>() == "unavailable";
+}
+
+// The canvas behind the unavailable page.
+class UnavailablePage final : public QWidget {
+public:
+    explicit UnavailablePage(QWidget* parent) : QWidget(parent) { veradWatchScopes(this); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgba(gameTokens(this).canvas));
+    }
+};
+
+// The cloud-off icon's stand-in: the glyph in muted ink.
+class MutedGlyph final : public QWidget {
+public:
+    explicit MutedGlyph(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(52, 52);
+        veradWatchScopes(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintVeradGlyph(painter, VeradGlyph::globe, QSizeF(52, 52), gameTokens(this).inkMuted, devicePixelRatioF());
+    }
+};
+
+QWidget* makeUnavailable(const QString& title, std::function<void()> onLeave, QWidget* parent)
+{
+    auto* page = new UnavailablePage(parent);
+    page->setObjectName(QStringLiteral("ludo-online-unavailable"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new GameTopBar(title, {}, {}, {}, page));
+    column->addStretch(1);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(32, 32, 32, 32);
+    body->setSpacing(0);
+    body->addWidget(new MutedGlyph(page), 0, Qt::AlignHCenter);
+    body->addSpacing(14);
+    body->addWidget(gameSheetText(gameText(page, QStringLiteral("game_unavailable")), 16, 600, gameInkSecondary, Qt::AlignHCenter, page));
+    body->addSpacing(20);
+    QPushButton* back = gameSheetButton(gameText(page, QStringLiteral("back")), QStringLiteral("ludo-online-back"), true, page);
+    back->setAccessibleName(back->text());
+    back->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(back, &QPushButton::clicked, page, [onLeave = std::move(onLeave)] { if (onLeave) onLeave(); });
+    body->addWidget(back, 0, Qt::AlignHCenter);
+    column->addLayout(body);
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+LudoOnlineView::LudoOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
+    : GameOnlineView(parent), services_(services)
+{
+    setObjectName(QStringLiteral("ludo-online-view"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    present(contract);
+}
+
+LudoOnlineView::~LudoOnlineView()
+{
+    life_.end();
+}
+
+void LudoOnlineView::setContract(const GameOnlineContract& contract)
+{
+    present(contract);
+}
+
+void LudoOnlineView::present(const GameOnlineContract& contract)
+{
+    if (unavailablePosition(contract.position)) {
+        if (table_ != nullptr) {
+            delete table_;
+            table_ = nullptr;
+        }
+        if (unavailable_ == nullptr) {
+            unavailable_ = makeUnavailable(contract.title, contract.onLeave, this);
+            layout()->addWidget(unavailable_);
+        }
+        return;
+    }
+    if (unavailable_ != nullptr) {
+        delete unavailable_;
+        unavailable_ = nullptr;
+    }
+    LudoTableInputs inputs;
+    inputs.position = contract.position;
+    inputs.mySeat = contract.mySeat;
+    inputs.seats = contract.seats;
+    inputs.title = contract.title;
+    inputs.live = contract.live;
+    inputs.online = true;
+    inputs.onLeave = contract.onLeave;
+    inputs.onReload = contract.onReload;
+    inputs.settings = services_.settings;
+    inputs.feedback = services_.feedback;
+    // The room answers later: the table takes the action as sent and hears of a refusal when it comes.
+    const LifeGuard::Watch alive = life_.watch();
+    const QPointer<LudoOnlineView> self(this);
+    inputs.onAction = [post = contract.onAction, alive, self](const Json& action) {
+        if (!post) return false;
+        fireAndForget([](auto post, Json action, LifeGuard::Watch alive, QPointer<LudoOnlineView> self) -> QCoro::Task<void> {
+            bool taken = false;
+            try {
+                taken = co_await post(std::move(action));
+            } catch (...) {
+                taken = false;
+            }
+            if (!alive.alive() || !self || taken || self->table_ == nullptr) co_return;
+            self->table_->refused();
+        }(post, action, alive, self), "a ludo room action");
+        return true;
+    };
+    if (table_ == nullptr) {
+        table_ = new LudoTableView(std::move(inputs), services_.clock != nullptr ? *services_.clock : systemClock(), this);
+        layout()->addWidget(table_);
+    } else {
+        table_->setInputs(std::move(inputs));
+    }
+}
+
+void registerLudoOnlineView(GameOnlineViews& views, LudoOnlineView::Services services)
+{
+    views.add(QStringLiteral("ludo"), [services](const GameOnlineContract& contract, QWidget* parent) -> GameOnlineView* {
+        return new LudoOnlineView(contract, services, parent);
+    });
+}
+
+} // namespace kavo::ludo

@@ -1,0 +1,149 @@
+// Ludo's online view: the unavailable page and its back button, a spectator's table, one table kept
+// across snapshots (an equal position changes nothing), a late refusal shown on the table, and the view
+// registered for ludo rooms.
+#include "games/ludo/ludo_ai_page.h"
+#include "games/ludo/ludo_local_game.h"
+#include "games/ludo/ludo_online_view.h"
+#include "games/ludo/ludo_registration.h"
+#include "games/ludo/ludo_table.h"
+#include "games/shell/game_services.h"
+#include "tests/games/support/vs_computer_driver.h"
+#include "tests/support/gate.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+using namespace kavo;
+using namespace kavo::ludo;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A room contract over a local match's view, the person's roll first.
+struct OnlineRun {
+    OnlineRun()
+    {
+        game = std::make_unique<LudoLocalGame>(2, "flight", driver.clock, ludoSeededRandom(4));
+        for (int i = 0; i < 400 && game->computerToMove(); ++i) game->step();
+        contract.position = game->view();
+        contract.revision = 1;
+        contract.mySeat = 0;
+        contract.seats = {GameSeatInfo{QStringLiteral("Ann"), {}}, GameSeatInfo{QStringLiteral("Bob"), {}}, GameSeatInfo{}};
+        contract.title = QStringLiteral("Ann's room");
+        contract.onAction = [this](Json action) -> QCoro::Task<bool> {
+            sent.push_back(action);
+            co_await gate.wait();
+            co_return answer;
+        };
+        contract.onLeave = [this] { ++left; };
+    }
+    LudoOnlineView& view()
+    {
+        if (!made) {
+            made = new LudoOnlineView(contract, {&driver.clock, &driver.feedback, nullptr}, driver.home());
+            made->resize(420, 760);
+            made->show();
+            driver.settle(100ms);
+        }
+        return *made;
+    }
+    test::VsComputerDriver driver;
+    std::unique_ptr<LudoLocalGame> game;
+    GameOnlineContract contract;
+    test::Gate gate;
+    bool answer = true;
+    std::vector<Json> sent;
+    int left = 0;
+    LudoOnlineView* made = nullptr;
+};
+
+} // namespace
+
+TEST(LudoOnline, TheUnavailablePageLeavesWithItsBackButton)
+{
+    OnlineRun run;
+    run.contract.position = Json{{"error", "unavailable"}};
+    LudoOnlineView& view = run.view();
+    EXPECT_EQ(view.table(), nullptr);
+    ASSERT_NE(view.unavailable(), nullptr);
+    auto* back = view.findChild<QPushButton*>(QStringLiteral("ludo-online-back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->accessibleName(), QStringLiteral("Back"));
+    run.driver.click(back);
+    EXPECT_EQ(run.left, 1);
+    // The room's game can be shown again: the table takes the page's place.
+    GameOnlineContract next = run.contract;
+    next.position = run.game->view();
+    view.setContract(next);
+    EXPECT_EQ(view.unavailable(), nullptr);
+    ASSERT_NE(view.table(), nullptr);
+}
+
+TEST(LudoOnline, ASpectatorsTableOffersNoRoll)
+{
+    OnlineRun run;
+    run.contract.mySeat = -1;
+    LudoOnlineView& view = run.view();
+    ASSERT_NE(view.table(), nullptr);
+    EXPECT_FALSE(view.table()->canRoll());
+    EXPECT_FALSE(view.table()->roll());
+    EXPECT_TRUE(run.sent.empty());
+}
+
+TEST(LudoOnline, ANewRevisionWithTheSamePositionKeepsTheTableAsItWas)
+{
+    OnlineRun run;
+    LudoOnlineView& view = run.view();
+    LudoTableView* table = view.table();
+    ASSERT_NE(table, nullptr);
+    const std::int64_t seq = table->view().seq;
+    const QString prompt = table->promptText();
+    GameOnlineContract next = run.contract;
+    next.revision = 2;
+    view.setContract(next);
+    EXPECT_EQ(view.table(), table);
+    EXPECT_EQ(table->view().seq, seq);
+    EXPECT_EQ(table->promptText(), prompt);
+    EXPECT_TRUE(table->canRoll());
+}
+
+TEST(LudoOnline, TheRollIsPostedToTheRoomAndALateRefusalIsShown)
+{
+    OnlineRun run;
+    run.answer = false;
+    LudoOnlineView& view = run.view();
+    ASSERT_TRUE(view.table()->canRoll());
+    EXPECT_TRUE(view.table()->roll());
+    EXPECT_EQ(run.sent, (std::vector<Json>{Json{{"type", "ludo_roll"}}}));
+    EXPECT_TRUE(view.table()->rolling());
+    run.gate.open();
+    run.driver.flush();
+    EXPECT_FALSE(view.table()->rolling());
+    EXPECT_EQ(view.table()->toast(), QStringLiteral("That didn’t go through. Try again."));
+}
+
+TEST(LudoOnline, ALateAnswerAfterTheViewIsGoneIsIgnored)
+{
+    OnlineRun run;
+    run.answer = false;
+    LudoOnlineView& view = run.view();
+    EXPECT_TRUE(view.table()->roll());
+    delete run.made;
+    run.gate.open();
+    run.driver.flush();
+    EXPECT_EQ(run.sent.size(), 1u);
+}
+
+TEST(LudoOnline, TheRoomPageFindsTheViewForLudoRooms)
+{
+    OnlineRun run;
+    GameServices games(run.driver.clock);
+    registerLudoGame(games, LudoAiServices{run.driver.store(), nullptr, ludoSeededRandom(3)});
+    const GameOnlineViewFactory* factory = games.onlineViews.find(QStringLiteral("ludo"));
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<GameOnlineView> view((*factory)(run.contract, nullptr));
+    auto* ludo = qobject_cast<LudoOnlineView*>(view.get());
+    ASSERT_NE(ludo, nullptr);
+    EXPECT_NE(ludo->table(), nullptr);
+}
