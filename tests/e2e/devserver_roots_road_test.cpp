@@ -8,7 +8,9 @@
 // from the waiting room, ben opens it from his hall's invitations, joins and gets ready, ana starts, and each
 // move is tapped on the mover's board and reaches the other's. Ana makes a group, invites ben, he accepts,
 // and her post reaches his copy of the group. They play a short game of gomoku the same way, Black's five
-// in a row ending it on both boards, and a short game of hex in which the second seat takes the swap. Ana calls ben by voice and he accepts: the program's own coturn
+// in a row ending it on both boards, a short game of hex in which the second seat takes the swap, and one of
+// connect four that the first seat wins down one column, and a game of go on nine lines that both pass and
+// count. Ana calls ben by voice and he accepts: the program's own coturn
 // ("--turn") relays the call, which the media stack may reach through the relay only.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
@@ -20,6 +22,10 @@
 #include "games/chess/chess_board.h"
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_online_view.h"
+#include "games/connect4/connect4_board.h"
+#include "games/connect4/connect4_online_view.h"
+#include "games/go/go_board.h"
+#include "games/go/go_online_view.h"
 #include "games/gomoku/gomoku_board.h"
 #include "games/gomoku/gomoku_online_view.h"
 #include "games/hex/hex_online_view.h"
@@ -509,6 +515,122 @@ TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfHexInWhichTheSecondSeatSwaps)
         const hex::HexServerView& reading = viewOf(page)->reading();
         EXPECT_EQ(reading.winningPath().size(), 11u);
         EXPECT_EQ(reading.cells()[10], hex::kHexBlue);
+    }
+}
+
+TEST_F(DevServerRootsRoad, TheyPlayConnectFourToFourDownOneColumn)
+{
+    ASSERT_NO_FATAL_FAILURE(installBoth());
+    ASSERT_NO_FATAL_FAILURE(openGames(ana));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-connect_four")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
+    CommunityGameRoomPage* host = roomOf(ana);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
+    ASSERT_NO_FATAL_FAILURE(openGames(ben));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
+    CommunityGameRoomPage* guest = roomOf(ben);
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<connect4::Connect4OnlineView*>(); };
+    ASSERT_TRUE(later([&] { return viewOf(host) != nullptr && viewOf(guest) != nullptr; }, 20)) << printed.toStdString();
+
+    // The first seat drops four discs in the fourth column while the second answers in the fifth.
+    const int columns[] = {3, 4, 3, 4, 3, 4, 3};
+    for (std::size_t played = 0; played < std::size(columns); ++played) {
+        CommunityGameRoomPage* mover = nullptr;
+        ASSERT_TRUE(later([&] {
+            for (CommunityGameRoomPage* page : {host, guest})
+                if (viewOf(page)->myTurn()) mover = page;
+            return mover != nullptr;
+        }, 20)) << played;
+        connect4::Connect4BoardView* board = viewOf(mover)->board();
+        // With confirm-moves the first tap aims the column and the second drops the disc.
+        const bool confirm = viewOf(mover)->settings()->confirmMoves();
+        for (int press = 0; press < (confirm ? 2 : 1); ++press)
+            QTest::mouseClick(board, Qt::LeftButton, {}, board->columnPoint(columns[played], 2));
+        ASSERT_TRUE(later([&] { return movesOn(host) == played + 1 && movesOn(guest) == played + 1; }, 20))
+            << played << "\n" << printed.toStdString();
+    }
+    for (CommunityGameRoomPage* page : {host, guest}) {
+        const Json position = roomJson(page)["position"];
+        EXPECT_NE(position["status"], "playing");
+        EXPECT_EQ(viewOf(page)->reading().winningLineOrComputed().size(), 4u);
+    }
+}
+
+TEST_F(DevServerRootsRoad, TheyLayTwoStonesOfGoPassAndCount)
+{
+    ASSERT_NO_FATAL_FAILURE(installBoth());
+    ASSERT_NO_FATAL_FAILURE(openGames(ana));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-go_9")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
+    CommunityGameRoomPage* host = roomOf(ana);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
+    ASSERT_NO_FATAL_FAILURE(openGames(ben));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
+    CommunityGameRoomPage* guest = roomOf(ben);
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<go::GoOnlineView*>(); };
+    ASSERT_TRUE(later([&] { return viewOf(host) != nullptr && viewOf(guest) != nullptr; }, 20)) << printed.toStdString();
+    // The page whose seat is to move, and its person.
+    const auto mover = [&](CommunityGameRoomPage*& page) {
+        return later([&] {
+            page = nullptr;
+            for (CommunityGameRoomPage* each : {host, guest})
+                if (viewOf(each)->myTurn()) page = each;
+            return page != nullptr;
+        }, 20);
+    };
+
+    // Black on the third line, White on the seventh; confirm-moves asks for a second tap.
+    const int points[] = {2 * 9 + 2, 6 * 9 + 6};
+    for (std::size_t played = 0; played < std::size(points); ++played) {
+        CommunityGameRoomPage* page = nullptr;
+        ASSERT_TRUE(mover(page)) << played;
+        go::GoBoardView* board = viewOf(page)->board();
+        const bool confirm = viewOf(page)->settings()->confirmMoves();
+        for (int press = 0; press < (confirm ? 2 : 1); ++press)
+            QTest::mouseClick(board->frame(), Qt::LeftButton, {}, board->pointCentre(points[played]).toPoint());
+        ASSERT_TRUE(later([&] { return movesOn(host) == played + 1 && movesOn(guest) == played + 1; }, 20))
+            << played << "\n" << printed.toStdString();
+    }
+    // Both pass, each answering the pass's confirmation.
+    for (int passed = 0; passed < 2; ++passed) {
+        CommunityGameRoomPage* page = nullptr;
+        ASSERT_TRUE(mover(page)) << passed;
+        const Person& person = page == host ? ana : ben;
+        ASSERT_NO_FATAL_FAILURE(tap(person, QStringLiteral("go-pass")));
+        ASSERT_NO_FATAL_FAILURE(tap(person, QStringLiteral("game-confirm-ok")));
+        ASSERT_TRUE(later([&] { return movesOn(host) == 3u + passed && movesOn(guest) == 3u + passed; }, 20))
+            << passed << "\n" << printed.toStdString();
+    }
+    // A count by agreement opens on both boards and both accept it; otherwise the passes counted at once.
+    const auto ended = [&](CommunityGameRoomPage* page) { return roomJson(page)["position"]["status"] != "playing"; };
+    ASSERT_TRUE(later([&] {
+        return (viewOf(host)->reading().inScoring() && viewOf(guest)->reading().inScoring()) || (ended(host) && ended(guest));
+    }, 20)) << printed.toStdString();
+    if (!ended(host)) {
+        // One after the other: each accepts the count as it stands once the other's answer reached it.
+        ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("go-accept")));
+        const int anaSeat = roomJson(host).value("my_seat", 0);
+        ASSERT_TRUE(later([&] { return viewOf(guest)->reading().accepted()[std::size_t(anaSeat)]; }, 20)) << printed.toStdString();
+        ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("go-accept")));
+    }
+    for (CommunityGameRoomPage* page : {host, guest}) {
+        ASSERT_TRUE(later([&] { return ended(page); }, 20)) << roomJson(page)["position"].dump() << printed.toStdString();
+        EXPECT_TRUE(viewOf(page)->reading().counted());
+        EXPECT_EQ(viewOf(page)->reading().stoneOfSeat(roomJson(page).value("my_seat", 0)) != 0, true);
     }
 }
 
