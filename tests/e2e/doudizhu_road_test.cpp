@@ -86,6 +86,7 @@ TEST_F(DdzRoad, TwoPlayAHandWithAComputerSeat)
     }
 
     bool refusedOutOfTurn = false;
+    int computerSteps = 0;
     for (int step = 0; step < 300; ++step) {
         const Json current = room(ana.token, id);
         const DdzView table = seen(ana.token, id, 0);
@@ -106,6 +107,7 @@ TEST_F(DdzRoad, TwoPlayAHandWithAComputerSeat)
             // The computer's step comes on the server's clock.
             const Json revision = current["revision"];
             ASSERT_TRUE(pumpUntil([&] { return room(ana.token, id)["revision"] != revision; }));
+            ++computerSteps;
             continue;
         }
         const int seat = *table.turn;
@@ -124,6 +126,7 @@ TEST_F(DdzRoad, TwoPlayAHandWithAComputerSeat)
     }
 
     EXPECT_TRUE(refusedOutOfTurn);
+    EXPECT_GT(computerSteps, 0);
     EXPECT_EQ(room(ana.token, id)["phase"], "finished");
     for (int seat = -1; seat < 2; ++seat) {
         const DdzView view = seen(seat < 0 ? cy.token : people[seat]->token, id, seat);
