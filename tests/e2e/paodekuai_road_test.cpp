@@ -5,9 +5,12 @@
 // none, and once the hand is over every hand is revealed and the scores are settled.
 #include "games/paodekuai/paodekuai_model.h"
 #include "games/paodekuai/paodekuai_rules.h"
+#include "games/paodekuai/paodekuai_settle.h"
 #include "tests/devserver/primary_dev_server.h"
 #include "tests/support/pump_until.h"
 #include "tools/kavos_devserver/dev_server.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -98,10 +101,16 @@ TEST_F(PdkRoad, TwoPeoplePlayAHandAgainstAComputerSeat)
         const int turn = *table.turn;
         const auto mover = std::ranges::find(people, turn, &Viewer::seat);
         if (mover == people.end()) {
-            // The computer plays on the server's clock, a second after its turn began.
+            // The computer plays on the server's clock, a second after its turn began: the room is asked
+            // again once its deadline has passed.
+            ASSERT_TRUE(table.deadlineAt.has_value() && table.serverNow.has_value());
+            const std::int64_t due = *table.deadlineAt - *table.serverNow;
+            QElapsedTimer waited;
+            waited.start();
             const std::size_t entries = table.trick.size();
             const int counts = std::accumulate(table.handCounts.begin(), table.handCounts.end(), 0);
             ASSERT_TRUE(pumpUntil([&] {
+                if (waited.elapsed() < due) return false;
                 const PdkView next = PdkView::parse(room(ana.token, id)["position"]);
                 return next.turn != turn || next.trick.size() != entries
                     || std::accumulate(next.handCounts.begin(), next.handCounts.end(), 0) != counts;
@@ -147,6 +156,7 @@ TEST_F(PdkRoad, TwoPeoplePlayAHandAgainstAComputerSeat)
         EXPECT_GT((*view.scores)[std::size_t(*view.winner)], 0);
         EXPECT_EQ(std::accumulate(view.scores->begin(), view.scores->end(), 0), 0);
         EXPECT_EQ(view.totals, *view.scores) << "the first hand's totals are its scores";
+        EXPECT_TRUE(paodekuai::pdkSettle(view).matches) << "the reader's settlement explains the scores";
     }
 }
 
