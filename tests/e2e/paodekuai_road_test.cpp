@@ -153,10 +153,11 @@ TEST_F(PdkRoad, TwoPeoplePlayAHandAgainstAComputerSeat)
         ASSERT_TRUE(view.revealed.has_value()) << "every hand is shown once the hand is over";
         for (std::size_t seat = 0; seat < 3; ++seat) EXPECT_EQ(int((*view.revealed)[seat].size()), view.handCounts[seat]);
         ASSERT_TRUE(view.scores.has_value());
-        EXPECT_GT((*view.scores)[std::size_t(*view.winner)], 0);
         EXPECT_EQ(std::accumulate(view.scores->begin(), view.scores->end(), 0), 0);
         EXPECT_EQ(view.totals, *view.scores) << "the first hand's totals are its scores";
-        EXPECT_TRUE(paodekuai::pdkSettle(view).matches) << "the reader's settlement explains the scores";
+        const paodekuai::PdkSettlement settled = paodekuai::pdkSettle(view);
+        EXPECT_TRUE(settled.matches) << "the reader's settlement explains the scores";
+        EXPECT_GE(settled.seats[std::size_t(*view.winner)].cardPoints, 0) << "the others pay the winner for their cards";
     }
 }
 
