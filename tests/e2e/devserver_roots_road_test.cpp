@@ -10,7 +10,7 @@
 // and her post reaches his copy of the group. They play a short game of gomoku the same way, Black's five
 // in a row ending it on both boards, a short game of hex in which the second seat takes the swap, and one of
 // connect four that the first seat wins down one column, and a game of go on nine lines that both pass and
-// count. Ana calls ben by voice and he accepts: the program's own coturn
+// count, and four steps of draughts before one resigns. Ana calls ben by voice and he accepts: the program's own coturn
 // ("--turn") relays the call, which the media stack may reach through the relay only.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
@@ -24,6 +24,8 @@
 #include "games/chess/chess_online_view.h"
 #include "games/connect4/connect4_board.h"
 #include "games/connect4/connect4_online_view.h"
+#include "games/draughts/draughts_board.h"
+#include "games/draughts/draughts_online_view.h"
 #include "games/go/go_board.h"
 #include "games/go/go_online_view.h"
 #include "games/gomoku/gomoku_board.h"
@@ -631,6 +633,57 @@ TEST_F(DevServerRootsRoad, TheyLayTwoStonesOfGoPassAndCount)
         ASSERT_TRUE(later([&] { return ended(page); }, 20)) << roomJson(page)["position"].dump() << printed.toStdString();
         EXPECT_TRUE(viewOf(page)->reading().counted());
         EXPECT_EQ(viewOf(page)->reading().stoneOfSeat(roomJson(page).value("my_seat", 0)) != 0, true);
+    }
+}
+
+TEST_F(DevServerRootsRoad, TheyStepFourTimesAtDraughtsAndOneResigns)
+{
+    ASSERT_NO_FATAL_FAILURE(installBoth());
+    ASSERT_NO_FATAL_FAILURE(openGames(ana));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-draughts_10")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
+    CommunityGameRoomPage* host = roomOf(ana);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
+    ASSERT_NO_FATAL_FAILURE(openGames(ben));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
+    CommunityGameRoomPage* guest = roomOf(ben);
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<draughts::DraughtsOnlineView*>(); };
+    ASSERT_TRUE(later([&] { return viewOf(host) != nullptr && viewOf(guest) != nullptr; }, 20)) << printed.toStdString();
+
+    // Each seat in turn taps one of the steps its board offers: the piece, then its landing (twice when the
+    // landing only previews).
+    for (std::size_t played = 0; played < 4; ++played) {
+        CommunityGameRoomPage* mover = nullptr;
+        ASSERT_TRUE(later([&] {
+            for (CommunityGameRoomPage* page : {host, guest})
+                if (viewOf(page)->myTurn() && !viewOf(page)->board()->params().legalMoves.empty()) mover = page;
+            return mover != nullptr;
+        }, 20)) << played;
+        draughts::DraughtsBoardView* board = viewOf(mover)->board();
+        std::optional<draughts::DraughtsMove> step;
+        for (const draughts::DraughtsMove& move : board->params().legalMoves)
+            if (move.path.size() == 1 && move.captured.empty()) step = move;
+        ASSERT_TRUE(step.has_value()) << played;
+        QTest::mouseClick(board, Qt::LeftButton, {}, board->pointOf(step->from).toPoint());
+        QTest::mouseClick(board, Qt::LeftButton, {}, board->pointOf(step->path.front()).toPoint());
+        if (!later([&] { return movesOn(host) == played + 1 && movesOn(guest) == played + 1; }, 2))
+            QTest::mouseClick(board, Qt::LeftButton, {}, board->pointOf(step->path.front()).toPoint());
+        ASSERT_TRUE(later([&] { return movesOn(host) == played + 1 && movesOn(guest) == played + 1; }, 20))
+            << played << "\n" << printed.toStdString();
+    }
+    // Ben resigns from his action bar and confirms.
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("draughts-resign")));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-confirm-ok")));
+    for (CommunityGameRoomPage* page : {host, guest}) {
+        ASSERT_TRUE(later([&] { return roomJson(page)["position"]["status"] != "playing"; }, 20)) << printed.toStdString();
+        EXPECT_EQ(roomJson(page)["position"]["reason"], "resign");
     }
 }
 
