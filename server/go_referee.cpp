@@ -24,14 +24,6 @@ std::optional<int> numberIn(const std::string& text)
     return value;
 }
 
-std::optional<int> integerAt(const Json& map, const char* key)
-{
-    if (!map.is_object()) return std::nullopt;
-    const auto found = map.find(key);
-    if (found == map.end() || !found->is_number_integer()) return std::nullopt;
-    return found->get<int>();
-}
-
 std::vector<std::string> recordOf(const Json& position)
 {
     std::vector<std::string> moves;
@@ -41,7 +33,7 @@ std::vector<std::string> recordOf(const Json& position)
     return moves;
 }
 
-int handicapOf(const Json& position) { return std::max(0, integerAt(position, "handicap").value_or(0)); }
+int handicapOf(const Json& position) { return std::max(0, refereeInt(position, "handicap").value_or(0)); }
 
 std::optional<double> komiOf(const Json& position)
 {
@@ -80,8 +72,8 @@ std::vector<int> deadOf(const Json& position, int size)
     const Json& scoring = position.contains("scoring") ? position["scoring"] : Json();
     if (!scoring.is_object() || !scoring.contains("dead") || !scoring["dead"].is_array()) return dead;
     for (const Json& entry : scoring["dead"]) {
-        const std::optional<int> row = integerAt(entry, "row");
-        const std::optional<int> col = integerAt(entry, "col");
+        const std::optional<int> row = refereeInt(entry, "row");
+        const std::optional<int> col = refereeInt(entry, "col");
         if (row && col && *row >= 0 && *row < size && *col >= 0 && *col < size) dead.push_back(*row * size + *col);
     }
     return dead;
@@ -135,7 +127,7 @@ Json GoReferee::start(int seats, const Json& options, GameRandom& random) const
 {
     Json position = TwoSeatReferee::start(seats, options, random);
     position["v"] = 2;
-    const int handicap = std::clamp(integerAt(options, "handicap").value_or(0), 0, size_ == 9 ? 5 : 9);
+    const int handicap = std::clamp(refereeInt(options, "handicap").value_or(0), 0, size_ == 9 ? 5 : 9);
     const std::string colors = options.is_object() && options.contains("colors") && options["colors"].is_string()
                                    ? options["colors"].get<std::string>()
                                    : std::string("random");
@@ -169,8 +161,8 @@ GameReferee::Outcome GoReferee::apply(const Json& position, int seat, const Json
         if (type == "pass") {
             move = Json{{"type", "move"}, {"point", go::kGoPass}};
         } else {
-            const std::optional<int> row = integerAt(action, "row");
-            const std::optional<int> col = integerAt(action, "col");
+            const std::optional<int> row = refereeInt(action, "row");
+            const std::optional<int> col = refereeInt(action, "col");
             if (!row || !col || *row < 0 || *row >= size_ || *col < 0 || *col >= size_) return {std::nullopt, QStringLiteral("No such point")};
             move = Json{{"type", "move"}, {"point", *row * size_ + *col}};
         }
@@ -178,8 +170,8 @@ GameReferee::Outcome GoReferee::apply(const Json& position, int seat, const Json
         return {std::nullopt, QStringLiteral("The stones are being counted")};
     }
     if (textAt(move, "type") == "move" && position.is_object() && position.value("status", "") == "playing" &&
-        integerAt(position, "turn") == seat) {
-        const std::optional<int> point = integerAt(move, "point");
+        refereeInt(position, "turn") == seat) {
+        const std::optional<int> point = refereeInt(move, "point");
         if (!point) return {std::nullopt, QStringLiteral("No such point")};
         if (const std::optional<QString> refused = refusal(position, *point)) return {std::nullopt, *refused};
     }
@@ -190,7 +182,7 @@ GameReferee::Outcome GoReferee::apply(const Json& position, int seat, const Json
     if (next.value("status", "") == "playing" && textAt(move, "type") == "move") {
         const std::optional<GoPosition> game = replayed(size_, next);
         // The two passes must both follow the last resumption.
-        const int sinceResumed = int(game ? game->history().size() : 0) - integerAt(next, "resumed_at").value_or(0);
+        const int sinceResumed = int(game ? game->history().size() : 0) - refereeInt(next, "resumed_at").value_or(0);
         if (game && game->bothPassed() && sinceResumed >= 2) {
             if (next.contains("scoring")) {
                 next["scoring"] = openScoring({}, size_);
@@ -225,8 +217,8 @@ GameReferee::Outcome GoReferee::count(const Json& position, int seat, const Json
         if (next["scoring"]["accepted"][std::size_t(1 - seat)] == true) settle(next, *game, dead);
         return {next, {}};
     }
-    const std::optional<int> row = integerAt(action, "row");
-    const std::optional<int> col = integerAt(action, "col");
+    const std::optional<int> row = refereeInt(action, "row");
+    const std::optional<int> col = refereeInt(action, "col");
     if (!row || !col || *row < 0 || *row >= size_ || *col < 0 || *col >= size_) return {std::nullopt, QStringLiteral("No such point")};
     const int point = *row * size_ + *col;
     if (game->board()[std::size_t(point)] == go::kGoEmpty) return {std::nullopt, QStringLiteral("No stone there")};
@@ -288,8 +280,8 @@ std::optional<Json> GoReferee::botAction(const Json& position, int seat, GameRan
             return Json{{"type", "accept_score"}};
         return std::nullopt;
     }
-    if (!position.is_object() || position.value("status", "") != "playing" || integerAt(position, "turn") != seat) return std::nullopt;
-    if (const std::optional<int> offer = integerAt(position, "draw_offer"); offer && *offer != seat) return Json{{"type", "draw_decline"}};
+    if (!position.is_object() || position.value("status", "") != "playing" || refereeInt(position, "turn") != seat) return std::nullopt;
+    if (const std::optional<int> offer = refereeInt(position, "draw_offer"); offer && *offer != seat) return Json{{"type", "draw_decline"}};
     const std::optional<GoPosition> game = replayed(size_, position);
     if (!game) return std::nullopt;
     // Any legal stone, or a pass: the computer seat passes when it draws one, or has nothing left.
@@ -302,7 +294,7 @@ std::optional<Json> GoReferee::botAction(const Json& position, int seat, GameRan
 std::variant<TwoSeatReferee::Played, QString> GoReferee::play(const std::vector<std::string>&, const Json& action) const
 {
     // The apply step judged the move with the room's handicap and komi, which the record alone lacks.
-    const std::optional<int> point = integerAt(action, "point");
+    const std::optional<int> point = refereeInt(action, "point");
     if (!point) return QStringLiteral("No such point");
     Played result;
     result.entry = std::to_string(*point);

@@ -5,7 +5,7 @@
 #include "vs_computer_screens.h"
 
 #include "games/draughts/draughts_ai_page.h"
-#include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_controls.h"
 #include "games/draughts/draughts_settings.h"
 #include "games/shell/game_feedback.h"
 #include "platform/preferences.h"

@@ -13,7 +13,7 @@
 #include "games/ludo/ludo_scene.h"
 #include "games/ludo/ludo_settings.h"
 #include "games/ludo/ludo_table.h"
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_feedback.h"
 
 #include <QGridLayout>

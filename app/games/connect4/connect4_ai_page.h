@@ -6,7 +6,7 @@
 #pragma once
 
 #include "games/connect4/connect4_ai_async.h"
-#include "games/connect4/connect4_ai_pieces.h"
+#include "games/connect4/connect4_page_controls.h"
 #include "games/connect4/connect4_board.h"
 #include "games/connect4/connect4_local_game.h"
 #include "games/shell/game_ai_choice.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "base/json.h"
-#include "games/connect4/connect4_ai_pieces.h"
+#include "games/connect4/connect4_page_controls.h"
 #include "games/connect4/connect4_board.h"
 #include "games/connect4/connect4_server_view.h"
 #include "games/shell/board_room_frame.h"

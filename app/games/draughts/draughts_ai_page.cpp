@@ -1,7 +1,7 @@
 // The draughts set-up sheet and the page against the computer.
 #include "games/draughts/draughts_ai_page.h"
 
-#include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_controls.h"
 #include "games/draughts/draughts_page_texts.h"
 #include "games/draughts/draughts_piece_art.h"
 #include "games/draughts/draughts_rules_sheet.h"

@@ -7,7 +7,7 @@
 #include "games/draughts/draughts_board_animation.h"
 #include "games/draughts/draughts_move_match.h"
 #include "games/draughts/draughts_movegen.h"
-#include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_controls.h"
 #include "games/draughts/draughts_page_texts.h"
 #include "games/draughts/draughts_rules_sheet.h"
 #include "games/draughts/draughts_settings.h"

@@ -1,4 +1,4 @@
-// The hex page pieces.
+// The hex page controls.
 #include "games/hex/hex_page_controls.h"
 
 #include "games/hex/hex_board_painter.h"

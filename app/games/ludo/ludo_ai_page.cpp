@@ -8,7 +8,7 @@
 #include "games/ludo/ludo_state.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_table.h"
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"

@@ -3,7 +3,7 @@
 
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_strings.h"
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"

@@ -8,7 +8,7 @@
 #include "games/ludo/ludo_plane.h"
 #include "games/ludo/ludo_state.h"
 #include "games/ludo/ludo_strings.h"
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_texts.h"
 #include "games/shell/rules_sheet_frame.h"

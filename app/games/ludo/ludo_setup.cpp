@@ -5,7 +5,7 @@
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_state.h"
 #include "games/ludo/ludo_strings.h"
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"

@@ -6,7 +6,7 @@
 #include "base/json_fwd.h"
 #include "games/ludo/ludo_model.h"
 #include "games/ludo/ludo_result_sheet.h"
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_online_views.h"
 
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "games/ludo/ludo_model.h"
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 
 #include <map>
 #include <optional>

@@ -2,7 +2,7 @@
 // one tap target highlighted while the user can roll) and the body that places the table's parts.
 #pragma once
 
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "games/draughts/draughts_ai_page.h"
 
 #include "games/draughts/draughts_ai.h"
-#include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_controls.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"

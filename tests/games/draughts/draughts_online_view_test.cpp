@@ -5,7 +5,7 @@
 
 #include "games/draughts/draughts_board_animation.h"
 #include "games/draughts/draughts_move_match.h"
-#include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_controls.h"
 #include "games/draughts/draughts_page_texts.h"
 #include "games/shell/game_clock_view.h"
 #include "games/shell/game_online_views.h"

@@ -1,4 +1,4 @@
-// The hex page pieces: the status line's Place button, the colour line, the swap banner with the
+// The hex page controls: the status line's Place button, the colour line, the swap banner with the
 // keyboard, the swap confirmation answering Enter and Escape, and the settings sheet's four switches.
 #include "games/hex/hex_page_controls.h"
 

@@ -1,5 +1,5 @@
-// The draughts page pieces.
-#include "games/draughts/draughts_page_pieces.h"
+// The draughts page controls.
+#include "games/draughts/draughts_page_controls.h"
 
 #include "games/draughts/draughts_board_painter.h"
 #include "games/draughts/draughts_page_texts.h"

@@ -5,7 +5,7 @@
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_dice.h"
 #include "games/ludo/ludo_scene.h"
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 #include "tests/support/virtual_clock.h"
 #include "tests/verad/verad_widget_fixture.h"
 

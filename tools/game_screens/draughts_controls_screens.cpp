@@ -1,10 +1,10 @@
 // The draughts rules sheet on its variant's pages (the goal, the choice under both capture rules, the
-// crowning during a capture, the draws) and the page pieces alone: the status line offering routes and
+// crowning during a capture, the draws) and the page controls alone: the status line offering routes and
 // with a pending move, the material bar, and the settings sheet.
 #include "game_screens.h"
 #include "vs_computer_screens.h"
 
-#include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_controls.h"
 #include "games/draughts/draughts_rules_sheet.h"
 #include "games/draughts/draughts_settings.h"
 #include "games/shell/game_feedback.h"

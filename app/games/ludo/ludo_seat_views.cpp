@@ -1,5 +1,5 @@
 // The ludo table's seat views: countdown, ring, pill, medal, avatars and the seat panel.
-#include "games/ludo/ludo_table_pieces.h"
+#include "games/ludo/ludo_seat_views.h"
 
 #include "games/ludo/ludo_dice.h"
 #include "games/ludo/ludo_plane.h"

@@ -1,6 +1,6 @@
 // The draughts page pieces: the material bar's counts and emphasis, the status line's route chooser and
 // pending move, the toast's timings, the layout's two shapes, the switches' defaults, and the texts.
-#include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_controls.h"
 
 #include "games/draughts/draughts_board_painter.h"
 #include "games/draughts/draughts_page_texts.h"

@@ -1,4 +1,4 @@
-// The small pieces the connect four page against the computer shares with the online view: the toast with
+// The small controls the connect four page against the computer shares with the online view: the toast with
 // its timings, the status line with its Drop button, the coaching tip, the settings sheet, the disc avatar
 // of the player bars and the page shape whose board keeps cols + 0.5 cells to rows + 2.
 #pragma once

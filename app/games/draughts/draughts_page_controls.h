@@ -1,4 +1,4 @@
-// The pieces both draughts screens are assembled from: the toast over the board, the board area that
+// The controls both draughts screens are assembled from: the toast over the board, the board area that
 // stacks it, the status line under the board (the pending move with its Play button, or the choice
 // between capture routes), the material bar, and the layout for wide and narrow windows.
 #pragma once

@@ -1,5 +1,5 @@
-// The connect four page pieces.
-#include "games/connect4/connect4_ai_pieces.h"
+// The connect four page controls.
+#include "games/connect4/connect4_page_controls.h"
 
 #include "games/connect4/connect4_board_painter.h"
 #include "games/connect4/connect4_strings.h"
