@@ -12,13 +12,8 @@
 // connect four that the first seat wins down one column, and a game of go on nine lines that both pass and
 // count, and four steps of draughts before one resigns. Ana calls ben by voice and he accepts: the program's own coturn
 // ("--turn") relays the call, which the media stack may reach through the relay only.
-#include "conversation/chat_composer.h"
-#include "conversation/chat_screen.h"
-#include "conversation/chat_transcript_view.h"
-#include "conversation/media_message_bubble.h"
-#include "conversation/verad_chat_list.h"
-#include "crypto/crypto_service.h"
-#include "engine/linked_messengers.h"
+#include "tests/e2e/devserver_roots_fixture.h"
+
 #include "games/chess/chess_board.h"
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_online_view.h"
@@ -32,293 +27,11 @@
 #include "games/gomoku/gomoku_online_view.h"
 #include "games/hex/hex_online_view.h"
 #include "games/shell/zoomable_board.h"
-#include "games/room/room_session.h"
-#include "games/room_page/community_game_room_page.h"
-#include "groups/chat_group.h"
-#include "groups/groups.h"
-#include "messaging/send_operations.h"
-#include "entry/app_features.h"
-#include "entry/kavo_private_chat_app.h"
-#include "home/home_screen.h"
-#include "verad/verad_navigation.h"
-#include "net/app_config.h"
-#include "platform/folders.h"
-#include "session/app_state.h"
-#include "store/local_store.h"
-#include "tests/devserver/dev_http.h"
-#include "tests/e2e/devserver_program.h"
-#include "tests/e2e/road_steps.h"
-#include "tests/e2e/root_sign_in.h"
-#include "tests/entry/root_fixture.h"
-#include "tests/support/run_sync.h"
-#include "verad/verad_buttons.h"
-#include "verad/verad_frames.h"
-#include "verad/verad_navigator.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QImage>
-#include <QLineEdit>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QDateTime>
 #include <QTest>
-
-#include <memory>
-
-#if KAVO_ROAD_CALLS
-#include "calls/call_controller.h"
-#include "calls/call_integration.h"
-#include "calls/call_turn_lease.h"
-#include "calls/screens/incoming_call_overlay.h"
-#include "calls/screens/kavo_call_screen.h"
-#include "platform/webrtc/webrtc_call_media_stack.h"
-#endif
-
 
 namespace kavo::test {
 namespace {
-
-// One person's installation: its own folders, its own native side, its root and the session the server gave.
-struct Person {
-    explicit Person(QString name) : name(std::move(name)) {}
-    QString name;
-    engine::LinkedMessengers messengers;
-    std::unique_ptr<KavoPrivateChatApp> root;
-    QString publicKey;
-    QString token;
-    QString id;
-
-    template <typename T = QWidget> T* shown(const QString& key) const
-    {
-        for (T* each : root->findChildren<T*>(key))
-            if (each->isVisible()) return each;
-        return nullptr;
-    }
-    // The room page in front, once its room is loaded.
-    [[nodiscard]] CommunityGameRoomPage* room() const
-    {
-        if (root->navigator()->currentName() != u"game-room") return nullptr;
-        for (CommunityGameRoomPage* page : root->findChildren<CommunityGameRoomPage*>())
-            if (page->isVisible() && page->session().room()) return page;
-        return nullptr;
-    }
-    [[nodiscard]] std::shared_ptr<GroupState> groups() const { return root->features()->groups().lock(); }
-};
-
-// The wall clock of the program: the leases the program hands out are checked against it.
-Timestamp wallNow()
-{
-    return Timestamp::fromMicros(QDateTime::currentSecsSinceEpoch() * 1'000'000);
-}
-
-class DevServerRootsRoad : public RootTest, protected DevServerProgram {
-protected:
-    void SetUp() override
-    {
-        RootTest::SetUp();
-        clock.setWallTime(wallNow());
-        ASSERT_TRUE(startProgram({QStringLiteral("--turn")})) << printed.toStdString();
-    }
-    void TearDown() override
-    {
-        for (Person* each : {&ben, &ana})
-            if (each->root) runSync(each->root->shutdown());
-        ben.root.reset();
-        ana.root.reset();
-        stopProgram();
-        RootTest::TearDown();
-    }
-
-
-    // The person's root over its own folders, past init, configured for the program; then its key paired
-    // with the program, the code approved on its input, and the stored session started.
-    void install(Person& person)
-    {
-        KavoPrivateChatApp::Setup setup =
-            KavoPrivateChatApp::productionSetup(clock, StandardFolders(QDir(folder()).filePath(person.name)));
-#if KAVO_ROAD_CALLS
-        WebRtcCallStackOptions media;
-        media.testAudio = true;
-        media.loopbackCandidates = true;
-        // Loopback peers would meet directly: only the relay's candidates may carry the call.
-        media.relayOnly = true;
-        setup.features->callMediaStack = [media] { return std::make_unique<WebRtcCallMediaStack>(media); };
-#endif
-        setup.darkPreference = dark;
-        setup.messenger = &person.messengers.appSide();
-        setup.startInit = false;
-        person.root = std::make_unique<KavoPrivateChatApp>(std::move(setup));
-        person.root->setWindowTitle(person.name);
-        person.root->resize(480, 760);
-        person.root->show();
-        QCoreApplication::processEvents();
-        runSync(person.root->state().init());
-        person.root->state().saveConfig(AppConfig(origin, AppLanguage::en));
-        person.publicKey = runSync(person.root->features()->kernel().crypto.ensurePublicKey());
-
-        const DevHttp::Answer login = http.call("POST", QStringLiteral("/auth/devices/login"), {},
-                                                Json{{"username", person.name}, {"password", "pw"}, {"device_name", "desk"},
-                                                     {"platform", "windows"}, {"public_key", person.publicKey}});
-        ASSERT_EQ(login.status, 200);
-        const QString pending = jsonString(login.body["pending_token"]).value_or(QString());
-        const QRegularExpressionMatch code = awaitLine(QStringLiteral(R"(pairing code (\d{6}) for %1)").arg(person.name));
-        ASSERT_TRUE(code.hasMatch()) << printed.toStdString();
-        program.write(QStringLiteral("approve %1\n").arg(code.captured(1)).toUtf8());
-        ASSERT_TRUE(awaitLine(QStringLiteral("approved %1").arg(person.name)).hasMatch());
-        const DevHttp::Answer approved = http.call("GET", QStringLiteral("/auth/devices/status"), pending);
-        ASSERT_EQ(approved.body.value("status", ""), "approved");
-        person.token = jsonString(approved.body["token"]).value_or(QString());
-        person.id = jsonString(approved.body["user"]["id"]).value_or(QString());
-        UserAccount account = UserAccount::fromJson(approved.body["user"]);
-        ASSERT_NO_FATAL_FAILURE(signInStoredPrimary(*person.root, person.token.toUtf8(), account));
-    }
-
-    // Turns the event loop and moves the virtual clock a second at a time until the condition holds.
-    [[nodiscard]] bool later(const std::function<bool()>& condition, int seconds = 60)
-    {
-        for (int second = 0; second < seconds; ++second) {
-            if (pumpUntil([&] {
-                    VeradFrames::pump();
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return condition();
-                }, 40))
-                return true;
-            clock.advance(std::chrono::seconds(1));
-        }
-        return condition();
-    }
-
-    // The person's conversation with the peer opened from its row, loaded.
-    ChatScreen* openConversation(const Person& person, const Person& peer)
-    {
-        VeradConversationRow* row = nullptr;
-        EXPECT_TRUE(later([&] { return (row = person.shown<VeradConversationRow>(QStringLiteral("conversation-row-") + peer.id)) != nullptr; }))
-            << person.name.toStdString();
-        if (!row) return nullptr;
-        QTest::mouseClick(row, Qt::LeftButton);
-        ChatScreen* chat = nullptr;
-        EXPECT_TRUE(later([&] {
-            chat = person.shown<ChatScreen>(QStringLiteral("conversation-") + peer.id);
-            return chat && chat->loaded();
-        })) << person.name.toStdString();
-        return chat;
-    }
-    void type(const Person& person, const QString& text)
-    {
-        auto* input = person.shown<ChatComposerField>(QStringLiteral("chat-message-input"));
-        ASSERT_NE(input, nullptr) << person.name.toStdString();
-        input->setFocus();
-        QTest::keyClicks(input, text);
-        QTest::keyClick(input, Qt::Key_Return);
-    }
-    [[nodiscard]] static bool holds(ChatScreen* chat, const QString& text)
-    {
-        if (!chat) return false;
-        for (const store::MessageRecord& message : chat->visibleMessages())
-            if (message->body() == text) return true;
-        return false;
-    }
-
-    // The picture at the path attached in the person's open conversation and sent from the preview sheet.
-    void sendPicture(const Person& person, ChatScreen* chat, const QString& path)
-    {
-        ASSERT_TRUE(later([&] { return chat->composer()->attachButton()->isEnabled(); }));
-        QTest::mouseClick(chat->composer()->attachButton(), Qt::LeftButton);
-        ASSERT_TRUE(later([&] { return person.shown(QStringLiteral("chat-attachment-chooseImage")) != nullptr; }, 5));
-        QTest::mouseClick(person.shown(QStringLiteral("chat-attachment-chooseImage")), Qt::LeftButton);
-        const auto openDialog = []() -> QFileDialog* {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
-            return nullptr;
-        };
-        ASSERT_TRUE(later([&] { return openDialog() != nullptr; }, 5));
-        auto* fileName = openDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(fileName, nullptr);
-        // Pasted, not typed: typing would open the field's completion list.
-        fileName->setText(path);
-        QTest::keyClick(fileName, Qt::Key_Return);
-        QAbstractButton* send = nullptr;
-        ASSERT_TRUE(later([&] {
-            send = person.shown<QAbstractButton>(QStringLiteral("media-preview-send"));
-            return send && send->isEnabled();
-        }));
-        QTest::mouseClick(send, Qt::LeftButton);
-    }
-    // A picture message of the conversation whose bubble shows the picture.
-    [[nodiscard]] static bool showsPicture(ChatScreen* chat)
-    {
-        if (!chat) return false;
-        for (const store::MessageRecord& message : chat->visibleMessages()) {
-            if (message->kind != MessageKind::image || message->id.startsWith(QStringLiteral("pending-"))) continue;
-            QWidget* row = chat->transcript()->rowWidget(chat->messageUiId(*message));
-            auto* bubble = row ? row->findChild<MediaMessageBubble*>() : nullptr;
-            if (bubble && bubble->showsPicture()) return true;
-        }
-        return false;
-    }
-
-    // Both installed, each listing the other.
-    void installBoth()
-    {
-        ASSERT_NO_FATAL_FAILURE(install(ana));
-        ASSERT_NO_FATAL_FAILURE(install(ben));
-        ASSERT_TRUE(later([&] { return ana.root->state().contacts().contacts.size() == 1; })) << printed.toStdString();
-        ASSERT_TRUE(later([&] { return ben.root->state().contacts().contacts.size() == 1; })) << printed.toStdString();
-    }
-
-    // Taps the element the person's window shows once it is there and enabled.
-    void tap(const Person& person, const QString& key)
-    {
-        QAbstractButton* button = nullptr;
-        ASSERT_TRUE(later([&] {
-            button = person.shown<QAbstractButton>(key);
-            return button && button->isEnabled();
-        }, 20)) << person.name.toStdString() << ": " << key.toStdString() << "\n" << printed.toStdString();
-        button->click();
-    }
-    void openGames(const Person& person)
-    {
-        auto* home = person.shown<HomeScreen>(QStringLiteral("home-screen"));
-        ASSERT_NE(home, nullptr) << person.name.toStdString();
-        QTest::mouseClick(home->bar()->destination(HomeScreen::games), Qt::LeftButton);
-    }
-    [[nodiscard]] CommunityGameRoomPage* roomOf(const Person& person)
-    {
-        CommunityGameRoomPage* page = nullptr;
-        EXPECT_TRUE(later([&] { return (page = person.room()) != nullptr; }, 20)) << person.name.toStdString() << printed.toStdString();
-        if (page) person.root->navigator()->finishTransition();
-        return page;
-    }
-    static Json roomJson(CommunityGameRoomPage* page) { return page->session().room().value_or(Json::object()); }
-    static std::size_t movesOn(CommunityGameRoomPage* page)
-    {
-        const Json moves = roomJson(page)["position"].value("moves", Json::array());
-        return moves.is_array() ? moves.size() : 0;
-    }
-    // The move tapped on the board of the page whose seat is to move, the piece first, then its square.
-    void playMove(CommunityGameRoomPage* first, CommunityGameRoomPage* second, const char* from, const char* to)
-    {
-        CommunityGameRoomPage* mover = nullptr;
-        ASSERT_TRUE(later([&] {
-            for (CommunityGameRoomPage* page : {first, second}) {
-                const Json room = roomJson(page);
-                auto* view = page->findChild<chess::ChessOnlineView*>();
-                if (view && view->mayMove() && room["position"].value("turn", -1) == room.value("my_seat", -2)) mover = page;
-            }
-            return mover != nullptr;
-        }, 20)) << from << to;
-        auto* board = mover->findChild<chess::ChessOnlineView*>()->board();
-        QTest::mouseClick(board, Qt::LeftButton, {}, board->squareRect(chess::parseSquare(from)).center().toPoint());
-        QTest::mouseClick(board, Qt::LeftButton, {}, board->squareRect(chess::parseSquare(to)).center().toPoint());
-    }
-
-    DevHttp http{[this] { return origin; }};
-    Person ana{QStringLiteral("ana")};
-    Person ben{QStringLiteral("ben")};
-};
 
 TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherTradeTextsAndAPicture)
 {
@@ -349,6 +62,22 @@ TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherTradeTextsAndAPicture)
 
 TEST_F(DevServerRootsRoad, TheyPlayThreeMovesOfOnlineChessFromTheHallAndTheRoomsInvitation)
 {
+    // The move tapped on the board of the page whose seat is to move, the piece first, then its square.
+    const auto playMove = [&](CommunityGameRoomPage* first, CommunityGameRoomPage* second, const char* from, const char* to) {
+        CommunityGameRoomPage* mover = nullptr;
+        ASSERT_TRUE(later([&] {
+            for (CommunityGameRoomPage* page : {first, second}) {
+                const Json room = roomJson(page);
+                auto* view = page->findChild<chess::ChessOnlineView*>();
+                if (view && view->mayMove() && room["position"].value("turn", -1) == room.value("my_seat", -2)) mover = page;
+            }
+            return mover != nullptr;
+        }, 20)) << from << to;
+        auto* board = mover->findChild<chess::ChessOnlineView*>()->board();
+        QTest::mouseClick(board, Qt::LeftButton, {}, board->squareRect(chess::parseSquare(from)).center().toPoint());
+        QTest::mouseClick(board, Qt::LeftButton, {}, board->squareRect(chess::parseSquare(to)).center().toPoint());
+    };
+
     ASSERT_NO_FATAL_FAILURE(installBoth());
 
     // Ana's chess card, "Invite a friend", "Create and invite": her waiting room.
