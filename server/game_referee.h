@@ -44,6 +44,8 @@ struct GameTable {
     int round = 1;
     // The seats nobody took when the host started (empty: every seat taken).
     std::vector<bool> open;
+    // The host's seat; -1 when the host sits out.
+    int hostSeat = -1;
     [[nodiscard]] int seats() const { return int(computers.size()); }
 };
 

@@ -13,6 +13,7 @@
 #include "server/guandan_referee.h"
 #include "server/hex_referee.h"
 #include "server/ludo_referee.h"
+#include "server/match3_challenge_referee.h"
 #include "server/paodekuai_referee.h"
 #include "server/reversi_referee.h"
 #include "server/tacit_quiz_referee.h"
@@ -42,6 +43,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(doudizhuGameId), std::make_shared<DoudizhuReferee>());
     model.setReferee(QString::fromLatin1(paodekuaiGameId), std::make_shared<PaodekuaiReferee>());
     model.setReferee(QString::fromLatin1(tacitQuizGameId), std::make_shared<TacitQuizReferee>());
+    model.setReferee(QString::fromLatin1(match3GameId), std::make_shared<Match3ChallengeReferee>(match3EmbeddedLevels()));
 }
 
 } // namespace kavo::gameserver

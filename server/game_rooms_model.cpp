@@ -630,6 +630,7 @@ void GameRoomsModel::startGame(Room& room)
         table.open.push_back(!room.seats[seat]);
     }
     table.nowMillis = clock_.now().millis();
+    table.hostSeat = room.seatOf(room.hostId);
     room.position = referee->second->startTable(table, room.options, *room.random);
     // The client picks a game's view by the position's family.
     if (room.position.is_object() && !room.position.contains("family")) room.position["family"] = textOf(room.game, "family");
