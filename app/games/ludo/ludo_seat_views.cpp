@@ -427,6 +427,11 @@ void LudoSeatPanel::rebuild(bool first)
     row->addWidget(block);
     row->addWidget(words_);
     if (dice_ != nullptr) row->addWidget(dice_);
+    // Children made after the panel is shown would show only on a queued event: until then the layout
+    // counts them out and the table would place the panel at the size of its margins.
+    block->show();
+    words_->show();
+    if (dice_ != nullptr) dice_->show();
     if (first) {
         highlight_ = active() ? 1 : 0;
         opacity_ = in_.mood == LudoSeatMood::retired ? 0.55 : 1;

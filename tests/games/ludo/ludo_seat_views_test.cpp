@@ -151,3 +151,24 @@ TEST_F(LudoSeatPanels, SizesMirroringRetirementAndTheOwnDie)
     LudoSeatPanel& own = panel(in);
     EXPECT_EQ(own.rowOrder().size(), 2U) << "the own panel has no die";
 }
+
+TEST_F(LudoSeatPanels, AShownPanelThatTurnsToItsTurnKeepsItsSizeAtOnce)
+{
+    LudoSeatPanelInputs in;
+    in.name = QStringLiteral("You");
+    in.status = QStringLiteral("0/4 home");
+    in.hue = &ludoHue(QStringLiteral("red"));
+    in.die = &scene_.die(0);
+    in.mood = LudoSeatMood::idle;
+    in.big = true;
+    LudoSeatPanel& own = panel(in);
+    own.show();
+    const QSize before = own.sizeHint();
+    ASSERT_GT(before.width(), 100);
+    // The table lays the panels out right after their inputs change, before any queued event runs.
+    in.mood = LudoSeatMood::turn;
+    own.setInputs(in);
+    own.layout()->activate();
+    EXPECT_GE(own.sizeHint().width(), before.width() - 4);
+    EXPECT_GE(own.sizeHint().height(), before.height() - 4);
+}
