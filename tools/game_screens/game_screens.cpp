@@ -223,6 +223,7 @@ int main(int argc, char** argv)
     addRiichiScreens();
     addMatch3Screens();
     addMatch3SoloScreens();
+    addMatch3CoverScreens();
     addLudoScreens();
     addLudoTableScreens();
     addLudoRoomScreens();

@@ -145,6 +145,8 @@ void addChineseCheckersOnlineScreens();
 void addMatch3Screens();
 // The match-3 solo road: level map, level page and results.
 void addMatch3SoloScreens();
+// The match-3 cover, plain and greyed, at the hall's sizes.
+void addMatch3CoverScreens();
 // The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.
 void addLudoScreens();
 // The ludo table and the game against the computer, and its page to play in a window.

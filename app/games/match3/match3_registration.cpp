@@ -1,6 +1,7 @@
 // Match-3's entry in the hall.
 #include "games/match3/match3_registration.h"
 
+#include "games/match3/match3_cover.h"
 #include "games/match3/match3_levels_page.h"
 #include "games/shell/game_services.h"
 
@@ -16,6 +17,7 @@ void registerMatch3Game(GameServices& games, Match3Services services)
     GameHallEntry entry;
     entry.soloPage = [solo](QWidget* context, const Json& game) { openMatch3Levels(context, *solo, game); };
     games.hallEntries.add(QStringLiteral("match3"), std::move(entry));
+    registerMatch3Cover(games.coverArts);
 }
 
 } // namespace kavo::match3

@@ -56,23 +56,7 @@ void PdkCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
         paintCover(painter, size);
         return;
     }
-    // One layer over the whole size, composed through the filter.
-    const double ratio = std::max(1.0, veradPixelRatio(painter));
-    QImage layer((size * ratio).toSize(), QImage::Format_ARGB32);
-    if (layer.isNull()) return;
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.scale(ratio, ratio);
-        paintCover(p, size);
-    }
-    const GameArtFilter& filter = *filter_;
-    for (int y = 0; y < layer.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
-        std::transform(line, line + layer.width(), line, [&filter](QRgb c) { return filter.apply(c); });
-    }
-    layer.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(0, 0), layer);
+    paintThroughGameArtFilter(painter, size, *filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
 }
 
 void PdkCoverPainter::paintCover(QPainter& p, QSizeF size) const

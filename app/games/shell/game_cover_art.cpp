@@ -92,6 +92,28 @@ QRgb GameArtFilter::apply(QRgb color) const
     return qRgba(out[0], out[1], out[2], out[3]);
 }
 
+void paintThroughGameArtFilter(QPainter& painter, QSizeF size, const GameArtFilter& filter,
+                               const std::function<void(QPainter&)>& paint)
+{
+    const double ratio = std::max(1.0, veradPixelRatio(painter));
+    const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+    if (pixels.isEmpty()) return;
+    QImage image(pixels, QImage::Format_ARGB32);
+    if (image.isNull()) return;
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter inner(&image);
+        inner.setRenderHint(QPainter::Antialiasing);
+        paint(inner);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] = filter.apply(line[x]);
+    }
+    painter.drawImage(QRectF(QPointF(0, 0), size), image);
+}
+
 VeradFilteredGameArtPainter::VeradFilteredGameArtPainter(VeradGameArtKind kind, VeradGameColors colors,
                                                          GameArtFilter filter, bool dark, double devicePixelRatio)
     : kind_(kind), colors_(colors), filter_(filter), dark_(dark), ratio_(devicePixelRatio)
@@ -127,23 +149,9 @@ void VeradFilteredGameArtPainter::paint(QPainter& painter, QSizeF size) const
 void VeradFilteredGameArtPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
 {
     const auto layer = [this, size](QPainter& canvas) {
-        // The layer: the plain cover at the canvas's density, every pixel through the filter.
-        const double ratio = std::max(1.0, veradPixelRatio(canvas));
-        const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
-        if (pixels.isEmpty()) return;
-        QImage image(pixels, QImage::Format_ARGB32);
-        if (image.isNull()) return;
-        image.fill(Qt::transparent);
-        image.setDevicePixelRatio(ratio);
-        {
-            QPainter inner(&image);
+        paintThroughGameArtFilter(canvas, size, filter_, [this, size](QPainter& inner) {
             VeradGameArtPainter(kind_, colors_, dark_).paint(inner, size);
-        }
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) line[x] = filter_.apply(line[x]);
-        }
-        canvas.drawImage(QRectF(QPointF(0, 0), size), image);
+        });
     };
     cache.paint(painter, layer, identity(kind_), cacheKey(), size, ratio_);
 }

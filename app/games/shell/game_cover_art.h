@@ -35,6 +35,11 @@ struct GameArtFilter {
     friend bool operator==(const GameArtFilter&, const GameArtFilter&) = default;
 };
 
+// The picture drawn apart into one layer at the canvas's density, every pixel through the filter, and the
+// layer drawn at the origin: the filter acts on the finished picture as a whole.
+void paintThroughGameArtFilter(QPainter& painter, QSizeF size, const GameArtFilter& filter,
+                               const std::function<void(QPainter&)>& paint);
+
 // The greyed cover: the plain cover painted into an image and composited through the filter, cached
 // under its own identity and key.
 class VeradFilteredGameArtPainter final {

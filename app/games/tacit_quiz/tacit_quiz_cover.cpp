@@ -144,23 +144,7 @@ void TacitCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
         paintCover(painter, size);
         return;
     }
-    // The layer: the whole picture drawn apart, then every pixel through the filter.
-    const double ratio = std::max(1.0, veradPixelRatio(painter));
-    QImage layer((size * ratio).toSize(), QImage::Format_ARGB32);
-    if (layer.isNull()) return;
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(ratio, ratio);
-        paintCover(p, size);
-    }
-    for (int y = 0; y < layer.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
-        for (int x = 0; x < layer.width(); ++x) line[x] = filter_->apply(line[x]);
-    }
-    layer.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(0, 0), layer);
+    paintThroughGameArtFilter(painter, size, *filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
 }
 
 void TacitCoverPainter::text(QPainter& painter, const QString& text, QPointF centre, QRgb color, double size) const
