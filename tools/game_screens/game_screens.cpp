@@ -224,6 +224,7 @@ int main(int argc, char** argv)
     addMatch3Screens();
     addMatch3SoloScreens();
     addMatch3CoverScreens();
+    addMatch3RulesScreens();
     addLudoScreens();
     addLudoTableScreens();
     addLudoRoomScreens();

@@ -147,6 +147,8 @@ void addMatch3Screens();
 void addMatch3SoloScreens();
 // The match-3 cover, plain and greyed, at the hall's sizes.
 void addMatch3CoverScreens();
+// The match-3 rules sheet's seven pages.
+void addMatch3RulesScreens();
 // The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.
 void addLudoScreens();
 // The ludo table and the game against the computer, and its page to play in a window.

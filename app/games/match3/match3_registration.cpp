@@ -3,6 +3,7 @@
 
 #include "games/match3/match3_cover.h"
 #include "games/match3/match3_levels_page.h"
+#include "games/match3/match3_rules_sheet.h"
 #include "games/shell/game_services.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ void registerMatch3Game(GameServices& games, Match3Services services)
     entry.soloPage = [solo](QWidget* context, const Json& game) { openMatch3Levels(context, *solo, game); };
     games.hallEntries.add(QStringLiteral("match3"), std::move(entry));
     registerMatch3Cover(games.coverArts);
+    games.rulesSheets.add(QStringLiteral("match3"), [](QWidget* context, GameRulesRequest) { return showMatch3Rules(context); });
 }
 
 } // namespace kavo::match3

@@ -105,6 +105,7 @@ public:
         veradWatchScopes(this);
     }
     void follow(int page) { shown_->animateTo(page, std::chrono::milliseconds(kDotMillis), QEasingCurve(QEasingCurve::OutCubic)); }
+    void jumpTo(int page) { shown_->jumpTo(page); }
     [[nodiscard]] double weight(int index) const { return std::max(0.0, 1.0 - std::abs(shown_->value() - index)); }
     [[nodiscard]] double dotWidth(int index) const { return 7 + 11 * weight(index); }
     [[nodiscard]] QSize sizeHint() const override
@@ -150,6 +151,11 @@ public:
         position_->animateTo(page, std::chrono::milliseconds(kTurnMillis), gameEaseOutCubic());
     }
     [[nodiscard]] double position() const { return position_->value(); }
+    void jumpTo(int page)
+    {
+        position_->jumpTo(page);
+        arrange();
+    }
 
     void arrange()
     {
@@ -236,6 +242,12 @@ RulesSheetFrame::RulesSheetFrame(QWidget* context, std::vector<RulesPage> pages,
     column->addLayout(footer);
     connect(button_, &QPushButton::clicked, this, [this] { press(); });
     button_->installEventFilter(this);
+    if (options.initialPage > 0 && options.initialPage < pageCount()) {
+        page_ = options.initialPage;
+        pager_->jumpTo(page_);
+        dots_->jumpTo(page_);
+        button_->setText(page_ + 1 < pageCount() ? nextLabel_ : doneLabel_);
+    }
     setFocusPolicy(Qt::StrongFocus);
     button_->setFocus();
 }

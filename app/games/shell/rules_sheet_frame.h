@@ -33,6 +33,7 @@ struct RulesSheetOptions {
     int maxHeight = 680;
     QWidget* header = nullptr;   // a row above the pager; the sheet takes it
     std::function<void()> onBack; // shows a back button in the first row
+    int initialPage = 0;          // shown at once, its dot and button label with it
 };
 
 class RulesSheetFrame final : public GameSheet {
