@@ -256,9 +256,9 @@ std::vector<RiichiRiverTile> riichiRiverSample(int count, int sidewaysAt)
 void riichiRiversScreen(QWidget& host)
 {
     QWidget* felt = riichiFeltOn(host);
-    auto* long_ = new RiichiRiver(riichiRiverSample(18, 7), 24, true, felt);
+    auto* long_ = new RiichiRiver(riichiRiverSample(18, 7), 24, true, {}, felt);
     long_->move(16, 16);
-    auto* short_ = new RiichiRiver(riichiRiverSample(8, 2), 20, false, felt);
+    auto* short_ = new RiichiRiver(riichiRiverSample(8, 2), 20, false, {}, felt);
     short_->move(16, 130);
 }
 

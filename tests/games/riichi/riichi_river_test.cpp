@@ -59,7 +59,7 @@ TEST_F(RiichiTable, ASidewaysRiichiTileShiftsItsRow)
     std::vector<RiichiRiverTile> called = riverOf(3);
     called[1].called = true;
     EXPECT_TRUE(RiichiRiver::place(called, w, false)[1].look.dim);
-    RiichiRiver river(riverOf(2), w, false, &window);
+    RiichiRiver river(riverOf(2), w, false, {}, &window);
     EXPECT_EQ(river.accessibleDescription(), QStringLiteral("1 Dots, 2 Dots"));
 }
 
