@@ -53,6 +53,8 @@ void RiichiPlacedView::setFrame(int quarterTurns, double scale)
     update();
 }
 
+QTransform RiichiPlacedView::frame() const { return turnedFrame(natural_, turns_, scale_); }
+
 void RiichiPlacedView::enter(RiichiEntranceKind kind, const QString& key, std::size_t from, std::size_t to)
 {
     if (from >= to || to > placed_.size()) return;
@@ -68,7 +70,7 @@ void RiichiPlacedView::enter(RiichiEntranceKind kind, const QString& key, std::s
 void RiichiPlacedView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setTransform(turnedFrame(natural_, turns_, scale_));
+    p.setTransform(frame());
     const bool dark = gameTokens(this).isDark();
     const RiichiTileFont font = RiichiTileFont::of(this);
     QRectF entering;

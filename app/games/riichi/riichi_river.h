@@ -6,6 +6,7 @@
 #include "games/riichi/riichi_records.h"
 #include "games/riichi/riichi_tile_faces.h"
 
+#include <QTransform>
 #include <QWidget>
 
 #include <memory>
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] const RiichiEntrance* entrance() const { return entrance_.get(); }
     // Turned clockwise by 0..3 quarter turns and scaled; the view takes the box it then covers.
     void setFrame(int quarterTurns, double scale = 1);
+    // From the placements' own frame to the view's.
+    [[nodiscard]] QTransform frame() const;
 
 protected:
     RiichiPlacedView(std::vector<RiichiPlacedTile> placed, QSizeF natural, QWidget* parent, RiichiTableKit kit);
