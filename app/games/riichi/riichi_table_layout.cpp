@@ -383,7 +383,19 @@ void RiichiTableLayout::arrange()
 void RiichiTableLayout::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    RiichiFeltPainter{dark_, geometry_.board}.paint(painter, QRectF(rect()));
+    // The felt (thousands of dots) is painted once per theme, board and size, then replayed.
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const RiichiFeltPainter felt{dark_, geometry_.board};
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!feltPainted_ || felt.shouldRepaint(*feltPainted_) || felt_.size() != pixels || felt_.devicePixelRatio() != ratio) {
+        felt_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        felt_.setDevicePixelRatio(ratio);
+        felt_.fill(Qt::transparent);
+        QPainter cloth(&felt_);
+        felt.paint(cloth, QRectF(rect()));
+        feltPainted_ = felt;
+    }
+    painter.drawImage(QPointF(0, 0), felt_);
 }
 
 } // namespace kavo::riichi

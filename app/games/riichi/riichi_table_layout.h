@@ -3,7 +3,10 @@
 // row, and the prompt, banner, effects and toast; portrait, or landscape when wider than 1.05 × high.
 #pragma once
 
+#include "games/riichi/riichi_felt.h"
 #include "games/riichi/riichi_river.h"
+
+#include <QImage>
 
 #include <QWidget>
 
@@ -133,6 +136,8 @@ private:
     QWidget* hand_ = nullptr;
     QWidget* handRow_ = nullptr;
     RiichiMeldRow* ownMelds_ = nullptr;
+    QImage felt_;
+    std::optional<RiichiFeltPainter> feltPainted_;
 };
 
 } // namespace kavo::riichi
