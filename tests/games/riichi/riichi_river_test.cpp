@@ -298,3 +298,31 @@ TEST_F(RiichiTableViews, OwnCallsAndRevealedHands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RiichiTable, AChipTooBigForItsSlotIsDrawnScaledDown)
+{
+    const auto chipOf = [this](QSize size) {
+        auto* chip = new QWidget;
+        chip->setFixedSize(size);
+        chip->setAutoFillBackground(true);
+        QPalette palette = chip->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        chip->setPalette(palette);
+        return chip;
+    };
+    const RiichiTableSlot slot{QRectF(10, 4, 120, 48), Qt::AlignLeft | Qt::AlignVCenter, true, 120.0};
+    auto* fits = new RiichiFitBox(chipOf({100, 40}), slot, &window);
+    EXPECT_DOUBLE_EQ(fits->scale(), 1);
+    EXPECT_EQ(fits->geometry(), QRect(10, 8, 100, 40));
+    auto* big = new RiichiFitBox(chipOf({120, 64}), slot, &window);
+    big->show();
+    EXPECT_DOUBLE_EQ(big->scale(), 0.75);
+    EXPECT_EQ(big->geometry(), QRect(10, 4, 90, 48));
+    EXPECT_FALSE(big->child()->isVisibleTo(big));
+    const QImage shot = snapshot(*big);
+    EXPECT_TRUE(near(probe(shot, QPointF(85, 40)), 0xFFFF0000, 8)); // the chip, drawn at three quarters
+}
+
+} // namespace
