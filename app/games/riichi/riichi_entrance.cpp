@@ -71,8 +71,7 @@ RiichiEntrance::RiichiEntrance(QWidget* view, RiichiEntranceKind kind, bool play
     delayShare_ = double(delay) / double(total);
     // One linear run over the wait and the entrance: a view gone during the wait takes it along unplayed.
     run_->jumpTo(0);
-    QWidget* shown = view;
-    if (shown->isVisible()) {
+    if (view->isVisible()) {
         run_->animateTo(1, std::chrono::milliseconds(total), QEasingCurve(QEasingCurve::Linear));
         return;
     }

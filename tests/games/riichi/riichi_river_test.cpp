@@ -32,6 +32,39 @@ protected:
     }
     static constexpr double w = 20;
     static constexpr double c = w / 0.76;
+
+    // A table of the parts, shown at the size.
+    RiichiTableParts partsOf(QString prefix = QStringLiteral("m1.3"))
+    {
+        RiichiTableParts parts;
+        for (int p = 0; p < 4; ++p) {
+            parts.rivers[std::size_t(p)] = riverOf(7 + p);
+            parts.handCounts[std::size_t(p)] = 13;
+        }
+        parts.melds[2] = {{"pon", {"z6", "z6", "z6"}, 1}};
+        parts.keyPrefix = std::move(prefix);
+        parts.kit = {&tiles, &entrances};
+        parts.buildHand = [](double w) {
+            auto* hand = new QWidget;
+            hand->setFixedSize(int(14 * 1.02 * w), int(RiichiHandView::heightFor(w)));
+            return hand;
+        };
+        parts.buildCenter = [](double side, double) {
+            auto* centre = new QWidget;
+            centre->resize(int(side), int(side));
+            return centre;
+        };
+        return parts;
+    }
+    RiichiTableLayout& make(RiichiTableParts parts, QSize size)
+    {
+        auto* table = new RiichiTableLayout(std::move(parts), false, &window);
+        table->resize(size);
+        table->show();
+        return *table;
+    }
+    RiichiTilePainter tiles;
+    RiichiEntrances entrances;
 };
 
 TEST_F(RiichiTable, RiverRowsAndTheThirdRunningOn)
@@ -210,42 +243,8 @@ TEST_F(RiichiTable, SlotsFitScaleDownNeverUp)
     EXPECT_EQ(hand.place({50, 20}), QRectF(25, 80, 50, 20));
 }
 
-class RiichiTableViews : public RiichiTable {
-protected:
-    RiichiTableParts partsOf(QString prefix = QStringLiteral("m1.3"))
-    {
-        RiichiTableParts parts;
-        for (int p = 0; p < 4; ++p) {
-            parts.rivers[std::size_t(p)] = riverOf(7 + p);
-            parts.handCounts[std::size_t(p)] = 13;
-        }
-        parts.melds[2] = {{"pon", {"z6", "z6", "z6"}, 1}};
-        parts.keyPrefix = std::move(prefix);
-        parts.kit = {&tiles, &entrances};
-        parts.buildHand = [](double w) {
-            auto* hand = new QWidget;
-            hand->setFixedSize(int(14 * 1.02 * w), int(RiichiHandView::heightFor(w)));
-            return hand;
-        };
-        parts.buildCenter = [](double side, double) {
-            auto* centre = new QWidget;
-            centre->resize(int(side), int(side));
-            return centre;
-        };
-        return parts;
-    }
-    RiichiTableLayout& make(RiichiTableParts parts, QSize size)
-    {
-        auto* table = new RiichiTableLayout(std::move(parts), false, &window);
-        table->resize(size);
-        table->show();
-        return *table;
-    }
-    RiichiTilePainter tiles;
-    RiichiEntrances entrances;
-};
 
-TEST_F(RiichiTableViews, RiversFaceTheirSeatsAndOnlyTheCallableOneGlows)
+TEST_F(RiichiTable, RiversFaceTheirSeatsAndOnlyTheCallableOneGlows)
 {
     RiichiTableParts parts = partsOf();
     parts.callFrom = 3;
@@ -265,7 +264,7 @@ TEST_F(RiichiTableViews, RiversFaceTheirSeatsAndOnlyTheCallableOneGlows)
     EXPECT_NEAR(table.handView()->width(), int(14 * 1.02 * g.handTile), 1);
 }
 
-TEST_F(RiichiTableViews, ANewHandReplaysTheEntrancesOnce)
+TEST_F(RiichiTable, ANewHandReplaysTheEntrancesOnce)
 {
     RiichiTableLayout& first = make(partsOf(QStringLiteral("m1.3")), {1280, 800});
     ASSERT_NE(first.river(0)->entrance(), nullptr);
@@ -279,7 +278,7 @@ TEST_F(RiichiTableViews, ANewHandReplaysTheEntrancesOnce)
     EXPECT_LT(next.opponentHand(2)->entrance()->value(), 1);
 }
 
-TEST_F(RiichiTableViews, OwnCallsAndRevealedHands)
+TEST_F(RiichiTable, OwnCallsAndRevealedHands)
 {
     RiichiTableParts parts = partsOf();
     parts.ownMelds = {{"chi", {"m3", "m4", "m5"}, 0}, {"ankan", {"s7", "s7", "s7", "s7"}, std::nullopt}};
