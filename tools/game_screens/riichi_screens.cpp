@@ -1,17 +1,24 @@
-// The riichi tile faces: every face and the back at three widths, upright and sideways, veiled and glowing.
+// The riichi screens: the tile faces, the hand, rivers, calls, centre and chips, the whole table in its
+// arrangements (filled from version 2 positions) and the table effects mid-way.
 #include "game_screens.h"
 
 #include "games/riichi/riichi_center_panel.h"
 #include "games/riichi/riichi_felt.h"
+#include "games/riichi/riichi_fx.h"
+#include "games/riichi/riichi_model.h"
 #include "games/riichi/riichi_river.h"
 #include "games/riichi/riichi_seat_chip.h"
 #include "games/riichi/riichi_table.h"
+#include "games/riichi/riichi_table_layout.h"
 #include "games/riichi/riichi_tile_faces.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
 
 namespace kavo::tools {
 namespace {
@@ -256,9 +263,9 @@ std::vector<RiichiRiverTile> riichiRiverSample(int count, int sidewaysAt)
 void riichiRiversScreen(QWidget& host)
 {
     QWidget* felt = riichiFeltOn(host);
-    auto* long_ = new RiichiRiver(riichiRiverSample(18, 7), 24, true, felt);
+    auto* long_ = new RiichiRiver(riichiRiverSample(18, 7), 24, true, {}, felt);
     long_->move(16, 16);
-    auto* short_ = new RiichiRiver(riichiRiverSample(8, 2), 20, false, felt);
+    auto* short_ = new RiichiRiver(riichiRiverSample(8, 2), 20, false, {}, felt);
     short_->move(16, 130);
 }
 
@@ -304,10 +311,145 @@ void riichiCentreScreen(QWidget& host, GameScreenFixture& fixture)
     (new riichi::RiichiCenterPanel(config, felt->ticker, felt))->move(256, 16);
 }
 
+
+// A version 2 position of the fixtures, read for the viewer at seat 0.
+riichi::RiichiView riichiPosition(const char* name)
+{
+    QFile file(QStringLiteral(KAVO_RIICHI_POSITIONS "/") + QString::fromLatin1(name));
+    file.open(QIODevice::ReadOnly);
+    return riichi::RiichiView::parse(std::make_shared<const Json>(Json::parse(file.readAll().toStdString())), 0);
+}
+
+// What the whole table keeps across its builds: the clock's ticker, the tile pictures, the played
+// entrances and the effects; the table goes first, since its chips listen to the ticker.
+class RiichiTableHost final : public QWidget {
+public:
+    explicit RiichiTableHost(Timestamp now) : ticker(now) {}
+    ~RiichiTableHost() override { delete table; }
+    riichi::RiichiTicker ticker;
+    riichi::RiichiTilePainter tiles;
+    riichi::RiichiEntrances entrances;
+    riichi::RiichiFxController fx;
+    riichi::RiichiTableLayout* table = nullptr;
+};
+
+// The table of a position as the online screen will build it, seen from seat 0.
+riichi::RiichiTableLayout* riichiTableOf(RiichiTableHost& host, GameScreenFixture& fixture, const riichi::RiichiView& view,
+                                         QSize size, std::optional<int> callFrom)
+{
+    const riichi::RiichiTableGeometry g = riichi::RiichiTableGeometry::of(QSizeF(size));
+    const bool wide = std::min(size.width(), size.height()) >= 600;
+    const Timestamp now = fixture.clock.now();
+    riichi::RiichiTableParts parts;
+    parts.kit = {&host.tiles, &host.entrances};
+    parts.keyPrefix = QString::number(view.match) + u'.' + QString::number(view.round.index);
+    parts.callFrom = callFrom;
+    for (int p = 0; p < 4; ++p) {
+        const auto seat = std::size_t((view.me + p) % 4);
+        parts.rivers[std::size_t(p)] = view.riverDetail[seat];
+        parts.melds[std::size_t(p)] = view.meldDetail[seat];
+        parts.handCounts[std::size_t(p)] = int(view.handCounts[seat]);
+        riichi::RiichiChipConfig chip;
+        const int botSeat = int(seat);
+        chip.seatInfo = GameSeatInfo{p == 0 ? QStringLiteral("You") : QStringLiteral("Bot %1").arg(seat + 1),
+                                     [botSeat](QWidget* parent) -> QWidget* { return new riichi::RiichiBotAvatar(botSeat, parent); }};
+        chip.wind = int(view.winds[seat]);
+        chip.score = int(view.scores[seat]);
+        chip.dealer = std::int64_t(seat) == view.dealer;
+        chip.riichi = view.riichi[seat];
+        chip.onTurn = view.turn == std::int64_t(seat);
+        chip.autoPlay = view.bots[seat];
+        if (p != 0) chip.handCount = int(view.handCounts[seat]);
+        if (chip.onTurn) chip.countdown = riichi::RiichiCountdown{7400, 10000, now};
+        chip.mirrored = p == 1 || (g.landscape && p == 2);
+        chip.size = wide ? 44 : (p == 0 ? 34 : 30);
+        chip.maxWidth = g.chips[std::size_t(p)].rect.width();
+        parts.chips[std::size_t(p)] = new riichi::RiichiSeatChip(chip, host.ticker);
+    }
+    parts.ownMelds = parts.melds[0];
+    parts.buildCenter = [&host, view, now](double side, double gap) -> QWidget* {
+        riichi::RiichiCenterConfig config;
+        config.size = side;
+        config.gap = gap;
+        config.handName = QStringLiteral("East %1").arg(view.round.number);
+        config.honba = int(view.round.honba);
+        config.sticks = int(view.round.riichiSticks);
+        config.wallLeft = int(view.remaining);
+        for (const std::string& dora : view.dora) config.doraIndicators << QString::fromStdString(dora);
+        for (int p = 0; p < 4; ++p) {
+            const auto seat = std::size_t((view.me + p) % 4);
+            config.seats[std::size_t(p)] = {int(view.winds[seat]), int(view.scores[seat]), std::int64_t(seat) == view.dealer,
+                                            view.riichi[seat], view.turn == std::int64_t(seat)};
+        }
+        config.countdown = riichi::RiichiCountdown{7400, 10000, now};
+        return new riichi::RiichiCenterPanel(config, host.ticker, nullptr, &host.tiles);
+    };
+    parts.buildHand = [&fixture, &host, view](double w) -> QWidget* {
+        riichi::RiichiHandConfig config;
+        for (const std::string& tile : view.handWithoutDrawn()) config.heldTiles << QString::fromStdString(tile);
+        if (view.drawn) config.drawnTile = QString::fromStdString(*view.drawn);
+        config.tileWidth = w;
+        config.deal = int(view.round.index);
+        for (const std::string& dora : view.dora) config.doraTiles.insert(riichi::riichiKey5(riichi::riichiDoraOf(dora)));
+        return new riichi::RiichiHandView(fixture.clock, std::move(config), nullptr, &host.tiles);
+    };
+    parts.actions = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, host.ticker);
+    parts.fx = new riichi::RiichiFxLayer(&host.fx);
+    host.table = new riichi::RiichiTableLayout(std::move(parts), gameTokens(&host).isDark(), &host);
+    host.table->resize(size);
+    return host.table;
+}
+
+void riichiTableScreen(QWidget& host, GameScreenFixture& fixture, const char* position, QSize size,
+                       std::optional<int> callFrom, std::optional<riichi::RiichiFx> fire = std::nullopt, int pos = 0)
+{
+    auto* table = new RiichiTableHost(fixture.clock.now());
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(table);
+    riichiTableOf(*table, fixture, riichiPosition(position), size, callFrom);
+    if (!fire) return;
+    const riichi::RiichiFx kind = *fire;
+    const QString label = kind == riichi::RiichiFx::riichi ? QStringLiteral("Riichi")
+                          : kind == riichi::RiichiFx::ron  ? QStringLiteral("Ron")
+                          : kind == riichi::RiichiFx::call ? QStringLiteral("Pon")
+                                                           : QStringLiteral("Draw");
+    fixture.clock.schedule(std::chrono::milliseconds(10), [table, kind, label, pos] { table->fx.fire(kind, label, pos); });
+}
+
 } // namespace
 
 void addRiichiScreens()
 {
+    GameScreens::add(QStringLiteral("riichi-table-landscape"),
+                     {{1280, 800}, [](QWidget& host, GameScreenFixture& f) {
+                          riichiTableScreen(host, f, "table_v2.json", {1280, 800}, std::nullopt);
+                      }, std::chrono::milliseconds(700)});
+    GameScreens::add(QStringLiteral("riichi-table-portrait"),
+                     {{390, 760}, [](QWidget& host, GameScreenFixture& f) {
+                          riichiTableScreen(host, f, "table_own_calls_v2.json", {390, 760}, 3);
+                      }, std::chrono::milliseconds(700)});
+    GameScreens::add(QStringLiteral("riichi-table-small"),
+                     {{240, 360}, [](QWidget& host, GameScreenFixture& f) {
+                          riichiTableScreen(host, f, "table_v2.json", {240, 360}, std::nullopt);
+                      }, std::chrono::milliseconds(700)});
+    const struct {
+        const char* name;
+        riichi::RiichiFx kind;
+        int pos;
+        int at;
+    } effects[] = {{"riichi-fx-riichi", riichi::RiichiFx::riichi, 1, 330},
+                   {"riichi-fx-call", riichi::RiichiFx::call, 3, 240},
+                   {"riichi-fx-ron", riichi::RiichiFx::ron, 0, 320},
+                   {"riichi-fx-draw", riichi::RiichiFx::draw, 0, 420}};
+    for (const auto& effect : effects) {
+        const riichi::RiichiFx kind = effect.kind;
+        const int pos = effect.pos;
+        GameScreens::add(QString::fromLatin1(effect.name),
+                         {{1024, 700}, [kind, pos](QWidget& host, GameScreenFixture& f) {
+                              riichiTableScreen(host, f, "table_v2.json", {1024, 700}, std::nullopt, kind, pos);
+                          }, std::chrono::milliseconds(effect.at)});
+    }
     GameScreens::add(QStringLiteral("riichi-centre"), {{492, 252}, riichiCentreScreen, std::chrono::milliseconds(300)});
     GameScreens::add(QStringLiteral("riichi-rivers"),
                      {{340, 210}, [](QWidget& host, GameScreenFixture&) { riichiRiversScreen(host); }, {}});

@@ -5,28 +5,86 @@
 #include "verad/verad_tokens.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <cmath>
 
 namespace kavo::riichi {
 namespace {
 
-void paintPlaced(QWidget& widget, RiichiTilePainter& painter, const std::vector<RiichiPlacedTile>& placed)
+QSize ceilOf(QSizeF size) { return {int(std::ceil(size.width() - 1e-9)), int(std::ceil(size.height() - 1e-9))}; }
+
+// The frame that turns a box of the natural size clockwise by quarter turns into the view's box.
+QTransform turnedFrame(QSizeF natural, int turns, double scale)
 {
-    QPainter p(&widget);
-    const bool dark = gameTokens(&widget).isDark();
-    const RiichiTileFont font = RiichiTileFont::of(&widget);
-    for (const RiichiPlacedTile& tile : placed) {
+    QTransform frame;
+    frame.scale(scale, scale);
+    switch (turns) {
+    case 1: frame.translate(natural.height(), 0); break;
+    case 2: frame.translate(natural.width(), natural.height()); break;
+    case 3: frame.translate(0, natural.width()); break;
+    default: break;
+    }
+    frame.rotate(90.0 * turns);
+    return frame;
+}
+
+} // namespace
+
+RiichiPlacedView::RiichiPlacedView(std::vector<RiichiPlacedTile> placed, QSizeF natural, QWidget* parent,
+                                   RiichiTableKit kit)
+    : QWidget(parent), placed_(std::move(placed)), natural_(natural), painter_(kit.tiles), entrances_(kit.entrances)
+{
+    if (painter_ == nullptr) {
+        own_ = std::make_unique<RiichiTilePainter>();
+        painter_ = own_.get();
+    }
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFrame(0, 1);
+}
+
+void RiichiPlacedView::setFrame(int quarterTurns, double scale)
+{
+    turns_ = ((quarterTurns % 4) + 4) % 4;
+    scale_ = scale > 0 ? scale : 1;
+    const QSizeF turned = turns_ % 2 == 1 ? natural_.transposed() : natural_;
+    setFixedSize(ceilOf(turned * scale_));
+    update();
+}
+
+QTransform RiichiPlacedView::frame() const { return turnedFrame(natural_, turns_, scale_); }
+
+void RiichiPlacedView::enter(RiichiEntranceKind kind, const QString& key, std::size_t from, std::size_t to)
+{
+    if (from >= to || to > placed_.size()) return;
+    if (entrances_ == nullptr) {
+        ownEntrances_ = std::make_unique<RiichiEntrances>();
+        entrances_ = ownEntrances_.get();
+    }
+    entrance_ = std::make_unique<RiichiEntrance>(this, kind, entrances_->claim(key));
+    enterFrom_ = from;
+    enterTo_ = to;
+}
+
+void RiichiPlacedView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setTransform(frame());
+    const bool dark = gameTokens(this).isDark();
+    const RiichiTileFont font = RiichiTileFont::of(this);
+    QRectF entering;
+    for (std::size_t i = enterFrom_; i < enterTo_; ++i)
+        entering = entering.united(QRectF(placed_[i].at, riichiTileSize(placed_[i].look.width, placed_[i].look.sideways)));
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+        const RiichiPlacedTile& tile = placed_[i];
         p.save();
+        if (entrance_ && i >= enterFrom_ && i < enterTo_) entrance_->apply(p, entering);
         p.translate(tile.at);
-        painter.paintLook(p, tile.look, dark, font);
+        painter_->paintLook(p, tile.look, dark, font);
         p.restore();
     }
 }
-
-QSize ceilOf(QSizeF size) { return {int(std::ceil(size.width())), int(std::ceil(size.height()))}; }
-
-} // namespace
 
 QSizeF RiichiRiver::boxSize(double w) { return {12.5 * w, 3 * (w / 0.76) + 0.17 * w + 2}; }
 
@@ -54,22 +112,17 @@ std::vector<RiichiPlacedTile> RiichiRiver::place(const std::vector<RiichiRiverTi
     return placed;
 }
 
-RiichiRiver::RiichiRiver(std::vector<RiichiRiverTile> tiles, double tileWidth, bool callable, QWidget* parent,
-                         RiichiTilePainter* painter)
-    : QWidget(parent), placed_(place(tiles, tileWidth, callable)), painter_(painter)
+RiichiRiver::RiichiRiver(std::vector<RiichiRiverTile> tiles, double tileWidth, bool callable, const QString& keyPrefix,
+                         QWidget* parent, RiichiTableKit kit)
+    : RiichiPlacedView(place(tiles, tileWidth, callable), boxSize(tileWidth), parent, kit)
 {
-    if (painter_ == nullptr) {
-        own_ = std::make_unique<RiichiTilePainter>();
-        painter_ = own_.get();
-    }
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(ceilOf(boxSize(tileWidth)));
+    if (!tiles.empty())
+        enter(RiichiEntranceKind::drop, QStringLiteral("drop") + keyPrefix + QString::number(tiles.size()), tiles.size() - 1,
+              tiles.size());
     QStringList names;
     for (const RiichiRiverTile& tile : tiles) names << riichiTileName(this, QString::fromStdString(tile.tile));
     setAccessibleDescription(names.join(QStringLiteral(", ")));
 }
-
-void RiichiRiver::paintEvent(QPaintEvent*) { paintPlaced(*this, *painter_, placed_); }
 
 std::vector<RiichiPlacedTile> riichiMeldPlaces(const RiichiMeld& meld, double w)
 {
@@ -117,24 +170,70 @@ QSizeF riichiMeldSize(const RiichiMeld& meld, double w)
     return {width, height};
 }
 
-RiichiMeldView::RiichiMeldView(RiichiMeld meld, double tileWidth, QWidget* parent, RiichiTilePainter* painter)
-    : QWidget(parent), placed_(riichiMeldPlaces(meld, tileWidth)), painter_(painter)
+RiichiMeldView::RiichiMeldView(RiichiMeld meld, double tileWidth, QWidget* parent, RiichiTableKit kit)
+    : RiichiPlacedView(riichiMeldPlaces(meld, tileWidth), riichiMeldSize(meld, tileWidth), parent, kit)
 {
-    if (painter_ == nullptr) {
-        own_ = std::make_unique<RiichiTilePainter>();
-        painter_ = own_.get();
-    }
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(ceilOf(riichiMeldSize(meld, tileWidth)));
 }
 
-void RiichiMeldView::paintEvent(QPaintEvent*) { paintPlaced(*this, *painter_, placed_); }
+QSizeF RiichiMeldRow::sizeOf(const std::vector<RiichiMeld>& melds, double w, double gap)
+{
+    QSizeF size(0, 0);
+    for (std::size_t i = 0; i < melds.size(); ++i) {
+        const QSizeF one = riichiMeldSize(melds[i], w);
+        size.rwidth() += one.width() + (i > 0 ? gap : 0);
+        size.rheight() = std::max(size.height(), one.height());
+    }
+    return size;
+}
+
+std::vector<RiichiPlacedTile> RiichiMeldRow::place(const std::vector<RiichiMeld>& melds, double w, double gap)
+{
+    const double height = sizeOf(melds, w, gap).height();
+    std::vector<RiichiPlacedTile> placed;
+    double x = 0;
+    for (const RiichiMeld& meld : melds) {
+        const QSizeF size = riichiMeldSize(meld, w);
+        for (RiichiPlacedTile tile : riichiMeldPlaces(meld, w)) {
+            tile.at += QPointF(x, height - size.height());
+            placed.push_back(tile);
+        }
+        x += size.width() + gap;
+    }
+    return placed;
+}
+
+QString RiichiMeldRow::keyOf(const std::vector<RiichiMeld>& melds, const QString& keyPrefix)
+{
+    if (melds.empty()) return {};
+    const RiichiMeld& last = melds.back();
+    QString key = QStringLiteral("meld") + keyPrefix + QString::number(melds.size() - 1) + QString::fromStdString(last.type);
+    for (const std::string& tile : last.tiles) key += QString::fromStdString(tile);
+    return key;
+}
+
+RiichiMeldRow::RiichiMeldRow(std::vector<RiichiMeld> melds, double tileWidth, double gap, const QString& keyPrefix,
+                             QWidget* parent, RiichiTableKit kit)
+    : RiichiPlacedView(place(melds, tileWidth, gap), sizeOf(melds, tileWidth, gap), parent, kit)
+{
+    if (melds.empty()) return;
+    const std::size_t lastCount = riichiMeldPlaces(melds.back(), tileWidth).size();
+    enter(RiichiEntranceKind::pop, keyOf(melds, keyPrefix), placed().size() - lastCount, placed().size());
+}
+
+QSizeF RiichiOpponentHand::sizeOf(int hiddenCount, const std::vector<RiichiMeld>& openMelds, double w,
+                                  const std::optional<std::vector<std::string>>& revealed)
+{
+    const int count = revealed ? int(revealed->size()) : std::max(0, hiddenCount);
+    QSizeF size(count * w + 0.02 * w, riichiTileSize(w).height());
+    if (openMelds.empty()) return size;
+    const QSizeF row = RiichiMeldRow::sizeOf(openMelds, w, 0.2 * w);
+    return {size.width() + 0.5 * w + row.width(), std::max(size.height(), row.height())};
+}
 
 std::vector<RiichiPlacedTile> RiichiOpponentHand::place(int hiddenCount, const std::vector<RiichiMeld>& openMelds,
                                                         double w, const std::optional<std::vector<std::string>>& revealed)
 {
-    double height = riichiTileSize(w).height();
-    for (const RiichiMeld& meld : openMelds) height = std::max(height, riichiMeldSize(meld, w).height());
+    const double height = sizeOf(hiddenCount, openMelds, w, revealed).height();
     std::vector<RiichiPlacedTile> placed;
     double x = 0;
     const int count = revealed ? int(revealed->size()) : std::max(0, hiddenCount);
@@ -147,37 +246,26 @@ std::vector<RiichiPlacedTile> RiichiOpponentHand::place(int hiddenCount, const s
         placed.push_back({QPointF(x, height - riichiTileSize(w).height()), look});
         x += w;
     }
-    x += 0.02 * w;
     if (openMelds.empty()) return placed;
-    x += 0.5 * w;
-    // The calls in a row, 0.2 w apart, standing on the same bottom edge.
-    for (const RiichiMeld& meld : openMelds) {
-        const QSizeF size = riichiMeldSize(meld, w);
-        for (RiichiPlacedTile tile : riichiMeldPlaces(meld, w)) {
-            tile.at += QPointF(x, height - size.height());
-            placed.push_back(tile);
-        }
-        x += size.width() + 0.2 * w;
+    x += 0.02 * w + 0.5 * w;
+    const double rowHeight = RiichiMeldRow::sizeOf(openMelds, w, 0.2 * w).height();
+    for (RiichiPlacedTile tile : RiichiMeldRow::place(openMelds, w, 0.2 * w)) {
+        tile.at += QPointF(x, height - rowHeight);
+        placed.push_back(tile);
     }
     return placed;
 }
 
 RiichiOpponentHand::RiichiOpponentHand(int hiddenCount, std::vector<RiichiMeld> openMelds, double tileWidth,
-                                       std::optional<std::vector<std::string>> revealed, QWidget* parent,
-                                       RiichiTilePainter* painter)
-    : QWidget(parent), placed_(place(hiddenCount, openMelds, tileWidth, revealed)), painter_(painter)
+                                       std::optional<std::vector<std::string>> revealed, const QString& keyPrefix,
+                                       QWidget* parent, RiichiTableKit kit)
+    : RiichiPlacedView(place(hiddenCount, openMelds, tileWidth, revealed),
+                       sizeOf(hiddenCount, openMelds, tileWidth, revealed), parent, kit)
 {
-    if (painter_ == nullptr) {
-        own_ = std::make_unique<RiichiTilePainter>();
-        painter_ = own_.get();
-    }
-    setAttribute(Qt::WA_TranslucentBackground);
-    QRectF bounds;
-    for (const RiichiPlacedTile& tile : placed_)
-        bounds = bounds.united(QRectF(tile.at, riichiTileSize(tile.look.width, tile.look.sideways)));
-    setFixedSize(ceilOf(QSizeF(bounds.right(), bounds.bottom())));
+    if (openMelds.empty()) return;
+    const std::size_t lastCount = riichiMeldPlaces(openMelds.back(), tileWidth).size();
+    enter(RiichiEntranceKind::pop, RiichiMeldRow::keyOf(openMelds, keyPrefix), placed().size() - lastCount,
+          placed().size());
 }
-
-void RiichiOpponentHand::paintEvent(QPaintEvent*) { paintPlaced(*this, *painter_, placed_); }
 
 } // namespace kavo::riichi

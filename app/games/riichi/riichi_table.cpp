@@ -1,7 +1,9 @@
 #include "games/riichi/riichi_table.h"
 
+#include "games/riichi/riichi_entrance.h"
 #include "games/riichi/riichi_strings.h"
 #include "games/riichi/riichi_tiles.h"
+#include "games/shell/game_easing.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_motion.h"
@@ -21,25 +23,6 @@ namespace {
 
 constexpr QRgb kDoraGlow = 0x80FFD36B;
 constexpr QRgb kHintBorder = 0xFF7A4B00;
-
-QEasingCurve bezier(QPointF c1, QPointF c2)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(c1, c2, QPointF(1, 1));
-    return curve;
-}
-
-const QEasingCurve& easeOut()
-{
-    static const QEasingCurve curve = bezier({0, 0}, {0.58, 1});
-    return curve;
-}
-
-const QEasingCurve& easeOutCubic()
-{
-    static const QEasingCurve curve = bezier({0.215, 0.61}, {0.355, 1});
-    return curve;
-}
 
 } // namespace
 
@@ -162,8 +145,8 @@ void RiichiHandView::place(bool)
             tile.top.jumpTo(top);
             continue;
         }
-        if (tile.left.target() != left) tile.left.animateTo(left, kGlide, easeOutCubic());
-        if (tile.top.target() != top) tile.top.animateTo(top, kLift, easeOut());
+        if (tile.left.target() != left) tile.left.animateTo(left, kGlide, gameEaseOutCubic());
+        if (tile.top.target() != top) tile.top.animateTo(top, kLift, gameEaseOut());
     }
     update();
 }
@@ -173,25 +156,24 @@ bool RiichiHandView::playable(int index) const
     return !config_.playable || config_.playable->contains(index);
 }
 
+// The entrance's progress after its delay.
+double RiichiHandView::entranceOf(const Shown& tile)
+{
+    const double run = tile.entrance.value();
+    return tile.delayShare >= 1 ? 1 : std::clamp((run - tile.delayShare) / (1 - tile.delayShare), 0.0, 1.0);
+}
+
 QRectF RiichiHandView::tileRect(int index) const
 {
     const Shown& tile = *shown_.at(std::size_t(index));
-    const double run = tile.entrance.value();
-    const double v = tile.delayShare >= 1 ? 1 : std::clamp((run - tile.delayShare) / (1 - tile.delayShare), 0.0, 1.0);
-    const double e = easeOutCubic().valueForProgress(v);
-    const QSizeF size = riichiTileSize(config_.tileWidth);
-    QPointF at(tile.left.value(), tile.top.value());
-    if (tile.vertical) at.ry() -= 24 * (1 - e);
-    else at.rx() += 18 * (1 - e);
-    return {at, size};
+    const RiichiEntranceLook look = RiichiEntranceLook::of(RiichiEntranceKind::enter, entranceOf(tile), tile.vertical);
+    return {QPointF(tile.left.value(), tile.top.value()) + look.offset, riichiTileSize(config_.tileWidth)};
 }
 
 double RiichiHandView::tileOpacity(int index) const
 {
     const Shown& tile = *shown_.at(std::size_t(index));
-    const double run = tile.entrance.value();
-    const double v = tile.delayShare >= 1 ? 1 : std::clamp((run - tile.delayShare) / (1 - tile.delayShare), 0.0, 1.0);
-    return easeOutCubic().valueForProgress(v);
+    return RiichiEntranceLook::of(RiichiEntranceKind::enter, entranceOf(tile), tile.vertical).opacity;
 }
 
 std::optional<int> RiichiHandView::indexAt(QPointF point) const

@@ -85,6 +85,7 @@ private:
     struct Shown;
 
     void _assign(bool reset);
+    [[nodiscard]] static double entranceOf(const Shown& tile);
     void place(bool entering);
     [[nodiscard]] bool playable(int index) const;
     [[nodiscard]] bool drawnAt(int index) const;

@@ -2,6 +2,8 @@
 // the sizes and tiles of chi, pon and the three kans.
 #include "games/riichi/riichi_felt.h"
 #include "games/riichi/riichi_river.h"
+#include "games/riichi/riichi_table.h"
+#include "games/riichi/riichi_table_layout.h"
 
 #include "tests/games/shell/game_shell_fixture.h"
 
@@ -30,6 +32,39 @@ protected:
     }
     static constexpr double w = 20;
     static constexpr double c = w / 0.76;
+
+    // A table of the parts, shown at the size.
+    RiichiTableParts partsOf(QString prefix = QStringLiteral("m1.3"))
+    {
+        RiichiTableParts parts;
+        for (int p = 0; p < 4; ++p) {
+            parts.rivers[std::size_t(p)] = riverOf(7 + p);
+            parts.handCounts[std::size_t(p)] = 13;
+        }
+        parts.melds[2] = {{"pon", {"z6", "z6", "z6"}, 1}};
+        parts.keyPrefix = std::move(prefix);
+        parts.kit = {&tiles, &entrances};
+        parts.buildHand = [](double w) {
+            auto* hand = new QWidget;
+            hand->setFixedSize(int(14 * 1.02 * w), int(RiichiHandView::heightFor(w)));
+            return hand;
+        };
+        parts.buildCenter = [](double side, double) {
+            auto* centre = new QWidget;
+            centre->resize(int(side), int(side));
+            return centre;
+        };
+        return parts;
+    }
+    RiichiTableLayout& make(RiichiTableParts parts, QSize size)
+    {
+        auto* table = new RiichiTableLayout(std::move(parts), false, &window);
+        table->resize(size);
+        table->show();
+        return *table;
+    }
+    RiichiTilePainter tiles;
+    RiichiEntrances entrances;
 };
 
 TEST_F(RiichiTable, RiverRowsAndTheThirdRunningOn)
@@ -59,7 +94,7 @@ TEST_F(RiichiTable, ASidewaysRiichiTileShiftsItsRow)
     std::vector<RiichiRiverTile> called = riverOf(3);
     called[1].called = true;
     EXPECT_TRUE(RiichiRiver::place(called, w, false)[1].look.dim);
-    RiichiRiver river(riverOf(2), w, false, &window);
+    RiichiRiver river(riverOf(2), w, false, {}, &window);
     EXPECT_EQ(river.accessibleDescription(), QStringLiteral("1 Dots, 2 Dots"));
 }
 
@@ -133,6 +168,160 @@ TEST_F(RiichiTable, TheFeltFramesTheBoard)
     EXPECT_FALSE(framed.shouldRepaint(RiichiFeltPainter{true, board}));
     EXPECT_TRUE(framed.shouldRepaint(RiichiFeltPainter{false, board}));
     EXPECT_TRUE(framed.shouldRepaint(RiichiFeltPainter{true, std::nullopt}));
+}
+
+} // namespace
+
+// The table layout: the arrangement by size, the tile width bounds, the board around its centre, and the
+// pieces the table builds from its parts.
+namespace {
+
+struct TableSizeCase {
+    QSizeF area;
+    bool landscape;
+};
+
+TEST_F(RiichiTable, LandscapeOnlyWhenWiderThanOnePointOhFiveTimesHigh)
+{
+    for (const TableSizeCase& c : {TableSizeCase{{840, 800}, false}, TableSizeCase{{840.01, 800}, true},
+                                   TableSizeCase{{390, 760}, false}, TableSizeCase{{1280, 800}, true}})
+        EXPECT_EQ(RiichiTableGeometry::of(c.area).landscape, c.landscape) << c.area.width() << "x" << c.area.height();
+}
+
+TEST_F(RiichiTable, TileWidthsStayWithinTheirBounds)
+{
+    const RiichiTableGeometry tall = RiichiTableGeometry::of({2000, 4000});
+    EXPECT_DOUBLE_EQ(tall.handTile, 52);
+    EXPECT_DOUBLE_EQ(tall.riverTile, 34);
+    const RiichiTableGeometry wide = RiichiTableGeometry::of({4000, 2000});
+    EXPECT_DOUBLE_EQ(wide.handTile, 56);
+    EXPECT_DOUBLE_EQ(wide.riverTile, 44);
+    const RiichiTableGeometry cramped = RiichiTableGeometry::of({200, 330});
+    EXPECT_DOUBLE_EQ(cramped.riverTile, 12);
+    EXPECT_DOUBLE_EQ(cramped.oppTile, 0.82 * 12);
+    EXPECT_DOUBLE_EQ(cramped.slack, 0);
+    EXPECT_DOUBLE_EQ(RiichiTableGeometry::of({700, 300}).riverTile, 14);
+    // A roomy portrait: the widest river tile whose board fits across and down.
+    const RiichiTableGeometry phone = RiichiTableGeometry::of({390, 760});
+    const double x = phone.riverTile;
+    EXPECT_LE(RiichiTableGeometry::boardSideOf(x) + 2 * (riichiTileSize(0.82 * x).height() + 4), 390 - 4);
+    EXPECT_GT(RiichiTableGeometry::boardSideOf(x + 0.25) + 2 * (riichiTileSize(0.82 * (x + 0.25)).height() + 4), 390 - 4);
+    EXPECT_NEAR(phone.handTile, (390 - 18) / (14 * 1.05), 1e-9);
+}
+
+TEST_F(RiichiTable, TheBoardRunsTheRiversAlongThePanel)
+{
+    const RiichiTableGeometry g = RiichiTableGeometry::of({1280, 800});
+    const double x = g.riverTile;
+    const QRectF panel = g.centrePanel;
+    EXPECT_NEAR(panel.width(), 5.1 * x, 1e-9);
+    EXPECT_EQ(panel.center(), g.centre);
+    EXPECT_NEAR(g.rivers[0].top(), panel.bottom() + 0.36 * x, 1e-9);
+    EXPECT_NEAR(g.rivers[0].left(), panel.left(), 1e-9);
+    EXPECT_NEAR(g.rivers[1].bottom(), panel.bottom(), 1e-9);
+    EXPECT_NEAR(g.rivers[1].left(), panel.right() + 0.36 * x, 1e-9);
+    EXPECT_NEAR(g.rivers[2].right(), panel.right(), 1e-9);
+    EXPECT_NEAR(g.rivers[3].top(), panel.top(), 1e-9);
+    EXPECT_NEAR(g.rivers[1].width(), RiichiTableGeometry::depth(x), 1e-9);
+    EXPECT_NEAR(g.board.width(), RiichiTableGeometry::boardSideOf(x), 1e-9);
+    EXPECT_NEAR(g.rivers[3].left(), g.board.left(), 1e-9);
+    EXPECT_EQ(riichiQuarterTurns(1), 3);
+    EXPECT_EQ(riichiQuarterTurns(3), 1);
+}
+
+TEST_F(RiichiTable, SlotsFitScaleDownNeverUp)
+{
+    const RiichiTableSlot chip{QRectF(6, 4, 120, 48), Qt::AlignLeft | Qt::AlignVCenter, true, 120.0};
+    double scale = 0;
+    EXPECT_EQ(chip.place({100, 40}, &scale), QRectF(6, 8, 100, 40));
+    EXPECT_DOUBLE_EQ(scale, 1);
+    const QRectF tall = chip.place({100, 60}, &scale);
+    EXPECT_DOUBLE_EQ(scale, 0.8);
+    EXPECT_EQ(tall, QRectF(6, 4, 80, 48));
+    EXPECT_DOUBLE_EQ(chip.place({200, 40}, &scale).width(), 120); // no wider than its room
+    const RiichiTableSlot hand{QRectF(0, 0, 100, 100), Qt::AlignBottom | Qt::AlignHCenter, true};
+    EXPECT_EQ(hand.place({50, 20}), QRectF(25, 80, 50, 20));
+}
+
+
+TEST_F(RiichiTable, RiversFaceTheirSeatsAndOnlyTheCallableOneGlows)
+{
+    RiichiTableParts parts = partsOf();
+    parts.callFrom = 3;
+    RiichiTableLayout& table = make(std::move(parts), {1280, 800});
+    const RiichiTableGeometry& g = table.arrangement();
+    for (int p = 0; p < 4; ++p) {
+        const RiichiRiver* river = table.river(p);
+        EXPECT_EQ(river->quarterTurns(), riichiQuarterTurns(p));
+        EXPECT_NEAR(river->width(), g.rivers[std::size_t(p)].width(), 1);
+        EXPECT_NEAR(river->height(), g.rivers[std::size_t(p)].height(), 1);
+        EXPECT_TRUE(river->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_EQ(river->placed().back().look.glow.has_value(), p == 3) << p;
+    }
+    EXPECT_EQ(table.opponentHand(0), nullptr);
+    EXPECT_EQ(table.opponentHand(2)->placed().size(), 16u); // 13 backs and the pon
+    EXPECT_EQ(table.ownMeldRow(), nullptr);                 // no own calls: no strip
+    EXPECT_NEAR(table.handView()->width(), int(14 * 1.02 * g.handTile), 1);
+}
+
+TEST_F(RiichiTable, ANewHandReplaysTheEntrancesOnce)
+{
+    RiichiTableLayout& first = make(partsOf(QStringLiteral("m1.3")), {1280, 800});
+    ASSERT_NE(first.river(0)->entrance(), nullptr);
+    EXPECT_LT(first.river(0)->entrance()->value(), 1);
+    advance(400);
+    RiichiTableLayout& again = make(partsOf(QStringLiteral("m1.3")), {1280, 800});
+    EXPECT_DOUBLE_EQ(again.river(0)->entrance()->value(), 1);     // the same tile: at rest
+    EXPECT_DOUBLE_EQ(again.opponentHand(2)->entrance()->value(), 1); // the same call
+    RiichiTableLayout& next = make(partsOf(QStringLiteral("m1.4")), {1280, 800});
+    EXPECT_LT(next.river(1)->entrance()->value(), 1);
+    EXPECT_LT(next.opponentHand(2)->entrance()->value(), 1);
+}
+
+TEST_F(RiichiTable, OwnCallsAndRevealedHands)
+{
+    RiichiTableParts parts = partsOf();
+    parts.ownMelds = {{"chi", {"m3", "m4", "m5"}, 0}, {"ankan", {"s7", "s7", "s7", "s7"}, std::nullopt}};
+    parts.revealed[1] = std::vector<std::string>{"p1", "p2", "p3"};
+    RiichiTableLayout& portrait = make(parts, {390, 760});
+    ASSERT_NE(portrait.ownMeldRow(), nullptr);
+    const RiichiTableGeometry& g = portrait.arrangement();
+    EXPECT_NEAR(portrait.ownMeldRow()->geometry().right(), 390 - 6, 1.5); // bottom-right of the strip
+    EXPECT_TRUE(portrait.opponentHand(1)->placed()[2].look.faceUp);
+    EXPECT_EQ(portrait.opponentHand(1)->placed()[2].look.tile, QStringLiteral("p3"));
+    EXPECT_LE(portrait.opponentHand(1)->width(), g.oppHands[1].rect.width() + 1);
+    RiichiTableLayout& wide = make(parts, {1280, 800});
+    const QWidget* row = wide.handView()->parentWidget();
+    EXPECT_NEAR(wide.ownMeldRow()->x() - wide.handView()->geometry().right(), 0.6 * wide.arrangement().handTile, 1.5);
+    EXPECT_EQ(wide.ownMeldRow()->parentWidget(), row);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RiichiTable, AChipTooBigForItsSlotIsDrawnScaledDown)
+{
+    const auto chipOf = [this](QSize size) {
+        auto* chip = new QWidget;
+        chip->setFixedSize(size);
+        chip->setAutoFillBackground(true);
+        QPalette palette = chip->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        chip->setPalette(palette);
+        return chip;
+    };
+    const RiichiTableSlot slot{QRectF(10, 4, 120, 48), Qt::AlignLeft | Qt::AlignVCenter, true, 120.0};
+    auto* fits = new RiichiFitBox(chipOf({100, 40}), slot, &window);
+    EXPECT_DOUBLE_EQ(fits->scale(), 1);
+    EXPECT_EQ(fits->geometry(), QRect(10, 8, 100, 40));
+    auto* big = new RiichiFitBox(chipOf({120, 64}), slot, &window);
+    big->show();
+    EXPECT_DOUBLE_EQ(big->scale(), 0.75);
+    EXPECT_EQ(big->geometry(), QRect(10, 4, 90, 48));
+    EXPECT_FALSE(big->child()->isVisibleTo(big));
+    const QImage shot = snapshot(*big);
+    EXPECT_TRUE(near(probe(shot, QPointF(85, 40)), 0xFFFF0000, 8)); // the chip, drawn at three quarters
 }
 
 } // namespace

@@ -86,6 +86,33 @@ TEST_F(RiichiTiles, RedFivesCarryTheDiamondAndTheirOwnPictures)
     EXPECT_FALSE(reddish(probe(painted(lookOf("p5")), coin)));
 }
 
+TEST_F(RiichiTiles, TwentyWideFacesShowTheirArtAtBothRatios)
+{
+    // Ink is any pixel of the face area far from the ivory of the face.
+    const auto inkIn = [](const QImage& image, const QRectF& area) {
+        int ink = 0;
+        const double r = image.devicePixelRatio();
+        for (int y = int(area.top() * r); y < int(area.bottom() * r); ++y)
+            for (int x = int(area.left() * r); x < int(area.right() * r); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200 && (c.saturation() > 110 || c.lightness() < 110)) ++ink;
+            }
+        return ink;
+    };
+    for (const char* code : {"m1", "m0", "p1", "p9", "s1", "s8", "z1", "z5", "z7"}) {
+        for (bool sideways : {false, true}) {
+            for (double ratio : {1.0, 2.0}) {
+                RiichiTile tile(lookOf(code, 20, sideways), &window, &tiles);
+                tile.show();
+                const QImage image = snapshot(tile, ratio);
+                const QSizeF size = riichiTileSize(20, sideways);
+                const QRectF face(0.2 * 20, 0.2 * 20, size.width() - 0.4 * 20, size.height() - 0.17 * 20 - 0.4 * 20);
+                EXPECT_GT(inkIn(image, face), int(12 * ratio * ratio)) << code << " sideways " << sideways << " @" << ratio;
+            }
+        }
+    }
+}
+
 TEST_F(RiichiTiles, MarksAreIgnored)
 {
     EXPECT_EQ(RiichiTilePainter::pictureKey(QStringLiteral("m0*_"), true, {52, 80}, false, false, font),

@@ -1,0 +1,111 @@
+// The painted effects over the riichi table: a riichi declaration, a call's callout, a win by ron or tsumo
+// and a drawn hand. The controller is told what to fire; the layer steps every running effect once per
+// frame on its own animation and paints it. Nothing here changes the game.
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace kavo::riichi {
+
+enum class RiichiFx { riichi, ron, tsumo, call, draw };
+
+[[nodiscard]] int riichiFxDurationMs(RiichiFx kind);
+
+struct RiichiFxItem {
+    RiichiFx kind = RiichiFx::call;
+    QString label;
+    int pos = 0; // table position 0..3
+    int serial = 0;
+    std::optional<std::int64_t> start; // the layer's elapsed milliseconds at the item's first frame
+    double progress = 0;
+};
+
+class RiichiFxController final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Appends an effect with the next serial and tells the listeners; the caller does not wait for it.
+    void fire(RiichiFx kind, const QString& label, int pos = 0);
+    [[nodiscard]] const std::vector<RiichiFxItem>& items() const { return items_; }
+    std::vector<RiichiFxItem>& mutableItems() { return items_; }
+    [[nodiscard]] int serial() const { return serial_; }
+
+signals:
+    void changed();
+
+private:
+    std::vector<RiichiFxItem> items_;
+    int serial_ = 0;
+};
+
+// One ray of a win or a riichi: from the inner to the outer point, in the colour at the alpha.
+struct RiichiFxRay {
+    QPointF from;
+    QPointF to;
+    double width = 3;
+};
+
+struct RiichiFxPainter {
+    RiichiFx kind = RiichiFx::call;
+    double progress = 0;
+    QString label;
+    int pos = 0;
+    int serial = 0;
+    QString fontFamily;
+    QStringList fontFallback;
+    // Motion reduced: only the callout pill with a short fade, no rays, stamps or flash.
+    bool reduced = false;
+
+    void paint(QPainter& painter, QSizeF size) const;
+    [[nodiscard]] bool shouldRepaint(const RiichiFxPainter& old) const
+    {
+        return progress != old.progress || kind != old.kind || label != old.label;
+    }
+
+    // The point an effect of this kind is drawn at: the seat point, or the centre for wins and draws.
+    [[nodiscard]] static QPointF anchorOf(RiichiFx kind, int pos, QSizeF size);
+    [[nodiscard]] static QPointF seatPoint(int pos, QSizeF size);
+    // The 18 rays at progress t, seeded by the serial; none past 0.8.
+    [[nodiscard]] static std::vector<RiichiFxRay> raysOf(int serial, double t, QPointF centre, double s, double length);
+    // The stamp's scale at progress t for the settled scale k: twice k at first, dipping below k as it lands.
+    [[nodiscard]] static double stampScale(double t, double k);
+    // The callout pill around a label of that text size, at the point, for the layer's smaller side s.
+    [[nodiscard]] static QRectF pillOf(QSizeF text, QPointF at, double s);
+};
+
+// Fills the table, takes no input, and paints the running effects; its ticker runs only while the
+// controller holds effects.
+class RiichiFxLayer final : public QWidget {
+public:
+    explicit RiichiFxLayer(RiichiFxController* controller, QWidget* parent = nullptr);
+    ~RiichiFxLayer() override;
+
+    [[nodiscard]] bool ticking() const;
+    // One frame at the ticker's elapsed milliseconds.
+    void tick(std::int64_t elapsed);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    class Ticker;
+    void changedItems();
+
+    RiichiFxController* controller_;
+    Ticker* ticker_;
+};
+
+} // namespace kavo::riichi
