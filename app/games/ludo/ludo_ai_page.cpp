@@ -211,7 +211,6 @@ LudoAiPage::LudoAiPage(std::string rule, int computers, std::chrono::millisecond
     fill->addWidget(table_);
     sync();
     connect(game_, &LudoLocalGame::changed, this, [this] { sync(); });
-    connect(table_, &LudoTableView::finished, this, [this] { showResult(); });
     setFocusProxy(table_);
 }
 
@@ -261,18 +260,6 @@ void LudoAiPage::idle()
     timer_.start(delay_, [self] {
         if (self) self->game_->step();
     });
-}
-
-void LudoAiPage::showResult()
-{
-    const QPointer<LudoAiPage> self(this);
-    auto shownSheet = showLudoResult(
-        this, 0, [self] { if (self) self->table_->leave(); }, [self] { if (self) self->table_->rematch(); },
-        [self](int seat) { return self ? self->table_->seatInfo(seat) : GameSeatInfo{}; }, table_->live());
-    [](QPointer<LudoAiPage> page, QCoro::Task<void> sheet) -> QCoro::Task<void> {
-        co_await std::move(sheet);
-        if (page) page->table_->resultClosed();
-    }(self, std::move(shownSheet));
 }
 
 } // namespace kavo::ludo

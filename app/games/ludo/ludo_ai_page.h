@@ -88,7 +88,6 @@ private:
     [[nodiscard]] const Json& view();
     void sync();
     void idle();
-    void showResult();
 
     Clock& clock_;
     std::chrono::milliseconds delay_;

@@ -115,8 +115,8 @@ public:
     void refused();
 
 signals:
-    // The match ended and its animations settled (or the prompt's button was pressed): the page shows
-    // the result.
+    // The match ended and its animations settled (or the prompt's button was pressed): the table opens
+    // the result sheet over itself.
     void finished();
 
 
