@@ -190,28 +190,28 @@ QCoro::Task<void> openLudoAi(QWidget* context, LudoAiServices services)
     Clock& clock = services.clock != nullptr ? *services.clock : systemClock();
     if (!services.settings) services.settings = std::make_shared<LudoSettings>(services.store);
     auto* page = new LudoAiPage(chosen->rule, chosen->computers, LudoAiPage::kDelay, clock, services.random, nullptr,
-                                services.settings, services.feedback);
+                                services.settings, services.feedback, services.store);
     auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("ludo-ai"));
     (void)co_await std::move(pushed);
 }
 
 LudoAiPage::LudoAiPage(std::string rule, int computers, std::chrono::milliseconds delay, Clock& clock,
                        LudoLocalGame::Random random, QWidget* parent, std::shared_ptr<LudoSettings> settings,
-                       GameFeedback* feedback)
+                       GameFeedback* feedback, GameCoachTip::StoreOpener store)
     : QWidget(parent), clock_(clock), delay_(delay),
       game_(random ? new LudoLocalGame(computers, rule, clock, std::move(random), this) : new LudoLocalGame(computers, rule, this)),
-      settings_(std::move(settings)), feedback_(feedback), timer_(clock)
+      settings_(std::move(settings)), feedback_(feedback), store_(std::move(store)), timer_(clock)
 {
     setObjectName(QStringLiteral("ludo-ai-page"));
     LudoTableInputs in;
     in.position = view();
+    in.store = store_;
     table_ = new LudoTableView(std::move(in), clock_, this);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(table_);
     sync();
     connect(game_, &LudoLocalGame::changed, this, [this] { sync(); });
-    connect(table_, &LudoTableView::finished, this, [this] { showResult(); });
     setFocusProxy(table_);
 }
 
@@ -251,6 +251,7 @@ void LudoAiPage::sync()
     in.onIdle = [self] { if (self) self->idle(); };
     in.settings = settings_.get();
     in.feedback = feedback_;
+    in.store = store_;
     table_->setInputs(std::move(in));
 }
 
@@ -261,18 +262,6 @@ void LudoAiPage::idle()
     timer_.start(delay_, [self] {
         if (self) self->game_->step();
     });
-}
-
-void LudoAiPage::showResult()
-{
-    const QPointer<LudoAiPage> self(this);
-    auto shownSheet = showLudoResult(
-        this, 0, [self] { if (self) self->table_->leave(); }, [self] { if (self) self->table_->rematch(); },
-        [self](int seat) { return self ? self->table_->seatInfo(seat) : GameSeatInfo{}; }, table_->live());
-    [](QPointer<LudoAiPage> page, QCoro::Task<void> sheet) -> QCoro::Task<void> {
-        co_await std::move(sheet);
-        if (page) page->table_->resultClosed();
-    }(self, std::move(shownSheet));
 }
 
 } // namespace kavo::ludo

@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "games/ludo/ludo_local_game.h"
+#include "games/shell/game_coach_tip.h"
 #include "verad/verad_painted_button.h"
 
 #include <nlohmann/json.hpp>
@@ -77,7 +78,7 @@ public:
 
     LudoAiPage(std::string rule, int computers, std::chrono::milliseconds delay, Clock& clock,
                LudoLocalGame::Random random = {}, QWidget* parent = nullptr, std::shared_ptr<LudoSettings> settings = {},
-               GameFeedback* feedback = nullptr);
+               GameFeedback* feedback = nullptr, GameCoachTip::StoreOpener store = {});
     ~LudoAiPage() override;
 
     [[nodiscard]] LudoLocalGame& game() const { return *game_; }
@@ -88,7 +89,6 @@ private:
     [[nodiscard]] const Json& view();
     void sync();
     void idle();
-    void showResult();
 
     Clock& clock_;
     std::chrono::milliseconds delay_;
@@ -97,6 +97,7 @@ private:
     std::int64_t viewRevision_ = -1;
     std::shared_ptr<LudoSettings> settings_;
     GameFeedback* feedback_;
+    GameCoachTip::StoreOpener store_;
     LudoTableView* table_ = nullptr;
     ClockTimer timer_;
 };

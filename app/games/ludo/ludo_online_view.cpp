@@ -131,6 +131,7 @@ void LudoOnlineView::present(const GameOnlineContract& contract)
     inputs.onReload = contract.onReload;
     inputs.settings = services_.settings;
     inputs.feedback = services_.feedback;
+    inputs.store = services_.store;
     // The room answers later: the table takes the action as sent and hears of a refusal when it comes.
     const LifeGuard::Watch alive = life_.watch();
     const QPointer<LudoOnlineView> self(this);

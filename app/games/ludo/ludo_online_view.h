@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/life_guard.h"
+#include "games/shell/game_coach_tip.h"
 #include "games/shell/game_online_views.h"
 
 #include <QWidget>
@@ -24,6 +25,7 @@ public:
         Clock* clock = nullptr;           // empty: the system clock
         GameFeedback* feedback = nullptr; // may be empty: no cues
         LudoSettings* settings = nullptr; // quick move; may be empty
+        GameCoachTip::StoreOpener store;  // keeps the table's dismissed tip; empty: no tip
     };
 
     LudoOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);

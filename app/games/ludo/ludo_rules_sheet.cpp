@@ -459,8 +459,8 @@ QCoro::Task<void> showLudoRules(QWidget* context, std::optional<QString> rule)
         tabs.push_back(tab);
     }
     options.header = track;
+    // The overlay spans the window; its card is narrower than 620 as every bottom game sheet's.
     auto* sheet = new RulesSheetFrame(context, rulesPages(context, *shown, dice), std::move(options));
-    sheet->setMaximumWidth(620);
     const QPointer<QWidget> where(context);
     for (LudoRulesTab* tab : tabs) {
         QObject::connect(tab, &QAbstractButton::clicked, sheet, [sheet, tab, tabs, shown, dice, where] {

@@ -245,6 +245,14 @@ void LudoTableView::openResult()
     if (resultShown_) return;
     resultShown_ = true;
     emit finished();
+    const QPointer<LudoTableView> self(this);
+    auto shown = showLudoResult(
+        this, in_.mySeat, [self] { if (self) self->leave(); }, [self] { if (self) self->rematch(); },
+        [self](int seat) { return self ? self->seatInfo(seat) : GameSeatInfo{}; }, *live_);
+    fireAndForget([](QPointer<LudoTableView> table, QCoro::Task<void> sheet) -> QCoro::Task<void> {
+        co_await std::move(sheet);
+        if (table) table->resultClosed();
+    }(self, std::move(shown)), "the ludo result sheet");
 }
 
 void LudoTableView::cue(GameCue which, double volume)

@@ -7,6 +7,7 @@
 #include "games/ludo/ludo_model.h"
 #include "games/ludo/ludo_result_sheet.h"
 #include "games/ludo/ludo_seat_views.h"
+#include "games/shell/game_coach_tip.h"
 #include "games/shell/game_online_views.h"
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,7 @@ struct LudoTableInputs {
     std::function<void()> onReload;      // asks the owner to fetch the room again (overdue turns, a lost roll)
     LudoSettings* settings = nullptr;    // quick move; none: off. The table listens and loads it once
     GameFeedback* feedback = nullptr;    // the cues; with settings the settings button opens their sheet
+    GameCoachTip::StoreOpener store;     // keeps that the seated player's tip was dismissed; none: no tip
 };
 
 class LudoTableView final : public QWidget {
@@ -115,8 +117,8 @@ public:
     void refused();
 
 signals:
-    // The match ended and its animations settled (or the prompt's button was pressed): the page shows
-    // the result.
+    // The match ended and its animations settled (or the prompt's button was pressed): the table opens
+    // the result sheet over itself.
     void finished();
 
 
@@ -166,6 +168,7 @@ private:
     LudoBoardView* board_ = nullptr;
     LudoDice* dice_ = nullptr;
     GameTopBar* topBar_ = nullptr;
+    GameCoachTip* tip_ = nullptr;
     GameIconButton* more_ = nullptr;
     GameIconButton* gear_ = nullptr;
     GameIconButton* trustButton_ = nullptr;

@@ -75,6 +75,11 @@ void LudoTableView::buildScreen()
     more_->setObjectName(QStringLiteral("ludo-more"));
     bar->addWidget(more_);
     column->addLayout(bar);
+    if (in_.store) {
+        tip_ = new GameCoachTip(QStringLiteral("ludo"), ludoText(this, QStringLiteral("tip")), in_.store, this);
+        tip_->setObjectName(QStringLiteral("ludo-tip"));
+        column->addWidget(tip_);
+    }
 
     body_ = new LudoTableBody([self] { if (self) self->placeBody(); }, this);
     column->addWidget(body_, 1);
@@ -289,6 +294,8 @@ void LudoTableView::placeBody()
     board_->setGeometry(boardBox);
     tray_->setVisible(playing);
     spectator_->setVisible(!seated());
+    // Watchers get no tip; a dismissed one leaves no gap once it has folded away.
+    if (tip_ != nullptr) tip_->setVisible(seated() && (tip_->isTipVisible() || tip_->openness() > 0));
     const int square = std::min(boardBox.width(), boardBox.height());
     const QPoint centre = boardBox.center();
     if (toast_) {

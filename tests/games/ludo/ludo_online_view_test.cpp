@@ -147,3 +147,22 @@ TEST(LudoOnline, TheRoomPageFindsTheViewForLudoRooms)
     ASSERT_NE(ludo, nullptr);
     EXPECT_NE(ludo->table(), nullptr);
 }
+
+TEST(LudoOnline, AFinishedMatchOpensTheResultSheetOverTheTable)
+{
+    OnlineRun run;
+    LudoOnlineView& view = run.view();
+    ASSERT_TRUE(run.game->act(Json{{"type", "trust"}}));
+    for (int i = 0; i < 20'000 && run.game->computerToMove(); ++i) run.game->step();
+    GameOnlineContract next = run.contract;
+    next.position = run.game->view();
+    next.revision = 2;
+    ASSERT_TRUE(LudoView::parse(next.position).isFinished());
+    view.setContract(next);
+    run.driver.settle(2000ms);
+    EXPECT_TRUE(view.table()->resultShown());
+    ASSERT_NE(run.driver.find(QStringLiteral("ludo-result-sheet")), nullptr);
+    // Its rematch goes to the room.
+    run.driver.click(run.driver.find<QPushButton>(QStringLiteral("ludo-result-rematch")));
+    EXPECT_EQ(run.sent.back(), (Json{{"type", "rematch"}}));
+}

@@ -181,3 +181,19 @@ TEST(LudoRules, TheTablesRulesButtonShowsTheRulesOfItsMatch)
     ASSERT_NE(driver.find<RulesSheetFrame>(QStringLiteral("rules-sheet")), nullptr);
     EXPECT_EQ(driver.find<RulesSheetFrame>(QStringLiteral("rules-sheet"))->pageCount(), 5);
 }
+
+TEST(LudoRules, OnAWideWindowTheVeilCoversItAllAndTheCardStaysCentredWithin620)
+{
+    test::VsComputerDriver driver;
+    driver.window().resize(900, 760);
+    driver.settle(50ms);
+    driver.run(showLudoRules(driver.home(), std::nullopt));
+    driver.settle(300ms);
+    auto* sheet = driver.find<RulesSheetFrame>(QStringLiteral("rules-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->parentWidget(), nullptr);
+    EXPECT_EQ(sheet->width(), sheet->parentWidget()->width());
+    const QRect card = sheet->panelRect();
+    EXPECT_LE(card.width(), 620);
+    EXPECT_EQ(card.center().x(), sheet->rect().center().x());
+}

@@ -4,11 +4,14 @@
 #include "games/ludo/ludo_scene.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_table.h"
+#include "platform/preferences.h"
 #include "tests/verad/verad_widget_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
 
@@ -142,3 +145,41 @@ TEST_F(LudoTable, ARefusalOrAThrownCallbackIsFalseAndNothingIsSentWhileOneAction
 }
 
 } // namespace
+
+// The seated player's tip until "Got it", remembered in the page's store; a watcher and a table without a
+// store get none.
+TEST_F(LudoTable, TheCoachTipShowsToASeatedPlayerUntilDismissed)
+{
+    QTemporaryDir folder;
+    Preferences store(folder.filePath(QStringLiteral("preferences.json")));
+    const GameCoachTip::StoreOpener opener = [&store]() -> Preferences& { return store; };
+    LudoLocalGame& game = match();
+    toOwnRoll(game);
+    const auto tipOf = [](const LudoTableView& shown) { return shown.findChild<GameCoachTip*>(QStringLiteral("ludo-tip")); };
+    struct Case {
+        const char* name;
+        int mySeat;
+        bool withStore;
+        bool shown;
+    };
+    for (const Case& c : {Case{"seated", 0, true, true}, Case{"watching", -1, true, false}, Case{"no store", 0, false, false}}) {
+        SCOPED_TRACE(c.name);
+        LudoTableInputs in = inputsOf(game, c.mySeat);
+        if (c.withStore) in.store = opener;
+        LudoTableView& shown = table(std::move(in));
+        shown.show();
+        QCoreApplication::processEvents();
+        GameCoachTip* tip = tipOf(shown);
+        EXPECT_EQ(tip != nullptr && tip->isVisible() && tip->isTipVisible(), c.shown);
+        if (tip != nullptr && tip->isTipVisible()) {
+            EXPECT_EQ(tip->findChild<QLabel*>(QStringLiteral("game-coach-tip-text"))->text(), word("tip"));
+        }
+    }
+    LudoTableInputs in = inputsOf(game);
+    in.store = opener;
+    tipOf(table(std::move(in)))->findChild<QPushButton*>(QStringLiteral("game-coach-tip-got-it"))->click();
+    EXPECT_EQ(store.getBool(GameCoachTip::preferenceKey(QStringLiteral("ludo"))), true);
+    in = inputsOf(game);
+    in.store = opener;
+    EXPECT_FALSE(tipOf(table(std::move(in)))->isTipVisible());
+}
