@@ -28,22 +28,22 @@ QColor faded(QRgb rgba, double opacity)
 
 } // namespace
 
-DdzActionButton::DdzActionButton(QString text, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent, bool compact)
-    : VeradPaintedButton(parent), fill_(fill), ink_(ink), compact_(compact)
+DdzActionButton::DdzActionButton(QString text, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent)
+    : VeradPaintedButton(parent), fill_(fill), ink_(ink)
 {
     setText(text);
     setAccessibleName(text);
     setFocusPolicy(Qt::StrongFocus);
     setEnabled(bool(onPressed));
     if (onPressed) connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
-    setFont(compact ? rowFont(12.5, 700) : rowFont(15.5, 800));
+    setFont(rowFont(15.5, 800));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize DdzActionButton::sizeHint() const
 {
-    const int width = QFontMetrics(font()).horizontalAdvance(text()) + (compact_ ? 28 : 36);
-    return compact_ ? QSize(width, 34) : QSize(std::max(78, width), 44);
+    const int width = QFontMetrics(font()).horizontalAdvance(text()) + 36;
+    return QSize(std::max(78, width), 44);
 }
 
 void DdzActionButton::paintButton(QPainter& painter)
