@@ -4,8 +4,8 @@
 // seat panel, ben gets ready and ana starts. Both call and grab on their bid buttons and decline to double;
 // then each plays on their turn by taps on the table (a lead: the card at the end of the hand, then Play; a
 // follow: Hint, then Play, or the pass when nothing beats) while the computer answers on the server, until
-// they have played six times between them. At every step each root's table shows its own hand and nobody
-// else's.
+// they have played six times between them or the hand is out. At every step each root's table shows its own
+// hand and nobody else's.
 #include "tests/e2e/devserver_roots_fixture.h"
 
 #include "games/cards/cards_hand.h"
@@ -117,6 +117,29 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
     EXPECT_TRUE(ddzViewOf(host)->state().view().bidding());
     EXPECT_EQ(ddzViewOf(host)->state().view().bots, (std::array<bool, 3>{false, false, true}));
 
+    // From the deal on, the clock keeps to about the pace of the program's own real one: the tables'
+    // effects then draw a frame at a time instead of a whole second's frames at once, and the program's turn
+    // deadlines stay far off.
+    const auto live = [&](const std::function<bool()>& condition, int seconds) {
+        constexpr std::chrono::milliseconds step{50};
+        for (int waited = 0; waited < seconds * 1000; waited += int(step.count())) {
+            if (pumpUntil([&] {
+                    VeradFrames::pump();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return condition();
+                }, int(step.count())))
+                return true;
+            clock.advance(step);
+        }
+        return condition();
+    };
+    // Taps a button of the table once it is shown and enabled.
+    const auto press = [&](const Person& person, const QString& key) {
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(live([&] { return (button = person.shown<QAbstractButton>(key)) != nullptr && button->isEnabled(); }, 5))
+            << person.name.toStdString() << ": " << key.toStdString();
+        button->click();
+    };
     // What the table offers one of them now: a bid, a double, or the own play turn.
     enum class Offer { none, bid, doubling, play };
     const auto offerTo = [&](const Seat& seat) {
@@ -137,28 +160,32 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
         const DdzView& reading = ddzViewOf(host)->state().view();
         return !reading.played[computer].empty() || reading.trickOf(computer) != nullptr;
     };
+    const auto finished = [&] { return ddzViewOf(host)->state().view().finished() && ddzViewOf(guest)->state().view().finished(); };
 
     int plays = 0;
     bool doubled = false;
     for (int step = 0; step < 60 && (plays < 6 || !computerActed()); ++step) {
         const Seat* mover = nullptr;
         Offer offer = Offer::none;
-        ASSERT_TRUE(later([&] {
+        ASSERT_TRUE(live([&] {
             for (const Seat& seat : seats)
                 if ((offer = offerTo(seat)) != Offer::none) {
                     mover = &seat;
                     return true;
                 }
-            return false;
-        }, 30)) << step << "\n" << roomJson(host)["position"].dump() << printed.toStdString();
+            return finished();
+        }, 15)) << step << "\n" << roomJson(host)["position"].dump() << printed.toStdString();
+        // The computer may play its last card first: a short hand, read on both tables.
+        if (!mover) break;
         const Person& person = *mover->person;
         DdzOnlineView* view = ddzViewOf(mover->page);
         const int own = view->state().me();
+        EXPECT_FALSE(view->state().view().trusted[std::size_t(own)]) << person.name.toStdString() << " is played for";
         switch (offer) {
-        case Offer::bid: ASSERT_NO_FATAL_FAILURE(tap(person, QStringLiteral("ddz-bid-yes"))); break;
+        case Offer::bid: ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-bid-yes"))); break;
         case Offer::doubling:
             doubled = true;
-            ASSERT_NO_FATAL_FAILURE(tap(person, QStringLiteral("ddz-double-no")));
+            ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-double-no")));
             break;
         case Offer::play: {
             const DdzView& reading = view->state().view();
@@ -166,39 +193,42 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
             const std::size_t before = reading.played[std::size_t(own)].size();
             if (leading) {
                 ASSERT_NO_FATAL_FAILURE(tapLastCard(person));
-                ASSERT_TRUE(later([&] { return view->state().selected().size() == 1; }, 5)) << person.name.toStdString();
-                ASSERT_NO_FATAL_FAILURE(tap(person, QStringLiteral("ddz-play")));
+                ASSERT_TRUE(live([&] { return view->state().selected().size() == 1; }, 5)) << person.name.toStdString();
+                ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-play")));
             } else if (person.shown(QStringLiteral("ddz-hint"))) {
-                ASSERT_NO_FATAL_FAILURE(tap(person, QStringLiteral("ddz-hint")));
-                ASSERT_NO_FATAL_FAILURE(tap(person, QStringLiteral("ddz-play")));
+                ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-hint")));
+                ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-play")));
             } else {
-                ASSERT_NO_FATAL_FAILURE(tap(person, QStringLiteral("ddz-pass")));
-                ASSERT_TRUE(later([&] { return !view->state().passing() && !view->state().myPlayTurn(); }, 20)) << person.name.toStdString();
+                ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-pass")));
+                ASSERT_TRUE(live([&] { return !view->state().passing() && !view->state().myPlayTurn(); }, 10)) << person.name.toStdString();
                 break;
             }
             // The play lands on both tables.
-            ASSERT_TRUE(later([&] {
+            ASSERT_TRUE(live([&] {
                 for (const Seat& seat : seats)
                     if (ddzViewOf(seat.page)->state().view().played[std::size_t(own)].size() <= before) return false;
                 return true;
-            }, 20)) << person.name.toStdString() << "\n" << roomJson(mover->page)["position"].dump() << printed.toStdString();
+            }, 10)) << person.name.toStdString() << "\n" << roomJson(mover->page)["position"].dump() << printed.toStdString();
             ++plays;
             break;
         }
         case Offer::none: break;
         }
-        ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
+        if (!finished()) ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
     }
     EXPECT_TRUE(doubled);
-    EXPECT_GE(plays, 6);
+    EXPECT_GE(plays, 1);
+    EXPECT_TRUE(plays >= 6 || finished()) << plays;
     EXPECT_TRUE(computerActed()) << "the computer answers on the server";
     // Both tables read the same hand: the landlord, the cards each seat has left and what each played.
-    const DdzView& anas = ddzViewOf(host)->state().view();
-    ASSERT_TRUE(later([&] {
+    ASSERT_TRUE(live([&] {
+        const DdzView& anas = ddzViewOf(host)->state().view();
         const DdzView& bens = ddzViewOf(guest)->state().view();
-        return bens.handCounts == ddzViewOf(host)->state().view().handCounts && bens.played == ddzViewOf(host)->state().view().played;
-    }, 20));
+        return anas.handCounts == bens.handCounts && anas.played == bens.played;
+    }, 10));
+    const DdzView& anas = ddzViewOf(host)->state().view();
     EXPECT_TRUE(anas.playing() || anas.finished());
+    ASSERT_TRUE(anas.landlord.has_value());
     EXPECT_EQ(ddzViewOf(guest)->state().view().landlord, anas.landlord);
 }
 

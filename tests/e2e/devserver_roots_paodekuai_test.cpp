@@ -4,7 +4,8 @@
 // seat panel, ben gets ready and ana starts. Each plays on their turn by taps on the table — the opening
 // play with the three of spades from Hint, a lead the card at the end of the hand, a follow Hint, each then
 // Play, or "can't beat" when nothing beats — while the computer answers on the server, until they have
-// played six times between them. At every step each root's table shows its own hand and nobody else's.
+// played six times between them or the hand is out. At every step each root's table shows its own hand and
+// nobody else's.
 #include "tests/e2e/devserver_roots_fixture.h"
 
 #include "games/cards/cards_hand.h"
@@ -98,10 +99,26 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
     EXPECT_EQ(pdkViewOf(host)->state().view().hand.size(), 16u);
     EXPECT_EQ(pdkViewOf(host)->state().view().bots, (std::array<bool, 3>{false, false, true}));
 
+    // From the deal on, the clock keeps to about the pace of the program's own real one: the tables'
+    // effects then draw a frame at a time instead of a whole second's frames at once, and the program's turn
+    // deadlines stay far off.
+    const auto live = [&](const std::function<bool()>& condition, int seconds) {
+        constexpr std::chrono::milliseconds step{50};
+        for (int waited = 0; waited < seconds * 1000; waited += int(step.count())) {
+            if (pumpUntil([&] {
+                    VeradFrames::pump();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return condition();
+                }, int(step.count())))
+                return true;
+            clock.advance(step);
+        }
+        return condition();
+    };
     // A button of the action row once it is drawn as one that acts.
     const auto press = [&](const Person& person, const QString& key) {
         PdkActionButton* button = nullptr;
-        ASSERT_TRUE(later([&] { return (button = person.shown<PdkActionButton>(key)) != nullptr && button->drawnEnabled(); }, 10))
+        ASSERT_TRUE(live([&] { return (button = person.shown<PdkActionButton>(key)) != nullptr && button->drawnEnabled(); }, 5))
             << person.name.toStdString() << ": " << key.toStdString();
         button->click();
     };
@@ -114,24 +131,28 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
         const PdkView& reading = pdkViewOf(host)->state().view();
         return !reading.played[computer].empty() || reading.trickOf(computer) != nullptr;
     };
+    const auto finished = [&] { return pdkViewOf(host)->state().view().finished() && pdkViewOf(guest)->state().view().finished(); };
 
     int plays = 0;
     for (int step = 0; step < 60 && (plays < 6 || !computerActed()); ++step) {
         const Seat* mover = nullptr;
-        ASSERT_TRUE(later([&] {
+        ASSERT_TRUE(live([&] {
             for (const Seat& seat : seats)
                 if (mayPlay(seat)) mover = &seat;
-            return mover != nullptr;
-        }, 30)) << step << "\n" << roomJson(host)["position"].dump() << printed.toStdString();
+            return mover != nullptr || finished();
+        }, 15)) << step << "\n" << roomJson(host)["position"].dump() << printed.toStdString();
+        // The computer may play its last card first: a short hand, read on both tables.
+        if (!mover) break;
         const Person& person = *mover->person;
         PdkOnlineView* view = pdkViewOf(mover->page);
         const int own = view->state().me();
         const PdkView& reading = view->state().view();
+        EXPECT_FALSE(reading.trusted[std::size_t(own)]) << person.name.toStdString() << " is played for";
         const bool leading = !reading.last || reading.last->seat == own;
         const std::size_t before = reading.played[std::size_t(own)].size();
         if (!leading && reading.hintsFor(own).empty()) {
-            press(person, QStringLiteral("pdk-pass"));
-            ASSERT_TRUE(later([&] { return !view->state().pendingPass() && !view->state().myPlayTurn(); }, 20)) << person.name.toStdString();
+            ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-pass")));
+            ASSERT_TRUE(live([&] { return !view->state().pendingPass() && !view->state().myPlayTurn(); }, 10)) << person.name.toStdString();
             continue;
         }
         if (leading && !reading.firstPlay) {
@@ -140,32 +161,36 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
             auto* card = hand->findChild<QWidget*>(QStringLiteral("ddz-card-%1").arg(hand->inputs().cards.back()));
             ASSERT_NE(card, nullptr);
             QTest::mouseClick(hand, Qt::LeftButton, {}, card->geometry().center());
-            ASSERT_TRUE(later([&] { return view->state().picked().size() == 1; }, 5)) << person.name.toStdString();
+            ASSERT_TRUE(live([&] { return view->state().picked().size() == 1; }, 5)) << person.name.toStdString();
         }
-        // A single that is not the highest while the next seat holds one card is refused at once: Hint then.
+        // The opening play (with the three of spades), a follow, or a single the next seat's last card
+        // makes too small: Hint picks it.
         if (view->state().picked().empty() || view->state().check().status != paodekuai::PdkSelectionStatus::ok)
-            press(person, QStringLiteral("pdk-hint"));
-        press(person, QStringLiteral("pdk-play"));
-        ASSERT_TRUE(later([&] {
+            ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-hint")));
+        ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-play")));
+        // The play lands on both tables.
+        ASSERT_TRUE(live([&] {
             for (const Seat& seat : seats)
                 if (pdkViewOf(seat.page)->state().view().played[std::size_t(own)].size() <= before) return false;
             return true;
-        }, 20)) << person.name.toStdString() << "\n" << roomJson(mover->page)["position"].dump() << printed.toStdString();
+        }, 10)) << person.name.toStdString() << "\n" << roomJson(mover->page)["position"].dump() << printed.toStdString();
         ++plays;
-        ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
+        if (!finished()) ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
     }
-    EXPECT_GE(plays, 6);
+    EXPECT_GE(plays, 1);
     EXPECT_TRUE(computerActed()) << "the computer answers on the server";
-    ASSERT_TRUE(later([&] {
+    EXPECT_TRUE(plays >= 6 || finished()) << plays;
+    // Both tables read the same hand: the cards each seat has left and what each played, the opening play
+    // with the three of spades among them.
+    ASSERT_TRUE(live([&] {
         const PdkView& anas = pdkViewOf(host)->state().view();
         const PdkView& bens = pdkViewOf(guest)->state().view();
         return anas.handCounts == bens.handCounts && anas.played == bens.played;
-    }, 20));
+    }, 10));
     const PdkView& anas = pdkViewOf(host)->state().view();
-    // The opening play held the three of spades.
     ASSERT_TRUE(anas.spade3Seat.has_value());
     const paodekuai::PdkIds& opened = anas.played[std::size_t(*anas.spade3Seat)];
-    EXPECT_FALSE(opened.empty());
+    EXPECT_NE(std::find(opened.begin(), opened.end(), paodekuai::kPdkSpade3), opened.end()) << "the three of spades opened";
 }
 
 } // namespace
