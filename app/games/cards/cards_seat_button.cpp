@@ -1,6 +1,8 @@
 // The seat panel's button that fits its column.
 #include "games/cards/cards_seat_button.h"
 
+#include "games/cards/cards_painters.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,13 +19,6 @@ QFont labelFont(double points)
     font.setPointSizeF(points);
     font.setWeight(QFont::Bold);
     return font;
-}
-
-QColor faded(QRgb rgba, double opacity)
-{
-    QColor color = QColor::fromRgba(rgba);
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
 }
 
 } // namespace
@@ -69,11 +64,7 @@ void DdzSeatButton::paintButton(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -2);
-    QPainterPath shape;
-    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (isEnabled()) painter.fillPath(shape.translated(0, 1.5), QColor(0, 0, 0, 40));
-    painter.fillPath(shape, isEnabled() ? QColor::fromRgba(fill_) : faded(fill_, 0.38));
-    painter.setPen(isEnabled() ? QColor::fromRgba(ink_) : faded(ink_, 0.55));
+    const QPainterPath shape = ddzPaintStadium(painter, box, fill_, ink_, isEnabled());
     painter.setFont(font());
     // Narrower than the label's one line at the smallest size: it wraps at its spaces instead.
     const QRectF lines = box.adjusted(kTightMargin - 1, 0, -(kTightMargin - 1), 0);

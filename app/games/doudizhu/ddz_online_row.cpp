@@ -1,6 +1,8 @@
 // The action row's pieces.
 #include "games/doudizhu/ddz_online_row.h"
 
+#include "games/cards/cards_painters.h"
+
 #include "games/shell/game_line_text.h"
 #include "verad/verad_tokens.h"
 
@@ -17,13 +19,6 @@ QFont rowFont(double points, int weight)
     font.setPointSizeF(points);
     font.setWeight(QFont::Weight(weight));
     return font;
-}
-
-QColor faded(QRgb rgba, double opacity)
-{
-    QColor color = QColor::fromRgba(rgba);
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
 }
 
 } // namespace
@@ -50,11 +45,7 @@ void DdzActionButton::paintButton(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -2);
-    QPainterPath shape;
-    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (isEnabled()) painter.fillPath(shape.translated(0, 1.5), QColor(0, 0, 0, 40));
-    painter.fillPath(shape, isEnabled() ? QColor::fromRgba(fill_) : faded(fill_, 0.38));
-    painter.setPen(isEnabled() ? QColor::fromRgba(ink_) : faded(ink_, 0.55));
+    const QPainterPath shape = cards::ddzPaintStadium(painter, box, fill_, ink_, isEnabled());
     painter.setFont(font());
     painter.drawText(box, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(box.width()) - 16));
     paintFocusRing(painter, shape);
