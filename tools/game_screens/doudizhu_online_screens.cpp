@@ -182,6 +182,8 @@ void addDoudizhuOnlineScreens()
     });
     GameScreens::add(QStringLiteral("ddz-seat-fill-host"), {{520, 300}, [](QWidget& host, GameScreenFixture& f) { ddzSeatFillScreen(host, f, true); }, {}});
     GameScreens::add(QStringLiteral("ddz-seat-fill-guest"), {{520, 300}, [](QWidget& host, GameScreenFixture& f) { ddzSeatFillScreen(host, f, false); }, {}});
+    // A narrow waiting room: the seat buttons fit their columns.
+    GameScreens::add(QStringLiteral("ddz-seat-fill-host-narrow"), {{360, 320}, [](QWidget& host, GameScreenFixture& f) { ddzSeatFillScreen(host, f, true); }, {}});
 }
 
 } // namespace kavo::tools

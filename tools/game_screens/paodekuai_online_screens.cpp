@@ -237,6 +237,10 @@ void addPdkOnlineScreens()
     GameScreens::add(QStringLiteral("pdk-seat-fill-guest"), GameScreen{QSize(420, 300), [](QWidget& host, GameScreenFixture& fixture) {
                                                                            pdkSeatFillScreen(host, fixture, false);
                                                                        }, milliseconds(300)});
+    // A narrow waiting room: the seat buttons fit their seats.
+    GameScreens::add(QStringLiteral("pdk-seat-fill-host-narrow"), GameScreen{QSize(360, 320), [](QWidget& host, GameScreenFixture& fixture) {
+                                                                                 pdkSeatFillScreen(host, fixture, true);
+                                                                             }, milliseconds(300)});
 }
 
 } // namespace kavo::tools

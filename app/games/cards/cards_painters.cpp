@@ -184,4 +184,19 @@ void DdzPillBackPainter::paint(QPainter& p, QSizeF size) const
     p.restore();
 }
 
+QPainterPath ddzPaintStadium(QPainter& painter, const QRectF& box, QRgb fill, QRgb ink, bool enabled)
+{
+    const auto faded = [](QRgb rgba, double opacity) {
+        QColor color = QColor::fromRgba(rgba);
+        color.setAlphaF(color.alphaF() * opacity);
+        return color;
+    };
+    QPainterPath shape;
+    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    if (enabled) painter.fillPath(shape.translated(0, 1.5), QColor(0, 0, 0, 40));
+    painter.fillPath(shape, enabled ? QColor::fromRgba(fill) : faded(fill, 0.38));
+    painter.setPen(enabled ? QColor::fromRgba(ink) : faded(ink, 0.55));
+    return shape;
+}
+
 } // namespace kavo::cards

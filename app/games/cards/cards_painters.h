@@ -1,11 +1,12 @@
 // The vector painters behind the table pieces: the hats, the robot face of a computer seat, the countdown
-// ring of an avatar, the speech bubble and the pulsing pill. Each paints into the size it is given from
-// its few fields, with no state of its own.
+// ring of an avatar, the speech bubble, the pulsing pill and the tables' stadium buttons. Each paints into
+// the size it is given from its few fields, with no state of its own.
 #pragma once
 
 #include <QColor>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 class QPainter;
@@ -59,5 +60,9 @@ struct DdzPillBackPainter {
 // A layered soft blur of a filled path, standing in for a blur mask: sigma spreads the edge over about
 // two sigmas on either side.
 void ddzPaintSoftPath(QPainter& painter, const QPainterPath& path, QColor color, double sigma);
+
+// A table button's stadium in the box: a soft drop while enabled, the fill (at 38 % when disabled), and the
+// pen left in the ink (at 55 % when disabled) for its label. Answers the shape, for the focus ring.
+QPainterPath ddzPaintStadium(QPainter& painter, const QRectF& box, QRgb fill, QRgb ink, bool enabled);
 
 } // namespace kavo::cards

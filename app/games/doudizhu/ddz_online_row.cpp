@@ -1,6 +1,8 @@
 // The action row's pieces.
 #include "games/doudizhu/ddz_online_row.h"
 
+#include "games/cards/cards_painters.h"
+
 #include "games/shell/game_line_text.h"
 #include "verad/verad_tokens.h"
 
@@ -19,42 +21,31 @@ QFont rowFont(double points, int weight)
     return font;
 }
 
-QColor faded(QRgb rgba, double opacity)
-{
-    QColor color = QColor::fromRgba(rgba);
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 } // namespace
 
-DdzActionButton::DdzActionButton(QString text, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent, bool compact)
-    : VeradPaintedButton(parent), fill_(fill), ink_(ink), compact_(compact)
+DdzActionButton::DdzActionButton(QString text, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent)
+    : VeradPaintedButton(parent), fill_(fill), ink_(ink)
 {
     setText(text);
     setAccessibleName(text);
     setFocusPolicy(Qt::StrongFocus);
     setEnabled(bool(onPressed));
     if (onPressed) connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
-    setFont(compact ? rowFont(12.5, 700) : rowFont(15.5, 800));
+    setFont(rowFont(15.5, 800));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize DdzActionButton::sizeHint() const
 {
-    const int width = QFontMetrics(font()).horizontalAdvance(text()) + (compact_ ? 28 : 36);
-    return compact_ ? QSize(width, 34) : QSize(std::max(78, width), 44);
+    const int width = QFontMetrics(font()).horizontalAdvance(text()) + 36;
+    return QSize(std::max(78, width), 44);
 }
 
 void DdzActionButton::paintButton(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -2);
-    QPainterPath shape;
-    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (isEnabled()) painter.fillPath(shape.translated(0, 1.5), QColor(0, 0, 0, 40));
-    painter.fillPath(shape, isEnabled() ? QColor::fromRgba(fill_) : faded(fill_, 0.38));
-    painter.setPen(isEnabled() ? QColor::fromRgba(ink_) : faded(ink_, 0.55));
+    const QPainterPath shape = cards::ddzPaintStadium(painter, box, fill_, ink_, isEnabled());
     painter.setFont(font());
     painter.drawText(box, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(box.width()) - 16));
     paintFocusRing(painter, shape);

@@ -22,13 +22,12 @@ inline constexpr QRgb kDdzRose = 0xFFE11D48;
 inline constexpr QRgb kDdzTeal = 0xFF14B8A6;
 inline constexpr QRgb kDdzWhite = 0xFFFFFFFF;
 
-// A filled stadium button, at least 78 × 44 (a compact one 34 high in 12.5 pt), its text on one line;
-// disabled without an action, then drawn at 38 % (fill) and 55 % (text). Named by its text; Enter and
-// Space press it.
+// A filled stadium button, at least 78 × 44, its text on one line; disabled without an action, then drawn
+// at 38 % (fill) and 55 % (text). Named by its text; Enter and Space press it.
 class DdzActionButton final : public VeradPaintedButton {
 public:
     DdzActionButton(QString text, std::function<void()> onPressed, QRgb fill = kDdzButtonFill, QRgb ink = kDdzButtonInk,
-                    QWidget* parent = nullptr, bool compact = false);
+                    QWidget* parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QRgb fill() const { return fill_; }
 
@@ -38,7 +37,6 @@ protected:
 private:
     QRgb fill_;
     QRgb ink_;
-    bool compact_;
 };
 
 // Black at 28 %, radius 18, the text on one line.

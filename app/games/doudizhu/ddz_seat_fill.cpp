@@ -2,8 +2,8 @@
 #include "games/doudizhu/ddz_seat_fill.h"
 
 #include "base/async.h"
+#include "games/cards/cards_seat_button.h"
 #include "games/cards/cards_table_pieces.h"
-#include "games/doudizhu/ddz_online_row.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
@@ -138,6 +138,8 @@ QWidget* DdzSeatFill::seat(int index, bool withAdd)
     const Json entry = seatAt(index);
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("ddz-seat-%1").arg(index));
+    // The three columns share the width equally whatever they hold; the seat button fits its column.
+    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
@@ -162,16 +164,16 @@ QWidget* DdzSeatFill::seat(int index, bool withAdd)
     auto* areaRow = new QHBoxLayout(area);
     areaRow->setContentsMargins(0, 0, 0, 0);
     if (inputs_.isHost && ddzIsBotSeat(entry)) {
-        auto* remove = new DdzActionButton(ddzText(this, QStringLiteral("remove_bot")),
-                                           [this, index] { fireAndForget(send(Json{{"type", "remove_bot"}, {"seat", index}}), "removing a computer seat"); },
-                                           gameTokens(this).surfaceRaised, gameTokens(this).inkSecondary, area, true);
+        auto* remove = new cards::DdzSeatButton(ddzText(this, QStringLiteral("remove_bot")),
+                                                [this, index] { fireAndForget(send(Json{{"type", "remove_bot"}, {"seat", index}}), "removing a computer seat"); },
+                                                gameTokens(this).surfaceRaised, gameTokens(this).inkSecondary, area);
         remove->setObjectName(QStringLiteral("ddz-remove-bot-%1").arg(index));
         areaRow->addWidget(remove, 0, Qt::AlignHCenter);
         buttons_.push_back(remove);
     } else if (withAdd) {
-        auto* add = new DdzActionButton(ddzText(this, QStringLiteral("add_bot")),
-                                        [this] { fireAndForget(send(Json{{"type", "add_bot"}}), "adding a computer seat"); },
-                                        gameTokens(this).accentFill, 0xFFFFFFFF, area, true);
+        auto* add = new cards::DdzSeatButton(ddzText(this, QStringLiteral("add_bot")),
+                                             [this] { fireAndForget(send(Json{{"type", "add_bot"}}), "adding a computer seat"); },
+                                             gameTokens(this).accentFill, 0xFFFFFFFF, area);
         add->setObjectName(QStringLiteral("ddz-add-bot"));
         areaRow->addWidget(add, 0, Qt::AlignHCenter);
         buttons_.push_back(add);

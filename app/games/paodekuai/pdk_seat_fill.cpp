@@ -2,8 +2,8 @@
 #include "games/paodekuai/pdk_seat_fill.h"
 
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_seat_button.h"
 #include "games/cards/cards_table_pieces.h"
-#include "games/paodekuai/pdk_online_view.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/paodekuai/pdk_table.h"
 #include "games/shell/game_feedback.h"
@@ -125,10 +125,11 @@ void PdkSeatFill::rebuild()
         const bool computer = who.is_string() && who.get<std::string>().rfind("bot:", 0) == 0;
         auto* box = new QWidget(content_);
         box->setObjectName(QStringLiteral("pdk-seat-") + QString::number(seat));
+        // The three seats share the width equally whatever they hold; the seat button fits its seat.
+        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto* cell = new QVBoxLayout(box);
         cell->setContentsMargins(0, 0, 0, 0);
         cell->setSpacing(4);
-        cell->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         QString label;
         QWidget* face = nullptr;
         if (empty) {
@@ -150,22 +151,25 @@ void PdkSeatFill::rebuild()
         cell->addWidget(pdkText14(label, 700, empty ? tokens.inkMuted : tokens.ink, box));
         QPointer<PdkSeatFill> self(this);
         if (inputs_.isHost && computer) {
-            auto* remove = new PdkActionButton(pdkText(this, QStringLiteral("remove_bot")),
-                                               busy_ ? std::function<void()>() : [self, seat] {
-                                                   if (self) self->send(Json{{"type", "remove_bot"}, {"seat", seat}});
-                                               },
-                                               tokens.surfaceRaised, tokens.ink, {}, box);
+            auto* remove = new cards::DdzSeatButton(pdkText(this, QStringLiteral("remove_bot")),
+                                                    busy_ ? std::function<void()>() : [self, seat] {
+                                                        if (self) self->send(Json{{"type", "remove_bot"}, {"seat", seat}});
+                                                    },
+                                                    tokens.surfaceRaised, tokens.ink, box);
             remove->setObjectName(QStringLiteral("pdk-remove-bot-") + QString::number(seat));
             cell->addWidget(remove, 0, Qt::AlignHCenter);
         } else if (inputs_.isHost && open == seat) {
-            auto* add = new PdkActionButton(pdkText(this, QStringLiteral("add_bot")),
-                                            busy_ ? std::function<void()>() : [self] {
-                                                if (self) self->send(Json{{"type", "add_bot"}});
-                                            },
-                                            tokens.accentFill, 0xFFFFFFFF, {}, box);
+            auto* add = new cards::DdzSeatButton(pdkText(this, QStringLiteral("add_bot")),
+                                                 busy_ ? std::function<void()>() : [self] {
+                                                     if (self) self->send(Json{{"type", "add_bot"}});
+                                                 },
+                                                 tokens.accentFill, 0xFFFFFFFF, box);
             add->setObjectName(QStringLiteral("pdk-add-bot"));
             cell->addWidget(add, 0, Qt::AlignHCenter);
         }
+        // Top-aligned by a stretch, not by the layout's own alignment, which would size the seat's pieces
+        // at their natural widths past a narrow seat.
+        cell->addStretch(1);
         row->addWidget(box, 1);
     }
     column->addLayout(row);

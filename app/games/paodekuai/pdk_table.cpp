@@ -777,7 +777,18 @@ void PdkTableLayout::relayout()
         fx_->setGeometry(rect());
         fx_->raise();
     }
-    at(inputs_.toast, g.toast, Qt::AlignTop | Qt::AlignHCenter, false);
+    if (inputs_.toast && !g.toast.isEmpty()) {
+        // The toast keeps its one-line width while that fits the box; a longer one wraps inside the box, as
+        // high as its lines need.
+        QWidget* toast = inputs_.toast;
+        const int width = std::min(toast->sizeHint().width(), int(g.toast.width()));
+        const int height = toast->hasHeightForWidth() ? toast->heightForWidth(width) : toast->sizeHint().height();
+        toast->setGeometry(int(std::lround(g.toast.center().x() - width / 2.0)), int(g.toast.top()), width, std::max(height, 1));
+        toast->show();
+        toast->raise();
+    } else if (inputs_.toast) {
+        inputs_.toast->hide();
+    }
 }
 
 } // namespace kavo::paodekuai

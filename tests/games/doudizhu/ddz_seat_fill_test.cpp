@@ -1,12 +1,16 @@
 // The doudizhu seat panel of the waiting room: where the add button goes, the host's and the others'
 // buttons and hint, a short seat list, one action at a time and a refusal.
-#include "games/doudizhu/ddz_online_row.h"
+#include "games/cards/cards_seat_button.h"
 #include "games/doudizhu/ddz_seat_fill.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "tests/games/support/online_contract_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLayout>
+
+#include <algorithm>
 #include <chrono>
 
 namespace kavo::test {
@@ -29,7 +33,7 @@ protected:
         f.driver.settle(20ms);
         return panel;
     }
-    doudizhu::DdzActionButton* find(const QString& name) const { return panel->findChild<doudizhu::DdzActionButton*>(name); }
+    cards::DdzSeatButton* find(const QString& name) const { return panel->findChild<cards::DdzSeatButton*>(name); }
     // The seat column that holds the widget.
     int seatOf(QWidget* widget) const
     {
@@ -58,6 +62,38 @@ TEST_F(DdzSeatFill, TheAddButtonSitsUnderTheLowestOpenSeatAndComputersCanBeTaken
     open(Json::array({"ana", "bot:1", "bot:2"}), true);
     EXPECT_EQ(find(QStringLiteral("ddz-add-bot")), nullptr);
     EXPECT_EQ(panel->occupied(), 3);
+}
+
+// However narrow the waiting room, every button lies inside its seat column and the panel, its label drawn
+// whole in a size that fits it (never under 9 pt, on two lines below that), and the three columns stay equal.
+TEST_F(DdzSeatFill, TheSeatButtonsFitTheirColumnsAtEveryWidth)
+{
+    for (const int width : {280, 320, 360, 448, 520}) {
+        SCOPED_TRACE(width);
+        open(Json::array({"ana", "bot:1", nullptr}), true);
+        panel->resize(width, std::max(panel->sizeHint().height(), panel->hasHeightForWidth() ? panel->heightForWidth(width) : 0));
+        panel->layout()->activate();
+        f.driver.settle(20ms);
+        std::vector<int> widths;
+        for (int seat = 0; seat < 3; ++seat) widths.push_back(panel->findChild<QWidget*>(QStringLiteral("ddz-seat-%1").arg(seat))->width());
+        EXPECT_LE(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()), 1);
+        for (const QString& key : {QStringLiteral("ddz-remove-bot-1"), QStringLiteral("ddz-add-bot")}) {
+            SCOPED_TRACE(key.toStdString());
+            auto* button = panel->findChild<QAbstractButton*>(key);
+            ASSERT_NE(button, nullptr);
+            QWidget* column = panel->findChild<QWidget*>(QStringLiteral("ddz-seat-%1").arg(seatOf(button)));
+            ASSERT_NE(column, nullptr);
+            EXPECT_TRUE(column->rect().contains(QRect(button->mapTo(column, QPoint()), button->size())))
+                << column->width() << " " << button->geometry().x() << "+" << button->width();
+            EXPECT_TRUE(panel->contentsRect().contains(QRect(button->mapTo(panel, QPoint()), button->size())));
+            // On one line, or on two where even 9 pt is too wide for one.
+            const QRect drawn = QFontMetrics(button->font()).boundingRect(QRect(0, 0, button->width() - 16, 1000), Qt::TextWordWrap, button->text());
+            EXPECT_LE(drawn.width(), button->width() - 16);
+            EXPECT_LE(drawn.height(), button->height() - 2);
+            EXPECT_LE(drawn.height(), 2 * QFontMetrics(button->font()).lineSpacing());
+            EXPECT_GE(button->font().pointSizeF(), 9);
+        }
+    }
 }
 
 TEST_F(DdzSeatFill, OthersSeeComputersWithoutButtonsAndTheHostOnlyHint)

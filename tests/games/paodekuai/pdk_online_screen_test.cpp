@@ -18,7 +18,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -369,6 +371,41 @@ TEST_F(PdkSeatFill, TheHostAddsOnTheLowestOpenSeatAndRemovesComputers)
     f.driver.click(find<QAbstractButton>(QStringLiteral("pdk-remove-bot-2")));
     ASSERT_EQ(f.actions.size(), 2u);
     EXPECT_EQ(f.actions[1], (Json{{"type", "remove_bot"}, {"seat", 2}}));
+}
+
+// However narrow the waiting room, every button lies inside its seat column and the panel, its label drawn
+// whole in a size that fits it (never under 9 pt, on two lines below that), and the three columns stay equal.
+TEST_F(PdkSeatFill, TheSeatButtonsFitTheirColumnsAtEveryWidth)
+{
+    for (const int width : {280, 320, 360, 400, 520}) {
+        SCOPED_TRACE(width);
+        open(Json::array({"ana", "bot:1", nullptr}), true);
+        panel->resize(width, std::max(panel->sizeHint().height(), panel->hasHeightForWidth() ? panel->heightForWidth(width) : 0));
+        panel->layout()->activate();
+        f.driver.flush();
+        std::vector<int> widths;
+        for (int seat = 0; seat < 3; ++seat) widths.push_back(find(QStringLiteral("pdk-seat-%1").arg(seat))->width());
+        EXPECT_LE(*std::max_element(widths.begin(), widths.end()) - *std::min_element(widths.begin(), widths.end()), 1);
+        const std::pair<QString, int> buttons[] = {{QStringLiteral("pdk-remove-bot-1"), 1}, {QStringLiteral("pdk-add-bot"), 2}};
+        for (const auto& [key, seat] : buttons) {
+            SCOPED_TRACE(key.toStdString());
+            auto* button = find<QAbstractButton>(key);
+            ASSERT_NE(button, nullptr);
+            QWidget* column = find(QStringLiteral("pdk-seat-%1").arg(seat));
+            ASSERT_TRUE(column && column->isAncestorOf(button));
+            EXPECT_TRUE(column->rect().contains(QRect(button->mapTo(column, QPoint()), button->size())))
+                << column->width() << " " << button->geometry().x() << "+" << button->width();
+            EXPECT_TRUE(panel->contentsRect().contains(QRect(button->mapTo(panel, QPoint()), button->size())));
+            // On one line, or on two where even 9 pt is too wide for one.
+            const QRect drawn = QFontMetrics(button->font()).boundingRect(QRect(0, 0, button->width() - 16, 1000), Qt::TextWordWrap, button->text());
+            EXPECT_LE(drawn.width(), button->width() - 16);
+            EXPECT_LE(drawn.height(), button->height() - 2);
+            EXPECT_LE(drawn.height(), 2 * QFontMetrics(button->font()).lineSpacing());
+            EXPECT_GE(button->font().pointSizeF(), 9);
+        }
+        delete panel;
+        panel = nullptr;
+    }
 }
 
 TEST_F(PdkSeatFill, OthersSeeNoButtonsAndAFullTableNoAddButton)

@@ -4,6 +4,8 @@
 
 #include "tests/games/shell/game_shell_fixture.h"
 
+#include <QHBoxLayout>
+
 #include <gtest/gtest.h>
 
 using namespace kavo;
@@ -148,6 +150,47 @@ TEST_F(PdkTableLayout, TheLayoutPlacesThePiecesAndShakes)
     const QPointF shaken = paodekuai::PdkTableLayout::shakeOffset(0.5);
     EXPECT_NEAR(shaken.x(), 7 * 0.5 * std::sin(30), 1e-12);
     EXPECT_NEAR(shaken.y(), 4 * 0.5 * std::cos(23.5), 1e-12);
+}
+
+TEST_F(PdkTableLayout, ALongToastWrapsInsideItsBoxAndAShortOneKeepsItsWidth)
+{
+    struct ToastCase {
+        QSize table;
+        QString text;
+        bool wraps;
+    };
+    const QString mustPlay = QStringLiteral("You hold a play that beats it, so you must play \u2013 no passing.");
+    const ToastCase cases[] = {{{360, 640}, mustPlay, true}, {{420, 800}, mustPlay, true}, {{1000, 700}, mustPlay, false},
+                               {{360, 640}, QStringLiteral("Bomb!"), false}};
+    for (const ToastCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.table.width() << "x" << c.table.height() << " " << c.text.toStdString());
+        // The toast as the screen makes it: the words on a plate with margins.
+        auto* plate = new QWidget;
+        auto* row = new QHBoxLayout(plate);
+        row->setContentsMargins(16, 10, 16, 10);
+        auto* words = new PdkSuitText(c.text, PdkTextStyle{14, 700, 0xFFFFFFFF, 0}, Qt::AlignCenter, 3);
+        row->addWidget(words);
+        plate->adjustSize();
+        const QSize natural = plate->sizeHint();
+        PdkTableInputs inputs;
+        inputs.toast = plate;
+        auto* table = new paodekuai::PdkTableLayout(inputs, &window);
+        table->resize(c.table);
+        table->show();
+        QCoreApplication::processEvents();
+        const QRect shown = plate->geometry();
+        const QRectF box = table->geometry().toast;
+        EXPECT_GE(shown.left(), box.left());
+        EXPECT_LE(shown.right() + 1, box.right());
+        EXPECT_NEAR(QRectF(shown).center().x(), box.center().x(), 1);
+        EXPECT_EQ(shown.top(), int(box.top()));
+        // Every wrapped line of the words is inside the plate.
+        EXPECT_GE(words->height(), words->heightForWidth(words->width()));
+        EXPECT_LE(words->geometry().right() + 1, shown.width());
+        if (c.wraps) EXPECT_GT(shown.height(), natural.height());
+        else EXPECT_EQ(shown.size(), natural);
+        delete table;
+    }
 }
 
 TEST_F(PdkTableLayout, OneCardShowsTheWarningAndTheTagTwoCardsNeither)

@@ -1,0 +1,75 @@
+// The seat panel's button that fits its column.
+#include "games/cards/cards_seat_button.h"
+
+#include "games/cards/cards_painters.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kavo::cards {
+namespace {
+
+constexpr int kRoomyMargin = 14; // each side, when the column has room
+constexpr int kTightMargin = 9;  // each side, at the least
+
+QFont labelFont(double points)
+{
+    QFont font;
+    font.setPointSizeF(points);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+} // namespace
+
+DdzSeatButton::DdzSeatButton(QString text, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent)
+    : VeradPaintedButton(parent), fill_(fill), ink_(ink)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFocusPolicy(Qt::StrongFocus);
+    setEnabled(bool(onPressed));
+    if (onPressed) connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+    setFont(labelFont(kPoints));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize DdzSeatButton::sizeHint() const
+{
+    return {QFontMetrics(labelFont(kPoints)).horizontalAdvance(text()) + 2 * kRoomyMargin, kHeight};
+}
+
+QSize DdzSeatButton::minimumSizeHint() const { return {kHeight, kHeight}; }
+
+double DdzSeatButton::pointsFor(int width) const
+{
+    for (double points = kPoints; points > kSmallestPoints; points -= 0.5)
+        if (QFontMetrics(labelFont(points)).horizontalAdvance(text()) + 2 * kTightMargin <= width) return points;
+    return kSmallestPoints;
+}
+
+bool DdzSeatButton::fitsOneLine() const
+{
+    return QFontMetrics(font()).horizontalAdvance(text()) + 2 * kTightMargin <= width();
+}
+
+void DdzSeatButton::resizeEvent(QResizeEvent* event)
+{
+    VeradPaintedButton::resizeEvent(event);
+    setFont(labelFont(pointsFor(width())));
+}
+
+void DdzSeatButton::paintButton(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -2);
+    const QPainterPath shape = ddzPaintStadium(painter, box, fill_, ink_, isEnabled());
+    painter.setFont(font());
+    // Narrower than the label's one line at the smallest size: it wraps at its spaces instead.
+    const QRectF lines = box.adjusted(kTightMargin - 1, 0, -(kTightMargin - 1), 0);
+    painter.drawText(lines, Qt::AlignCenter | (fitsOneLine() ? 0 : Qt::TextWordWrap), text());
+    paintFocusRing(painter, shape);
+}
+
+} // namespace kavo::cards

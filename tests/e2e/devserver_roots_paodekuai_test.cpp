@@ -1,0 +1,197 @@
+// The road of a short hand of paodekuai between two production roots and a computer seat of the development
+// server run as a program: ana makes a table for friends from her hall's card and invites ben, he opens it
+// from his hall's invitations and joins, ana fills the third seat with a computer from the waiting room's
+// seat panel, ben gets ready and ana starts. Each plays on their turn by taps on the table — the opening
+// play with the three of spades from Hint, a lead the card at the end of the hand, a follow Hint, each then
+// Play, or "can't beat" when nothing beats — while the computer answers on the server, until they have
+// played six times between them or the hand is out. At every step each root's table shows its own hand and
+// nobody else's.
+#include "tests/e2e/devserver_roots_fixture.h"
+
+#include "games/cards/cards_hand.h"
+#include "games/paodekuai/pdk_online_view.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+namespace kavo::test {
+namespace {
+
+using DevServerRootsPaodekuai = DevServerRootsRoad;
+using paodekuai::PdkActionButton;
+using paodekuai::PdkOnlineView;
+using paodekuai::PdkView;
+
+PdkOnlineView* pdkViewOf(CommunityGameRoomPage* page) { return page ? page->findChild<PdkOnlineView*>() : nullptr; }
+
+// The hand view declares no meta-object of its own: it is told apart by its C++ type.
+std::vector<cards::DdzHandView*> pdkHandsShown(const Person& person)
+{
+    std::vector<cards::DdzHandView*> hands;
+    for (QWidget* each : person.root->findChildren<QWidget*>())
+        if (auto* hand = dynamic_cast<cards::DdzHandView*>(each); hand && hand->isVisible()) hands.push_back(hand);
+    return hands;
+}
+cards::DdzHandView* pdkHandOf(const Person& person)
+{
+    for (cards::DdzHandView* hand : pdkHandsShown(person))
+        if (hand->objectName() == u"pdk-hand") return hand;
+    return nullptr;
+}
+
+TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
+{
+    ASSERT_NO_FATAL_FAILURE(installBoth());
+    ASSERT_NO_FATAL_FAILURE(openGames(ana));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-paodekuai")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
+    CommunityGameRoomPage* host = roomOf(ana);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(roomJson(host)["phase"], "waiting");
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
+    ASSERT_NO_FATAL_FAILURE(openGames(ben));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
+    CommunityGameRoomPage* guest = roomOf(ben);
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+
+    ASSERT_TRUE(later([&] { return roomJson(host)["seats"][1] == ben.id.toStdString(); }, 20)) << printed.toStdString();
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("pdk-add-bot")));
+    ASSERT_TRUE(later([&] { return roomJson(host)["seats"][2].is_string() && ana.shown(QStringLiteral("pdk-remove-bot-2")) != nullptr; }, 20))
+        << roomJson(host)["seats"].dump() << printed.toStdString();
+    // Ben's page answers from the room as it stands now, the computer seated.
+    ASSERT_TRUE(later([&] { return roomJson(guest)["seats"][2].is_string(); }, 20)) << printed.toStdString();
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
+    ASSERT_TRUE(later([&] { return roomJson(host).value("can_start", false); }, 20)) << dumpJsonText(roomJson(host)).toStdString();
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    ASSERT_TRUE(later([&] { return pdkViewOf(host) != nullptr && pdkViewOf(guest) != nullptr; }, 20)) << printed.toStdString();
+    constexpr int computer = 2;
+
+    struct Seat {
+        Person* person;
+        CommunityGameRoomPage* page;
+    };
+    const Seat seats[] = {{&ana, host}, {&ben, guest}};
+    const auto onlyOwnHands = [&] {
+        std::vector<int> both;
+        for (const Seat& seat : seats) {
+            SCOPED_TRACE(seat.person->name.toStdString());
+            const Json position = roomJson(seat.page)["position"];
+            EXPECT_FALSE(position.contains("hands"));
+            EXPECT_TRUE(position["revealed"].is_null());
+            PdkOnlineView* view = pdkViewOf(seat.page);
+            ASSERT_NE(view, nullptr);
+            const PdkView& reading = view->state().view();
+            EXPECT_EQ(int(reading.hand.size()), reading.handCounts[std::size_t(view->state().me())]);
+            const std::vector<cards::DdzHandView*> hands = pdkHandsShown(*seat.person);
+            EXPECT_LE(hands.size(), 1u);
+            for (cards::DdzHandView* hand : hands)
+                for (int id : hand->inputs().cards) EXPECT_NE(std::find(reading.hand.begin(), reading.hand.end(), id), reading.hand.end()) << id;
+            both.insert(both.end(), reading.hand.begin(), reading.hand.end());
+        }
+        std::sort(both.begin(), both.end());
+        EXPECT_EQ(std::adjacent_find(both.begin(), both.end()), both.end()) << "two roots hold the same card";
+    };
+    ASSERT_TRUE(later([&] { return pdkHandOf(ana) != nullptr && pdkHandOf(ben) != nullptr; }, 20));
+    ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
+    EXPECT_EQ(pdkViewOf(host)->state().view().hand.size(), 16u);
+    EXPECT_EQ(pdkViewOf(host)->state().view().bots, (std::array<bool, 3>{false, false, true}));
+
+    // From the deal on, the clock keeps to about the pace of the program's own real one: the tables'
+    // effects then draw a frame at a time instead of a whole second's frames at once, and the program's turn
+    // deadlines stay far off.
+    const auto live = [&](const std::function<bool()>& condition, int seconds) {
+        constexpr std::chrono::milliseconds step{50};
+        for (int waited = 0; waited < seconds * 1000; waited += int(step.count())) {
+            if (pumpUntil([&] {
+                    VeradFrames::pump();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return condition();
+                }, int(step.count())))
+                return true;
+            clock.advance(step);
+        }
+        return condition();
+    };
+    // A button of the action row once it is drawn as one that acts.
+    const auto press = [&](const Person& person, const QString& key) {
+        PdkActionButton* button = nullptr;
+        ASSERT_TRUE(live([&] { return (button = person.shown<PdkActionButton>(key)) != nullptr && button->drawnEnabled(); }, 5))
+            << person.name.toStdString() << ": " << key.toStdString();
+        button->click();
+    };
+    const auto mayPlay = [&](const Seat& seat) {
+        PdkOnlineView* view = pdkViewOf(seat.page);
+        cards::DdzHandView* hand = pdkHandOf(*seat.person);
+        return view && view->state().myPlayTurn() && !view->state().acting() && hand && !hand->dealing();
+    };
+    const auto computerActed = [&] {
+        const PdkView& reading = pdkViewOf(host)->state().view();
+        return !reading.played[computer].empty() || reading.trickOf(computer) != nullptr;
+    };
+    const auto finished = [&] { return pdkViewOf(host)->state().view().finished() && pdkViewOf(guest)->state().view().finished(); };
+
+    int plays = 0;
+    for (int step = 0; step < 60 && (plays < 6 || !computerActed()); ++step) {
+        const Seat* mover = nullptr;
+        ASSERT_TRUE(live([&] {
+            for (const Seat& seat : seats)
+                if (mayPlay(seat)) mover = &seat;
+            return mover != nullptr || finished();
+        }, 15)) << step << "\n" << roomJson(host)["position"].dump() << printed.toStdString();
+        // The computer may play its last card first: a short hand, read on both tables.
+        if (!mover) break;
+        const Person& person = *mover->person;
+        PdkOnlineView* view = pdkViewOf(mover->page);
+        const int own = view->state().me();
+        const PdkView& reading = view->state().view();
+        EXPECT_FALSE(reading.trusted[std::size_t(own)]) << person.name.toStdString() << " is played for";
+        const bool leading = !reading.last || reading.last->seat == own;
+        const std::size_t before = reading.played[std::size_t(own)].size();
+        if (!leading && reading.hintsFor(own).empty()) {
+            ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-pass")));
+            ASSERT_TRUE(live([&] { return !view->state().pendingPass() && !view->state().myPlayTurn(); }, 10)) << person.name.toStdString();
+            continue;
+        }
+        if (leading && !reading.firstPlay) {
+            // The card drawn last lies over the others: its middle is its own.
+            cards::DdzHandView* hand = pdkHandOf(person);
+            auto* card = hand->findChild<QWidget*>(QStringLiteral("ddz-card-%1").arg(hand->inputs().cards.back()));
+            ASSERT_NE(card, nullptr);
+            QTest::mouseClick(hand, Qt::LeftButton, {}, card->geometry().center());
+            ASSERT_TRUE(live([&] { return view->state().picked().size() == 1; }, 5)) << person.name.toStdString();
+        }
+        // The opening play (with the three of spades), a follow, or a single the next seat's last card
+        // makes too small: Hint picks it.
+        if (view->state().picked().empty() || view->state().check().status != paodekuai::PdkSelectionStatus::ok)
+            ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-hint")));
+        ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-play")));
+        // The play lands on both tables.
+        ASSERT_TRUE(live([&] {
+            for (const Seat& seat : seats)
+                if (pdkViewOf(seat.page)->state().view().played[std::size_t(own)].size() <= before) return false;
+            return true;
+        }, 10)) << person.name.toStdString() << "\n" << roomJson(mover->page)["position"].dump() << printed.toStdString();
+        ++plays;
+        if (!finished()) ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
+    }
+    EXPECT_GE(plays, 1);
+    EXPECT_TRUE(computerActed()) << "the computer answers on the server";
+    EXPECT_TRUE(plays >= 6 || finished()) << plays;
+    // Both tables read the same hand: the cards each seat has left and what each played, the opening play
+    // with the three of spades among them.
+    ASSERT_TRUE(live([&] {
+        const PdkView& anas = pdkViewOf(host)->state().view();
+        const PdkView& bens = pdkViewOf(guest)->state().view();
+        return anas.handCounts == bens.handCounts && anas.played == bens.played;
+    }, 10));
+    const PdkView& anas = pdkViewOf(host)->state().view();
+    ASSERT_TRUE(anas.spade3Seat.has_value());
+    const paodekuai::PdkIds& opened = anas.played[std::size_t(*anas.spade3Seat)];
+    EXPECT_NE(std::find(opened.begin(), opened.end(), paodekuai::kPdkSpade3), opened.end()) << "the three of spades opened";
+}
+
+} // namespace
+} // namespace kavo::test
