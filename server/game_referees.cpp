@@ -12,6 +12,7 @@
 #include "server/gomoku_referee.h"
 #include "server/guandan_referee.h"
 #include "server/hex_referee.h"
+#include "server/jigsaw_referee.h"
 #include "server/ludo_referee.h"
 #include "server/paodekuai_referee.h"
 #include "server/reversi_referee.h"
@@ -42,6 +43,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(doudizhuGameId), std::make_shared<DoudizhuReferee>());
     model.setReferee(QString::fromLatin1(paodekuaiGameId), std::make_shared<PaodekuaiReferee>());
     model.setReferee(QString::fromLatin1(tacitQuizGameId), std::make_shared<TacitQuizReferee>());
+    model.setReferee(QString::fromLatin1(jigsawGameId), std::make_shared<JigsawReferee>());
 }
 
 } // namespace kavo::gameserver
