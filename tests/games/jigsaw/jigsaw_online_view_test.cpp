@@ -1,15 +1,10 @@
 // The online jigsaw view on the virtual clock with recorded feedback: which page a position gets, the
 // player strip, the banner's cases, the announcements, the result sheet once per puzzle (after the solved
 // celebration for the player who placed the last piece), rematch, leave and a refused own drop.
-#include "games/jigsaw/jigsaw_online_view.h"
-
 #include "games/jigsaw/jigsaw_frame.h"
-#include "games/jigsaw/jigsaw_images.h"
-#include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
-#include "tests/games/shell/game_shell_fixture.h"
+#include "tests/games/jigsaw/jigsaw_online_fixture.h"
 
-#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QPushButton>
 
@@ -53,94 +48,6 @@ Json finishedOf(Json position)
     return position;
 }
 
-class JigsawOnline : public GameShellTest {
-protected:
-    JigsawOnline()
-    {
-        window.resize(1000, 720);
-        host->setGeometry(window.rect());
-        auto player = std::make_shared<MethodChannelGameSoundPlayer>();
-        player->setObserver({{}, [this](const QString& name, double volume) { played.push_back({name, volume}); }});
-        feedback = std::make_unique<GameFeedback>(clock, player);
-    }
-
-    GameOnlineContract contract(Json position, int mySeat, int revision = 1)
-    {
-        GameOnlineContract c;
-        c.position = std::move(position);
-        c.revision = revision;
-        c.mySeat = mySeat;
-        for (const char* name : {"Ana", "Ben", "Cai"}) c.seats.push_back(GameSeatInfo{QString::fromLatin1(name), {}});
-        c.onAction = [this](Json action) -> QCoro::Task<bool> {
-            actions.push_back(action);
-            if (duringAction) duringAction();
-            co_return answer;
-        };
-        c.title = QStringLiteral("Puzzle room");
-        c.onLeave = [this] { ++leaves; };
-        c.onReload = [this] { ++reloads; };
-        if (mySeat < 0) c.onJoin = [this] { ++joins; };
-        return c;
-    }
-
-    std::unique_ptr<JigsawOnlineView> open(const GameOnlineContract& c)
-    {
-        auto view = std::make_unique<JigsawOnlineView>(
-            c, jigsaw::JigsawOnlineServices{&images, &clock, feedback.get(), {}, [this](QWidget*) { ++rulesOpened; }}, &window);
-        view->resize(window.size());
-        view->show();
-        host->raise();
-        settle(50);
-        return view;
-    }
-
-    void settle(int ms)
-    {
-        for (int passed = 0; passed < ms; passed += 16) {
-            advance(16);
-            QCoreApplication::processEvents();
-        }
-    }
-    // Until the sprites are cut on the workers and the frame is up.
-    bool waitForFrame(JigsawOnlineView& view)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (view.frame() == nullptr) {
-            if (waited.elapsed() > 30'000) return false;
-            advance(16);
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
-        }
-        settle(50);
-        return true;
-    }
-    [[nodiscard]] int cues(GameCue cue) const
-    {
-        const QStringList& names = gameCueVariants(cue);
-        return int(std::count_if(played.begin(), played.end(), [&](const auto& p) { return names.contains(p.first); }));
-    }
-    [[nodiscard]] static QString bannerText(const JigsawOnlineView& view)
-    {
-        auto* text = view.banner() ? view.banner()->findChild<GameLineText*>(QStringLiteral("jigsaw-banner-text")) : nullptr;
-        return text && view.banner()->isVisible() ? text->text() : QString();
-    }
-    [[nodiscard]] static QPushButton* button(const QWidget* in, const char* key)
-    {
-        return in ? in->findChild<QPushButton*>(QString::fromLatin1(key)) : nullptr;
-    }
-
-    jigsaw::JigsawImages images;
-    std::unique_ptr<GameFeedback> feedback;
-    std::vector<std::pair<QString, double>> played;
-    std::vector<Json> actions;
-    std::function<void()> duringAction;
-    bool answer = true;
-    int leaves = 0;
-    int reloads = 0;
-    int joins = 0;
-    int rulesOpened = 0;
-};
-
 TEST_F(JigsawOnline, PositionsItCannotReadOrPicturesARoomMayNotNameGetTheUnavailablePage)
 {
     struct Case {
@@ -180,13 +87,13 @@ TEST_F(JigsawOnline, ARoomOpenedFinishedShowsViewButNoResultUntilPressed)
     position["board"] = solvedBoard();
     auto view = open(contract(position, 0));
     ASSERT_TRUE(waitForFrame(*view));
-    settle(300);
+    run(300);
     EXPECT_TRUE(view->results().empty());
     EXPECT_EQ(bannerText(*view), QStringLiteral("Puzzle complete!"));
     ASSERT_NE(button(view->banner(), "jigsaw-view"), nullptr);
     EXPECT_NE(button(view->banner(), "jigsaw-rematch"), nullptr);
     button(view->banner(), "jigsaw-view")->click();
-    settle(300);
+    run(300);
     ASSERT_EQ(view->results().size(), 1u);
     const jigsaw::JigsawResultOpened& shown = view->results().front();
     EXPECT_EQ(shown.outcome, JigsawOutcome::team);
@@ -210,14 +117,14 @@ TEST_F(JigsawOnline, TheLastPieceCelebratesBeforeTheResultWhicheverComesFirst)
         auto view = open(contract(playing, 0, 1));
         ASSERT_TRUE(waitForFrame(*view));
         view->setContract(contract(done, 0, 2));
-        settle(100);
+        run(100);
         EXPECT_TRUE(view->results().empty()) << "the celebration comes first";
         // The play field's celebration ends by itself on the clock.
-        settle(2200);
+        run(2200);
         EXPECT_TRUE(view->solvedShown());
         ASSERT_EQ(view->results().size(), 1u);
         view->solvedCelebrated();
-        settle(100);
+        run(100);
         EXPECT_EQ(view->results().size(), 1u) << "once per puzzle";
     }
     // The celebration first (the own drop solved the local board): the room's end opens the result at once.
@@ -225,10 +132,10 @@ TEST_F(JigsawOnline, TheLastPieceCelebratesBeforeTheResultWhicheverComesFirst)
         auto view = open(contract(playing, 0, 1));
         ASSERT_TRUE(waitForFrame(*view));
         view->solvedCelebrated();
-        settle(100);
+        run(100);
         EXPECT_TRUE(view->results().empty()) << "the room is not finished yet";
         view->setContract(contract(done, 0, 2));
-        settle(100);
+        run(100);
         EXPECT_EQ(view->results().size(), 1u);
     }
 }
@@ -251,7 +158,7 @@ TEST_F(JigsawOnline, TheRaceLoserAndTheSpectatorGetTheLostSheetNamingTheWinner)
         }
         const int losses = cues(GameCue::lose);
         view->setContract(contract(end, seat, 2));
-        settle(100);
+        run(100);
         ASSERT_EQ(view->results().size(), 1u) << seat;
         const jigsaw::JigsawResultOpened& shown = view->results().front();
         EXPECT_EQ(shown.outcome, JigsawOutcome::lost);
@@ -267,7 +174,7 @@ TEST_F(JigsawOnline, TheRaceLoserAndTheSpectatorGetTheLostSheetNamingTheWinner)
     auto view = open(contract(viewPosition("race", players), 0, 1));
     ASSERT_TRUE(waitForFrame(*view));
     view->setContract(contract(forfeit, 0, 2));
-    settle(100);
+    run(100);
     ASSERT_EQ(view->results().size(), 1u);
     EXPECT_EQ(view->results().front().outcome, JigsawOutcome::won);
     EXPECT_EQ(view->results().front().message, QStringLiteral("The others left the race"));
@@ -341,7 +248,7 @@ TEST_F(JigsawOnline, ARematchWaitsForTheOthersAndARefusalBringsTheButtonBack)
     };
     answer = false;
     button(view->banner(), "jigsaw-rematch")->click();
-    settle(50);
+    run(50);
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0], (Json{{"type", "rematch"}}));
     EXPECT_EQ(whileSent, QStringLiteral("Waiting for 2 more…"));
@@ -359,7 +266,7 @@ TEST_F(JigsawOnline, ARematchWaitsForTheOthersAndARefusalBringsTheButtonBack)
     // The new seed is a new puzzle: the start cue, the banner gone.
     const int starts = cues(GameCue::start);
     view->setContract(contract(viewPosition("coop", Json::array({viewPlayer(0), viewPlayer(0), viewPlayer(0)}), true, 99), 0, 3));
-    settle(50);
+    run(50);
     EXPECT_EQ(cues(GameCue::start), starts + 1);
     EXPECT_EQ(bannerText(*view), QString());
 }
@@ -430,22 +337,22 @@ TEST_F(JigsawOnline, LeavingAsksOnlyWhileTheRaceRuns)
     auto view = open(contract(race, 0, 1));
     ASSERT_TRUE(waitForFrame(*view));
     view->leave();
-    settle(400);
+    run(400);
     EXPECT_EQ(leaves, 0) << "a running race asks first";
     QPushButton* confirm = nullptr;
     for (QPushButton* candidate : window.findChildren<QPushButton*>())
         if (candidate->isVisible() && candidate->text() == QStringLiteral("Leave")) confirm = candidate;
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm, Qt::LeftButton);
-    settle(400);
+    run(400);
     EXPECT_EQ(leaves, 1);
 
     Json end = finishedOf(race);
     end["winner"] = 1;
     view->setContract(contract(end, 0, 2));
-    settle(400);
+    run(400);
     view->leave();
-    settle(50);
+    run(50);
     EXPECT_EQ(leaves, 2) << "after the end it leaves at once";
 }
 
@@ -458,7 +365,7 @@ TEST_F(JigsawOnline, ARefusedOwnDropRollsBackWithTheNoticeAndAReload)
     bool shownWhileSent = false;
     duringAction = [&] { shownWhileSent = view->model().board().poseOf(1).has_value(); };
     ASSERT_TRUE(view->model().drop(1, {3000, 3000, 0}).has_value());
-    settle(100);
+    run(100);
     EXPECT_TRUE(shownWhileSent) << "shown at once, before the room answers";
     ASSERT_FALSE(actions.empty());
     EXPECT_EQ(actions.back()["type"], "drop");
