@@ -230,6 +230,7 @@ int main(int argc, char** argv)
     addJigsawGalleryScreens();
     addJigsawSetupScreens();
     addJigsawSoloScreens();
+    addJigsawOnlineScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

@@ -343,6 +343,7 @@ QWidget* JigsawOnlineView::buildWatchPage()
     column->addSpacing(16);
     auto* picture = new JigsawThumbnail(*model_->source(), *services_.images, page);
     picture->setObjectName(QStringLiteral("jigsaw-watch-picture"));
+    picture->setCornerRadius(18);
     const double width = 360;
     const int cols = std::max(1, model_->cut().cols());
     picture->setFixedSize(int(width), int(width * model_->cut().rows() / cols));
