@@ -1,18 +1,22 @@
 // The online jigsaw room's view in both modes, on positions from seeded runs of the jigsaw referee: a shared
 // board with a group held by another player, a spectator with Join, the finished banner, the race strip, a
 // spectator's race page, the lost sheet, the rematch wait, the lost connection and the unavailable page; and
-// the five pages of the rules sheet by number.
+// the five pages of the rules sheet by number; and the cover in its tones and greyed at three shapes.
 #include "tools/game_screens/game_screens.h"
 
 #include "base/async.h"
+#include "games/jigsaw/jigsaw_cover.h"
 #include "games/jigsaw/jigsaw_images.h"
 #include "games/jigsaw/jigsaw_online_view.h"
 #include "games/jigsaw/jigsaw_rules_sheet.h"
 #include "games/jigsaw/jigsaw_sprites.h"
+#include "games/shell/game_cover_art.h"
+#include "games/shell/game_services.h"
 #include "games/shell/rules_sheet_frame.h"
 #include "server/jigsaw_referee.h"
 #include "verad/verad_overlay_host.h"
 
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace kavo::tools {
@@ -168,6 +172,24 @@ void addJigsawOnlineScreens()
         Json position = run.seen(0);
         position["source"] = Json{{"type", "file"}, {"path", "C:/Users/someone/Pictures/p.png"}, {"aspect", Json::array({4, 3})}};
         onlineView(host, f, onlineContract(position, 0));
+    });
+    screen("jigsaw-cover", {820, 460}, [](QWidget& host, GameScreenFixture& f) {
+        if (f.games.coverArts.find(QStringLiteral("jigsaw")) == nullptr) jigsaw::registerJigsawCover(f.games.coverArts);
+        auto* grid = new QGridLayout(&host);
+        grid->setContentsMargins(12, 12, 12, 12);
+        grid->setSpacing(12);
+        const Json game = catalogueGame("jigsaw");
+        for (int row = 0; row < 2; ++row) {
+            const GameArtFilter* filter = row == 1 ? &GameArtFilter::grey() : nullptr;
+            int column = 0;
+            for (const QSize shape : {QSize(240, 120), QSize(400, 76), QSize(120, 200)}) {
+                QWidget* art = veradGameArtFor(&f.games.coverArts, &host, game, filter, double(shape.height()), 12, &host);
+                art->setFixedSize(shape);
+                grid->addWidget(art, row, column++, Qt::AlignTop | Qt::AlignLeft);
+            }
+        }
+        grid->setRowStretch(2, 1);
+        grid->setColumnStretch(3, 1);
     });
     for (int page = 0; page < 5; ++page) {
         GameScreens::add(QStringLiteral("jigsaw-rules-%1").arg(page + 1), {{420, 760}, [page](QWidget& host, GameScreenFixture&) {

@@ -3,6 +3,7 @@
 
 #include "base/async.h"
 #include "base/json.h"
+#include "games/jigsaw/jigsaw_cover.h"
 #include "games/jigsaw/jigsaw_images.h"
 #include "games/jigsaw/jigsaw_mode_sheet.h"
 #include "games/jigsaw/jigsaw_online_view.h"
@@ -80,6 +81,7 @@ void registerJigsawGame(GameServices& games, std::shared_ptr<JigsawGame> game)
                                     fireAndForget(showJigsawRules(context), "jigsaw rules");
                                 }};
     registerJigsawOnlineView(games.onlineViews, std::move(online));
+    registerJigsawCover(games.coverArts);
 }
 
 QCoro::Task<std::optional<QString>> askJigsawChatMode(QWidget* context)
