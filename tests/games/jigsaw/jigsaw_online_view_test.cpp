@@ -378,3 +378,40 @@ TEST_F(JigsawOnline, ARefusedOwnDropRollsBackWithTheNoticeAndAReload)
 
 } // namespace
 } // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+TEST_F(JigsawOnline, TheBannerButtonsAndLeaveAreReachedWithTabAndNamedByTheirTexts)
+{
+    Json position = finishedOf(viewPosition("coop", Json::array({viewPlayer(6), viewPlayer(6)})));
+    position["board"] = solvedBoard();
+    auto view = open(contract(position, 0));
+    ASSERT_TRUE(waitForFrame(*view));
+    struct Case {
+        const char* key;
+        const char* name;
+    };
+    for (const Case& c : std::vector<Case>{{"jigsaw-rematch", "Play again"}, {"jigsaw-view", "View"}}) {
+        QPushButton* shown = button(view->banner(), c.key);
+        ASSERT_NE(shown, nullptr) << c.key;
+        EXPECT_EQ(shown->accessibleName(), QString::fromUtf8(c.name));
+        EXPECT_TRUE(shown->focusPolicy() & Qt::TabFocus) << c.key;
+    }
+    auto* leave = view->frame()->findChild<QAbstractButton*>(QStringLiteral("jigsaw-leave"));
+    ASSERT_NE(leave, nullptr);
+    EXPECT_EQ(leave->accessibleName(), QStringLiteral("Leave"));
+    EXPECT_TRUE(leave->focusPolicy() & Qt::TabFocus);
+    // Tab walks from the leave button on to the banner's buttons.
+    leave->setFocus();
+    QStringList reached;
+    for (int step = 0; step < 12 && QApplication::focusWidget(); ++step) {
+        reached << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(reached.contains(QStringLiteral("jigsaw-rematch"))) << reached.join(u',').toStdString();
+    EXPECT_TRUE(reached.contains(QStringLiteral("jigsaw-view"))) << reached.join(u',').toStdString();
+}
+
+} // namespace
+} // namespace kavo::test
