@@ -70,6 +70,7 @@ public:
     struct Outcome {
         std::optional<Json> position; // none: refused
         QString refusal;
+        int status = 400; // the refusal's HTTP status
     };
     // A position whose "status" is no longer "playing" ends the game.
     [[nodiscard]] virtual Outcome apply(const Json& position, int seat, const Json& action) const = 0;
@@ -117,6 +118,15 @@ public:
     // Whether a seat's "leave" during play goes to applyAt (the game may go on without it) instead of
     // ending the game.
     [[nodiscard]] virtual bool refereesLeave() const { return false; }
+    // Whether a "join" while the game runs goes to applyAt for the seat it takes (a free one, or the
+    // user's own), instead of being refused.
+    [[nodiscard]] virtual bool refereesJoin() const { return false; }
+    // Why a room with these options cannot be made; none: it can.
+    [[nodiscard]] virtual std::optional<QString> optionsRefusal(const Json& options) const
+    {
+        static_cast<void>(options);
+        return std::nullopt;
+    }
 };
 
 } // namespace kavo::gameserver

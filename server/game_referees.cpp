@@ -12,6 +12,7 @@
 #include "server/gomoku_referee.h"
 #include "server/guandan_referee.h"
 #include "server/hex_referee.h"
+#include "server/jigsaw_referee.h"
 #include "server/ludo_referee.h"
 #include "server/match3_challenge_referee.h"
 #include "server/paodekuai_referee.h"
@@ -44,6 +45,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(paodekuaiGameId), std::make_shared<PaodekuaiReferee>());
     model.setReferee(QString::fromLatin1(tacitQuizGameId), std::make_shared<TacitQuizReferee>());
     model.setReferee(QString::fromLatin1(match3GameId), std::make_shared<Match3ChallengeReferee>(match3EmbeddedLevels()));
+    model.setReferee(QString::fromLatin1(jigsawGameId), std::make_shared<JigsawReferee>());
 }
 
 } // namespace kavo::gameserver

@@ -319,6 +319,8 @@ GameRoomsReply GameRoomsModel::create(const QString& user, const Route& route, c
     if (entry == catalogue().end()) return refusal(QStringLiteral("Unknown game"), 400);
     const Json* options = jsonMember(body, "options");
     if (options && !options->is_object()) return refusal(QStringLiteral("options must be a JSON object"), 400);
+    if (const auto referee = referees_.find(gameId); options && referee != referees_.end() && referee->second)
+        if (const std::optional<QString> refused = referee->second->optionsRefusal(*options)) return refusal(*refused, 400);
 
     auto room = std::make_unique<Room>();
     const int number = nextRoom_++;
@@ -416,7 +418,7 @@ std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QStr
         if (room.phase != u"finished") return refusal(QStringLiteral("The game is still running"), 409);
         if (!refereed || !referee->second->refereesRematch()) return rematch(room, seat);
         GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, action, moment);
-        if (!outcome.position) return refusal(outcome.refusal, 400);
+        if (!outcome.position) return refusal(outcome.refusal, outcome.status);
         room.position = std::move(*outcome.position);
         if (textOf(room.position, "status") == u"playing") room.phase = QStringLiteral("playing");
         return std::nullopt;
@@ -425,7 +427,7 @@ std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QStr
     if (seat < 0) return refusal(QStringLiteral("Only a player can play"), 403);
     if (!refereed) return refusal(QStringLiteral("Game is not available"), 400);
     GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, action, moment);
-    if (!outcome.position) return refusal(outcome.refusal, 400);
+    if (!outcome.position) return refusal(outcome.refusal, outcome.status);
     const std::optional<std::int64_t> turn = intOf(room.position, "turn");
     room.position = std::move(*outcome.position);
     if (textOf(room.position, "status") != u"playing") {
@@ -512,7 +514,7 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
         if (room.phase == u"playing" && seat >= 0 && referee != referees_.end() && referee->second
             && referee->second->refereesLeave()) {
             GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, action, GameMoment{clock_.now().millis(), *room.random});
-            if (!outcome.position) return refusal(outcome.refusal, 400);
+            if (!outcome.position) return refusal(outcome.refusal, outcome.status);
             room.position = std::move(*outcome.position);
             if (textOf(room.position, "status") != u"playing") finish(room);
         } else if (room.phase == u"playing" && seat >= 0) {
@@ -542,6 +544,7 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
         room.pendingInvites.removeAll(user);
         return std::nullopt;
     }
+    if (type == u"join" && room.phase == u"playing") return joinPlaying(room, user);
     if (!isWaiting) return refusal(QStringLiteral("Room is not waiting"), 409);
     if (type == u"join") {
         if (seat >= 0) return refusal(QStringLiteral("Already seated"), 409);
@@ -577,6 +580,29 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
         return std::nullopt;
     }
     return refusal(QStringLiteral("Unknown action"), 400);
+}
+
+std::optional<GameRoomsReply> GameRoomsModel::joinPlaying(Room& room, const QString& user)
+{
+    const auto referee = referees_.find(room.gameId);
+    if (referee == referees_.end() || !referee->second || !referee->second->refereesJoin())
+        return refusal(QStringLiteral("Room is not waiting"), 409);
+    int seat = room.seatOf(user);
+    const bool seated = seat >= 0;
+    if (!seated) {
+        const auto free = std::find_if(room.seats.begin(), room.seats.end(), [](const auto& s) { return !s.has_value(); });
+        if (free == room.seats.end()) return refusal(QStringLiteral("Room is full"), 409);
+        seat = int(free - room.seats.begin());
+    }
+    GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, Json{{"type", "join"}},
+                                                            GameMoment{clock_.now().millis(), *room.random});
+    if (!outcome.position) return refusal(outcome.refusal, outcome.status);
+    room.position = std::move(*outcome.position);
+    room.seats[std::size_t(seat)] = user;
+    room.ready[std::size_t(seat)] = true;
+    room.pendingInvites.removeAll(user);
+    room.left.removeAll(user);
+    return std::nullopt;
 }
 
 std::optional<GameRoomsReply> GameRoomsModel::computerSeat(Room& room, const QString& user, const QString& type, const Json& action)

@@ -97,6 +97,8 @@ private:
     // The refusal of the action, or none once the room was changed.
     std::optional<GameRoomsReply> applyAction(Room& room, const QString& user, const Json& action);
     std::optional<GameRoomsReply> waitingAction(Room& room, const QString& user, const QString& type, const Json& action);
+    // A "join" while the game runs, where the referee takes one: a free seat, or the user's own back.
+    std::optional<GameRoomsReply> joinPlaying(Room& room, const QString& user);
     // Adds a computer on the lowest open seat, or takes one off ("add_bot", "remove_bot" of the host).
     std::optional<GameRoomsReply> computerSeat(Room& room, const QString& user, const QString& type, const Json& action);
     void invite(Room& room, const QString& from, const QString& invitee);

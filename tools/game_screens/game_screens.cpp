@@ -232,6 +232,7 @@ int main(int argc, char** argv)
     addJigsawGalleryScreens();
     addJigsawSetupScreens();
     addJigsawSoloScreens();
+    addJigsawOnlineScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

@@ -162,5 +162,6 @@ void addJigsawGalleryScreens();
 void addJigsawSetupScreens();
 // The solo jigsaw page with a saved puzzle.
 void addJigsawSoloScreens();
+void addJigsawOnlineScreens();
 
 } // namespace kavo::tools

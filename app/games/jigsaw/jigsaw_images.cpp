@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -203,12 +204,18 @@ void JigsawThumbnail::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF box = rect();
+    if (radius_ > 0) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath corners;
+        corners.addRoundedRect(box, radius_, radius_);
+        painter.setClipPath(corners);
+    }
     if (const auto* art = std::get_if<JigsawArtSource>(&source_.kind())) {
         const double w = 300;
         const double h = 300.0 * art->aspect.height / std::max(1, art->aspect.width);
         const double scale = std::max(box.width() / w, box.height() / h);
         painter.save();
-        painter.setClipRect(box);
+        painter.setClipRect(box, radius_ > 0 ? Qt::IntersectClip : Qt::ReplaceClip);
         painter.translate(box.center().x() - w * scale / 2, box.center().y() - h * scale / 2);
         painter.scale(scale, scale);
         paintJigsawArt(painter, QSizeF(w, h), QString::fromStdString(art->artId), art->artSeed);

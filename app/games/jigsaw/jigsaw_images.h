@@ -67,6 +67,12 @@ public:
     JigsawThumbnail(JigsawSource source, JigsawImages& images, QWidget* parent = nullptr);
     ~JigsawThumbnail() override;
     void setSource(JigsawSource source);
+    // Rounded corners of the radius (0: square).
+    void setCornerRadius(double radius)
+    {
+        radius_ = radius;
+        update();
+    }
     [[nodiscard]] bool hasPicture() const { return !picture_.isNull(); }
     [[nodiscard]] QSize sizeHint() const override { return {160, 120}; }
 
@@ -80,6 +86,7 @@ private:
     JigsawImages& images_;
     QImage picture_;
     std::uint64_t generation_ = 0;
+    double radius_ = 0;
     LifeGuard life_;
 };
 

@@ -3,8 +3,10 @@
 
 #include "base/async.h"
 #include "base/json.h"
+#include "games/jigsaw/jigsaw_cover.h"
 #include "games/jigsaw/jigsaw_images.h"
 #include "games/jigsaw/jigsaw_mode_sheet.h"
+#include "games/jigsaw/jigsaw_online_view.h"
 #include "games/jigsaw/jigsaw_rules_sheet.h"
 #include "games/jigsaw/jigsaw_solo_page.h"
 #include "games/jigsaw/jigsaw_setup_view.h"
@@ -75,6 +77,11 @@ void registerJigsawGame(GameServices& games, std::shared_ptr<JigsawGame> game)
     };
     games.hallEntries.add(QStringLiteral("jigsaw"), std::move(entry));
     games.rulesSheets.add(QStringLiteral("jigsaw"), [](QWidget* context, GameRulesRequest) { return showJigsawRules(context); });
+    JigsawOnlineServices online{&game->images(), &games.clock, &games.feedback, game->services().store, [](QWidget* context) {
+                                    fireAndForget(showJigsawRules(context), "jigsaw rules");
+                                }};
+    registerJigsawOnlineView(games.onlineViews, std::move(online));
+    registerJigsawCover(games.coverArts);
 }
 
 QCoro::Task<std::optional<QString>> askJigsawChatMode(QWidget* context)
