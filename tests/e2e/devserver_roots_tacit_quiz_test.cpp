@@ -8,6 +8,8 @@
 
 #include "games/tacit_quiz/tacit_quiz_online_view.h"
 #include "games/tacit_quiz/tacit_quiz_view.h"
+#include "tests/support/pump_until.h"
+#include "verad/verad_frames.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -15,8 +17,27 @@
 namespace kavo::test {
 namespace {
 
-using DevServerRootsTacitQuiz = DevServerRootsRoad;
 using tacit::TacitQuizOnlineView;
+
+class DevServerRootsTacitQuiz : public DevServerRootsRoad {
+protected:
+    // The program keeps the quiz's deadlines on the real clock, and an answer the page's own countdown sees
+    // too late is not sent: the clock moves here in small steps, at about the pace of the real time.
+    [[nodiscard]] bool soon(const std::function<bool()>& condition, int seconds = 30)
+    {
+        constexpr std::chrono::milliseconds step{50};
+        for (int waited = 0; waited < seconds * 1000; waited += int(step.count())) {
+            if (pumpUntil([&] {
+                    VeradFrames::pump();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return condition();
+                }, int(step.count())))
+                return true;
+            clock.advance(step);
+        }
+        return condition();
+    }
+};
 
 TEST_F(DevServerRootsTacitQuiz, AnaAndBenPlayALiveQuizOfFiveToTheResultBothSee)
 {
@@ -63,36 +84,48 @@ TEST_F(DevServerRootsTacitQuiz, AnaAndBenPlayALiveQuizOfFiveToTheResultBothSee)
     const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<TacitQuizOnlineView*>(); };
     ASSERT_TRUE(later([&] { return viewOf(host) != nullptr && viewOf(guest) != nullptr; }, 20)) << printed.toStdString();
     const std::pair<const Person*, CommunityGameRoomPage*> players[] = {{&ana, host}, {&ben, guest}};
+    // Every action carries the room's revision, and the program refuses one sent from an older one: each
+    // taps once both pages read the same revision with nothing in flight, as two people would after a look.
+    const auto caughtUp = [&] {
+        for (CommunityGameRoomPage* page : {host, guest})
+            if (page->session().busy()) return false;
+        return roomJson(host)["revision"] == roomJson(guest)["revision"];
+    };
     for (std::int64_t q = 0; q < 5; ++q) {
         // Each taps the first option once the question is open on the page.
         for (const auto& [person, page] : players) {
             const QString key = QStringLiteral("tacit-option-%1-0").arg(q);
             QAbstractButton* option = nullptr;
-            ASSERT_TRUE(later([&] {
+            ASSERT_TRUE(soon([&] {
                 option = person->shown<QAbstractButton>(key);
-                return option != nullptr && viewOf(page)->state().view().phase == "answering";
-            }, 60)) << person->name.toStdString() << " " << q << "\n" << printed.toStdString();
+                return option != nullptr && viewOf(page)->state().view().phase == "answering" && caughtUp();
+            })) << person->name.toStdString() << " " << q << "\n" << printed.toStdString();
             option->click();
+            ASSERT_TRUE(soon(caughtUp)) << person->name.toStdString() << " " << q;
         }
-        // Each asks for the next question on the reveal, unless the server's reveal ran out first.
+        // Both pages reveal the two answers; each asks for the next question, unless the program's reveal
+        // ran out first.
         for (const auto& [person, page] : players) {
             const auto moved = [&, page = page] {
                 const tacit::TacitView& view = viewOf(page)->state().view();
                 return view.finished() || view.qIndex > q;
             };
             QAbstractButton* next = nullptr;
-            ASSERT_TRUE(later([&] {
+            ASSERT_TRUE(soon([&] {
                 next = person->shown<QAbstractButton>(QStringLiteral("tacit-next"));
                 const tacit::TacitView& view = viewOf(page)->state().view();
                 const bool revealed = view.phase == "reveal" && view.reveal && view.reveal->q == q;
-                return (revealed && next != nullptr && next->isEnabled()) || moved();
-            }, 60)) << person->name.toStdString() << " " << q << "\n" << printed.toStdString();
-            if (!moved()) next->click();
+                return (revealed && next != nullptr && next->isEnabled() && caughtUp()) || moved();
+            })) << person->name.toStdString() << " " << q << "\n" << printed.toStdString();
+            if (moved()) continue;
+            EXPECT_EQ(viewOf(page)->state().view().reveal->answers, (tacit::TacitAnswers{0, 0})) << person->name.toStdString() << " " << q;
+            next->click();
+            ASSERT_TRUE(soon(caughtUp)) << person->name.toStdString() << " " << q;
         }
     }
 
     for (const auto& [person, page] : players)
-        ASSERT_TRUE(later([&, page = page] { return viewOf(page)->state().view().finished(); }, 60))
+        ASSERT_TRUE(soon([&, page = page] { return viewOf(page)->state().view().finished(); }))
             << person->name.toStdString() << "\n" << printed.toStdString();
     const tacit::TacitView& anas = viewOf(host)->state().view();
     const tacit::TacitView& bens = viewOf(guest)->state().view();
@@ -103,9 +136,9 @@ TEST_F(DevServerRootsTacitQuiz, AnaAndBenPlayALiveQuizOfFiveToTheResultBothSee)
     EXPECT_EQ(anas.sync, 100) << "both always took the first option";
     EXPECT_EQ(bens.sync, anas.sync);
     EXPECT_EQ(bens.scores, anas.scores);
-    EXPECT_TRUE(later([&] {
+    EXPECT_TRUE(soon([&] {
         return ana.shown(QStringLiteral("tacit-result-view")) != nullptr && ben.shown(QStringLiteral("tacit-result-view")) != nullptr;
-    }, 20)) << "the result on both pages";
+    })) << "the result on both pages";
 }
 
 } // namespace
