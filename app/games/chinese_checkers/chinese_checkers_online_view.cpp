@@ -81,8 +81,8 @@ CcOnlineView::CcOnlineView(const GameOnlineContract& contract, Services services
     me_ = new CcMyBar(CcSeatData{}, ticker_, v_.legacy() && seated() ? legacyClock(contract_.mySeat) : nullptr);
     me_->setObjectName(QStringLiteral("cc-seat-%1").arg(contract_.mySeat));
     status_ = new CcStatusLine(QString(), controller_, false);
-    bannerSlot_ = makeSlot();
-    actionsSlot_ = makeSlot();
+    bannerSlot_ = makeSlot(layout_);
+    actionsSlot_ = makeSlot(layout_);
     if (seated()) {
         tip_ = new GameCoachTip(QStringLiteral("chinese_checkers"), ccText(this, QStringLiteral("tip")), services_.store);
         tip_->setObjectName(QStringLiteral("cc-tip"));
@@ -92,7 +92,7 @@ CcOnlineView::CcOnlineView(const GameOnlineContract& contract, Services services
         self->wide_ = wide;
         self->strip_.clear();
         self->seatBars_.clear();
-        QWidget* holder = makeSlot();
+        QWidget* holder = makeSlot(self->layout_);
         holder->setObjectName(QStringLiteral("cc-seats"));
         self->seats_ = holder;
         self->refreshSeats();
@@ -425,9 +425,9 @@ void CcOnlineView::fillSlot(QWidget* slot, QWidget* child)
     slot->setVisible(child != nullptr);
 }
 
-QWidget* CcOnlineView::makeSlot()
+QWidget* CcOnlineView::makeSlot(QWidget* parent)
 {
-    auto* slot = new QWidget;
+    auto* slot = new QWidget(parent);
     auto* column = new QVBoxLayout(slot);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);

@@ -134,8 +134,9 @@ private:
     [[nodiscard]] bool trustedIn(const CcServerView& view, int seat) const;
     [[nodiscard]] bool botIn(const CcServerView& view, int seat) const;
     [[nodiscard]] int rematchWaiting() const;
-    // A column holding one replaceable child, hidden while it has none.
-    [[nodiscard]] static QWidget* makeSlot();
+    // A column holding one replaceable child, hidden while it has none. Made inside the table, so that
+    // filling it before the layout places it never shows it as a window of its own.
+    [[nodiscard]] static QWidget* makeSlot(QWidget* parent);
     static void fillSlot(QWidget* slot, QWidget* child);
 
     GameOnlineContract contract_;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 
 #include <nlohmann/json.hpp>
 
@@ -544,6 +545,34 @@ TEST_F(CcOnlineFixture, AutoPlayShowsTheTakeOverBannerThatSendsUntrust)
     f.driver.flush();
     ASSERT_EQ(f.actions.size(), 1u);
     EXPECT_EQ(f.actions[0], (Json{{"type", "untrust"}}));
+}
+
+// The widgets shown as windows of their own while it watches.
+class CcShownWindows final : public QObject {
+public:
+    CcShownWindows() { qApp->installEventFilter(this); }
+    ~CcShownWindows() override { qApp->removeEventFilter(this); }
+    std::vector<std::string> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->isWindow())
+                shown.push_back(widget->objectName().toStdString() + " " + widget->metaObject()->className());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(CcOnlineFixture, TheTableOpensAndChangesItsLayoutInsideTheWindowAlone)
+{
+    // A window of its own would take the activation from the program's window.
+    CcShownWindows windows;
+    open(onlineTable(3, onlineOpening(3)));
+    EXPECT_NE(f.driver.find<QWidget>(QStringLiteral("cc-seat-strip")), nullptr);
+    f.driver.window().resize(1200, 760);
+    f.driver.flush();
+    EXPECT_EQ(windows.shown, std::vector<std::string>{});
 }
 
 } // namespace
