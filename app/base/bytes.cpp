@@ -50,8 +50,9 @@ QByteArray decodeBase64(qsizetype length, CharAt charAt)
     qsizetype padding = 0;
     if (length > 0 && charAt(length - 1) == '=') ++padding;
     if (length > 1 && charAt(length - 2) == '=') ++padding;
-    QByteArray out;
-    out.reserve(length / 4 * 3);
+    // Written in place and cut to what the padding leaves: no append per byte.
+    QByteArray out(length / 4 * 3, Qt::Uninitialized);
+    char* at = out.data();
     for (qsizetype i = 0; i < length; i += 4) {
         const bool last = i + 4 == length;
         int values[4];
@@ -69,10 +70,11 @@ QByteArray decodeBase64(qsizetype length, CharAt charAt)
         // The bits under the padding must be zero, or two texts would decode to the same bytes.
         const unsigned unused = !last ? 0u : padding == 2 ? 0xFFFFu : padding == 1 ? 0xFFu : 0u;
         if ((triple & unused) != 0) throw FormatError("Invalid base64: non-zero bits before the padding");
-        out.append(static_cast<char>((triple >> 16) & 0xFF));
-        if (!last || padding < 2) out.append(static_cast<char>((triple >> 8) & 0xFF));
-        if (!last || padding < 1) out.append(static_cast<char>(triple & 0xFF));
+        *at++ = static_cast<char>((triple >> 16) & 0xFF);
+        if (!last || padding < 2) *at++ = static_cast<char>((triple >> 8) & 0xFF);
+        if (!last || padding < 1) *at++ = static_cast<char>(triple & 0xFF);
     }
+    out.truncate(at - out.constData());
     return out;
 }
 

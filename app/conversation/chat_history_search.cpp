@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <chrono>
 
 namespace kavo {
@@ -44,6 +45,22 @@ QString groupBody(const QString& stored)
     return QString::fromStdString(body->get<std::string>());
 }
 
+bool asciiOnly(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Whether the lower-cased text holds the lower-cased query. An ASCII text is searched where it stands: its
+// lower case maps each unit alone, to ASCII, so only an ASCII query can be in it, and no copy is made.
+bool holdsLowered(const QString& text, const QString& loweredQuery)
+{
+    if (!asciiOnly(text)) return text.toLower().contains(loweredQuery);
+    if (!asciiOnly(loweredQuery)) return false;
+    const auto lower = [](char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit; };
+    return std::search(text.begin(), text.end(), loweredQuery.begin(), loweredQuery.end(),
+                       [&](QChar unit, QChar wanted) { return lower(unit.unicode()) == wanted.unicode(); }) != text.end();
+}
+
 } // namespace
 
 ChatHistoryFilter ChatHistoryFilter::of(const QString& query, store::ChatHistoryType type, std::optional<Timestamp> from,
@@ -63,7 +80,7 @@ bool ChatHistoryFilter::matches(const ChatMessage& message, Timestamp now, const
     if (const std::optional<MessageKind> kind = kindOf(type); kind && message.kind != *kind) return false;
     if (from && message.createdAt < *from) return false;
     if (until && !(message.createdAt < *until)) return false;
-    return text.isEmpty() || historyMessageText(message).toLower().contains(text);
+    return text.isEmpty() || holdsLowered(historyMessageText(message), text);
 }
 
 bool historyRangeInvalid(const std::optional<Timestamp>& from, const std::optional<Timestamp>& until)

@@ -8,6 +8,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <string>
 
 namespace kavo::crypto {
@@ -16,6 +17,12 @@ namespace {
 QByteArray decodedMember(const Json& object, const char* key)
 {
     const Json* member = jsonMember(object, key);
+    if (member && member->is_string()) {
+        // Base64 is ASCII: its bytes are decoded where they stand, without a text made of them first.
+        const std::string& ascii = member->get_ref<const std::string&>();
+        if (std::all_of(ascii.begin(), ascii.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return fromBase64(QByteArray::fromRawData(ascii.data(), qsizetype(ascii.size())));
+    }
     const std::optional<QString> text = member ? jsonString(*member) : std::nullopt;
     if (!text) throw FormatError(std::string("Envelope member \"") + key + "\" is missing or not a text");
     return fromBase64(*text);

@@ -124,6 +124,22 @@ struct Table {
     }
     // Runs of the sample-to-chunk table: the samples per chunk of entry index.
     [[nodiscard]] qint64 samplesPerChunk(qint64 index) const { return bigEndian32(bytes.constData(), 12 * index + 4); }
+
+    // Calls use with a reader of entry index whose width is chosen here once: a walk over a million
+    // entries then decodes each without choosing it again. The readers give what at() gives.
+    template <class Use>
+    void withReader(Use use) const
+    {
+        const char* data = bytes.constData();
+        switch (bits) {
+        case 0: use([c = common](qint64) { return c; }); return;
+        case 8: use([data](qint64 index) { return qint64(byteAt(data, index)); }); return;
+        case 16: use([data](qint64 index) { return qint64(bigEndian16(data, 2 * index)); }); return;
+        case 32: use([data](qint64 index) { return qint64(bigEndian32(data, 4 * index)); }); return;
+        case 64: use([data](qint64 index) { return huge64(data, 8 * index); }); return;
+        default: use([this](qint64 index) { return at(index); }); return;
+        }
+    }
 };
 
 struct ItemType {
@@ -695,20 +711,31 @@ private:
     template <class Use>
     void chunks(const Table& sizes, const Table& offsets, const Table& runs, Use use)
     {
+        sizes.withReader([&](auto sizeAt) {
+            offsets.withReader([&](auto offsetAt) { chunksWith(sizeAt, sizes.count, offsetAt, offsets.count, runs, use); });
+        });
+    }
+
+    template <class SizeAt, class OffsetAt, class Use>
+    void chunksWith(SizeAt sizeAt, qint64 sizeCount, OffsetAt offsetAt, qint64 offsetCount, const Table& runs, Use& use)
+    {
         qint64 sample = 0;
         qint64 previousFirst = 0;
-        for (qint64 r = 0; r < runs.count && sample < sizes.count; ++r) {
+        for (qint64 r = 0; r < runs.count && sample < sizeCount; ++r) {
             const qint64 first = runs.at(r);
-            if (first <= previousFirst || first > offsets.count) return;
+            if (first <= previousFirst || first > offsetCount) return;
             previousFirst = first;
-            const qint64 last = r + 1 < runs.count ? std::min(runs.at(r + 1) - 1, offsets.count) : offsets.count;
-            for (qint64 chunk = first; chunk <= last && sample < sizes.count; ++chunk) {
-                const qint64 count = std::min(runs.samplesPerChunk(r), sizes.count - sample);
+            const qint64 last = r + 1 < runs.count ? std::min(runs.at(r + 1) - 1, offsetCount) : offsetCount;
+            const qint64 perChunk = runs.samplesPerChunk(r);
+            for (qint64 chunk = first; chunk <= last && sample < sizeCount; ++chunk) {
+                const qint64 count = std::min(perChunk, sizeCount - sample);
                 step(1 + count);
                 std::optional<qint64> total = 0;
-                for (qint64 i = sample; i < sample + count && total; ++i) total = sum(*total, sizes.at(i));
-                const qint64 offset = offsets.at(chunk - 1);
-                if (total && *total > 0 && inside(offset, *total)) use(offset, sample, count, *total);
+                for (qint64 i = sample; i < sample + count && total; ++i) total = sum(*total, sizeAt(i));
+                if (total && *total > 0) {
+                    const qint64 offset = offsetAt(chunk - 1);
+                    if (inside(offset, *total)) use(offset, sample, count, *total);
+                }
                 sample += count;
             }
         }

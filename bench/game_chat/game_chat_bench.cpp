@@ -1,6 +1,10 @@
 // GameCardParseMix: parseGameCard over 10,000 message texts (fixed seed): ordinary texts of 20 to 4,000
 // characters, texts holding links, cards and over-long cards; beside it GameCardParseFloor: the length test
 // and the search for the line feed over the same texts, in the same run. Aim: within 3x the floor.
+// GameCardParseMixBesideCopies: the same parse beside the floor that also copies what a card read must hand
+// back, its caption and the ids after the link's start, for every candidate of a short first line whose
+// second line starts so: the strings the parse must build, which the length test and the line-feed search
+// skip. Aim: within 2x.
 #include <benchmark/benchmark.h>
 
 #include "games/chat/game_card.h"
@@ -68,6 +72,32 @@ int floorAll()
     return candidates;
 }
 
+// "https://<host>/g/", where every card's link starts.
+const QString& linkStart()
+{
+    static const QString start = [] {
+        const QString url = gameCardUrl("chess", "invite", QStringLiteral("r"));
+        return url.left(url.indexOf(QLatin1String("/g/")) + 3);
+    }();
+    return start;
+}
+
+qsizetype copyFloorAll()
+{
+    qsizetype copied = 0;
+    for (const QString& text : texts()) {
+        if (text.size() > gameCardMaxLength) continue;
+        const qsizetype feed = text.indexOf(QLatin1Char('\n'));
+        // A first line of no more units than a caption may hold clusters is surely short enough.
+        if (feed < 0 || feed > gameCardMaxCaptionClusters || !QStringView(text).sliced(feed + 1).startsWith(linkStart()))
+            continue;
+        const QString caption = text.left(feed);
+        const QString ids = text.mid(feed + 1 + linkStart().size());
+        copied += caption.size() + ids.size();
+    }
+    return copied;
+}
+
 void GameCardParseFloor(benchmark::State& state)
 {
     kavo::bench::timeAgainstLimit(state, 50, floorAll);
@@ -82,10 +112,18 @@ void GameCardParseMix(benchmark::State& state)
     state.counters["parse_ms"] = state.counters["worst_ms"];
 }
 
+void GameCardParseMixBesideCopies(benchmark::State& state)
+{
+    kavo::bench::timeRatioAgainstLimit(state, 2.0, copyFloorAll, parseAll);
+    state.counters["copy_floor_ms"] = state.counters["normal_ms"];
+    state.counters["parse_ms"] = state.counters["worst_ms"];
+}
+
 } // namespace
 
 BENCHMARK(GameCardParseFloor)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(GameCardParseMix)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameCardParseMixBesideCopies)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -36,7 +36,7 @@ const QString kUser = QStringLiteral("amy");
 
 // The group's stored history: the targets first, the window after them, every window message replying
 // to one target; a third of each are the user's own (stored under the bare group message id).
-struct Workspace {
+struct ReplyWorkspace {
     bench::ScratchFolder root;
     MemorySecretStore secrets;
     std::unique_ptr<crypto::CryptoService> crypto;
@@ -45,7 +45,7 @@ struct Workspace {
     std::map<const ChatMessage*, std::optional<QString>> replies;
     QStringList wanted;
 
-    Workspace()
+    ReplyWorkspace()
     {
         crypto = std::make_unique<crypto::CryptoService>(secrets);
         store::LocalStore::Services services;
@@ -90,16 +90,16 @@ struct Workspace {
     }
 };
 
-Workspace& workspace()
+ReplyWorkspace& replyWorkspace()
 {
-    static Workspace instance;
+    static ReplyWorkspace instance;
     return instance;
 }
 
 // The floor: the wanted ids in both forms, batch by batch through the store's id-list query.
-std::size_t floorOnce()
+std::size_t replyFloorOnce()
 {
-    Workspace& w = workspace();
+    ReplyWorkspace& w = replyWorkspace();
     const store::MessageWindow none = std::make_shared<const store::MessageList>();
     QStringList ids;
     for (const QString& id : w.wanted) ids << id << id + u':' + kUser;
@@ -115,7 +115,7 @@ std::size_t floorOnce()
 // The page's own lookup, from the window to the found targets.
 std::size_t lookupOnce()
 {
-    Workspace& w = workspace();
+    ReplyWorkspace& w = replyWorkspace();
     GroupReplyTargetLookup lookup;
     lookup.conversationId = kConversation;
     lookup.userId = kUser;
@@ -132,14 +132,14 @@ std::size_t lookupOnce()
 
 void HistoryIdBatchFloor(benchmark::State& state)
 {
-    (void)workspace();
-    kavo::bench::timeAgainstLimit(state, 500, [] { return floorOnce(); });
+    (void)replyWorkspace();
+    kavo::bench::timeAgainstLimit(state, 500, [] { return replyFloorOnce(); });
 }
 
 void GroupWindowReplyTargets(benchmark::State& state)
 {
-    (void)workspace();
-    kavo::bench::timeRatioAgainstLimit(state, 1.5, [] { return floorOnce(); }, [] { return lookupOnce(); });
+    (void)replyWorkspace();
+    kavo::bench::timeRatioAgainstLimit(state, 1.5, [] { return replyFloorOnce(); }, [] { return lookupOnce(); });
     state.counters["floor_ms"] = state.counters["normal_ms"];
     state.counters["lookup_ms"] = state.counters["worst_ms"];
     state.counters["window"] = kWindow;

@@ -73,7 +73,9 @@ struct Workspace {
         group = ChatGroup::fromJson(json);
         operation = std::make_shared<TextSendOperation>(
             QStringLiteral("See you all at the station at eight; the tickets are in the shared folder."), false);
-        // The first send pins every member seen for the first time, as the refresh does.
+        // Every member's key pinned, as the refresh leaves them (a send no longer pins a member whose
+        // pins were never loaded), then the inner envelope of a first send.
+        runSync(groups->trustGroupKeys(group));
         const Json inner = runSync(groups->sealGroupText(group, operation, own, [] {})).inner;
         for (const QString& id : memberIds) {
             Json copy = inner;

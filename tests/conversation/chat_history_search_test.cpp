@@ -48,6 +48,8 @@ TEST(ChatHistoryFilterTest, MatchesByVisibilityKindRangeAndTextInThatOrder)
     const Timestamp now = at(3600);
     const auto text = named(QStringLiteral("t"), 100, MessageKind::text, QStringLiteral("Meet at the STATION"));
     const auto picture = named(QStringLiteral("p"), 100, MessageKind::image, QString(), QStringLiteral("Holiday_Beach.JPG"));
+    const auto accented = named(QStringLiteral("u"), 100, MessageKind::text, QStringLiteral("Treffen ÜBER DEN Flughafen"));
+    const auto kelvin = named(QStringLiteral("k"), 100, MessageKind::text, QStringLiteral("my BI\u212AE"));
     const auto recalled = [] {
         auto m = std::make_shared<ChatMessage>(*named(QStringLiteral("r"), 100, MessageKind::text, QStringLiteral("station")));
         m->status = QStringLiteral("recalled");
@@ -71,6 +73,13 @@ TEST(ChatHistoryFilterTest, MatchesByVisibilityKindRangeAndTextInThatOrder)
         {"a picture is not text", picture, QString(), ChatHistoryType::text, {}, {}, {}, false},
         {"a picture of the image type", picture, QString(), ChatHistoryType::image, {}, {}, {}, true},
         {"a word not there", text, QStringLiteral("airport"), ChatHistoryType::all, {}, {}, {}, false},
+        {"a query longer than the text", text, QStringLiteral("meet at the station now"), ChatHistoryType::all, {}, {}, {}, false},
+        {"across a word gap", text, QStringLiteral("AT THE st"), ChatHistoryType::all, {}, {}, {}, true},
+        {"an accented text by its lower case", accented, QStringLiteral("über den flughafen"), ChatHistoryType::all, {}, {}, {}, true},
+        {"an accented query in a plain text", text, QStringLiteral("stätion"), ChatHistoryType::all, {}, {}, {}, false},
+        // The long s folds to s but lower-cases to itself, and the Kelvin sign lower-cases to k.
+        {"a long s is no s", text, QStringLiteral("\u017Ftation"), ChatHistoryType::all, {}, {}, {}, false},
+        {"a Kelvin sign is a k", kelvin, QStringLiteral("bike"), ChatHistoryType::all, {}, {}, {}, true},
         {"a recalled message never", recalled, QString(), ChatHistoryType::all, {}, {}, {}, false},
         {"a pending send never", pending, QString(), ChatHistoryType::all, {}, {}, {}, false},
         {"read-once before its deadline", readOnce, QString(), ChatHistoryType::all, {}, {}, {{"o", at(3601)}}, true},

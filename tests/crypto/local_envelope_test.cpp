@@ -139,6 +139,19 @@ TEST(LocalEnvelope, TamperedAndMalformedEnvelopesFail)
     missing.erase("nonce");
     EXPECT_EQ(failureOf(service.decryptLocal(dumpJsonText(missing))).rfind("FormatError", 0), 0u);
     EXPECT_EQ(failureOf(service.decryptLocal("\"text\"")).rfind("FormatError", 0), 0u);
+    // A member that is no strict base64, in ASCII or not, or no text at all, names its fault.
+    const std::vector<std::pair<Json, std::string>> members{
+        {Json("AAAAAAAAAAAAAAA*"), "FormatError: Invalid base64: unexpected character at offset 15"},
+        {Json("AAAAAAAAAAAAAAA\u00e9"), "FormatError: Invalid base64: unexpected character at offset 15"},
+        {Json("AAAAAAAAAAAAAAB="), "FormatError: Invalid base64: non-zero bits before the padding"},
+        {Json("AAAAAAAAAAAAAAA"), "FormatError: Invalid base64: length is not a multiple of 4"},
+        {Json(12), "FormatError: Envelope member \"nonce\" is missing or not a text"},
+    };
+    for (const auto& [member, failure] : members) {
+        Json damaged = sealed;
+        damaged["nonce"] = member;
+        EXPECT_EQ(failureOf(service.decryptLocal(dumpJsonText(damaged))), failure) << dumpJsonText(member).toStdString();
+    }
 }
 
 class LocalBatchTest : public ::testing::Test {

@@ -84,20 +84,21 @@ bool holdsUnsafe(QStringView text)
     return unsafe != 0;
 }
 
-bool validKind(QStringView kind)
+// The kind as a shared text (no copy of its own per card read), or none when the kind is not one.
+std::optional<QString> kindText(QStringView kind)
 {
-    return kind == QLatin1String("invite") || kind == QLatin1String("challenge") || kind == QLatin1String("result");
+    // Compared in place: the lengths differ, so one comparison of units decides.
+    const auto is = [kind](QStringView literal) { return kind.size() == literal.size() && std::equal(kind.begin(), kind.end(), literal.begin()); };
+    if (is(u"invite"))
+        return QStringLiteral("invite");
+    if (is(u"challenge"))
+        return QStringLiteral("challenge");
+    if (is(u"result"))
+        return QStringLiteral("result");
+    return std::nullopt;
 }
 
-// The kind as a shared text: no copy of its own per card read.
-QString kindText(QStringView kind)
-{
-    if (kind == u"invite")
-        return QStringLiteral("invite");
-    if (kind == u"challenge")
-        return QStringLiteral("challenge");
-    return QStringLiteral("result");
-}
+bool validKind(QStringView kind) { return kindText(kind).has_value(); }
 
 bool validLink(const QString& gameId, const QString& kind, const QString& roomId, const std::optional<QString>& spaceId)
 {
@@ -225,34 +226,31 @@ bool skip(QStringView& text, const char16_t (&literal)[N])
 }
 
 
-struct LinkParts {
-    QStringView roomId;
-    QStringView gameId;
-    QStringView kind;
-    std::optional<QStringView> spaceId;
-};
-
-// What follows "https://<host>/g/" when it is exactly the writer's form: the room id, "?game=", the game
-// id, "&kind=", the kind and, for a room of a space, "&space=" and its id, with nothing after. Any other
-// form (key order or case, escapes, extra or repeated keys, a fragment, a trailing slash) is none.
-std::optional<LinkParts> linkParts(QStringView rest)
+// The card of a caption and what follows "https://<host>/g/" when that is exactly the writer's form: the
+// room id, "?game=", the game id, "&kind=", the kind and, for a room of a space, "&space=" and its id, with
+// nothing after. Any other form (key order or case, escapes, extra or repeated keys, a fragment, a trailing
+// slash) is none. The parts stay plain views until the card is made: no record of them is filled or copied.
+std::optional<GameCardLink> cardOf(QStringView caption, QStringView rest)
 {
-    LinkParts parts;
-    parts.roomId = takeRun(rest, idUnit);
+    const QStringView roomId = takeRun(rest, idUnit);
     if (!skip(rest, u"?game="))
         return std::nullopt;
-    parts.gameId = takeRun(rest, gameUnit);
+    const QStringView gameId = takeRun(rest, gameUnit);
     if (!skip(rest, u"&kind="))
         return std::nullopt;
-    parts.kind = takeRun(rest, lowerUnit);
-    if (skip(rest, u"&space="))
-        parts.spaceId = takeRun(rest, idUnit);
+    const QStringView kind = takeRun(rest, lowerUnit);
+    const bool inSpace = skip(rest, u"&space=");
+    const QStringView spaceId = inSpace ? takeRun(rest, idUnit) : QStringView();
     // The runs hold only their allowed units: what is left to test is their lengths and the game's first unit.
     const auto idFits = [](QStringView id) { return !id.isEmpty() && id.size() <= idMaxLength; };
-    if (!rest.isEmpty() || !idFits(parts.roomId) || parts.gameId.isEmpty() || parts.gameId.size() > gameMaxLength
-        || !lowerUnit(parts.gameId.front().unicode()) || !validKind(parts.kind) || (parts.spaceId && !idFits(*parts.spaceId)))
+    if (!rest.isEmpty() || !idFits(roomId) || gameId.isEmpty() || gameId.size() > gameMaxLength
+        || !lowerUnit(gameId.front().unicode()) || (inSpace && !idFits(spaceId)))
         return std::nullopt;
-    return parts;
+    std::optional<QString> kindName = kindText(kind);
+    if (!kindName)
+        return std::nullopt;
+    return GameCardLink{roomId.toString(), gameId.toString(), std::move(*kindName), caption.toString(),
+                        inSpace ? std::optional<QString>(spaceId.toString()) : std::nullopt};
 }
 
 } // namespace
@@ -353,19 +351,14 @@ std::optional<GameCardLink> parseGameCard(const QString& text)
     const QStringView second = whole.sliced(feed + 1);
     const QStringView link = trimmedView(second);
     const QString& prefix = linkPrefix();
-    if (link.size() < prefix.size() || !std::equal(prefix.cbegin(), prefix.cend(), link.cbegin()) || !originReadable())
+    if (!link.startsWith(prefix) || !originReadable())
         return std::nullopt;
     if (caption.isEmpty() || !withinClusters(caption, gameCardMaxCaptionClusters) || holdsUnsafe(caption))
         return std::nullopt;
-    const std::optional<LinkParts> parts = linkParts(link.sliced(prefix.size()));
     // The link read holds no line feed: a second one could stand only in the blanks before it.
-    if (!parts || second.first(link.data() - second.data()).contains(u'\n'))
+    if (second.first(link.data() - second.data()).contains(QLatin1Char('\n')))
         return std::nullopt;
-    std::optional<QString> spaceId;
-    if (parts->spaceId)
-        spaceId = parts->spaceId->toString();
-    return GameCardLink{parts->roomId.toString(), parts->gameId.toString(), kindText(parts->kind), caption.toString(),
-                        std::move(spaceId)};
+    return cardOf(caption, link.sliced(prefix.size()));
 }
 
 } // namespace kavo

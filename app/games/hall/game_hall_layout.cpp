@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <unordered_map>
+#include <list>
 
 namespace kavo {
 namespace {
@@ -24,8 +24,9 @@ namespace {
 constexpr std::size_t kTextHeightLimit = 600;
 constexpr double kSidePaddings = 28;
 
-struct TextKey {
-    QString text;
+// Everything a height depends on besides the text: a layout looks its context up once per style and then
+// each text by its own hash alone.
+struct TextContext {
     double size;
     int weight;
     QString family;
@@ -33,18 +34,13 @@ struct TextKey {
     double width;
     int direction;
     QString locale;
-    friend bool operator==(const TextKey&, const TextKey&) = default;
+    friend bool operator==(const TextContext&, const TextContext&) = default;
 };
 
-std::size_t qHash(const TextKey& key, std::size_t seed = 0) noexcept
+TextContext contextOf(const GameHallTextStyle& style, double scale, Qt::LayoutDirection direction, const QString& locale,
+                      double width)
 {
-    return qHashMulti(seed, key.text, key.size, key.weight, key.family, key.scale, key.width, key.direction, key.locale);
-}
-
-TextKey keyOf(const QString& text, const GameHallTextStyle& style, double scale, Qt::LayoutDirection direction,
-              const QString& locale, double width)
-{
-    return TextKey{text, style.size, style.weight, style.family.value_or(QString()), scale, width, int(direction), locale};
+    return TextContext{style.size, style.weight, style.family.value_or(QString()), scale, width, int(direction), locale};
 }
 
 GameHallTextStyle styleOf(const QWidget* context, VeradTextRole role, int weight)
@@ -55,10 +51,33 @@ GameHallTextStyle styleOf(const QWidget* context, VeradTextRole role, int weight
 
 } // namespace
 
-struct GameHallTextHeights::Cache {
-    QHash<TextKey, double> heights;
-    std::deque<TextKey> order; // oldest first
+struct GameHallTextHeights::Table {
+    TextContext context;
+    GameHallTextStyle style;
+    QHash<QString, double> heights;
 };
+
+struct GameHallTextHeights::Cache {
+    std::list<Table> tables; // the latest used first; a table keeps its place in memory while it lives
+    std::deque<std::pair<Table*, QString>> order; // oldest first
+};
+
+double GameHallTextHeights::Scope::height(const QString& text)
+{
+    Table* const table = table_;
+    if (const auto found = table->heights.constFind(text); found != table->heights.constEnd()) return *found;
+    const QFontMetricsF metrics(table->style.font(table->context.scale));
+    const int flags = Qt::TextWordWrap | (table->context.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const double height = metrics.boundingRect(QRectF(0, 0, std::max(1.0, table->context.width), 1e6), flags, text).height();
+    while (cache_->order.size() >= kTextHeightLimit) {
+        auto& [oldest, oldText] = cache_->order.front();
+        oldest->heights.remove(oldText);
+        cache_->order.pop_front();
+    }
+    table->heights.insert(text, height);
+    cache_->order.emplace_back(table, text);
+    return height;
+}
 
 QFont GameHallTextStyle::font(double scale) const
 {
@@ -83,36 +102,42 @@ GameHallTextHeights::GameHallTextHeights() : cache_(std::make_unique<Cache>())
 
 GameHallTextHeights::~GameHallTextHeights() { QObject::disconnect(fonts_); }
 
+GameHallTextHeights::Scope GameHallTextHeights::in(const GameHallTextStyle& style, double scale,
+                                                   Qt::LayoutDirection direction, const QString& locale, double width)
+{
+    std::list<Table>& tables = cache_->tables;
+    const TextContext context = contextOf(style, scale, direction, locale, width);
+    const auto found = std::find_if(tables.begin(), tables.end(), [&](const Table& t) { return t.context == context; });
+    if (found != tables.end()) {
+        tables.splice(tables.begin(), tables, found);
+    } else {
+        // Contexts whose every height was dropped go before a new one comes: no scope holds them now.
+        tables.remove_if([](const Table& t) { return t.heights.isEmpty(); });
+        tables.push_front(Table{context, style, {}});
+    }
+    return Scope(cache_.get(), &tables.front());
+}
+
 double GameHallTextHeights::height(const QString& text, const GameHallTextStyle& style, double scale,
                                    Qt::LayoutDirection direction, const QString& locale, double width)
 {
-    Cache& cache = *cache_;
-    const TextKey key = keyOf(text, style, scale, direction, locale, width);
-    if (const auto found = cache.heights.constFind(key); found != cache.heights.constEnd()) return *found;
-    const QFontMetricsF metrics(style.font(scale));
-    const int flags = Qt::TextWordWrap | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    const double height = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), flags, text).height();
-    while (cache.order.size() >= kTextHeightLimit) {
-        cache.heights.remove(cache.order.front());
-        cache.order.pop_front();
-    }
-    cache.heights.insert(key, height);
-    cache.order.push_back(key);
-    return height;
+    return in(style, scale, direction, locale, width).height(text);
 }
 
-int GameHallTextHeights::size() const { return int(cache_->heights.size()); }
+int GameHallTextHeights::size() const { return int(cache_->order.size()); }
 
 bool GameHallTextHeights::contains(const QString& text, const GameHallTextStyle& style, double scale,
                                    Qt::LayoutDirection direction, const QString& locale, double width) const
 {
-    return cache_->heights.contains(keyOf(text, style, scale, direction, locale, width));
+    const TextContext context = contextOf(style, scale, direction, locale, width);
+    return std::any_of(cache_->tables.cbegin(), cache_->tables.cend(),
+                       [&](const Table& t) { return t.context == context && t.heights.contains(text); });
 }
 
 void GameHallTextHeights::clear()
 {
-    cache_->heights.clear();
     cache_->order.clear();
+    cache_->tables.clear();
 }
 
 GameHallLayout GameHallLayout::measureWith(GameHallTextHeights& heights, const GameHallTextStyle& name, const GameHallTextStyle& meta, double scale,
@@ -131,12 +156,14 @@ GameHallLayout GameHallLayout::measureWith(GameHallTextHeights& heights, const G
     const double textWidth = std::max(1.0, cell - kSidePaddings);
     layout.artHeight = std::clamp(0.56 * cell, 88.0, 150.0);
     const auto direction = Qt::LeftToRight;
-    double summary = heights.height(creatingText, meta, scale, direction, locale, textWidth);
+    GameHallTextHeights::Scope metaHeights = heights.in(meta, scale, direction, locale, textWidth);
+    double summary = metaHeights.height(creatingText);
     for (const QString& line : summaries)
-        summary = std::max(summary, heights.height(line, meta, scale, direction, locale, textWidth));
+        summary = std::max(summary, metaHeights.height(line));
+    GameHallTextHeights::Scope nameHeights = heights.in(name, scale, direction, locale, textWidth);
     double tallest = 0;
     for (const auto& [id, text] : namesById) {
-        const double h = heights.height(text, name, scale, direction, locale, textWidth);
+        const double h = nameHeights.height(text);
         layout.nameHeights.insert(id, h);
         tallest = std::max(tallest, h);
     }

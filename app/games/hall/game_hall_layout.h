@@ -36,7 +36,23 @@ struct GameHallTextStyle {
 // The heights of the texts one hall has measured: 600 at most, the oldest dropped first, and none once the
 // installed fonts change. The hall page keeps one.
 class GameHallTextHeights final {
+    struct Cache;
+    struct Table;
+
 public:
+    // The heights of one style, scale, direction, locale and width: found once, then each text by its own
+    // hash. Valid until the next in() or clear().
+    class Scope final {
+    public:
+        [[nodiscard]] double height(const QString& text);
+
+    private:
+        friend class GameHallTextHeights;
+        Scope(Cache* cache, Table* table) : cache_(cache), table_(table) {}
+        Cache* cache_;
+        Table* table_;
+    };
+
     GameHallTextHeights();
     ~GameHallTextHeights();
     GameHallTextHeights(const GameHallTextHeights&) = delete;
@@ -45,6 +61,8 @@ public:
     // The height of the text laid out in the style at most width wide, kept or measured.
     [[nodiscard]] double height(const QString& text, const GameHallTextStyle& style, double scale,
                                 Qt::LayoutDirection direction, const QString& locale, double width);
+    [[nodiscard]] Scope in(const GameHallTextStyle& style, double scale, Qt::LayoutDirection direction, const QString& locale,
+                           double width);
     [[nodiscard]] int size() const;
     // Whether the height of the text as it was measured is kept.
     [[nodiscard]] bool contains(const QString& text, const GameHallTextStyle& style, double scale,
@@ -52,7 +70,6 @@ public:
     void clear();
 
 private:
-    struct Cache;
     std::unique_ptr<Cache> cache_;
     QMetaObject::Connection fonts_;
 };

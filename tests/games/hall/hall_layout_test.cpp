@@ -76,4 +76,29 @@ TEST(HallLayout, The601stHeightEvictsTheOldestAndAFontChangeEmptiesTheCache)
 }
 
 } // namespace
+
+// Heights of many widths and styles share the one bound: the oldest goes whatever its width, and a text
+// measured again where its height went gets the same height.
+TEST(HallLayout, HeightsOfEveryWidthAndStyleShareTheBoundOldestFirst)
+{
+    GameHallTextHeights heights;
+    const QString en = QStringLiteral("en");
+    const QString text = QStringLiteral("International Draughts");
+    const double first = heights.height(text, kName, 1, Qt::LeftToRight, en, 90);
+    for (int i = 0; i < 599; ++i)
+        (void)heights.height(QString::number(i), i % 2 == 0 ? kName : kMeta, 1, Qt::LeftToRight, en, 100 + i % 7);
+    EXPECT_EQ(heights.size(), 600);
+    EXPECT_TRUE(heights.contains(text, kName, 1, Qt::LeftToRight, en, 90));
+    EXPECT_FALSE(heights.contains(text, kMeta, 1, Qt::LeftToRight, en, 90));
+    EXPECT_FALSE(heights.contains(text, kName, 1, Qt::LeftToRight, en, 91));
+    (void)heights.height(QStringLiteral("new"), kMeta, 1, Qt::LeftToRight, en, 300);
+    EXPECT_EQ(heights.size(), 600);
+    EXPECT_FALSE(heights.contains(text, kName, 1, Qt::LeftToRight, en, 90));
+    EXPECT_TRUE(heights.contains(QStringLiteral("0"), kName, 1, Qt::LeftToRight, en, 100));
+    EXPECT_EQ(heights.height(text, kName, 1, Qt::LeftToRight, en, 90), first);
+    EXPECT_FALSE(heights.contains(QStringLiteral("0"), kName, 1, Qt::LeftToRight, en, 100));
+    EXPECT_EQ(heights.size(), 600);
+    // A wider width lays the same name on fewer lines: the heights of two widths are apart.
+    EXPECT_LT(heights.height(text, kName, 1, Qt::LeftToRight, en, 1000), first);
+}
 } // namespace kavo::test
