@@ -19,26 +19,7 @@ namespace {
 
 using chinese_checkers::CcOnlineView;
 
-class DevServerRootsChineseCheckers : public DevServerRootsRoad {
-protected:
-    // The board breathes on every turn, a frame at a time on the clock: moved a second at a time, the clock
-    // would paint a second of frames at once. It moves here in small steps, at about the pace of the real
-    // time the program's own clock keeps (a computer's move waits a real second there).
-    [[nodiscard]] bool soon(const std::function<bool()>& condition, int seconds = 20)
-    {
-        constexpr std::chrono::milliseconds step{50};
-        for (int waited = 0; waited < seconds * 1000; waited += int(step.count())) {
-            if (pumpUntil([&] {
-                    VeradFrames::pump();
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return condition();
-                }, int(step.count())))
-                return true;
-            clock.advance(step);
-        }
-        return condition();
-    }
-};
+using DevServerRootsChineseCheckers = DevServerRootsRoad;
 
 // A move of the marbles the board offers whose route is a single step, so that a tap on the target plays it
 // (a chain would preview first).

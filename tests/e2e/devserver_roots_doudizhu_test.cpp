@@ -22,7 +22,7 @@ using DevServerRootsDoudizhu = DevServerRootsRoad;
 using doudizhu::DdzOnlineView;
 using doudizhu::DdzView;
 
-// The table and the hands declare no meta-object of their own: they are told apart by their C++ type.
+// The table declares no meta-object of its own: it is told apart by its C++ type.
 DdzOnlineView* ddzViewOf(CommunityGameRoomPage* page)
 {
     if (page)
@@ -30,17 +30,10 @@ DdzOnlineView* ddzViewOf(CommunityGameRoomPage* page)
             if (auto* view = dynamic_cast<DdzOnlineView*>(each)) return view;
     return nullptr;
 }
-std::vector<cards::DdzHandView*> handsShown(const Person& person)
-{
-    std::vector<cards::DdzHandView*> hands;
-    for (QWidget* each : person.root->findChildren<QWidget*>())
-        if (auto* hand = dynamic_cast<cards::DdzHandView*>(each); hand && hand->isVisible()) hands.push_back(hand);
-    return hands;
-}
 // The person's own hand on the table, once it is shown.
 cards::DdzHandView* ownHand(const Person& person)
 {
-    const std::vector<cards::DdzHandView*> hands = handsShown(person);
+    const std::vector<cards::DdzHandView*> hands = person.allShown<cards::DdzHandView>();
     return hands.size() == 1 ? hands.front() : nullptr;
 }
 
@@ -103,7 +96,7 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
             ASSERT_NE(view, nullptr);
             const DdzView& reading = view->state().view();
             EXPECT_EQ(int(reading.hand.size()), reading.handCounts[std::size_t(view->state().me())]);
-            const std::vector<cards::DdzHandView*> hands = handsShown(*seat.person);
+            const std::vector<cards::DdzHandView*> hands = seat.person->allShown<cards::DdzHandView>();
             EXPECT_LE(hands.size(), 1u);
             for (cards::DdzHandView* hand : hands)
                 for (int id : hand->inputs().cards) EXPECT_NE(std::find(reading.hand.begin(), reading.hand.end(), id), reading.hand.end()) << id;
@@ -117,26 +110,10 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
     EXPECT_TRUE(ddzViewOf(host)->state().view().bidding());
     EXPECT_EQ(ddzViewOf(host)->state().view().bots, (std::array<bool, 3>{false, false, true}));
 
-    // From the deal on, the clock keeps to about the pace of the program's own real one: the tables'
-    // effects then draw a frame at a time instead of a whole second's frames at once, and the program's turn
-    // deadlines stay far off.
-    const auto live = [&](const std::function<bool()>& condition, int seconds) {
-        constexpr std::chrono::milliseconds step{50};
-        for (int waited = 0; waited < seconds * 1000; waited += int(step.count())) {
-            if (pumpUntil([&] {
-                    VeradFrames::pump();
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return condition();
-                }, int(step.count())))
-                return true;
-            clock.advance(step);
-        }
-        return condition();
-    };
     // Taps a button of the table once it is shown and enabled.
     const auto press = [&](const Person& person, const QString& key) {
         QAbstractButton* button = nullptr;
-        ASSERT_TRUE(live([&] { return (button = person.shown<QAbstractButton>(key)) != nullptr && button->isEnabled(); }, 5))
+        ASSERT_TRUE(soon([&] { return (button = person.shown<QAbstractButton>(key)) != nullptr && button->isEnabled(); }, 5))
             << person.name.toStdString() << ": " << key.toStdString();
         button->click();
     };
@@ -167,7 +144,7 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
     for (int step = 0; step < 60 && (plays < 6 || !computerActed()); ++step) {
         const Seat* mover = nullptr;
         Offer offer = Offer::none;
-        ASSERT_TRUE(live([&] {
+        ASSERT_TRUE(soon([&] {
             for (const Seat& seat : seats)
                 if ((offer = offerTo(seat)) != Offer::none) {
                     mover = &seat;
@@ -193,18 +170,18 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
             const std::size_t before = reading.played[std::size_t(own)].size();
             if (leading) {
                 ASSERT_NO_FATAL_FAILURE(tapLastCard(person));
-                ASSERT_TRUE(live([&] { return view->state().selected().size() == 1; }, 5)) << person.name.toStdString();
+                ASSERT_TRUE(soon([&] { return view->state().selected().size() == 1; }, 5)) << person.name.toStdString();
                 ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-play")));
             } else if (person.shown(QStringLiteral("ddz-hint"))) {
                 ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-hint")));
                 ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-play")));
             } else {
                 ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("ddz-pass")));
-                ASSERT_TRUE(live([&] { return !view->state().passing() && !view->state().myPlayTurn(); }, 10)) << person.name.toStdString();
+                ASSERT_TRUE(soon([&] { return !view->state().passing() && !view->state().myPlayTurn(); }, 10)) << person.name.toStdString();
                 break;
             }
             // The play lands on both tables.
-            ASSERT_TRUE(live([&] {
+            ASSERT_TRUE(soon([&] {
                 for (const Seat& seat : seats)
                     if (ddzViewOf(seat.page)->state().view().played[std::size_t(own)].size() <= before) return false;
                 return true;
@@ -221,7 +198,7 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
     EXPECT_TRUE(plays >= 6 || finished()) << plays;
     EXPECT_TRUE(computerActed()) << "the computer answers on the server";
     // Both tables read the same hand: the landlord, the cards each seat has left and what each played.
-    ASSERT_TRUE(live([&] {
+    ASSERT_TRUE(soon([&] {
         const DdzView& anas = ddzViewOf(host)->state().view();
         const DdzView& bens = ddzViewOf(guest)->state().view();
         return anas.handCounts == bens.handCounts && anas.played == bens.played;

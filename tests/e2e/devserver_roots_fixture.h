@@ -45,6 +45,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #if KAVO_ROAD_CALLS
 #include "calls/call_controller.h"
@@ -67,11 +68,20 @@ struct Person {
     QString token;
     QString id;
 
+    // Told apart by their C++ type: several game views declare no meta-object of their own.
     template <typename T = QWidget> T* shown(const QString& key) const
     {
-        for (T* each : root->findChildren<T*>(key))
-            if (each->isVisible()) return each;
+        for (QWidget* each : root->findChildren<QWidget*>(key))
+            if (auto* typed = dynamic_cast<T*>(each); typed && each->isVisible()) return typed;
         return nullptr;
+    }
+    // Every shown widget of the type.
+    template <typename T> std::vector<T*> allShown() const
+    {
+        std::vector<T*> found;
+        for (QWidget* each : root->findChildren<QWidget*>())
+            if (auto* typed = dynamic_cast<T*>(each); typed && each->isVisible()) found.push_back(typed);
+        return found;
     }
     // The room page in front, once its room is loaded.
     [[nodiscard]] CommunityGameRoomPage* room() const
@@ -155,14 +165,27 @@ protected:
     // Turns the event loop and moves the virtual clock a second at a time until the condition holds.
     [[nodiscard]] bool later(const std::function<bool()>& condition, int seconds = 60)
     {
-        for (int second = 0; second < seconds; ++second) {
+        return waitStepping(condition, std::chrono::seconds(1), std::chrono::seconds(seconds));
+    }
+    // The same in steps of 50 ms, about the pace of the program's own real clock: a table's effects then
+    // draw a frame at a time instead of a whole second's frames at once, and the deadlines the program keeps
+    // on its clock stay where the pages' countdowns see them.
+    [[nodiscard]] bool soon(const std::function<bool()>& condition, int seconds = 20)
+    {
+        return waitStepping(condition, std::chrono::milliseconds(50), std::chrono::seconds(seconds));
+    }
+    [[nodiscard]] bool waitStepping(const std::function<bool()>& condition, std::chrono::milliseconds step,
+                                    std::chrono::milliseconds total)
+    {
+        const int pumpMillis = int(std::min<std::int64_t>(step.count(), 40));
+        for (std::chrono::milliseconds waited{0}; waited < total; waited += step) {
             if (pumpUntil([&] {
                     VeradFrames::pump();
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     return condition();
-                }, 40))
+                }, pumpMillis))
                 return true;
-            clock.advance(std::chrono::seconds(1));
+            clock.advance(step);
         }
         return condition();
     }

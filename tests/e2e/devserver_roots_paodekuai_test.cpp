@@ -25,17 +25,9 @@ using paodekuai::PdkView;
 
 PdkOnlineView* pdkViewOf(CommunityGameRoomPage* page) { return page ? page->findChild<PdkOnlineView*>() : nullptr; }
 
-// The hand view declares no meta-object of its own: it is told apart by its C++ type.
-std::vector<cards::DdzHandView*> pdkHandsShown(const Person& person)
-{
-    std::vector<cards::DdzHandView*> hands;
-    for (QWidget* each : person.root->findChildren<QWidget*>())
-        if (auto* hand = dynamic_cast<cards::DdzHandView*>(each); hand && hand->isVisible()) hands.push_back(hand);
-    return hands;
-}
 cards::DdzHandView* pdkHandOf(const Person& person)
 {
-    for (cards::DdzHandView* hand : pdkHandsShown(person))
+    for (cards::DdzHandView* hand : person.allShown<cards::DdzHandView>())
         if (hand->objectName() == u"pdk-hand") return hand;
     return nullptr;
 }
@@ -85,7 +77,7 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
             ASSERT_NE(view, nullptr);
             const PdkView& reading = view->state().view();
             EXPECT_EQ(int(reading.hand.size()), reading.handCounts[std::size_t(view->state().me())]);
-            const std::vector<cards::DdzHandView*> hands = pdkHandsShown(*seat.person);
+            const std::vector<cards::DdzHandView*> hands = seat.person->allShown<cards::DdzHandView>();
             EXPECT_LE(hands.size(), 1u);
             for (cards::DdzHandView* hand : hands)
                 for (int id : hand->inputs().cards) EXPECT_NE(std::find(reading.hand.begin(), reading.hand.end(), id), reading.hand.end()) << id;
@@ -99,26 +91,10 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
     EXPECT_EQ(pdkViewOf(host)->state().view().hand.size(), 16u);
     EXPECT_EQ(pdkViewOf(host)->state().view().bots, (std::array<bool, 3>{false, false, true}));
 
-    // From the deal on, the clock keeps to about the pace of the program's own real one: the tables'
-    // effects then draw a frame at a time instead of a whole second's frames at once, and the program's turn
-    // deadlines stay far off.
-    const auto live = [&](const std::function<bool()>& condition, int seconds) {
-        constexpr std::chrono::milliseconds step{50};
-        for (int waited = 0; waited < seconds * 1000; waited += int(step.count())) {
-            if (pumpUntil([&] {
-                    VeradFrames::pump();
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return condition();
-                }, int(step.count())))
-                return true;
-            clock.advance(step);
-        }
-        return condition();
-    };
     // A button of the action row once it is drawn as one that acts.
     const auto press = [&](const Person& person, const QString& key) {
         PdkActionButton* button = nullptr;
-        ASSERT_TRUE(live([&] { return (button = person.shown<PdkActionButton>(key)) != nullptr && button->drawnEnabled(); }, 5))
+        ASSERT_TRUE(soon([&] { return (button = person.shown<PdkActionButton>(key)) != nullptr && button->drawnEnabled(); }, 5))
             << person.name.toStdString() << ": " << key.toStdString();
         button->click();
     };
@@ -136,7 +112,7 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
     int plays = 0;
     for (int step = 0; step < 60 && (plays < 6 || !computerActed()); ++step) {
         const Seat* mover = nullptr;
-        ASSERT_TRUE(live([&] {
+        ASSERT_TRUE(soon([&] {
             for (const Seat& seat : seats)
                 if (mayPlay(seat)) mover = &seat;
             return mover != nullptr || finished();
@@ -152,7 +128,7 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
         const std::size_t before = reading.played[std::size_t(own)].size();
         if (!leading && reading.hintsFor(own).empty()) {
             ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-pass")));
-            ASSERT_TRUE(live([&] { return !view->state().pendingPass() && !view->state().myPlayTurn(); }, 10)) << person.name.toStdString();
+            ASSERT_TRUE(soon([&] { return !view->state().pendingPass() && !view->state().myPlayTurn(); }, 10)) << person.name.toStdString();
             continue;
         }
         if (leading && !reading.firstPlay) {
@@ -161,7 +137,7 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
             auto* card = hand->findChild<QWidget*>(QStringLiteral("ddz-card-%1").arg(hand->inputs().cards.back()));
             ASSERT_NE(card, nullptr);
             QTest::mouseClick(hand, Qt::LeftButton, {}, card->geometry().center());
-            ASSERT_TRUE(live([&] { return view->state().picked().size() == 1; }, 5)) << person.name.toStdString();
+            ASSERT_TRUE(soon([&] { return view->state().picked().size() == 1; }, 5)) << person.name.toStdString();
         }
         // The opening play (with the three of spades), a follow, or a single the next seat's last card
         // makes too small: Hint picks it.
@@ -169,7 +145,7 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
             ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-hint")));
         ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-play")));
         // The play lands on both tables.
-        ASSERT_TRUE(live([&] {
+        ASSERT_TRUE(soon([&] {
             for (const Seat& seat : seats)
                 if (pdkViewOf(seat.page)->state().view().played[std::size_t(own)].size() <= before) return false;
             return true;
@@ -182,7 +158,7 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
     EXPECT_TRUE(plays >= 6 || finished()) << plays;
     // Both tables read the same hand: the cards each seat has left and what each played, the opening play
     // with the three of spades among them.
-    ASSERT_TRUE(live([&] {
+    ASSERT_TRUE(soon([&] {
         const PdkView& anas = pdkViewOf(host)->state().view();
         const PdkView& bens = pdkViewOf(guest)->state().view();
         return anas.handCounts == bens.handCounts && anas.played == bens.played;

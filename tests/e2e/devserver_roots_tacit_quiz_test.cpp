@@ -19,25 +19,7 @@ namespace {
 
 using tacit::TacitQuizOnlineView;
 
-class DevServerRootsTacitQuiz : public DevServerRootsRoad {
-protected:
-    // The program keeps the quiz's deadlines on the real clock, and an answer the page's own countdown sees
-    // too late is not sent: the clock moves here in small steps, at about the pace of the real time.
-    [[nodiscard]] bool soon(const std::function<bool()>& condition, int seconds = 30)
-    {
-        constexpr std::chrono::milliseconds step{50};
-        for (int waited = 0; waited < seconds * 1000; waited += int(step.count())) {
-            if (pumpUntil([&] {
-                    VeradFrames::pump();
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return condition();
-                }, int(step.count())))
-                return true;
-            clock.advance(step);
-        }
-        return condition();
-    }
-};
+using DevServerRootsTacitQuiz = DevServerRootsRoad;
 
 TEST_F(DevServerRootsTacitQuiz, AnaAndBenPlayALiveQuizOfFiveToTheResultBothSee)
 {
