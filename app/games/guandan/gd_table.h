@@ -211,6 +211,7 @@ protected:
 
 private:
     void rebuild();
+    void layOut();
     void place(QWidget* piece, const QString& key, const QRectF& rect, Qt::Alignment alignment, bool shrink);
     void shaken();
 
@@ -223,6 +224,8 @@ private:
     std::map<QString, QWidget*> slots_;
     int slotCalls_ = 0;
     int handCalls_ = 0;
+    bool rebuilding_ = false;
+    bool resizedWhileBuilding_ = false;
 };
 
 } // namespace kavo::guandan
