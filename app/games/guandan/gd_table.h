@@ -6,6 +6,7 @@
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_table_pieces.h"
+#include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_table_geometry.h"
 #include "games/guandan/gd_table_controls.h"
 #include "games/shell/game_online_views.h"
