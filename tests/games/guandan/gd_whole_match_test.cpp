@@ -164,5 +164,40 @@ TEST_F(GuandanOnline, PlaysAMatch)
     EXPECT_TRUE(sheet->model().finished);
 }
 
+TEST_F(GuandanOnline, PlaysAMatchOfTwoPartnersWithTwoComputers)
+{
+    const Json made = call("POST", QStringLiteral("/social/games"), Json{{"game_id", "guandan"}, {"options", guandan::guandanRoomOptions(0)}}).body;
+    roomId = jsonString(made["room"]["id"]).value_or(QString());
+    ASSERT_FALSE(roomId.isEmpty());
+    ASSERT_EQ(act(Json{{"type", "add_bot"}}).status, 200);
+    ASSERT_EQ(act(Json{{"type", "join"}}, users[1]).status, 200);
+    ASSERT_EQ(act(Json{{"type", "ready"}}, users[1]).status, 200);
+    ASSERT_EQ(act(Json{{"type", "add_bot"}}).status, 200);
+    ASSERT_EQ(act(Json{{"type", "start"}}).status, 200);
+    ASSERT_EQ(room(users[1])["my_seat"], 2);
+    GuandanOnlineView* ana = open(0, 0);
+    GuandanOnlineView* ben = open(1, 2);
+    model.onChange([this](const gameserver::GameRoomsChange& change) {
+        if (change.roomId == roomId) showAll();
+    });
+    const bool ended = f.driver.pumpUntil(
+        [&] {
+            answer(ana);
+            answer(ben);
+            return ana->state().view().finished() && ben->state().view().finished();
+        },
+        1000ms, 600'000);
+    ASSERT_TRUE(ended);
+    const guandan::GdView& a = ana->state().view();
+    const guandan::GdView& b = ben->state().view();
+    ASSERT_TRUE(a.winnerTeam.has_value());
+    EXPECT_EQ(a.winnerTeam, b.winnerTeam);
+    ASSERT_TRUE(a.handResult.has_value() && b.handResult.has_value());
+    EXPECT_EQ(a.handResult->finishOrder, b.handResult->finishOrder);
+    EXPECT_EQ(ana->state().myTeam(), ben->state().myTeam());
+    EXPECT_FALSE(a.bots[0] || a.bots[2]);
+    EXPECT_TRUE(a.bots[1] && a.bots[3]);
+}
+
 } // namespace
 } // namespace kavo::test

@@ -1,0 +1,114 @@
+// The road of a short game of online guandan against the development server: ana makes a table of four,
+// adds a computer seat, ben joins the seat across from her as her partner and gets ready, a second computer
+// fills the last seat and ana starts; the two people play their reader's first hint (passing when nothing
+// beats) and the computers answer when their second is up, until the first hand is over. Every step each
+// player's reader holds their own hand only, and the hand's result names its finish order.
+#include "games/guandan/guandan_model.h"
+#include "tests/devserver/primary_dev_server.h"
+#include "tests/support/pump_until.h"
+#include "tools/kavos_devserver/dev_server.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <set>
+
+namespace kavo::test {
+namespace {
+
+using guandan::GdView;
+
+class GdRoad : public PrimaryDevServer {};
+
+TEST_F(GdRoad, TwoPartnersPlayAHandWithTwoComputerSeats)
+{
+    codes << QStringLiteral("333333");
+    const SignedIn ana = signIn(QStringLiteral("ana"), QStringLiteral("key-ana"));
+    const SignedIn ben = signIn(QStringLiteral("ben"), QStringLiteral("key-ben"));
+    const Answer made = call("POST", QStringLiteral("/social/games"), ana.token,
+                             Json{{"operation_id", "gd-1"}, {"game_id", "guandan"}, {"options", {{"bots", 0}}}});
+    ASSERT_EQ(made.status, 200) << dumpJsonText(made.body).toStdString();
+    const QString id = jsonString(made.body["room"]["id"]).value_or(QString());
+    ASSERT_EQ(made.body["room"]["seats"].size(), 4u);
+    ASSERT_EQ(act(ana.token, id, Json{{"type", "add_bot"}}).status, 200);
+    ASSERT_EQ(act(ana.token, id, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
+    ASSERT_EQ(act(ben.token, id, Json{{"type", "join"}}).status, 200);
+    ASSERT_EQ(act(ben.token, id, Json{{"type", "ready"}}).status, 200);
+    ASSERT_EQ(act(ana.token, id, Json{{"type", "add_bot"}}).status, 200);
+    ASSERT_EQ(act(ana.token, id, Json{{"type", "start"}}).status, 200);
+    Json current = room(ana.token, id);
+    ASSERT_EQ(current["phase"], "playing");
+    ASSERT_EQ(current["seats"][0], ana.id.toStdString());
+    ASSERT_EQ(current["seats"][2], ben.id.toStdString()) << "ben sits across from ana";
+    const std::map<int, QString> people{{0, ana.token}, {2, ben.token}};
+    {
+        const GdView view = GdView::parse(current["position"]);
+        EXPECT_EQ(view.version, 2);
+        EXPECT_EQ(view.hand.size(), 27u);
+        EXPECT_TRUE(view.bots[1] && view.bots[3]);
+    }
+
+    for (int step = 0; step < 400; ++step) {
+        std::set<int> seen;
+        std::size_t dealt = 0;
+        for (const auto& [seat, token] : people) {
+            const Json position = room(token, id)["position"];
+            EXPECT_FALSE(position.contains("hands")) << "the stored deal reaches a reader";
+            const GdView view = GdView::parse(position);
+            EXPECT_EQ(int(view.hand.size()), view.cardCounts[std::size_t(seat)].value_or(-1));
+            dealt += view.hand.size();
+            seen.insert(view.hand.begin(), view.hand.end());
+        }
+        EXPECT_EQ(seen.size(), dealt) << "two readers hold the same card";
+        const GdView table = GdView::parse(room(ana.token, id)["position"]);
+        if (table.handOver()) break;
+        ASSERT_TRUE(table.playing());
+        ASSERT_TRUE(table.turn.has_value());
+        const int turn = *table.turn;
+        const auto mover = people.find(turn);
+        if (mover == people.end()) {
+            // A computer plays on the server's clock a second after its turn began; a person whose seat has
+            // gone out is passed over.
+            ASSERT_TRUE(table.deadlineAt.has_value() && table.serverNow.has_value());
+            const std::int64_t due = *table.deadlineAt - *table.serverNow;
+            QElapsedTimer waited;
+            waited.start();
+            const std::size_t entries = table.trick.size();
+            ASSERT_TRUE(pumpUntil([&] {
+                if (waited.elapsed() < due) return false;
+                const GdView next = GdView::parse(room(ana.token, id)["position"]);
+                return next.turn != turn || next.trick.size() != entries || next.handOver();
+            }));
+            continue;
+        }
+        const GdView view = GdView::parse(room(mover->second, id)["position"]);
+        const std::vector<guandan::GdPlay> hints = view.hintsFor(turn);
+        const QString& other = mover->first == 0 ? ben.token : ana.token;
+        EXPECT_NE(act(other, id, Json{{"type", "pass"}}).status, 200) << "not that seat's turn";
+        if (hints.empty()) {
+            const Answer passed = act(mover->second, id, Json{{"type", "pass"}});
+            ASSERT_EQ(passed.status, 200) << dumpJsonText(passed.body).toStdString();
+            continue;
+        }
+        const guandan::GdPlay& play = hints.front();
+        const Answer played = act(mover->second, id, Json{{"type", "play"}, {"cards", play.cards}, {"combo", play.combo.named()}});
+        ASSERT_EQ(played.status, 200) << dumpJsonText(played.body).toStdString();
+    }
+
+    for (const auto& [seat, token] : people) {
+        const GdView view = GdView::parse(room(token, id)["position"]);
+        ASSERT_TRUE(view.handOver());
+        ASSERT_TRUE(view.handResult.has_value());
+        const std::vector<int>& order = view.handResult->finishOrder;
+        EXPECT_GE(order.size(), 2u);
+        EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), order.size()) << "a seat goes out twice";
+        EXPECT_GE(view.handResult->upgrade, 1);
+    }
+}
+
+} // namespace
+} // namespace kavo::test
