@@ -16,6 +16,7 @@
 #include "verad/verad_tokens.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -416,11 +417,11 @@ GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameS
     icon->setColor(model_.won ? kGdResultAmber : gameTokens(parent).inkMuted);
     icon->setFixedSize(int(iconSize) + 6, int(iconSize) + 6);
     head->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* title = new GameLineText(model_.title, model_.finished ? 26 : 23, 900,
-                                   amber ? GameLineText::Role([](const VeradTokens&) { return kGdResultAmber; }) : GameLineText::Role(gameInkSecondary),
-                                   header);
+    // The title wraps: "Passed A! Your team wins the match" does not fit one line of a phone.
+    auto* title = gameSheetText(model_.title, model_.finished ? 26 : 23, 900,
+                                amber ? GameLineText::Role([](const VeradTokens&) { return kGdResultAmber; }) : GameLineText::Role(gameInkSecondary),
+                                Qt::AlignCenter, header);
     title->setObjectName(QStringLiteral("gd-result-title"));
-    title->setAlignment(Qt::AlignCenter);
     head->addWidget(title);
     if (model_.subtitle) {
         auto* subtitle = gameSheetText(*model_.subtitle, 13.5, 400, gameInkSecondary, Qt::AlignCenter, header);
