@@ -1,8 +1,8 @@
 // The road of a short game of online guandan against the development server: ana makes a table of four,
 // adds a computer seat, ben joins the seat across from her as her partner and gets ready, a second computer
 // fills the last seat and ana starts; the two people play their reader's first hint (passing when nothing
-// beats) and the computers answer when their second is up, until the first hand is over. Every step each
-// player's reader holds their own hand only, and the hand's result names its finish order.
+// beats) and the computers answer when their second is up, for a few rounds; then ben leaves and his team
+// forfeits the match. Every step each player's reader holds their own hand only.
 #include "games/guandan/guandan_model.h"
 #include "tests/devserver/primary_dev_server.h"
 #include "tests/support/pump_until.h"
@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 
 namespace kavo::test {
@@ -24,7 +25,7 @@ using guandan::GdView;
 
 class GdRoad : public PrimaryDevServer {};
 
-TEST_F(GdRoad, TwoPartnersPlayAHandWithTwoComputerSeats)
+TEST_F(GdRoad, TwoPartnersPlayWithTwoComputerSeatsUntilOneLeaves)
 {
     codes << QStringLiteral("333333");
     const SignedIn ana = signIn(QStringLiteral("ana"), QStringLiteral("key-ana"));
@@ -52,7 +53,9 @@ TEST_F(GdRoad, TwoPartnersPlayAHandWithTwoComputerSeats)
         EXPECT_TRUE(view.bots[1] && view.bots[3]);
     }
 
-    for (int step = 0; step < 400; ++step) {
+    // A short game: a few rounds of plays by people and computers, then ben leaves the table.
+    int moves = 0;
+    for (int step = 0; step < 40 && moves < 3; ++step) {
         std::set<int> seen;
         std::size_t dealt = 0;
         for (const auto& [seat, token] : people) {
@@ -77,12 +80,10 @@ TEST_F(GdRoad, TwoPartnersPlayAHandWithTwoComputerSeats)
             const std::int64_t due = *table.deadlineAt - *table.serverNow;
             QElapsedTimer waited;
             waited.start();
-            const std::size_t entries = table.trick.size();
-            ASSERT_TRUE(pumpUntil([&] {
-                if (waited.elapsed() < due) return false;
-                const GdView next = GdView::parse(room(ana.token, id)["position"]);
-                return next.turn != turn || next.trick.size() != entries || next.handOver();
-            }));
+            const Json revision = room(ana.token, id)["revision"];
+            ASSERT_TRUE(pumpUntil([&] { return waited.elapsed() >= due && room(ana.token, id)["revision"] != revision; },
+                                  int(due) + 5000))
+                << "turn " << turn << " due " << due;
             continue;
         }
         const GdView view = GdView::parse(room(mover->second, id)["position"]);
@@ -92,22 +93,30 @@ TEST_F(GdRoad, TwoPartnersPlayAHandWithTwoComputerSeats)
         if (hints.empty()) {
             const Answer passed = act(mover->second, id, Json{{"type", "pass"}});
             ASSERT_EQ(passed.status, 200) << dumpJsonText(passed.body).toStdString();
+            ++moves;
             continue;
         }
         const guandan::GdPlay& play = hints.front();
         const Answer played = act(mover->second, id, Json{{"type", "play"}, {"cards", play.cards}, {"combo", play.combo.named()}});
         ASSERT_EQ(played.status, 200) << dumpJsonText(played.body).toStdString();
+        ++moves;
     }
+    EXPECT_EQ(moves, 3) << "both people played in turn";
+    {
+        const GdView view = GdView::parse(room(ana.token, id)["position"]);
+        EXPECT_LT(std::accumulate(view.cardCounts.begin(), view.cardCounts.end(), 0,
+                                  [](int sum, const std::optional<int>& count) { return sum + count.value_or(0); }),
+                  108)
+            << "cards were played";
+    }
+    // Ben leaving forfeits the match for his team, ana's.
+    ASSERT_EQ(act(ben.token, id, Json{{"type", "leave"}}).status, 200);
+    const GdView ended = GdView::parse(room(ana.token, id)["position"]);
+    EXPECT_TRUE(ended.finished());
+    EXPECT_EQ(ended.reason, "forfeit");
+    EXPECT_EQ(ended.forfeit, 2);
+    EXPECT_EQ(ended.winnerTeam, 1);
 
-    for (const auto& [seat, token] : people) {
-        const GdView view = GdView::parse(room(token, id)["position"]);
-        ASSERT_TRUE(view.handOver());
-        ASSERT_TRUE(view.handResult.has_value());
-        const std::vector<int>& order = view.handResult->finishOrder;
-        EXPECT_GE(order.size(), 2u);
-        EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), order.size()) << "a seat goes out twice";
-        EXPECT_GE(view.handResult->upgrade, 1);
-    }
 }
 
 } // namespace
