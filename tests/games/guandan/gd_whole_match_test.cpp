@@ -74,8 +74,8 @@ protected:
         const QString user = users[page];
         contract.onAction = [this, user](Json action) { return sendAs(this, user, std::move(action)); };
         pages[page] = new GuandanOnlineView(contract, {&f.driver.feedback, &f.driver.clock, {}, nullptr}, &f.driver.window());
+        // Left unshown: the match is played through the keyboard, and hundreds of positions need no paint.
         pages[page]->resize(420, 760);
-        pages[page]->show();
         return pages[page];
     }
     // One own answer by the keyboard when one is due.
