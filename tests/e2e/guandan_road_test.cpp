@@ -8,7 +8,6 @@
 #include "tests/support/pump_until.h"
 #include "tools/kavos_devserver/dev_server.h"
 
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +54,7 @@ TEST_F(GdRoad, TwoPartnersPlayWithTwoComputerSeatsUntilOneLeaves)
 
     // A short game: a few rounds of plays by people and computers, then ben leaves the table.
     int moves = 0;
-    for (int step = 0; step < 40 && moves < 3; ++step) {
+    for (int step = 0; step < 60 && moves < 8; ++step) {
         std::set<int> seen;
         std::size_t dealt = 0;
         for (const auto& [seat, token] : people) {
@@ -74,14 +73,12 @@ TEST_F(GdRoad, TwoPartnersPlayWithTwoComputerSeatsUntilOneLeaves)
         const int turn = *table.turn;
         const auto mover = people.find(turn);
         if (mover == people.end()) {
-            // A computer plays on the server's clock a second after its turn began; a person whose seat has
-            // gone out is passed over.
+            // A computer plays on the server's clock, well before the turn's deadline: the room is asked
+            // again until it moved on.
             ASSERT_TRUE(table.deadlineAt.has_value() && table.serverNow.has_value());
             const std::int64_t due = *table.deadlineAt - *table.serverNow;
-            QElapsedTimer waited;
-            waited.start();
             const Json revision = room(ana.token, id)["revision"];
-            ASSERT_TRUE(pumpUntil([&] { return waited.elapsed() >= due && room(ana.token, id)["revision"] != revision; },
+            ASSERT_TRUE(pumpUntil([&] { return room(ana.token, id)["revision"] != revision; },
                                   int(due) + 5000))
                 << "turn " << turn << " due " << due;
             continue;
@@ -101,7 +98,7 @@ TEST_F(GdRoad, TwoPartnersPlayWithTwoComputerSeatsUntilOneLeaves)
         ASSERT_EQ(played.status, 200) << dumpJsonText(played.body).toStdString();
         ++moves;
     }
-    EXPECT_EQ(moves, 3) << "both people played in turn";
+    EXPECT_EQ(moves, 8) << "both people played in turn";
     {
         const GdView view = GdView::parse(room(ana.token, id)["position"]);
         EXPECT_LT(std::accumulate(view.cardCounts.begin(), view.cardCounts.end(), 0,
