@@ -2,6 +2,7 @@
 #include "games/guandan/gd_result_sheet.h"
 
 #include "games/guandan/gd_cards.h"
+#include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_strings.h"
 #include "games/guandan/guandan_cards.h"
 #include "games/guandan/guandan_online_state.h"
@@ -570,13 +571,17 @@ GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameS
     QObject::connect(back, &QPushButton::clicked, this, closing);
     buttons->addWidget(back, 1);
     if (model_.mainKey) {
-        QPushButton* main = sized(gameSheetButton(model_.mainLabel, *model_.mainKey, true, this));
-        main->setEnabled(model_.mainEnabled);
+        // The next hand and the rematch are the table's amber action, disabled once the viewer is ready.
         const bool nextHand = *model_.mainKey == QStringLiteral("gd-result-next");
-        QObject::connect(main, &QPushButton::clicked, this, [onNext, onRematch, nextHand] {
-            if (nextHand && onNext) onNext();
-            else if (!nextHand && onRematch) onRematch();
-        });
+        std::function<void()> press;
+        if (model_.mainEnabled)
+            press = [onNext, onRematch, nextHand] {
+                if (nextHand && onNext) onNext();
+                else if (!nextHand && onRematch) onRematch();
+            };
+        auto* main = new GdActionButton(model_.mainLabel, std::move(press), kGdResultAmber, 0xFF2A1A00, this);
+        main->setObjectName(*model_.mainKey);
+        main->setMinimumHeight(50);
         buttons->addWidget(main, 2);
     }
     outer->addLayout(buttons);
