@@ -71,10 +71,11 @@ GdStatusPill::GdStatusPill(QString text, QWidget* parent) : QWidget(parent), tex
 {
     setFont(gdPieceFont(13.5, 700));
     setAccessibleName(text_);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Its row gives it its whole text; only the table's own bound cuts it.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
-QSize GdStatusPill::sizeHint() const { return QSize(QFontMetrics(font()).horizontalAdvance(text_) + 32, 36); }
+QSize GdStatusPill::sizeHint() const { return QSize(QFontMetrics(font()).horizontalAdvance(text_) + 40, 36); }
 
 void GdStatusPill::paintEvent(QPaintEvent*)
 {
