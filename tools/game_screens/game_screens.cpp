@@ -220,6 +220,7 @@ int main(int argc, char** argv)
     addPaodekuaiScreens();
     addPdkOnlineScreens();
     addGuandanScreens();
+    addGuandanOnlineScreens();
     addRiichiScreens();
     addMatch3Screens();
     addMatch3SoloScreens();

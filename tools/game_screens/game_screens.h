@@ -133,6 +133,7 @@ void addPaodekuaiScreens();
 // The online paodekuai table over seeded refereed hands, and its seat panel.
 void addPdkOnlineScreens();
 void addGuandanScreens();
+void addGuandanOnlineScreens();
 // The riichi tile faces.
 void addRiichiScreens();
 // The Chinese checkers board and rules sheet screens.

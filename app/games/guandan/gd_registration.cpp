@@ -1,12 +1,13 @@
 #include "games/guandan/gd_registration.h"
 
 #include "games/guandan/gd_strings.h"
+#include "games/guandan/guandan_online_view.h"
 #include "games/guandan/guandan_room_options.h"
 #include "games/shell/game_services.h"
 
 namespace kavo::guandan {
 
-void registerGuandanGame(GameServices& games)
+void registerGuandanGame(GameServices& games, GameCoachTip::StoreOpener store)
 {
     // Read the text table now, on the interface thread, so the first table that shows finds it ready.
     (void)gdTexts();
@@ -16,6 +17,7 @@ void registerGuandanGame(GameServices& games)
     entry.botOptions = guandanRoomOptions(3);
     entry.friendOptions = guandanRoomOptions(0);
     games.hallEntries.add(QStringLiteral("guandan"), std::move(entry));
+    registerGuandanOnlineView(games.onlineViews, GdOnlineServices{&games.feedback, &games.clock, std::move(store), &games.rulesSheets});
 }
 
 } // namespace kavo::guandan

@@ -1,6 +1,7 @@
-// What guandan gives the games module: the hall entry with its room options; the rules-sheet and online-table
-// entries arrive with the online table.
+// What guandan gives the games module: the hall entry with its room options and the online table.
 #pragma once
+
+#include "games/shell/game_coach_tip.h"
 
 namespace kavo {
 class GameServices;
@@ -8,6 +9,7 @@ class GameServices;
 
 namespace kavo::guandan {
 
-void registerGuandanGame(GameServices& games);
+// The store keeps the coaching tip and the table's two switches; empty: no tip, the defaults.
+void registerGuandanGame(GameServices& games, GameCoachTip::StoreOpener store = {});
 
 } // namespace kavo::guandan

@@ -2,9 +2,12 @@
 // values filled in one pass; and the names of ranks and combination kinds built from it.
 #pragma once
 
+#include "games/guandan/guandan_combo.h"
 #include "games/shell/game_text_book.h"
 
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -21,5 +24,10 @@ namespace kavo::guandan {
 [[nodiscard]] QString gdTypeName(const QWidget* context, const QString& type);
 // "Small joker" for 16, "Big joker" for 17, otherwise the rank's label.
 [[nodiscard]] QString gdRankName(const QWidget* context, int rank);
+// The caption announced for a played set: none for a single or a pair, "5-card bomb" for a bomb, else the
+// kind's name.
+[[nodiscard]] std::optional<QString> gdComboLabel(const QWidget* context, const GdCombo& combo);
+// One reading in the chooser: "Straight 10–A", "5-card bomb · 9", "Pair · Big joker".
+[[nodiscard]] QString gdReadingLabel(const QWidget* context, const GdCombo& combo);
 
 } // namespace kavo::guandan

@@ -485,6 +485,12 @@ QWidget* GdTableLayout::slotWidget(const QString& key) const
 void GdTableLayout::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A piece shown while the table is laid out may deliver the table's own pending resize (a snapshot
+    // of a hidden widget lays the window out): the pieces being placed must not be taken down under it.
+    if (rebuilding_) {
+        resizedWhileBuilding_ = true;
+        return;
+    }
     rebuild();
 }
 
@@ -517,6 +523,16 @@ void GdTableLayout::place(QWidget* piece, const QString& key, const QRectF& rect
 }
 
 void GdTableLayout::rebuild()
+{
+    rebuilding_ = true;
+    resizedWhileBuilding_ = false;
+    const QSize built = size();
+    layOut();
+    rebuilding_ = false;
+    if (resizedWhileBuilding_ && size() != built) rebuild();
+}
+
+void GdTableLayout::layOut()
 {
     for (QWidget* widget : built_) delete widget;
     built_.clear();

@@ -6,6 +6,7 @@
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_table_pieces.h"
+#include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_table_geometry.h"
 #include "games/guandan/gd_table_controls.h"
 #include "games/shell/game_online_views.h"
@@ -211,6 +212,7 @@ protected:
 
 private:
     void rebuild();
+    void layOut();
     void place(QWidget* piece, const QString& key, const QRectF& rect, Qt::Alignment alignment, bool shrink);
     void shaken();
 
@@ -223,6 +225,8 @@ private:
     std::map<QString, QWidget*> slots_;
     int slotCalls_ = 0;
     int handCalls_ = 0;
+    bool rebuilding_ = false;
+    bool resizedWhileBuilding_ = false;
 };
 
 } // namespace kavo::guandan

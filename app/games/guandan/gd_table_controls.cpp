@@ -110,8 +110,20 @@ void GdFelt::paintEvent(QPaintEvent*)
     const QSizeF size = QSizeF(this->size());
     const QString key = QStringLiteral("%1x%2:%3").arg(width()).arg(height()).arg(dark_ ? u"dark" : u"light");
     const QPicture& picture = cache_.picture(key, [&](QPainter& p) { paintGdFelt(p, size, dark_); });
+    // Replaying the recording walks every command of it: the felt is replayed once per size, scheme and
+    // pixel ratio into a pixmap, and only the pixmap is drawn after (the countdown rings repaint 5 times a second).
+    const double ratio = devicePixelRatioF();
+    const QString shown = key + QStringLiteral("@") + QString::number(ratio);
+    if (shown != pixmapKey_) {
+        pixmap_ = QPixmap((QSizeF(this->size()) * ratio).toSize());
+        pixmap_.setDevicePixelRatio(ratio);
+        pixmap_.fill(Qt::transparent);
+        QPainter onto(&pixmap_);
+        onto.drawPicture(0, 0, picture);
+        pixmapKey_ = shown;
+    }
     QPainter painter(this);
-    painter.drawPicture(0, 0, picture);
+    painter.drawPixmap(0, 0, pixmap_);
 }
 
 void GdRingPainter::paint(QPainter& p, QSizeF size) const

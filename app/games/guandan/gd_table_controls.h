@@ -8,6 +8,7 @@
 
 #include <QAbstractAnimation>
 #include <QObject>
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
@@ -39,6 +40,8 @@ protected:
 private:
     bool dark_;
     RecordedPictureCache cache_{4};
+    QPixmap pixmap_;
+    QString pixmapKey_;
 };
 
 // The turn countdown around an avatar: a dark track and the remaining fraction clockwise from twelve.

@@ -82,7 +82,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     ludo::registerLudoGame(*games_, ludo::LudoAiServices{preferences, nullptr, {}});
     doudizhu::registerDoudizhuGame(*games_, preferences);
     paodekuai::registerPaodekuaiGame(*games_, preferences);
-    guandan::registerGuandanGame(*games_);
+    guandan::registerGuandanGame(*games_, preferences);
     jigsaw::JigsawRootServices jigsawServices;
     jigsawServices.store = preferences;
     jigsawServices.folders = kernel.state.folders();

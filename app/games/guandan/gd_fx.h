@@ -1,0 +1,49 @@
+// The queue of the guandan table's effects: what was fired (kind, caption, serial, suit) until the effect
+// layer plays and removes it, and the table's shake strength the layer writes while a bomb-class effect
+// starts.
+#pragma once
+
+#include "games/cards/cards_fx.h"
+#include "games/guandan/gd_forms.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kavo::guandan {
+
+struct GdFxItem {
+    GdFx kind = GdFx::bomb;
+    QString label;
+    int serial = 0;
+    int suit = 2;
+    std::optional<std::int64_t> start;
+    double progress = 0;
+};
+
+class GdFxController final : public QObject {
+    Q_OBJECT
+public:
+    explicit GdFxController(QObject* parent = nullptr) : QObject(parent), shake_(new cards::DdzShake(this)) {}
+    ~GdFxController() override;
+
+    // Appends an item with the next serial and tells the listeners.
+    void fire(GdFx kind, const QString& label, int suit = 2);
+    [[nodiscard]] const std::vector<GdFxItem>& items() const { return items_; }
+    std::vector<GdFxItem>& mutableItems() { return items_; }
+    [[nodiscard]] cards::DdzShake* shake() const { return shake_; }
+    [[nodiscard]] int serial() const { return serial_; }
+
+signals:
+    void changed();
+
+private:
+    std::vector<GdFxItem> items_;
+    cards::DdzShake* shake_;
+    int serial_ = 0;
+};
+
+} // namespace kavo::guandan

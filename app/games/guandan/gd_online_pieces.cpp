@@ -1,0 +1,245 @@
+// The online guandan table's small pieces.
+#include "games/guandan/gd_online_pieces.h"
+
+#include "games/guandan/gd_cards.h"
+#include "verad/verad_glyph_icon.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace kavo::guandan {
+namespace {
+
+QFont gdPieceFont(double pixels, int weight)
+{
+    QFont font;
+    font.setPixelSize(int(std::lround(pixels)));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+QColor gdFaded(QRgb rgba, double opacity)
+{
+    QColor color = QColor::fromRgba(rgba);
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+void gdConnectPress(QAbstractButton* button, std::function<void()> onPressed)
+{
+    button->setEnabled(bool(onPressed));
+    if (onPressed) QObject::connect(button, &QAbstractButton::clicked, button, [onPressed = std::move(onPressed)] { onPressed(); });
+}
+
+} // namespace
+
+GdActionButton::GdActionButton(QString text, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent)
+    : VeradPaintedButton(parent), fill_(fill), ink_(ink)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFocusPolicy(Qt::StrongFocus);
+    gdConnectPress(this, std::move(onPressed));
+    setFont(gdPieceFont(15.5, 800));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize GdActionButton::sizeHint() const
+{
+    const int width = QFontMetrics(font()).horizontalAdvance(text()) + 30 + 8;
+    return QSize(std::max(76 + 8, width), 44 + 8);
+}
+
+void GdActionButton::paintButton(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+    QPainterPath shape;
+    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    if (isEnabled()) painter.fillPath(shape.translated(0, 2), QColor(0, 0, 0, 46));
+    painter.fillPath(shape, isEnabled() ? QColor::fromRgba(fill_) : gdFaded(fill_, 0.38));
+    painter.setPen(isEnabled() ? QColor::fromRgba(ink_) : gdFaded(ink_, 0.55));
+    painter.setFont(font());
+    painter.drawText(box, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(box.width()) - 16));
+    paintFocusRing(painter, shape);
+}
+
+GdStatusPill::GdStatusPill(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text))
+{
+    setFont(gdPieceFont(13.5, 700));
+    setAccessibleName(text_);
+    // Its row gives it its whole text; only the table's own bound cuts it.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+QSize GdStatusPill::sizeHint() const { return QSize(QFontMetrics(font()).horizontalAdvance(text_) + 40, 36); }
+
+void GdStatusPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 77));
+    painter.drawRoundedRect(box, std::min(18.0, box.height() / 2), std::min(18.0, box.height() / 2));
+    painter.setPen(QColor::fromRgba(kGdLightInk));
+    painter.setFont(font());
+    const QRectF inner = box.adjusted(16, 0, -16, 0);
+    painter.drawText(inner, Qt::AlignCenter, QFontMetrics(font()).elidedText(text_, Qt::ElideRight, int(inner.width())));
+}
+
+GdToolPill::GdToolPill(VeradGlyph glyph, QString text, bool on, std::function<void()> onPressed, QWidget* parent)
+    : VeradPaintedButton(parent), glyph_(glyph), on_(on)
+{
+    setText(text);
+    setAccessibleName(text);
+    setToolTip(text);
+    setFocusPolicy(Qt::StrongFocus);
+    gdConnectPress(this, std::move(onPressed));
+    setFont(gdPieceFont(12.5, 800));
+}
+
+QSize GdToolPill::sizeHint() const { return QSize(QFontMetrics(font()).horizontalAdvance(text()) + 17 + 4 + 22, 32); }
+
+void GdToolPill::paintButton(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(shape, QColor::fromRgba(on_ ? 0xE6FFC94A : 0x52000000));
+    const QRgb ink = on_ ? 0xFF2A1A00 : kGdLightInk;
+    painter.save();
+    painter.translate(box.left() + 11, box.center().y() - 8.5);
+    paintVeradGlyph(painter, glyph_, QSizeF(17, 17), ink, devicePixelRatioF());
+    painter.restore();
+    painter.setPen(QColor::fromRgba(ink));
+    painter.setFont(font());
+    painter.drawText(box.adjusted(11 + 17 + 4, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    paintFocusRing(painter, shape);
+}
+
+GdReadingChip::GdReadingChip(QString text, bool chosen, std::function<void()> onPressed, QWidget* parent) : VeradPaintedButton(parent)
+{
+    setText(text);
+    setAccessibleName(text);
+    setSelectable(true);
+    setSelected(chosen);
+    setFocusPolicy(Qt::StrongFocus);
+    gdConnectPress(this, std::move(onPressed));
+    setFont(gdPieceFont(13, 800));
+}
+
+QSize GdReadingChip::sizeHint() const { return QSize(QFontMetrics(font()).horizontalAdvance(text()) + 24, 30); }
+
+void GdReadingChip::paintButton(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(shape, QColor::fromRgba(isSelected() ? 0xFFFFC94A : 0xE6FFFFFF));
+    painter.setPen(QColor::fromRgba(isSelected() ? 0xFF2A1A00 : kGdPlainInk));
+    painter.setFont(font());
+    painter.drawText(box, Qt::AlignCenter, text());
+    paintFocusRing(painter, shape);
+}
+
+GdPlate::GdPlate(QRgb color, double radius, QMargins margins, const std::vector<QWidget*>& children, QWidget* parent,
+                 std::optional<QRgb> border, bool shadow, int spacing)
+    : QWidget(parent), color_(color), radius_(radius), border_(border), shadow_(shadow)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(margins);
+    row->setSpacing(spacing);
+    for (QWidget* child : children) {
+        if (!child) continue;
+        child->setParent(this);
+        row->addWidget(child, 0, Qt::AlignVCenter);
+    }
+    adjustSize();
+}
+
+void GdPlate::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, shadow_ ? -3 : -1);
+    const double radius = std::min(radius_, box.height() / 2);
+    if (shadow_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 60));
+        painter.drawRoundedRect(box.translated(0, 2), radius, radius);
+    }
+    painter.setBrush(QColor::fromRgba(color_));
+    painter.setPen(border_ ? QPen(QColor::fromRgba(*border_), 1.2) : QPen(Qt::NoPen));
+    painter.drawRoundedRect(box, radius, radius);
+}
+
+GdLine::GdLine(QString text, double size, int weight, QRgb color, QWidget* parent, double maxWidth, Qt::Alignment alignment)
+    : QWidget(parent), text_(std::move(text)), size_(size), weight_(weight), color_(color), maxWidth_(maxWidth), alignment_(alignment)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(text_);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QFont GdLine::lineFont() const { return gdPieceFont(size_, weight_); }
+
+QSize GdLine::sizeHint() const
+{
+    const QFontMetrics metrics(lineFont());
+    int width = metrics.horizontalAdvance(text_) + 2;
+    if (maxWidth_ > 0) width = std::min(width, int(maxWidth_));
+    return QSize(width, metrics.height() + 2);
+}
+
+QSize GdLine::minimumSizeHint() const { return QSize(std::min(sizeHint().width(), 24), sizeHint().height()); }
+
+void GdLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(lineFont());
+    painter.setPen(QColor::fromRgba(color_));
+    painter.drawText(rect(), alignment_ | Qt::AlignVCenter, QFontMetrics(lineFont()).elidedText(text_, Qt::ElideRight, width()));
+}
+
+QWidget* gdNameChip(const QString& text, QRgb color, double maxWidth, QWidget* parent)
+{
+    const QRgb fill = (color & 0x00FFFFFF) | (QRgb(56) << 24);
+    const QRgb border = (color & 0x00FFFFFF) | (QRgb(217) << 24);
+    auto* chip = new GdPlate(fill, 10, QMargins(8, 3, 8, 3), {new GdLine(text, 12, 800, kGdLightInk, nullptr, maxWidth - 16)}, parent, border);
+    chip->setMaximumWidth(int(maxWidth));
+    chip->setAccessibleName(text);
+    return chip;
+}
+
+GdGiftCard::GdGiftCard(std::optional<int> card, bool known, int level, QWidget* parent)
+    : QWidget(parent), card_(card), known_(known), level_(level)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(24, int(std::ceil(24 / 0.7)));
+}
+
+void GdGiftCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, 0, 24, 24 / 0.7);
+    if (card_ || known_) {
+        paintGdCard(painter, box, card_.value_or(0), card_.has_value(), font().family(), level_, true);
+        return;
+    }
+    painter.setPen(QPen(gdFaded(kGdMutedLight, 0.5), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.setPen(QColor::fromRgba(kGdMutedLight));
+    painter.setFont(gdPieceFont(13, 800));
+    painter.drawText(box, Qt::AlignCenter, QStringLiteral("?"));
+}
+
+} // namespace kavo::guandan

@@ -1,0 +1,231 @@
+// The state of the online guandan table: the parsed position, kept until the revision or the position's
+// signature changes; the turn countdown with its 200 ms clock, its reloads when a deadline is overdue and
+// the low-time cue; the two preferences; what a change between two positions sets off (announcements
+// 420 ms apart, tribute flights 280 ms apart, card reports, places, the level-up and the result sheet);
+// and the user's actions with their pending states.
+#pragma once
+
+#include "base/clock.h"
+#include "base/json.h"
+#include "base/life_guard.h"
+#include "games/cards/cards_table_pieces.h"
+#include "games/guandan/gd_forms.h"
+#include "games/guandan/gd_fx.h"
+#include "games/guandan/gd_table_controls.h"
+#include "games/guandan/guandan_model.h"
+#include "games/guandan/guandan_selection.h"
+#include "games/shell/game_action_gate.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_now.h"
+#include "games/shell/game_online_views.h"
+#include "games/shell/game_text_table.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kavo {
+class Preferences;
+}
+
+namespace kavo::guandan {
+
+// The latest position of the room, which the result sheet rebuilds itself from.
+class GdLiveView final : public QObject {
+    Q_OBJECT
+public:
+    explicit GdLiveView(GdView view, QObject* parent = nullptr) : QObject(parent), view_(std::move(view)) {}
+    [[nodiscard]] const GdView& view() const { return view_; }
+    void set(GdView view)
+    {
+        view_ = std::move(view);
+        emit changed();
+    }
+
+signals:
+    void changed();
+
+private:
+    GdView view_;
+};
+
+inline const QString kGdLayoutKey = QStringLiteral("games.guandan.layout");
+inline const QString kGdTrackerKey = QStringLiteral("games.guandan.tracker");
+
+struct GdOnlineHooks {
+    GameFeedback* feedback = nullptr;
+    Clock* clock = nullptr;
+    // The preferences of the two switches; empty or throwing: the defaults stay.
+    std::function<Preferences&()> store;
+};
+
+class GuandanOnlineViewState final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::int64_t kClockMillis = 200;
+    static constexpr std::int64_t kToastMillis = 2400;
+    static constexpr std::int64_t kFreshMillis = 3200;
+    static constexpr std::int64_t kAnnounceGapMillis = 420;
+    static constexpr std::int64_t kFlightGapMillis = 280;
+
+    // The context gives the texts their language and the result sheet its window.
+    GuandanOnlineViewState(GameOnlineContract contract, GdOnlineHooks hooks, QWidget* context);
+    ~GuandanOnlineViewState() override;
+
+    // The room page's next snapshot: parsed again only when the revision or the signature changed.
+    void setContract(const GameOnlineContract& contract);
+
+    [[nodiscard]] static std::string sign(const Json& position);
+    [[nodiscard]] std::optional<cards::DdzCountdown> makeCountdown(const GdView& next, const GdView* previous) const;
+    // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
+    void tick();
+
+    [[nodiscard]] const GameOnlineContract& contract() const { return contract_; }
+    [[nodiscard]] const GdView& view() const { return view_; }
+    [[nodiscard]] bool spectator() const { return contract_.mySeat < 0 || contract_.mySeat > 3; }
+    [[nodiscard]] int me() const { return spectator() ? 0 : contract_.mySeat; }
+    [[nodiscard]] int myTeam() const { return me() % 2; }
+    [[nodiscard]] bool leads() const;
+    [[nodiscard]] std::optional<GdCombo> toBeat() const;
+    [[nodiscard]] std::vector<GdPlay> hints() const { return view_.hintsFor(me()); }
+    [[nodiscard]] GdSelectionCheck check() const { return checkOf(selectionList()); }
+    [[nodiscard]] bool giving() const;
+    [[nodiscard]] bool myPlayTurn() const;
+    [[nodiscard]] bool myStep() const;
+    [[nodiscard]] static bool automatic(const GdView& view, int seat);
+    [[nodiscard]] bool autoTurn(int seat) const;
+    [[nodiscard]] static bool freshDeal(const GdView& view);
+    [[nodiscard]] GdSpot spot(int seat) const { return gdSpotOf(seat, me()); }
+    [[nodiscard]] GameSeatInfo seatInfo(int seat) const;
+    [[nodiscard]] QString name(int seat) const { return seatInfo(seat).label; }
+    [[nodiscard]] QString who(int seat) const;
+    // The countdown of the seat being timed; the own one is hidden once the user's answer is on its way.
+    [[nodiscard]] std::optional<cards::DdzCountdown> countdownFor(int seat) const;
+
+    [[nodiscard]] const std::optional<cards::DdzCountdown>& countdown() const { return countdown_; }
+    [[nodiscard]] cards::DdzClock* ticker() const { return ticker_; }
+    [[nodiscard]] GdFxController* fx() const { return fx_; }
+    [[nodiscard]] GdFlightController* flights() const { return flights_; }
+    [[nodiscard]] GdLiveView* live() const { return live_; }
+    [[nodiscard]] const std::set<int>& selection() const { return selection_; }
+    [[nodiscard]] const std::optional<GdCombo>& reading() const { return reading_; }
+    [[nodiscard]] int hintIndex() const { return hintIndex_; }
+    [[nodiscard]] const std::optional<std::vector<int>>& pendingPlay() const { return pendingPlay_; }
+    [[nodiscard]] const std::optional<GdCombo>& pendingCombo() const { return pendingCombo_; }
+    [[nodiscard]] bool passPending() const { return passPending_; }
+    [[nodiscard]] bool nextPending() const { return nextPending_; }
+    [[nodiscard]] const std::optional<int>& pendingGift() const { return pendingGift_; }
+    [[nodiscard]] bool acting() const { return gate_.busy(); }
+    [[nodiscard]] const std::optional<QString>& toastText() const { return toastText_; }
+    [[nodiscard]] int dealSerial() const { return dealSerial_; }
+    [[nodiscard]] const std::set<int>& freshCards() const { return freshCards_; }
+    [[nodiscard]] const std::vector<std::vector<int>>& cardGroups() const { return cardGroups_; }
+    [[nodiscard]] GdHandMode handMode() const { return handMode_; }
+    [[nodiscard]] bool showTracker() const { return showTracker_; }
+    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
+    [[nodiscard]] bool resultDue() const { return resultDue_; }
+    [[nodiscard]] bool clockRunning() const { return clockTimer_.isActive(); }
+    [[nodiscard]] std::size_t laterCount() const { return later_.size(); }
+    [[nodiscard]] int lowTimeSecond() const { return lowTimeSecond_; }
+    [[nodiscard]] int reloadTries() const { return reloadTries_; }
+
+    // The own hand as shown: without the cards of a pending play and the pending gift.
+    [[nodiscard]] std::vector<int> shownHand() const;
+    [[nodiscard]] GdSelectionCheck checkOf(const std::vector<int>& cards) const;
+    [[nodiscard]] std::optional<GdCombo> readingFor(const GdSelectionCheck& check) const;
+    [[nodiscard]] std::optional<QString> reasonText(const GdSelectionCheck& check) const;
+    [[nodiscard]] QString tributeIntro(const GdTribute& tribute) const;
+    // Queues the flights of gifts and returns not seen before; the time a further flight would start.
+    std::int64_t animateTribute(const GdTribute* old, const GdTribute* next, std::int64_t start);
+    [[nodiscard]] QString text(const QString& key, const GameTextArgs& args = {}) const;
+    // The selection in the order it was made (a set keeps card order; the group tool wants this order).
+    [[nodiscard]] std::vector<int> selectionList() const;
+
+    void tapCard(int card);
+    void swipe(const std::vector<int>& cards);
+    void hint();
+    void pass();
+    void play();
+    void give();
+    void next();
+    void rematch();
+    void trust(bool on);
+    void toggleMode();
+    void sort();
+    void toggleTracker();
+    // The reading chooser's pick for the selection.
+    void chooseReading(const GdCombo& reading);
+    void announce(const GdTrickEntry& entry);
+    void openResult();
+    void showToast(const QString& text);
+
+signals:
+    // Something the screen shows changed: rebuild.
+    void changed();
+
+private:
+    void diff(const GdView& old, const GdView& next);
+    void later(std::int64_t millis, std::function<void()> callback);
+    void markFresh(const std::vector<int>& cards);
+    void syncTimer();
+    void loadPrefs();
+    void storePref(const std::function<void(Preferences&)>& write);
+    void showResult();
+    void cue(GameCue cue, double volume = 1.0);
+    QCoro::Task<void> sendingPass();
+    QCoro::Task<void> sendingPlay(Json action, std::vector<int> cards, std::optional<GdCombo> combo, std::uint64_t serial);
+    QCoro::Task<void> sendingGift(Json action, int card);
+    QCoro::Task<void> sendingSimple(Json action, bool nextHand);
+    QCoro::Task<bool> act(Json action);
+    QCoro::Task<void> runResult();
+
+    GameOnlineContract contract_;
+    GdOnlineHooks hooks_;
+    QPointer<QWidget> context_;
+    GdView view_;
+    std::string signature_;
+    GdFxController* fx_;
+    GdFlightController* flights_;
+    cards::DdzClock* ticker_;
+    GdLiveView* live_;
+    ClockTimer clockTimer_;
+    ClockTimer toastTimer_;
+    ClockTimer freshTimer_;
+    GameInstant arrivedAt_;
+    std::optional<cards::DdzCountdown> countdown_;
+    std::optional<std::int64_t> reloadDeadline_;
+    GameInstant reloadAt_{};
+    int reloadTries_ = 0;
+    int lowTimeSecond_ = -1;
+    std::set<int> selection_;
+    std::vector<int> selectionOrder_;
+    std::optional<GdCombo> reading_;
+    int hintIndex_ = -1;
+    std::optional<std::vector<int>> pendingPlay_;
+    std::optional<GdCombo> pendingCombo_;
+    std::uint64_t pendingSerial_ = 0;
+    bool passPending_ = false;
+    bool nextPending_ = false;
+    std::optional<int> pendingGift_;
+    std::optional<QString> toastText_;
+    int dealSerial_ = 0;
+    std::set<int> freshCards_;
+    std::vector<std::vector<int>> cardGroups_;
+    GdHandMode handMode_ = GdHandMode::columns;
+    bool showTracker_ = false;
+    bool resultOpen_ = false;
+    bool resultDue_ = false;
+    std::list<std::unique_ptr<ClockTimer>> later_;
+    GameActionGate gate_;
+    LifeGuard life_;
+};
+
+} // namespace kavo::guandan
