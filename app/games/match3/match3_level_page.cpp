@@ -7,6 +7,7 @@
 #include "games/match3/match3_number.h"
 #include "games/match3/match3_sfx.h"
 #include "games/match3/match3_solo.h"
+#include "games/match3/match3_stars_reveal.h"
 #include "games/match3/match3_strings.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_sheets.h"
@@ -24,23 +25,10 @@ namespace kavo::match3 {
 
 namespace {
 
-QRgb inkRole(const VeradTokens& t) { return t.ink; }
-QRgb secondaryRole(const VeradTokens& t) { return t.inkSecondary; }
-
-QString goalSentence(const QWidget* context, const Match3Goal& goal)
-{
-    if (goal.type == "score") return m3Text(context, QStringLiteral("goal_score"), {{QStringLiteral("n"), m3Number(context, goal.target.value_or(0))}});
-    if (goal.type == "collect")
-        return m3Text(context, QStringLiteral("goal_collect"),
-                      {{QStringLiteral("n"), goal.count.value_or(0)},
-                       {QStringLiteral("gem"), m3Text(context, QStringLiteral("c_%1").arg(goal.color.value_or(0)))}});
-    if (goal.type == "jelly") return m3Text(context, QStringLiteral("goal_jelly"));
-    return m3Text(context, QStringLiteral("goal_ice"));
-}
+QRgb pageInk(const VeradTokens& t) { return t.ink; }
+QRgb pageSecondary(const VeradTokens& t) { return t.inkSecondary; }
 
 } // namespace
-
-QString m3GoalText(const QWidget* context, const Match3Goal& goal) { return goalSentence(context, goal); }
 
 Match3LevelPage::Match3LevelPage(Match3Solo& solo, std::shared_ptr<const Match3LevelPack> pack, int level, QWidget* parent)
     : QWidget(parent), solo_(solo), pack_(std::move(pack)), level_(level)
@@ -49,17 +37,14 @@ Match3LevelPage::Match3LevelPage(Match3Solo& solo, std::shared_ptr<const Match3L
     auto* column = new QVBoxLayout;
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
-    title_ = gameSheetText({}, 22, QFont::Bold, inkRole, Qt::AlignLeft, nullptr);
-    hud_ = gameSheetText({}, 15, QFont::Medium, secondaryRole, Qt::AlignLeft, nullptr);
-    hud_->setObjectName(QStringLiteral("m3-hud"));
-    hud_->setFocusPolicy(Qt::TabFocus);
+    title_ = gameSheetText({}, 22, QFont::Bold, pageInk, Qt::AlignLeft, nullptr);
     restart_ = gameSheetButton(m3Text(this, QStringLiteral("restart")), QStringLiteral("m3-restart"), false, nullptr);
     connect(restart_, &QPushButton::clicked, this, [this] { retry(); });
     auto* header = new QHBoxLayout;
     header->addWidget(title_, 1);
     header->addWidget(restart_);
     column->addLayout(header);
-    column->addWidget(hud_);
+    column_ = column;
     board_ = new Match3Board(solo_.feedback, {}, nullptr);
     column->addWidget(board_, 1);
     auto* body = new QWidget;
@@ -118,28 +103,41 @@ void Match3LevelPage::startTry()
         }
         refreshHud();
     };
+    params.onWave = [this](const Match3Wave& wave) {
+        // The display rises wave by wave with the animation, and equals the engine at each settle.
+        if (!hud_) return;
+        M3HudState shown = hud_->hud();
+        shown.addWave(wave);
+        hud_->setHud(shown);
+    };
     params.onSettled = [this](const Match3Step&) { onSettled(); };
     board_->setParams(std::move(params));
     game_ = std::move(game); // the board has let go of the old game
+    makeHud();
     title_->setText(m3Text(this, QStringLiteral("level_n"), {{QStringLiteral("n"), level_}}));
     restart_->setEnabled(true);
     refreshHud();
 }
 
+void Match3LevelPage::makeHud()
+{
+    delete hud_;
+    hud_ = new M3HudPanel(art_, game_->spec(), M3HudState::of(*game_), std::nullopt, false, this);
+    column_->insertWidget(1, hud_);
+}
+
 void Match3LevelPage::refreshHud()
 {
-    QStringList parts;
-    parts << m3Text(this, QStringLiteral("moves")) + QStringLiteral(" ") + m3Number(this, game_->movesLeft());
-    parts << m3Text(this, QStringLiteral("score")) + QStringLiteral(" ") + m3Number(this, game_->score());
-    for (const Match3Goal& goal : game_->spec().goals) {
-        QString sentence = m3GoalText(this, goal);
-        if (game_->goalDone(goal)) sentence += QStringLiteral(" ✓");
-        parts << sentence;
-    }
-    if (game_->spec().goals.empty())
-        parts << m3Text(this, QStringLiteral("goal_free"), {{QStringLiteral("n"), game_->spec().moves}});
-    hud_->setText(parts.join(QStringLiteral(" · ")));
-    hud_->setAccessibleName(hud_->text());
+    // Called at a step (the moves left drop at once) and at a settle (everything as the engine has it).
+    if (!hud_) return;
+    M3HudState shown = hud_->hud();
+    shown.moves = game_->movesLeft();
+    hud_->setHud(shown);
+}
+
+void Match3LevelPage::settleHud()
+{
+    if (hud_) hud_->setHud(M3HudState::of(*game_));
 }
 
 void Match3LevelPage::onSettled()
@@ -150,7 +148,7 @@ void Match3LevelPage::onSettled()
         params.guideSwap.reset();
         board_->setParams(std::move(params));
     }
-    refreshHud();
+    settleHud();
     if (ended_ || !game_->over()) return;
     ended_ = true;
     const bool won = game_->status() == Match3Status::won;
@@ -175,23 +173,27 @@ void Match3LevelPage::showResult()
     const QString headline = won ? m3Text(this, QStringLiteral("level_complete"))
                              : game_->status() == Match3Status::stuck ? m3Text(this, QStringLiteral("stuck"))
                                                                       : m3Text(this, QStringLiteral("out_of_moves"));
-    column->addWidget(gameSheetText(headline, 24, QFont::Bold, inkRole, Qt::AlignHCenter, result_));
-    const int stars = game_->stars();
-    column->addWidget(gameSheetText(QString(QStringLiteral("★")).repeated(stars) + QString(QStringLiteral("☆")).repeated(3 - stars), 30,
-                                    QFont::Bold, inkRole, Qt::AlignHCenter, result_));
-    if (!won) {
-        QStringList missed;
-        for (const Match3Goal& goal : game_->spec().goals)
-            if (!game_->goalDone(goal)) missed << m3GoalText(this, goal);
-        if (!missed.isEmpty())
-            column->addWidget(gameSheetText(m3Text(this, QStringLiteral("goals_left")) + QStringLiteral(": ") + missed.join(QStringLiteral(", ")),
-                                            14, QFont::Normal, secondaryRole, Qt::AlignHCenter, result_));
+    column->addWidget(gameSheetText(headline, 24, QFont::Bold, pageInk, Qt::AlignHCenter, result_));
+    if (won) {
+        // Each earned star pops in with its own cue.
+        auto* stars = new M3StarsReveal(game_->stars(), [this](int i) { m3Play(solo_.feedback, M3Sfx::star, i); }, result_);
+        column->addWidget(stars, 0, Qt::AlignHCenter);
+    } else {
+        column->addWidget(gameSheetText(m3Text(this, QStringLiteral("goals_left")), 14.5, QFont::Normal, pageSecondary, Qt::AlignHCenter, result_));
+        // What was left of every goal, met ones with their check mark.
+        auto* chips = new QHBoxLayout;
+        chips->setSpacing(8);
+        chips->addStretch(1);
+        const M3HudState hud = M3HudState::of(*game_);
+        for (const Match3Goal& goal : game_->spec().goals) chips->addWidget(new M3GoalChip(art_, goal, hud, false, result_));
+        chips->addStretch(1);
+        column->addLayout(chips);
     }
     column->addWidget(gameSheetText(m3Text(this, QStringLiteral("final_score")) + QStringLiteral(" ") +
                                         m3Number(this, game_->score() + game_->bonus()),
-                                    18, QFont::DemiBold, inkRole, Qt::AlignHCenter, result_));
+                                    18, QFont::DemiBold, pageInk, Qt::AlignHCenter, result_));
     if (newBest_)
-        column->addWidget(gameSheetText(m3Text(this, QStringLiteral("new_best")), 16, QFont::Bold, secondaryRole, Qt::AlignHCenter, result_));
+        column->addWidget(gameSheetText(m3Text(this, QStringLiteral("new_best")), 16, QFont::Bold, pageSecondary, Qt::AlignHCenter, result_));
     const bool hasNext = won && level_ < static_cast<int>(pack_->levels.size());
     QPushButton* first = nullptr;
     if (hasNext) {

@@ -4,6 +4,8 @@
 
 #include "base/life_guard.h"
 #include "games/match3/match3_board.h"
+#include "games/match3/match3_gems.h"
+#include "games/match3/match3_hud.h"
 #include "games/match3/match3_level_pack.h"
 
 #include <QCoro/QCoroTask>
@@ -12,6 +14,7 @@
 #include <memory>
 
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 
 namespace kavo::match3 {
@@ -19,9 +22,6 @@ namespace kavo::match3 {
 struct Match3Solo;
 class Match3Game;
 class M3Backdrop;
-
-// The goal's sentence with "done" once the game meets it.
-[[nodiscard]] QString m3GoalText(const QWidget* context, const Match3Goal& goal);
 
 class Match3LevelPage final : public QWidget {
     Q_OBJECT
@@ -39,6 +39,7 @@ public:
     [[nodiscard]] bool newBest() const { return newBest_; }
     [[nodiscard]] bool guided() const { return guided_; }
     [[nodiscard]] QWidget* resultPanel() const { return result_; }
+    [[nodiscard]] M3HudPanel* hud() const { return hud_; }
 
     // The navigator asks the route's page before a back: the page wrapped for the navigator, or this one.
     void guardBack(QWidget* route);
@@ -51,6 +52,8 @@ public:
 private:
     void startTry();
     void refreshHud();
+    void makeHud();
+    void settleHud();
     void onSettled();
     void showResult();
     void leave();
@@ -68,7 +71,9 @@ private:
     std::unique_ptr<Match3Game> game_;
     Match3BoardController controller_;
     QLabel* title_ = nullptr;
-    QLabel* hud_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    M3GemArt art_;
+    M3HudPanel* hud_ = nullptr;
     QPushButton* restart_ = nullptr;
     Match3Board* board_ = nullptr;
     QWidget* result_ = nullptr;
