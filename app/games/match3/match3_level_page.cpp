@@ -34,24 +34,13 @@ Match3LevelPage::Match3LevelPage(Match3Solo& solo, std::shared_ptr<const Match3L
     : QWidget(parent), solo_(solo), pack_(std::move(pack)), level_(level)
 {
     setObjectName(QStringLiteral("match3-level-page"));
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(10);
-    title_ = gameSheetText({}, 22, QFont::Bold, pageInk, Qt::AlignLeft, nullptr);
-    restart_ = gameSheetButton(m3Text(this, QStringLiteral("restart")), QStringLiteral("m3-restart"), false, nullptr);
-    connect(restart_, &QPushButton::clicked, this, [this] { retry(); });
-    auto* header = new QHBoxLayout;
-    header->addWidget(title_, 1);
-    header->addWidget(restart_);
-    column->addLayout(header);
-    column_ = column;
-    board_ = new Match3Board(solo_.feedback, {}, nullptr);
-    column->addWidget(board_, 1);
     auto* body = new QWidget;
-    body->setLayout(column);
+    column_ = new QVBoxLayout(body);
+    column_->setContentsMargins(0, 0, 0, 0);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new M3Backdrop(body));
+    body_ = body;
 
     seed_ = solo_.seeds();
     startTry();
@@ -86,73 +75,44 @@ void Match3LevelPage::startTry()
     delete result_;
     result_ = nullptr;
     const Match3Spec& level = pack_->levels.at(static_cast<std::size_t>(level_ - 1));
-    auto game = std::make_unique<Match3Game>(level, seed_);
-    Match3BoardParams params;
-    params.game = game.get();
-    params.controller = &controller_;
+    Match3PlayParams params;
+    params.spec = level;
+    params.seed = seed_;
+    params.title = m3Text(this, QStringLiteral("level_n"), {{QStringLiteral("n"), level_}});
+    params.subtitle = m3Text(this, QStringLiteral("match3"));
     // The guide shows the first swap of level 1 on the first try until it has been followed once.
-    const bool guided = level_ == 1 && tries_ == 0 && !solo_.progress.state().tutorialDone();
-    if (guided)
-        if (const auto hint = game->hint()) params.guideSwap = M3CellPair{(*hint)[0], (*hint)[1]};
-    guided_ = params.guideSwap.has_value();
-    params.onStep = [this](const Match3Step&) {
-        ++movesMade_;
-        if (guided_) {
-            guided_ = false;
-            solo_.progress.finishTutorial();
-        }
-        refreshHud();
-    };
-    params.onWave = [this](const Match3Wave& wave) {
-        // The display rises wave by wave with the animation, and equals the engine at each settle.
-        if (!hud_) return;
-        M3HudState shown = hud_->hud();
-        shown.addWave(wave);
-        hud_->setHud(shown);
-    };
-    params.onSettled = [this](const Match3Step&) { onSettled(); };
-    board_->setParams(std::move(params));
-    game_ = std::move(game); // the board has let go of the old game
-    makeHud();
-    title_->setText(m3Text(this, QStringLiteral("level_n"), {{QStringLiteral("n"), level_}}));
-    restart_->setEnabled(true);
-    refreshHud();
-}
-
-void Match3LevelPage::makeHud()
-{
-    delete hud_;
-    hud_ = new M3HudPanel(art_, game_->spec(), M3HudState::of(*game_), std::nullopt, false, this);
-    column_->insertWidget(1, hud_);
-}
-
-void Match3LevelPage::refreshHud()
-{
-    // Called at a step (the moves left drop at once) and at a settle (everything as the engine has it).
-    if (!hud_) return;
-    M3HudState shown = hud_->hud();
-    shown.moves = game_->movesLeft();
-    hud_->setHud(shown);
-}
-
-void Match3LevelPage::settleHud()
-{
-    if (hud_) hud_->setHud(M3HudState::of(*game_));
-}
-
-void Match3LevelPage::onSettled()
-{
-    if (board_->params().guideSwap && movesMade_ > 0) {
-        // The guided swap has been played: the board takes any swap from now on.
-        Match3BoardParams params = board_->params();
-        params.guideSwap.reset();
-        board_->setParams(std::move(params));
+    params.tutorial = level_ == 1 && tries_ == 0 && !solo_.progress.state().tutorialDone();
+    params.onTutorialDone = [this] { solo_.progress.finishTutorial(); };
+    params.onStep = [this](Match3Game&) { ++movesMade_; };
+    params.onEnd = [this](Match3Game&) { onEnded(); };
+    restart_ = gameSheetButton(m3Text(this, QStringLiteral("restart")), QStringLiteral("m3-restart"), false, nullptr);
+    connect(restart_, &QPushButton::clicked, this, [this] { retry(); });
+    params.trailing = restart_;
+    if (view_) {
+        // The old try may be asking from inside its own control: let it go once the event is done.
+        view_->hide();
+        view_->deleteLater();
     }
-    settleHud();
-    if (ended_ || !game_->over()) return;
+    view_ = new Match3PlayView(solo_.feedback, std::move(params), body_);
+    column_->addWidget(view_);
+    view_->show();
+}
+
+Match3Game* Match3LevelPage::game() const { return view_ ? &view_->game() : nullptr; }
+
+Match3Board* Match3LevelPage::board() const { return view_ ? view_->board() : nullptr; }
+
+M3HudPanel* Match3LevelPage::hud() const { return view_ ? view_->hud() : nullptr; }
+
+bool Match3LevelPage::guided() const { return view_ && view_->guideSwap().has_value(); }
+
+void Match3LevelPage::onEnded()
+{
+    if (ended_) return;
     ended_ = true;
-    const bool won = game_->status() == Match3Status::won;
-    newBest_ = solo_.progress.record(level_, game_->score() + game_->bonus(), game_->stars(), won);
+    Match3Game& game = view_->game();
+    const bool won = game.status() == Match3Status::won;
+    newBest_ = solo_.progress.record(level_, game.score() + game.bonus(), game.stars(), won);
     m3Play(solo_.feedback, won ? M3Sfx::win : M3Sfx::fail);
     restart_->setEnabled(false);
     showResult();
@@ -160,7 +120,7 @@ void Match3LevelPage::onSettled()
 
 void Match3LevelPage::showResult()
 {
-    const bool won = game_->status() == Match3Status::won;
+    const bool won = view_->game().status() == Match3Status::won;
     result_ = new QWidget(this);
     result_->setObjectName(QStringLiteral("m3-result"));
     result_->setAutoFillBackground(true);
@@ -171,12 +131,12 @@ void Match3LevelPage::showResult()
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(10);
     const QString headline = won ? m3Text(this, QStringLiteral("level_complete"))
-                             : game_->status() == Match3Status::stuck ? m3Text(this, QStringLiteral("stuck"))
+                             : view_->game().status() == Match3Status::stuck ? m3Text(this, QStringLiteral("stuck"))
                                                                       : m3Text(this, QStringLiteral("out_of_moves"));
     column->addWidget(gameSheetText(headline, 24, QFont::Bold, pageInk, Qt::AlignHCenter, result_));
     if (won) {
         // Each earned star pops in with its own cue.
-        auto* stars = new M3StarsReveal(game_->stars(), [this](int i) { m3Play(solo_.feedback, M3Sfx::star, i); }, result_);
+        auto* stars = new M3StarsReveal(view_->game().stars(), [this](int i) { m3Play(solo_.feedback, M3Sfx::star, i); }, result_);
         column->addWidget(stars, 0, Qt::AlignHCenter);
     } else {
         column->addWidget(gameSheetText(m3Text(this, QStringLiteral("goals_left")), 14.5, QFont::Normal, pageSecondary, Qt::AlignHCenter, result_));
@@ -184,13 +144,13 @@ void Match3LevelPage::showResult()
         auto* chips = new QHBoxLayout;
         chips->setSpacing(8);
         chips->addStretch(1);
-        const M3HudState hud = M3HudState::of(*game_);
-        for (const Match3Goal& goal : game_->spec().goals) chips->addWidget(new M3GoalChip(art_, goal, hud, false, result_));
+        const M3HudState hud = M3HudState::of(view_->game());
+        for (const Match3Goal& goal : view_->game().spec().goals) chips->addWidget(new M3GoalChip(art_, goal, hud, false, result_));
         chips->addStretch(1);
         column->addLayout(chips);
     }
     column->addWidget(gameSheetText(m3Text(this, QStringLiteral("final_score")) + QStringLiteral(" ") +
-                                        m3Number(this, game_->score() + game_->bonus()),
+                                        m3Number(this, view_->game().score() + view_->game().bonus()),
                                     18, QFont::DemiBold, pageInk, Qt::AlignHCenter, result_));
     if (newBest_)
         column->addWidget(gameSheetText(m3Text(this, QStringLiteral("new_best")), 16, QFont::Bold, pageSecondary, Qt::AlignHCenter, result_));

@@ -6,6 +6,7 @@
 #include "games/match3/match3_board.h"
 #include "games/match3/match3_gems.h"
 #include "games/match3/match3_hud.h"
+#include "games/match3/match3_play_view.h"
 #include "games/match3/match3_level_pack.h"
 
 #include <QCoro/QCoroTask>
@@ -33,13 +34,14 @@ public:
     [[nodiscard]] int tries() const { return tries_; }
     [[nodiscard]] int movesMade() const { return movesMade_; }
     [[nodiscard]] std::uint32_t seed() const { return seed_; }
-    [[nodiscard]] Match3Game* game() const { return game_.get(); }
-    [[nodiscard]] Match3Board* board() const { return board_; }
+    [[nodiscard]] Match3Game* game() const;
+    [[nodiscard]] Match3Board* board() const;
+    [[nodiscard]] Match3PlayView* playView() const { return view_; }
     [[nodiscard]] bool ended() const { return ended_; }
     [[nodiscard]] bool newBest() const { return newBest_; }
-    [[nodiscard]] bool guided() const { return guided_; }
+    [[nodiscard]] bool guided() const;
     [[nodiscard]] QWidget* resultPanel() const { return result_; }
-    [[nodiscard]] M3HudPanel* hud() const { return hud_; }
+    [[nodiscard]] M3HudPanel* hud() const;
 
     // The navigator asks the route's page before a back: the page wrapped for the navigator, or this one.
     void guardBack(QWidget* route);
@@ -51,10 +53,7 @@ public:
 
 private:
     void startTry();
-    void refreshHud();
-    void makeHud();
-    void settleHud();
-    void onSettled();
+    void onEnded();
     void showResult();
     void leave();
     QCoro::Task<bool> askLeave();
@@ -66,16 +65,12 @@ private:
     int movesMade_ = 0;
     bool ended_ = false;
     bool newBest_ = false;
-    bool guided_ = false;
     std::uint32_t seed_ = 0;
-    std::unique_ptr<Match3Game> game_;
-    Match3BoardController controller_;
-    QLabel* title_ = nullptr;
+    QWidget* body_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     M3GemArt art_;
-    M3HudPanel* hud_ = nullptr;
+    Match3PlayView* view_ = nullptr;
     QPushButton* restart_ = nullptr;
-    Match3Board* board_ = nullptr;
     QWidget* result_ = nullptr;
     LifeGuard life_;
 };

@@ -68,10 +68,11 @@ void back(test::VsComputerDriver& driver)
     (void)driver.run([](VeradNavigator* nav) -> QCoro::Task<void> { (void)co_await nav->maybePop(); }(navigator));
 }
 
-// Plays the engine's hint through the board, as a player's swaps, until the try ends.
+// Plays the engine's hint through the board, as a player's swaps, until the game is over and the page
+// has taken its end (a short moment after the last move settles).
 void playToTheEnd(test::VsComputerDriver& driver, Match3LevelPage& page)
 {
-    while (!page.ended()) {
+    while (page.game()->status() == Match3Status::playing) {
         const auto hint = page.game()->hint();
         ASSERT_TRUE(hint.has_value());
         ASSERT_TRUE(page.board()->trySwap((*hint)[0], (*hint)[1]));
@@ -79,6 +80,7 @@ void playToTheEnd(test::VsComputerDriver& driver, Match3LevelPage& page)
         ASSERT_TRUE(driver.pumpUntil([&] { return !page.board()->model().busy() || page.ended(); }));
         ASSERT_EQ(page.movesMade(), made);
     }
+    ASSERT_TRUE(driver.pumpUntil([&] { return page.ended(); }));
 }
 
 TEST(Match3LevelMap, ShowsTheTrailFromTheProgress)
