@@ -150,6 +150,10 @@ void addMatch3SoloScreens()
     GameScreens::add(QStringLiteral("match3-play-narrow"), {QSize(1000, 900), [](QWidget& host, GameScreenFixture& fixture) {
         (void)levelPage(host, fixture, 8);
     }});
+    // The first try of level 1: the guide's hand and lit line, its coach text, the hint button disabled.
+    GameScreens::add(QStringLiteral("match3-play-tutorial"), {QSize(1000, 900), [](QWidget& host, GameScreenFixture& fixture) {
+        (void)levelPage(host, fixture, 1);
+    }, std::chrono::milliseconds(1500)});
 }
 
 } // namespace kavo::tools
