@@ -250,6 +250,7 @@ void M3MovesBadge::paintEvent(QPaintEvent*)
 M3GoalChip::M3GoalChip(M3GemArt& art, Match3Goal goal, const M3HudState& hud, bool compact, QWidget* parent)
     : QWidget(parent), goal_(std::move(goal)), compact_(compact), pop_(new VeradAnimation(this, 1))
 {
+    setObjectName(QStringLiteral("m3-goal-chip"));
     icon_ = m3GoalIcon(art, goal_, compact_ ? 24 : 30, this);
     setAccessibleName(m3GoalText(this, goal_));
     setFocusPolicy(Qt::NoFocus);

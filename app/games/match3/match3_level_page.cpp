@@ -6,6 +6,7 @@
 #include "games/match3/match3_game.h"
 #include "games/match3/match3_number.h"
 #include "games/match3/match3_sfx.h"
+#include "games/match3/match3_result_overlay.h"
 #include "games/match3/match3_solo.h"
 #include "games/match3/match3_stars_reveal.h"
 #include "games/match3/match3_strings.h"
@@ -72,8 +73,12 @@ void Match3LevelPage::startTry()
     ended_ = false;
     newBest_ = false;
     movesMade_ = 0;
-    delete result_;
-    result_ = nullptr;
+    if (result_) {
+        // Its own button may be calling: let it go once the event is done.
+        result_->hide();
+        result_->deleteLater();
+        result_ = nullptr;
+    }
     const Match3Spec& level = pack_->levels.at(static_cast<std::size_t>(level_ - 1));
     Match3PlayParams params;
     params.spec = level;
@@ -120,62 +125,15 @@ void Match3LevelPage::onEnded()
 
 void Match3LevelPage::showResult()
 {
-    const bool won = view_->game().status() == Match3Status::won;
-    result_ = new QWidget(this);
-    result_->setObjectName(QStringLiteral("m3-result"));
-    result_->setAutoFillBackground(true);
-    QPalette palette = result_->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(gameTokens(this).surface));
-    result_->setPalette(palette);
-    auto* column = new QVBoxLayout(result_);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(10);
-    const QString headline = won ? m3Text(this, QStringLiteral("level_complete"))
-                             : view_->game().status() == Match3Status::stuck ? m3Text(this, QStringLiteral("stuck"))
-                                                                      : m3Text(this, QStringLiteral("out_of_moves"));
-    column->addWidget(gameSheetText(headline, 24, QFont::Bold, pageInk, Qt::AlignHCenter, result_));
-    if (won) {
-        // Each earned star pops in with its own cue.
-        auto* stars = new M3StarsReveal(view_->game().stars(), [this](int i) { m3Play(solo_.feedback, M3Sfx::star, i); }, result_);
-        column->addWidget(stars, 0, Qt::AlignHCenter);
-    } else {
-        column->addWidget(gameSheetText(m3Text(this, QStringLiteral("goals_left")), 14.5, QFont::Normal, pageSecondary, Qt::AlignHCenter, result_));
-        // What was left of every goal, met ones with their check mark.
-        auto* chips = new QHBoxLayout;
-        chips->setSpacing(8);
-        chips->addStretch(1);
-        const M3HudState hud = M3HudState::of(view_->game());
-        for (const Match3Goal& goal : view_->game().spec().goals) chips->addWidget(new M3GoalChip(art_, goal, hud, false, result_));
-        chips->addStretch(1);
-        column->addLayout(chips);
-    }
-    column->addWidget(gameSheetText(m3Text(this, QStringLiteral("final_score")) + QStringLiteral(" ") +
-                                        m3Number(this, view_->game().score() + view_->game().bonus()),
-                                    18, QFont::DemiBold, pageInk, Qt::AlignHCenter, result_));
-    if (newBest_)
-        column->addWidget(gameSheetText(m3Text(this, QStringLiteral("new_best")), 16, QFont::Bold, pageSecondary, Qt::AlignHCenter, result_));
-    const bool hasNext = won && level_ < static_cast<int>(pack_->levels.size());
-    QPushButton* first = nullptr;
-    if (hasNext) {
-        QPushButton* next = gameSheetButton(m3Text(this, QStringLiteral("next_level")), QStringLiteral("m3-next"), true, result_);
-        connect(next, &QPushButton::clicked, this, [this] { this->next(); });
-        column->addWidget(next);
-        first = next;
-    }
-    QPushButton* again = gameSheetButton(m3Text(this, QStringLiteral("try_again")), QStringLiteral("m3-retry"), !hasNext, result_);
-    connect(again, &QPushButton::clicked, this, [this] { retry(); });
-    column->addWidget(again);
-    QPushButton* levels = gameSheetButton(m3Text(this, QStringLiteral("to_levels")), QStringLiteral("m3-levels"), false, result_);
-    connect(levels, &QPushButton::clicked, this, [this] { leave(); });
-    column->addWidget(levels);
-    result_->adjustSize();
-    const int width = std::min(420, this->width() - 32);
-    result_->setFixedWidth(std::max(width, 280));
-    result_->adjustSize();
-    result_->move((this->width() - result_->width()) / 2, (this->height() - result_->height()) / 2);
+    const bool hasNext = view_->game().status() == Match3Status::won && level_ < static_cast<int>(pack_->levels.size());
+    Match3ResultOverlay::Params params{.game = &view_->game(),
+                                       .newBest = newBest_,
+                                       .onRetry = [this] { retry(); },
+                                       .onLevels = [this] { leave(); },
+                                       .onNext = hasNext ? std::function<void()>([this] { next(); }) : std::function<void()>()};
+    result_ = new Match3ResultOverlay(solo_.feedback, std::move(params), this);
     result_->show();
     result_->raise();
-    (first ? first : again)->setFocus();
 }
 
 void Match3LevelPage::retry()

@@ -1,12 +1,17 @@
-// The stars reveal of the result card: when each star's cue is due, the elastic pop, the painted row, and
-// a reveal on the virtual clock announcing each earned star once.
+// The result card: when each star's cue is due, the elastic pop, the painted row, a reveal on the virtual
+// clock announcing each earned star once, and the overlay's headline, lines and buttons by case.
 #include <gtest/gtest.h>
 
+#include "games/match3/match3_game.h"
+#include "games/match3/match3_hud.h"
+#include "games/match3/match3_result_overlay.h"
 #include "games/match3/match3_stars_reveal.h"
+#include "tests/games/match3/match3_test_board.h"
 #include "tests/games/support/vs_computer_driver.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 
 #include <chrono>
 #include <cmath>
@@ -76,6 +81,114 @@ TEST(Match3Result, TheRevealAnnouncesEachEarnedStarOnceOnTheClock)
     reveal->hide();
     reveal->show(); // shown again: keeps its progress and its announced stars
     EXPECT_EQ(cues, (std::vector<int>{0, 1}));
+}
+
+} // namespace
+} // namespace kavo::match3
+
+namespace kavo::match3 {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A game played by the engine's hint until it is over.
+Match3Game finished(std::vector<Match3Goal> goals, int moves, std::optional<std::vector<std::int64_t>> stars = std::nullopt)
+{
+    Match3Spec spec = match3::testing::specOf(7, 7, {.goals = std::move(goals), .moves = moves, .colors = 5, .stars = stars});
+    spec.id = 4;
+    Match3Game game(spec, 5);
+    while (game.status() == Match3Status::playing) {
+        const auto hint = game.hint();
+        if (!hint) break;
+        (void)game.move((*hint)[0], (*hint)[1]);
+    }
+    return game;
+}
+
+struct OverlayRig {
+    test::VsComputerDriver driver{QSize(420, 760)};
+    int retries = 0;
+    int levels = 0;
+    int nexts = 0;
+
+    Match3ResultOverlay* show(const Match3Game& game, bool newBest, bool withNext)
+    {
+        auto* overlay = new Match3ResultOverlay(driver.feedback,
+                                                {.game = &game,
+                                                 .newBest = newBest,
+                                                 .onRetry = [this] { ++retries; },
+                                                 .onLevels = [this] { ++levels; },
+                                                 .onNext = withNext ? std::function<void()>([this] { ++nexts; }) : std::function<void()>()},
+                                                &driver.window());
+        overlay->show();
+        driver.settle(1500ms);
+        return overlay;
+    }
+};
+
+QStringList texts(const Match3ResultOverlay& overlay)
+{
+    QStringList out;
+    for (const QPushButton* b : overlay.buttons()) out << b->text();
+    return out;
+}
+
+TEST(Match3Result, ALostLevelShowsTheGoalsLeftAndOnlyTryAgain)
+{
+    OverlayRig rig;
+    const Match3Game game = finished({Match3Goal::score(1'000'000), Match3Goal::collect(0, 1)}, 2);
+    ASSERT_EQ(game.status(), Match3Status::failed);
+    Match3ResultOverlay* overlay = rig.show(game, true, false);
+    EXPECT_EQ(overlay->headline(), QStringLiteral("Out of moves"));
+    EXPECT_EQ(overlay->reveal(), nullptr);
+    EXPECT_FALSE(overlay->hasBonusLine());
+    EXPECT_FALSE(overlay->showsNewBest()); // never on a loss
+    EXPECT_EQ(overlay->card()->findChildren<QWidget*>(QStringLiteral("m3-goal-chip")).size(), 2);
+    EXPECT_EQ(overlay->mainButton()->text(), QStringLiteral("Try again"));
+    EXPECT_EQ(texts(*overlay), (QStringList{"Try again", "All levels"}));
+    EXPECT_DOUBLE_EQ(overlay->entrance(), 1);
+    rig.driver.click(overlay->mainButton());
+    EXPECT_EQ(rig.retries, 1);
+}
+
+TEST(Match3Result, AFinishedLevelWithoutGoalsReadsOutOfMoves)
+{
+    OverlayRig rig;
+    const Match3Game game = finished({}, 1);
+    ASSERT_EQ(game.status(), Match3Status::done);
+    Match3ResultOverlay* overlay = rig.show(game, false, false);
+    EXPECT_EQ(overlay->headline(), QStringLiteral("Out of moves"));
+    EXPECT_EQ(overlay->reveal(), nullptr);
+    EXPECT_TRUE(overlay->card()->findChildren<QWidget*>(QStringLiteral("m3-goal-chip")).isEmpty());
+}
+
+TEST(Match3Result, AWonLevelRevealsItsStarsWithACueEachAndGoesOn)
+{
+    OverlayRig rig;
+    const Match3Game game = finished({Match3Goal::score(1)}, 5, std::vector<std::int64_t>{1'000'000, 2'000'000});
+    ASSERT_EQ(game.status(), Match3Status::won);
+    ASSERT_EQ(game.stars(), 1);
+    rig.driver.clearSounds();
+    Match3ResultOverlay* overlay = rig.show(game, true, true);
+    EXPECT_EQ(overlay->headline(), QStringLiteral("Level complete!"));
+    ASSERT_NE(overlay->reveal(), nullptr);
+    EXPECT_EQ(overlay->reveal()->revealed(), 1);
+    EXPECT_EQ(rig.driver.sounds().size(), 1); // one star, one cue
+    EXPECT_TRUE(overlay->hasBonusLine());
+    EXPECT_TRUE(overlay->showsNewBest());
+    EXPECT_EQ(texts(*overlay), (QStringList{"Next level", "Try again", "All levels"}));
+    rig.driver.click(overlay->mainButton());
+    EXPECT_EQ(rig.nexts, 1);
+}
+
+TEST(Match3Result, TheLastLevelWonOffersTryAgainTwice)
+{
+    OverlayRig rig;
+    const Match3Game game = finished({Match3Goal::score(1)}, 5);
+    ASSERT_EQ(game.status(), Match3Status::won);
+    Match3ResultOverlay* overlay = rig.show(game, false, false);
+    EXPECT_EQ(texts(*overlay), (QStringList{"Try again", "Try again", "All levels"}));
+    EXPECT_FALSE(overlay->showsNewBest());
 }
 
 } // namespace
