@@ -4,7 +4,9 @@
 #include "game_screens.h"
 
 #include "games/match3/match3_hud.h"
+#include "games/match3/match3_game.h"
 #include "games/match3/match3_level_page.h"
+#include "games/match3/match3_result_overlay.h"
 #include "games/match3/match3_levels_page.h"
 #include "games/match3/match3_solo.h"
 #include "platform/preferences.h"
@@ -124,6 +126,43 @@ void hudPieces(QWidget& host, GameScreenFixture&)
     column->addStretch(1);
 }
 
+// A level of the pack played by the engine's hint on a fixed seed until it is over; moves caps the budget.
+Match3Game playedOut(std::vector<Match3Goal> goals, int moves, std::optional<std::vector<std::int64_t>> stars, std::int64_t id)
+{
+    Match3Spec spec;
+    spec.id = id;
+    spec.rows = 8;
+    spec.cols = 8;
+    spec.colors = 5;
+    spec.moves = moves;
+    spec.goals = std::move(goals);
+    spec.stars = std::move(stars);
+    Match3Game game(spec, 11);
+    while (game.status() == Match3Status::playing) {
+        const auto hint = game.hint();
+        if (!hint) break;
+        (void)game.move((*hint)[0], (*hint)[1]);
+    }
+    return game;
+}
+
+GameScreen resultScreen(std::function<Match3Game()> make, bool newBest, bool withNext, std::optional<std::chrono::milliseconds> at = {})
+{
+    return {QSize(420, 760),
+            [make, newBest, withNext](QWidget& host, GameScreenFixture& fixture) {
+                const Match3Game game = make();
+                auto* overlay = new Match3ResultOverlay(fixture.feedback,
+                                                        {.game = &game,
+                                                         .newBest = newBest,
+                                                         .onRetry = [] {},
+                                                         .onLevels = [] {},
+                                                         .onNext = withNext ? std::function<void()>([] {}) : std::function<void()>()},
+                                                        &host);
+                overlay->show();
+            },
+            at};
+}
+
 } // namespace
 
 void addMatch3SoloScreens()
@@ -143,6 +182,15 @@ void addMatch3SoloScreens()
         SoloScreenRig& rig = rigOn(host, fixture, {}, QStringLiteral(":/no/such/levels.json"));
         fill(host, new Match3LevelsPage(*rig.solo, std::nullopt));
     }});
+    GameScreens::add(QStringLiteral("match3-result-won"),
+                     resultScreen([] { return playedOut({Match3Goal::score(1000)}, 12, std::vector<std::int64_t>{1500, 2500}, 7); }, true,
+                                  true, std::chrono::milliseconds(700)));
+    GameScreens::add(QStringLiteral("match3-result-lost"),
+                     resultScreen([] { return playedOut({Match3Goal::score(900000), Match3Goal::collect(0, 12)}, 6, std::nullopt, 9); },
+                                  false, false));
+    GameScreens::add(QStringLiteral("match3-result-last-level"),
+                     resultScreen([] { return playedOut({Match3Goal::score(1000)}, 12, std::vector<std::int64_t>{1500, 2500}, 30); }, false,
+                                  false));
     GameScreens::add(QStringLiteral("match3-hud-pieces"), {QSize(900, 640), hudPieces});
     GameScreens::add(QStringLiteral("match3-play-wide"), {QSize(1200, 800), [](QWidget& host, GameScreenFixture& fixture) {
         (void)levelPage(host, fixture, 14);

@@ -81,6 +81,36 @@ private:
     VeradAnimation* count_;
 };
 
+// "New best!" in gold on a faint gold badge.
+class ResultBadge final : public QWidget {
+public:
+    ResultBadge(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text))
+    {
+        setObjectName(QStringLiteral("m3-new-best"));
+        setAccessibleName(text_);
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setWeight(QFont::ExtraBold);
+        setFont(f);
+        setFixedSize(QFontMetrics(f).horizontalAdvance(text_) + 28, 28);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xC2, 0x3D, 46));
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        p.setPen(QColor::fromRgba(0xFFE08A00));
+        p.drawText(rect(), Qt::AlignCenter, text_);
+    }
+
+private:
+    QString text_;
+};
+
 // The card: the surface colour, rounded, with the floating shadow in light mode.
 class ResultCard final : public QWidget {
 public:
@@ -154,11 +184,8 @@ Match3ResultOverlay::Match3ResultOverlay(GameFeedback& feedback, Params params, 
     column->addWidget(new ResultLine(m3Text(this, QStringLiteral("final_score")), game.score() + game.bonus(), true, false, card_));
     if (params.newBest && won) {
         newBestShown_ = true;
-        auto* badge = gameSheetText(m3Text(this, QStringLiteral("new_best")), 14, QFont::ExtraBold,
-                                    [](const VeradTokens&) { return QRgb(0xFFE08A00); }, Qt::AlignHCenter, card_);
-        badge->setObjectName(QStringLiteral("m3-new-best"));
         column->addSpacing(8);
-        column->addWidget(badge);
+        column->addWidget(new ResultBadge(m3Text(this, QStringLiteral("new_best")), card_), 0, Qt::AlignHCenter);
     }
     column->addSpacing(10);
     const bool next = won && params.onNext;

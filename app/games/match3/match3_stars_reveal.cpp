@@ -63,6 +63,7 @@ void M3StarsReveal::tick()
 void M3StarsReveal::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.translate(kMargin, kMargin);
     paintReveal(p, QSizeF(194.4, 70.2), time(), count_, gameTokens(this).isDark());
 }
 

@@ -24,7 +24,9 @@ public:
 
     [[nodiscard]] double time() const; // the painter's timeline, 0..1500
     [[nodiscard]] int revealed() const { return revealed_; }
-    [[nodiscard]] QSize sizeHint() const override { return {195, 71}; }
+    // The row's box with room around it for the pop's overshoot and the sparkles.
+    static constexpr int kMargin = 14;
+    [[nodiscard]] QSize sizeHint() const override { return {195 + 2 * kMargin, 71 + 2 * kMargin}; }
 
     // How many stars are announced at time t: the first at once, then one every 380 units from 250.
     [[nodiscard]] static int announcedAt(double t, int count);
