@@ -2,6 +2,7 @@
 #include "games/match3/match3_result_overlay.h"
 
 #include "games/match3/match3_game.h"
+#include "games/match3/match3_gem_rain.h"
 #include "games/match3/match3_hud.h"
 #include "games/match3/match3_number.h"
 #include "games/match3/match3_sfx.h"
@@ -149,6 +150,10 @@ Match3ResultOverlay::Match3ResultOverlay(GameFeedback& feedback, Params params, 
     headline_ = won ? m3Text(this, QStringLiteral("level_complete"))
                 : game.status() == Match3Status::stuck ? m3Text(this, QStringLiteral("stuck"))
                                                        : m3Text(this, QStringLiteral("out_of_moves"));
+    if (won && !VeradMotion::reduceMotion(this)) {
+        rain_ = new M3GemRain(this); // behind the card, letting input through
+        rain_->setGeometry(rect());
+    }
     card_ = new ResultCard(this);
     card_->setObjectName(QStringLiteral("m3-result-card"));
     auto* column = new QVBoxLayout(card_);
@@ -237,6 +242,7 @@ bool Match3ResultOverlay::eventFilter(QObject* watched, QEvent* event)
 
 void Match3ResultOverlay::place()
 {
+    if (rain_) rain_->setGeometry(rect());
     const int w = std::min(420 + 16, width() - 40 + 16);
     card_->setFixedWidth(std::max(w, 200));
     const int h = std::min(card_->heightForWidth(card_->width()) > 0 ? card_->heightForWidth(card_->width()) : card_->sizeHint().height(),

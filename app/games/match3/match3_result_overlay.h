@@ -20,6 +20,7 @@ namespace kavo::match3 {
 
 class Match3Game;
 class M3StarsReveal;
+class M3GemRain;
 
 class Match3ResultOverlay final : public QWidget {
 public:
@@ -42,6 +43,7 @@ public:
     [[nodiscard]] QPushButton* mainButton() const { return main_; }
     [[nodiscard]] QList<QPushButton*> buttons() const;
     [[nodiscard]] M3StarsReveal* reveal() const { return reveal_; }
+    [[nodiscard]] M3GemRain* rain() const { return rain_; }
     [[nodiscard]] bool showsNewBest() const { return newBestShown_; }
     [[nodiscard]] bool hasBonusLine() const { return bonusLine_; }
     [[nodiscard]] double entrance() const;
@@ -59,6 +61,7 @@ private:
     QString headline_;
     QPushButton* main_ = nullptr;
     M3StarsReveal* reveal_ = nullptr;
+    M3GemRain* rain_ = nullptr;
     VeradAnimation* entrance_ = nullptr;
     bool newBestShown_ = false;
     bool bonusLine_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "games/match3/match3_game.h"
+#include "games/match3/match3_gem_rain.h"
 #include "games/match3/match3_hud.h"
 #include "games/match3/match3_result_overlay.h"
 #include "games/match3/match3_stars_reveal.h"
@@ -141,6 +142,7 @@ TEST(Match3Result, ALostLevelShowsTheGoalsLeftAndOnlyTryAgain)
     Match3ResultOverlay* overlay = rig.show(game, true, false);
     EXPECT_EQ(overlay->headline(), QStringLiteral("Out of moves"));
     EXPECT_EQ(overlay->reveal(), nullptr);
+    EXPECT_EQ(overlay->rain(), nullptr); // rain only behind a won card
     EXPECT_FALSE(overlay->hasBonusLine());
     EXPECT_FALSE(overlay->showsNewBest()); // never on a loss
     EXPECT_EQ(overlay->card()->findChildren<QWidget*>(QStringLiteral("m3-goal-chip")).size(), 2);
@@ -172,6 +174,7 @@ TEST(Match3Result, AWonLevelRevealsItsStarsWithACueEachAndGoesOn)
     Match3ResultOverlay* overlay = rig.show(game, true, true);
     EXPECT_EQ(overlay->headline(), QStringLiteral("Level complete!"));
     ASSERT_NE(overlay->reveal(), nullptr);
+    EXPECT_NE(overlay->rain(), nullptr);
     EXPECT_EQ(overlay->reveal()->revealed(), 1);
     EXPECT_EQ(rig.driver.sounds().size(), 1); // one star, one cue
     EXPECT_TRUE(overlay->hasBonusLine());
@@ -189,6 +192,39 @@ TEST(Match3Result, TheLastLevelWonOffersTryAgainTwice)
     Match3ResultOverlay* overlay = rig.show(game, false, false);
     EXPECT_EQ(texts(*overlay), (QStringList{"Try again", "Try again", "All levels"}));
     EXPECT_FALSE(overlay->showsNewBest());
+}
+
+} // namespace
+} // namespace kavo::match3
+
+namespace kavo::match3 {
+namespace {
+
+QImage rainAt(double t)
+{
+    M3GemArt art;
+    QImage image(300, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    M3GemRain::paintRain(p, art, QSizeF(300, 400), t);
+    p.end();
+    return image;
+}
+
+bool blank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) return false;
+    return true;
+}
+
+TEST(Match3Result, TheRainStartsAndEndsEmptyAndRepeatsItsPicture)
+{
+    EXPECT_TRUE(blank(rainAt(0)));
+    EXPECT_TRUE(blank(rainAt(1)));
+    EXPECT_FALSE(blank(rainAt(0.5)));
+    EXPECT_EQ(rainAt(0.5), rainAt(0.5));
 }
 
 } // namespace
