@@ -1,14 +1,13 @@
-// The play of one level: tries on fresh seeds, the end recorded in the progress, the back guard.
+// The play of one level: tries on fresh seeds in the play view, the end recorded in the progress and shown
+// on the result overlay, the back guard.
 #include "games/match3/match3_level_page.h"
 
 #include "base/async.h"
 #include "games/match3/match3_backdrop.h"
 #include "games/match3/match3_game.h"
-#include "games/match3/match3_number.h"
 #include "games/match3/match3_sfx.h"
 #include "games/match3/match3_result_overlay.h"
 #include "games/match3/match3_solo.h"
-#include "games/match3/match3_stars_reveal.h"
 #include "games/match3/match3_strings.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_sheets.h"
@@ -16,20 +15,10 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_tokens.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kavo::match3 {
-
-namespace {
-
-QRgb pageInk(const VeradTokens& t) { return t.ink; }
-QRgb pageSecondary(const VeradTokens& t) { return t.inkSecondary; }
-
-} // namespace
 
 Match3LevelPage::Match3LevelPage(Match3Solo& solo, std::shared_ptr<const Match3LevelPack> pack, int level, QWidget* parent)
     : QWidget(parent), solo_(solo), pack_(std::move(pack)), level_(level)

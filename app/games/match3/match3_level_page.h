@@ -1,10 +1,9 @@
-// One level of the solo road: the board with moves, score and goals beside it, the restart control, the
-// result panel with its stars, and the guard that asks before a try in progress is left.
+// One level of the solo road: the play view with the restart control, the result overlay, and the guard
+// that asks before a try in progress is left.
 #pragma once
 
 #include "base/life_guard.h"
 #include "games/match3/match3_board.h"
-#include "games/match3/match3_gems.h"
 #include "games/match3/match3_hud.h"
 #include "games/match3/match3_play_view.h"
 #include "games/match3/match3_level_pack.h"
@@ -14,7 +13,6 @@
 
 #include <memory>
 
-class QLabel;
 class QVBoxLayout;
 class QPushButton;
 
@@ -68,7 +66,6 @@ private:
     std::uint32_t seed_ = 0;
     QWidget* body_ = nullptr;
     QVBoxLayout* column_ = nullptr;
-    M3GemArt art_;
     Match3PlayView* view_ = nullptr;
     QPushButton* restart_ = nullptr;
     QWidget* result_ = nullptr;
