@@ -9,6 +9,7 @@
 #include "games/match3/match3_stars_reveal.h"
 #include "tests/games/match3/match3_test_board.h"
 #include "tests/games/support/vs_computer_driver.h"
+#include "verad/verad_animation_scope.h"
 
 #include <QImage>
 #include <QPainter>
@@ -182,6 +183,23 @@ TEST(Match3Result, AWonLevelRevealsItsStarsWithACueEachAndGoesOn)
     EXPECT_EQ(texts(*overlay), (QStringList{"Next level", "Try again", "All levels"}));
     rig.driver.click(overlay->mainButton());
     EXPECT_EQ(rig.nexts, 1);
+}
+
+TEST(Match3Result, UnderReducedMotionTheCardAndStarsStandAtOnceWithoutRain)
+{
+    OverlayRig rig;
+    auto* host = new QWidget(&rig.driver.window());
+    host->setGeometry(rig.driver.window().rect());
+    (new VeradAnimationPreferenceScope(host))->setSystemDisableAnimations(true);
+    host->show();
+    const Match3Game game = finished({Match3Goal::score(1)}, 5);
+    ASSERT_EQ(game.status(), Match3Status::won);
+    auto* overlay = new Match3ResultOverlay(rig.driver.feedback, {.game = &game, .onRetry = [] {}, .onLevels = [] {}}, host);
+    overlay->show();
+    EXPECT_DOUBLE_EQ(overlay->entrance(), 1);
+    EXPECT_EQ(overlay->rain(), nullptr);
+    ASSERT_NE(overlay->reveal(), nullptr);
+    EXPECT_EQ(overlay->reveal()->revealed(), game.stars()); // every star's cue on the first tick
 }
 
 TEST(Match3Result, TheLastLevelWonOffersTryAgainTwice)
