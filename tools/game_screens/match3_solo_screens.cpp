@@ -57,7 +57,9 @@ GameScreen mapScreen(QString stored, std::function<void(Match3LevelsPage&)> act 
 {
     return {QSize(420, 760), [stored, act](QWidget& host, GameScreenFixture& fixture) {
                 SoloScreenRig& rig = rigOn(host, fixture, stored);
-                auto* map = new Match3LevelsPage(*rig.solo, catalogueGame("match3").value("levels", Json()));
+                // The hall's challenge creation is offered, so the banner shows.
+                auto* map = new Match3LevelsPage(*rig.solo, catalogueGame("match3").value("levels", Json()), nullptr,
+                                                 [](std::optional<int>) {});
                 fill(host, map);
                 if (act) act(*map);
             }};

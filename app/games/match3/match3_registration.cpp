@@ -15,6 +15,9 @@ void registerMatch3Game(GameServices& games, Match3Services services)
                                              std::move(services.packResource));
     GameHallEntry entry;
     entry.soloPage = [solo](QWidget* context, const Json& game) { openMatch3Levels(context, *solo, game); };
+    entry.soloPageCreating = [solo](QWidget* context, const Json& game, GameHallEntry::Creator create) {
+        openMatch3Levels(context, *solo, game, std::move(create));
+    };
     games.hallEntries.add(QStringLiteral("match3"), std::move(entry));
 }
 
