@@ -3,12 +3,16 @@
 // screen; tries play fixed seeds.
 #include "game_screens.h"
 
+#include "games/match3/match3_hud.h"
+#include "games/match3/match3_game.h"
 #include "games/match3/match3_level_page.h"
+#include "games/match3/match3_result_overlay.h"
 #include "games/match3/match3_levels_page.h"
 #include "games/match3/match3_solo.h"
 #include "platform/preferences.h"
 
 #include <QTemporaryDir>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -53,7 +57,9 @@ GameScreen mapScreen(QString stored, std::function<void(Match3LevelsPage&)> act 
 {
     return {QSize(420, 760), [stored, act](QWidget& host, GameScreenFixture& fixture) {
                 SoloScreenRig& rig = rigOn(host, fixture, stored);
-                auto* map = new Match3LevelsPage(*rig.solo, catalogueGame("match3").value("levels", Json()));
+                // The hall's challenge creation is offered, so the banner shows.
+                auto* map = new Match3LevelsPage(*rig.solo, catalogueGame("match3").value("levels", Json()), nullptr,
+                                                 [](std::optional<int>) {});
                 fill(host, map);
                 if (act) act(*map);
             }};
@@ -66,6 +72,97 @@ Match3LevelPage* levelPage(QWidget& host, GameScreenFixture& fixture, int level,
     auto* page = new Match3LevelPage(*rig.solo, rig.solo->pack.load(), level);
     fill(host, page);
     return page;
+}
+
+// The gem pictures of a screen's display pieces, kept as long as its host.
+class HudArt final : public QObject {
+public:
+    explicit HudArt(QObject* host) : QObject(host) {}
+    M3GemArt art;
+};
+
+// Badges at 6 and 5 moves, score bars below, between and beyond the thresholds, chips open and done, the
+// stars rows, and the panel in both arrangements.
+void hudPieces(QWidget& host, GameScreenFixture&)
+{
+    M3GemArt& art = (new HudArt(&host))->art;
+    auto* column = new QVBoxLayout(&host);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    auto* badges = new QHBoxLayout;
+    badges->addWidget(new M3MovesBadge(6, 70));
+    badges->addWidget(new M3MovesBadge(5, 70));
+    badges->addWidget(new M3MovesBadge(12, 58));
+    badges->addStretch(1);
+    column->addLayout(badges);
+    const std::vector<std::int64_t> stars{1000, 2000};
+    auto* bars = new QHBoxLayout;
+    bars->addWidget(new M3ScoreBar(300, stars, 500, false, 170));
+    bars->addWidget(new M3ScoreBar(1200, stars, 500, true, 170));
+    bars->addWidget(new M3ScoreBar(2500, stars, std::nullopt, true, 170));
+    bars->addStretch(1);
+    column->addLayout(bars);
+    const M3HudState hud{.score = 1200, .moves = 5, .jelly = 4, .ice = 0, .collected = {14, 3, 0, 0, 0}};
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    for (const Match3Goal& goal : {Match3Goal::score(1000), Match3Goal::collect(0, 12), Match3Goal::collect(1, 10), Match3Goal::jelly(),
+                                   Match3Goal::ice()})
+        chips->addWidget(new M3GoalChip(art, goal, hud, false));
+    chips->addWidget(new M3GoalChip(art, Match3Goal::collect(1, 10), hud, true));
+    chips->addStretch(1);
+    column->addLayout(chips);
+    auto* rows = new QHBoxLayout;
+    for (int count = 0; count <= 3; ++count) rows->addWidget(new M3Stars(count, 24, 3));
+    rows->addStretch(1);
+    column->addLayout(rows);
+    Match3Spec spec;
+    spec.moves = 20;
+    spec.stars = stars;
+    spec.goals = {Match3Goal::score(1000), Match3Goal::collect(0, 12), Match3Goal::jelly()};
+    auto* panels = new QHBoxLayout;
+    auto* wide = new M3HudPanel(art, spec, hud, 1500, true);
+    wide->setFixedWidth(340);
+    panels->addWidget(wide, 0, Qt::AlignTop);
+    panels->addWidget(new M3HudPanel(art, spec, hud, std::nullopt, false), 1, Qt::AlignTop);
+    column->addLayout(panels);
+    column->addStretch(1);
+}
+
+// A level of the pack played by the engine's hint on a fixed seed until it is over; moves caps the budget.
+Match3Game playedOut(std::vector<Match3Goal> goals, int moves, std::optional<std::vector<std::int64_t>> stars, std::int64_t id)
+{
+    Match3Spec spec;
+    spec.id = id;
+    spec.rows = 8;
+    spec.cols = 8;
+    spec.colors = 5;
+    spec.moves = moves;
+    spec.goals = std::move(goals);
+    spec.stars = std::move(stars);
+    Match3Game game(spec, 11);
+    while (game.status() == Match3Status::playing) {
+        const auto hint = game.hint();
+        if (!hint) break;
+        (void)game.move((*hint)[0], (*hint)[1]);
+    }
+    return game;
+}
+
+GameScreen resultScreen(std::function<Match3Game()> make, bool newBest, bool withNext, std::optional<std::chrono::milliseconds> at = {})
+{
+    return {QSize(420, 760),
+            [make, newBest, withNext](QWidget& host, GameScreenFixture& fixture) {
+                const Match3Game game = make();
+                auto* overlay = new Match3ResultOverlay(fixture.feedback,
+                                                        {.game = &game,
+                                                         .newBest = newBest,
+                                                         .onRetry = [] {},
+                                                         .onLevels = [] {},
+                                                         .onNext = withNext ? std::function<void()>([] {}) : std::function<void()>()},
+                                                        &host);
+                overlay->show();
+            },
+            at};
 }
 
 } // namespace
@@ -87,12 +184,26 @@ void addMatch3SoloScreens()
         SoloScreenRig& rig = rigOn(host, fixture, {}, QStringLiteral(":/no/such/levels.json"));
         fill(host, new Match3LevelsPage(*rig.solo, std::nullopt));
     }});
+    GameScreens::add(QStringLiteral("match3-result-won"),
+                     resultScreen([] { return playedOut({Match3Goal::score(1000)}, 12, std::vector<std::int64_t>{1500, 2500}, 7); }, true,
+                                  true, std::chrono::milliseconds(700)));
+    GameScreens::add(QStringLiteral("match3-result-lost"),
+                     resultScreen([] { return playedOut({Match3Goal::score(900000), Match3Goal::collect(0, 12)}, 6, std::nullopt, 9); },
+                                  false, false));
+    GameScreens::add(QStringLiteral("match3-result-last-level"),
+                     resultScreen([] { return playedOut({Match3Goal::score(1000)}, 12, std::vector<std::int64_t>{1500, 2500}, 30); }, false,
+                                  false));
+    GameScreens::add(QStringLiteral("match3-hud-pieces"), {QSize(900, 640), hudPieces});
     GameScreens::add(QStringLiteral("match3-play-wide"), {QSize(1200, 800), [](QWidget& host, GameScreenFixture& fixture) {
         (void)levelPage(host, fixture, 14);
     }});
     GameScreens::add(QStringLiteral("match3-play-narrow"), {QSize(1000, 900), [](QWidget& host, GameScreenFixture& fixture) {
         (void)levelPage(host, fixture, 8);
     }});
+    // The first try of level 1: the guide's hand and lit line, its coach text, the hint button disabled.
+    GameScreens::add(QStringLiteral("match3-play-tutorial"), {QSize(1000, 900), [](QWidget& host, GameScreenFixture& fixture) {
+        (void)levelPage(host, fixture, 1);
+    }, std::chrono::milliseconds(1500)});
 }
 
 } // namespace kavo::tools

@@ -140,8 +140,16 @@ void CommunityGameHallPage::dispatch(const Json& game)
         }
         break;
     case HallRow::Opens::match3:
-        if (entry && entry->soloPage) entry->soloPage(this, game);
-        else startCreate(game, row->friendOptions);
+        if (entry && entry->soloPageCreating) {
+            QPointer<CommunityGameHallPage> self(this);
+            entry->soloPageCreating(this, game, [self, game](QWidget*, std::optional<Json> options) {
+                if (self) self->startCreate(game, std::move(options));
+            });
+        } else if (entry && entry->soloPage) {
+            entry->soloPage(this, game);
+        } else {
+            startCreate(game, row->friendOptions);
+        }
         return;
     default: break;
     }

@@ -118,20 +118,20 @@ void M3BoardPainter::paint(QPainter& canvas)
         }
         if (tile > 7) idleGlow(canvas, tile, p, c);
         if (pixelRatio_ && s == 1 && tile != 32) art_.drawAtRest(canvas, tile, p, r, *pixelRatio_);
-        else art_.draw(canvas, tile, p, r, {.scale = s, .spin = spin});
+        else if (tile == 32 || !art_.drawInFlight(canvas, tile, p, r, {.scale = s})) art_.draw(canvas, tile, p, r, {.scale = s, .spin = spin});
         if (tile >= 8 && tile <= 31 && pose == model_.poses.end()) shimmer(canvas, tile, p, r);
     }
 
     for (const M3Mover& m : model_.movers) {
         const QPointF centre = geo.origin + QPointF((m.col + 0.5) * c, (m.row + 0.5) * c);
         const M3GemDraw options{.alpha = m.alpha, .rotation = m.rotation, .scale = m.scale, .spin = spin, .squash = m.squash};
-        // A mover at its plain size and shape (landed, or waiting for its pop) looks exactly like a gem at
-        // rest, so it takes the raster road too; squashed, scaled, turned or fading ones stay vectors.
-        const bool still = pixelRatio_ && m.tile != 32 && m.scale == 1 && m.alpha >= 1 && m.rotation == 0 &&
-                           m.squash == std::pair{1.0, 1.0};
+        // A mover at its plain size, upright and opaque (falling, bouncing, landed or waiting for its pop)
+        // takes the raster road with its squash; scaled, turned or fading ones are copied from their flight
+        // bitmap, and vectors are left for what that cannot take (the spinning rainbow gem).
+        const bool still = pixelRatio_ && m.tile != 32 && m.scale == 1 && m.alpha >= 1 && m.rotation == 0;
         const auto drawMover = [&] {
-            if (still) art_.drawAtRest(canvas, m.tile, centre, r, *pixelRatio_);
-            else art_.draw(canvas, m.tile, centre, r, options);
+            if (still) art_.drawAtRest(canvas, m.tile, centre, r, *pixelRatio_, m.squash);
+            else if (!art_.drawInFlight(canvas, m.tile, centre, r, options)) art_.draw(canvas, m.tile, centre, r, options);
         };
         if (m.clipRow) {
             canvas.save();
@@ -165,18 +165,22 @@ void M3BoardPainter::paintBoard(QPainter& canvas, const M3Geo& geo)
     const double c = geo.cell;
     const double grow = 0.1 * c + 4;
     const QRectF area = geo.board().adjusted(-grow, -grow, grow, grow);
+    // On an unturned canvas the wells are kept and copied in device pixels: a plain copy, no resampling.
+    const double ratio = pixelRatio_.value_or(0);
     canvas.save();
-    canvas.translate(area.topLeft());
+    const double unit = ratio > 0 ? m3SnapToDevicePixels(canvas, area.topLeft()) : 0;
+    if (unit == 0) canvas.translate(area.topLeft());
     raster_.paint(
         canvas,
-        [this, geo, area](QPainter& p) {
+        [this, geo, area, unit](QPainter& p) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
+            if (unit > 0) p.scale(unit, unit);
             p.translate(-area.topLeft());
             paintCells(p, geo);
             p.restore();
         },
-        cellsKey(), QStringLiteral("cells"), area.size(), pixelRatio_.value_or(0));
+        cellsKey(), QStringLiteral("cells"), unit > 0 ? area.size() * unit : area.size(), unit > 0 ? 1.0 : ratio);
     canvas.restore();
 
     for (int i = 0; i < int(model_.jelly.size()) && std::size_t(i) < model_.mask.size(); ++i) {

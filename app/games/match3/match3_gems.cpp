@@ -1,6 +1,8 @@
 // The match-3 gem art.
 #include "games/match3/match3_gems.h"
 
+#include "games/match3/match3_geo.h"
+
 #include "verad/verad_raster_cache.h"
 
 #include <QConicalGradient>
@@ -405,24 +407,76 @@ void M3GemArt::draw(QPainter& canvas, int tile, QPointF center, double size, con
     canvas.restore();
 }
 
-void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio)
+void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
+                          std::pair<double, double> squash)
 {
     if (tile < 0 || size <= 0) return;
-    const double h = 1.6 * size;
-    const QString key = QStringLiteral("m3gem|") + QString::number(tile);
+    const double sx = std::round(squash.first * 100) / 100;
+    const double sy = std::round(squash.second * 100) / 100;
+    if (sx <= 0 || sy <= 0) return;
+    const double h = 1.6 * size * std::max(sx, sy);
+    QString key = QStringLiteral("m3gem|") + QString::number(tile);
+    if (sx != 1 || sy != 1) key += QLatin1Char('|') + QString::number(sx) + QLatin1Char('x') + QString::number(sy);
     canvas.save();
-    canvas.translate(center - QPointF(h, h));
+    // On an unturned canvas the bitmap is made and copied in device pixels: a plain copy, no resampling.
+    double unit = m3SnapToDevicePixels(canvas, center - QPointF(h, h));
+    double ratio = 1;
+    if (unit == 0) {
+        unit = 1;
+        ratio = devicePixelRatio;
+        canvas.translate(center - QPointF(h, h));
+    }
     VeradRasterCache::shared().paint(
         canvas,
-        [this, tile, h, size](QPainter& p) {
+        [this, tile, h, size, sx, sy, unit](QPainter& p) {
             p.save();
+            p.scale(unit, unit);
             p.translate(h, h);
-            p.scale(size / 50, size / 50);
+            p.scale(size / 50 * sx, size / 50 * sy);
             p.drawPicture(0, 0, picture(tile));
             p.restore();
         },
-        key, key, QSizeF(2 * h, 2 * h), devicePixelRatio);
+        key, key, QSizeF(2 * h * unit, 2 * h * unit), ratio);
     canvas.restore();
+}
+
+bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& o)
+{
+    if (tile < 0 || tile == 32 || size <= 0 || o.squash != std::pair{1.0, 1.0} || o.scale > kFlightScale) return false;
+    const QTransform device = canvas.deviceTransform();
+    const double density = device.m11();
+    if (device.type() > QTransform::TxScale || !(density > 0) || std::abs(device.m22() - density) > 1e-9) return false;
+    if (o.alpha <= 0 || o.scale <= 0) return true;
+    const double h = 1.6 * size;
+    const int pixels = int(std::ceil(2 * h * density * kFlightScale));
+    if (pixels <= 0 || pixels > 2048) return false;
+    if (pixels != flightPixels_) {
+        flight_.clear();
+        flightPixels_ = pixels;
+    }
+    auto found = flight_.find(tile);
+    if (found == flight_.end()) {
+        const double unit = pixels / (2 * h);
+        QImage image = VeradRasterCache::rasterise(
+            [this, tile, h, size, unit](QPainter& p) {
+                p.scale(unit, unit);
+                p.translate(h, h);
+                p.scale(size / 50, size / 50);
+                p.drawPicture(0, 0, picture(tile));
+            },
+            QSize(pixels, pixels), 1, 0);
+        if (image.isNull()) return false;
+        found = flight_.insert(tile, std::move(image));
+    }
+    canvas.save();
+    canvas.translate(center);
+    if (o.rotation != 0) canvas.rotate(o.rotation * 180 / kPi);
+    canvas.scale(o.scale, o.scale);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.setOpacity(canvas.opacity() * std::min(o.alpha, 1.0));
+    canvas.drawImage(QRectF(-h, -h, 2 * h, 2 * h), *found, QRectF(0, 0, pixels, pixels));
+    canvas.restore();
+    return true;
 }
 
 void paintM3Ice(QPainter& canvas, const QRectF& rect, int layers, double crack)

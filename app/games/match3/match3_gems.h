@@ -7,6 +7,8 @@
 #include "games/shell/recorded_picture_cache.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -58,11 +60,22 @@ public:
     // The gem of size (its radius in logical pixels) centred on the point; nothing for a negative tile,
     // alpha or scale not above 0.
     void draw(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& options = {});
-    // The same gem with every option at its default, through the shared raster cache.
-    void drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio);
+    // The same gem with every option at its default but the squash, through the shared raster cache: one
+    // bitmap per tile and squash (rounded to hundredths, so a bouncing gem reuses a few looks).
+    void drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
+                    std::pair<double, double> squash = {1, 1});
+
+    // A gem in flight (scaled at most kFlightScale, turned, fading as one layer, unsquashed, not the rainbow
+    // gem) copied smoothly from a bitmap made once per tile at kFlightScale times the device's density;
+    // false, with nothing drawn, for any other pose or a turned or skewed canvas.
+    static constexpr double kFlightScale = 1.3;
+    bool drawInFlight(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& options);
 
 private:
     RecordedPictureCache pictures_{64};
+    // The bitmaps of drawInFlight, all of one pixel size (a new size replaces them).
+    QHash<int, QImage> flight_;
+    int flightPixels_ = 0;
 };
 
 // The ice cover of a cell (layers above 3 take the colours of 3 and show one pip each); crack 0..1 flashes it.

@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QRectF>
 
+class QPainter;
+
 namespace kavo::match3 {
 
 struct M3Geo {
@@ -19,6 +21,11 @@ struct M3Geo {
     [[nodiscard]] QPointF center(double row, double col) const;
     [[nodiscard]] QPointF cellCenter(int i) const;
 };
+
+// Turns the canvas so that one unit is one device pixel with the origin on the device pixel nearest to the
+// logical point, so cached bitmaps are copied pixel for pixel instead of resampled. Returns the device
+// pixels per logical unit, or 0 with the canvas unchanged when it is turned, skewed or unevenly scaled.
+double m3SnapToDevicePixels(QPainter& canvas, QPointF logical);
 
 struct M3BoardStyle {
     bool dark = false;

@@ -1,11 +1,12 @@
-// The play of one level: tries on fresh seeds, the end recorded in the progress, the back guard.
+// The play of one level: tries on fresh seeds in the play view, the end recorded in the progress and shown
+// on the result overlay, the back guard.
 #include "games/match3/match3_level_page.h"
 
 #include "base/async.h"
 #include "games/match3/match3_backdrop.h"
 #include "games/match3/match3_game.h"
-#include "games/match3/match3_number.h"
 #include "games/match3/match3_sfx.h"
+#include "games/match3/match3_result_overlay.h"
 #include "games/match3/match3_solo.h"
 #include "games/match3/match3_strings.h"
 #include "games/shell/game_sheet.h"
@@ -14,59 +15,22 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_tokens.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kavo::match3 {
 
-namespace {
-
-QRgb inkRole(const VeradTokens& t) { return t.ink; }
-QRgb secondaryRole(const VeradTokens& t) { return t.inkSecondary; }
-
-QString goalSentence(const QWidget* context, const Match3Goal& goal)
-{
-    if (goal.type == "score") return m3Text(context, QStringLiteral("goal_score"), {{QStringLiteral("n"), m3Number(context, goal.target.value_or(0))}});
-    if (goal.type == "collect")
-        return m3Text(context, QStringLiteral("goal_collect"),
-                      {{QStringLiteral("n"), goal.count.value_or(0)},
-                       {QStringLiteral("gem"), m3Text(context, QStringLiteral("c_%1").arg(goal.color.value_or(0)))}});
-    if (goal.type == "jelly") return m3Text(context, QStringLiteral("goal_jelly"));
-    return m3Text(context, QStringLiteral("goal_ice"));
-}
-
-} // namespace
-
-QString m3GoalText(const QWidget* context, const Match3Goal& goal) { return goalSentence(context, goal); }
-
 Match3LevelPage::Match3LevelPage(Match3Solo& solo, std::shared_ptr<const Match3LevelPack> pack, int level, QWidget* parent)
     : QWidget(parent), solo_(solo), pack_(std::move(pack)), level_(level)
 {
     setObjectName(QStringLiteral("match3-level-page"));
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(10);
-    title_ = gameSheetText({}, 22, QFont::Bold, inkRole, Qt::AlignLeft, nullptr);
-    hud_ = gameSheetText({}, 15, QFont::Medium, secondaryRole, Qt::AlignLeft, nullptr);
-    hud_->setObjectName(QStringLiteral("m3-hud"));
-    hud_->setFocusPolicy(Qt::TabFocus);
-    restart_ = gameSheetButton(m3Text(this, QStringLiteral("restart")), QStringLiteral("m3-restart"), false, nullptr);
-    connect(restart_, &QPushButton::clicked, this, [this] { retry(); });
-    auto* header = new QHBoxLayout;
-    header->addWidget(title_, 1);
-    header->addWidget(restart_);
-    column->addLayout(header);
-    column->addWidget(hud_);
-    board_ = new Match3Board(solo_.feedback, {}, nullptr);
-    column->addWidget(board_, 1);
     auto* body = new QWidget;
-    body->setLayout(column);
+    column_ = new QVBoxLayout(body);
+    column_->setContentsMargins(0, 0, 0, 0);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new M3Backdrop(body));
+    body_ = body;
 
     seed_ = solo_.seeds();
     startTry();
@@ -98,63 +62,51 @@ void Match3LevelPage::startTry()
     ended_ = false;
     newBest_ = false;
     movesMade_ = 0;
-    delete result_;
-    result_ = nullptr;
+    if (result_) {
+        // Its own button may be calling: let it go once the event is done.
+        result_->hide();
+        result_->deleteLater();
+        result_ = nullptr;
+    }
     const Match3Spec& level = pack_->levels.at(static_cast<std::size_t>(level_ - 1));
-    auto game = std::make_unique<Match3Game>(level, seed_);
-    Match3BoardParams params;
-    params.game = game.get();
-    params.controller = &controller_;
+    Match3PlayParams params;
+    params.spec = level;
+    params.seed = seed_;
+    params.title = m3Text(this, QStringLiteral("level_n"), {{QStringLiteral("n"), level_}});
+    params.subtitle = m3Text(this, QStringLiteral("match3"));
     // The guide shows the first swap of level 1 on the first try until it has been followed once.
-    const bool guided = level_ == 1 && tries_ == 0 && !solo_.progress.state().tutorialDone();
-    if (guided)
-        if (const auto hint = game->hint()) params.guideSwap = M3CellPair{(*hint)[0], (*hint)[1]};
-    guided_ = params.guideSwap.has_value();
-    params.onStep = [this](const Match3Step&) {
-        ++movesMade_;
-        if (guided_) {
-            guided_ = false;
-            solo_.progress.finishTutorial();
-        }
-        refreshHud();
-    };
-    params.onSettled = [this](const Match3Step&) { onSettled(); };
-    board_->setParams(std::move(params));
-    game_ = std::move(game); // the board has let go of the old game
-    title_->setText(m3Text(this, QStringLiteral("level_n"), {{QStringLiteral("n"), level_}}));
-    restart_->setEnabled(true);
-    refreshHud();
+    params.tutorial = level_ == 1 && tries_ == 0 && !solo_.progress.state().tutorialDone();
+    params.onTutorialDone = [this] { solo_.progress.finishTutorial(); };
+    params.onStep = [this](Match3Game&) { ++movesMade_; };
+    params.onEnd = [this](Match3Game&) { onEnded(); };
+    restart_ = gameSheetButton(m3Text(this, QStringLiteral("restart")), QStringLiteral("m3-restart"), false, nullptr);
+    connect(restart_, &QPushButton::clicked, this, [this] { retry(); });
+    params.trailing = restart_;
+    if (view_) {
+        // The old try may be asking from inside its own control: let it go once the event is done.
+        view_->hide();
+        view_->deleteLater();
+    }
+    view_ = new Match3PlayView(solo_.feedback, std::move(params), body_);
+    column_->addWidget(view_);
+    view_->show();
 }
 
-void Match3LevelPage::refreshHud()
-{
-    QStringList parts;
-    parts << m3Text(this, QStringLiteral("moves")) + QStringLiteral(" ") + m3Number(this, game_->movesLeft());
-    parts << m3Text(this, QStringLiteral("score")) + QStringLiteral(" ") + m3Number(this, game_->score());
-    for (const Match3Goal& goal : game_->spec().goals) {
-        QString sentence = m3GoalText(this, goal);
-        if (game_->goalDone(goal)) sentence += QStringLiteral(" ✓");
-        parts << sentence;
-    }
-    if (game_->spec().goals.empty())
-        parts << m3Text(this, QStringLiteral("goal_free"), {{QStringLiteral("n"), game_->spec().moves}});
-    hud_->setText(parts.join(QStringLiteral(" · ")));
-    hud_->setAccessibleName(hud_->text());
-}
+Match3Game* Match3LevelPage::game() const { return view_ ? &view_->game() : nullptr; }
 
-void Match3LevelPage::onSettled()
+Match3Board* Match3LevelPage::board() const { return view_ ? view_->board() : nullptr; }
+
+M3HudPanel* Match3LevelPage::hud() const { return view_ ? view_->hud() : nullptr; }
+
+bool Match3LevelPage::guided() const { return view_ && view_->guideSwap().has_value(); }
+
+void Match3LevelPage::onEnded()
 {
-    if (board_->params().guideSwap && movesMade_ > 0) {
-        // The guided swap has been played: the board takes any swap from now on.
-        Match3BoardParams params = board_->params();
-        params.guideSwap.reset();
-        board_->setParams(std::move(params));
-    }
-    refreshHud();
-    if (ended_ || !game_->over()) return;
+    if (ended_) return;
     ended_ = true;
-    const bool won = game_->status() == Match3Status::won;
-    newBest_ = solo_.progress.record(level_, game_->score() + game_->bonus(), game_->stars(), won);
+    Match3Game& game = view_->game();
+    const bool won = game.status() == Match3Status::won;
+    newBest_ = solo_.progress.record(level_, game.score() + game.bonus(), game.stars(), won);
     m3Play(solo_.feedback, won ? M3Sfx::win : M3Sfx::fail);
     restart_->setEnabled(false);
     showResult();
@@ -162,58 +114,15 @@ void Match3LevelPage::onSettled()
 
 void Match3LevelPage::showResult()
 {
-    const bool won = game_->status() == Match3Status::won;
-    result_ = new QWidget(this);
-    result_->setObjectName(QStringLiteral("m3-result"));
-    result_->setAutoFillBackground(true);
-    QPalette palette = result_->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(gameTokens(this).surface));
-    result_->setPalette(palette);
-    auto* column = new QVBoxLayout(result_);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(10);
-    const QString headline = won ? m3Text(this, QStringLiteral("level_complete"))
-                             : game_->status() == Match3Status::stuck ? m3Text(this, QStringLiteral("stuck"))
-                                                                      : m3Text(this, QStringLiteral("out_of_moves"));
-    column->addWidget(gameSheetText(headline, 24, QFont::Bold, inkRole, Qt::AlignHCenter, result_));
-    const int stars = game_->stars();
-    column->addWidget(gameSheetText(QString(QStringLiteral("★")).repeated(stars) + QString(QStringLiteral("☆")).repeated(3 - stars), 30,
-                                    QFont::Bold, inkRole, Qt::AlignHCenter, result_));
-    if (!won) {
-        QStringList missed;
-        for (const Match3Goal& goal : game_->spec().goals)
-            if (!game_->goalDone(goal)) missed << m3GoalText(this, goal);
-        if (!missed.isEmpty())
-            column->addWidget(gameSheetText(m3Text(this, QStringLiteral("goals_left")) + QStringLiteral(": ") + missed.join(QStringLiteral(", ")),
-                                            14, QFont::Normal, secondaryRole, Qt::AlignHCenter, result_));
-    }
-    column->addWidget(gameSheetText(m3Text(this, QStringLiteral("final_score")) + QStringLiteral(" ") +
-                                        m3Number(this, game_->score() + game_->bonus()),
-                                    18, QFont::DemiBold, inkRole, Qt::AlignHCenter, result_));
-    if (newBest_)
-        column->addWidget(gameSheetText(m3Text(this, QStringLiteral("new_best")), 16, QFont::Bold, secondaryRole, Qt::AlignHCenter, result_));
-    const bool hasNext = won && level_ < static_cast<int>(pack_->levels.size());
-    QPushButton* first = nullptr;
-    if (hasNext) {
-        QPushButton* next = gameSheetButton(m3Text(this, QStringLiteral("next_level")), QStringLiteral("m3-next"), true, result_);
-        connect(next, &QPushButton::clicked, this, [this] { this->next(); });
-        column->addWidget(next);
-        first = next;
-    }
-    QPushButton* again = gameSheetButton(m3Text(this, QStringLiteral("try_again")), QStringLiteral("m3-retry"), !hasNext, result_);
-    connect(again, &QPushButton::clicked, this, [this] { retry(); });
-    column->addWidget(again);
-    QPushButton* levels = gameSheetButton(m3Text(this, QStringLiteral("to_levels")), QStringLiteral("m3-levels"), false, result_);
-    connect(levels, &QPushButton::clicked, this, [this] { leave(); });
-    column->addWidget(levels);
-    result_->adjustSize();
-    const int width = std::min(420, this->width() - 32);
-    result_->setFixedWidth(std::max(width, 280));
-    result_->adjustSize();
-    result_->move((this->width() - result_->width()) / 2, (this->height() - result_->height()) / 2);
+    const bool hasNext = view_->game().status() == Match3Status::won && level_ < static_cast<int>(pack_->levels.size());
+    Match3ResultOverlay::Params params{.game = &view_->game(),
+                                       .newBest = newBest_,
+                                       .onRetry = [this] { retry(); },
+                                       .onLevels = [this] { leave(); },
+                                       .onNext = hasNext ? std::function<void()>([this] { next(); }) : std::function<void()>()};
+    result_ = new Match3ResultOverlay(solo_.feedback, std::move(params), this);
     result_->show();
     result_->raise();
-    (first ? first : again)->setFocus();
 }
 
 void Match3LevelPage::retry()

@@ -1,9 +1,11 @@
-// One level of the solo road: the board with moves, score and goals beside it, the restart control, the
-// result panel with its stars, and the guard that asks before a try in progress is left.
+// One level of the solo road: the play view with the restart control, the result overlay, and the guard
+// that asks before a try in progress is left.
 #pragma once
 
 #include "base/life_guard.h"
 #include "games/match3/match3_board.h"
+#include "games/match3/match3_hud.h"
+#include "games/match3/match3_play_view.h"
 #include "games/match3/match3_level_pack.h"
 
 #include <QCoro/QCoroTask>
@@ -11,7 +13,7 @@
 
 #include <memory>
 
-class QLabel;
+class QVBoxLayout;
 class QPushButton;
 
 namespace kavo::match3 {
@@ -19,9 +21,6 @@ namespace kavo::match3 {
 struct Match3Solo;
 class Match3Game;
 class M3Backdrop;
-
-// The goal's sentence with "done" once the game meets it.
-[[nodiscard]] QString m3GoalText(const QWidget* context, const Match3Goal& goal);
 
 class Match3LevelPage final : public QWidget {
     Q_OBJECT
@@ -33,12 +32,14 @@ public:
     [[nodiscard]] int tries() const { return tries_; }
     [[nodiscard]] int movesMade() const { return movesMade_; }
     [[nodiscard]] std::uint32_t seed() const { return seed_; }
-    [[nodiscard]] Match3Game* game() const { return game_.get(); }
-    [[nodiscard]] Match3Board* board() const { return board_; }
+    [[nodiscard]] Match3Game* game() const;
+    [[nodiscard]] Match3Board* board() const;
+    [[nodiscard]] Match3PlayView* playView() const { return view_; }
     [[nodiscard]] bool ended() const { return ended_; }
     [[nodiscard]] bool newBest() const { return newBest_; }
-    [[nodiscard]] bool guided() const { return guided_; }
+    [[nodiscard]] bool guided() const;
     [[nodiscard]] QWidget* resultPanel() const { return result_; }
+    [[nodiscard]] M3HudPanel* hud() const;
 
     // The navigator asks the route's page before a back: the page wrapped for the navigator, or this one.
     void guardBack(QWidget* route);
@@ -50,8 +51,7 @@ public:
 
 private:
     void startTry();
-    void refreshHud();
-    void onSettled();
+    void onEnded();
     void showResult();
     void leave();
     QCoro::Task<bool> askLeave();
@@ -63,14 +63,11 @@ private:
     int movesMade_ = 0;
     bool ended_ = false;
     bool newBest_ = false;
-    bool guided_ = false;
     std::uint32_t seed_ = 0;
-    std::unique_ptr<Match3Game> game_;
-    Match3BoardController controller_;
-    QLabel* title_ = nullptr;
-    QLabel* hud_ = nullptr;
+    QWidget* body_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    Match3PlayView* view_ = nullptr;
     QPushButton* restart_ = nullptr;
-    Match3Board* board_ = nullptr;
     QWidget* result_ = nullptr;
     LifeGuard life_;
 };

@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "base/errors.h"
 #include "games/match3/match3_backdrop.h"
+#include "games/match3/match3_challenge_banner.h"
 #include "games/match3/match3_level_page.h"
 #include "games/match3/match3_sfx.h"
 #include "games/match3/match3_solo.h"
@@ -209,8 +210,8 @@ void Match3LevelNode::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
-Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels, QWidget* parent)
-    : QWidget(parent), solo_(solo), levels_(std::move(levels))
+Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels, QWidget* parent, Challenge onChallenge)
+    : QWidget(parent), solo_(solo), levels_(std::move(levels)), onChallenge_(std::move(onChallenge))
 {
     setObjectName(QStringLiteral("match3-levels"));
     auto* column = new QVBoxLayout;
@@ -293,6 +294,13 @@ void Match3LevelsPage::build()
     content_ = new MapCanvas(solo_, count, [this] { place(); }, nullptr);
     content_->setMinimumHeight(kBanner + chapterCount(count) * kHeader + count * kRow + 32);
     nodes_.clear();
+    banner_ = nullptr;
+    if (onChallenge_) {
+        banner_ = new Match3ChallengeBanner(content_);
+        connect(banner_, &QAbstractButton::clicked, this, [this] {
+            if (onChallenge_) onChallenge_(std::nullopt);
+        });
+    }
     for (int level = 1; level <= count; ++level) {
         auto* node = new Match3LevelNode(level, content_);
         connect(node, &QAbstractButton::clicked, this, [this, level] { openLevel(level); });
@@ -319,6 +327,7 @@ void Match3LevelsPage::place()
     if (!content_) return;
     const double width = std::min<double>(content_->width(), kMaxWidth);
     const double left = (content_->width() - width) / 2;
+    if (banner_) banner_->setGeometry(int(left + 16), 12, int(width - 32), kBanner - 24);
     for (std::size_t g = 0; g < nodes_.size(); ++g) {
         const int index = static_cast<int>(g);
         const QPointF centre = nodeCentre(index, width);
@@ -360,13 +369,24 @@ QCoro::Task<void> Match3LevelsPage::startLevel(int level)
     (void)co_await std::move(pushed);
 }
 
-void openMatch3Levels(QWidget* context, Match3Solo& solo, const Json& game)
+void openMatch3Levels(QWidget* context, Match3Solo& solo, const Json& game, Match3RoomCreator create)
 {
     VeradNavigator* navigator = VeradNavigator::of(context);
     if (navigator == nullptr) return;
     std::optional<Json> levels;
     if (const auto it = game.find("levels"); game.is_object() && it != game.end() && it->is_object()) levels = *it;
-    fireAndForget(navigator->pushPage(gameTextScale(new Match3LevelsPage(solo, std::move(levels))), QStringLiteral("match3-levels")),
+    Match3LevelsPage::Challenge onChallenge;
+    if (create) {
+        QPointer<QWidget> hall(context);
+        QPointer<VeradNavigator> nav(navigator);
+        onChallenge = [hall, nav, create](std::optional<int> level) {
+            // The map closes first; the hall then creates the room as it creates any other.
+            if (nav) nav->pop();
+            if (hall) create(hall, level ? std::optional<Json>(Json{{"level", *level}}) : std::optional<Json>(Json::object()));
+        };
+    }
+    fireAndForget(navigator->pushPage(gameTextScale(new Match3LevelsPage(solo, std::move(levels), nullptr, std::move(onChallenge))),
+                                      QStringLiteral("match3-levels")),
                   "match3 level map");
 }
 

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,7 +55,10 @@ public:
     static constexpr int kHeader = 64;
     static constexpr int kRow = 96;
 
-    Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels, QWidget* parent = nullptr);
+    // Asks for an online challenge: with the level of a start card, or none from the banner.
+    using Challenge = std::function<void(std::optional<int> level)>;
+
+    Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels, QWidget* parent = nullptr, Challenge onChallenge = {});
 
     // The pack read again after a failure (the map's "Try again").
     void loadPack();
@@ -63,6 +67,8 @@ public:
     ~Match3LevelsPage() override;
 
     [[nodiscard]] const std::vector<Match3LevelNode*>& nodes() const { return nodes_; }
+    // The challenge banner, shown when the hall can create a challenge.
+    [[nodiscard]] QAbstractButton* challengeBanner() const { return banner_; }
     [[nodiscard]] QScrollArea* scroller() const { return scroller_; }
     [[nodiscard]] QLabel* message() const { return message_; }
     [[nodiscard]] QPushButton* retryButton() const { return retry_; }
@@ -88,10 +94,15 @@ private:
     QPushButton* retry_ = nullptr;
     QLabel* snack_ = nullptr;
     std::vector<Match3LevelNode*> nodes_;
+    Challenge onChallenge_;
+    QAbstractButton* banner_ = nullptr;
     LifeGuard life_;
 };
 
 // Pushes the map under the games' text-scale bound; levels is the hall's "levels" object of the match-3 entry.
-void openMatch3Levels(QWidget* context, Match3Solo& solo, const Json& game);
+// With create, the map offers an online challenge: it closes and asks the hall to create a room with the
+// options {"level": n}, or {} without a level.
+using Match3RoomCreator = std::function<void(QWidget* context, std::optional<Json> options)>;
+void openMatch3Levels(QWidget* context, Match3Solo& solo, const Json& game, Match3RoomCreator create = {});
 
 } // namespace kavo::match3

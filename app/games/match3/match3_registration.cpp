@@ -17,6 +17,9 @@ void registerMatch3Game(GameServices& games, Match3Services services)
                                              std::move(services.packResource));
     GameHallEntry entry;
     entry.soloPage = [solo](QWidget* context, const Json& game) { openMatch3Levels(context, *solo, game); };
+    entry.soloPageCreating = [solo](QWidget* context, const Json& game, GameHallEntry::Creator create) {
+        openMatch3Levels(context, *solo, game, std::move(create));
+    };
     games.hallEntries.add(QStringLiteral("match3"), std::move(entry));
     registerMatch3Cover(games.coverArts);
     games.rulesSheets.add(QStringLiteral("match3"), [](QWidget* context, GameRulesRequest) { return showMatch3Rules(context); });

@@ -65,6 +65,10 @@ struct GameHallEntry {
 
     Setup ownSheet;     // a game's own invite, mode or setup sheet
     Opener soloPage;    // a solo page or level map
+    // A solo page that can ask the hall to create a room of the game with options (an online challenge
+    // from a level map); the hall prefers it to soloPage.
+    using Creator = std::function<void(QWidget* context, std::optional<Json> options)>;
+    std::function<void(QWidget* context, const Json& game, Creator create)> soloPageCreating;
 };
 
 class GameHallEntries final : public GameRegistry<GameHallEntry> {};

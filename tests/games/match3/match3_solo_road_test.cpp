@@ -2,6 +2,8 @@
 // the progress remembered across runs, and the map's answer to a pack that cannot be read.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+
 #include "games/match3/match3_game.h"
 #include "games/match3/match3_level_page.h"
 #include "games/match3/match3_levels_page.h"
@@ -68,10 +70,11 @@ void back(test::VsComputerDriver& driver)
     (void)driver.run([](VeradNavigator* nav) -> QCoro::Task<void> { (void)co_await nav->maybePop(); }(navigator));
 }
 
-// Plays the engine's hint through the board, as a player's swaps, until the try ends.
+// Plays the engine's hint through the board, as a player's swaps, until the game is over and the page
+// has taken its end (a short moment after the last move settles).
 void playToTheEnd(test::VsComputerDriver& driver, Match3LevelPage& page)
 {
-    while (!page.ended()) {
+    while (page.game()->status() == Match3Status::playing) {
         const auto hint = page.game()->hint();
         ASSERT_TRUE(hint.has_value());
         ASSERT_TRUE(page.board()->trySwap((*hint)[0], (*hint)[1]));
@@ -79,6 +82,7 @@ void playToTheEnd(test::VsComputerDriver& driver, Match3LevelPage& page)
         ASSERT_TRUE(driver.pumpUntil([&] { return !page.board()->model().busy() || page.ended(); }));
         ASSERT_EQ(page.movesMade(), made);
     }
+    ASSERT_TRUE(driver.pumpUntil([&] { return page.ended(); }));
 }
 
 TEST(Match3LevelMap, ShowsTheTrailFromTheProgress)
@@ -189,6 +193,37 @@ TEST(Match3LevelPage, EveryRetryAndNextLevelTakesANewSeed)
     EXPECT_EQ(page->tries(), 0);
     // Abandoned tries record nothing.
     EXPECT_FALSE(driver.preferences().contains(kRoadProgressKey));
+}
+
+TEST(Match3LevelMap, TheChallengeBannerClosesTheMapAndAsksTheHallForARoom)
+{
+    test::VsComputerDriver driver(QSize(420, 760));
+    SoloRun run(driver);
+    std::vector<std::optional<Json>> asked;
+    run.games.hallEntries.find(QStringLiteral("match3"))
+        ->soloPageCreating(driver.home(), Json::object(), [&](QWidget*, std::optional<Json> options) { asked.push_back(std::move(options)); });
+    driver.settle();
+    auto* map = topPage<Match3LevelsPage>(driver);
+    ASSERT_NE(map, nullptr);
+    QAbstractButton* banner = map->challengeBanner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->accessibleName(), QStringLiteral("Score challenge"));
+    EXPECT_EQ(banner->focusPolicy(), Qt::StrongFocus);
+    banner->click();
+    driver.settle();
+    EXPECT_EQ(topPage<Match3LevelsPage>(driver), nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], Json::object()); // no level from the banner
+}
+
+TEST(Match3LevelMap, WithoutTheHallsCreationThereIsNoBanner)
+{
+    test::VsComputerDriver driver(QSize(420, 760));
+    SoloRun run(driver);
+    run.openMap(driver);
+    auto* map = topPage<Match3LevelsPage>(driver);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->challengeBanner(), nullptr);
 }
 
 TEST(Match3Levels, PlaysFromTheMap)
