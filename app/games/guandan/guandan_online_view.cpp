@@ -142,6 +142,11 @@ void GuandanOnlineView::rebuild()
     }
     content_ = build();
     layout()->addWidget(content_);
+    // Shown and laid out now: a page the layout shows on a queued event would first be painted at sizes not
+    // yet its own (the table squeezed under an empty page on every change).
+    content_->show();
+    layout()->activate();
+    if (content_->layout()) content_->layout()->activate();
     if (handFocused && hand_) {
         focusHand_ = false;
         hand_->setFocus();

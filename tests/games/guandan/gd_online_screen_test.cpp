@@ -301,5 +301,22 @@ TEST_F(GuandanScreen, TheHandOverOpensTheResultSheetWhichFollowsThePosition)
     EXPECT_FALSE(view->state().resultOpen());
 }
 
+
+TEST_F(GuandanScreen, ARebuiltTableStandsAtItsFullSizeBeforeItIsFirstPainted)
+{
+    open(gdScreenPlaying());
+    ASSERT_NE(view->table(), nullptr);
+    // The table's own geometry() is its layout's: the widget's box is asked for as a widget.
+    const auto box = [this] { return static_cast<const QWidget*>(view->table())->geometry(); };
+    const QRect settled = box();
+    ASSERT_GT(settled.height(), 200);
+    // A tap of Hint changes the selection, and the view builds its page anew at once.
+    QTest::keyClick(view, Qt::Key_H);
+    // Before any queued event runs (the next paint among them), the new table is shown and laid out.
+    ASSERT_NE(view->table(), nullptr);
+    EXPECT_TRUE(view->table()->isVisibleTo(view));
+    EXPECT_EQ(box(), settled);
+}
+
 } // namespace
 } // namespace kavo::test

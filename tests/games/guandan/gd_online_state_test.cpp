@@ -27,7 +27,6 @@ using guandan::testing::cards;
 
 Json gdCombo(const char* type, int rank, int len = 0) { return Json{{"type", type}, {"rank", rank}, {"len", len}}; }
 Json gdEntry(int seat, const std::vector<int>& ids, const Json& combo) { return Json{{"seat", seat}, {"cards", ids}, {"combo", combo}}; }
-Json gdPassOf(int seat) { return Json{{"seat", seat}, {"cards", nullptr}}; }
 
 // Hand 1 at level 2, seat 0 to lead with 30 s left.
 Json gdPlaying()
