@@ -8,6 +8,7 @@
 #include "games/tacit_quiz/tacit_quiz_rules_sheet.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
 #include "verad/verad_color.h"
+#include "verad/verad_style.h"
 #include "verad/verad_text_area.h"
 #include "verad/verad_text_field.h"
 
@@ -567,6 +568,7 @@ void TacitQuizSetup::rebuild()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VeradStyle::applyToScrollBars(scroll);
     // The card's surface shows through the scrolling part.
     QPalette clear = scroll->palette();
     clear.setColor(QPalette::Window, Qt::transparent);
