@@ -1,7 +1,7 @@
 // The quiz's room options and setup sheet: the options' one form with its clamps and optional keys, the
 // custom questions' wire form, play again from a finished quiz; the sheet's defaults from the hall and a
-// conversation, the guess note, the direct chat's fixed two seats, the keyboard in its segments and the
-// cue of every tap.
+// conversation, the guess note, the direct chat's fixed two seats, the keyboard in its segments, the cue
+// of every tap, and the own question's box with its code-point limit and its caret kept across rebuilds.
 #include "games/shell/game_feedback.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_options.h"
