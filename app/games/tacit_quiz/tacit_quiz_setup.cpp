@@ -13,7 +13,6 @@
 #include "verad/verad_text_field.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QGridLayout>
 #include <QPointer>
 #include <QHBoxLayout>
@@ -434,6 +433,8 @@ QWidget* TacitQuizSetup::draftEditor(QWidget* parent, std::size_t index, const T
     question->setObjectName(QStringLiteral("tacit-draft-q-") + n);
     question->setInputMethodHints(question->inputMethodHints() | Qt::ImhMultiLine);
     question->setPlainText(QString::fromStdString(drafts_[index].text));
+    // As a line field does: the caret after the text unless the rebuild puts it back elsewhere.
+    question->moveCursor(QTextCursor::End);
     const QString counter = QStringLiteral("%1/%2").arg(tacitLength(tacitEditorText(question))).arg(tacitQuestionLimit);
     question->setToolTip(counter);
     questionBox->setToolTip(counter);
@@ -538,8 +539,9 @@ void TacitQuizSetup::keyPressEvent(QKeyEvent* event)
 
 void TacitQuizSetup::rebuild()
 {
-    // Focus comes back to the control of the same key after the rebuild.
-    const QWidget* focused = QApplication::focusWidget();
+    // Focus comes back to the control of the same key after the rebuild; the window's own focus counts
+    // while another window is active.
+    const QWidget* focused = window()->focusWidget();
     const QString focusKey = focused != nullptr && card->isAncestorOf(focused) ? focused->objectName() : QString();
     // The caret of the field typed into, with its selection in a several-line editor.
     const auto* typing = qobject_cast<const QLineEdit*>(focused);

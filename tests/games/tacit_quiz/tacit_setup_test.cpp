@@ -287,6 +287,31 @@ TEST_F(TacitSetup, TheQuestionBoxKeepsItsFocusAndCaretAcrossTheRebuildOfEveryEdi
     EXPECT_EQ(questionBox(sheet)->textCursor().position(), 4);
 }
 
+TEST_F(TacitSetup, TheQuestionBoxKeepsItsCaretWhileAnotherWindowIsActive)
+{
+    TacitQuizSetup* sheet = open();
+    button(sheet, QStringLiteral("tacit-custom-toggle"))->click();
+    questionBox(sheet)->setFocus();
+    typeQuestion(sheet, QStringLiteral("Tea"));
+    // A second window (another person's, on the road tests) takes the keyboard; the sheet's window keeps
+    // its own focus and is typed into all the same.
+    QWidget other;
+    other.setGeometry(0, 0, 100, 100);
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &other);
+    QTextCursor caret = questionBox(sheet)->textCursor();
+    caret.setPosition(1);
+    questionBox(sheet)->setTextCursor(caret);
+    questionBox(sheet)->setFocus();
+    typeQuestion(sheet, QStringLiteral("xy"));
+    EXPECT_EQ(sheet->drafts()[0].text, "Txyea");
+    EXPECT_EQ(questionBox(sheet)->textCursor().position(), 3);
+    typeQuestion(sheet, QStringLiteral("z"));
+    EXPECT_EQ(sheet->drafts()[0].text, "Txyzea");
+}
+
 TEST_F(TacitSetup, TheQuestionBoxRefusesAnEditPastEightyCodePointsWholeKeepingTextAndCaret)
 {
     TacitQuizSetup* sheet = open();
