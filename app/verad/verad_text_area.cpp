@@ -53,17 +53,18 @@ protected:
 
 } // namespace
 
-void veradPaintTextBox(QPainter& painter, const QRectF& rect, bool focused, bool enabled, const VeradAppTheme& theme)
+void veradPaintTextBox(QPainter& painter, const QRectF& rect, bool focused, bool enabled, const VeradAppTheme& theme, bool error)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (!enabled) painter.setOpacity(0.45);
-    const double width = focused ? theme.looks.fieldFocusWidth : 1;
+    const double width = error ? theme.looks.fieldErrorWidth + 0.5 : focused ? theme.looks.fieldFocusWidth : 1;
     const double half = width / 2;
     QPainterPath shape;
     shape.addRoundedRect(rect.adjusted(half, half, -half, -half), VeradTextArea::kRadius, VeradTextArea::kRadius);
     painter.fillPath(shape, QColor::fromRgba(theme.looks.fieldFill));
-    painter.setPen(QPen(QColor::fromRgba(focused ? theme.looks.fieldFocusLine : theme.tokens.line), width));
+    const QRgb line = error ? theme.looks.fieldErrorLine : focused ? theme.looks.fieldFocusLine : theme.tokens.line;
+    painter.setPen(QPen(QColor::fromRgba(line), width));
     painter.drawPath(shape);
     painter.restore();
 }
@@ -113,6 +114,12 @@ VeradTextArea::VeradTextArea(const QString& placeholder, int minLines, int maxLi
 QString VeradTextArea::text() const { return editor_->toPlainText(); }
 void VeradTextArea::setText(const QString& text) { editor_->setPlainText(text); }
 
+void VeradTextArea::setError(bool error)
+{
+    error_ = error;
+    update();
+}
+
 void VeradTextArea::applyTheme()
 {
     editor_->setFont(veradContextFont(this, VeradThemeScope::of(this).textTheme[VeradTextRole::bodyLarge]));
@@ -153,7 +160,7 @@ void VeradTextArea::changeEvent(QEvent* event)
 void VeradTextArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    veradPaintTextBox(painter, QRectF(rect()), editor_->hasFocus(), isEnabled(), VeradThemeScope::of(this));
+    veradPaintTextBox(painter, QRectF(rect()), editor_->hasFocus(), isEnabled(), VeradThemeScope::of(this), error_);
 }
 
 } // namespace kavo

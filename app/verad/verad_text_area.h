@@ -13,9 +13,9 @@ namespace kavo {
 
 struct VeradAppTheme;
 
-// The box of several-line text: the field fill with rounded corners, the quiet line at rest and the
-// accent line while focused, faded when disabled.
-void veradPaintTextBox(QPainter& painter, const QRectF& rect, bool focused, bool enabled, const VeradAppTheme& theme);
+// The box of several-line text: the field fill with rounded corners, the quiet line at rest, the accent
+// line while focused and the error line on bad input, faded when disabled.
+void veradPaintTextBox(QPainter& painter, const QRectF& rect, bool focused, bool enabled, const VeradAppTheme& theme, bool error = false);
 // Gives a text editor that screens use directly (one that grows or submits on its own) the same box
 // through the style layer, with the theme's text colours and the slim scroll bar.
 void veradStyleTextEditor(QPlainTextEdit* editor);
@@ -32,6 +32,9 @@ public:
     [[nodiscard]] QPlainTextEdit* editor() const { return editor_; }
     [[nodiscard]] QString text() const;
     void setText(const QString& text);
+    // The error line of bad input, over the focus line.
+    void setError(bool error);
+    [[nodiscard]] bool hasError() const { return error_; }
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -48,6 +51,7 @@ private:
     QPlainTextEdit* editor_;
     int minLines_;
     int maxLines_;
+    bool error_ = false;
 };
 
 } // namespace kavo

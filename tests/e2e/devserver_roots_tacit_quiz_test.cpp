@@ -11,7 +11,6 @@
 #include "tests/support/pump_until.h"
 #include "verad/verad_frames.h"
 
-#include <QLineEdit>
 #include <QTest>
 
 namespace kavo::test {
@@ -23,10 +22,11 @@ using DevServerRootsTacitQuiz = DevServerRootsRoad;
 
 TEST_F(DevServerRootsTacitQuiz, AnaAndBenPlayALiveQuizOfFiveToTheResultBothSee)
 {
-    // The sheet rebuilds on every keystroke: each character goes to the field of that key shown then.
+    // The sheet rebuilds on every keystroke: each character goes to the field of that key shown then (the
+    // question's several-line box or an option's line).
     const auto typeInto = [&](const QString& key, const QString& text) {
         for (const QChar c : text) {
-            auto* field = ana.shown<QLineEdit>(key);
+            auto* field = ana.shown(key);
             ASSERT_NE(field, nullptr) << key.toStdString();
             field->setFocus();
             QTest::keyClicks(field, QString(c));

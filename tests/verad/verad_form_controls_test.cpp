@@ -256,6 +256,28 @@ TEST_F(VeradFormControlsTest, TextAreaFillsFromTheScopeAndGrowsWithItsLines)
     }
 }
 
+TEST_F(VeradFormControlsTest, TextAreaDrawsTheErrorLineOverTheFocusLine)
+{
+    for (const bool dark : {false, true}) {
+        const VeradAppTheme& theme = useTheme(dark);
+        auto* box = new VeradTextArea(QStringLiteral("Question"), 1, 3, &window);
+        box->setGeometry(120, 40, 300, box->sizeHint().height());
+        show();
+        const QPointF edge(0, box->height() / 2.0);
+        EXPECT_TRUE(near(probe(snapshot(*box), edge), theme.tokens.line)) << dark;
+        box->editor()->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(near(probe(snapshot(*box), edge), theme.looks.fieldFocusLine)) << dark;
+        box->setError(true);
+        EXPECT_TRUE(box->hasError());
+        EXPECT_TRUE(near(probe(snapshot(*box), edge), theme.looks.fieldErrorLine)) << dark << " focused";
+        start->setFocus();
+        EXPECT_TRUE(near(probe(snapshot(*box), edge), theme.looks.fieldErrorLine)) << dark << " at rest";
+        box->setError(false);
+        EXPECT_TRUE(near(probe(snapshot(*box), edge), theme.tokens.line)) << dark;
+        delete box;
+    }
+}
+
 TEST_F(VeradFormControlsTest, ScrollAreasTakeTheSlimBarsWithoutArrowButtons)
 {
     QScrollArea area;

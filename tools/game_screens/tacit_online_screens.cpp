@@ -113,13 +113,14 @@ void addTacitOnlineScreens()
                          });
                      }));
     GameScreens::add(QStringLiteral("tacit-setup-chat-direct"), tacitSetupScreen(Json{{"type", "direct"}, {"user_id", "c0"}}));
-    // Three drafts after a create attempt: a link, a duplicate option and an empty option; scrolled to them.
+    // Three drafts after a create attempt: a duplicate option, an empty option and a link in a question of
+    // two lines; scrolled to them.
     GameScreens::add(QStringLiteral("tacit-setup-custom-problems"), tacitSetupScreen(std::nullopt, [](TacitQuizSetup& sheet) {
                          sheet.tapCustom([](bool& open, std::vector<TacitCustomQuestion>& drafts) {
                              open = true;
-                             drafts = {TacitCustomQuestion{"Best site? see quiz.com", {"This", "That"}},
-                                       TacitCustomQuestion{"Cats or dogs?", {"Cats", " cats"}},
-                                       TacitCustomQuestion{"Morning or night?", {"Morning", ""}}};
+                             drafts = {TacitCustomQuestion{"Cats or dogs?", {"Cats", " cats"}},
+                                       TacitCustomQuestion{"Morning or night?", {"Morning", ""}},
+                                       TacitCustomQuestion{"Which quiz site is the best one? Mine is quiz.com", {"This", "That"}}};
                          });
                          (void)sheet.submit();
                          if (auto* area = sheet.findChild<QScrollArea*>()) {

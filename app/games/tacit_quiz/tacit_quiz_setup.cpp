@@ -3,22 +3,24 @@
 
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_texts.h"
+#include "games/tacit_quiz/tacit_quiz_code_point_limit.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_rules_sheet.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
 #include "verad/verad_color.h"
+#include "verad/verad_style.h"
+#include "verad/verad_text_area.h"
 #include "verad/verad_text_field.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QGridLayout>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace kavo::tacit {
@@ -252,24 +254,6 @@ private:
     TacitHue hue_;
 };
 
-// A field that takes no edit beyond its code points: the edit is refused whole, nothing is cut.
-class TacitCodePointLimit final : public QValidator {
-public:
-    TacitCodePointLimit(int most, QObject* parent) : QValidator(parent), most_(most) {}
-    State validate(QString& input, int&) const override
-    {
-        int points = 0;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            if (input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate()) ++i;
-            ++points;
-        }
-        return points <= most_ ? Acceptable : Invalid;
-    }
-
-private:
-    int most_;
-};
-
 QString tacitProblemText(const QWidget* context, const TacitCustomProblem& problem)
 {
     switch (problem.issue) {
@@ -438,26 +422,43 @@ QWidget* TacitQuizSetup::draftEditor(QWidget* parent, std::size_t index, const T
     remove->setAccessibleName(remove->toolTip());
     header->addWidget(remove);
     column->addLayout(header);
-    const auto field = [&](const QString& key, const QString& hint, const std::string& text, int limit, int which) {
+    // The problem's field reads it as its description and shows the error line.
+    const auto flagged = [&](int which) { return shown && problem->index == which; };
+    const auto inError = [&](int which) { return flagged(which) && (which >= 0 || problem->issue != TacitCustomIssue::tooFewOptions); };
+    // The question grows from one line to three; a line break typed is text the check judges.
+    auto* questionBox = new VeradTextArea(tacitText(this, QStringLiteral("custom_q_hint")), 1, 3, card);
+    questionBox->setMinimumWidth(1);
+    questionBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QPlainTextEdit* question = questionBox->editor();
+    question->setObjectName(QStringLiteral("tacit-draft-q-") + n);
+    question->setInputMethodHints(question->inputMethodHints() | Qt::ImhMultiLine);
+    question->setPlainText(QString::fromStdString(drafts_[index].text));
+    // As a line field does: the caret after the text unless the rebuild puts it back elsewhere.
+    question->moveCursor(QTextCursor::End);
+    const QString counter = QStringLiteral("%1/%2").arg(tacitLength(tacitEditorText(question))).arg(tacitQuestionLimit);
+    question->setToolTip(counter);
+    questionBox->setToolTip(counter);
+    questionBox->setError(inError(-1));
+    if (flagged(-1)) question->setAccessibleDescription(tacitProblemText(this, *problem));
+    tacitLimitCodePoints(question, tacitQuestionLimit, [this, index](const QString& typed) { edit(index, -1, typed); });
+    column->addWidget(questionBox);
+    const auto field = [&](const QString& key, const QString& hint, const std::string& text, int which) {
         auto* input = new VeradTextField(hint, card);
         input->setObjectName(key);
         input->setMinimumWidth(1);
         input->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        input->setValidator(new TacitCodePointLimit(limit, input));
+        input->setValidator(new TacitCodePointLimit(tacitOptionLimit, input));
         input->setText(QString::fromStdString(text));
-        input->setError(shown && problem->index == which && (which >= 0 || problem->issue != TacitCustomIssue::tooFewOptions));
-        if (shown && problem->index == which) input->setAccessibleDescription(tacitProblemText(this, *problem));
+        input->setError(inError(which));
+        if (flagged(which)) input->setAccessibleDescription(tacitProblemText(this, *problem));
         connect(input, &QLineEdit::textEdited, this, [this, index, which](const QString& typed) { edit(index, which, typed); });
         column->addWidget(input);
         return input;
     };
-    VeradTextField* question = field(QStringLiteral("tacit-draft-q-") + n, tacitText(this, QStringLiteral("custom_q_hint")), drafts_[index].text,
-                                     tacitQuestionLimit, -1);
-    question->setToolTip(QStringLiteral("%1/%2").arg(tacitLength(question->text())).arg(tacitQuestionLimit));
     for (std::size_t j = 0; j < drafts_[index].options.size(); ++j) {
         VeradTextField* option = field(QStringLiteral("tacit-draft-o-%1-%2").arg(index).arg(j),
                                        tacitText(this, QStringLiteral("custom_opt_hint"), {{QStringLiteral("n"), int(j) + 1}}),
-                                       drafts_[index].options[j], tacitOptionLimit, int(j));
+                                       drafts_[index].options[j], int(j));
         if (drafts_[index].options.size() > 2) {
             auto* drop = new TacitActionButton(QString(), TacitButtonKind::text, [](const VeradTokens& t) { return t.inkMuted; },
                                                [](const VeradTokens& t) { return t.inkMuted; }, 28, TacitIcon::cross, [this, index, j] {
@@ -538,11 +539,17 @@ void TacitQuizSetup::keyPressEvent(QKeyEvent* event)
 
 void TacitQuizSetup::rebuild()
 {
-    // Focus comes back to the control of the same key after the rebuild.
-    const QWidget* focused = QApplication::focusWidget();
+    // Focus comes back to the control of the same key after the rebuild; the window's own focus counts
+    // while another window is active.
+    const QWidget* focused = window()->focusWidget();
     const QString focusKey = focused != nullptr && card->isAncestorOf(focused) ? focused->objectName() : QString();
+    // The caret of the field typed into, with its selection in a several-line editor.
     const auto* typing = qobject_cast<const QLineEdit*>(focused);
     const int cursor = typing != nullptr ? typing->cursorPosition() : -1;
+    const auto* writing = qobject_cast<const QPlainTextEdit*>(focused);
+    const QTextCursor caret = writing != nullptr ? writing->textCursor() : QTextCursor();
+    const int anchor = caret.anchor();
+    const int position = caret.position();
     const int scrolled = content_ != nullptr ? [this] {
         auto* area = content_->findChild<QScrollArea*>();
         return area != nullptr ? area->verticalScrollBar()->value() : 0;
@@ -563,6 +570,7 @@ void TacitQuizSetup::rebuild()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VeradStyle::applyToScrollBars(scroll);
     // The card's surface shows through the scrolling part.
     QPalette clear = scroll->palette();
     clear.setColor(QPalette::Window, Qt::transparent);
@@ -687,6 +695,13 @@ void TacitQuizSetup::rebuild()
         if (auto* again = card->findChild<QWidget*>(focusKey)) {
             again->setFocus();
             if (auto* field = qobject_cast<QLineEdit*>(again); field != nullptr && cursor >= 0) field->setCursorPosition(cursor);
+            if (auto* editor = qobject_cast<QPlainTextEdit*>(again); editor != nullptr && writing != nullptr) {
+                QTextCursor back = editor->textCursor();
+                const int end = back.document()->characterCount() - 1;
+                back.setPosition(std::clamp(anchor, 0, end));
+                back.setPosition(std::clamp(position, 0, end), QTextCursor::KeepAnchor);
+                editor->setTextCursor(back);
+            }
         }
     // The rebuilt page keeps its scroll position once laid out.
     if (auto* area = content_->findChild<QScrollArea*>()) {

@@ -1,17 +1,20 @@
 // The quiz's room options and setup sheet: the options' one form with its clamps and optional keys, the
 // custom questions' wire form, play again from a finished quiz; the sheet's defaults from the hall and a
-// conversation, the guess note, the direct chat's fixed two seats, the keyboard in its segments and the
-// cue of every tap.
+// conversation, the guess note, the direct chat's fixed two seats, the keyboard in its segments, the cue
+// of every tap, and the own question's box with its code-point limit and its caret kept across rebuilds.
 #include "games/shell/game_feedback.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_options.h"
 #include "games/tacit_quiz/tacit_quiz_setup.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
+#include "verad/verad_text_area.h"
 
 #include "tacit_screens_fixture.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
 
 namespace kavo::test {
 namespace {
@@ -135,7 +138,7 @@ TEST_F(TacitSetup, TheOwnQuestionsAreCheckedBeforeTheRoomIsCreated)
     TacitQuizSetup* sheet = open();
     const auto type = [&](const QString& key, const QString& text) {
         for (const QChar c : text) {
-            auto* field = sheet->findChild<QLineEdit*>(key);
+            auto* field = sheet->findChild<QWidget*>(key);
             ASSERT_NE(field, nullptr) << key.toStdString();
             field->setFocus();
             QTest::keyClicks(field, QString(c));
@@ -156,9 +159,9 @@ TEST_F(TacitSetup, TheOwnQuestionsAreCheckedBeforeTheRoomIsCreated)
     // A link shows at once, then the fixed question and two options create the room with it.
     type(QStringLiteral("tacit-draft-q-0"), QStringLiteral("see x.com"));
     EXPECT_EQ(sheet->problems()[0], (TacitCustomProblem{TacitCustomIssue::link, -1}));
-    auto* question = sheet->findChild<QLineEdit*>(QStringLiteral("tacit-draft-q-0"));
+    auto* question = sheet->findChild<QPlainTextEdit*>(QStringLiteral("tacit-draft-q-0"));
+    ASSERT_NE(question, nullptr);
     question->clear();
-    emit question->textEdited(QString());
     type(QStringLiteral("tacit-draft-q-0"), QStringLiteral("Tea?"));
     type(QStringLiteral("tacit-draft-o-0-0"), QStringLiteral("Yes"));
     type(QStringLiteral("tacit-draft-o-0-1"), QStringLiteral(" yes"));
@@ -168,7 +171,7 @@ TEST_F(TacitSetup, TheOwnQuestionsAreCheckedBeforeTheRoomIsCreated)
     ASSERT_TRUE(options);
     EXPECT_EQ((*options)["custom"], Json::parse(R"([{"q":"Tea?","options":["Yes","yes!"]}])"));
     // The question field takes no more than 80 code points.
-    auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("tacit-draft-q-0"));
+    auto* field = sheet->findChild<QPlainTextEdit*>(QStringLiteral("tacit-draft-q-0"));
     field->setFocus();
     QTest::keyClicks(field, QString(100, QLatin1Char('a')));
     EXPECT_LE(tacitLength(QString::fromStdString(sheet->drafts()[0].text)), 80);
@@ -180,6 +183,180 @@ TEST_F(TacitSetup, TheOwnQuestionsAreCheckedBeforeTheRoomIsCreated)
     button(sheet, QStringLiteral("tacit-draft-remove-0"))->click();
     EXPECT_EQ(sheet->drafts().size(), 4u);
     EXPECT_EQ(button(sheet, QStringLiteral("tacit-draft-remove-0"))->accessibleName(), word("custom_remove"));
+}
+
+// The question box of the first draft as the sheet shows it now (every edit rebuilds the sheet).
+QPlainTextEdit* questionBox(QWidget* sheet) { return sheet->findChild<QPlainTextEdit*>(QStringLiteral("tacit-draft-q-0")); }
+// Types one character at a time into the box shown then.
+void typeQuestion(QWidget* sheet, const QString& text)
+{
+    for (const QChar c : text) {
+        QTest::keyClicks(questionBox(sheet), QString(c));
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(TacitSetup, TheQuestionIsABoxOfOneToThreeLinesWithItsHintCounterAndErrorLook)
+{
+    TacitQuizSetup* sheet = open();
+    button(sheet, QStringLiteral("tacit-custom-toggle"))->click();
+    QCoreApplication::processEvents();
+    QPlainTextEdit* question = questionBox(sheet);
+    ASSERT_NE(question, nullptr);
+    auto* box = qobject_cast<VeradTextArea*>(question->parentWidget());
+    ASSERT_NE(box, nullptr) << "the design system's several-line box";
+    EXPECT_EQ(question->placeholderText(), word("custom_q_hint"));
+    EXPECT_EQ(question->accessibleName(), word("custom_q_hint"));
+    EXPECT_EQ(question->toolTip(), QStringLiteral("0/80"));
+    EXPECT_FALSE(box->hasError());
+    const int one = box->height();
+    // A typed line break is text: inside the question the check refuses it at once, at its end it is trimmed.
+    question->setFocus();
+    typeQuestion(sheet, QStringLiteral("Tea"));
+    QTest::keyClick(questionBox(sheet), Qt::Key_Return);
+    EXPECT_EQ(sheet->drafts()[0].text, "Tea\n");
+    EXPECT_FALSE(sheet->problems()[0] && sheet->problems()[0]->index == -1) << "a line break at the end is trimmed away";
+    typeQuestion(sheet, QStringLiteral("or coffee?"));
+    question = questionBox(sheet);
+    EXPECT_EQ(sheet->drafts()[0].text, "Tea\nor coffee?");
+    EXPECT_EQ(sheet->problems()[0], (TacitCustomProblem{TacitCustomIssue::badCharacters, -1}));
+    box = qobject_cast<VeradTextArea*>(question->parentWidget());
+    EXPECT_TRUE(box->hasError());
+    EXPECT_EQ(question->accessibleDescription(), word("issue_chars"));
+    EXPECT_EQ(question->toolTip(), QStringLiteral("14/80"));
+    EXPECT_GT(box->height(), one) << "two lines";
+    // Past three lines the box scrolls instead of growing.
+    const int two = box->height();
+    for (int n = 0; n < 4; ++n) {
+        QTest::keyClick(questionBox(sheet), Qt::Key_Return);
+        typeQuestion(sheet, QStringLiteral("x"));
+    }
+    box = qobject_cast<VeradTextArea*>(questionBox(sheet)->parentWidget());
+    EXPECT_GT(box->height(), two);
+    EXPECT_LT(box->height(), two + (two - one) + 2) << "three lines at most";
+    // A line of plain text fills the box's width and wraps onto the next line.
+    questionBox(sheet)->clear();
+    typeQuestion(sheet, QStringLiteral("Which of these would you rather keep for a whole year at home"));
+    box = qobject_cast<VeradTextArea*>(questionBox(sheet)->parentWidget());
+    EXPECT_FALSE(box->hasError());
+    EXPECT_GT(box->height(), one) << "a wrapped question shows its second line";
+}
+
+TEST_F(TacitSetup, TheQuestionBoxKeepsItsFocusAndCaretAcrossTheRebuildOfEveryEdit)
+{
+    TacitQuizSetup* sheet = open();
+    button(sheet, QStringLiteral("tacit-custom-toggle"))->click();
+    questionBox(sheet)->setFocus();
+    typeQuestion(sheet, QStringLiteral("Tea coffee?"));
+    QPlainTextEdit* question = questionBox(sheet);
+    QTextCursor caret = question->textCursor();
+    caret.setPosition(4);
+    question->setTextCursor(caret);
+    for (const QChar c : QStringLiteral("or ")) {
+        QPlainTextEdit* before = questionBox(sheet);
+        QTest::keyClicks(before, QString(c));
+        QCoreApplication::processEvents();
+        ASSERT_NE(questionBox(sheet), before) << "each edit rebuilds the sheet";
+    }
+    question = questionBox(sheet);
+    EXPECT_EQ(sheet->drafts()[0].text, "Tea or coffee?");
+    EXPECT_TRUE(question->hasFocus());
+    EXPECT_EQ(question->textCursor().position(), 7);
+    // A selection made on the rebuilt box is replaced by the next key, the caret after the new text.
+    caret = question->textCursor();
+    caret.setPosition(0);
+    caret.setPosition(3, QTextCursor::KeepAnchor);
+    question->setTextCursor(caret);
+    QTest::keyClick(question, Qt::Key_Delete);
+    question = questionBox(sheet);
+    EXPECT_EQ(sheet->drafts()[0].text, " or coffee?");
+    caret = question->textCursor();
+    caret.setPosition(4);
+    caret.setPosition(10, QTextCursor::KeepAnchor);
+    question->setTextCursor(caret);
+    QTest::keyClicks(question, QStringLiteral("x"));
+    question = questionBox(sheet);
+    EXPECT_EQ(sheet->drafts()[0].text, " or x?");
+    EXPECT_EQ(question->textCursor().position(), 5);
+    EXPECT_FALSE(question->textCursor().hasSelection());
+    QTest::keyClick(question, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(question, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(questionBox(sheet), question) << "moving the caret does not rebuild";
+    QTest::keyClicks(question, QStringLiteral("T"));
+    EXPECT_EQ(sheet->drafts()[0].text, " orT?");
+    EXPECT_EQ(questionBox(sheet)->textCursor().position(), 4);
+}
+
+TEST_F(TacitSetup, TheQuestionBoxKeepsItsCaretWhileAnotherWindowIsActive)
+{
+    TacitQuizSetup* sheet = open();
+    button(sheet, QStringLiteral("tacit-custom-toggle"))->click();
+    questionBox(sheet)->setFocus();
+    typeQuestion(sheet, QStringLiteral("Tea"));
+    // A second window (another person's, on the road tests) takes the keyboard; the sheet's window keeps
+    // its own focus and is typed into all the same.
+    QWidget other;
+    other.setGeometry(0, 0, 100, 100);
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &other);
+    QTextCursor caret = questionBox(sheet)->textCursor();
+    caret.setPosition(1);
+    questionBox(sheet)->setTextCursor(caret);
+    questionBox(sheet)->setFocus();
+    typeQuestion(sheet, QStringLiteral("xy"));
+    EXPECT_EQ(sheet->drafts()[0].text, "Txyea");
+    EXPECT_EQ(questionBox(sheet)->textCursor().position(), 3);
+    typeQuestion(sheet, QStringLiteral("z"));
+    EXPECT_EQ(sheet->drafts()[0].text, "Txyzea");
+}
+
+TEST_F(TacitSetup, TheQuestionBoxRefusesAnEditPastEightyCodePointsWholeKeepingTextAndCaret)
+{
+    TacitQuizSetup* sheet = open();
+    button(sheet, QStringLiteral("tacit-custom-toggle"))->click();
+    questionBox(sheet)->setFocus();
+    // 79 code points in 80 units: an emoji outside the basic plane counts once.
+    const QString full = QString(78, QLatin1Char('a')) + QString::fromUtf8("\U0001F600");
+    questionBox(sheet)->insertPlainText(full);
+    QPlainTextEdit* question = questionBox(sheet);
+    ASSERT_EQ(QString::fromStdString(sheet->drafts()[0].text), full);
+    QTextCursor caret = question->textCursor();
+    caret.setPosition(10);
+    question->setTextCursor(caret);
+    QTest::keyClicks(question, QStringLiteral("b"));
+    question = questionBox(sheet);
+    const QString eighty = QString(10, QLatin1Char('a')) + QLatin1Char('b') + QString(68, QLatin1Char('a')) + QString::fromUtf8("\U0001F600");
+    EXPECT_EQ(QString::fromStdString(sheet->drafts()[0].text), eighty) << "80 is allowed";
+    EXPECT_EQ(question->toolTip(), QStringLiteral("80/80"));
+    // One more key and a line break are refused: nothing changes, the caret stays where it was.
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_Return}) {
+        QTest::keyClick(question, key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(questionBox(sheet), question) << "a refused edit does not rebuild";
+        EXPECT_EQ(question->toPlainText(), eighty);
+        EXPECT_EQ(question->textCursor().position(), 11);
+        EXPECT_EQ(QString::fromStdString(sheet->drafts()[0].text), eighty);
+    }
+    // A paste over the limit is refused whole, its selection kept; one that fits replaces the selection.
+    caret = question->textCursor();
+    caret.setPosition(2);
+    caret.setPosition(5, QTextCursor::KeepAnchor);
+    question->setTextCursor(caret);
+    QApplication::clipboard()->setText(QStringLiteral("wxyz"));
+    question->paste();
+    EXPECT_EQ(question->toPlainText(), eighty);
+    EXPECT_EQ(question->textCursor().anchor(), 2);
+    EXPECT_EQ(question->textCursor().position(), 5);
+    EXPECT_EQ(QString::fromStdString(sheet->drafts()[0].text), eighty);
+    QApplication::clipboard()->setText(QStringLiteral("xyz"));
+    question->paste();
+    EXPECT_EQ(QString::fromStdString(sheet->drafts()[0].text), eighty.left(2) + QStringLiteral("xyz") + eighty.mid(5));
+    EXPECT_EQ(questionBox(sheet)->textCursor().position(), 5);
+    // Deleting is always taken.
+    QTest::keyClick(questionBox(sheet), Qt::Key_Backspace);
+    EXPECT_EQ(tacitLength(QString::fromStdString(sheet->drafts()[0].text)), 79);
 }
 
 TEST_F(TacitSetup, TabWalksTheControlsInReadingOrder)
