@@ -205,11 +205,11 @@ QCoro::Task<MessageWindow> MessageRepository::loadMessagesPass(std::optional<QSt
         auto db = co_await handle_.database();
         // The rows read ahead serve this very statement when nothing changed since they were asked for.
         SharedTask<SqlRows> ahead;
-        if (auto& kept = handle_.memory().readAhead;
-            kept && kept->database == db.get() && kept->sql == statement.sql && kept->args == statement.args &&
-            kept->conversationId == conversationId) {
-            if (kept->stamp == stamp && handle_.storeEpoch().is(kept->epoch)) ahead = kept->rows;
-            kept.reset();
+        if (auto& slot = handle_.memory().readAhead;
+            slot && slot->database == db.get() && slot->sql == statement.sql && slot->args == statement.args &&
+            slot->conversationId == conversationId) {
+            if (slot->stamp == stamp && handle_.storeEpoch().is(slot->epoch)) ahead = slot->rows;
+            slot.reset();
         }
         SqlRows rows;
         bool readAlready = false;
