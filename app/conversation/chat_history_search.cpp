@@ -111,6 +111,7 @@ scanChatHistory(std::optional<store::ChatHistoryCursor> cursor, ChatHistoryScan 
         query.limit = ChatHistoryScan::windowSize;
         query.kind = kindOf(filter.type);
         query.excludePending = true;
+        query.readAhead = true;
         const store::MessageWindow window = co_await scan.load(query);
         if (!current()) co_return std::nullopt;
 

@@ -58,6 +58,7 @@ void HistoryMemory::clear()
     readIds.clear();
     transportReady.clear();
     previewCache.clear();
+    readAhead.reset();
 }
 
 } // namespace kavo::store

@@ -7,6 +7,7 @@
 #include "store/message_cache.h"
 #include "store/message_window.h"
 #include "store/recent_map.h"
+#include "store/sql_value.h"
 
 #include <QHash>
 #include <QString>
@@ -30,6 +31,18 @@ struct KnownWindow {
     HistoryStamp stamp;
 };
 
+// The rows of the window a backwards read asks for next, read while the present one is opened, with what
+// they were read under: they serve only that very statement on that database while nothing changed.
+struct ReadAhead {
+    const void* database = nullptr;
+    QString sql;
+    SqlParams args;
+    std::optional<QString> conversationId;
+    HistoryStamp stamp;
+    std::uint64_t epoch = 0;
+    SharedTask<SqlRows> rows;
+};
+
 struct TransportReadyRecord {
     std::int64_t changedAt = 0;
     std::int64_t modifiedAt = 0;
@@ -50,6 +63,7 @@ struct HistoryMemory {
     RecentMap<char> readIds;
     RecentMap<TransportReadyRecord> transportReady;
     ConversationPreviews previewCache;
+    std::optional<ReadAhead> readAhead;
     qsizetype knownWindowsPruneAt = 64;
 
     // The entry of this very list, when it is still alive.

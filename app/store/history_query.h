@@ -41,6 +41,9 @@ struct ChatHistoryQuery {
     std::optional<QStringList> ids;
     std::optional<MessageKind> kind;
     bool excludePending = false;
+    // The caller reads the window before this one next (a scan back through the history): the store may
+    // read it meanwhile. Not part of the key: the rows are the same.
+    bool readAhead = false;
 
     // Equal queries give equal keys.
     [[nodiscard]] QString key() const;

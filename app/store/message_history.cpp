@@ -24,6 +24,52 @@ constexpr int kMaxHistoryRestarts = 8;
 
 MessageWindow emptyWindow() { return std::make_shared<const MessageList>(); }
 
+struct WindowStatement {
+    QString sql;
+    SqlParams args;
+};
+
+// The statement of one window (a query for the conversation) or of one message by its id.
+WindowStatement windowStatement(const std::optional<QString>& conversationId, const std::optional<QString>& messageId,
+                                const std::optional<ChatHistoryQuery>& query)
+{
+    HistorySelection selection;
+    if (query) selection = query->selection(*conversationId);
+    else selection = {QStringLiteral("id = ?"), {*messageId}};
+    const bool fromEnd = query && query->fromEnd;
+    QString sql = QStringLiteral("SELECT * FROM messages WHERE %1 ORDER BY %2")
+                      .arg(selection.where, fromEnd ? QStringLiteral("created_at DESC, id DESC")
+                                                    : QStringLiteral("created_at ASC, id ASC"));
+    if (messageId) sql += QStringLiteral(" LIMIT 1");
+    else if (query->limit) sql += QStringLiteral(" LIMIT %1").arg(*query->limit);
+    return {std::move(sql), std::move(selection.args)};
+}
+
+// The window a backwards scan asks for after this full one: the rows before its oldest row.
+std::optional<WindowStatement> nextWindowStatement(const std::optional<QString>& conversationId,
+                                                   const std::optional<ChatHistoryQuery>& query, const SqlRows& rows)
+{
+    if (!query || !conversationId || !query->readAhead || !query->fromEnd || !query->limit || query->ids || query->after ||
+        rows.empty() || rows.size() != std::size_t(*query->limit))
+        return std::nullopt;
+    ChatHistoryQuery next = *query;
+    const std::optional<QString> createdAt = rows.back().text(u"created_at");
+    const std::optional<QString> id = rows.back().text(u"id");
+    if (!createdAt || !id) return std::nullopt;
+    next.before = ChatHistoryCursor{*createdAt, *id};
+    next.beforeInclusive = false;
+    try {
+        return windowStatement(conversationId, std::nullopt, next);
+    } catch (const KavoError&) {
+        return std::nullopt; // a time that does not parse: the scan's own query fails on it as well
+    }
+}
+
+QCoro::Task<SqlRows> readRows(std::shared_ptr<SqliteDatabase> db, QString sql, SqlParams args)
+{
+    co_return co_await db->query(std::move(sql), std::move(args));
+}
+
 QString windowLoadKey(const QString& conversationId, const ChatHistoryQuery& query)
 {
     return dumpJsonText(Json::array({"peer", conversationId, query.key()}));
@@ -153,23 +199,41 @@ QCoro::Task<MessageWindow> MessageRepository::loadMessagesPass(std::optional<QSt
         const bool lastPass = restarts >= kMaxHistoryRestarts;
         const auto moved = [&] { return !lastPass && !(handle_.historyStamp(conversationId) == stamp); };
 
-        HistorySelection selection;
-        if (query) selection = query->selection(*conversationId);
-        else selection = {QStringLiteral("id = ?"), {*messageId}};
         const bool fromEnd = query && query->fromEnd;
-        QString sql = QStringLiteral("SELECT * FROM messages WHERE %1 ORDER BY %2")
-                          .arg(selection.where, fromEnd ? QStringLiteral("created_at DESC, id DESC")
-                                                        : QStringLiteral("created_at ASC, id ASC"));
-        if (byId) sql += QStringLiteral(" LIMIT 1");
-        else if (query->limit) sql += QStringLiteral(" LIMIT %1").arg(*query->limit);
+        const WindowStatement statement = windowStatement(conversationId, messageId, query);
 
         auto db = co_await handle_.database();
-        const SqlRows rows = co_await db->query(sql, selection.args);
+        // The rows read ahead serve this very statement when nothing changed since they were asked for.
+        SharedTask<SqlRows> ahead;
+        if (auto& slot = handle_.memory().readAhead;
+            slot && slot->database == db.get() && slot->sql == statement.sql && slot->args == statement.args &&
+            slot->conversationId == conversationId) {
+            if (slot->stamp == stamp && handle_.storeEpoch().is(slot->epoch)) ahead = slot->rows;
+            slot.reset();
+        }
+        SqlRows rows;
+        bool readAlready = false;
+        if (ahead.isValid()) {
+            try {
+                rows = co_await ahead.join();
+                readAlready = true;
+            } catch (const KavoError&) {
+                // Read again below: a lasting failure is the statement's own.
+            }
+            StoreHandle::throwIfGone(alive);
+        }
+        if (!readAlready) rows = co_await db->query(statement.sql, statement.args);
         StoreHandle::throwIfGone(alive);
         if (!handle_.storeEpoch().is(epoch)) break;
         if (moved()) {
             ++restarts;
             continue;
+        }
+        // The worker reads the next window while this one is opened here.
+        if (std::optional<WindowStatement> next = nextWindowStatement(conversationId, query, rows)) {
+            SharedTask<SqlRows> nextRows(readRows(db, next->sql, next->args));
+            handle_.memory().readAhead =
+                ReadAhead{db.get(), std::move(next->sql), std::move(next->args), conversationId, stamp, epoch, std::move(nextRows)};
         }
 
         QHash<QString, MessageRecord> reuse;

@@ -154,6 +154,37 @@ TEST(LocalEnvelope, TamperedAndMalformedEnvelopesFail)
     }
 }
 
+TEST(LocalEnvelope, EveryJsonSpellingOfTheMembersOpensAndBrokenJsonFails)
+{
+    MemorySecretStore store;
+    CryptoServiceOptions options;
+    options.random = countingRandom(0x00);
+    CryptoService service(store, options);
+    ASSERT_EQ(runSync(service.encryptLocal("stored")),
+              "{\"nonce\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\"}");
+    const QStringList opening{
+        " {\n\t\"mac\" : \"Nwx0Mj9Oc7vnTYc7LojcHA==\",\r\"ciphertext\":\"oU7JAgn8\", \"nonce\":\"ICEiIyQlJicoKSor\"} ",
+        "{\"nonce\":\"ICEiIyQlJicoKSor\",\"v\":\"x\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\"}",
+        "{\"nonce\":\"AAAAAAAAAAAAAAAAAAAAAAAA\",\"nonce\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\"}",
+        "{\"no\\u006ece\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA\\u003d\\u003d\"}",
+        "{\"nonce\":\"ICEiIyQlJicoKSor\",\"extra\":[1,{\"a\":null}],\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\",\"\u00e9\":\"\u00e9\"}",
+    };
+    for (const QString& envelope : opening) EXPECT_EQ(runSync(service.decryptLocal(envelope)), "stored") << envelope.toStdString();
+    const QStringList broken{
+        "",
+        "{}",
+        "{\"nonce\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\",}",
+        "{\"nonce\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\"} x",
+        "{\"nonce\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\"",
+        "{\"nonce\":\"ICEiIyQlJicoKSor\"\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\"}",
+        "{\"nonce\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\"}}",
+        "{\"nonce\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\n\"}",
+        "\v{\"nonce\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\"}",
+    };
+    for (const QString& envelope : broken)
+        EXPECT_EQ(failureOf(service.decryptLocal(envelope)).rfind("FormatError", 0), 0u) << envelope.toStdString();
+}
+
 class LocalBatchTest : public ::testing::Test {
 protected:
     QStringList sealed(int count)

@@ -201,6 +201,32 @@ TEST_F(MessageHistoryTest, LoadDuringSaveAnswersOneConsistentWindow)
     EXPECT_EQ(again->size(), 4u);
 }
 
+TEST_F(MessageHistoryTest, ABackwardsScanReadsItsNextWindowAheadOnlyForAnUnchangedConversation)
+{
+    for (int i = 0; i < 5; ++i) save(textMessage(QStringLiteral("m%1").arg(i), QStringLiteral("bob"), i));
+    store_->clearMemoryCache();
+    const auto ids = [](const MessageWindow& window) {
+        QStringList out;
+        for (const auto& message : *window) out << message->id;
+        return out;
+    };
+    ChatHistoryQuery scan = newest(3);
+    scan.readAhead = true;
+    const auto first = load(QStringLiteral("bob"), scan);
+    EXPECT_EQ(ids(first), QStringList({"m2", "m3", "m4"}));
+    int statements = 0;
+    runSync(store_->database())->setStatementHook([&statements](const QString&) { ++statements; });
+    ChatHistoryQuery before = scan;
+    before.before = ChatHistoryCursor::message(*first->front());
+    EXPECT_EQ(ids(load(QStringLiteral("bob"), before)), QStringList({"m0", "m1"}));
+    EXPECT_EQ(statements, 0); // read while the first window was opened
+
+    // A message stored meanwhile: the rows read ahead are left and the window is read again.
+    EXPECT_EQ(ids(load(QStringLiteral("bob"), scan)), QStringList({"m2", "m3", "m4"}));
+    save(textMessage(QStringLiteral("m0x"), QStringLiteral("bob"), 0));
+    EXPECT_EQ(ids(load(QStringLiteral("bob"), before)), QStringList({"m0", "m0x", "m1"}));
+}
+
 TEST_F(MessageHistoryTest, AccountSwitchDuringLoadAnswersEmpty)
 {
     save(textMessage(QStringLiteral("m1"), QStringLiteral("bob"), 1));
