@@ -46,14 +46,8 @@ TEST_F(DevServerRootsChineseCheckers, AnaAndBenTapTwoRoundsWithAComputerSeatAtAT
     EXPECT_EQ(roomJson(host)["phase"], "waiting");
     EXPECT_EQ(roomJson(host)["options"], (Json{{"players", 3}}));
     ASSERT_EQ(roomJson(host)["seats"].size(), 3u);
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
 
     // The seat fill of ana's waiting room seats the computer at the last open seat; the table is full.

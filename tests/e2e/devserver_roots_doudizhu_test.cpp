@@ -57,13 +57,8 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
     CommunityGameRoomPage* host = roomOf(ana);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(roomJson(host)["phase"], "waiting");
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
 
     // Once ana's panel shows ben seated, its add button fills the open seat with a computer.
     ASSERT_TRUE(later([&] { return roomJson(host)["seats"][1] == ben.id.toStdString(); }, 20)) << printed.toStdString();
@@ -191,7 +186,9 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
         }
         case Offer::none: break;
         }
-        if (!finished()) ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
+        if (!finished()) {
+            ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
+        }
     }
     EXPECT_TRUE(doubled);
     EXPECT_GE(plays, 1);

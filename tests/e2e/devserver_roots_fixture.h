@@ -278,6 +278,18 @@ protected:
         }, 20)) << person.name.toStdString() << ": " << key.toStdString() << "\n" << printed.toStdString();
         button->click();
     }
+    // Ana's waiting room invites ben; ben opens it from his hall's invitations and joins: his page of the room.
+    void benJoins(CommunityGameRoomPage* host, CommunityGameRoomPage*& guest)
+    {
+        ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
+        ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
+        ASSERT_NO_FATAL_FAILURE(openGames(ben));
+        ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
+        guest = roomOf(ben);
+        ASSERT_NE(guest, nullptr);
+        EXPECT_EQ(roomJson(guest)["id"], roomJson(host)["id"]);
+        ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    }
     void openGames(const Person& person)
     {
         auto* home = person.shown<HomeScreen>(QStringLiteral("home-screen"));

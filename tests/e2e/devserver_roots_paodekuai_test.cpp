@@ -41,13 +41,8 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
     CommunityGameRoomPage* host = roomOf(ana);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(roomJson(host)["phase"], "waiting");
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
 
     ASSERT_TRUE(later([&] { return roomJson(host)["seats"][1] == ben.id.toStdString(); }, 20)) << printed.toStdString();
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("pdk-add-bot")));
@@ -141,8 +136,9 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
         }
         // The opening play (with the three of spades), a follow, or a single the next seat's last card
         // makes too small: Hint picks it.
-        if (view->state().picked().empty() || view->state().check().status != paodekuai::PdkSelectionStatus::ok)
+        if (view->state().picked().empty() || view->state().check().status != paodekuai::PdkSelectionStatus::ok) {
             ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-hint")));
+        }
         ASSERT_NO_FATAL_FAILURE(press(person, QStringLiteral("pdk-play")));
         // The play lands on both tables.
         ASSERT_TRUE(soon([&] {
@@ -151,7 +147,9 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
             return true;
         }, 10)) << person.name.toStdString() << "\n" << roomJson(mover->page)["position"].dump() << printed.toStdString();
         ++plays;
-        if (!finished()) ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
+        if (!finished()) {
+            ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
+        }
     }
     EXPECT_GE(plays, 1);
     EXPECT_TRUE(computerActed()) << "the computer answers on the server";

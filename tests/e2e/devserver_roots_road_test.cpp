@@ -88,16 +88,9 @@ TEST_F(DevServerRootsRoad, TheyPlayThreeMovesOfOnlineChessFromTheHallAndTheRooms
     CommunityGameRoomPage* host = roomOf(ana);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(roomJson(host)["phase"], "waiting");
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-
     // Ben's hall shows the invitation, which opens the room; he joins and gets ready.
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    EXPECT_EQ(roomJson(guest)["id"], roomJson(host)["id"]);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
     ASSERT_TRUE(later([&] {
@@ -127,13 +120,8 @@ TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfGomokuToBlacksFive)
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
     CommunityGameRoomPage* host = roomOf(ana);
     ASSERT_NE(host, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
     ASSERT_TRUE(later([&] {
@@ -178,13 +166,8 @@ TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfHexInWhichTheSecondSeatSwaps)
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
     CommunityGameRoomPage* host = roomOf(ana);
     ASSERT_NE(host, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
     ASSERT_TRUE(later([&] {
@@ -258,13 +241,8 @@ TEST_F(DevServerRootsRoad, TheyPlayConnectFourToFourDownOneColumn)
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
     CommunityGameRoomPage* host = roomOf(ana);
     ASSERT_NE(host, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
     const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<connect4::Connect4OnlineView*>(); };
@@ -303,13 +281,8 @@ TEST_F(DevServerRootsRoad, TheyLayTwoStonesOfGoPassAndCount)
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
     CommunityGameRoomPage* host = roomOf(ana);
     ASSERT_NE(host, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
     const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<go::GoOnlineView*>(); };
@@ -374,13 +347,8 @@ TEST_F(DevServerRootsRoad, TheyStepFourTimesAtDraughtsAndOneResigns)
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
     CommunityGameRoomPage* host = roomOf(ana);
     ASSERT_NE(host, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
     const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<draughts::DraughtsOnlineView*>(); };

@@ -53,13 +53,8 @@ TEST_F(DevServerRootsTacitQuiz, AnaAndBenPlayALiveQuizOfFiveToTheResultBothSee)
     EXPECT_EQ(options["count"], 5);
     EXPECT_EQ(options["custom"], Json::parse(R"([{"q":"Tea or coffee?","options":["Tea","Coffee"]}])"));
     EXPECT_TRUE(later([&] { return ana.shown(QStringLiteral("tacit-waiting")) != nullptr; }, 20)) << "the quiz's waiting panel";
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
-    ASSERT_NO_FATAL_FAILURE(openGames(ben));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
-    CommunityGameRoomPage* guest = roomOf(ben);
-    ASSERT_NE(guest, nullptr);
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    CommunityGameRoomPage* guest = nullptr;
+    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
 
