@@ -58,8 +58,7 @@ void require(const std::function<T>& hook, const char* name)
 KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks,
                                        CallNetworkSettings network)
     : clock_(clock), stack_(stack), hooks_(std::move(hooks)), ringTimer_(clock), connectTimer_(clock),
-      durationTicker_(clock), iceRecoveryDeadline_(clock), iceRestartTimer_(clock), iceRestartRefillTimer_(clock),
-      turnRefreshTimer_(clock), turnRefreshDeadline_(clock)
+      durationTicker_(clock), iceRecoveryDeadline_(clock), iceRestartTimer_(clock), iceRestartRefillTimer_(clock)
 {
     require(hooks_.getJson, "getJson");
     require(hooks_.postJson, "postJson");
@@ -82,10 +81,12 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
     };
     networkHooks.disposed = [this] { return disposed_; };
     networkHooks.callActive = [this] { return isActive(); };
-    networkHooks.suspendTurnRefresh = [this] { suspendTurnRefresh(); };
+    networkHooks.suspendTurnRefresh = [this] { turn_->suspend(); };
     networkHooks.serverClockOffset = [this] { return serverClockOffset_; };
     network_ = std::make_unique<CallNetwork>(clock_, std::move(network), std::move(networkHooks));
     media_ = std::make_unique<CallMedia>(clock_, stack_, *network_, static_cast<CallMediaOwner&>(*this));
+    turn_ = std::make_unique<CallTurnRefresher>(clock_, *network_, *media_, negotiation_,
+                                                static_cast<CallTurnRefreshOwner&>(*this), life_);
 }
 
 KavoCallController::~KavoCallController()
@@ -114,7 +115,7 @@ CallVideoRenderer& KavoCallController::remoteRenderer() const { return media_->r
 bool KavoCallController::awaitingPeerSignal() const
 {
     return phase_ == KavoCallPhase::outgoingRinging || phase_ == KavoCallPhase::connecting ||
-           (phase_ == KavoCallPhase::connected && (iceNegotiating_ || iceRecoveryRunning() || turnRefreshInFlight()));
+           (phase_ == KavoCallPhase::connected && (negotiation_.iceNegotiating || iceRecoveryRunning() || turn_->running()));
 }
 
 const std::optional<CallTurnLease>& KavoCallController::turnLease() const { return network_->turnLease(); }
@@ -155,13 +156,21 @@ void KavoCallController::sendCandidate(Json fields)
 
 void KavoCallController::resetNegotiation()
 {
-    forgetTurnRefresh();
+    turn_->forget();
     cancelConnectionTimeout();
     clearIceRecovery();
     stopIceRestartRefill();
     iceRestartAttempts_ = 0;
-    iceNegotiating_ = false;
-    answering_ = false;
+    negotiation_.iceNegotiating = false;
+    negotiation_.answering = false;
+}
+
+void KavoCallController::notifyCallPolicyChanged()
+{
+    if (!mediaAllowed())
+        turn_->suspend();
+    else
+        turn_->arm();
 }
 
 void KavoCallController::invalidateNetworkCache(bool contextChanged) { network_->invalidateNetworkCache(contextChanged); }
@@ -180,7 +189,7 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
     callId_ = newId(QStringLiteral("call"));
     video_ = video;
     outgoing_ = true;
-    peerIceRefresh_ = false;
+    negotiation_.peerIceRefresh = false;
     burnAfterRead_ = hooks_.defaultBurnAfterRead();
     inviteSend_ = {};
     connectedAt_.reset();
@@ -266,34 +275,34 @@ QCoro::Task<void> KavoCallController::acceptIncoming()
 
 QCoro::Task<void> KavoCallController::answerPendingOffer()
 {
-    if (answering_) co_return;
+    if (negotiation_.answering) co_return;
     const std::optional<Json> offer = media_->pendingOffer;
     const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
     const std::optional<QString> id = callId_;
-    const std::optional<QString> refresh = pendingIceRefreshId_;
-    const int sequence = pendingIceRefreshSeq_;
+    const std::optional<QString> refresh = negotiation_.pendingRefreshId;
+    const int sequence = negotiation_.pendingRefreshSeq;
     const LifeGuard::Watch alive = life_.watch();
     // The TURN refresh this answer carries out, once begun.
     auto turn = std::make_shared<std::shared_ptr<CallTurnRefresh>>();
     const auto still = [this, alive, id, connection, turn] {
         return alive.alive() && !disposed_ && isActive() && callId_ == id && media_->peerConnection() == connection &&
-               (!*turn || turnCurrent(**turn));
+               (!*turn || turn_->current(**turn));
     };
     if (!offer || !connection || !media_->mediaReady() || !still()) co_return;
 
-    answering_ = true;
+    negotiation_.answering = true;
     media_->pendingOffer.reset();
-    pendingIceRefreshId_.reset();
+    negotiation_.pendingRefreshId.reset();
     std::exception_ptr failure;
     bool committed = false;
     try {
         bool ready = true;
         if (refresh) {
-            auto beginning = beginRefreshAnswer(*refresh, sequence, connection);
+            auto beginning = turn_->beginAnswer(*refresh, sequence, connection);
             *turn = co_await std::move(beginning);
             ready = *turn != nullptr;
             if (ready) {
-                auto preparing = prepareRefreshAnswer(*turn);
+                auto preparing = turn_->prepareAnswer(*turn);
                 co_await std::move(preparing);
             }
         }
@@ -304,7 +313,7 @@ QCoro::Task<void> KavoCallController::answerPendingOffer()
             co_await std::move(applying);
             if (*turn) (*turn)->remoteOfferApplied = true;
             if (still()) {
-                remoteIceRefreshId_ = refresh;
+                negotiation_.remoteRefreshId = refresh;
                 media_->setRemoteDescriptionApplied(true);
                 auto flushing = turnNative(*turn, media_->flushPendingCandidates());
                 co_await std::move(flushing);
@@ -316,8 +325,8 @@ QCoro::Task<void> KavoCallController::answerPendingOffer()
                 answer = co_await std::move(creating);
             }
             if (answer && still()) {
-                localIceRefreshId_ = refresh;
-                if (refresh) localIceRefreshSeq_ = sequence;
+                negotiation_.localRefreshId = refresh;
+                if (refresh) negotiation_.localRefreshSeq = sequence;
                 auto setting = turnNative(*turn, connection->setLocalDescription(*answer));
                 co_await std::move(setting);
                 if (*turn) (*turn)->remoteOfferApplied = false;
@@ -335,7 +344,7 @@ QCoro::Task<void> KavoCallController::answerPendingOffer()
                 fields["sdp_type"] = answer->type.toStdString();
                 auto sending = sendSignal(QStringLiteral("answer"), std::move(fields), still);
                 co_await std::move(sending);
-                if (*turn && still()) committed = commitTurnRefresh(*turn);
+                if (*turn && still()) committed = turn_->commit(*turn);
             }
         }
     } catch (...) {
@@ -344,11 +353,11 @@ QCoro::Task<void> KavoCallController::answerPendingOffer()
     if (!alive.alive()) co_return;
     // A refresh that did not commit is rolled back and retried; its failure never fails the call.
     if (*turn && !committed) {
-        auto failing = failTurnRefresh(*turn, true);
+        auto failing = turn_->fail(*turn, true);
         co_await std::move(failing);
         if (!alive.alive()) co_return;
     }
-    if (callId_ == id) answering_ = false;
+    if (callId_ == id) negotiation_.answering = false;
     if (failure && !refresh) std::rethrow_exception(failure);
 }
 
@@ -357,13 +366,13 @@ void KavoCallController::markConnected()
     if (disposed_ || !isActive() || !media_->mediaReady()) return;
     armIceRestartRefill();
     if (phase_ == KavoCallPhase::connected) {
-        armTurnRefresh();
+        turn_->arm();
         return;
     }
     cancelConnectionTimeout();
     ringTimer_.stop();
     phase_ = KavoCallPhase::connected;
-    armTurnRefresh();
+    turn_->arm();
     connectedAt_ = clock_.now();
     duration_ = std::chrono::microseconds(0);
     durationTicker_.start(std::chrono::seconds(1), [this] { tickDuration(); });

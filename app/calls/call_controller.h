@@ -9,12 +9,15 @@
 #include "base/life_guard.h"
 #include "base/timestamp.h"
 #include "calls/call_bounded_ids.h"
+#include "calls/call_ice_negotiation.h"
 #include "calls/call_ice_servers.h"
 #include "calls/call_media_owner.h"
 #include "calls/call_network_config.h"
 #include "calls/call_one_shot.h"
 #include "calls/call_record.h"
 #include "calls/call_signal_reading.h"
+#include "calls/call_turn_refresh_owner.h"
+#include "calls/call_turn_refresher.h"
 
 #include <QObject>
 #include <QSet>
@@ -70,7 +73,7 @@ struct KavoCallHooks {
     std::function<QCoro::Task<std::shared_ptr<CallMediaStream>>(Json constraints)> getUserMedia;
 };
 
-class KavoCallController final : public QObject, private CallMediaOwner {
+class KavoCallController final : public QObject, private CallMediaOwner, private CallTurnRefreshOwner {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds ringTimeout{45};
@@ -84,8 +87,8 @@ public:
     static constexpr std::chrono::seconds iceRestartRefill{30};
     static constexpr int iceRestartsPerBudget = 2;
     static constexpr std::chrono::seconds stateReadBound{1};
-    static constexpr int turnRefreshFailuresAllowed = 3;
-    static constexpr std::size_t finishedRefreshIdsKept = 32;
+    static constexpr int turnRefreshFailuresAllowed = CallTurnRefresher::failuresAllowed;
+    static constexpr std::size_t finishedRefreshIdsKept = CallIceNegotiation::finishedRefreshIdsKept;
 
     // Fails with an ArgumentError when a required hook is missing.
     KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks, CallNetworkSettings network = {});
@@ -153,7 +156,7 @@ private:
     struct Current;
     friend struct Current;
 
-    // The owner interface of the media half.
+    // The owner interfaces of the media half and of the TURN refresh.
     [[nodiscard]] bool disposed() const override { return disposed_; }
     [[nodiscard]] bool callActive() const override { return isActive(); }
     [[nodiscard]] QString callId() const override { return callId_.value_or(QString()); }
@@ -164,12 +167,16 @@ private:
     void markConnected() override;
     void failCall(const QString& message) override;
     void sendCandidate(Json fields) override;
-    [[nodiscard]] std::optional<QString> localIceRefreshId() const override { return localIceRefreshId_; }
-    [[nodiscard]] int localIceRefreshSeq() const override { return localIceRefreshSeq_; }
+    [[nodiscard]] std::optional<QString> localIceRefreshId() const override { return negotiation_.localRefreshId; }
+    [[nodiscard]] int localIceRefreshSeq() const override { return negotiation_.localRefreshSeq; }
     void scheduleIceRecovery(bool immediate) override;
     void clearIceRecovery() override;
     void resetNegotiation() override;
     void notifyListeners() override;
+    [[nodiscard]] bool callConnected() const override { return phase_ == KavoCallPhase::connected; }
+    [[nodiscard]] bool outgoingCall() const override { return outgoing_; }
+    [[nodiscard]] std::uint64_t callGeneration() const override { return callGeneration_; }
+    [[nodiscard]] Timestamp serverNow() const override;
 
     // The life of a call (call_controller.cpp).
     [[nodiscard]] Current current() const;
@@ -194,41 +201,14 @@ private:
     void stopIceRestartRefill();
     [[nodiscard]] bool iceRecoveryRunning() const { return iceRecoveryDeadline_.isActive(); }
 
-    // TURN refresh (call_ice_refresh.cpp).
-    void armTurnRefresh(std::optional<std::chrono::microseconds> retryAfter = std::nullopt);
-    [[nodiscard]] bool mayStartTurnRefresh() const;
-    void refreshOwnedTurn(std::optional<QString> remoteId = std::nullopt, bool recovering = false);
-    QCoro::Task<void> runOwnedTurnRefresh(std::optional<QString> remoteId, bool recovering);
-    QCoro::Task<void> offerTurnRefresh(std::shared_ptr<CallTurnRefresh> refresh);
-    std::shared_ptr<CallTurnRefresh> beginTurnRefresh(const QString& id, std::shared_ptr<CallPeerConnection> connection,
-                                                      const CallTurnLease& lease);
-    [[nodiscard]] bool turnCurrent(const CallTurnRefresh& refresh) const;
-    [[nodiscard]] bool sameCallAs(const CallTurnRefresh& refresh) const;
-    // False when the refresh may not be committed (no longer current or without a configuration).
-    bool commitTurnRefresh(const std::shared_ptr<CallTurnRefresh>& refresh);
-    QCoro::Task<void> failTurnRefresh(std::shared_ptr<CallTurnRefresh> refresh, bool retry = true);
-    // The same, from a place that does not wait for it.
-    void dropTurnRefresh(const std::shared_ptr<CallTurnRefresh>& refresh, bool retry = true);
-    QCoro::Task<void> probeCallAfterTurnRefresh(std::shared_ptr<CallTurnRefresh> refresh);
-    void suspendTurnRefresh();
-    void rememberTurnRefresh(const QString& id);
-    void forgetTurnRefresh();
-    // The callee's side of a refresh offer: the refresh begun for it (none when the offer is to be left
-    // unanswered), then negotiation found stable and the fresh servers applied (fails on a step's error).
-    QCoro::Task<std::shared_ptr<CallTurnRefresh>> beginRefreshAnswer(QString refreshId, int sequence,
-                                                                     std::shared_ptr<CallPeerConnection> connection);
-    QCoro::Task<void> prepareRefreshAnswer(std::shared_ptr<CallTurnRefresh> refresh);
-    [[nodiscard]] bool turnRefreshInFlight() const { return turnRefresh_ != nullptr; }
-
     // The signals (call_signals.cpp).
     QCoro::Task<void> sendDirectSignal(Json payload, QString receiverId, QString receiverKey, QString callId,
                                        QString type, std::function<bool()> stillCurrent = {});
-    QCoro::Task<void> sendSignal(QString type, Json payload, std::function<bool()> stillCurrent = {});
+    QCoro::Task<void> sendSignal(QString type, Json payload, std::function<bool()> stillCurrent = {}) override;
     void notifyTermination(const QString& type);
     QCoro::Task<void> sendTermination(QString type, CallPeer peer, QString callId, std::uint64_t context,
                                       SharedTask<void> invite);
     QCoro::Task<void> runSync();
-    [[nodiscard]] Timestamp serverNow() const;
 
     // The received signals (call_received_signals.cpp).
     QCoro::Task<void> processSignal(CallDeliveredSignal signal, std::uint64_t context, CallOneShot contextChanged, QSet<QString> ended);
@@ -248,6 +228,9 @@ private:
     Clock& clock_;
     CallMediaStack& stack_;
     KavoCallHooks hooks_;
+    CallIceNegotiation negotiation_;
+    // Goes after the network and the media, which it refers to but never touches when it goes.
+    std::unique_ptr<CallTurnRefresher> turn_;
     std::unique_ptr<CallNetwork> network_;
     std::unique_ptr<CallMedia> media_;
 
@@ -277,34 +260,11 @@ private:
     bool syncAgain_ = false;
     std::chrono::microseconds serverClockOffset_{0};
 
-    bool answering_ = false;
-    bool iceNegotiating_ = false;
-    bool peerIceRefresh_ = false;
-    std::optional<QString> localIceRefreshId_;
-    int localIceRefreshSeq_ = 0;
-    std::optional<QString> remoteIceRefreshId_;
-    int remoteIceRefreshSeq_ = 0;
-    std::optional<QString> pendingIceRefreshId_;
-    int pendingIceRefreshSeq_ = 0;
-    CallBoundedIds finishedIceRefreshIds_{finishedRefreshIdsKept};
-    // Server time.
-    std::optional<Timestamp> peerRefreshNotBefore_;
-
     ClockTimer iceRecoveryDeadline_;
     ClockTimer iceRestartTimer_;
     ClockTimer iceRestartRefillTimer_;
     std::uint64_t iceRecoveryGeneration_ = 0;
     int iceRestartAttempts_ = 0;
-
-    ClockTimer turnRefreshTimer_;
-    ClockTimer turnRefreshDeadline_;
-    std::shared_ptr<CallTurnRefresh> turnRefresh_;
-    std::uint64_t turnRefreshGeneration_ = 0;
-    int turnRefreshFailures_ = 0;
-    bool turnRefreshBroken_ = false;
-    bool relayProbeRunning_ = false;
-    // The configuration of the callee's own request, kept for the answer to the caller's offer.
-    std::optional<CallNetworkConfig> keptRefreshConfig_;
 
     LifeGuard life_;
 };

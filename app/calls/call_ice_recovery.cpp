@@ -20,7 +20,7 @@ bool KavoCallController::recoveryCurrent(const std::shared_ptr<CallPeerConnectio
 
 void KavoCallController::scheduleIceRecovery(bool immediate)
 {
-    if (turnRefresh_ && !turnRefresh_->recovering) return;
+    if (turn_->running() && !turn_->running()->recovering) return;
     const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
     if (!connection || disposed_ || !isActive()) return;
     const QString id = callId_.value_or(QString());
@@ -33,7 +33,7 @@ void KavoCallController::scheduleIceRecovery(bool immediate)
         });
         emit changed();
     }
-    if (connectedAt_ && media_->mediaReady() && !iceNegotiating_ && iceRestartAttempts_ < iceRestartsPerBudget &&
+    if (connectedAt_ && media_->mediaReady() && !negotiation_.iceNegotiating && iceRestartAttempts_ < iceRestartsPerBudget &&
         !iceRestartTimer_.isActive()) {
         iceRestartTimer_.start(immediate ? std::chrono::seconds(0) : iceRestartDelay, [this, connection, id] {
             if (!recoveryCurrent(connection, id)) return;
@@ -44,14 +44,14 @@ void KavoCallController::scheduleIceRecovery(bool immediate)
 
 QCoro::Task<void> KavoCallController::recoverIce(std::shared_ptr<CallPeerConnection> connection, QString id)
 {
-    if (!recoveryCurrent(connection, id) || iceNegotiating_ || iceRestartAttempts_ >= iceRestartsPerBudget) co_return;
-    if (network_->turnLease() && peerIceRefresh_) {
+    if (!recoveryCurrent(connection, id) || negotiation_.iceNegotiating || iceRestartAttempts_ >= iceRestartsPerBudget) co_return;
+    if (network_->turnLease() && negotiation_.peerIceRefresh) {
         ++iceRestartAttempts_;
-        refreshOwnedTurn(newId(QStringLiteral("ice")), true);
+        turn_->refreshOwned(newId(QStringLiteral("ice")), true);
         co_return;
     }
     ++iceRestartAttempts_;
-    iceNegotiating_ = true;
+    negotiation_.iceNegotiating = true;
     emit changed();
     const LifeGuard::Watch alive = life_.watch();
     bool failed = false;
@@ -72,7 +72,7 @@ QCoro::Task<void> KavoCallController::recoverIce(std::shared_ptr<CallPeerConnect
     }
     if (!alive.alive()) co_return;
     if (failed && recoveryCurrent(connection, id)) {
-        iceNegotiating_ = false;
+        negotiation_.iceNegotiating = false;
         emit changed();
     }
 }
@@ -131,7 +131,7 @@ void KavoCallController::clearIceRecovery()
     const bool wasRunning = iceRecoveryDeadline_.isActive() || iceRestartTimer_.isActive();
     iceRecoveryDeadline_.stop();
     iceRestartTimer_.stop();
-    if (!turnRefresh_) iceNegotiating_ = false;
+    if (!turn_->running()) negotiation_.iceNegotiating = false;
     if (wasRunning && !disposed_) emit changed();
 }
 
@@ -143,7 +143,7 @@ void KavoCallController::armIceRestartRefill()
     const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
     iceRestartRefillTimer_.start(iceRestartRefill, [this, id, connection] {
         if (phase_ == KavoCallPhase::connected && callId_ == id && media_->peerConnection() == connection &&
-            !iceRecoveryDeadline_.isActive() && !iceNegotiating_)
+            !iceRecoveryDeadline_.isActive() && !negotiation_.iceNegotiating)
             iceRestartAttempts_ = 0;
     });
 }

@@ -159,7 +159,7 @@ void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QS
     callId_ = id;
     video_ = isTrue(inner, "video");
     outgoing_ = false;
-    peerIceRefresh_ = speaksRefreshProtocol(inner);
+    negotiation_.peerIceRefresh = speaksRefreshProtocol(inner);
     const Json* burn = jsonMember(inner, "burn_after_read");
     burnAfterRead_ = burn && burn->is_boolean() ? burn->get<bool>() : hooks_.defaultBurnAfterRead();
     connectedAt_.reset();
@@ -187,16 +187,16 @@ QCoro::Task<void> KavoCallController::receiveOffer(Json inner)
         refresh = refreshId(inner);
         const Json* seq = jsonMember(inner, "ice_refresh_seq");
         const std::optional<std::int64_t> value = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
-        if (!value || *value <= remoteIceRefreshSeq_ || *value > maxRefreshSequence) co_return;
+        if (!value || *value <= negotiation_.remoteRefreshSeq || *value > maxRefreshSequence) co_return;
         sequence = static_cast<int>(*value);
     }
-    if (answering_) co_return;
+    if (negotiation_.answering) co_return;
     if (credential) {
-        if (!peerIceRefresh_ || !refresh || !network_->turnLease()) co_return;
-    } else if (phase_ == KavoCallPhase::connected && remoteIceRefreshSeq_ >= 1) {
+        if (!negotiation_.peerIceRefresh || !refresh || !network_->turnLease()) co_return;
+    } else if (phase_ == KavoCallPhase::connected && negotiation_.remoteRefreshSeq >= 1) {
         co_return;
     }
-    if (refresh && finishedIceRefreshIds_.contains(*refresh)) co_return;
+    if (refresh && negotiation_.finishedRefreshIds.contains(*refresh)) co_return;
     const QString sdp = textOf(inner, "sdp");
     if (sdp.isEmpty()) co_return;
     const QString sdpType = textOf(inner, "sdp_type");
@@ -205,21 +205,21 @@ QCoro::Task<void> KavoCallController::receiveOffer(Json inner)
     description["type"] = (sdpType.isEmpty() ? QStringLiteral("offer") : sdpType).toStdString();
     media_->receivedOffer = description;
     media_->pendingOffer = description;
-    pendingIceRefreshId_ = refresh;
-    pendingIceRefreshSeq_ = credential ? sequence : 0;
-    if (credential) remoteIceRefreshSeq_ = sequence;
+    negotiation_.pendingRefreshId = refresh;
+    negotiation_.pendingRefreshSeq = credential ? sequence : 0;
+    if (credential) negotiation_.remoteRefreshSeq = sequence;
     if ((phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected) && media_->mediaReady())
         co_await answerPendingOffer();
 }
 
 void KavoCallController::receiveAccept(const Json& inner)
 {
-    if (speaksRefreshProtocol(inner)) peerIceRefresh_ = true;
+    if (speaksRefreshProtocol(inner)) negotiation_.peerIceRefresh = true;
     if (isTrue(inner, "credential_refresh")) {
         const std::optional<QString> refresh = refreshId(inner);
-        if (outgoing_ && refresh && peerIceRefresh_ && network_->turnLease() &&
-            !finishedIceRefreshIds_.contains(*refresh) && (!peerRefreshNotBefore_ || !(*peerRefreshNotBefore_ > serverNow())))
-            refreshOwnedTurn(*refresh);
+        if (outgoing_ && refresh && negotiation_.peerIceRefresh && network_->turnLease() &&
+            !negotiation_.finishedRefreshIds.contains(*refresh) && (!negotiation_.peerRefreshNotBefore || !(*negotiation_.peerRefreshNotBefore > serverNow())))
+            turn_->refreshOwned(*refresh);
         return;
     }
     if (phase_ == KavoCallPhase::outgoingRinging) {
@@ -234,8 +234,8 @@ void KavoCallController::receiveAccept(const Json& inner)
 
 QCoro::Task<void> KavoCallController::receiveAnswer(Json inner, std::uint64_t callGeneration)
 {
-    if (speaksRefreshProtocol(inner)) peerIceRefresh_ = true;
-    const std::shared_ptr<CallTurnRefresh> turn = turnRefresh_;
+    if (speaksRefreshProtocol(inner)) negotiation_.peerIceRefresh = true;
+    const std::shared_ptr<CallTurnRefresh> turn = turn_->running();
     if (turn) {
         const Json* seq = jsonMember(inner, "ice_refresh_seq");
         const std::optional<std::int64_t> sequence = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
@@ -261,10 +261,10 @@ QCoro::Task<void> KavoCallController::receiveAnswer(Json inner, std::uint64_t ca
     }
     if (!alive.alive()) co_return;
     const bool still = !failure && !disposed_ && isActive() && callId_ == id && callGeneration_ == callGeneration &&
-                       media_->peerConnection() == connection && (!turn || turnCurrent(*turn));
+                       media_->peerConnection() == connection && (!turn || turn_->current(*turn));
     if (!still) {
         if (turn) {
-            auto failing = failTurnRefresh(turn, true);
+            auto failing = turn_->fail(turn, true);
             co_await std::move(failing);
             co_return;
         }
@@ -273,11 +273,11 @@ QCoro::Task<void> KavoCallController::receiveAnswer(Json inner, std::uint64_t ca
     }
     if (turn) {
         turn->localOfferApplied = false;
-        remoteIceRefreshId_ = turn->iceRefreshId;
-        remoteIceRefreshSeq_ = turn->iceRefreshSeq;
+        negotiation_.remoteRefreshId = turn->iceRefreshId;
+        negotiation_.remoteRefreshSeq = turn->iceRefreshSeq;
     }
     media_->setRemoteDescriptionApplied(true);
-    iceNegotiating_ = false;
+    negotiation_.iceNegotiating = false;
     try {
         auto flushing = turnNative(turn, media_->flushPendingCandidates());
         co_await std::move(flushing);
@@ -285,12 +285,12 @@ QCoro::Task<void> KavoCallController::receiveAnswer(Json inner, std::uint64_t ca
         failure = std::current_exception();
     }
     if (!alive.alive()) co_return;
-    if (turn && (failure || !commitTurnRefresh(turn))) {
-        auto failing = failTurnRefresh(turn, true);
+    if (turn && (failure || !turn_->commit(turn))) {
+        auto failing = turn_->fail(turn, true);
         co_await std::move(failing);
         co_return;
     }
-    armTurnRefresh();
+    turn_->arm();
     emit changed();
     if (failure) std::rethrow_exception(failure);
 }
@@ -302,11 +302,11 @@ QCoro::Task<void> KavoCallController::receiveCandidate(Json inner)
     const Json* presentedId = jsonMember(inner, "ice_refresh_id");
     const std::optional<QString> presented = presentedId ? jsonString(*presentedId) : std::nullopt;
     // The running refresh's candidates, else those of the negotiation in force.
-    const std::optional<QString> expected = turnRefresh_ ? std::optional<QString>(turnRefresh_->iceRefreshId) : remoteIceRefreshId_;
+    const std::optional<QString> expected = turn_->running() ? std::optional<QString>(turn_->running()->iceRefreshId) : negotiation_.remoteRefreshId;
     if (presented != expected) co_return;
     if (expected) {
         const Json* seq = jsonMember(inner, "ice_refresh_seq");
-        if (!seq || jsonInt64(*seq) != (turnRefresh_ ? turnRefresh_->iceRefreshSeq : remoteIceRefreshSeq_)) co_return;
+        if (!seq || jsonInt64(*seq) != (turn_->running() ? turn_->running()->iceRefreshSeq : negotiation_.remoteRefreshSeq)) co_return;
     }
     const Json* index = jsonMember(inner, "sdp_mline_index");
     std::optional<std::int64_t> line = index && index->is_number() ? jsonInt64(*index) : std::nullopt;
