@@ -58,7 +58,7 @@ void require(const std::function<T>& hook, const char* name)
 KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks,
                                        CallNetworkSettings network)
     : clock_(clock), stack_(stack), hooks_(std::move(hooks)), ringTimer_(clock), connectTimer_(clock),
-      durationTicker_(clock), iceRecoveryDeadline_(clock), iceRestartTimer_(clock), iceRestartRefillTimer_(clock)
+      durationTicker_(clock)
 {
     require(hooks_.getJson, "getJson");
     require(hooks_.postJson, "postJson");
@@ -87,6 +87,8 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
     media_ = std::make_unique<CallMedia>(clock_, stack_, *network_, static_cast<CallMediaOwner&>(*this));
     turn_ = std::make_unique<CallTurnRefresher>(clock_, *network_, *media_, negotiation_,
                                                 static_cast<CallTurnRefreshOwner&>(*this), life_);
+    recovery_ = std::make_unique<CallIceRecovery>(clock_, *network_, *media_, negotiation_, *turn_,
+                                                  static_cast<CallIceRecoveryOwner&>(*this), life_);
 }
 
 KavoCallController::~KavoCallController()
@@ -115,7 +117,7 @@ CallVideoRenderer& KavoCallController::remoteRenderer() const { return media_->r
 bool KavoCallController::awaitingPeerSignal() const
 {
     return phase_ == KavoCallPhase::outgoingRinging || phase_ == KavoCallPhase::connecting ||
-           (phase_ == KavoCallPhase::connected && (negotiation_.iceNegotiating || iceRecoveryRunning() || turn_->running()));
+           (phase_ == KavoCallPhase::connected && (negotiation_.iceNegotiating || recovery_->running() || turn_->running()));
 }
 
 const std::optional<CallTurnLease>& KavoCallController::turnLease() const { return network_->turnLease(); }
@@ -154,13 +156,17 @@ void KavoCallController::sendCandidate(Json fields)
     }(this, std::move(fields));
 }
 
+void KavoCallController::scheduleIceRecovery(bool immediate) { recovery_->schedule(immediate); }
+
+void KavoCallController::clearIceRecovery() { recovery_->clear(); }
+
 void KavoCallController::resetNegotiation()
 {
     turn_->forget();
     cancelConnectionTimeout();
     clearIceRecovery();
-    stopIceRestartRefill();
-    iceRestartAttempts_ = 0;
+    recovery_->stopRefill();
+    recovery_->resetBudget();
     negotiation_.iceNegotiating = false;
     negotiation_.answering = false;
 }
@@ -364,7 +370,7 @@ QCoro::Task<void> KavoCallController::answerPendingOffer()
 void KavoCallController::markConnected()
 {
     if (disposed_ || !isActive() || !media_->mediaReady()) return;
-    armIceRestartRefill();
+    recovery_->armRefill();
     if (phase_ == KavoCallPhase::connected) {
         turn_->arm();
         return;
@@ -572,7 +578,7 @@ void KavoCallController::dispose()
     durationTicker_.stop();
     connectTimer_.stop();
     clearIceRecovery();
-    stopIceRestartRefill();
+    recovery_->stopRefill();
     fireAndForget(
         [](CallMedia* media, LifeGuard::Watch alive) -> QCoro::Task<void> {
             try {

@@ -10,6 +10,8 @@
 #include "base/timestamp.h"
 #include "calls/call_bounded_ids.h"
 #include "calls/call_ice_negotiation.h"
+#include "calls/call_ice_recovery.h"
+#include "calls/call_ice_recovery_owner.h"
 #include "calls/call_ice_servers.h"
 #include "calls/call_media_owner.h"
 #include "calls/call_network_config.h"
@@ -73,7 +75,10 @@ struct KavoCallHooks {
     std::function<QCoro::Task<std::shared_ptr<CallMediaStream>>(Json constraints)> getUserMedia;
 };
 
-class KavoCallController final : public QObject, private CallMediaOwner, private CallTurnRefreshOwner {
+class KavoCallController final : public QObject,
+                                 private CallMediaOwner,
+                                 private CallTurnRefreshOwner,
+                                 private CallIceRecoveryOwner {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds ringTimeout{45};
@@ -156,7 +161,7 @@ private:
     struct Current;
     friend struct Current;
 
-    // The owner interfaces of the media half and of the TURN refresh.
+    // The owner interfaces of the media half, the TURN refresh and the ICE recovery.
     [[nodiscard]] bool disposed() const override { return disposed_; }
     [[nodiscard]] bool callActive() const override { return isActive(); }
     [[nodiscard]] QString callId() const override { return callId_.value_or(QString()); }
@@ -191,16 +196,6 @@ private:
     void rememberFinishedCall(const QString& callId);
     void tickDuration();
 
-    // ICE recovery (call_ice_recovery.cpp).
-    [[nodiscard]] bool recoveryCurrent(const std::shared_ptr<CallPeerConnection>& connection, const QString& id) const;
-    QCoro::Task<void> recoverIce(std::shared_ptr<CallPeerConnection> connection, QString id);
-    QCoro::Task<void> restartIceAsCaller(std::shared_ptr<CallPeerConnection> connection, QString id);
-    QCoro::Task<void> checkRecoveryDeadline(std::shared_ptr<CallPeerConnection> connection, QString id,
-                                            std::uint64_t generation);
-    void armIceRestartRefill();
-    void stopIceRestartRefill();
-    [[nodiscard]] bool iceRecoveryRunning() const { return iceRecoveryDeadline_.isActive(); }
-
     // The signals (call_signals.cpp).
     QCoro::Task<void> sendDirectSignal(Json payload, QString receiverId, QString receiverKey, QString callId,
                                        QString type, std::function<bool()> stillCurrent = {});
@@ -229,8 +224,9 @@ private:
     CallMediaStack& stack_;
     KavoCallHooks hooks_;
     CallIceNegotiation negotiation_;
-    // Goes after the network and the media, which it refers to but never touches when it goes.
+    // These go after the network and the media, which they refer to but never touch when they go.
     std::unique_ptr<CallTurnRefresher> turn_;
+    std::unique_ptr<CallIceRecovery> recovery_;
     std::unique_ptr<CallNetwork> network_;
     std::unique_ptr<CallMedia> media_;
 
@@ -259,12 +255,6 @@ private:
     bool syncRunning_ = false;
     bool syncAgain_ = false;
     std::chrono::microseconds serverClockOffset_{0};
-
-    ClockTimer iceRecoveryDeadline_;
-    ClockTimer iceRestartTimer_;
-    ClockTimer iceRestartRefillTimer_;
-    std::uint64_t iceRecoveryGeneration_ = 0;
-    int iceRestartAttempts_ = 0;
 
     LifeGuard life_;
 };
