@@ -85,6 +85,7 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
     networkHooks.serverClockOffset = [this] { return serverClockOffset_; };
     network_ = std::make_unique<CallNetwork>(clock_, std::move(network), std::move(networkHooks));
     media_ = std::make_unique<CallMedia>(clock_, stack_, *network_, static_cast<CallMediaOwner&>(*this));
+    controls_ = std::make_unique<CallMediaControls>(*media_);
     turn_ = std::make_unique<CallTurnRefresher>(clock_, *network_, *media_, negotiation_,
                                                 static_cast<CallTurnRefreshOwner&>(*this), life_);
     recovery_ = std::make_unique<CallIceRecovery>(clock_, *network_, *media_, negotiation_, *turn_,
@@ -105,14 +106,6 @@ bool KavoCallController::isActive() const
            phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected;
 }
 
-bool KavoCallController::muted() const { return media_->switches().muted; }
-bool KavoCallController::speakerOn() const { return media_->switches().speakerOn; }
-bool KavoCallController::cameraOn() const { return media_->switches().cameraOn; }
-bool KavoCallController::frontCamera() const { return media_->switches().frontCamera; }
-bool KavoCallController::torchAvailable() const { return media_->switches().torchAvailable; }
-bool KavoCallController::torchOn() const { return media_->switches().torchOn; }
-CallVideoRenderer& KavoCallController::localRenderer() const { return media_->localRenderer(); }
-CallVideoRenderer& KavoCallController::remoteRenderer() const { return media_->remoteRenderer(); }
 
 bool KavoCallController::awaitingPeerSignal() const
 {
@@ -180,12 +173,6 @@ void KavoCallController::notifyCallPolicyChanged()
 }
 
 void KavoCallController::invalidateNetworkCache(bool contextChanged) { network_->invalidateNetworkCache(contextChanged); }
-
-QCoro::Task<void> KavoCallController::toggleMute() { return media_->toggleMute(); }
-QCoro::Task<void> KavoCallController::toggleSpeaker() { return media_->toggleSpeaker(); }
-QCoro::Task<void> KavoCallController::toggleCamera() { return media_->toggleCamera(); }
-QCoro::Task<void> KavoCallController::switchCamera() { return media_->switchCamera(); }
-QCoro::Task<void> KavoCallController::toggleTorch() { return media_->toggleTorch(); }
 
 QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
 {

@@ -13,6 +13,7 @@
 #include "calls/call_ice_recovery.h"
 #include "calls/call_ice_recovery_owner.h"
 #include "calls/call_ice_servers.h"
+#include "calls/call_media_controls.h"
 #include "calls/call_media_owner.h"
 #include "calls/call_network_config.h"
 #include "calls/call_one_shot.h"
@@ -41,7 +42,6 @@ class CallMediaStream;
 class CallNetwork;
 class CallPeerConnection;
 class CallTurnLease;
-class CallVideoRenderer;
 struct CallTurnRefresh;
 
 enum class KavoCallPhase { idle, outgoingRinging, incomingRinging, connecting, connected, ended, failed };
@@ -111,14 +111,8 @@ public:
     [[nodiscard]] std::chrono::microseconds duration() const { return duration_; }
     [[nodiscard]] const std::optional<QString>& errorText() const { return errorText_; }
     [[nodiscard]] std::optional<Timestamp> ringDeadline() const { return ringDeadline_; }
-    [[nodiscard]] bool muted() const;
-    [[nodiscard]] bool speakerOn() const;
-    [[nodiscard]] bool cameraOn() const;
-    [[nodiscard]] bool frontCamera() const;
-    [[nodiscard]] bool torchAvailable() const;
-    [[nodiscard]] bool torchOn() const;
-    [[nodiscard]] CallVideoRenderer& localRenderer() const;
-    [[nodiscard]] CallVideoRenderer& remoteRenderer() const;
+    // The user's switches and the video renderers of the call.
+    [[nodiscard]] CallMediaControls& mediaControls() const { return *controls_; }
     // Signals are polled fast while this holds: during negotiation, ICE recovery and a TURN refresh.
     [[nodiscard]] bool awaitingPeerSignal() const;
     // The TURN lease in force for the running call.
@@ -140,12 +134,6 @@ public:
     QCoro::Task<void> syncSignals();
     void invalidateNetworkCache(bool contextChanged = true);
     void notifyCallPolicyChanged();
-
-    QCoro::Task<void> toggleMute();
-    QCoro::Task<void> toggleSpeaker();
-    QCoro::Task<void> toggleCamera();
-    QCoro::Task<void> switchCamera();
-    QCoro::Task<void> toggleTorch();
 
     // A new id: the prefix, a hyphen and 18 secure random bytes in base64url without "=".
     [[nodiscard]] static QString newId(const QString& prefix);
@@ -229,6 +217,7 @@ private:
     std::unique_ptr<CallIceRecovery> recovery_;
     std::unique_ptr<CallNetwork> network_;
     std::unique_ptr<CallMedia> media_;
+    std::unique_ptr<CallMediaControls> controls_;
 
     KavoCallPhase phase_ = KavoCallPhase::idle;
     std::optional<CallPeer> peer_;
