@@ -5,7 +5,6 @@
 #include "base/json.h"
 #include "calls/call_media.h"
 #include "calls/call_network.h"
-#include "calls/call_turn_refresh.h"
 #include "calls/call_waits.h"
 #include "platform/call_media_stack.h"
 
@@ -90,6 +89,8 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
                                                 static_cast<CallTurnRefreshOwner&>(*this), life_);
     recovery_ = std::make_unique<CallIceRecovery>(clock_, *network_, *media_, negotiation_, *turn_,
                                                   static_cast<CallIceRecoveryOwner&>(*this), life_);
+    negotiator_ = std::make_unique<CallNegotiator>(*network_, *media_, negotiation_, *turn_,
+                                                   static_cast<CallNegotiatorOwner&>(*this), life_);
 }
 
 KavoCallController::~KavoCallController()
@@ -259,99 +260,11 @@ QCoro::Task<void> KavoCallController::acceptIncoming()
         auto preparing = media_->preparePeerConnection();
         co_await std::move(preparing);
         if (!holds()) co_return;
-        if (media_->pendingOffer) co_await awaitCallSetup(SharedTask<void>(answerPendingOffer()), reset);
+        if (media_->pendingOffer) co_await awaitCallSetup(SharedTask<void>(negotiator_->answerPendingOffer()), reset);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure && holds() && phase_ == KavoCallPhase::connecting) co_await fail(errorTextOf(failure));
-}
-
-QCoro::Task<void> KavoCallController::answerPendingOffer()
-{
-    if (negotiation_.answering) co_return;
-    const std::optional<Json> offer = media_->pendingOffer;
-    const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
-    const std::optional<QString> id = callId_;
-    const std::optional<QString> refresh = negotiation_.pendingRefreshId;
-    const int sequence = negotiation_.pendingRefreshSeq;
-    const LifeGuard::Watch alive = life_.watch();
-    // The TURN refresh this answer carries out, once begun.
-    auto turn = std::make_shared<std::shared_ptr<CallTurnRefresh>>();
-    const auto still = [this, alive, id, connection, turn] {
-        return alive.alive() && !disposed_ && isActive() && callId_ == id && media_->peerConnection() == connection &&
-               (!*turn || turn_->current(**turn));
-    };
-    if (!offer || !connection || !media_->mediaReady() || !still()) co_return;
-
-    negotiation_.answering = true;
-    media_->pendingOffer.reset();
-    negotiation_.pendingRefreshId.reset();
-    std::exception_ptr failure;
-    bool committed = false;
-    try {
-        bool ready = true;
-        if (refresh) {
-            auto beginning = turn_->beginAnswer(*refresh, sequence, connection);
-            *turn = co_await std::move(beginning);
-            ready = *turn != nullptr;
-            if (ready) {
-                auto preparing = turn_->prepareAnswer(*turn);
-                co_await std::move(preparing);
-            }
-        }
-        if (ready && still()) {
-            const CallSessionDescription remote{jsonString((*offer)["sdp"]).value_or(QString()),
-                                                jsonString((*offer)["type"]).value_or(QStringLiteral("offer"))};
-            auto applying = turnNative(*turn, connection->setRemoteDescription(remote));
-            co_await std::move(applying);
-            if (*turn) (*turn)->remoteOfferApplied = true;
-            if (still()) {
-                negotiation_.remoteRefreshId = refresh;
-                media_->setRemoteDescriptionApplied(true);
-                auto flushing = turnNative(*turn, media_->flushPendingCandidates());
-                co_await std::move(flushing);
-            }
-            std::optional<CallSessionDescription> answer;
-            if (still()) {
-                const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", video_}};
-                auto creating = turnNative(*turn, connection->createAnswer(constraints));
-                answer = co_await std::move(creating);
-            }
-            if (answer && still()) {
-                negotiation_.localRefreshId = refresh;
-                if (refresh) negotiation_.localRefreshSeq = sequence;
-                auto setting = turnNative(*turn, connection->setLocalDescription(*answer));
-                co_await std::move(setting);
-                if (*turn) (*turn)->remoteOfferApplied = false;
-            }
-            if (answer && still()) {
-                Json fields = Json::object();
-                fields["ice_refresh_protocol"] = 1;
-                if (refresh) {
-                    fields["credential_refresh"] = true;
-                    fields["ice_refresh_id"] = refresh->toStdString();
-                    fields["ice_refresh_seq"] = sequence;
-                }
-                fields["video"] = video_;
-                fields["sdp"] = answer->sdp.toStdString();
-                fields["sdp_type"] = answer->type.toStdString();
-                auto sending = sendSignal(QStringLiteral("answer"), std::move(fields), still);
-                co_await std::move(sending);
-                if (*turn && still()) committed = turn_->commit(*turn);
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.alive()) co_return;
-    // A refresh that did not commit is rolled back and retried; its failure never fails the call.
-    if (*turn && !committed) {
-        auto failing = turn_->fail(*turn, true);
-        co_await std::move(failing);
-        if (!alive.alive()) co_return;
-    }
-    if (callId_ == id) negotiation_.answering = false;
-    if (failure && !refresh) std::rethrow_exception(failure);
 }
 
 void KavoCallController::markConnected()

@@ -15,6 +15,8 @@
 #include "calls/call_ice_servers.h"
 #include "calls/call_media_controls.h"
 #include "calls/call_media_owner.h"
+#include "calls/call_negotiator.h"
+#include "calls/call_negotiator_owner.h"
 #include "calls/call_network_config.h"
 #include "calls/call_one_shot.h"
 #include "calls/call_record.h"
@@ -78,7 +80,8 @@ struct KavoCallHooks {
 class KavoCallController final : public QObject,
                                  private CallMediaOwner,
                                  private CallTurnRefreshOwner,
-                                 private CallIceRecoveryOwner {
+                                 private CallIceRecoveryOwner,
+                                 private CallNegotiatorOwner {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds ringTimeout{45};
@@ -149,7 +152,7 @@ private:
     struct Current;
     friend struct Current;
 
-    // The owner interfaces of the media half, the TURN refresh and the ICE recovery.
+    // The owner interfaces of the media half, the TURN refresh, the ICE recovery and the negotiation.
     [[nodiscard]] bool disposed() const override { return disposed_; }
     [[nodiscard]] bool callActive() const override { return isActive(); }
     [[nodiscard]] QString callId() const override { return callId_.value_or(QString()); }
@@ -167,13 +170,16 @@ private:
     void resetNegotiation() override;
     void notifyListeners() override;
     [[nodiscard]] bool callConnected() const override { return phase_ == KavoCallPhase::connected; }
+    [[nodiscard]] bool callAccepted() const override
+    {
+        return phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected;
+    }
     [[nodiscard]] bool outgoingCall() const override { return outgoing_; }
     [[nodiscard]] std::uint64_t callGeneration() const override { return callGeneration_; }
     [[nodiscard]] Timestamp serverNow() const override;
 
     // The life of a call (call_controller.cpp).
     [[nodiscard]] Current current() const;
-    QCoro::Task<void> answerPendingOffer();
     QCoro::Task<void> fail(QString errorText);
     QCoro::Task<void> finish(KavoCallPhase phase, std::optional<CallOutcome> outcome);
     void timeoutCall();
@@ -198,10 +204,7 @@ private:
     QCoro::Task<void> receiveInvite(Json inner, CallPeer peer, QString callId, QString createdAt,
                                     std::uint64_t callGeneration, QSet<QString> ended);
     void startRinging(const Json& inner, CallPeer peer, const QString& callId, std::optional<Timestamp> serverDeadline);
-    QCoro::Task<void> receiveOffer(Json inner);
     void receiveAccept(const Json& inner);
-    QCoro::Task<void> receiveAnswer(Json inner, std::uint64_t callGeneration);
-    QCoro::Task<void> receiveCandidate(Json inner);
 
     // The records (call_records.cpp).
     [[nodiscard]] std::optional<CallRecord> recordOfFinishedCall(std::optional<CallOutcome> outcome);
@@ -215,6 +218,7 @@ private:
     // These go after the network and the media, which they refer to but never touch when they go.
     std::unique_ptr<CallTurnRefresher> turn_;
     std::unique_ptr<CallIceRecovery> recovery_;
+    std::unique_ptr<CallNegotiator> negotiator_;
     std::unique_ptr<CallNetwork> network_;
     std::unique_ptr<CallMedia> media_;
     std::unique_ptr<CallMediaControls> controls_;

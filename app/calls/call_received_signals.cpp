@@ -6,7 +6,6 @@
 #include "base/json.h"
 #include "calls/call_media.h"
 #include "calls/call_network.h"
-#include "calls/call_turn_refresh.h"
 #include "calls/call_waits.h"
 #include "platform/call_media_stack.h"
 
@@ -15,14 +14,6 @@
 namespace kavo {
 
 namespace {
-
-constexpr std::int64_t maxRefreshSequence = 1'000'000;
-
-bool speaksRefreshProtocol(const Json& inner)
-{
-    const Json* protocol = jsonMember(inner, "ice_refresh_protocol");
-    return protocol && jsonInt64(*protocol) == 1;
-}
 
 // A failed look-up counts as no record: an invitation that should ring is not lost to it.
 QCoro::Task<bool> recordStoredOrUnknown(std::function<QCoro::Task<bool>(QString)> lookUp, QString callId)
@@ -98,13 +89,13 @@ QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, 
     }
     if (!isActive() || callGeneration_ != callGeneration || callId_ != id || !peer_ || peer_->id != senderId) co_return;
     if (type == QLatin1String("offer")) {
-        co_await receiveOffer(inner);
+        co_await negotiator_->receiveOffer(inner);
     } else if (type == QLatin1String("accept")) {
         receiveAccept(inner);
     } else if (type == QLatin1String("answer")) {
-        co_await receiveAnswer(inner, callGeneration);
+        co_await negotiator_->receiveAnswer(inner, callGeneration);
     } else if (type == QLatin1String("candidate")) {
-        co_await receiveCandidate(inner);
+        co_await negotiator_->receiveCandidate(inner);
     } else if (type == QLatin1String("reject")) {
         co_await finish(KavoCallPhase::ended, CallOutcome::declined);
     } else if (type == QLatin1String("busy")) {
@@ -177,41 +168,6 @@ void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QS
     emit changed();
 }
 
-QCoro::Task<void> KavoCallController::receiveOffer(Json inner)
-{
-    if (outgoing_) co_return;
-    const bool credential = isTrue(inner, "credential_refresh");
-    std::optional<QString> refresh;
-    int sequence = 0;
-    if (credential) {
-        refresh = refreshId(inner);
-        const Json* seq = jsonMember(inner, "ice_refresh_seq");
-        const std::optional<std::int64_t> value = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
-        if (!value || *value <= negotiation_.remoteRefreshSeq || *value > maxRefreshSequence) co_return;
-        sequence = static_cast<int>(*value);
-    }
-    if (negotiation_.answering) co_return;
-    if (credential) {
-        if (!negotiation_.peerIceRefresh || !refresh || !network_->turnLease()) co_return;
-    } else if (phase_ == KavoCallPhase::connected && negotiation_.remoteRefreshSeq >= 1) {
-        co_return;
-    }
-    if (refresh && negotiation_.finishedRefreshIds.contains(*refresh)) co_return;
-    const QString sdp = textOf(inner, "sdp");
-    if (sdp.isEmpty()) co_return;
-    const QString sdpType = textOf(inner, "sdp_type");
-    Json description = Json::object();
-    description["sdp"] = sdp.toStdString();
-    description["type"] = (sdpType.isEmpty() ? QStringLiteral("offer") : sdpType).toStdString();
-    media_->receivedOffer = description;
-    media_->pendingOffer = description;
-    negotiation_.pendingRefreshId = refresh;
-    negotiation_.pendingRefreshSeq = credential ? sequence : 0;
-    if (credential) negotiation_.remoteRefreshSeq = sequence;
-    if ((phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected) && media_->mediaReady())
-        co_await answerPendingOffer();
-}
-
 void KavoCallController::receiveAccept(const Json& inner)
 {
     if (speaksRefreshProtocol(inner)) negotiation_.peerIceRefresh = true;
@@ -230,91 +186,6 @@ void KavoCallController::receiveAccept(const Json& inner)
     } else if (outgoing_ && connectedAt_ && isTrue(inner, "restart_ice")) {
         scheduleIceRecovery(true);
     }
-}
-
-QCoro::Task<void> KavoCallController::receiveAnswer(Json inner, std::uint64_t callGeneration)
-{
-    if (speaksRefreshProtocol(inner)) negotiation_.peerIceRefresh = true;
-    const std::shared_ptr<CallTurnRefresh> turn = turn_->running();
-    if (turn) {
-        const Json* seq = jsonMember(inner, "ice_refresh_seq");
-        const std::optional<std::int64_t> sequence = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
-        if (turn->cancelled || refreshId(inner) != turn->iceRefreshId || sequence != turn->iceRefreshSeq ||
-            !isTrue(inner, "credential_refresh"))
-            co_return;
-    } else if (isTrue(inner, "credential_refresh")) {
-        co_return;
-    }
-    const QString sdp = textOf(inner, "sdp");
-    const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
-    if (sdp.isEmpty() || !connection) co_return;
-    const QString sdpType = textOf(inner, "sdp_type");
-    const LifeGuard::Watch alive = life_.watch();
-    const std::optional<QString> id = callId_;
-    std::exception_ptr failure;
-    try {
-        auto applying = turnNative(turn, connection->setRemoteDescription(
-                                             CallSessionDescription{sdp, sdpType.isEmpty() ? QStringLiteral("answer") : sdpType}));
-        co_await std::move(applying);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.alive()) co_return;
-    const bool still = !failure && !disposed_ && isActive() && callId_ == id && callGeneration_ == callGeneration &&
-                       media_->peerConnection() == connection && (!turn || turn_->current(*turn));
-    if (!still) {
-        if (turn) {
-            auto failing = turn_->fail(turn, true);
-            co_await std::move(failing);
-            co_return;
-        }
-        if (failure) std::rethrow_exception(failure);
-        co_return;
-    }
-    if (turn) {
-        turn->localOfferApplied = false;
-        negotiation_.remoteRefreshId = turn->iceRefreshId;
-        negotiation_.remoteRefreshSeq = turn->iceRefreshSeq;
-    }
-    media_->setRemoteDescriptionApplied(true);
-    negotiation_.iceNegotiating = false;
-    try {
-        auto flushing = turnNative(turn, media_->flushPendingCandidates());
-        co_await std::move(flushing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.alive()) co_return;
-    if (turn && (failure || !turn_->commit(turn))) {
-        auto failing = turn_->fail(turn, true);
-        co_await std::move(failing);
-        co_return;
-    }
-    turn_->arm();
-    emit changed();
-    if (failure) std::rethrow_exception(failure);
-}
-
-QCoro::Task<void> KavoCallController::receiveCandidate(Json inner)
-{
-    const QString candidate = textOf(inner, "candidate");
-    if (candidate.isEmpty()) co_return;
-    const Json* presentedId = jsonMember(inner, "ice_refresh_id");
-    const std::optional<QString> presented = presentedId ? jsonString(*presentedId) : std::nullopt;
-    // The running refresh's candidates, else those of the negotiation in force.
-    const std::optional<QString> expected = turn_->running() ? std::optional<QString>(turn_->running()->iceRefreshId) : negotiation_.remoteRefreshId;
-    if (presented != expected) co_return;
-    if (expected) {
-        const Json* seq = jsonMember(inner, "ice_refresh_seq");
-        if (!seq || jsonInt64(*seq) != (turn_->running() ? turn_->running()->iceRefreshSeq : negotiation_.remoteRefreshSeq)) co_return;
-    }
-    const Json* index = jsonMember(inner, "sdp_mline_index");
-    std::optional<std::int64_t> line = index && index->is_number() ? jsonInt64(*index) : std::nullopt;
-    if (line && (*line < 0 || *line > 65535)) line.reset();
-    const Json* mid = jsonMember(inner, "sdp_mid");
-    CallIceCandidate received{candidate, mid ? jsonString(*mid).value_or(QString()) : QString(),
-                              static_cast<int>(line.value_or(0))};
-    co_await media_->addRemoteCandidate(std::move(received));
 }
 
 } // namespace kavo
