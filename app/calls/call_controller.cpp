@@ -56,8 +56,7 @@ void require(const std::function<T>& hook, const char* name)
 
 KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks,
                                        CallNetworkSettings network)
-    : clock_(clock), stack_(stack), hooks_(std::move(hooks)), ringTimer_(clock), connectTimer_(clock),
-      durationTicker_(clock)
+    : clock_(clock), stack_(stack), hooks_(std::move(hooks))
 {
     require(hooks_.getJson, "getJson");
     require(hooks_.postJson, "postJson");
@@ -91,14 +90,13 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
                                                   static_cast<CallIceRecoveryOwner&>(*this), life_);
     negotiator_ = std::make_unique<CallNegotiator>(*network_, *media_, negotiation_, *turn_,
                                                    static_cast<CallNegotiatorOwner&>(*this), life_);
+    timers_ = std::make_unique<CallTimers>(clock_, *media_, static_cast<CallTimersOwner&>(*this));
 }
 
 KavoCallController::~KavoCallController()
 {
     life_.end();
-    ringTimer_.stop();
-    connectTimer_.stop();
-    durationTicker_.stop();
+    timers_->stopAll();
 }
 
 bool KavoCallController::isActive() const
@@ -157,7 +155,7 @@ void KavoCallController::clearIceRecovery() { recovery_->clear(); }
 void KavoCallController::resetNegotiation()
 {
     turn_->forget();
-    cancelConnectionTimeout();
+    timers_->cancelConnection();
     clearIceRecovery();
     recovery_->stopRefill();
     recovery_->resetBudget();
@@ -187,7 +185,7 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
     burnAfterRead_ = hooks_.defaultBurnAfterRead();
     inviteSend_ = {};
     connectedAt_.reset();
-    duration_ = std::chrono::microseconds(0);
+    timers_->resetDuration();
     media_->setSwitches(CallMedia::Switches{false, video, true, true, false, false});
     errorText_.reset();
     phase_ = KavoCallPhase::outgoingRinging;
@@ -209,7 +207,7 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
         inviteSend_ = SharedTask<void>(sendSignal(QStringLiteral("invite"), std::move(invite)));
         co_await awaitCallSetup(inviteSend_, reset);
         if (!call.holds(*this)) co_return;
-        startRingTimeout();
+        timers_->ring();
 
         auto preparing = media_->preparePeerConnection();
         co_await std::move(preparing);
@@ -245,9 +243,9 @@ QCoro::Task<void> KavoCallController::acceptIncoming()
         return call.holds(*this) && media_->mediaGeneration() == mediaGeneration;
     };
 
-    ringTimer_.stop();
+    timers_->stopRing();
     phase_ = KavoCallPhase::connecting;
-    startConnectionTimeout();
+    timers_->startConnection();
     emit changed();
     std::exception_ptr failure;
     try {
@@ -275,55 +273,23 @@ void KavoCallController::markConnected()
         turn_->arm();
         return;
     }
-    cancelConnectionTimeout();
-    ringTimer_.stop();
+    timers_->cancelConnection();
+    timers_->stopRing();
     phase_ = KavoCallPhase::connected;
     turn_->arm();
     connectedAt_ = clock_.now();
-    duration_ = std::chrono::microseconds(0);
-    durationTicker_.start(std::chrono::seconds(1), [this] { tickDuration(); });
+    timers_->startDuration(*connectedAt_);
     emit changed();
 }
 
-void KavoCallController::tickDuration()
-{
-    if (disposed_ || phase_ != KavoCallPhase::connected || !connectedAt_) return;
-    duration_ = std::chrono::microseconds(clock_.now().micros() - connectedAt_->micros());
-    durationTicker_.start(std::chrono::seconds(1), [this] { tickDuration(); });
-    emit changed();
-}
-
-void KavoCallController::startRingTimeout(std::optional<Timestamp> deadline)
-{
-    ringTimer_.stop();
-    ringDeadline_ = deadline ? *deadline : clock_.now().plusMicros(std::chrono::microseconds(ringTimeout).count());
-    ringTimer_.start(std::chrono::microseconds(ringDeadline_->micros() - clock_.now().micros()), [this] { timeoutCall(); });
-}
-
-void KavoCallController::timeoutCall()
+void KavoCallController::ringTimedOut()
 {
     notifyTermination(QStringLiteral("end"));
     fireAndForget(finish(KavoCallPhase::ended, CallOutcome::missed), "call ring timeout");
 }
 
-void KavoCallController::startConnectionTimeout()
+void KavoCallController::connectionTimedOut()
 {
-    if (disposed_ || phase_ != KavoCallPhase::connecting || connectedAt_ || connectTimer_.isActive()) return;
-    const QString id = callId_.value_or(QString());
-    const std::uint64_t callGeneration = callGeneration_;
-    const std::uint64_t mediaGeneration = media_->mediaGeneration();
-    connectTimer_.start(connectionTimeout, [this, id, callGeneration, mediaGeneration] {
-        connectionTimedOut(id, callGeneration, mediaGeneration);
-    });
-}
-
-void KavoCallController::cancelConnectionTimeout() { connectTimer_.stop(); }
-
-void KavoCallController::connectionTimedOut(QString id, std::uint64_t callGeneration, std::uint64_t mediaGeneration)
-{
-    if (disposed_ || phase_ != KavoCallPhase::connecting || connectedAt_ || callId_ != id ||
-        callGeneration_ != callGeneration || media_->mediaGeneration() != mediaGeneration)
-        return;
     fireAndForget(
         [](KavoCallController* self) -> QCoro::Task<void> {
             try {
@@ -371,8 +337,8 @@ QCoro::Task<void> KavoCallController::finish(KavoCallPhase phase, std::optional<
     const std::uint64_t generation = ++callGeneration_;
     network_->invalidateNetworkCache(false);
     const std::optional<CallRecord> record = recordOfFinishedCall(outcome);
-    ringTimer_.stop();
-    durationTicker_.stop();
+    timers_->stopRing();
+    timers_->stopDuration();
     clearIceRecovery();
     phase_ = phase;
 
@@ -422,7 +388,7 @@ QCoro::Task<void> KavoCallController::suspendPendingAnswer()
     if (answerSuspended_ || outgoing_ || phase_ != KavoCallPhase::connecting || connectedAt_) co_return;
     const LifeGuard::Watch alive = life_.watch();
     const std::optional<QString> id = callId_;
-    const std::optional<Timestamp> deadline = ringDeadline_;
+    const std::optional<Timestamp> deadline = timers_->ringDeadline();
     answerSuspended_ = true;
     phase_ = KavoCallPhase::incomingRinging;
     std::exception_ptr failure;
@@ -437,7 +403,7 @@ QCoro::Task<void> KavoCallController::suspendPendingAnswer()
             if (deadline && clock_.now() < *deadline) {
                 media_->pendingOffer = media_->receivedOffer;
                 media_->restorePendingRemoteCandidates();
-                startRingTimeout(deadline);
+                timers_->ring(deadline);
                 emit changed();
             } else {
                 auto ending = endCall();
@@ -464,7 +430,7 @@ void KavoCallController::resetEndedCall()
     connectedAt_.reset();
     video_ = false;
     outgoing_ = false;
-    duration_ = std::chrono::microseconds(0);
+    timers_->resetDuration();
     emit changed();
 }
 
@@ -474,9 +440,9 @@ void KavoCallController::dispose()
     disposed_ = true;
     ++callGeneration_;
     network_->invalidateNetworkCache(true);
-    ringTimer_.stop();
-    durationTicker_.stop();
-    connectTimer_.stop();
+    timers_->stopRing();
+    timers_->stopDuration();
+    timers_->cancelConnection();
     clearIceRecovery();
     recovery_->stopRefill();
     fireAndForget(

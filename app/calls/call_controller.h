@@ -21,6 +21,8 @@
 #include "calls/call_one_shot.h"
 #include "calls/call_record.h"
 #include "calls/call_signal_reading.h"
+#include "calls/call_timers.h"
+#include "calls/call_timers_owner.h"
 #include "calls/call_turn_refresh_owner.h"
 #include "calls/call_turn_refresher.h"
 
@@ -81,7 +83,8 @@ class KavoCallController final : public QObject,
                                  private CallMediaOwner,
                                  private CallTurnRefreshOwner,
                                  private CallIceRecoveryOwner,
-                                 private CallNegotiatorOwner {
+                                 private CallNegotiatorOwner,
+                                 private CallTimersOwner {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds ringTimeout{45};
@@ -111,9 +114,9 @@ public:
     [[nodiscard]] bool outgoing() const { return outgoing_; }
     [[nodiscard]] std::optional<bool> burnAfterRead() const { return burnAfterRead_; }
     [[nodiscard]] std::optional<Timestamp> connectedAt() const { return connectedAt_; }
-    [[nodiscard]] std::chrono::microseconds duration() const { return duration_; }
+    [[nodiscard]] std::chrono::microseconds duration() const { return timers_->duration(); }
     [[nodiscard]] const std::optional<QString>& errorText() const { return errorText_; }
-    [[nodiscard]] std::optional<Timestamp> ringDeadline() const { return ringDeadline_; }
+    [[nodiscard]] std::optional<Timestamp> ringDeadline() const { return timers_->ringDeadline(); }
     // The user's switches and the video renderers of the call.
     [[nodiscard]] CallMediaControls& mediaControls() const { return *controls_; }
     // Signals are polled fast while this holds: during negotiation, ICE recovery and a TURN refresh.
@@ -152,7 +155,7 @@ private:
     struct Current;
     friend struct Current;
 
-    // The owner interfaces of the media half, the TURN refresh, the ICE recovery and the negotiation.
+    // The owner interfaces of the media half, the TURN refresh, the ICE recovery, the negotiation and the timers.
     [[nodiscard]] bool disposed() const override { return disposed_; }
     [[nodiscard]] bool callActive() const override { return isActive(); }
     [[nodiscard]] QString callId() const override { return callId_.value_or(QString()); }
@@ -170,6 +173,7 @@ private:
     void resetNegotiation() override;
     void notifyListeners() override;
     [[nodiscard]] bool callConnected() const override { return phase_ == KavoCallPhase::connected; }
+    [[nodiscard]] bool callConnecting() const override { return phase_ == KavoCallPhase::connecting; }
     [[nodiscard]] bool callAccepted() const override
     {
         return phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected;
@@ -182,13 +186,9 @@ private:
     [[nodiscard]] Current current() const;
     QCoro::Task<void> fail(QString errorText);
     QCoro::Task<void> finish(KavoCallPhase phase, std::optional<CallOutcome> outcome);
-    void timeoutCall();
-    void startRingTimeout(std::optional<Timestamp> deadline = std::nullopt);
-    void startConnectionTimeout();
-    void cancelConnectionTimeout();
-    void connectionTimedOut(QString callId, std::uint64_t callGeneration, std::uint64_t mediaGeneration);
+    void ringTimedOut() override;
+    void connectionTimedOut() override;
     void rememberFinishedCall(const QString& callId);
-    void tickDuration();
 
     // The signals (call_signals.cpp).
     QCoro::Task<void> sendDirectSignal(Json payload, QString receiverId, QString receiverKey, QString callId,
@@ -219,6 +219,7 @@ private:
     std::unique_ptr<CallTurnRefresher> turn_;
     std::unique_ptr<CallIceRecovery> recovery_;
     std::unique_ptr<CallNegotiator> negotiator_;
+    std::unique_ptr<CallTimers> timers_;
     std::unique_ptr<CallNetwork> network_;
     std::unique_ptr<CallMedia> media_;
     std::unique_ptr<CallMediaControls> controls_;
@@ -230,15 +231,10 @@ private:
     bool outgoing_ = false;
     std::optional<bool> burnAfterRead_;
     std::optional<Timestamp> connectedAt_;
-    std::chrono::microseconds duration_{0};
     std::optional<QString> errorText_;
-    std::optional<Timestamp> ringDeadline_;
 
     std::uint64_t callGeneration_ = 0;
     SharedTask<void> inviteSend_;
-    ClockTimer ringTimer_;
-    ClockTimer connectTimer_;
-    ClockTimer durationTicker_;
     bool answerSuspended_ = false;
     CallBoundedIds finishedCallIds_{finishedIdsKept};
     CallBoundedIds dismissedCallIds_{dismissedIdsKept};

@@ -154,7 +154,7 @@ void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QS
     const Json* burn = jsonMember(inner, "burn_after_read");
     burnAfterRead_ = burn && burn->is_boolean() ? burn->get<bool>() : hooks_.defaultBurnAfterRead();
     connectedAt_.reset();
-    duration_ = std::chrono::microseconds(0);
+    timers_->resetDuration();
     media_->setSwitches(CallMedia::Switches{false, video_, true, true, false, false});
     errorText_.reset();
     phase_ = KavoCallPhase::incomingRinging;
@@ -164,7 +164,7 @@ void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QS
     const Timestamp latest = clock_.now().plusMicros(std::chrono::microseconds(ringTimeout).count());
     Timestamp local = latest;
     if (serverDeadline) local = std::min(latest, serverDeadline->plusMicros(-serverClockOffset_.count()));
-    startRingTimeout(local);
+    timers_->ring(local);
     emit changed();
 }
 
@@ -180,8 +180,8 @@ void KavoCallController::receiveAccept(const Json& inner)
     }
     if (phase_ == KavoCallPhase::outgoingRinging) {
         phase_ = KavoCallPhase::connecting;
-        ringTimer_.stop();
-        startConnectionTimeout();
+        timers_->stopRing();
+        timers_->startConnection();
         emit changed();
     } else if (outgoing_ && connectedAt_ && isTrue(inner, "restart_ice")) {
         scheduleIceRecovery(true);
