@@ -91,6 +91,8 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
     negotiator_ = std::make_unique<CallNegotiator>(*network_, *media_, negotiation_, *turn_,
                                                    static_cast<CallNegotiatorOwner&>(*this), life_);
     timers_ = std::make_unique<CallTimers>(clock_, *media_, static_cast<CallTimersOwner&>(*this));
+    sender_ = std::make_unique<CallSignalSender>(clock_, *network_, CallSignalHooks{hooks_.encryptFor, hooks_.postJson},
+                                                 static_cast<CallSignalSenderOwner&>(*this), life_);
 }
 
 KavoCallController::~KavoCallController()

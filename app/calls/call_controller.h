@@ -21,6 +21,8 @@
 #include "calls/call_one_shot.h"
 #include "calls/call_record.h"
 #include "calls/call_signal_reading.h"
+#include "calls/call_signal_sender.h"
+#include "calls/call_signal_sender_owner.h"
 #include "calls/call_timers.h"
 #include "calls/call_timers_owner.h"
 #include "calls/call_turn_refresh_owner.h"
@@ -84,7 +86,8 @@ class KavoCallController final : public QObject,
                                  private CallTurnRefreshOwner,
                                  private CallIceRecoveryOwner,
                                  private CallNegotiatorOwner,
-                                 private CallTimersOwner {
+                                 private CallTimersOwner,
+                                 private CallSignalSenderOwner {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds ringTimeout{45};
@@ -155,7 +158,8 @@ private:
     struct Current;
     friend struct Current;
 
-    // The owner interfaces of the media half, the TURN refresh, the ICE recovery, the negotiation and the timers.
+    // The owner interfaces of the media half, the TURN refresh, the ICE recovery, the negotiation, the timers
+    // and the signal sending.
     [[nodiscard]] bool disposed() const override { return disposed_; }
     [[nodiscard]] bool callActive() const override { return isActive(); }
     [[nodiscard]] QString callId() const override { return callId_.value_or(QString()); }
@@ -191,12 +195,8 @@ private:
     void rememberFinishedCall(const QString& callId);
 
     // The signals (call_signals.cpp).
-    QCoro::Task<void> sendDirectSignal(Json payload, QString receiverId, QString receiverKey, QString callId,
-                                       QString type, std::function<bool()> stillCurrent = {});
     QCoro::Task<void> sendSignal(QString type, Json payload, std::function<bool()> stillCurrent = {}) override;
     void notifyTermination(const QString& type);
-    QCoro::Task<void> sendTermination(QString type, CallPeer peer, QString callId, std::uint64_t context,
-                                      SharedTask<void> invite);
     QCoro::Task<void> runSync();
 
     // The received signals (call_received_signals.cpp).
@@ -220,6 +220,7 @@ private:
     std::unique_ptr<CallIceRecovery> recovery_;
     std::unique_ptr<CallNegotiator> negotiator_;
     std::unique_ptr<CallTimers> timers_;
+    std::unique_ptr<CallSignalSender> sender_;
     std::unique_ptr<CallNetwork> network_;
     std::unique_ptr<CallMedia> media_;
     std::unique_ptr<CallMediaControls> controls_;

@@ -118,7 +118,7 @@ QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, Q
 
     if (declinedCallIds_.remove(id)) {
         if (!expired) {
-            auto refusing = sendDirectSignal(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("reject"));
+            auto refusing = sender_->send(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("reject"));
             co_await std::move(refusing);
             if (!alive.alive()) co_return;
         }
@@ -136,7 +136,7 @@ QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, Q
         co_return;
     }
     if (isActive() && callId_ == id) co_return;
-    auto answering = sendDirectSignal(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("busy"));
+    auto answering = sender_->send(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("busy"));
     co_await std::move(answering);
     if (!alive.alive()) co_return;
     co_await recordMissedInvite(peer, id, inner, createdAt, CallOutcome::missed);
