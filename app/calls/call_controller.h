@@ -1,6 +1,9 @@
 // The one-to-one call engine: at most one call at a time, from placing or ringing through accepting,
 // answering and connecting to every way a call ends, with its sealed signals through the server and the
 // record it leaves. A change notifier for the call screens; everything runs on the interface thread.
+// Its parts, each of one concern and talking back through its owner interface: the media half, the
+// media controls, the offer and answer exchange, the TURN refresh, the ICE recovery, the timers and the
+// signal sending.
 #pragma once
 
 #include "base/async.h"
@@ -10,18 +13,15 @@
 #include "base/timestamp.h"
 #include "calls/call_bounded_ids.h"
 #include "calls/call_ice_negotiation.h"
-#include "calls/call_ice_recovery.h"
 #include "calls/call_ice_recovery_owner.h"
 #include "calls/call_ice_servers.h"
 #include "calls/call_media_controls.h"
 #include "calls/call_media_owner.h"
-#include "calls/call_negotiator.h"
 #include "calls/call_negotiator_owner.h"
 #include "calls/call_network_config.h"
 #include "calls/call_one_shot.h"
 #include "calls/call_record.h"
 #include "calls/call_signal_reading.h"
-#include "calls/call_signal_sender.h"
 #include "calls/call_signal_sender_owner.h"
 #include "calls/call_timers.h"
 #include "calls/call_timers_owner.h"
@@ -42,13 +42,14 @@
 
 namespace kavo {
 
+class CallIceRecovery;
 class CallMedia;
 class CallMediaStack;
 class CallMediaStream;
+class CallNegotiator;
 class CallNetwork;
-class CallPeerConnection;
+class CallSignalSender;
 class CallTurnLease;
-struct CallTurnRefresh;
 
 enum class KavoCallPhase { idle, outgoingRinging, incomingRinging, connecting, connected, ended, failed };
 

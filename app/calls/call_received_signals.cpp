@@ -5,7 +5,10 @@
 #include "base/errors.h"
 #include "base/json.h"
 #include "calls/call_media.h"
+#include "calls/call_negotiator.h"
 #include "calls/call_network.h"
+#include "calls/call_signal_sender.h"
+#include "calls/call_timers.h"
 #include "calls/call_waits.h"
 #include "platform/call_media_stack.h"
 

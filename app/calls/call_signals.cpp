@@ -2,12 +2,13 @@
 // the ids, and the server clock.
 #include "calls/call_controller.h"
 
+#include "base/bytes.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "calls/call_network.h"
 #include "calls/call_signal_reading.h"
+#include "calls/call_signal_sender.h"
 #include "calls/call_waits.h"
-#include "base/bytes.h"
 
 #include <QRegularExpression>
 
