@@ -23,8 +23,8 @@ struct KavoCallController::Current {
 
     [[nodiscard]] bool holds(const KavoCallController& controller) const
     {
-        return alive.alive() && !controller.disposed_ && controller.network_->contextGeneration() == context &&
-               controller.isActive() && controller.callId_ == callId;
+        return alive.alive() && !controller.call_.disposed && controller.network_->contextGeneration() == context &&
+               controller.isActive() && controller.call_.id == callId;
     }
 };
 
@@ -81,22 +81,22 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
     networkHooks.get = [getJson = hooks_.getJson, clock = &clock_](QString path, std::chrono::milliseconds limit) {
         return boundedGet(*clock, SharedTask<Json>(getJson(std::move(path))), limit);
     };
-    networkHooks.disposed = [this] { return disposed_; };
+    networkHooks.disposed = [this] { return call_.disposed; };
     networkHooks.callActive = [this] { return isActive(); };
     networkHooks.suspendTurnRefresh = [this] { turn_->suspend(); };
     networkHooks.serverClockOffset = [this] { return serverClockOffset_; };
     network_ = std::make_unique<CallNetwork>(clock_, std::move(network), std::move(networkHooks));
     media_ = std::make_unique<CallMedia>(clock_, stack_, *network_, static_cast<CallMediaOwner&>(*this));
     controls_ = std::make_unique<CallMediaControls>(*media_);
-    turn_ = std::make_unique<CallTurnRefresher>(clock_, *network_, *media_, negotiation_,
+    turn_ = std::make_unique<CallTurnRefresher>(clock_, *network_, *media_, negotiation_, call_,
                                                 static_cast<CallTurnRefreshOwner&>(*this), life_);
-    recovery_ = std::make_unique<CallIceRecovery>(clock_, *network_, *media_, negotiation_, *turn_,
+    recovery_ = std::make_unique<CallIceRecovery>(clock_, *network_, *media_, negotiation_, *turn_, call_,
                                                   static_cast<CallIceRecoveryOwner&>(*this), life_);
-    negotiator_ = std::make_unique<CallNegotiator>(*network_, *media_, negotiation_, *turn_,
+    negotiator_ = std::make_unique<CallNegotiator>(*network_, *media_, negotiation_, *turn_, call_,
                                                    static_cast<CallNegotiatorOwner&>(*this), life_);
-    timers_ = std::make_unique<CallTimers>(clock_, *media_, static_cast<CallTimersOwner&>(*this));
-    sender_ = std::make_unique<CallSignalSender>(clock_, *network_, CallSignalHooks{hooks_.encryptFor, hooks_.postJson},
-                                                 static_cast<CallSignalSenderOwner&>(*this), life_);
+    timers_ = std::make_unique<CallTimers>(clock_, *media_, call_, static_cast<CallTimersOwner&>(*this));
+    sender_ = std::make_unique<CallSignalSender>(clock_, *network_, CallSignalHooks{hooks_.encryptFor, hooks_.postJson, hooks_.mediaAllowed},
+                                                 call_, life_);
 }
 
 KavoCallController::~KavoCallController()
@@ -105,24 +105,18 @@ KavoCallController::~KavoCallController()
     timers_->stopAll();
 }
 
-bool KavoCallController::isActive() const
-{
-    return phase_ == KavoCallPhase::outgoingRinging || phase_ == KavoCallPhase::incomingRinging ||
-           phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected;
-}
-
 
 bool KavoCallController::awaitingPeerSignal() const
 {
-    return phase_ == KavoCallPhase::outgoingRinging || phase_ == KavoCallPhase::connecting ||
-           (phase_ == KavoCallPhase::connected && (negotiation_.iceNegotiating || recovery_->running() || turn_->running()));
+    return call_.phase == KavoCallPhase::outgoingRinging || call_.phase == KavoCallPhase::connecting ||
+           (call_.phase == KavoCallPhase::connected && (negotiation_.iceNegotiating || recovery_->running() || turn_->running()));
 }
 
 const std::optional<CallTurnLease>& KavoCallController::turnLease() const { return network_->turnLease(); }
 
 KavoCallController::Current KavoCallController::current() const
 {
-    return Current{life_.watch(), network_->contextGeneration(), callId_.value_or(QString())};
+    return Current{life_.watch(), network_->contextGeneration(), call_.id.value_or(QString())};
 }
 
 bool KavoCallController::mediaAllowed() const { return hooks_.mediaAllowed(); }
@@ -134,7 +128,7 @@ QCoro::Task<std::shared_ptr<CallMediaStream>> KavoCallController::getUserMedia(J
 
 void KavoCallController::notifyListeners()
 {
-    if (!disposed_) emit changed();
+    if (!call_.disposed) emit changed();
 }
 
 void KavoCallController::failCall(const QString& message)
@@ -181,20 +175,20 @@ void KavoCallController::invalidateNetworkCache(bool contextChanged) { network_-
 
 QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
 {
-    if (disposed_ || isActive() || !hooks_.mediaAllowed()) co_return;
-    ++callGeneration_;
-    peer_ = std::move(peer);
-    callId_ = newId(QStringLiteral("call"));
-    video_ = video;
-    outgoing_ = true;
+    if (call_.disposed || isActive() || !hooks_.mediaAllowed()) co_return;
+    ++call_.generation;
+    call_.peer = std::move(peer);
+    call_.id = newId(QStringLiteral("call"));
+    call_.video = video;
+    call_.outgoing = true;
     negotiation_.peerIceRefresh = false;
-    burnAfterRead_ = hooks_.defaultBurnAfterRead();
+    call_.burnAfterRead = hooks_.defaultBurnAfterRead();
     inviteSend_ = {};
-    connectedAt_.reset();
+    call_.connectedAt.reset();
     timers_->resetDuration();
     media_->setSwitches(CallMedia::Switches{false, video, true, true, false, false});
-    errorText_.reset();
-    phase_ = KavoCallPhase::outgoingRinging;
+    call_.errorText.reset();
+    call_.phase = KavoCallPhase::outgoingRinging;
     const Current call = current();
 
     SharedTask<void> resetting(media_->resetMedia());
@@ -208,8 +202,8 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
 
         Json invite = Json::object();
         invite["ice_refresh_protocol"] = 1;
-        invite["video"] = video_;
-        if (burnAfterRead_) invite["burn_after_read"] = *burnAfterRead_;
+        invite["video"] = call_.video;
+        if (call_.burnAfterRead) invite["burn_after_read"] = *call_.burnAfterRead;
         inviteSend_ = SharedTask<void>(sendSignal(QStringLiteral("invite"), std::move(invite)));
         co_await awaitCallSetup(inviteSend_, reset);
         if (!call.holds(*this)) co_return;
@@ -221,14 +215,14 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
 
         const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
         if (!connection) throw StateError("Call ended");
-        const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", video_}};
+        const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", call_.video}};
         const CallSessionDescription offer =
             co_await awaitCallSetup(SharedTask<CallSessionDescription>(connection->createOffer(constraints)), reset);
         if (!call.holds(*this)) co_return;
         co_await awaitCallSetup(SharedTask<void>(connection->setLocalDescription(offer)), reset);
         if (!call.holds(*this)) co_return;
         Json fields = Json::object();
-        fields["video"] = video_;
+        fields["video"] = call_.video;
         fields["sdp"] = offer.sdp.toStdString();
         fields["sdp_type"] = offer.type.toStdString();
         co_await awaitCallSetup(SharedTask<void>(sendSignal(QStringLiteral("offer"), std::move(fields))), reset);
@@ -240,7 +234,7 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
 
 QCoro::Task<void> KavoCallController::acceptIncoming()
 {
-    if (disposed_ || answerSuspended_ || phase_ != KavoCallPhase::incomingRinging || !peer_ || !hooks_.mediaAllowed())
+    if (call_.disposed || answerSuspended_ || call_.phase != KavoCallPhase::incomingRinging || !call_.peer || !hooks_.mediaAllowed())
         co_return;
     const Current call = current();
     const std::uint64_t mediaGeneration = media_->mediaGeneration();
@@ -250,14 +244,14 @@ QCoro::Task<void> KavoCallController::acceptIncoming()
     };
 
     timers_->stopRing();
-    phase_ = KavoCallPhase::connecting;
+    call_.phase = KavoCallPhase::connecting;
     timers_->startConnection();
     emit changed();
     std::exception_ptr failure;
     try {
         network_->primeNetworkConfig();
         Json accept = Json::object();
-        accept["video"] = video_;
+        accept["video"] = call_.video;
         accept["ice_refresh_protocol"] = 1;
         co_await awaitCallSetup(SharedTask<void>(sendSignal(QStringLiteral("accept"), std::move(accept))), reset);
         if (!holds()) co_return;
@@ -268,23 +262,23 @@ QCoro::Task<void> KavoCallController::acceptIncoming()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && holds() && phase_ == KavoCallPhase::connecting) co_await fail(errorTextOf(failure));
+    if (failure && holds() && call_.phase == KavoCallPhase::connecting) co_await fail(errorTextOf(failure));
 }
 
 void KavoCallController::markConnected()
 {
-    if (disposed_ || !isActive() || !media_->mediaReady()) return;
+    if (call_.disposed || !isActive() || !media_->mediaReady()) return;
     recovery_->armRefill();
-    if (phase_ == KavoCallPhase::connected) {
+    if (call_.phase == KavoCallPhase::connected) {
         turn_->arm();
         return;
     }
     timers_->cancelConnection();
     timers_->stopRing();
-    phase_ = KavoCallPhase::connected;
+    call_.phase = KavoCallPhase::connected;
     turn_->arm();
-    connectedAt_ = clock_.now();
-    timers_->startDuration(*connectedAt_);
+    call_.connectedAt = clock_.now();
+    timers_->startDuration(*call_.connectedAt);
     emit changed();
 }
 
@@ -316,23 +310,23 @@ QCoro::Task<void> KavoCallController::endCall(bool notifyPeer)
         co_await finish(KavoCallPhase::ended, std::nullopt);
         co_return;
     }
-    if (notifyPeer && peer_ && callId_) notifyTermination(QStringLiteral("end"));
-    const CallOutcome outcome = connectedAt_ ? CallOutcome::completed
-                                : outgoing_  ? CallOutcome::canceled
+    if (notifyPeer && call_.peer && call_.id) notifyTermination(QStringLiteral("end"));
+    const CallOutcome outcome = call_.connectedAt ? CallOutcome::completed
+                                : call_.outgoing  ? CallOutcome::canceled
                                              : CallOutcome::missed;
     co_await finish(KavoCallPhase::ended, outcome);
 }
 
 QCoro::Task<void> KavoCallController::rejectIncoming()
 {
-    if (phase_ != KavoCallPhase::incomingRinging) co_return;
+    if (call_.phase != KavoCallPhase::incomingRinging) co_return;
     notifyTermination(QStringLiteral("reject"));
     co_await finish(KavoCallPhase::ended, CallOutcome::declined);
 }
 
 QCoro::Task<void> KavoCallController::fail(QString text)
 {
-    errorText_ = std::move(text);
+    call_.errorText = std::move(text);
     notifyTermination(QStringLiteral("end"));
     co_await finish(KavoCallPhase::failed, CallOutcome::failed);
 }
@@ -340,16 +334,16 @@ QCoro::Task<void> KavoCallController::fail(QString text)
 QCoro::Task<void> KavoCallController::finish(KavoCallPhase phase, std::optional<CallOutcome> outcome)
 {
     const LifeGuard::Watch alive = life_.watch();
-    const std::uint64_t generation = ++callGeneration_;
+    const std::uint64_t generation = ++call_.generation;
     network_->invalidateNetworkCache(false);
     const std::optional<CallRecord> record = recordOfFinishedCall(outcome);
     timers_->stopRing();
     timers_->stopDuration();
     clearIceRecovery();
-    phase_ = phase;
+    call_.phase = phase;
 
     SharedTask<void> resetting(media_->resetMedia());
-    if (!disposed_) emit changed();
+    if (!call_.disposed) emit changed();
     co_await resetting.join();
     if (!alive.alive()) co_return;
     if (record) {
@@ -361,26 +355,26 @@ QCoro::Task<void> KavoCallController::finish(KavoCallPhase phase, std::optional<
         }
         if (!alive.alive()) co_return;
         if (failure) {
-            if (!disposed_ && callGeneration_ == generation) emit changed();
+            if (!call_.disposed && call_.generation == generation) emit changed();
             std::rethrow_exception(failure);
         }
     }
-    if (!disposed_ && callGeneration_ == generation) emit changed();
+    if (!call_.disposed && call_.generation == generation) emit changed();
 }
 
 QCoro::Task<void> KavoCallController::declineIncoming(QString id)
 {
-    if (callId_ == id && phase_ == KavoCallPhase::incomingRinging) {
+    if (call_.id == id && call_.phase == KavoCallPhase::incomingRinging) {
         co_await rejectIncoming();
         co_return;
     }
-    if (callId_ == id && isActive()) co_return;
+    if (call_.id == id && isActive()) co_return;
     if (!finishedCallIds_.contains(id)) declinedCallIds_.add(id);
 }
 
 QCoro::Task<void> KavoCallController::dismissIncoming(QString id)
 {
-    if (callId_ == id && isActive()) {
+    if (call_.id == id && isActive()) {
         const LifeGuard::Watch alive = life_.watch();
         co_await endCall(false);
         if (alive.alive()) rememberFinishedCall(id);
@@ -391,12 +385,12 @@ QCoro::Task<void> KavoCallController::dismissIncoming(QString id)
 
 QCoro::Task<void> KavoCallController::suspendPendingAnswer()
 {
-    if (answerSuspended_ || outgoing_ || phase_ != KavoCallPhase::connecting || connectedAt_) co_return;
+    if (answerSuspended_ || call_.outgoing || call_.phase != KavoCallPhase::connecting || call_.connectedAt) co_return;
     const LifeGuard::Watch alive = life_.watch();
-    const std::optional<QString> id = callId_;
+    const std::optional<QString> id = call_.id;
     const std::optional<Timestamp> deadline = timers_->ringDeadline();
     answerSuspended_ = true;
-    phase_ = KavoCallPhase::incomingRinging;
+    call_.phase = KavoCallPhase::incomingRinging;
     std::exception_ptr failure;
     try {
         if (const auto& stream = media_->localStream())
@@ -405,7 +399,7 @@ QCoro::Task<void> KavoCallController::suspendPendingAnswer()
         auto resetting = media_->resetMedia(true);
         co_await std::move(resetting);
         if (!alive.alive()) co_return;
-        if (callId_ == id && phase_ == KavoCallPhase::incomingRinging) {
+        if (call_.id == id && call_.phase == KavoCallPhase::incomingRinging) {
             if (deadline && clock_.now() < *deadline) {
                 media_->pendingOffer = media_->receivedOffer;
                 media_->restorePendingRemoteCandidates();
@@ -426,25 +420,25 @@ QCoro::Task<void> KavoCallController::suspendPendingAnswer()
 
 void KavoCallController::resetEndedCall()
 {
-    if (disposed_ || isActive()) return;
-    ++callGeneration_;
-    phase_ = KavoCallPhase::idle;
-    peer_.reset();
-    callId_.reset();
-    errorText_.reset();
-    burnAfterRead_.reset();
-    connectedAt_.reset();
-    video_ = false;
-    outgoing_ = false;
+    if (call_.disposed || isActive()) return;
+    ++call_.generation;
+    call_.phase = KavoCallPhase::idle;
+    call_.peer.reset();
+    call_.id.reset();
+    call_.errorText.reset();
+    call_.burnAfterRead.reset();
+    call_.connectedAt.reset();
+    call_.video = false;
+    call_.outgoing = false;
     timers_->resetDuration();
     emit changed();
 }
 
 void KavoCallController::dispose()
 {
-    if (disposed_) return;
-    disposed_ = true;
-    ++callGeneration_;
+    if (call_.disposed) return;
+    call_.disposed = true;
+    ++call_.generation;
     network_->invalidateNetworkCache(true);
     timers_->stopRing();
     timers_->stopDuration();

@@ -22,7 +22,7 @@
 #include "calls/call_one_shot.h"
 #include "calls/call_record.h"
 #include "calls/call_signal_reading.h"
-#include "calls/call_signal_sender_owner.h"
+#include "calls/call_state.h"
 #include "calls/call_timers.h"
 #include "calls/call_timers_owner.h"
 #include "calls/call_turn_refresh_owner.h"
@@ -51,17 +51,6 @@ class CallNetwork;
 class CallSignalSender;
 class CallTurnLease;
 
-enum class KavoCallPhase { idle, outgoingRinging, incomingRinging, connecting, connected, ended, failed };
-
-// The other party of a call: signals go to its id, are sealed for its pinned key, and must present it.
-struct CallPeer {
-    QString id;
-    QString displayName;
-    QString publicKey;
-    int avatarPreset = 0;
-    std::optional<QString> avatarImage;
-};
-
 // Everything the engine reaches outside itself. All are required except getUserMedia, which defaults to
 // the media stack's capture.
 struct KavoCallHooks {
@@ -87,8 +76,7 @@ class KavoCallController final : public QObject,
                                  private CallTurnRefreshOwner,
                                  private CallIceRecoveryOwner,
                                  private CallNegotiatorOwner,
-                                 private CallTimersOwner,
-                                 private CallSignalSenderOwner {
+                                 private CallTimersOwner {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds ringTimeout{45};
@@ -110,16 +98,16 @@ public:
     ~KavoCallController() override;
 
     // The call state the screens read.
-    [[nodiscard]] KavoCallPhase phase() const { return phase_; }
-    [[nodiscard]] bool isActive() const;
-    [[nodiscard]] const std::optional<CallPeer>& peer() const { return peer_; }
-    [[nodiscard]] const std::optional<QString>& currentCallId() const { return callId_; }
-    [[nodiscard]] bool video() const { return video_; }
-    [[nodiscard]] bool outgoing() const { return outgoing_; }
-    [[nodiscard]] std::optional<bool> burnAfterRead() const { return burnAfterRead_; }
-    [[nodiscard]] std::optional<Timestamp> connectedAt() const { return connectedAt_; }
+    [[nodiscard]] KavoCallPhase phase() const { return call_.phase; }
+    [[nodiscard]] bool isActive() const { return call_.active(); }
+    [[nodiscard]] const std::optional<CallPeer>& peer() const { return call_.peer; }
+    [[nodiscard]] const std::optional<QString>& currentCallId() const { return call_.id; }
+    [[nodiscard]] bool video() const { return call_.video; }
+    [[nodiscard]] bool outgoing() const { return call_.outgoing; }
+    [[nodiscard]] std::optional<bool> burnAfterRead() const { return call_.burnAfterRead; }
+    [[nodiscard]] std::optional<Timestamp> connectedAt() const { return call_.connectedAt; }
     [[nodiscard]] std::chrono::microseconds duration() const { return timers_->duration(); }
-    [[nodiscard]] const std::optional<QString>& errorText() const { return errorText_; }
+    [[nodiscard]] const std::optional<QString>& errorText() const { return call_.errorText; }
     [[nodiscard]] std::optional<Timestamp> ringDeadline() const { return timers_->ringDeadline(); }
     // The user's switches and the video renderers of the call.
     [[nodiscard]] CallMediaControls& mediaControls() const { return *controls_; }
@@ -127,7 +115,7 @@ public:
     [[nodiscard]] bool awaitingPeerSignal() const;
     // The TURN lease in force for the running call.
     [[nodiscard]] const std::optional<CallTurnLease>& turnLease() const;
-    [[nodiscard]] bool isDisposed() const { return disposed_; }
+    [[nodiscard]] bool isDisposed() const { return call_.disposed; }
     // Server time minus local time, from the last poll.
     [[nodiscard]] std::chrono::microseconds serverClockOffset() const { return serverClockOffset_; }
 
@@ -159,13 +147,13 @@ private:
     struct Current;
     friend struct Current;
 
-    // The owner interfaces of the media half, the TURN refresh, the ICE recovery, the negotiation, the timers
-    // and the signal sending.
-    [[nodiscard]] bool disposed() const override { return disposed_; }
-    [[nodiscard]] bool callActive() const override { return isActive(); }
-    [[nodiscard]] QString callId() const override { return callId_.value_or(QString()); }
-    [[nodiscard]] bool videoCall() const override { return video_; }
-    [[nodiscard]] bool wasConnected() const override { return connectedAt_.has_value(); }
+    // The owner interfaces of the media half, the TURN refresh, the ICE recovery, the negotiation and the
+    // timers.
+    [[nodiscard]] bool disposed() const override { return call_.disposed; }
+    [[nodiscard]] bool callActive() const override { return call_.active(); }
+    [[nodiscard]] QString callId() const override { return call_.idOrEmpty(); }
+    [[nodiscard]] bool videoCall() const override { return call_.video; }
+    [[nodiscard]] bool wasConnected() const override { return call_.wasConnected(); }
     [[nodiscard]] bool mediaAllowed() const override;
     QCoro::Task<std::shared_ptr<CallMediaStream>> getUserMedia(Json constraints) override;
     void markConnected() override;
@@ -177,14 +165,6 @@ private:
     void clearIceRecovery() override;
     void resetNegotiation() override;
     void notifyListeners() override;
-    [[nodiscard]] bool callConnected() const override { return phase_ == KavoCallPhase::connected; }
-    [[nodiscard]] bool callConnecting() const override { return phase_ == KavoCallPhase::connecting; }
-    [[nodiscard]] bool callAccepted() const override
-    {
-        return phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected;
-    }
-    [[nodiscard]] bool outgoingCall() const override { return outgoing_; }
-    [[nodiscard]] std::uint64_t callGeneration() const override { return callGeneration_; }
     [[nodiscard]] Timestamp serverNow() const override;
 
     // The life of a call (call_controller.cpp).
@@ -226,22 +206,13 @@ private:
     std::unique_ptr<CallMedia> media_;
     std::unique_ptr<CallMediaControls> controls_;
 
-    KavoCallPhase phase_ = KavoCallPhase::idle;
-    std::optional<CallPeer> peer_;
-    std::optional<QString> callId_;
-    bool video_ = false;
-    bool outgoing_ = false;
-    std::optional<bool> burnAfterRead_;
-    std::optional<Timestamp> connectedAt_;
-    std::optional<QString> errorText_;
+    CallState call_;
 
-    std::uint64_t callGeneration_ = 0;
     SharedTask<void> inviteSend_;
     bool answerSuspended_ = false;
     CallBoundedIds finishedCallIds_{finishedIdsKept};
     CallBoundedIds dismissedCallIds_{dismissedIdsKept};
     CallBoundedIds declinedCallIds_{declinedIdsKept};
-    bool disposed_ = false;
 
     bool syncRunning_ = false;
     bool syncAgain_ = false;

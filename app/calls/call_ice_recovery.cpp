@@ -7,6 +7,7 @@
 #include "calls/call_ice_recovery_owner.h"
 #include "calls/call_media.h"
 #include "calls/call_network.h"
+#include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
 #include "calls/call_turn_refresher.h"
 #include "platform/call_media_stack.h"
@@ -14,23 +15,24 @@
 namespace kavo {
 
 CallIceRecovery::CallIceRecovery(Clock& clock, CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
-                                 CallTurnRefresher& turn, CallIceRecoveryOwner& owner, const LifeGuard& ownerLife)
-    : clock_(clock), network_(network), media_(media), negotiation_(negotiation), turn_(turn), owner_(owner),
+                                 CallTurnRefresher& turn, const CallState& call, CallIceRecoveryOwner& owner,
+                                 const LifeGuard& ownerLife)
+    : clock_(clock), network_(network), media_(media), negotiation_(negotiation), turn_(turn), call_(call), owner_(owner),
       deadline_(clock), restartTimer_(clock), refillTimer_(clock), life_(ownerLife)
 {
 }
 
 bool CallIceRecovery::current(const std::shared_ptr<CallPeerConnection>& connection, const QString& id) const
 {
-    return !owner_.disposed() && owner_.callActive() && owner_.callId() == id && connection && media_.peerConnection() == connection;
+    return !call_.disposed && call_.active() && call_.idOrEmpty() == id && connection && media_.peerConnection() == connection;
 }
 
 void CallIceRecovery::schedule(bool immediate)
 {
     if (turn_.running() && !turn_.running()->recovering) return;
     const std::shared_ptr<CallPeerConnection> connection = media_.peerConnection();
-    if (!connection || owner_.disposed() || !owner_.callActive()) return;
-    const QString id = owner_.callId();
+    if (!connection || call_.disposed || !call_.active()) return;
+    const QString id = call_.idOrEmpty();
     refillTimer_.stop();
     if (!deadline_.isActive()) {
         const std::uint64_t generation = ++generation_;
@@ -40,7 +42,7 @@ void CallIceRecovery::schedule(bool immediate)
         });
         owner_.notifyListeners();
     }
-    if (owner_.wasConnected() && media_.mediaReady() && !negotiation_.iceNegotiating && attempts_ < KavoCallController::iceRestartsPerBudget &&
+    if (call_.wasConnected() && media_.mediaReady() && !negotiation_.iceNegotiating && attempts_ < KavoCallController::iceRestartsPerBudget &&
         !restartTimer_.isActive()) {
         restartTimer_.start(immediate ? std::chrono::seconds(0) : KavoCallController::iceRestartDelay, [this, connection, id] {
             if (!current(connection, id)) return;
@@ -63,12 +65,12 @@ QCoro::Task<void> CallIceRecovery::recover(std::shared_ptr<CallPeerConnection> c
     const LifeGuard::Watch alive = life_.watch();
     bool failed = false;
     try {
-        if (owner_.outgoingCall()) {
+        if (call_.outgoing) {
             auto restarting = restartAsCaller(connection, id);
             co_await std::move(restarting);
         } else {
             Json request = Json::object();
-            request["video"] = owner_.videoCall();
+            request["video"] = call_.video;
             request["restart_ice"] = true;
             auto asking = owner_.sendSignal(QStringLiteral("accept"), std::move(request),
                                      [this, alive, connection, id] { return alive.alive() && this->current(connection, id); });
@@ -98,7 +100,7 @@ QCoro::Task<void> CallIceRecovery::restartAsCaller(std::shared_ptr<CallPeerConne
     auto restarting = connection->restartIce();
     co_await std::move(restarting);
     if (!current()) co_return;
-    const Json constraints{{"iceRestart", true}, {"offerToReceiveAudio", true}, {"offerToReceiveVideo", owner_.videoCall()}};
+    const Json constraints{{"iceRestart", true}, {"offerToReceiveAudio", true}, {"offerToReceiveVideo", call_.video}};
     auto offering = connection->createOffer(constraints);
     const CallSessionDescription offer = co_await std::move(offering);
     if (!current()) co_return;
@@ -107,7 +109,7 @@ QCoro::Task<void> CallIceRecovery::restartAsCaller(std::shared_ptr<CallPeerConne
     co_await std::move(setting);
     if (!current()) co_return;
     Json fields = Json::object();
-    fields["video"] = owner_.videoCall();
+    fields["video"] = call_.video;
     fields["sdp"] = offer.sdp.toStdString();
     fields["sdp_type"] = offer.type.toStdString();
     fields["restart_ice"] = true;
@@ -146,10 +148,10 @@ void CallIceRecovery::armRefill()
 {
     refillTimer_.stop();
     if (attempts_ == 0) return;
-    const QString id = owner_.callId();
+    const QString id = call_.idOrEmpty();
     const std::shared_ptr<CallPeerConnection> connection = media_.peerConnection();
     refillTimer_.start(KavoCallController::iceRestartRefill, [this, id, connection] {
-        if (owner_.callConnected() && owner_.callId() == id && media_.peerConnection() == connection &&
+        if (call_.connected() && call_.idOrEmpty() == id && media_.peerConnection() == connection &&
             !deadline_.isActive() && !negotiation_.iceNegotiating)
             attempts_ = 0;
     });

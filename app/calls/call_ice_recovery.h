@@ -14,6 +14,7 @@
 
 namespace kavo {
 
+struct CallState;
 class CallIceRecoveryOwner;
 class CallMedia;
 class CallNetwork;
@@ -25,7 +26,8 @@ class CallIceRecovery final {
 public:
     // Its steps end with the owner's life.
     CallIceRecovery(Clock& clock, CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
-                    CallTurnRefresher& turn, CallIceRecoveryOwner& owner, const LifeGuard& ownerLife);
+                    CallTurnRefresher& turn, const CallState& call, CallIceRecoveryOwner& owner,
+                    const LifeGuard& ownerLife);
     CallIceRecovery(const CallIceRecovery&) = delete;
     CallIceRecovery& operator=(const CallIceRecovery&) = delete;
 
@@ -49,6 +51,7 @@ private:
     CallMedia& media_;
     CallIceNegotiation& negotiation_;
     CallTurnRefresher& turn_;
+    const CallState& call_;
     CallIceRecoveryOwner& owner_;
     ClockTimer deadline_;
     ClockTimer restartTimer_;

@@ -7,6 +7,7 @@
 #include "calls/call_negotiator_owner.h"
 #include "calls/call_network.h"
 #include "calls/call_signal_reading.h"
+#include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
 #include "calls/call_turn_refresher.h"
 #include "platform/call_media_stack.h"
@@ -20,8 +21,9 @@ constexpr std::int64_t maxRefreshSequence = 1'000'000;
 } // namespace
 
 CallNegotiator::CallNegotiator(CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
-                               CallTurnRefresher& turn, CallNegotiatorOwner& owner, const LifeGuard& ownerLife)
-    : network_(network), media_(media), negotiation_(negotiation), turn_(turn), owner_(owner), life_(ownerLife)
+                               CallTurnRefresher& turn, const CallState& call, CallNegotiatorOwner& owner,
+                               const LifeGuard& ownerLife)
+    : network_(network), media_(media), negotiation_(negotiation), turn_(turn), call_(call), owner_(owner), life_(ownerLife)
 {
 }
 
@@ -30,14 +32,14 @@ QCoro::Task<void> CallNegotiator::answerPendingOffer()
     if (negotiation_.answering) co_return;
     const std::optional<Json> offer = media_.pendingOffer;
     const std::shared_ptr<CallPeerConnection> connection = media_.peerConnection();
-    const std::optional<QString> id = owner_.callId();
+    const std::optional<QString> id = call_.idOrEmpty();
     const std::optional<QString> refresh = negotiation_.pendingRefreshId;
     const int sequence = negotiation_.pendingRefreshSeq;
     const LifeGuard::Watch alive = life_.watch();
     // The TURN refresh this answer carries out, once begun.
     auto turn = std::make_shared<std::shared_ptr<CallTurnRefresh>>();
     const auto still = [this, alive, id, connection, turn] {
-        return alive.alive() && !owner_.disposed() && owner_.callActive() && owner_.callId() == id && media_.peerConnection() == connection &&
+        return alive.alive() && !call_.disposed && call_.active() && call_.idOrEmpty() == id && media_.peerConnection() == connection &&
                (!*turn || turn_.current(**turn));
     };
     if (!offer || !connection || !media_.mediaReady() || !still()) co_return;
@@ -72,7 +74,7 @@ QCoro::Task<void> CallNegotiator::answerPendingOffer()
             }
             std::optional<CallSessionDescription> answer;
             if (still()) {
-                const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", owner_.videoCall()}};
+                const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", call_.video}};
                 auto creating = turnNative(*turn, connection->createAnswer(constraints));
                 answer = co_await std::move(creating);
             }
@@ -91,7 +93,7 @@ QCoro::Task<void> CallNegotiator::answerPendingOffer()
                     fields["ice_refresh_id"] = refresh->toStdString();
                     fields["ice_refresh_seq"] = sequence;
                 }
-                fields["video"] = owner_.videoCall();
+                fields["video"] = call_.video;
                 fields["sdp"] = answer->sdp.toStdString();
                 fields["sdp_type"] = answer->type.toStdString();
                 auto sending = owner_.sendSignal(QStringLiteral("answer"), std::move(fields), still);
@@ -109,14 +111,14 @@ QCoro::Task<void> CallNegotiator::answerPendingOffer()
         co_await std::move(failing);
         if (!alive.alive()) co_return;
     }
-    if (owner_.callId() == id) negotiation_.answering = false;
+    if (call_.idOrEmpty() == id) negotiation_.answering = false;
     if (failure && !refresh) std::rethrow_exception(failure);
 }
 
 
 QCoro::Task<void> CallNegotiator::receiveOffer(Json inner)
 {
-    if (owner_.outgoingCall()) co_return;
+    if (call_.outgoing) co_return;
     const bool credential = isTrue(inner, "credential_refresh");
     std::optional<QString> refresh;
     int sequence = 0;
@@ -130,7 +132,7 @@ QCoro::Task<void> CallNegotiator::receiveOffer(Json inner)
     if (negotiation_.answering) co_return;
     if (credential) {
         if (!negotiation_.peerIceRefresh || !refresh || !network_.turnLease()) co_return;
-    } else if (owner_.callConnected() && negotiation_.remoteRefreshSeq >= 1) {
+    } else if (call_.connected() && negotiation_.remoteRefreshSeq >= 1) {
         co_return;
     }
     if (refresh && negotiation_.finishedRefreshIds.contains(*refresh)) co_return;
@@ -145,7 +147,7 @@ QCoro::Task<void> CallNegotiator::receiveOffer(Json inner)
     negotiation_.pendingRefreshId = refresh;
     negotiation_.pendingRefreshSeq = credential ? sequence : 0;
     if (credential) negotiation_.remoteRefreshSeq = sequence;
-    if (owner_.callAccepted() && media_.mediaReady())
+    if (call_.accepted() && media_.mediaReady())
         co_await answerPendingOffer();
 }
 
@@ -168,7 +170,7 @@ QCoro::Task<void> CallNegotiator::receiveAnswer(Json inner, std::uint64_t callGe
     if (sdp.isEmpty() || !connection) co_return;
     const QString sdpType = textOf(inner, "sdp_type");
     const LifeGuard::Watch alive = life_.watch();
-    const std::optional<QString> id = owner_.callId();
+    const std::optional<QString> id = call_.idOrEmpty();
     std::exception_ptr failure;
     try {
         auto applying = turnNative(turn, connection->setRemoteDescription(
@@ -178,7 +180,7 @@ QCoro::Task<void> CallNegotiator::receiveAnswer(Json inner, std::uint64_t callGe
         failure = std::current_exception();
     }
     if (!alive.alive()) co_return;
-    const bool still = !failure && !owner_.disposed() && owner_.callActive() && owner_.callId() == id && owner_.callGeneration() == callGeneration &&
+    const bool still = !failure && !call_.disposed && call_.active() && call_.idOrEmpty() == id && call_.generation == callGeneration &&
                        media_.peerConnection() == connection && (!turn || turn_.current(*turn));
     if (!still) {
         if (turn) {

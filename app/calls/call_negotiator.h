@@ -12,6 +12,7 @@
 
 namespace kavo {
 
+struct CallState;
 class CallMedia;
 class CallNegotiatorOwner;
 class CallNetwork;
@@ -22,7 +23,7 @@ class CallNegotiator final {
 public:
     // Its steps end with the owner's life.
     CallNegotiator(CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation, CallTurnRefresher& turn,
-                   CallNegotiatorOwner& owner, const LifeGuard& ownerLife);
+                   const CallState& call, CallNegotiatorOwner& owner, const LifeGuard& ownerLife);
     CallNegotiator(const CallNegotiator&) = delete;
     CallNegotiator& operator=(const CallNegotiator&) = delete;
 
@@ -37,6 +38,7 @@ private:
     CallMedia& media_;
     CallIceNegotiation& negotiation_;
     CallTurnRefresher& turn_;
+    const CallState& call_;
     CallNegotiatorOwner& owner_;
     const LifeGuard& life_;
 };

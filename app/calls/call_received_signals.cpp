@@ -34,22 +34,22 @@ QCoro::Task<bool> recordStoredOrUnknown(std::function<QCoro::Task<bool>(QString)
 QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, std::uint64_t context, CallOneShot contextChanged,
                                                     QSet<QString> ended)
 {
-    if (disposed_ || network_->contextGeneration() != context) co_return;
+    if (call_.disposed || network_->contextGeneration() != context) co_return;
     const LifeGuard::Watch alive = life_.watch();
     const auto stale = [this, alive, context] {
-        return !alive.alive() || disposed_ || network_->contextGeneration() != context;
+        return !alive.alive() || call_.disposed || network_->contextGeneration() != context;
     };
-    const std::uint64_t callGeneration = callGeneration_;
+    const std::uint64_t callGeneration = call_.generation;
     if (!signal.complete()) co_return;
     const QString& senderId = signal.senderId;
     const QString& presentedKey = signal.senderPublicKey;
     const QString& id = signal.callId;
     const QString& type = signal.type;
 
-    const bool fromCurrentPeer = isActive() && peer_ && peer_->id == senderId;
+    const bool fromCurrentPeer = isActive() && call_.peer && call_.peer->id == senderId;
     std::optional<CallPeer> sender;
     if (fromCurrentPeer) {
-        sender = peer_;
+        sender = call_.peer;
     } else {
         if (type != QLatin1String("invite")) co_return;
         Clock& clock = clock_;
@@ -60,8 +60,8 @@ QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, 
 
     if (sender->publicKey.isEmpty() || sender->publicKey != presentedKey) {
         hooks_.noteKeyMismatch(senderId, sender->publicKey, presentedKey);
-        if (fromCurrentPeer && isActive() && peer_ && peer_->id == senderId && callId_ == id &&
-            callGeneration_ == callGeneration)
+        if (fromCurrentPeer && isActive() && call_.peer && call_.peer->id == senderId && call_.id == id &&
+            call_.generation == callGeneration)
             co_await fail(QString::fromStdString(StateError("Safety key changed").describe()));
         co_return;
     }
@@ -90,7 +90,7 @@ QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, 
         co_await std::move(receiving);
         co_return;
     }
-    if (!isActive() || callGeneration_ != callGeneration || callId_ != id || !peer_ || peer_->id != senderId) co_return;
+    if (!isActive() || call_.generation != callGeneration || call_.id != id || !call_.peer || call_.peer->id != senderId) co_return;
     if (type == QLatin1String("offer")) {
         co_await negotiator_->receiveOffer(inner);
     } else if (type == QLatin1String("accept")) {
@@ -111,7 +111,7 @@ QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, 
 QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, QString id, QString createdAt,
                                                     std::uint64_t callGeneration, QSet<QString> ended)
 {
-    if (callGeneration_ != callGeneration || finishedCallIds_.contains(id)) co_return;
+    if (call_.generation != callGeneration || finishedCallIds_.contains(id)) co_return;
     const LifeGuard::Watch alive = life_.watch();
 
     std::optional<Timestamp> deadline;
@@ -130,7 +130,7 @@ QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, Q
     }
     const bool dismissed = !expired && dismissedCallIds_.remove(id);
     if (expired || dismissed) {
-        if (isActive() && callId_ == id) co_return;
+        if (isActive() && call_.id == id) co_return;
         co_await recordMissedInvite(peer, id, inner, createdAt, CallOutcome::missed);
         co_return;
     }
@@ -138,7 +138,7 @@ QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, Q
         startRinging(inner, std::move(peer), id, deadline);
         co_return;
     }
-    if (isActive() && callId_ == id) co_return;
+    if (isActive() && call_.id == id) co_return;
     auto answering = sender_->send(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("busy"));
     co_await std::move(answering);
     if (!alive.alive()) co_return;
@@ -148,19 +148,19 @@ QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, Q
 void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QString& id,
                                       std::optional<Timestamp> serverDeadline)
 {
-    ++callGeneration_;
-    peer_ = std::move(peer);
-    callId_ = id;
-    video_ = isTrue(inner, "video");
-    outgoing_ = false;
+    ++call_.generation;
+    call_.peer = std::move(peer);
+    call_.id = id;
+    call_.video = isTrue(inner, "video");
+    call_.outgoing = false;
     negotiation_.peerIceRefresh = speaksRefreshProtocol(inner);
     const Json* burn = jsonMember(inner, "burn_after_read");
-    burnAfterRead_ = burn && burn->is_boolean() ? burn->get<bool>() : hooks_.defaultBurnAfterRead();
-    connectedAt_.reset();
+    call_.burnAfterRead = burn && burn->is_boolean() ? burn->get<bool>() : hooks_.defaultBurnAfterRead();
+    call_.connectedAt.reset();
     timers_->resetDuration();
-    media_->setSwitches(CallMedia::Switches{false, video_, true, true, false, false});
-    errorText_.reset();
-    phase_ = KavoCallPhase::incomingRinging;
+    media_->setSwitches(CallMedia::Switches{false, call_.video, true, true, false, false});
+    call_.errorText.reset();
+    call_.phase = KavoCallPhase::incomingRinging;
     media_->receivedOffer.reset();
     media_->clearReceivedRemoteCandidates();
     // An invitation stamped ahead of the server's time rings no longer than one just received.
@@ -176,17 +176,17 @@ void KavoCallController::receiveAccept(const Json& inner)
     if (speaksRefreshProtocol(inner)) negotiation_.peerIceRefresh = true;
     if (isTrue(inner, "credential_refresh")) {
         const std::optional<QString> refresh = refreshId(inner);
-        if (outgoing_ && refresh && negotiation_.peerIceRefresh && network_->turnLease() &&
+        if (call_.outgoing && refresh && negotiation_.peerIceRefresh && network_->turnLease() &&
             !negotiation_.finishedRefreshIds.contains(*refresh) && (!negotiation_.peerRefreshNotBefore || !(*negotiation_.peerRefreshNotBefore > serverNow())))
             turn_->refreshOwned(*refresh);
         return;
     }
-    if (phase_ == KavoCallPhase::outgoingRinging) {
-        phase_ = KavoCallPhase::connecting;
+    if (call_.phase == KavoCallPhase::outgoingRinging) {
+        call_.phase = KavoCallPhase::connecting;
         timers_->stopRing();
         timers_->startConnection();
         emit changed();
-    } else if (outgoing_ && connectedAt_ && isTrue(inner, "restart_ice")) {
+    } else if (call_.outgoing && call_.connectedAt && isTrue(inner, "restart_ice")) {
         scheduleIceRecovery(true);
     }
 }

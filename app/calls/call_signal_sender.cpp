@@ -4,14 +4,14 @@
 #include "calls/call_controller.h"
 #include "calls/call_network.h"
 #include "calls/call_signal_reading.h"
-#include "calls/call_signal_sender_owner.h"
+#include "calls/call_state.h"
 #include "calls/call_waits.h"
 
 namespace kavo {
 
 CallSignalSender::CallSignalSender(Clock& clock, CallNetwork& network, CallSignalHooks hooks,
-                                   CallSignalSenderOwner& owner, const LifeGuard& ownerLife)
-    : clock_(clock), network_(network), hooks_(std::move(hooks)), owner_(owner), life_(ownerLife)
+                                   const CallState& call, const LifeGuard& ownerLife)
+    : clock_(clock), network_(network), hooks_(std::move(hooks)), call_(call), life_(ownerLife)
 {
 }
 
@@ -25,14 +25,14 @@ QCoro::Task<void> CallSignalSender::send(Json payload, QString receiverId, QStri
     Clock& clock = clock_;
     const QString ciphertext = co_await awaitSignalContext(
         clock, SharedTask<QString>(hooks_.encryptFor(dumpJsonText(inner), receiverKey)), contextChanged);
-    if (!alive.alive() || owner_.disposed() || network_.contextGeneration() != context) co_return;
+    if (!alive.alive() || call_.disposed || network_.contextGeneration() != context) co_return;
     if (stillCurrent && !stillCurrent()) co_return;
     if (type == QLatin1String("accept") || type == QLatin1String("answer")) {
-        if (!owner_.callActive() || owner_.callId() != id) co_return;
+        if (!call_.active() || call_.idOrEmpty() != id) co_return;
         // A running call's answers and restart requests go out while locked; first answers and refreshes not.
-        const bool runningCallStep = owner_.wasConnected() && !isTrue(payload, "credential_refresh") &&
+        const bool runningCallStep = call_.wasConnected() && !isTrue(payload, "credential_refresh") &&
                                      (type == QLatin1String("answer") || isTrue(payload, "restart_ice"));
-        if (!owner_.mediaAllowed() && !runningCallStep) co_return;
+        if (!hooks_.mediaAllowed() && !runningCallStep) co_return;
     }
     Json outer = Json::object();
     outer["receiver_id"] = receiverId.toStdString();
@@ -54,7 +54,7 @@ QCoro::Task<void> CallSignalSender::sendTermination(QString type, QString receiv
     } catch (...) {
         // Whether the invitation went out does not matter: the termination follows it.
     }
-    if (!alive.alive() || owner_.disposed() || network_.contextGeneration() != context) co_return;
+    if (!alive.alive() || call_.disposed || network_.contextGeneration() != context) co_return;
     try {
         auto sending = send(Json::object(), receiverId, receiverKey, id, type);
         co_await std::move(sending);

@@ -15,18 +15,20 @@
 namespace kavo {
 
 class CallNetwork;
-class CallSignalSenderOwner;
 class Clock;
+struct CallState;
 
 struct CallSignalHooks {
     std::function<QCoro::Task<QString>(QString plaintext, QString publicKey)> encryptFor;
     std::function<QCoro::Task<Json>(QString path, Json body)> postJson;
+    // False while the app is locked or away, or another call holds the devices.
+    std::function<bool()> mediaAllowed;
 };
 
 class CallSignalSender final {
 public:
     // Its steps end with the owner's life.
-    CallSignalSender(Clock& clock, CallNetwork& network, CallSignalHooks hooks, CallSignalSenderOwner& owner,
+    CallSignalSender(Clock& clock, CallNetwork& network, CallSignalHooks hooks, const CallState& call,
                      const LifeGuard& ownerLife);
     CallSignalSender(const CallSignalSender&) = delete;
     CallSignalSender& operator=(const CallSignalSender&) = delete;
@@ -43,7 +45,7 @@ private:
     Clock& clock_;
     CallNetwork& network_;
     CallSignalHooks hooks_;
-    CallSignalSenderOwner& owner_;
+    const CallState& call_;
     const LifeGuard& life_;
 };
 

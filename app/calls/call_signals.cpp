@@ -51,17 +51,17 @@ Json KavoCallController::innerSignal(const QString& callId, const QString& type,
 
 QCoro::Task<void> KavoCallController::sendSignal(QString type, Json payload, std::function<bool()> stillCurrent)
 {
-    if (!peer_ || !callId_) co_return;
-    auto sending = sender_->send(std::move(payload), peer_->id, peer_->publicKey, *callId_, std::move(type),
+    if (!call_.peer || !call_.id) co_return;
+    auto sending = sender_->send(std::move(payload), call_.peer->id, call_.peer->publicKey, *call_.id, std::move(type),
                                   std::move(stillCurrent));
     co_await std::move(sending);
 }
 
 void KavoCallController::notifyTermination(const QString& type)
 {
-    if (!peer_ || !callId_) return;
-    const SharedTask<void> invite = outgoing_ ? inviteSend_ : SharedTask<void>();
-    fireAndForget(sender_->sendTermination(type, peer_->id, peer_->publicKey, *callId_, network_->contextGeneration(), invite),
+    if (!call_.peer || !call_.id) return;
+    const SharedTask<void> invite = call_.outgoing ? inviteSend_ : SharedTask<void>();
+    fireAndForget(sender_->sendTermination(type, call_.peer->id, call_.peer->publicKey, *call_.id, network_->contextGeneration(), invite),
                   "call termination");
 }
 
@@ -69,7 +69,7 @@ Timestamp KavoCallController::serverNow() const { return clock_.now().plusMicros
 
 QCoro::Task<void> KavoCallController::syncSignals()
 {
-    if (disposed_) co_return;
+    if (call_.disposed) co_return;
     if (syncRunning_) {
         syncAgain_ = true;
         co_return;
@@ -85,7 +85,7 @@ QCoro::Task<void> KavoCallController::syncSignals()
     }
     if (!alive.alive()) co_return;
     syncRunning_ = false;
-    if (syncAgain_ && !disposed_) {
+    if (syncAgain_ && !call_.disposed) {
         syncAgain_ = false;
         fireAndForget(
             [](KavoCallController* self) -> QCoro::Task<void> {
@@ -107,7 +107,7 @@ QCoro::Task<void> KavoCallController::runSync()
     const std::uint64_t context = network_->contextGeneration();
     const CallOneShot contextChanged = network_->contextChanged();
     const auto stale = [this, alive, context] {
-        return !alive.alive() || disposed_ || network_->contextGeneration() != context;
+        return !alive.alive() || call_.disposed || network_->contextGeneration() != context;
     };
     Clock& clock = clock_;
     try {

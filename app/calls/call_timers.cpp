@@ -2,12 +2,13 @@
 
 #include "calls/call_controller.h"
 #include "calls/call_media.h"
+#include "calls/call_state.h"
 #include "calls/call_timers_owner.h"
 
 namespace kavo {
 
-CallTimers::CallTimers(Clock& clock, CallMedia& media, CallTimersOwner& owner)
-    : clock_(clock), media_(media), owner_(owner), ringTimer_(clock), connectTimer_(clock), durationTicker_(clock)
+CallTimers::CallTimers(Clock& clock, CallMedia& media, const CallState& call, CallTimersOwner& owner)
+    : clock_(clock), media_(media), call_(call), owner_(owner), ringTimer_(clock), connectTimer_(clock), durationTicker_(clock)
 {
 }
 
@@ -22,13 +23,13 @@ void CallTimers::ring(std::optional<Timestamp> deadline)
 
 void CallTimers::startConnection()
 {
-    if (owner_.disposed() || !owner_.callConnecting() || owner_.wasConnected() || connectTimer_.isActive()) return;
-    const QString id = owner_.callId();
-    const std::uint64_t callGeneration = owner_.callGeneration();
+    if (call_.disposed || !call_.connecting() || call_.wasConnected() || connectTimer_.isActive()) return;
+    const QString id = call_.idOrEmpty();
+    const std::uint64_t callGeneration = call_.generation;
     const std::uint64_t mediaGeneration = media_.mediaGeneration();
     connectTimer_.start(KavoCallController::connectionTimeout, [this, id, callGeneration, mediaGeneration] {
-        if (owner_.disposed() || !owner_.callConnecting() || owner_.wasConnected() || owner_.callId() != id ||
-            owner_.callGeneration() != callGeneration || media_.mediaGeneration() != mediaGeneration)
+        if (call_.disposed || !call_.connecting() || call_.wasConnected() || call_.idOrEmpty() != id ||
+            call_.generation != callGeneration || media_.mediaGeneration() != mediaGeneration)
             return;
         owner_.connectionTimedOut();
     });
@@ -43,7 +44,7 @@ void CallTimers::startDuration(Timestamp connectedAt)
 
 void CallTimers::tick()
 {
-    if (owner_.disposed() || !owner_.callConnected() || !owner_.wasConnected() || !connectedAt_) return;
+    if (call_.disposed || !call_.connected() || !call_.wasConnected() || !connectedAt_) return;
     duration_ = std::chrono::microseconds(clock_.now().micros() - connectedAt_->micros());
     durationTicker_.start(std::chrono::seconds(1), [this] { tick(); });
     owner_.notifyListeners();

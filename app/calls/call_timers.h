@@ -10,12 +10,13 @@
 
 namespace kavo {
 
+struct CallState;
 class CallMedia;
 class CallTimersOwner;
 
 class CallTimers final {
 public:
-    CallTimers(Clock& clock, CallMedia& media, CallTimersOwner& owner);
+    CallTimers(Clock& clock, CallMedia& media, const CallState& call, CallTimersOwner& owner);
     CallTimers(const CallTimers&) = delete;
     CallTimers& operator=(const CallTimers&) = delete;
 
@@ -41,6 +42,7 @@ private:
 
     Clock& clock_;
     CallMedia& media_;
+    const CallState& call_;
     CallTimersOwner& owner_;
     ClockTimer ringTimer_;
     ClockTimer connectTimer_;

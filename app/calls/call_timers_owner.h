@@ -12,14 +12,6 @@ class CallTimersOwner {
 public:
     virtual ~CallTimersOwner() = default;
 
-    [[nodiscard]] virtual bool disposed() const = 0;
-    [[nodiscard]] virtual bool callConnecting() const = 0;
-    [[nodiscard]] virtual bool callConnected() const = 0;
-    // The call was marked connected at least once.
-    [[nodiscard]] virtual bool wasConnected() const = 0;
-    [[nodiscard]] virtual QString callId() const = 0;
-    // Changes whenever a call ends or is reset.
-    [[nodiscard]] virtual std::uint64_t callGeneration() const = 0;
     virtual void ringTimedOut() = 0;
     // The same call, never connected, is still connecting with the same media.
     virtual void connectionTimedOut() = 0;

@@ -17,15 +17,6 @@ class CallTurnRefreshOwner {
 public:
     virtual ~CallTurnRefreshOwner() = default;
 
-    [[nodiscard]] virtual bool disposed() const = 0;
-    // A call is in one of the active phases.
-    [[nodiscard]] virtual bool callActive() const = 0;
-    [[nodiscard]] virtual bool callConnected() const = 0;
-    // This side placed the call, so it makes the refresh offers.
-    [[nodiscard]] virtual bool outgoingCall() const = 0;
-    [[nodiscard]] virtual bool videoCall() const = 0;
-    // Changes whenever a call ends or is reset.
-    [[nodiscard]] virtual std::uint64_t callGeneration() const = 0;
     [[nodiscard]] virtual bool mediaAllowed() const = 0;
     [[nodiscard]] virtual Timestamp serverNow() const = 0;
     // Sends a signal of the call to its peer, skipped once stillCurrent() no longer holds.

@@ -9,6 +9,7 @@
 #include "calls/call_media.h"
 #include "calls/call_network.h"
 #include "calls/call_relay_probe.h"
+#include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
 #include "calls/call_turn_refresh_owner.h"
 #include "calls/call_waits.h"
@@ -79,9 +80,9 @@ QCoro::Task<bool> applyIceServers(std::shared_ptr<CallTurnRefresh> refresh, std:
 }
 
 CallTurnRefresher::CallTurnRefresher(Clock& clock, CallNetwork& network, CallMedia& media,
-                                     CallIceNegotiation& negotiation, CallTurnRefreshOwner& owner,
-                                     const LifeGuard& ownerLife)
-    : clock_(clock), network_(network), media_(media), negotiation_(negotiation), owner_(owner), timer_(clock),
+                                     CallIceNegotiation& negotiation, const CallState& call,
+                                     CallTurnRefreshOwner& owner, const LifeGuard& ownerLife)
+    : clock_(clock), network_(network), media_(media), negotiation_(negotiation), call_(call), owner_(owner), timer_(clock),
       deadline_(clock), life_(ownerLife)
 {
 }
@@ -92,7 +93,7 @@ void CallTurnRefresher::arm(std::optional<std::chrono::microseconds> retryAfter)
 {
     timer_.stop();
     const std::optional<CallTurnLease>& lease = network_.turnLease();
-    if (owner_.disposed() || !owner_.callConnected() || !media_.mediaReady() || !lease || !negotiation_.peerIceRefresh ||
+    if (call_.disposed || !call_.connected() || !media_.mediaReady() || !lease || !negotiation_.peerIceRefresh ||
         !owner_.mediaAllowed() || refresh_ || broken_ || failures_ >= failuresAllowed)
         return;
     const std::chrono::microseconds delay =
@@ -106,7 +107,7 @@ void CallTurnRefresher::arm(std::optional<std::chrono::microseconds> retryAfter)
 
 bool CallTurnRefresher::mayStart() const
 {
-    return media_.peerConnection() && network_.turnLease() && !owner_.disposed() && owner_.callConnected() &&
+    return media_.peerConnection() && network_.turnLease() && !call_.disposed && call_.connected() &&
            media_.mediaReady() && negotiation_.peerIceRefresh && owner_.mediaAllowed() && !refresh_ && !negotiation_.iceNegotiating &&
            !negotiation_.answering && !broken_ && !relayProbeRunning_ && failures_ < failuresAllowed;
 }
@@ -131,8 +132,8 @@ QCoro::Task<void> CallTurnRefresher::runOwned(std::optional<QString> remoteId, b
         const CallRelayUse use = co_await std::move(probing);
         if (!alive.alive()) co_return;
         relayProbeRunning_ = false;
-        if (owner_.disposed() || generation_ != generation || media_.peerConnection() != connection ||
-            !owner_.callConnected() || !owner_.mediaAllowed() || negotiation_.iceNegotiating || negotiation_.answering || broken_ ||
+        if (call_.disposed || generation_ != generation || media_.peerConnection() != connection ||
+            !call_.connected() || !owner_.mediaAllowed() || negotiation_.iceNegotiating || negotiation_.answering || broken_ ||
             refresh_ || !network_.turnLease() || use != CallRelayUse::yes)
             co_return;
         // A refresh that began and committed while the statistics were read has renewed the lease already.
@@ -151,12 +152,12 @@ QCoro::Task<void> CallTurnRefresher::runOwned(std::optional<QString> remoteId, b
         if (!config.canReplace(network_.turnLease())) throw StateError("Fresh owned TURN lease required");
         refresh->config = std::move(config);
 
-        if (owner_.outgoingCall()) {
+        if (call_.outgoing) {
             auto offering = offer(refresh);
             co_await std::move(offering);
         } else {
             Json request = Json::object();
-            request["video"] = owner_.videoCall();
+            request["video"] = call_.video;
             request["restart_ice"] = true;
             request["credential_refresh"] = true;
             request["ice_refresh_protocol"] = 1;
@@ -197,7 +198,7 @@ QCoro::Task<void> CallTurnRefresher::offer(std::shared_ptr<CallTurnRefresh> refr
     auto restarting = turnNative(refresh, connection->restartIce());
     co_await std::move(restarting);
     check();
-    const Json constraints{{"iceRestart", true}, {"offerToReceiveAudio", true}, {"offerToReceiveVideo", owner_.videoCall()}};
+    const Json constraints{{"iceRestart", true}, {"offerToReceiveAudio", true}, {"offerToReceiveVideo", call_.video}};
     auto offering = turnNative(refresh, connection->createOffer(constraints));
     const CallSessionDescription offer = co_await std::move(offering);
     check();
@@ -209,7 +210,7 @@ QCoro::Task<void> CallTurnRefresher::offer(std::shared_ptr<CallTurnRefresh> refr
     media_.setRemoteDescriptionApplied(false);
 
     Json fields = Json::object();
-    fields["video"] = owner_.videoCall();
+    fields["video"] = call_.video;
     fields["sdp"] = offer.sdp.toStdString();
     fields["sdp_type"] = offer.type.toStdString();
     fields["restart_ice"] = true;
@@ -231,8 +232,8 @@ std::shared_ptr<CallTurnRefresh> CallTurnRefresher::begin(const QString& id,
     auto refresh = std::make_shared<CallTurnRefresh>();
     refresh->iceRefreshId = id;
     refresh->connection = std::move(connection);
-    refresh->callGeneration = owner_.callGeneration();
-    if (owner_.outgoingCall()) refresh->iceRefreshSeq = ++negotiation_.localRefreshSeq;
+    refresh->callGeneration = call_.generation;
+    if (call_.outgoing) refresh->iceRefreshSeq = ++negotiation_.localRefreshSeq;
     refresh->savedLocalIceRefreshId = negotiation_.localRefreshId;
     refresh->savedRemoteIceRefreshId = negotiation_.remoteRefreshId;
     refresh->savedRemoteDescriptionApplied = media_.remoteDescriptionApplied();
@@ -253,14 +254,14 @@ std::shared_ptr<CallTurnRefresh> CallTurnRefresher::begin(const QString& id,
 
 bool CallTurnRefresher::current(const CallTurnRefresh& refresh) const
 {
-    return refresh_.get() == &refresh && !refresh.cancelled && !owner_.disposed() && owner_.callGeneration() == refresh.callGeneration &&
-           media_.peerConnection() == refresh.connection && owner_.callConnected() && media_.mediaReady() &&
+    return refresh_.get() == &refresh && !refresh.cancelled && !call_.disposed && call_.generation == refresh.callGeneration &&
+           media_.peerConnection() == refresh.connection && call_.connected() && media_.mediaReady() &&
            owner_.mediaAllowed();
 }
 
 bool CallTurnRefresher::sameCallAs(const CallTurnRefresh& refresh) const
 {
-    return !owner_.disposed() && owner_.callGeneration() == refresh.callGeneration && media_.peerConnection() == refresh.connection;
+    return !call_.disposed && call_.generation == refresh.callGeneration && media_.peerConnection() == refresh.connection;
 }
 
 bool CallTurnRefresher::commit(const std::shared_ptr<CallTurnRefresh>& refresh)
@@ -341,7 +342,7 @@ QCoro::Task<void> CallTurnRefresher::probeCallAfter(std::shared_ptr<CallTurnRefr
     Clock& clock = clock_;
     auto reading = readConnectionStates(clock, refresh->connection, KavoCallController::stateReadBound);
     const std::optional<CallConnectionStates> states = co_await std::move(reading);
-    if (!alive.alive() || !states || !sameCallAs(*refresh) || !owner_.callConnected() || refresh_ ||
+    if (!alive.alive() || !states || !sameCallAs(*refresh) || !call_.connected() || refresh_ ||
         !owner_.mediaAllowed())
         co_return;
     if (states->connection == QLatin1String("failed") || states->ice == QLatin1String("failed"))
@@ -391,7 +392,7 @@ QCoro::Task<std::shared_ptr<CallTurnRefresh>> CallTurnRefresher::beginAnswer(
         co_await std::move(failing);
         if (!alive.alive() || refresh_) co_return std::shared_ptr<CallTurnRefresh>();
     }
-    if (!network_.turnLease() || owner_.disposed() || !owner_.callActive() || media_.peerConnection() != connection || !owner_.mediaAllowed() ||
+    if (!network_.turnLease() || call_.disposed || !call_.active() || media_.peerConnection() != connection || !owner_.mediaAllowed() ||
         broken_)
         co_return std::shared_ptr<CallTurnRefresh>();
     const std::shared_ptr<CallTurnRefresh> refresh = begin(refreshId, connection, *network_.turnLease());

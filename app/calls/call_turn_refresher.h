@@ -18,6 +18,7 @@
 
 namespace kavo {
 
+struct CallState;
 class CallMedia;
 class CallNetwork;
 class CallPeerConnection;
@@ -32,7 +33,7 @@ public:
 
     // Its steps end with the owner's life.
     CallTurnRefresher(Clock& clock, CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
-                      CallTurnRefreshOwner& owner, const LifeGuard& ownerLife);
+                      const CallState& call, CallTurnRefreshOwner& owner, const LifeGuard& ownerLife);
     ~CallTurnRefresher();
     CallTurnRefresher(const CallTurnRefresher&) = delete;
     CallTurnRefresher& operator=(const CallTurnRefresher&) = delete;
@@ -72,6 +73,7 @@ private:
     CallNetwork& network_;
     CallMedia& media_;
     CallIceNegotiation& negotiation_;
+    const CallState& call_;
     CallTurnRefreshOwner& owner_;
 
     ClockTimer timer_;
