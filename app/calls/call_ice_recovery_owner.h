@@ -1,6 +1,5 @@
-// What the call engine decides for its ICE recovery: whether the call is current, which side leads the
-// restart, how a signal is sent, and whether the call counts as connected again or has failed. The engine
-// implements it.
+// What the call engine does for its ICE recovery (which reads the call's state itself): how a signal is
+// sent, and the call marked connected again or failed. The engine implements it.
 #pragma once
 
 #include "base/json_fwd.h"

@@ -1,5 +1,5 @@
-// What the call engine decides for the offer and answer exchange of a call: whether the call is current,
-// accepted or connected, which side it is, and how a signal is sent. The engine implements it.
+// What the call engine does for the offer and answer exchange of a call (which reads the call's state
+// itself): how a signal is sent, and its listeners told. The engine implements it.
 #pragma once
 
 #include "base/json_fwd.h"
@@ -7,7 +7,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 
 namespace kavo {

@@ -1,10 +1,6 @@
-// What the call engine decides for the timers of a call: whether the call is current and in which phase,
-// and what happens when it rang or tried to connect too long. The engine implements it.
+// What the call engine does for the timers of a call (which read the call's state themselves): the call
+// ended when it rang or tried to connect too long, and its listeners told. The engine implements it.
 #pragma once
-
-#include <QString>
-
-#include <cstdint>
 
 namespace kavo {
 

@@ -1,5 +1,5 @@
-// What the call engine decides for its TURN refresh: whether the call is current and connected, which side
-// it is, the server's time, how a signal is sent, and ICE recovery. The engine implements it.
+// What the call engine does for its TURN refresh (which reads the call's state itself): the media policy,
+// the server's time, how a signal is sent, and ICE recovery. The engine implements it.
 #pragma once
 
 #include "base/json_fwd.h"
@@ -8,7 +8,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 
 namespace kavo {
@@ -17,6 +16,7 @@ class CallTurnRefreshOwner {
 public:
     virtual ~CallTurnRefreshOwner() = default;
 
+    // False while the app is locked or away, or another call holds the devices.
     [[nodiscard]] virtual bool mediaAllowed() const = 0;
     [[nodiscard]] virtual Timestamp serverNow() const = 0;
     // Sends a signal of the call to its peer, skipped once stillCurrent() no longer holds.
