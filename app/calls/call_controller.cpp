@@ -3,9 +3,12 @@
 
 #include "base/errors.h"
 #include "base/json.h"
+#include "calls/call_ice_recovery.h"
 #include "calls/call_media.h"
+#include "calls/call_negotiator.h"
 #include "calls/call_network.h"
-#include "calls/call_turn_refresh.h"
+#include "calls/call_signal_sender.h"
+#include "calls/call_timers.h"
 #include "calls/call_waits.h"
 #include "platform/call_media_stack.h"
 
@@ -20,8 +23,8 @@ struct KavoCallController::Current {
 
     [[nodiscard]] bool holds(const KavoCallController& controller) const
     {
-        return alive.alive() && !controller.disposed_ && controller.network_->contextGeneration() == context &&
-               controller.isActive() && controller.callId_ == callId;
+        return alive.alive() && !controller.call_.disposed && controller.network_->contextGeneration() == context &&
+               controller.isActive() && controller.call_.id == callId;
     }
 };
 
@@ -57,9 +60,7 @@ void require(const std::function<T>& hook, const char* name)
 
 KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks,
                                        CallNetworkSettings network)
-    : clock_(clock), stack_(stack), hooks_(std::move(hooks)), ringTimer_(clock), connectTimer_(clock),
-      durationTicker_(clock), iceRecoveryDeadline_(clock), iceRestartTimer_(clock), iceRestartRefillTimer_(clock),
-      turnRefreshTimer_(clock), turnRefreshDeadline_(clock)
+    : clock_(clock), stack_(stack), hooks_(std::move(hooks))
 {
     require(hooks_.getJson, "getJson");
     require(hooks_.postJson, "postJson");
@@ -80,48 +81,42 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
     networkHooks.get = [getJson = hooks_.getJson, clock = &clock_](QString path, std::chrono::milliseconds limit) {
         return boundedGet(*clock, SharedTask<Json>(getJson(std::move(path))), limit);
     };
-    networkHooks.disposed = [this] { return disposed_; };
+    networkHooks.disposed = [this] { return call_.disposed; };
     networkHooks.callActive = [this] { return isActive(); };
-    networkHooks.suspendTurnRefresh = [this] { suspendTurnRefresh(); };
+    networkHooks.suspendTurnRefresh = [this] { turn_->suspend(); };
     networkHooks.serverClockOffset = [this] { return serverClockOffset_; };
     network_ = std::make_unique<CallNetwork>(clock_, std::move(network), std::move(networkHooks));
     media_ = std::make_unique<CallMedia>(clock_, stack_, *network_, static_cast<CallMediaOwner&>(*this));
+    controls_ = std::make_unique<CallMediaControls>(*media_);
+    turn_ = std::make_unique<CallTurnRefresher>(clock_, *network_, *media_, negotiation_, call_,
+                                                static_cast<CallTurnRefreshOwner&>(*this), life_);
+    recovery_ = std::make_unique<CallIceRecovery>(clock_, *network_, *media_, negotiation_, *turn_, call_,
+                                                  static_cast<CallIceRecoveryOwner&>(*this), life_);
+    negotiator_ = std::make_unique<CallNegotiator>(*network_, *media_, negotiation_, *turn_, call_,
+                                                   static_cast<CallNegotiatorOwner&>(*this), life_);
+    timers_ = std::make_unique<CallTimers>(clock_, *media_, call_, static_cast<CallTimersOwner&>(*this));
+    sender_ = std::make_unique<CallSignalSender>(clock_, *network_, CallSignalHooks{hooks_.encryptFor, hooks_.postJson, hooks_.mediaAllowed},
+                                                 call_, life_);
 }
 
 KavoCallController::~KavoCallController()
 {
     life_.end();
-    ringTimer_.stop();
-    connectTimer_.stop();
-    durationTicker_.stop();
+    timers_->stopAll();
 }
 
-bool KavoCallController::isActive() const
-{
-    return phase_ == KavoCallPhase::outgoingRinging || phase_ == KavoCallPhase::incomingRinging ||
-           phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected;
-}
-
-bool KavoCallController::muted() const { return media_->switches().muted; }
-bool KavoCallController::speakerOn() const { return media_->switches().speakerOn; }
-bool KavoCallController::cameraOn() const { return media_->switches().cameraOn; }
-bool KavoCallController::frontCamera() const { return media_->switches().frontCamera; }
-bool KavoCallController::torchAvailable() const { return media_->switches().torchAvailable; }
-bool KavoCallController::torchOn() const { return media_->switches().torchOn; }
-CallVideoRenderer& KavoCallController::localRenderer() const { return media_->localRenderer(); }
-CallVideoRenderer& KavoCallController::remoteRenderer() const { return media_->remoteRenderer(); }
 
 bool KavoCallController::awaitingPeerSignal() const
 {
-    return phase_ == KavoCallPhase::outgoingRinging || phase_ == KavoCallPhase::connecting ||
-           (phase_ == KavoCallPhase::connected && (iceNegotiating_ || iceRecoveryRunning() || turnRefreshInFlight()));
+    return call_.phase == KavoCallPhase::outgoingRinging || call_.phase == KavoCallPhase::connecting ||
+           (call_.phase == KavoCallPhase::connected && (negotiation_.iceNegotiating || recovery_->running() || turn_->running()));
 }
 
 const std::optional<CallTurnLease>& KavoCallController::turnLease() const { return network_->turnLease(); }
 
 KavoCallController::Current KavoCallController::current() const
 {
-    return Current{life_.watch(), network_->contextGeneration(), callId_.value_or(QString())};
+    return Current{life_.watch(), network_->contextGeneration(), call_.id.value_or(QString())};
 }
 
 bool KavoCallController::mediaAllowed() const { return hooks_.mediaAllowed(); }
@@ -133,7 +128,7 @@ QCoro::Task<std::shared_ptr<CallMediaStream>> KavoCallController::getUserMedia(J
 
 void KavoCallController::notifyListeners()
 {
-    if (!disposed_) emit changed();
+    if (!call_.disposed) emit changed();
 }
 
 void KavoCallController::failCall(const QString& message)
@@ -153,41 +148,47 @@ void KavoCallController::sendCandidate(Json fields)
     }(this, std::move(fields));
 }
 
+void KavoCallController::scheduleIceRecovery(bool immediate) { recovery_->schedule(immediate); }
+
+void KavoCallController::clearIceRecovery() { recovery_->clear(); }
+
 void KavoCallController::resetNegotiation()
 {
-    forgetTurnRefresh();
-    cancelConnectionTimeout();
+    turn_->forget();
+    timers_->cancelConnection();
     clearIceRecovery();
-    stopIceRestartRefill();
-    iceRestartAttempts_ = 0;
-    iceNegotiating_ = false;
-    answering_ = false;
+    recovery_->stopRefill();
+    recovery_->resetBudget();
+    negotiation_.iceNegotiating = false;
+    negotiation_.answering = false;
+}
+
+void KavoCallController::notifyCallPolicyChanged()
+{
+    if (!mediaAllowed())
+        turn_->suspend();
+    else
+        turn_->arm();
 }
 
 void KavoCallController::invalidateNetworkCache(bool contextChanged) { network_->invalidateNetworkCache(contextChanged); }
 
-QCoro::Task<void> KavoCallController::toggleMute() { return media_->toggleMute(); }
-QCoro::Task<void> KavoCallController::toggleSpeaker() { return media_->toggleSpeaker(); }
-QCoro::Task<void> KavoCallController::toggleCamera() { return media_->toggleCamera(); }
-QCoro::Task<void> KavoCallController::switchCamera() { return media_->switchCamera(); }
-QCoro::Task<void> KavoCallController::toggleTorch() { return media_->toggleTorch(); }
-
 QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
 {
-    if (disposed_ || isActive() || !hooks_.mediaAllowed()) co_return;
-    ++callGeneration_;
-    peer_ = std::move(peer);
-    callId_ = newId(QStringLiteral("call"));
-    video_ = video;
-    outgoing_ = true;
-    peerIceRefresh_ = false;
-    burnAfterRead_ = hooks_.defaultBurnAfterRead();
+    if (call_.disposed || isActive() || !hooks_.mediaAllowed()) co_return;
+    ++call_.generation;
+    call_.peer = std::move(peer);
+    call_.id = newId(QStringLiteral("call"));
+    call_.video = video;
+    call_.outgoing = true;
+    negotiation_.peerIceRefresh = false;
+    call_.burnAfterRead = hooks_.defaultBurnAfterRead();
     inviteSend_ = {};
-    connectedAt_.reset();
-    duration_ = std::chrono::microseconds(0);
+    call_.connectedAt.reset();
+    timers_->resetDuration();
     media_->setSwitches(CallMedia::Switches{false, video, true, true, false, false});
-    errorText_.reset();
-    phase_ = KavoCallPhase::outgoingRinging;
+    call_.errorText.reset();
+    call_.phase = KavoCallPhase::outgoingRinging;
     const Current call = current();
 
     SharedTask<void> resetting(media_->resetMedia());
@@ -201,12 +202,12 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
 
         Json invite = Json::object();
         invite["ice_refresh_protocol"] = 1;
-        invite["video"] = video_;
-        if (burnAfterRead_) invite["burn_after_read"] = *burnAfterRead_;
+        invite["video"] = call_.video;
+        if (call_.burnAfterRead) invite["burn_after_read"] = *call_.burnAfterRead;
         inviteSend_ = SharedTask<void>(sendSignal(QStringLiteral("invite"), std::move(invite)));
         co_await awaitCallSetup(inviteSend_, reset);
         if (!call.holds(*this)) co_return;
-        startRingTimeout();
+        timers_->ring();
 
         auto preparing = media_->preparePeerConnection();
         co_await std::move(preparing);
@@ -214,14 +215,14 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
 
         const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
         if (!connection) throw StateError("Call ended");
-        const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", video_}};
+        const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", call_.video}};
         const CallSessionDescription offer =
             co_await awaitCallSetup(SharedTask<CallSessionDescription>(connection->createOffer(constraints)), reset);
         if (!call.holds(*this)) co_return;
         co_await awaitCallSetup(SharedTask<void>(connection->setLocalDescription(offer)), reset);
         if (!call.holds(*this)) co_return;
         Json fields = Json::object();
-        fields["video"] = video_;
+        fields["video"] = call_.video;
         fields["sdp"] = offer.sdp.toStdString();
         fields["sdp_type"] = offer.type.toStdString();
         co_await awaitCallSetup(SharedTask<void>(sendSignal(QStringLiteral("offer"), std::move(fields))), reset);
@@ -233,7 +234,7 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
 
 QCoro::Task<void> KavoCallController::acceptIncoming()
 {
-    if (disposed_ || answerSuspended_ || phase_ != KavoCallPhase::incomingRinging || !peer_ || !hooks_.mediaAllowed())
+    if (call_.disposed || answerSuspended_ || call_.phase != KavoCallPhase::incomingRinging || !call_.peer || !hooks_.mediaAllowed())
         co_return;
     const Current call = current();
     const std::uint64_t mediaGeneration = media_->mediaGeneration();
@@ -242,173 +243,53 @@ QCoro::Task<void> KavoCallController::acceptIncoming()
         return call.holds(*this) && media_->mediaGeneration() == mediaGeneration;
     };
 
-    ringTimer_.stop();
-    phase_ = KavoCallPhase::connecting;
-    startConnectionTimeout();
+    timers_->stopRing();
+    call_.phase = KavoCallPhase::connecting;
+    timers_->startConnection();
     emit changed();
     std::exception_ptr failure;
     try {
         network_->primeNetworkConfig();
         Json accept = Json::object();
-        accept["video"] = video_;
+        accept["video"] = call_.video;
         accept["ice_refresh_protocol"] = 1;
         co_await awaitCallSetup(SharedTask<void>(sendSignal(QStringLiteral("accept"), std::move(accept))), reset);
         if (!holds()) co_return;
         auto preparing = media_->preparePeerConnection();
         co_await std::move(preparing);
         if (!holds()) co_return;
-        if (media_->pendingOffer) co_await awaitCallSetup(SharedTask<void>(answerPendingOffer()), reset);
+        if (media_->pendingOffer) co_await awaitCallSetup(SharedTask<void>(negotiator_->answerPendingOffer()), reset);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && holds() && phase_ == KavoCallPhase::connecting) co_await fail(errorTextOf(failure));
-}
-
-QCoro::Task<void> KavoCallController::answerPendingOffer()
-{
-    if (answering_) co_return;
-    const std::optional<Json> offer = media_->pendingOffer;
-    const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
-    const std::optional<QString> id = callId_;
-    const std::optional<QString> refresh = pendingIceRefreshId_;
-    const int sequence = pendingIceRefreshSeq_;
-    const LifeGuard::Watch alive = life_.watch();
-    // The TURN refresh this answer carries out, once begun.
-    auto turn = std::make_shared<std::shared_ptr<CallTurnRefresh>>();
-    const auto still = [this, alive, id, connection, turn] {
-        return alive.alive() && !disposed_ && isActive() && callId_ == id && media_->peerConnection() == connection &&
-               (!*turn || turnCurrent(**turn));
-    };
-    if (!offer || !connection || !media_->mediaReady() || !still()) co_return;
-
-    answering_ = true;
-    media_->pendingOffer.reset();
-    pendingIceRefreshId_.reset();
-    std::exception_ptr failure;
-    bool committed = false;
-    try {
-        bool ready = true;
-        if (refresh) {
-            auto beginning = beginRefreshAnswer(*refresh, sequence, connection);
-            *turn = co_await std::move(beginning);
-            ready = *turn != nullptr;
-            if (ready) {
-                auto preparing = prepareRefreshAnswer(*turn);
-                co_await std::move(preparing);
-            }
-        }
-        if (ready && still()) {
-            const CallSessionDescription remote{jsonString((*offer)["sdp"]).value_or(QString()),
-                                                jsonString((*offer)["type"]).value_or(QStringLiteral("offer"))};
-            auto applying = turnNative(*turn, connection->setRemoteDescription(remote));
-            co_await std::move(applying);
-            if (*turn) (*turn)->remoteOfferApplied = true;
-            if (still()) {
-                remoteIceRefreshId_ = refresh;
-                media_->setRemoteDescriptionApplied(true);
-                auto flushing = turnNative(*turn, media_->flushPendingCandidates());
-                co_await std::move(flushing);
-            }
-            std::optional<CallSessionDescription> answer;
-            if (still()) {
-                const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", video_}};
-                auto creating = turnNative(*turn, connection->createAnswer(constraints));
-                answer = co_await std::move(creating);
-            }
-            if (answer && still()) {
-                localIceRefreshId_ = refresh;
-                if (refresh) localIceRefreshSeq_ = sequence;
-                auto setting = turnNative(*turn, connection->setLocalDescription(*answer));
-                co_await std::move(setting);
-                if (*turn) (*turn)->remoteOfferApplied = false;
-            }
-            if (answer && still()) {
-                Json fields = Json::object();
-                fields["ice_refresh_protocol"] = 1;
-                if (refresh) {
-                    fields["credential_refresh"] = true;
-                    fields["ice_refresh_id"] = refresh->toStdString();
-                    fields["ice_refresh_seq"] = sequence;
-                }
-                fields["video"] = video_;
-                fields["sdp"] = answer->sdp.toStdString();
-                fields["sdp_type"] = answer->type.toStdString();
-                auto sending = sendSignal(QStringLiteral("answer"), std::move(fields), still);
-                co_await std::move(sending);
-                if (*turn && still()) committed = commitTurnRefresh(*turn);
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.alive()) co_return;
-    // A refresh that did not commit is rolled back and retried; its failure never fails the call.
-    if (*turn && !committed) {
-        auto failing = failTurnRefresh(*turn, true);
-        co_await std::move(failing);
-        if (!alive.alive()) co_return;
-    }
-    if (callId_ == id) answering_ = false;
-    if (failure && !refresh) std::rethrow_exception(failure);
+    if (failure && holds() && call_.phase == KavoCallPhase::connecting) co_await fail(errorTextOf(failure));
 }
 
 void KavoCallController::markConnected()
 {
-    if (disposed_ || !isActive() || !media_->mediaReady()) return;
-    armIceRestartRefill();
-    if (phase_ == KavoCallPhase::connected) {
-        armTurnRefresh();
+    if (call_.disposed || !isActive() || !media_->mediaReady()) return;
+    recovery_->armRefill();
+    if (call_.phase == KavoCallPhase::connected) {
+        turn_->arm();
         return;
     }
-    cancelConnectionTimeout();
-    ringTimer_.stop();
-    phase_ = KavoCallPhase::connected;
-    armTurnRefresh();
-    connectedAt_ = clock_.now();
-    duration_ = std::chrono::microseconds(0);
-    durationTicker_.start(std::chrono::seconds(1), [this] { tickDuration(); });
+    timers_->cancelConnection();
+    timers_->stopRing();
+    call_.phase = KavoCallPhase::connected;
+    turn_->arm();
+    call_.connectedAt = clock_.now();
+    timers_->startDuration(*call_.connectedAt);
     emit changed();
 }
 
-void KavoCallController::tickDuration()
-{
-    if (disposed_ || phase_ != KavoCallPhase::connected || !connectedAt_) return;
-    duration_ = std::chrono::microseconds(clock_.now().micros() - connectedAt_->micros());
-    durationTicker_.start(std::chrono::seconds(1), [this] { tickDuration(); });
-    emit changed();
-}
-
-void KavoCallController::startRingTimeout(std::optional<Timestamp> deadline)
-{
-    ringTimer_.stop();
-    ringDeadline_ = deadline ? *deadline : clock_.now().plusMicros(std::chrono::microseconds(ringTimeout).count());
-    ringTimer_.start(std::chrono::microseconds(ringDeadline_->micros() - clock_.now().micros()), [this] { timeoutCall(); });
-}
-
-void KavoCallController::timeoutCall()
+void KavoCallController::ringTimedOut()
 {
     notifyTermination(QStringLiteral("end"));
     fireAndForget(finish(KavoCallPhase::ended, CallOutcome::missed), "call ring timeout");
 }
 
-void KavoCallController::startConnectionTimeout()
+void KavoCallController::connectionTimedOut()
 {
-    if (disposed_ || phase_ != KavoCallPhase::connecting || connectedAt_ || connectTimer_.isActive()) return;
-    const QString id = callId_.value_or(QString());
-    const std::uint64_t callGeneration = callGeneration_;
-    const std::uint64_t mediaGeneration = media_->mediaGeneration();
-    connectTimer_.start(connectionTimeout, [this, id, callGeneration, mediaGeneration] {
-        connectionTimedOut(id, callGeneration, mediaGeneration);
-    });
-}
-
-void KavoCallController::cancelConnectionTimeout() { connectTimer_.stop(); }
-
-void KavoCallController::connectionTimedOut(QString id, std::uint64_t callGeneration, std::uint64_t mediaGeneration)
-{
-    if (disposed_ || phase_ != KavoCallPhase::connecting || connectedAt_ || callId_ != id ||
-        callGeneration_ != callGeneration || media_->mediaGeneration() != mediaGeneration)
-        return;
     fireAndForget(
         [](KavoCallController* self) -> QCoro::Task<void> {
             try {
@@ -429,23 +310,23 @@ QCoro::Task<void> KavoCallController::endCall(bool notifyPeer)
         co_await finish(KavoCallPhase::ended, std::nullopt);
         co_return;
     }
-    if (notifyPeer && peer_ && callId_) notifyTermination(QStringLiteral("end"));
-    const CallOutcome outcome = connectedAt_ ? CallOutcome::completed
-                                : outgoing_  ? CallOutcome::canceled
+    if (notifyPeer && call_.peer && call_.id) notifyTermination(QStringLiteral("end"));
+    const CallOutcome outcome = call_.connectedAt ? CallOutcome::completed
+                                : call_.outgoing  ? CallOutcome::canceled
                                              : CallOutcome::missed;
     co_await finish(KavoCallPhase::ended, outcome);
 }
 
 QCoro::Task<void> KavoCallController::rejectIncoming()
 {
-    if (phase_ != KavoCallPhase::incomingRinging) co_return;
+    if (call_.phase != KavoCallPhase::incomingRinging) co_return;
     notifyTermination(QStringLiteral("reject"));
     co_await finish(KavoCallPhase::ended, CallOutcome::declined);
 }
 
 QCoro::Task<void> KavoCallController::fail(QString text)
 {
-    errorText_ = std::move(text);
+    call_.errorText = std::move(text);
     notifyTermination(QStringLiteral("end"));
     co_await finish(KavoCallPhase::failed, CallOutcome::failed);
 }
@@ -453,16 +334,16 @@ QCoro::Task<void> KavoCallController::fail(QString text)
 QCoro::Task<void> KavoCallController::finish(KavoCallPhase phase, std::optional<CallOutcome> outcome)
 {
     const LifeGuard::Watch alive = life_.watch();
-    const std::uint64_t generation = ++callGeneration_;
+    const std::uint64_t generation = ++call_.generation;
     network_->invalidateNetworkCache(false);
     const std::optional<CallRecord> record = recordOfFinishedCall(outcome);
-    ringTimer_.stop();
-    durationTicker_.stop();
+    timers_->stopRing();
+    timers_->stopDuration();
     clearIceRecovery();
-    phase_ = phase;
+    call_.phase = phase;
 
     SharedTask<void> resetting(media_->resetMedia());
-    if (!disposed_) emit changed();
+    if (!call_.disposed) emit changed();
     co_await resetting.join();
     if (!alive.alive()) co_return;
     if (record) {
@@ -474,26 +355,26 @@ QCoro::Task<void> KavoCallController::finish(KavoCallPhase phase, std::optional<
         }
         if (!alive.alive()) co_return;
         if (failure) {
-            if (!disposed_ && callGeneration_ == generation) emit changed();
+            if (!call_.disposed && call_.generation == generation) emit changed();
             std::rethrow_exception(failure);
         }
     }
-    if (!disposed_ && callGeneration_ == generation) emit changed();
+    if (!call_.disposed && call_.generation == generation) emit changed();
 }
 
 QCoro::Task<void> KavoCallController::declineIncoming(QString id)
 {
-    if (callId_ == id && phase_ == KavoCallPhase::incomingRinging) {
+    if (call_.id == id && call_.phase == KavoCallPhase::incomingRinging) {
         co_await rejectIncoming();
         co_return;
     }
-    if (callId_ == id && isActive()) co_return;
+    if (call_.id == id && isActive()) co_return;
     if (!finishedCallIds_.contains(id)) declinedCallIds_.add(id);
 }
 
 QCoro::Task<void> KavoCallController::dismissIncoming(QString id)
 {
-    if (callId_ == id && isActive()) {
+    if (call_.id == id && isActive()) {
         const LifeGuard::Watch alive = life_.watch();
         co_await endCall(false);
         if (alive.alive()) rememberFinishedCall(id);
@@ -504,12 +385,12 @@ QCoro::Task<void> KavoCallController::dismissIncoming(QString id)
 
 QCoro::Task<void> KavoCallController::suspendPendingAnswer()
 {
-    if (answerSuspended_ || outgoing_ || phase_ != KavoCallPhase::connecting || connectedAt_) co_return;
+    if (answerSuspended_ || call_.outgoing || call_.phase != KavoCallPhase::connecting || call_.connectedAt) co_return;
     const LifeGuard::Watch alive = life_.watch();
-    const std::optional<QString> id = callId_;
-    const std::optional<Timestamp> deadline = ringDeadline_;
+    const std::optional<QString> id = call_.id;
+    const std::optional<Timestamp> deadline = timers_->ringDeadline();
     answerSuspended_ = true;
-    phase_ = KavoCallPhase::incomingRinging;
+    call_.phase = KavoCallPhase::incomingRinging;
     std::exception_ptr failure;
     try {
         if (const auto& stream = media_->localStream())
@@ -518,11 +399,11 @@ QCoro::Task<void> KavoCallController::suspendPendingAnswer()
         auto resetting = media_->resetMedia(true);
         co_await std::move(resetting);
         if (!alive.alive()) co_return;
-        if (callId_ == id && phase_ == KavoCallPhase::incomingRinging) {
+        if (call_.id == id && call_.phase == KavoCallPhase::incomingRinging) {
             if (deadline && clock_.now() < *deadline) {
                 media_->pendingOffer = media_->receivedOffer;
                 media_->restorePendingRemoteCandidates();
-                startRingTimeout(deadline);
+                timers_->ring(deadline);
                 emit changed();
             } else {
                 auto ending = endCall();
@@ -539,31 +420,31 @@ QCoro::Task<void> KavoCallController::suspendPendingAnswer()
 
 void KavoCallController::resetEndedCall()
 {
-    if (disposed_ || isActive()) return;
-    ++callGeneration_;
-    phase_ = KavoCallPhase::idle;
-    peer_.reset();
-    callId_.reset();
-    errorText_.reset();
-    burnAfterRead_.reset();
-    connectedAt_.reset();
-    video_ = false;
-    outgoing_ = false;
-    duration_ = std::chrono::microseconds(0);
+    if (call_.disposed || isActive()) return;
+    ++call_.generation;
+    call_.phase = KavoCallPhase::idle;
+    call_.peer.reset();
+    call_.id.reset();
+    call_.errorText.reset();
+    call_.burnAfterRead.reset();
+    call_.connectedAt.reset();
+    call_.video = false;
+    call_.outgoing = false;
+    timers_->resetDuration();
     emit changed();
 }
 
 void KavoCallController::dispose()
 {
-    if (disposed_) return;
-    disposed_ = true;
-    ++callGeneration_;
+    if (call_.disposed) return;
+    call_.disposed = true;
+    ++call_.generation;
     network_->invalidateNetworkCache(true);
-    ringTimer_.stop();
-    durationTicker_.stop();
-    connectTimer_.stop();
+    timers_->stopRing();
+    timers_->stopDuration();
+    timers_->cancelConnection();
     clearIceRecovery();
-    stopIceRestartRefill();
+    recovery_->stopRefill();
     fireAndForget(
         [](CallMedia* media, LifeGuard::Watch alive) -> QCoro::Task<void> {
             try {

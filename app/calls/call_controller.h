@@ -1,6 +1,9 @@
 // The one-to-one call engine: at most one call at a time, from placing or ringing through accepting,
 // answering and connecting to every way a call ends, with its sealed signals through the server and the
 // record it leaves. A change notifier for the call screens; everything runs on the interface thread.
+// Its parts, each of one concern and talking back through its owner interface: the media half, the
+// media controls, the offer and answer exchange, the TURN refresh, the ICE recovery, the timers and the
+// signal sending.
 #pragma once
 
 #include "base/async.h"
@@ -9,12 +12,21 @@
 #include "base/life_guard.h"
 #include "base/timestamp.h"
 #include "calls/call_bounded_ids.h"
+#include "calls/call_ice_negotiation.h"
+#include "calls/call_ice_recovery_owner.h"
 #include "calls/call_ice_servers.h"
+#include "calls/call_media_controls.h"
 #include "calls/call_media_owner.h"
+#include "calls/call_negotiator_owner.h"
 #include "calls/call_network_config.h"
 #include "calls/call_one_shot.h"
 #include "calls/call_record.h"
 #include "calls/call_signal_reading.h"
+#include "calls/call_state.h"
+#include "calls/call_timers.h"
+#include "calls/call_timers_owner.h"
+#include "calls/call_turn_refresh_owner.h"
+#include "calls/call_turn_refresher.h"
 
 #include <QObject>
 #include <QSet>
@@ -30,25 +42,14 @@
 
 namespace kavo {
 
+class CallIceRecovery;
 class CallMedia;
 class CallMediaStack;
 class CallMediaStream;
+class CallNegotiator;
 class CallNetwork;
-class CallPeerConnection;
+class CallSignalSender;
 class CallTurnLease;
-class CallVideoRenderer;
-struct CallTurnRefresh;
-
-enum class KavoCallPhase { idle, outgoingRinging, incomingRinging, connecting, connected, ended, failed };
-
-// The other party of a call: signals go to its id, are sealed for its pinned key, and must present it.
-struct CallPeer {
-    QString id;
-    QString displayName;
-    QString publicKey;
-    int avatarPreset = 0;
-    std::optional<QString> avatarImage;
-};
 
 // Everything the engine reaches outside itself. All are required except getUserMedia, which defaults to
 // the media stack's capture.
@@ -70,7 +71,12 @@ struct KavoCallHooks {
     std::function<QCoro::Task<std::shared_ptr<CallMediaStream>>(Json constraints)> getUserMedia;
 };
 
-class KavoCallController final : public QObject, private CallMediaOwner {
+class KavoCallController final : public QObject,
+                                 private CallMediaOwner,
+                                 private CallTurnRefreshOwner,
+                                 private CallIceRecoveryOwner,
+                                 private CallNegotiatorOwner,
+                                 private CallTimersOwner {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds ringTimeout{45};
@@ -84,38 +90,32 @@ public:
     static constexpr std::chrono::seconds iceRestartRefill{30};
     static constexpr int iceRestartsPerBudget = 2;
     static constexpr std::chrono::seconds stateReadBound{1};
-    static constexpr int turnRefreshFailuresAllowed = 3;
-    static constexpr std::size_t finishedRefreshIdsKept = 32;
+    static constexpr int turnRefreshFailuresAllowed = CallTurnRefresher::failuresAllowed;
+    static constexpr std::size_t finishedRefreshIdsKept = CallIceNegotiation::finishedRefreshIdsKept;
 
     // Fails with an ArgumentError when a required hook is missing.
     KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks, CallNetworkSettings network = {});
     ~KavoCallController() override;
 
     // The call state the screens read.
-    [[nodiscard]] KavoCallPhase phase() const { return phase_; }
-    [[nodiscard]] bool isActive() const;
-    [[nodiscard]] const std::optional<CallPeer>& peer() const { return peer_; }
-    [[nodiscard]] const std::optional<QString>& currentCallId() const { return callId_; }
-    [[nodiscard]] bool video() const { return video_; }
-    [[nodiscard]] bool outgoing() const { return outgoing_; }
-    [[nodiscard]] std::optional<bool> burnAfterRead() const { return burnAfterRead_; }
-    [[nodiscard]] std::optional<Timestamp> connectedAt() const { return connectedAt_; }
-    [[nodiscard]] std::chrono::microseconds duration() const { return duration_; }
-    [[nodiscard]] const std::optional<QString>& errorText() const { return errorText_; }
-    [[nodiscard]] std::optional<Timestamp> ringDeadline() const { return ringDeadline_; }
-    [[nodiscard]] bool muted() const;
-    [[nodiscard]] bool speakerOn() const;
-    [[nodiscard]] bool cameraOn() const;
-    [[nodiscard]] bool frontCamera() const;
-    [[nodiscard]] bool torchAvailable() const;
-    [[nodiscard]] bool torchOn() const;
-    [[nodiscard]] CallVideoRenderer& localRenderer() const;
-    [[nodiscard]] CallVideoRenderer& remoteRenderer() const;
+    [[nodiscard]] KavoCallPhase phase() const { return call_.phase; }
+    [[nodiscard]] bool isActive() const { return call_.active(); }
+    [[nodiscard]] const std::optional<CallPeer>& peer() const { return call_.peer; }
+    [[nodiscard]] const std::optional<QString>& currentCallId() const { return call_.id; }
+    [[nodiscard]] bool video() const { return call_.video; }
+    [[nodiscard]] bool outgoing() const { return call_.outgoing; }
+    [[nodiscard]] std::optional<bool> burnAfterRead() const { return call_.burnAfterRead; }
+    [[nodiscard]] std::optional<Timestamp> connectedAt() const { return call_.connectedAt; }
+    [[nodiscard]] std::chrono::microseconds duration() const { return timers_->duration(); }
+    [[nodiscard]] const std::optional<QString>& errorText() const { return call_.errorText; }
+    [[nodiscard]] std::optional<Timestamp> ringDeadline() const { return timers_->ringDeadline(); }
+    // The user's switches and the video renderers of the call.
+    [[nodiscard]] CallMediaControls& mediaControls() const { return *controls_; }
     // Signals are polled fast while this holds: during negotiation, ICE recovery and a TURN refresh.
     [[nodiscard]] bool awaitingPeerSignal() const;
     // The TURN lease in force for the running call.
     [[nodiscard]] const std::optional<CallTurnLease>& turnLease() const;
-    [[nodiscard]] bool isDisposed() const { return disposed_; }
+    [[nodiscard]] bool isDisposed() const { return call_.disposed; }
     // Server time minus local time, from the last poll.
     [[nodiscard]] std::chrono::microseconds serverClockOffset() const { return serverClockOffset_; }
 
@@ -133,12 +133,6 @@ public:
     void invalidateNetworkCache(bool contextChanged = true);
     void notifyCallPolicyChanged();
 
-    QCoro::Task<void> toggleMute();
-    QCoro::Task<void> toggleSpeaker();
-    QCoro::Task<void> toggleCamera();
-    QCoro::Task<void> switchCamera();
-    QCoro::Task<void> toggleTorch();
-
     // A new id: the prefix, a hyphen and 18 secure random bytes in base64url without "=".
     [[nodiscard]] static QString newId(const QString& prefix);
     // The valid ice_refresh_id of an inner signal: protocol 1 and ^[a-zA-Z0-9_-]{8,128}$; else none.
@@ -153,92 +147,45 @@ private:
     struct Current;
     friend struct Current;
 
-    // The owner interface of the media half.
-    [[nodiscard]] bool disposed() const override { return disposed_; }
-    [[nodiscard]] bool callActive() const override { return isActive(); }
-    [[nodiscard]] QString callId() const override { return callId_.value_or(QString()); }
-    [[nodiscard]] bool videoCall() const override { return video_; }
-    [[nodiscard]] bool wasConnected() const override { return connectedAt_.has_value(); }
+    // The owner interfaces of the media half, the TURN refresh, the ICE recovery, the negotiation and the
+    // timers.
+    [[nodiscard]] bool disposed() const override { return call_.disposed; }
+    [[nodiscard]] bool callActive() const override { return call_.active(); }
+    [[nodiscard]] QString callId() const override { return call_.idOrEmpty(); }
+    [[nodiscard]] bool videoCall() const override { return call_.video; }
+    [[nodiscard]] bool wasConnected() const override { return call_.wasConnected(); }
     [[nodiscard]] bool mediaAllowed() const override;
     QCoro::Task<std::shared_ptr<CallMediaStream>> getUserMedia(Json constraints) override;
     void markConnected() override;
     void failCall(const QString& message) override;
     void sendCandidate(Json fields) override;
-    [[nodiscard]] std::optional<QString> localIceRefreshId() const override { return localIceRefreshId_; }
-    [[nodiscard]] int localIceRefreshSeq() const override { return localIceRefreshSeq_; }
+    [[nodiscard]] std::optional<QString> localIceRefreshId() const override { return negotiation_.localRefreshId; }
+    [[nodiscard]] int localIceRefreshSeq() const override { return negotiation_.localRefreshSeq; }
     void scheduleIceRecovery(bool immediate) override;
     void clearIceRecovery() override;
     void resetNegotiation() override;
     void notifyListeners() override;
+    [[nodiscard]] Timestamp serverNow() const override;
 
     // The life of a call (call_controller.cpp).
     [[nodiscard]] Current current() const;
-    QCoro::Task<void> answerPendingOffer();
     QCoro::Task<void> fail(QString errorText);
     QCoro::Task<void> finish(KavoCallPhase phase, std::optional<CallOutcome> outcome);
-    void timeoutCall();
-    void startRingTimeout(std::optional<Timestamp> deadline = std::nullopt);
-    void startConnectionTimeout();
-    void cancelConnectionTimeout();
-    void connectionTimedOut(QString callId, std::uint64_t callGeneration, std::uint64_t mediaGeneration);
+    void ringTimedOut() override;
+    void connectionTimedOut() override;
     void rememberFinishedCall(const QString& callId);
-    void tickDuration();
-
-    // ICE recovery (call_ice_recovery.cpp).
-    [[nodiscard]] bool recoveryCurrent(const std::shared_ptr<CallPeerConnection>& connection, const QString& id) const;
-    QCoro::Task<void> recoverIce(std::shared_ptr<CallPeerConnection> connection, QString id);
-    QCoro::Task<void> restartIceAsCaller(std::shared_ptr<CallPeerConnection> connection, QString id);
-    QCoro::Task<void> checkRecoveryDeadline(std::shared_ptr<CallPeerConnection> connection, QString id,
-                                            std::uint64_t generation);
-    void armIceRestartRefill();
-    void stopIceRestartRefill();
-    [[nodiscard]] bool iceRecoveryRunning() const { return iceRecoveryDeadline_.isActive(); }
-
-    // TURN refresh (call_ice_refresh.cpp).
-    void armTurnRefresh(std::optional<std::chrono::microseconds> retryAfter = std::nullopt);
-    [[nodiscard]] bool mayStartTurnRefresh() const;
-    void refreshOwnedTurn(std::optional<QString> remoteId = std::nullopt, bool recovering = false);
-    QCoro::Task<void> runOwnedTurnRefresh(std::optional<QString> remoteId, bool recovering);
-    QCoro::Task<void> offerTurnRefresh(std::shared_ptr<CallTurnRefresh> refresh);
-    std::shared_ptr<CallTurnRefresh> beginTurnRefresh(const QString& id, std::shared_ptr<CallPeerConnection> connection,
-                                                      const CallTurnLease& lease);
-    [[nodiscard]] bool turnCurrent(const CallTurnRefresh& refresh) const;
-    [[nodiscard]] bool sameCallAs(const CallTurnRefresh& refresh) const;
-    // False when the refresh may not be committed (no longer current or without a configuration).
-    bool commitTurnRefresh(const std::shared_ptr<CallTurnRefresh>& refresh);
-    QCoro::Task<void> failTurnRefresh(std::shared_ptr<CallTurnRefresh> refresh, bool retry = true);
-    // The same, from a place that does not wait for it.
-    void dropTurnRefresh(const std::shared_ptr<CallTurnRefresh>& refresh, bool retry = true);
-    QCoro::Task<void> probeCallAfterTurnRefresh(std::shared_ptr<CallTurnRefresh> refresh);
-    void suspendTurnRefresh();
-    void rememberTurnRefresh(const QString& id);
-    void forgetTurnRefresh();
-    // The callee's side of a refresh offer: the refresh begun for it (none when the offer is to be left
-    // unanswered), then negotiation found stable and the fresh servers applied (fails on a step's error).
-    QCoro::Task<std::shared_ptr<CallTurnRefresh>> beginRefreshAnswer(QString refreshId, int sequence,
-                                                                     std::shared_ptr<CallPeerConnection> connection);
-    QCoro::Task<void> prepareRefreshAnswer(std::shared_ptr<CallTurnRefresh> refresh);
-    [[nodiscard]] bool turnRefreshInFlight() const { return turnRefresh_ != nullptr; }
 
     // The signals (call_signals.cpp).
-    QCoro::Task<void> sendDirectSignal(Json payload, QString receiverId, QString receiverKey, QString callId,
-                                       QString type, std::function<bool()> stillCurrent = {});
-    QCoro::Task<void> sendSignal(QString type, Json payload, std::function<bool()> stillCurrent = {});
+    QCoro::Task<void> sendSignal(QString type, Json payload, std::function<bool()> stillCurrent = {}) override;
     void notifyTermination(const QString& type);
-    QCoro::Task<void> sendTermination(QString type, CallPeer peer, QString callId, std::uint64_t context,
-                                      SharedTask<void> invite);
     QCoro::Task<void> runSync();
-    [[nodiscard]] Timestamp serverNow() const;
 
     // The received signals (call_received_signals.cpp).
     QCoro::Task<void> processSignal(CallDeliveredSignal signal, std::uint64_t context, CallOneShot contextChanged, QSet<QString> ended);
     QCoro::Task<void> receiveInvite(Json inner, CallPeer peer, QString callId, QString createdAt,
                                     std::uint64_t callGeneration, QSet<QString> ended);
     void startRinging(const Json& inner, CallPeer peer, const QString& callId, std::optional<Timestamp> serverDeadline);
-    QCoro::Task<void> receiveOffer(Json inner);
     void receiveAccept(const Json& inner);
-    QCoro::Task<void> receiveAnswer(Json inner, std::uint64_t callGeneration);
-    QCoro::Task<void> receiveCandidate(Json inner);
 
     // The records (call_records.cpp).
     [[nodiscard]] std::optional<CallRecord> recordOfFinishedCall(std::optional<CallOutcome> outcome);
@@ -248,63 +195,28 @@ private:
     Clock& clock_;
     CallMediaStack& stack_;
     KavoCallHooks hooks_;
+    CallIceNegotiation negotiation_;
+    // These go after the network and the media, which they refer to but never touch when they go.
+    std::unique_ptr<CallTurnRefresher> turn_;
+    std::unique_ptr<CallIceRecovery> recovery_;
+    std::unique_ptr<CallNegotiator> negotiator_;
+    std::unique_ptr<CallTimers> timers_;
+    std::unique_ptr<CallSignalSender> sender_;
     std::unique_ptr<CallNetwork> network_;
     std::unique_ptr<CallMedia> media_;
+    std::unique_ptr<CallMediaControls> controls_;
 
-    KavoCallPhase phase_ = KavoCallPhase::idle;
-    std::optional<CallPeer> peer_;
-    std::optional<QString> callId_;
-    bool video_ = false;
-    bool outgoing_ = false;
-    std::optional<bool> burnAfterRead_;
-    std::optional<Timestamp> connectedAt_;
-    std::chrono::microseconds duration_{0};
-    std::optional<QString> errorText_;
-    std::optional<Timestamp> ringDeadline_;
+    CallState call_;
 
-    std::uint64_t callGeneration_ = 0;
     SharedTask<void> inviteSend_;
-    ClockTimer ringTimer_;
-    ClockTimer connectTimer_;
-    ClockTimer durationTicker_;
     bool answerSuspended_ = false;
     CallBoundedIds finishedCallIds_{finishedIdsKept};
     CallBoundedIds dismissedCallIds_{dismissedIdsKept};
     CallBoundedIds declinedCallIds_{declinedIdsKept};
-    bool disposed_ = false;
 
     bool syncRunning_ = false;
     bool syncAgain_ = false;
     std::chrono::microseconds serverClockOffset_{0};
-
-    bool answering_ = false;
-    bool iceNegotiating_ = false;
-    bool peerIceRefresh_ = false;
-    std::optional<QString> localIceRefreshId_;
-    int localIceRefreshSeq_ = 0;
-    std::optional<QString> remoteIceRefreshId_;
-    int remoteIceRefreshSeq_ = 0;
-    std::optional<QString> pendingIceRefreshId_;
-    int pendingIceRefreshSeq_ = 0;
-    CallBoundedIds finishedIceRefreshIds_{finishedRefreshIdsKept};
-    // Server time.
-    std::optional<Timestamp> peerRefreshNotBefore_;
-
-    ClockTimer iceRecoveryDeadline_;
-    ClockTimer iceRestartTimer_;
-    ClockTimer iceRestartRefillTimer_;
-    std::uint64_t iceRecoveryGeneration_ = 0;
-    int iceRestartAttempts_ = 0;
-
-    ClockTimer turnRefreshTimer_;
-    ClockTimer turnRefreshDeadline_;
-    std::shared_ptr<CallTurnRefresh> turnRefresh_;
-    std::uint64_t turnRefreshGeneration_ = 0;
-    int turnRefreshFailures_ = 0;
-    bool turnRefreshBroken_ = false;
-    bool relayProbeRunning_ = false;
-    // The configuration of the callee's own request, kept for the answer to the caller's offer.
-    std::optional<CallNetworkConfig> keptRefreshConfig_;
 
     LifeGuard life_;
 };

@@ -1,88 +1,97 @@
-// ICE recovery of a connected call: a connection that became disconnected or failed is restarted at most
-// twice per budget, led by the caller (the callee asks for the restart), and the call fails when the
-// connection has not come back within 12 seconds.
-#include "calls/call_controller.h"
+#include "calls/call_ice_recovery.h"
 
-#include "base/errors.h"
 #include "base/json.h"
 #include "calls/call_connection_states.h"
+#include "calls/call_controller.h"
+#include "calls/call_ice_negotiation.h"
+#include "calls/call_ice_recovery_owner.h"
 #include "calls/call_media.h"
 #include "calls/call_network.h"
+#include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
+#include "calls/call_turn_refresher.h"
 #include "platform/call_media_stack.h"
 
 namespace kavo {
 
-bool KavoCallController::recoveryCurrent(const std::shared_ptr<CallPeerConnection>& connection, const QString& id) const
+CallIceRecovery::CallIceRecovery(Clock& clock, CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
+                                 CallTurnRefresher& turn, const CallState& call, CallIceRecoveryOwner& owner,
+                                 const LifeGuard& ownerLife)
+    : clock_(clock), network_(network), media_(media), negotiation_(negotiation), turn_(turn), call_(call), owner_(owner),
+      deadline_(clock), restartTimer_(clock), refillTimer_(clock), life_(ownerLife)
 {
-    return !disposed_ && isActive() && callId_ == id && connection && media_->peerConnection() == connection;
 }
 
-void KavoCallController::scheduleIceRecovery(bool immediate)
+bool CallIceRecovery::current(const std::shared_ptr<CallPeerConnection>& connection, const QString& id) const
 {
-    if (turnRefresh_ && !turnRefresh_->recovering) return;
-    const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
-    if (!connection || disposed_ || !isActive()) return;
-    const QString id = callId_.value_or(QString());
-    iceRestartRefillTimer_.stop();
-    if (!iceRecoveryDeadline_.isActive()) {
-        const std::uint64_t generation = ++iceRecoveryGeneration_;
-        iceRecoveryDeadline_.start(iceRecoveryLimit, [this, connection, id, generation] {
-            if (!recoveryCurrent(connection, id)) return;
-            fireAndForget(checkRecoveryDeadline(connection, id, generation), "call recovery deadline");
+    return !call_.disposed && call_.active() && call_.idOrEmpty() == id && connection && media_.peerConnection() == connection;
+}
+
+void CallIceRecovery::schedule(bool immediate)
+{
+    if (turn_.running() && !turn_.running()->recovering) return;
+    const std::shared_ptr<CallPeerConnection> connection = media_.peerConnection();
+    if (!connection || call_.disposed || !call_.active()) return;
+    const QString id = call_.idOrEmpty();
+    refillTimer_.stop();
+    if (!deadline_.isActive()) {
+        const std::uint64_t generation = ++generation_;
+        deadline_.start(KavoCallController::iceRecoveryLimit, [this, connection, id, generation] {
+            if (!current(connection, id)) return;
+            fireAndForget(checkDeadline(connection, id, generation), "call recovery deadline");
         });
-        emit changed();
+        owner_.notifyListeners();
     }
-    if (connectedAt_ && media_->mediaReady() && !iceNegotiating_ && iceRestartAttempts_ < iceRestartsPerBudget &&
-        !iceRestartTimer_.isActive()) {
-        iceRestartTimer_.start(immediate ? std::chrono::seconds(0) : iceRestartDelay, [this, connection, id] {
-            if (!recoveryCurrent(connection, id)) return;
-            fireAndForget(recoverIce(connection, id), "call ICE restart");
+    if (call_.wasConnected() && media_.mediaReady() && !negotiation_.iceNegotiating && attempts_ < KavoCallController::iceRestartsPerBudget &&
+        !restartTimer_.isActive()) {
+        restartTimer_.start(immediate ? std::chrono::seconds(0) : KavoCallController::iceRestartDelay, [this, connection, id] {
+            if (!current(connection, id)) return;
+            fireAndForget(recover(connection, id), "call ICE restart");
         });
     }
 }
 
-QCoro::Task<void> KavoCallController::recoverIce(std::shared_ptr<CallPeerConnection> connection, QString id)
+QCoro::Task<void> CallIceRecovery::recover(std::shared_ptr<CallPeerConnection> connection, QString id)
 {
-    if (!recoveryCurrent(connection, id) || iceNegotiating_ || iceRestartAttempts_ >= iceRestartsPerBudget) co_return;
-    if (network_->turnLease() && peerIceRefresh_) {
-        ++iceRestartAttempts_;
-        refreshOwnedTurn(newId(QStringLiteral("ice")), true);
+    if (!current(connection, id) || negotiation_.iceNegotiating || attempts_ >= KavoCallController::iceRestartsPerBudget) co_return;
+    if (network_.turnLease() && negotiation_.peerIceRefresh) {
+        ++attempts_;
+        turn_.refreshOwned(KavoCallController::newId(QStringLiteral("ice")), true);
         co_return;
     }
-    ++iceRestartAttempts_;
-    iceNegotiating_ = true;
-    emit changed();
+    ++attempts_;
+    negotiation_.iceNegotiating = true;
+    owner_.notifyListeners();
     const LifeGuard::Watch alive = life_.watch();
     bool failed = false;
     try {
-        if (outgoing_) {
-            auto restarting = restartIceAsCaller(connection, id);
+        if (call_.outgoing) {
+            auto restarting = restartAsCaller(connection, id);
             co_await std::move(restarting);
         } else {
             Json request = Json::object();
-            request["video"] = video_;
+            request["video"] = call_.video;
             request["restart_ice"] = true;
-            auto asking = sendSignal(QStringLiteral("accept"), std::move(request),
-                                     [this, alive, connection, id] { return alive.alive() && recoveryCurrent(connection, id); });
+            auto asking = owner_.sendSignal(QStringLiteral("accept"), std::move(request),
+                                     [this, alive, connection, id] { return alive.alive() && this->current(connection, id); });
             co_await std::move(asking);
         }
     } catch (...) {
         failed = true;
     }
     if (!alive.alive()) co_return;
-    if (failed && recoveryCurrent(connection, id)) {
-        iceNegotiating_ = false;
-        emit changed();
+    if (failed && current(connection, id)) {
+        negotiation_.iceNegotiating = false;
+        owner_.notifyListeners();
     }
 }
 
 // The plain restart: the configuration (cached while valid) applied, ICE restarted and the offer sent.
-QCoro::Task<void> KavoCallController::restartIceAsCaller(std::shared_ptr<CallPeerConnection> connection, QString id)
+QCoro::Task<void> CallIceRecovery::restartAsCaller(std::shared_ptr<CallPeerConnection> connection, QString id)
 {
     const LifeGuard::Watch alive = life_.watch();
-    const std::function<bool()> current = [this, alive, connection, id] { return alive.alive() && recoveryCurrent(connection, id); };
-    auto loading = network_->loadNetworkConfig();
+    const std::function<bool()> current = [this, alive, connection, id] { return alive.alive() && this->current(connection, id); };
+    auto loading = network_.loadNetworkConfig();
     const CallNetworkConfig config = co_await std::move(loading);
     if (!current()) co_return;
     auto applying = applyIceServers(nullptr, connection, config.iceServers, current);
@@ -91,63 +100,63 @@ QCoro::Task<void> KavoCallController::restartIceAsCaller(std::shared_ptr<CallPee
     auto restarting = connection->restartIce();
     co_await std::move(restarting);
     if (!current()) co_return;
-    const Json constraints{{"iceRestart", true}, {"offerToReceiveAudio", true}, {"offerToReceiveVideo", video_}};
+    const Json constraints{{"iceRestart", true}, {"offerToReceiveAudio", true}, {"offerToReceiveVideo", call_.video}};
     auto offering = connection->createOffer(constraints);
     const CallSessionDescription offer = co_await std::move(offering);
     if (!current()) co_return;
-    media_->setRemoteDescriptionApplied(false);
+    media_.setRemoteDescriptionApplied(false);
     auto setting = connection->setLocalDescription(offer);
     co_await std::move(setting);
     if (!current()) co_return;
     Json fields = Json::object();
-    fields["video"] = video_;
+    fields["video"] = call_.video;
     fields["sdp"] = offer.sdp.toStdString();
     fields["sdp_type"] = offer.type.toStdString();
     fields["restart_ice"] = true;
-    auto sending = sendSignal(QStringLiteral("offer"), std::move(fields), current);
+    auto sending = owner_.sendSignal(QStringLiteral("offer"), std::move(fields), current);
     co_await std::move(sending);
 }
 
-QCoro::Task<void> KavoCallController::checkRecoveryDeadline(std::shared_ptr<CallPeerConnection> connection, QString id,
+QCoro::Task<void> CallIceRecovery::checkDeadline(std::shared_ptr<CallPeerConnection> connection, QString id,
                                                             std::uint64_t generation)
 {
-    if (!recoveryCurrent(connection, id) || iceRecoveryGeneration_ != generation) co_return;
+    if (!current(connection, id) || generation_ != generation) co_return;
     const LifeGuard::Watch alive = life_.watch();
     Clock& clock = clock_;
-    auto reading = readConnectionStates(clock, connection, stateReadBound);
+    auto reading = readConnectionStates(clock, connection, KavoCallController::stateReadBound);
     const std::optional<CallConnectionStates> states = co_await std::move(reading);
-    if (!alive.alive() || !recoveryCurrent(connection, id)) co_return;
+    if (!alive.alive() || !current(connection, id)) co_return;
     if (states && states->connected()) {
-        clearIceRecovery();
-        markConnected();
+        clear();
+        owner_.markConnected();
         co_return;
     }
-    co_await fail(QString::fromStdString(StateError("WebRTC connection failed").describe()));
+    owner_.failCall(QStringLiteral("WebRTC connection failed"));
 }
 
-void KavoCallController::clearIceRecovery()
+void CallIceRecovery::clear()
 {
-    ++iceRecoveryGeneration_;
-    const bool wasRunning = iceRecoveryDeadline_.isActive() || iceRestartTimer_.isActive();
-    iceRecoveryDeadline_.stop();
-    iceRestartTimer_.stop();
-    if (!turnRefresh_) iceNegotiating_ = false;
-    if (wasRunning && !disposed_) emit changed();
+    ++generation_;
+    const bool wasRunning = deadline_.isActive() || restartTimer_.isActive();
+    deadline_.stop();
+    restartTimer_.stop();
+    if (!turn_.running()) negotiation_.iceNegotiating = false;
+    if (wasRunning) owner_.notifyListeners();
 }
 
-void KavoCallController::armIceRestartRefill()
+void CallIceRecovery::armRefill()
 {
-    iceRestartRefillTimer_.stop();
-    if (iceRestartAttempts_ == 0) return;
-    const QString id = callId_.value_or(QString());
-    const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
-    iceRestartRefillTimer_.start(iceRestartRefill, [this, id, connection] {
-        if (phase_ == KavoCallPhase::connected && callId_ == id && media_->peerConnection() == connection &&
-            !iceRecoveryDeadline_.isActive() && !iceNegotiating_)
-            iceRestartAttempts_ = 0;
+    refillTimer_.stop();
+    if (attempts_ == 0) return;
+    const QString id = call_.idOrEmpty();
+    const std::shared_ptr<CallPeerConnection> connection = media_.peerConnection();
+    refillTimer_.start(KavoCallController::iceRestartRefill, [this, id, connection] {
+        if (call_.connected() && call_.idOrEmpty() == id && media_.peerConnection() == connection &&
+            !deadline_.isActive() && !negotiation_.iceNegotiating)
+            attempts_ = 0;
     });
 }
 
-void KavoCallController::stopIceRestartRefill() { iceRestartRefillTimer_.stop(); }
+void CallIceRecovery::stopRefill() { refillTimer_.stop(); }
 
 } // namespace kavo

@@ -5,8 +5,10 @@
 #include "base/errors.h"
 #include "base/json.h"
 #include "calls/call_media.h"
+#include "calls/call_negotiator.h"
 #include "calls/call_network.h"
-#include "calls/call_turn_refresh.h"
+#include "calls/call_signal_sender.h"
+#include "calls/call_timers.h"
 #include "calls/call_waits.h"
 #include "platform/call_media_stack.h"
 
@@ -15,14 +17,6 @@
 namespace kavo {
 
 namespace {
-
-constexpr std::int64_t maxRefreshSequence = 1'000'000;
-
-bool speaksRefreshProtocol(const Json& inner)
-{
-    const Json* protocol = jsonMember(inner, "ice_refresh_protocol");
-    return protocol && jsonInt64(*protocol) == 1;
-}
 
 // A failed look-up counts as no record: an invitation that should ring is not lost to it.
 QCoro::Task<bool> recordStoredOrUnknown(std::function<QCoro::Task<bool>(QString)> lookUp, QString callId)
@@ -40,22 +34,22 @@ QCoro::Task<bool> recordStoredOrUnknown(std::function<QCoro::Task<bool>(QString)
 QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, std::uint64_t context, CallOneShot contextChanged,
                                                     QSet<QString> ended)
 {
-    if (disposed_ || network_->contextGeneration() != context) co_return;
+    if (call_.disposed || network_->contextGeneration() != context) co_return;
     const LifeGuard::Watch alive = life_.watch();
     const auto stale = [this, alive, context] {
-        return !alive.alive() || disposed_ || network_->contextGeneration() != context;
+        return !alive.alive() || call_.disposed || network_->contextGeneration() != context;
     };
-    const std::uint64_t callGeneration = callGeneration_;
+    const std::uint64_t callGeneration = call_.generation;
     if (!signal.complete()) co_return;
     const QString& senderId = signal.senderId;
     const QString& presentedKey = signal.senderPublicKey;
     const QString& id = signal.callId;
     const QString& type = signal.type;
 
-    const bool fromCurrentPeer = isActive() && peer_ && peer_->id == senderId;
+    const bool fromCurrentPeer = isActive() && call_.peer && call_.peer->id == senderId;
     std::optional<CallPeer> sender;
     if (fromCurrentPeer) {
-        sender = peer_;
+        sender = call_.peer;
     } else {
         if (type != QLatin1String("invite")) co_return;
         Clock& clock = clock_;
@@ -66,8 +60,8 @@ QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, 
 
     if (sender->publicKey.isEmpty() || sender->publicKey != presentedKey) {
         hooks_.noteKeyMismatch(senderId, sender->publicKey, presentedKey);
-        if (fromCurrentPeer && isActive() && peer_ && peer_->id == senderId && callId_ == id &&
-            callGeneration_ == callGeneration)
+        if (fromCurrentPeer && isActive() && call_.peer && call_.peer->id == senderId && call_.id == id &&
+            call_.generation == callGeneration)
             co_await fail(QString::fromStdString(StateError("Safety key changed").describe()));
         co_return;
     }
@@ -96,15 +90,15 @@ QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, 
         co_await std::move(receiving);
         co_return;
     }
-    if (!isActive() || callGeneration_ != callGeneration || callId_ != id || !peer_ || peer_->id != senderId) co_return;
+    if (!isActive() || call_.generation != callGeneration || call_.id != id || !call_.peer || call_.peer->id != senderId) co_return;
     if (type == QLatin1String("offer")) {
-        co_await receiveOffer(inner);
+        co_await negotiator_->receiveOffer(inner);
     } else if (type == QLatin1String("accept")) {
         receiveAccept(inner);
     } else if (type == QLatin1String("answer")) {
-        co_await receiveAnswer(inner, callGeneration);
+        co_await negotiator_->receiveAnswer(inner, callGeneration);
     } else if (type == QLatin1String("candidate")) {
-        co_await receiveCandidate(inner);
+        co_await negotiator_->receiveCandidate(inner);
     } else if (type == QLatin1String("reject")) {
         co_await finish(KavoCallPhase::ended, CallOutcome::declined);
     } else if (type == QLatin1String("busy")) {
@@ -117,7 +111,7 @@ QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, 
 QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, QString id, QString createdAt,
                                                     std::uint64_t callGeneration, QSet<QString> ended)
 {
-    if (callGeneration_ != callGeneration || finishedCallIds_.contains(id)) co_return;
+    if (call_.generation != callGeneration || finishedCallIds_.contains(id)) co_return;
     const LifeGuard::Watch alive = life_.watch();
 
     std::optional<Timestamp> deadline;
@@ -127,7 +121,7 @@ QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, Q
 
     if (declinedCallIds_.remove(id)) {
         if (!expired) {
-            auto refusing = sendDirectSignal(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("reject"));
+            auto refusing = sender_->send(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("reject"));
             co_await std::move(refusing);
             if (!alive.alive()) co_return;
         }
@@ -136,7 +130,7 @@ QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, Q
     }
     const bool dismissed = !expired && dismissedCallIds_.remove(id);
     if (expired || dismissed) {
-        if (isActive() && callId_ == id) co_return;
+        if (isActive() && call_.id == id) co_return;
         co_await recordMissedInvite(peer, id, inner, createdAt, CallOutcome::missed);
         co_return;
     }
@@ -144,8 +138,8 @@ QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, Q
         startRinging(inner, std::move(peer), id, deadline);
         co_return;
     }
-    if (isActive() && callId_ == id) co_return;
-    auto answering = sendDirectSignal(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("busy"));
+    if (isActive() && call_.id == id) co_return;
+    auto answering = sender_->send(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("busy"));
     co_await std::move(answering);
     if (!alive.alive()) co_return;
     co_await recordMissedInvite(peer, id, inner, createdAt, CallOutcome::missed);
@@ -154,167 +148,47 @@ QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, Q
 void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QString& id,
                                       std::optional<Timestamp> serverDeadline)
 {
-    ++callGeneration_;
-    peer_ = std::move(peer);
-    callId_ = id;
-    video_ = isTrue(inner, "video");
-    outgoing_ = false;
-    peerIceRefresh_ = speaksRefreshProtocol(inner);
+    ++call_.generation;
+    call_.peer = std::move(peer);
+    call_.id = id;
+    call_.video = isTrue(inner, "video");
+    call_.outgoing = false;
+    negotiation_.peerIceRefresh = speaksRefreshProtocol(inner);
     const Json* burn = jsonMember(inner, "burn_after_read");
-    burnAfterRead_ = burn && burn->is_boolean() ? burn->get<bool>() : hooks_.defaultBurnAfterRead();
-    connectedAt_.reset();
-    duration_ = std::chrono::microseconds(0);
-    media_->setSwitches(CallMedia::Switches{false, video_, true, true, false, false});
-    errorText_.reset();
-    phase_ = KavoCallPhase::incomingRinging;
+    call_.burnAfterRead = burn && burn->is_boolean() ? burn->get<bool>() : hooks_.defaultBurnAfterRead();
+    call_.connectedAt.reset();
+    timers_->resetDuration();
+    media_->setSwitches(CallMedia::Switches{false, call_.video, true, true, false, false});
+    call_.errorText.reset();
+    call_.phase = KavoCallPhase::incomingRinging;
     media_->receivedOffer.reset();
     media_->clearReceivedRemoteCandidates();
     // An invitation stamped ahead of the server's time rings no longer than one just received.
     const Timestamp latest = clock_.now().plusMicros(std::chrono::microseconds(ringTimeout).count());
     Timestamp local = latest;
     if (serverDeadline) local = std::min(latest, serverDeadline->plusMicros(-serverClockOffset_.count()));
-    startRingTimeout(local);
+    timers_->ring(local);
     emit changed();
-}
-
-QCoro::Task<void> KavoCallController::receiveOffer(Json inner)
-{
-    if (outgoing_) co_return;
-    const bool credential = isTrue(inner, "credential_refresh");
-    std::optional<QString> refresh;
-    int sequence = 0;
-    if (credential) {
-        refresh = refreshId(inner);
-        const Json* seq = jsonMember(inner, "ice_refresh_seq");
-        const std::optional<std::int64_t> value = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
-        if (!value || *value <= remoteIceRefreshSeq_ || *value > maxRefreshSequence) co_return;
-        sequence = static_cast<int>(*value);
-    }
-    if (answering_) co_return;
-    if (credential) {
-        if (!peerIceRefresh_ || !refresh || !network_->turnLease()) co_return;
-    } else if (phase_ == KavoCallPhase::connected && remoteIceRefreshSeq_ >= 1) {
-        co_return;
-    }
-    if (refresh && finishedIceRefreshIds_.contains(*refresh)) co_return;
-    const QString sdp = textOf(inner, "sdp");
-    if (sdp.isEmpty()) co_return;
-    const QString sdpType = textOf(inner, "sdp_type");
-    Json description = Json::object();
-    description["sdp"] = sdp.toStdString();
-    description["type"] = (sdpType.isEmpty() ? QStringLiteral("offer") : sdpType).toStdString();
-    media_->receivedOffer = description;
-    media_->pendingOffer = description;
-    pendingIceRefreshId_ = refresh;
-    pendingIceRefreshSeq_ = credential ? sequence : 0;
-    if (credential) remoteIceRefreshSeq_ = sequence;
-    if ((phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected) && media_->mediaReady())
-        co_await answerPendingOffer();
 }
 
 void KavoCallController::receiveAccept(const Json& inner)
 {
-    if (speaksRefreshProtocol(inner)) peerIceRefresh_ = true;
+    if (speaksRefreshProtocol(inner)) negotiation_.peerIceRefresh = true;
     if (isTrue(inner, "credential_refresh")) {
         const std::optional<QString> refresh = refreshId(inner);
-        if (outgoing_ && refresh && peerIceRefresh_ && network_->turnLease() &&
-            !finishedIceRefreshIds_.contains(*refresh) && (!peerRefreshNotBefore_ || !(*peerRefreshNotBefore_ > serverNow())))
-            refreshOwnedTurn(*refresh);
+        if (call_.outgoing && refresh && negotiation_.peerIceRefresh && network_->turnLease() &&
+            !negotiation_.finishedRefreshIds.contains(*refresh) && (!negotiation_.peerRefreshNotBefore || !(*negotiation_.peerRefreshNotBefore > serverNow())))
+            turn_->refreshOwned(*refresh);
         return;
     }
-    if (phase_ == KavoCallPhase::outgoingRinging) {
-        phase_ = KavoCallPhase::connecting;
-        ringTimer_.stop();
-        startConnectionTimeout();
+    if (call_.phase == KavoCallPhase::outgoingRinging) {
+        call_.phase = KavoCallPhase::connecting;
+        timers_->stopRing();
+        timers_->startConnection();
         emit changed();
-    } else if (outgoing_ && connectedAt_ && isTrue(inner, "restart_ice")) {
+    } else if (call_.outgoing && call_.connectedAt && isTrue(inner, "restart_ice")) {
         scheduleIceRecovery(true);
     }
-}
-
-QCoro::Task<void> KavoCallController::receiveAnswer(Json inner, std::uint64_t callGeneration)
-{
-    if (speaksRefreshProtocol(inner)) peerIceRefresh_ = true;
-    const std::shared_ptr<CallTurnRefresh> turn = turnRefresh_;
-    if (turn) {
-        const Json* seq = jsonMember(inner, "ice_refresh_seq");
-        const std::optional<std::int64_t> sequence = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
-        if (turn->cancelled || refreshId(inner) != turn->iceRefreshId || sequence != turn->iceRefreshSeq ||
-            !isTrue(inner, "credential_refresh"))
-            co_return;
-    } else if (isTrue(inner, "credential_refresh")) {
-        co_return;
-    }
-    const QString sdp = textOf(inner, "sdp");
-    const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
-    if (sdp.isEmpty() || !connection) co_return;
-    const QString sdpType = textOf(inner, "sdp_type");
-    const LifeGuard::Watch alive = life_.watch();
-    const std::optional<QString> id = callId_;
-    std::exception_ptr failure;
-    try {
-        auto applying = turnNative(turn, connection->setRemoteDescription(
-                                             CallSessionDescription{sdp, sdpType.isEmpty() ? QStringLiteral("answer") : sdpType}));
-        co_await std::move(applying);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.alive()) co_return;
-    const bool still = !failure && !disposed_ && isActive() && callId_ == id && callGeneration_ == callGeneration &&
-                       media_->peerConnection() == connection && (!turn || turnCurrent(*turn));
-    if (!still) {
-        if (turn) {
-            auto failing = failTurnRefresh(turn, true);
-            co_await std::move(failing);
-            co_return;
-        }
-        if (failure) std::rethrow_exception(failure);
-        co_return;
-    }
-    if (turn) {
-        turn->localOfferApplied = false;
-        remoteIceRefreshId_ = turn->iceRefreshId;
-        remoteIceRefreshSeq_ = turn->iceRefreshSeq;
-    }
-    media_->setRemoteDescriptionApplied(true);
-    iceNegotiating_ = false;
-    try {
-        auto flushing = turnNative(turn, media_->flushPendingCandidates());
-        co_await std::move(flushing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.alive()) co_return;
-    if (turn && (failure || !commitTurnRefresh(turn))) {
-        auto failing = failTurnRefresh(turn, true);
-        co_await std::move(failing);
-        co_return;
-    }
-    armTurnRefresh();
-    emit changed();
-    if (failure) std::rethrow_exception(failure);
-}
-
-QCoro::Task<void> KavoCallController::receiveCandidate(Json inner)
-{
-    const QString candidate = textOf(inner, "candidate");
-    if (candidate.isEmpty()) co_return;
-    const Json* presentedId = jsonMember(inner, "ice_refresh_id");
-    const std::optional<QString> presented = presentedId ? jsonString(*presentedId) : std::nullopt;
-    // The running refresh's candidates, else those of the negotiation in force.
-    const std::optional<QString> expected = turnRefresh_ ? std::optional<QString>(turnRefresh_->iceRefreshId) : remoteIceRefreshId_;
-    if (presented != expected) co_return;
-    if (expected) {
-        const Json* seq = jsonMember(inner, "ice_refresh_seq");
-        if (!seq || jsonInt64(*seq) != (turnRefresh_ ? turnRefresh_->iceRefreshSeq : remoteIceRefreshSeq_)) co_return;
-    }
-    const Json* index = jsonMember(inner, "sdp_mline_index");
-    std::optional<std::int64_t> line = index && index->is_number() ? jsonInt64(*index) : std::nullopt;
-    if (line && (*line < 0 || *line > 65535)) line.reset();
-    const Json* mid = jsonMember(inner, "sdp_mid");
-    CallIceCandidate received{candidate, mid ? jsonString(*mid).value_or(QString()) : QString(),
-                              static_cast<int>(line.value_or(0))};
-    co_await media_->addRemoteCandidate(std::move(received));
 }
 
 } // namespace kavo

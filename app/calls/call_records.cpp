@@ -66,22 +66,22 @@ QCoro::Task<void> recordMissedCall(CallRecordStore services, CallRecord record)
 
 std::optional<CallRecord> KavoCallController::recordOfFinishedCall(std::optional<CallOutcome> outcome)
 {
-    if (!peer_ || !callId_ || finishedCallIds_.contains(*callId_) || phase_ == KavoCallPhase::idle) return std::nullopt;
+    if (!call_.peer || !call_.id || finishedCallIds_.contains(*call_.id) || call_.phase == KavoCallPhase::idle) return std::nullopt;
     const Timestamp now = clock_.now();
     CallRecord record;
-    record.id = *callId_;
-    record.peerId = peer_->id;
-    record.video = video_;
-    record.outgoing = outgoing_;
+    record.id = *call_.id;
+    record.peerId = call_.peer->id;
+    record.video = call_.video;
+    record.outgoing = call_.outgoing;
     record.endedAt = now;
-    if (connectedAt_) {
-        const std::int64_t seconds = (now.micros() - connectedAt_->micros()) / 1'000'000;
+    if (call_.connectedAt) {
+        const std::int64_t seconds = (now.micros() - call_.connectedAt->micros()) / 1'000'000;
         record.durationSeconds =
             static_cast<int>(std::clamp<std::int64_t>(seconds, 0, CallRecord::maxDurationSeconds));
     }
-    record.outcome = connectedAt_ ? CallOutcome::completed : outcome.value_or(CallOutcome::missed);
-    record.burnAfterRead = burnAfterRead_;
-    finishedCallIds_.add(*callId_);
+    record.outcome = call_.connectedAt ? CallOutcome::completed : outcome.value_or(CallOutcome::missed);
+    record.burnAfterRead = call_.burnAfterRead;
+    finishedCallIds_.add(*call_.id);
     return record;
 }
 

@@ -19,6 +19,12 @@ bool isTrue(const Json& object, const char* key)
     return value && value->is_boolean() && value->get<bool>();
 }
 
+bool speaksRefreshProtocol(const Json& inner)
+{
+    const Json* protocol = jsonMember(inner, "ice_refresh_protocol");
+    return protocol && jsonInt64(*protocol) == 1;
+}
+
 bool CallDeliveredSignal::complete() const
 {
     return !senderId.isEmpty() && !senderPublicKey.isEmpty() && !callId.isEmpty() && !ciphertext.isEmpty();

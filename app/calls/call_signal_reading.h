@@ -17,6 +17,8 @@ namespace kavo {
 [[nodiscard]] QString textOf(const Json& object, const char* key);
 // The member is the boolean true.
 [[nodiscard]] bool isTrue(const Json& object, const char* key);
+// The signal offers the TURN refresh protocol ("ice_refresh_protocol" 1).
+[[nodiscard]] bool speaksRefreshProtocol(const Json& inner);
 
 // A delivered signal's fields, each read as text (a missing or non-text value reads as empty).
 struct CallDeliveredSignal {

@@ -1,13 +1,14 @@
-// The sealed signals of a call through the server: sending, the termination that waits for its invitation,
-// the poll with its acknowledgement, and the server clock.
+// The signals of a call through the server: those to the call's peer, the poll with its acknowledgement,
+// the ids, and the server clock.
 #include "calls/call_controller.h"
 
+#include "base/bytes.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "calls/call_network.h"
 #include "calls/call_signal_reading.h"
+#include "calls/call_signal_sender.h"
 #include "calls/call_waits.h"
-#include "base/bytes.h"
 
 #include <QRegularExpression>
 
@@ -48,74 +49,27 @@ Json KavoCallController::innerSignal(const QString& callId, const QString& type,
     return inner;
 }
 
-QCoro::Task<void> KavoCallController::sendDirectSignal(Json payload, QString receiverId, QString receiverKey,
-                                                       QString id, QString type, std::function<bool()> stillCurrent)
-{
-    const LifeGuard::Watch alive = life_.watch();
-    const std::uint64_t context = network_->contextGeneration();
-    const CallOneShot contextChanged = network_->contextChanged();
-    const Json inner = innerSignal(id, type, payload);
-    Clock& clock = clock_;
-    const QString ciphertext = co_await awaitSignalContext(
-        clock, SharedTask<QString>(hooks_.encryptFor(dumpJsonText(inner), receiverKey)), contextChanged);
-    if (!alive.alive() || disposed_ || network_->contextGeneration() != context) co_return;
-    if (stillCurrent && !stillCurrent()) co_return;
-    if (type == QLatin1String("accept") || type == QLatin1String("answer")) {
-        if (!isActive() || callId_ != id) co_return;
-        // A running call's answers and restart requests go out while locked; first answers and refreshes not.
-        const bool runningCallStep = connectedAt_ && !isTrue(payload, "credential_refresh") &&
-                                     (type == QLatin1String("answer") || isTrue(payload, "restart_ice"));
-        if (!hooks_.mediaAllowed() && !runningCallStep) co_return;
-    }
-    Json outer = Json::object();
-    outer["receiver_id"] = receiverId.toStdString();
-    outer["call_id"] = id.toStdString();
-    outer["client_signal_id"] = newId(QStringLiteral("signal")).toStdString();
-    outer["signal_type"] = type.toStdString();
-    if (type == QLatin1String("invite")) outer["call_kind"] = isTrue(payload, "video") ? "video" : "audio";
-    outer["ciphertext"] = ciphertext.toStdString();
-    auto posting = hooks_.postJson(QStringLiteral("/calls/signal"), std::move(outer));
-    (void)co_await std::move(posting);
-}
-
 QCoro::Task<void> KavoCallController::sendSignal(QString type, Json payload, std::function<bool()> stillCurrent)
 {
-    if (!peer_ || !callId_) co_return;
-    auto sending = sendDirectSignal(std::move(payload), peer_->id, peer_->publicKey, *callId_, std::move(type),
-                                    std::move(stillCurrent));
+    if (!call_.peer || !call_.id) co_return;
+    auto sending = sender_->send(std::move(payload), call_.peer->id, call_.peer->publicKey, *call_.id, std::move(type),
+                                  std::move(stillCurrent));
     co_await std::move(sending);
 }
 
 void KavoCallController::notifyTermination(const QString& type)
 {
-    if (!peer_ || !callId_) return;
-    const SharedTask<void> invite = outgoing_ ? inviteSend_ : SharedTask<void>();
-    fireAndForget(sendTermination(type, *peer_, *callId_, network_->contextGeneration(), invite), "call termination");
-}
-
-QCoro::Task<void> KavoCallController::sendTermination(QString type, CallPeer peer, QString id, std::uint64_t context,
-                                                      SharedTask<void> invite)
-{
-    const LifeGuard::Watch alive = life_.watch();
-    try {
-        if (invite.isValid()) co_await invite.join();
-    } catch (...) {
-        // Whether the invitation went out does not matter: the termination follows it.
-    }
-    if (!alive.alive() || disposed_ || network_->contextGeneration() != context) co_return;
-    try {
-        auto sending = sendDirectSignal(Json::object(), peer.id, peer.publicKey, id, type);
-        co_await std::move(sending);
-    } catch (...) {
-        // A lost termination is made up by the peer's own timers.
-    }
+    if (!call_.peer || !call_.id) return;
+    const SharedTask<void> invite = call_.outgoing ? inviteSend_ : SharedTask<void>();
+    fireAndForget(sender_->sendTermination(type, call_.peer->id, call_.peer->publicKey, *call_.id, network_->contextGeneration(), invite),
+                  "call termination");
 }
 
 Timestamp KavoCallController::serverNow() const { return clock_.now().plusMicros(serverClockOffset_.count()); }
 
 QCoro::Task<void> KavoCallController::syncSignals()
 {
-    if (disposed_) co_return;
+    if (call_.disposed) co_return;
     if (syncRunning_) {
         syncAgain_ = true;
         co_return;
@@ -131,7 +85,7 @@ QCoro::Task<void> KavoCallController::syncSignals()
     }
     if (!alive.alive()) co_return;
     syncRunning_ = false;
-    if (syncAgain_ && !disposed_) {
+    if (syncAgain_ && !call_.disposed) {
         syncAgain_ = false;
         fireAndForget(
             [](KavoCallController* self) -> QCoro::Task<void> {
@@ -153,7 +107,7 @@ QCoro::Task<void> KavoCallController::runSync()
     const std::uint64_t context = network_->contextGeneration();
     const CallOneShot contextChanged = network_->contextChanged();
     const auto stale = [this, alive, context] {
-        return !alive.alive() || disposed_ || network_->contextGeneration() != context;
+        return !alive.alive() || call_.disposed || network_->contextGeneration() != context;
     };
     Clock& clock = clock_;
     try {

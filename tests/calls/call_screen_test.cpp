@@ -37,7 +37,7 @@ TEST_F(CallScreen, TheRemoteVideoReplacesTheAvatarOnceAStreamIsShownAndCameraOff
     ASSERT_NE(camera, nullptr);
     EXPECT_FALSE(camera->active());
     camera->click();
-    ASSERT_TRUE(pumpUntil([&] { return !amy->calls().cameraOn(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !amy->calls().mediaControls().cameraOn(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(screen->showsLocalPreview());
     EXPECT_TRUE(camera->active());
@@ -118,7 +118,7 @@ TEST_F(CallScreen, TabReachesEveryControlInOrderAndEachIsNamedByItsLabel)
     auto* mute = screen->findChild<CallControl*>(QStringLiteral("call-mute"));
     mute->setFocus();
     QTest::keyClick(mute, Qt::Key_Space);
-    ASSERT_TRUE(pumpUntil([&] { return amy->calls().muted(); }));
+    ASSERT_TRUE(pumpUntil([&] { return amy->calls().mediaControls().muted(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(mute->accessibleName(), texts.call(QStringLiteral("unmuteCall")));
     EXPECT_TRUE(mute->active());

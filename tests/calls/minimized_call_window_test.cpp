@@ -115,7 +115,7 @@ TEST_F(MinimizedCallWindow, TheStatusShowsOverTheRemoteVideo)
     floating.setGeometry(window->rect());
     window->show();
     amy->stack.connections.at(0)->deliverRemoteVideo();
-    ASSERT_TRUE(pumpUntil([&] { return !amy->calls().remoteRenderer().frame().isNull(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !amy->calls().mediaControls().remoteRenderer().frame().isNull(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(floating.statusText(), QStringLiteral("0:00"));
     const QRect card = floating.card().toRect();

@@ -48,16 +48,16 @@ KavoCallScreen::KavoCallScreen(CallIntegration& calls, QWidget* parent)
                                 false, false, 44, this);
     minimize_->setObjectName(QStringLiteral("call-minimize"));
     KavoCallController* initial = controller();
-    const auto act = [this](QCoro::Task<void> (KavoCallController::*toggle)()) {
+    const auto act = [this](QCoro::Task<void> (CallMediaControls::*toggle)()) {
         return [this, toggle] {
-            if (KavoCallController* c = controller()) fireAndForget((c->*toggle)(), "a call control");
+            if (KavoCallController* c = controller()) fireAndForget((c->mediaControls().*toggle)(), "a call control");
         };
     };
-    mute_ = new CallControl(calls.state().devices(), VeradGlyph::mic, texts.call(QStringLiteral("muteCall")), act(&KavoCallController::toggleMute), false, false, 52, this);
-    speaker_ = new CallControl(calls.state().devices(), VeradGlyph::music, texts.call(QStringLiteral("speakerOn")), act(&KavoCallController::toggleSpeaker), false, false, 52, this);
-    camera_ = new CallControl(calls.state().devices(), VeradGlyph::camera, texts.call(QStringLiteral("cameraOff")), act(&KavoCallController::toggleCamera), false, false, 52, this);
-    switchCamera_ = new CallControl(calls.state().devices(), VeradGlyph::refresh, texts.call(QStringLiteral("switchCamera")), act(&KavoCallController::switchCamera), false, false, 52, this);
-    torch_ = new CallControl(calls.state().devices(), VeradGlyph::flame, texts.call(QStringLiteral("flashOn")), act(&KavoCallController::toggleTorch), false, false, 52, this);
+    mute_ = new CallControl(calls.state().devices(), VeradGlyph::mic, texts.call(QStringLiteral("muteCall")), act(&CallMediaControls::toggleMute), false, false, 52, this);
+    speaker_ = new CallControl(calls.state().devices(), VeradGlyph::music, texts.call(QStringLiteral("speakerOn")), act(&CallMediaControls::toggleSpeaker), false, false, 52, this);
+    camera_ = new CallControl(calls.state().devices(), VeradGlyph::camera, texts.call(QStringLiteral("cameraOff")), act(&CallMediaControls::toggleCamera), false, false, 52, this);
+    switchCamera_ = new CallControl(calls.state().devices(), VeradGlyph::refresh, texts.call(QStringLiteral("switchCamera")), act(&CallMediaControls::switchCamera), false, false, 52, this);
+    torch_ = new CallControl(calls.state().devices(), VeradGlyph::flame, texts.call(QStringLiteral("flashOn")), act(&CallMediaControls::toggleTorch), false, false, 52, this);
     end_ = new CallControl(calls.state().devices(), VeradGlyph::phone, texts.call(QStringLiteral("endCall")), [this] { endCall(); }, false, true, 52, this);
     mute_->setObjectName(QStringLiteral("call-mute"));
     speaker_->setObjectName(QStringLiteral("call-speaker"));
@@ -72,8 +72,8 @@ KavoCallScreen::KavoCallScreen(CallIntegration& calls, QWidget* parent)
     setTabOrder(switchCamera_, torch_);
     setTabOrder(torch_, end_);
     if (initial) {
-        remote_->setRenderer(&initial->remoteRenderer());
-        local_->setRenderer(&initial->localRenderer());
+        remote_->setRenderer(&initial->mediaControls().remoteRenderer());
+        local_->setRenderer(&initial->mediaControls().localRenderer());
     }
     connect(remote_, &CallVideoView::frameShown, this, [this] { rebuild(); });
     connect(local_, &CallVideoView::frameShown, this, [this] { rebuild(); });
@@ -129,7 +129,7 @@ bool KavoCallScreen::showsRemoteVideo() const
 bool KavoCallScreen::showsLocalPreview() const
 {
     const KavoCallController* c = controller();
-    return c && c->video() && c->cameraOn() && local_->hasFrame();
+    return c && c->video() && c->mediaControls().cameraOn() && local_->hasFrame();
 }
 
 std::vector<CallControl*> KavoCallScreen::controls() const
@@ -201,21 +201,21 @@ void KavoCallScreen::rebuild()
     local_->setVisible(showsLocalPreview());
     minimize_->setVisible(c && c->isActive());
     const double size = video && width() < narrowWidth ? 44 : 52;
-    const bool muted = c && c->muted();
+    const bool muted = c && c->mediaControls().muted();
     mute_->setState(muted ? VeradGlyph::block : VeradGlyph::mic, texts.call(muted ? QStringLiteral("unmuteCall") : QStringLiteral("muteCall")),
                   muted, size);
-    const bool speaker = c && c->speakerOn();
+    const bool speaker = c && c->mediaControls().speakerOn();
     speaker_->setState(VeradGlyph::music, texts.call(speaker ? QStringLiteral("speakerOff") : QStringLiteral("speakerOn")), speaker, size);
-    const bool cameraOn = c && c->cameraOn();
+    const bool cameraOn = c && c->mediaControls().cameraOn();
     camera_->setState(cameraOn ? VeradGlyph::camera : VeradGlyph::eye,
                     texts.call(cameraOn ? QStringLiteral("cameraOff") : QStringLiteral("cameraOn")), !cameraOn, size);
     switchCamera_->setState(VeradGlyph::refresh, texts.call(QStringLiteral("switchCamera")), false, size);
-    const bool torchOn = c && c->torchOn();
+    const bool torchOn = c && c->mediaControls().torchOn();
     torch_->setState(VeradGlyph::flame, texts.call(torchOn ? QStringLiteral("flashOff") : QStringLiteral("flashOn")), torchOn, size);
     end_->setState(VeradGlyph::phone, texts.call(QStringLiteral("endCall")), false, size);
     camera_->setVisible(video);
     switchCamera_->setVisible(video);
-    torch_->setVisible(video && c && c->torchAvailable() && cameraOn);
+    torch_->setVisible(video && c && c->mediaControls().torchAvailable() && cameraOn);
     setAccessibleName(nameText());
     setAccessibleDescription(statusText());
     layoutControls();
@@ -248,7 +248,7 @@ void KavoCallScreen::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (showsRemoteVideo()) {
-        CallVideoView::paintCover(painter, QRectF(rect()), controller()->remoteRenderer().frame());
+        CallVideoView::paintCover(painter, QRectF(rect()), controller()->mediaControls().remoteRenderer().frame());
         // A shade under the texts keeps them readable over any picture.
         QLinearGradient shade(0, 0, 0, 140);
         shade.setColorAt(0, QColor(0, 0, 0, 120));

@@ -102,14 +102,14 @@ MinimizedCallWindow::MinimizedCallWindow(CallIntegration& calls, std::function<v
     local_ = new CallVideoView(this, 8);
     avatar_ = new UserAvatar(QString(), 56, kAvatarIconColor, {}, {}, this);
     const LocalText texts = calls.state().t();
-    const auto act = [this](QCoro::Task<void> (KavoCallController::*toggle)()) {
+    const auto act = [this](QCoro::Task<void> (CallMediaControls::*toggle)()) {
         return [this, toggle] {
-            if (KavoCallController* c = controller(); c && c->isActive()) fireAndForget((c->*toggle)(), "a call control");
+            if (KavoCallController* c = controller(); c && c->isActive()) fireAndForget((c->mediaControls().*toggle)(), "a call control");
         };
     };
-    mute_ = new CallControl(calls.state().devices(), VeradGlyph::mic, texts.call(QStringLiteral("muteCall")), act(&KavoCallController::toggleMute), false, false, 30, this);
-    speaker_ = new CallControl(calls.state().devices(), VeradGlyph::music, texts.call(QStringLiteral("speakerOn")), act(&KavoCallController::toggleSpeaker), false, false, 30, this);
-    camera_ = new CallControl(calls.state().devices(), VeradGlyph::camera, texts.call(QStringLiteral("cameraOff")), act(&KavoCallController::toggleCamera), false, false, 30, this);
+    mute_ = new CallControl(calls.state().devices(), VeradGlyph::mic, texts.call(QStringLiteral("muteCall")), act(&CallMediaControls::toggleMute), false, false, 30, this);
+    speaker_ = new CallControl(calls.state().devices(), VeradGlyph::music, texts.call(QStringLiteral("speakerOn")), act(&CallMediaControls::toggleSpeaker), false, false, 30, this);
+    camera_ = new CallControl(calls.state().devices(), VeradGlyph::camera, texts.call(QStringLiteral("cameraOff")), act(&CallMediaControls::toggleCamera), false, false, 30, this);
     end_ = new CallControl(calls.state().devices(), VeradGlyph::phone, texts.call(QStringLiteral("endCall")), [this] {
         if (KavoCallController* c = controller()) fireAndForget(c->endCall(), "the end of the call");
     }, false, true, 30, this);
@@ -128,8 +128,8 @@ MinimizedCallWindow::MinimizedCallWindow(CallIntegration& calls, std::function<v
     setTabOrder(camera_, end_);
     setTabOrder(end_, expandButton_);
     if (KavoCallController* c = controller()) {
-        remote_->setRenderer(&c->remoteRenderer());
-        local_->setRenderer(&c->localRenderer());
+        remote_->setRenderer(&c->mediaControls().remoteRenderer());
+        local_->setRenderer(&c->mediaControls().localRenderer());
     }
     connect(remote_, &CallVideoView::frameShown, this, [this] { rebuild(); });
     connect(local_, &CallVideoView::frameShown, this, [this] { rebuild(); });
@@ -268,14 +268,14 @@ void MinimizedCallWindow::rebuild()
                                                                            : texts.call(QStringLiteral("protected"));
     avatar_->setAvatar(name, c && c->peer() ? c->peer()->avatarPreset : 0,
                        c && c->peer() ? c->peer()->avatarImage : std::nullopt);
-    local_->setVisible(video && c && c->cameraOn() && local_->hasFrame());
+    local_->setVisible(video && c && c->mediaControls().cameraOn() && local_->hasFrame());
     body_->setAccessibleName(gameVideoText(calls_->state(), QStringLiteral("window")));
     body_->setEnabled(active);
-    const bool muted = c && c->muted();
+    const bool muted = c && c->mediaControls().muted();
     mute_->setState(muted ? VeradGlyph::block : VeradGlyph::mic, texts.call(muted ? QStringLiteral("unmuteCall") : QStringLiteral("muteCall")), muted, 30);
-    const bool speaker = c && c->speakerOn();
+    const bool speaker = c && c->mediaControls().speakerOn();
     speaker_->setState(VeradGlyph::music, texts.call(speaker ? QStringLiteral("speakerOff") : QStringLiteral("speakerOn")), speaker, 30);
-    const bool cameraOn = c && c->cameraOn();
+    const bool cameraOn = c && c->mediaControls().cameraOn();
     camera_->setState(cameraOn ? VeradGlyph::camera : VeradGlyph::eye, texts.call(cameraOn ? QStringLiteral("cameraOff") : QStringLiteral("cameraOn")),
                     !cameraOn, 30);
     speaker_->setVisible(!video);
@@ -332,7 +332,7 @@ void MinimizedCallWindow::paintEvent(QPaintEvent*)
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setClipPath(shape);
-        CallVideoView::paintCover(painter, body, c->remoteRenderer().frame());
+        CallVideoView::paintCover(painter, body, c->mediaControls().remoteRenderer().frame());
         painter.restore();
     }
     QFont statusFont = font();
