@@ -284,6 +284,13 @@ void RiichiOnlineViewState::resetHand()
     skipDeclare_ = false;
 }
 
+void RiichiOnlineViewState::armRiichi(bool armed)
+{
+    riichiArmed_ = armed && view_.has("riichi");
+    cue(GameCue::select, 0.6);
+    emit changed();
+}
+
 void RiichiOnlineViewState::diff(const RiichiView& prev, const RiichiView& next)
 {
     // 1. A new hand or match.

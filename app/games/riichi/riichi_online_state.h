@@ -125,6 +125,8 @@ public:
     void simple(const QString& type);
     void showToast(const QString& text);
     void resetHand();
+    // The next discard declares riichi (or no longer does).
+    void armRiichi(bool armed);
 
 signals:
     // Something the screen shows changed: rebuild.

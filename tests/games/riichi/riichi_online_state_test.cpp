@@ -2,6 +2,7 @@
 // countdown and its reloads, the forced discard after riichi, what a change between two positions sets
 // off and when, the result sheet's schedule, and a position that cannot be read.
 #include "games/riichi/riichi_online_state.h"
+#include "tests/games/riichi/riichi_match_table.h"
 #include "tests/games/support/online_contract_fixture.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +393,54 @@ TEST_F(RiichiOnline, SeatInfoNamesComputersByTheirSeatAndUnknownSeatsAsOpponents
     position["bots"] = {true, false, false, false};
     open(position);
     EXPECT_EQ(state->seatInfo(0).label, QStringLiteral("Bot 0"));
+}
+
+TEST_F(RiichiOnline, PlaysAnEastOnlyMatch)
+{
+    RiichiMatchTable table(fixture);
+    table.start(3);
+    riichi::RiichiOnlineView* view = table.open(0, 0);
+    table.model.onChange([&table](const gameserver::GameRoomsChange& change) {
+        if (change.roomId == table.roomId) table.showAll();
+    });
+    const bool ended = fixture.driver.pumpUntil(
+        [&] {
+            table.answer(view, false);
+            return view->state().view().finished();
+        },
+        500ms, 600'000);
+    ASSERT_TRUE(ended);
+    const riichi::RiichiView& v = view->state().view();
+    ASSERT_TRUE(v.finalStandings.has_value());
+    const Json position = table.room()["position"];
+    EXPECT_EQ(position["status"], "finished");
+    for (std::size_t seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(v.finalStandings->ranks[seat], position["final"]["ranks"][seat].get<int>());
+        EXPECT_EQ(v.finalStandings->points[seat], position["final"]["points"][seat].get<int>());
+    }
+    EXPECT_GE(v.history.size(), 4u);
+    EXPECT_GT(table.discards, 10);
+    EXPECT_GE(table.nexts, 1);
+}
+
+TEST_F(RiichiOnline, TwoPeopleAndTwoComputersPlayAMatchWithAPon)
+{
+    RiichiMatchTable table(fixture);
+    table.start(2);
+    std::array<riichi::RiichiOnlineView*, 2> views{table.open(0, 0), table.open(1, 1)};
+    table.model.onChange([&table](const gameserver::GameRoomsChange& change) {
+        if (change.roomId == table.roomId) table.showAll();
+    });
+    const bool ended = fixture.driver.pumpUntil(
+        [&] {
+            for (riichi::RiichiOnlineView* shown : views) table.answer(shown, true);
+            return views[0]->state().view().finished();
+        },
+        500ms, 600'000);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(views[1]->state().view().finished());
+    EXPECT_GT(table.pons, 0);
+    EXPECT_EQ(table.room()["position"]["status"], "finished");
 }
 
 } // namespace
