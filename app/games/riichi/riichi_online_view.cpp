@@ -78,7 +78,24 @@ constexpr QRgb kRiichiActGold = 0xFFFFC23D;
 constexpr QRgb kRiichiActPlain = 0xF2FFFFFF;
 constexpr QRgb kRiichiActInk = 0xFF1F2433;
 
+constexpr QRgb kRiichiFeltInk = 0xFFFFF6EE;
+
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// A line of text on the felt, light on the dark cloth in both themes.
+QLabel* feltLine(const QString& text, const QString& key)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(key);
+    label->setAccessibleName(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(kRiichiFeltInk));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setWeight(QFont::Bold);
+    label->setFont(font);
+    return label;
+}
 
 } // namespace
 
@@ -266,9 +283,7 @@ QWidget* RiichiOnlineView::build()
     };
     parts.actions = actions();
     if (const std::optional<QString>& toast = state_->toast()) {
-        auto* label = new QLabel(*toast);
-        label->setObjectName(QStringLiteral("riichi-toast"));
-        parts.toast = label;
+        parts.toast = feltLine(*toast, QStringLiteral("riichi-toast"));
     }
     if (!spectator && v.trusted[std::size_t(state_->me())]) {
         parts.banner = button(riichiText(this, QStringLiteral("untrust")), QStringLiteral("riichi-untrust"),
@@ -345,9 +360,7 @@ QWidget* RiichiOnlineView::actions()
         status_ = textOf("wait_calls");
     }
     if (!status_.isEmpty()) {
-        auto* label = new QLabel(status_);
-        label->setObjectName(QStringLiteral("riichi-status"));
-        line->addWidget(label);
+        line->addWidget(feltLine(status_, QStringLiteral("riichi-status")));
     }
     line->addStretch();
     return row;
