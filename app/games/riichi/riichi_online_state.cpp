@@ -47,11 +47,17 @@ RiichiView emptyView() { return RiichiView::parse(std::make_shared<const Json>(J
 RiichiOnlineViewState::RiichiOnlineViewState(GameOnlineContract contract, RiichiOnlineHooks hooks, QWidget* context)
     : QObject(context), contract_(std::move(contract)), hooks_(std::move(hooks)), context_(context), view_(emptyView()),
       signature_(sign(contract_.position)), ticker_(std::make_unique<RiichiTicker>(gameNow(*hooks_.clock).wall)),
-      fx_(new RiichiFxController(this)), live_(nullptr), clockTimer_(*hooks_.clock), toastTimer_(*hooks_.clock),
+      fx_(new RiichiFxController(this)), prefs_(new RiichiPrefs(hooks_.store, this)), live_(nullptr), clockTimer_(*hooks_.clock), toastTimer_(*hooks_.clock),
       autoTimer_(*hooks_.clock), syncedAt_(gameNow(*hooks_.clock)), gate_([this] { emit changed(); })
 {
     QCoro::Task<void> loading = hooks_.feedback->load();
     static_cast<void>(loading);
+    // A changed preference clears the selection.
+    connect(prefs_, &RiichiPrefs::changed, this, [this] {
+        selected_.reset();
+        emit changed();
+    });
+    prefs_->load();
     if (std::optional<RiichiView> first = parsed(contract_)) view_ = std::move(*first);
     countdown_ = makeCountdown(view_, nullptr);
     live_ = new RiichiLive(view_, countdown_, this);
@@ -282,6 +288,18 @@ void RiichiOnlineViewState::resetHand()
     answered_.reset();
     riichiArmed_ = false;
     skipDeclare_ = false;
+}
+
+void RiichiOnlineViewState::tapTile(int index)
+{
+    if (spectator() || !view_.has("discard") || pendingDiscard_ || gate_.busy()) return;
+    if (prefs_->tapOnce() || selected_ == index) {
+        discard(index, false, riichiArmed_);
+        return;
+    }
+    selected_ = index;
+    cue(GameCue::select, 0.6);
+    emit changed();
 }
 
 void RiichiOnlineViewState::armRiichi(bool armed)

@@ -11,6 +11,7 @@
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_fx.h"
 #include "games/riichi/riichi_model.h"
+#include "games/riichi/riichi_prefs.h"
 #include "games/shell/game_action_gate.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_now.h"
@@ -60,6 +61,8 @@ struct RiichiOnlineHooks {
     std::function<void()> openResult;
     // Closes the open result sheet (a new hand began).
     std::function<void()> closeResult;
+    // The store of the table's two preferences; empty: the defaults, kept in memory.
+    RiichiPrefs::StoreOpener store;
 };
 
 class RiichiOnlineViewState final : public QObject {
@@ -127,6 +130,10 @@ public:
     void resetHand();
     // The next discard declares riichi (or no longer does).
     void armRiichi(bool armed);
+    // A tap on the hand tile: with one-tap discards it goes; otherwise the first tap selects it and a
+    // second one discards it. Off turn nothing happens.
+    void tapTile(int index);
+    [[nodiscard]] RiichiPrefs& prefs() const { return *prefs_; }
 
 signals:
     // Something the screen shows changed: rebuild.
@@ -156,6 +163,7 @@ private:
     std::string signature_;
     std::unique_ptr<RiichiTicker> ticker_;
     RiichiFxController* fx_;
+    RiichiPrefs* prefs_;
     RiichiLive* live_;
     ClockTimer clockTimer_;
     ClockTimer toastTimer_;

@@ -107,7 +107,7 @@ RiichiOnlineView::RiichiOnlineView(const GameOnlineContract& contract, RiichiOnl
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    state_ = new RiichiOnlineViewState(contract, RiichiOnlineHooks{services_.feedback, services_.clock, {}, {}}, this);
+    state_ = new RiichiOnlineViewState(contract, RiichiOnlineHooks{services_.feedback, services_.clock, {}, {}, services_.store}, this);
     connect(state_, &RiichiOnlineViewState::changed, this, &RiichiOnlineView::rebuild);
     rebuild();
 }
@@ -349,6 +349,12 @@ QWidget* RiichiOnlineView::actions()
                                        [this, choice] { state_->send(choice); }, std::string(type) == "tsumo"));
             }
         }
+        if (!state_->prefs().tapOnce()) {
+            const std::optional<int> selected = state_->selected();
+            line->addWidget(button(textOf("discard"), QStringLiteral("riichi-act-discard"),
+                                   selected ? std::function<void()>([this, at = *selected] { state_->tapTile(at); }) : std::function<void()>(),
+                                   true));
+        }
         if (v.has("riichi")) {
             line->addWidget(button(textOf("riichi"), QStringLiteral("riichi-act-riichi"), [this] {
                 state_->armRiichi(!state_->riichiArmed());
@@ -366,12 +372,7 @@ QWidget* RiichiOnlineView::actions()
     return row;
 }
 
-void RiichiOnlineView::tapTile(int index)
-{
-    const RiichiView& v = state_->view();
-    if (!v.has("discard")) return;
-    state_->discard(index, false, state_->riichiArmed());
-}
+void RiichiOnlineView::tapTile(int index) { state_->tapTile(index); }
 
 void RiichiOnlineView::keyPressEvent(QKeyEvent* event)
 {
@@ -384,7 +385,8 @@ void RiichiOnlineView::keyPressEvent(QKeyEvent* event)
     const std::map<int, QString> keys{{Qt::Key_R, QStringLiteral("riichi-act-riichi")}, {Qt::Key_C, QStringLiteral("riichi-act-chi")},
                                       {Qt::Key_P, QStringLiteral("riichi-act-pon")},    {Qt::Key_K, QStringLiteral("riichi-act-kan")},
                                       {Qt::Key_T, QStringLiteral("riichi-act-tsumo")},  {Qt::Key_O, QStringLiteral("riichi-act-ron")},
-                                      {Qt::Key_S, QStringLiteral("riichi-act-pass")},   {Qt::Key_N, QStringLiteral("riichi-next")}};
+                                      {Qt::Key_S, QStringLiteral("riichi-act-pass")},   {Qt::Key_N, QStringLiteral("riichi-next")},
+                                      {Qt::Key_D, QStringLiteral("riichi-act-discard")}};
     if (const auto found = keys.find(event->key()); found != keys.end()) {
         if (QAbstractButton* target = firstOf(found->second)) {
             target->click();
@@ -393,9 +395,10 @@ void RiichiOnlineView::keyPressEvent(QKeyEvent* event)
         }
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && v.has("discard") && !v.hand.empty()) {
-        // Enter discards the selected tile, else the drawn one.
+        // Enter discards the selected tile (the drawn one with one-tap discards); in confirm mode it
+        // selects the drawn tile first.
         const int index = state_->selected().value_or(int(v.hand.size()) - 1);
-        state_->discard(index, false, state_->riichiArmed());
+        state_->tapTile(index);
         event->accept();
         return;
     }

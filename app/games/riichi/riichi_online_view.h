@@ -21,6 +21,7 @@ class RiichiEntrances;
 struct RiichiOnlineServices {
     GameFeedback* feedback = nullptr;
     Clock* clock = nullptr;
+    RiichiPrefs::StoreOpener store; // the table's preferences; empty: the defaults
 };
 
 class RiichiOnlineView final : public GameOnlineView {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/preferences.h"
+
 #include <QAbstractButton>
 #include <QTest>
 
@@ -46,8 +48,10 @@ protected:
 
     RiichiOnlineView& open(const Json& position, int seat = 0)
     {
-        view = std::make_unique<RiichiOnlineView>(f.contract(position, 1, seat), riichi::RiichiOnlineServices{&f.driver.feedback, &f.driver.clock},
-                                                  &f.driver.window());
+        view = std::make_unique<RiichiOnlineView>(
+            f.contract(position, 1, seat),
+            riichi::RiichiOnlineServices{&f.driver.feedback, &f.driver.clock, [this]() -> Preferences& { return f.driver.preferences(); }},
+            &f.driver.window());
         view->resize(420, 760);
         view->show();
         QCoreApplication::processEvents();
@@ -128,6 +132,44 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
     locked["riichi"] = {true, false, false, false};
     open(locked);
     EXPECT_EQ(view->status(), QStringLiteral("After riichi you discard what you draw"));
+}
+
+TEST_F(RiichiActions, ConfirmModeSelectsOnTheFirstTapAndDiscardsOnTheSecondOrWithD)
+{
+    const Json m4{{"type", "discard"}, {"tile", "m4"}};
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "m3"}}, m4, Json{{"type", "discard"}, {"tile", "z1_"}}})));
+    view->state().prefs().setTapOnce(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.driver.preferences().getBool(riichi::kRiichiTapOnceKey), std::optional<bool>(false));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-discard")), nullptr);
+    EXPECT_FALSE(view->keyed(QStringLiteral("riichi-act-discard"))->isEnabled());
+    view->state().tapTile(2);
+    view->state().tapTile(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->state().selected(), std::optional<int>(3));
+    EXPECT_TRUE(f.actions.empty());
+    EXPECT_TRUE(view->keyed(QStringLiteral("riichi-act-discard"))->isEnabled());
+    press(Qt::Key_D);
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], m4);
+
+    // A preference change clears the selection; a tap on the selected tile discards it.
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "m3"}}, m4})));
+    EXPECT_FALSE(view->state().prefs().tapOnce());
+    view->state().tapTile(3);
+    view->state().prefs().setHints(false);
+    EXPECT_FALSE(view->state().selected().has_value());
+    f.actions.clear();
+    view->state().tapTile(3);
+    view->state().tapTile(3);
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], m4);
+    // Off turn a tap does nothing.
+    f.actions.clear();
+    open(raPosition(Json::array(), "zimo", 1));
+    view->state().tapTile(0);
+    EXPECT_FALSE(view->state().selected().has_value());
+    EXPECT_TRUE(f.actions.empty());
 }
 
 TEST_F(RiichiActions, AnUnreadablePositionShowsTheUnavailablePageWithItsBackButton)
