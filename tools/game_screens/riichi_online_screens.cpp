@@ -24,6 +24,24 @@ Json riichiSeeded(std::int64_t now)
     }
 }
 
+// Seat 3 discards a five that seat 0, on its right, may chi twice or pon.
+Json riichiCallWindow(Json position)
+{
+    position["hands"][0] = {"m3", "m4", "m5", "m5", "m6", "p1", "p2", "p3", "s7", "s8", "s9", "z1", "z1"};
+    position["hand_counts"][0] = 13;
+    Json hand = position["hands"][3];
+    hand.push_back("m5");
+    position["hands"][3] = hand;
+    position["hand_counts"][3] = int(hand.size());
+    position["turn"] = 3;
+    position["phase"] = "zimo";
+    position["draw_tile"] = "m5";
+    GameRandom random(3);
+    const auto outcome = RiichiReferee().applyAt(position, 3, Json{{"type", "discard"}, {"tile", "m5_"}},
+                                                 gameserver::GameMoment{position.value("moved_at", std::int64_t(0)), random});
+    return outcome.position.value_or(position);
+}
+
 void riichiOnlineScreen(QWidget& host, GameScreenFixture& fixture, const std::function<Json(Json, int&)>& shape)
 {
     const std::int64_t now = fixture.clock.now().millis();
@@ -61,6 +79,7 @@ void addRiichiOnlineScreens()
              return position;
          }},
         {"unavailable", [](Json, int&) { return Json{{"error", "unavailable"}}; }},
+        {"call-window", [](Json position, int&) { return riichiCallWindow(std::move(position)); }},
     };
     for (const auto& screen : screens) {
         const std::function<Json(Json, int&)> shape = screen.shape;

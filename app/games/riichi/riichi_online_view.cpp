@@ -368,7 +368,9 @@ QWidget* RiichiOnlineView::actions()
     if (!status_.isEmpty()) {
         line->addWidget(feltLine(status_, QStringLiteral("riichi-status")));
     }
-    line->addStretch();
+    // Its natural width: the table scales it down to fit its slot, aligned right.
+    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->adjustSize();
     return row;
 }
 
