@@ -17,6 +17,7 @@
 #include "server/match3_challenge_referee.h"
 #include "server/paodekuai_referee.h"
 #include "server/reversi_referee.h"
+#include "server/riichi_referee.h"
 #include "server/tacit_quiz_referee.h"
 #include "server/xiangqi_referee.h"
 
@@ -46,6 +47,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(tacitQuizGameId), std::make_shared<TacitQuizReferee>());
     model.setReferee(QString::fromLatin1(match3GameId), std::make_shared<Match3ChallengeReferee>(match3EmbeddedLevels()));
     model.setReferee(QString::fromLatin1(jigsawGameId), std::make_shared<JigsawReferee>());
+    model.setReferee(QString::fromLatin1(riichiGameId), std::make_shared<RiichiReferee>());
 }
 
 } // namespace kavo::gameserver

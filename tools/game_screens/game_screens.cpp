@@ -222,6 +222,7 @@ int main(int argc, char** argv)
     addGuandanScreens();
     addGuandanOnlineScreens();
     addRiichiScreens();
+    addRiichiOnlineScreens();
     addMatch3Screens();
     addMatch3SoloScreens();
     addMatch3CoverScreens();

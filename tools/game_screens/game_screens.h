@@ -136,6 +136,8 @@ void addGuandanScreens();
 void addGuandanOnlineScreens();
 // The riichi tile faces.
 void addRiichiScreens();
+// The online riichi screen.
+void addRiichiOnlineScreens();
 // The Chinese checkers board and rules sheet screens.
 void addChineseCheckersScreens();
 // The Chinese checkers pages against the computer, their sheets and the countdown pieces.

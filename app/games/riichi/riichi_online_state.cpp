@@ -1,0 +1,557 @@
+// The online riichi state: taking positions in, the countdown and its clock, the automatic discard, the
+// cues and effects of a change, the result sheet's schedule and the actions sent.
+#include "games/riichi/riichi_online_state.h"
+
+#include "games/riichi/riichi_strings.h"
+#include "games/shell/game_texts.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QColor>
+#include <QDebug>
+#include <QMetaObject>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kavo::riichi {
+namespace {
+
+const QString kRiichiActionFailed = QStringLiteral("action_failed");
+
+std::int64_t wallMillis(const GameInstant& instant) { return instant.wall.millis(); }
+
+// A plain square for a seat the room page told nothing about.
+class RiichiPlainFace final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgba(0xFF9AA3B5));
+    }
+};
+
+int kakanCount(const RiichiView& view, int seat)
+{
+    const auto& melds = view.meldDetail[std::size_t(seat)];
+    return int(std::count_if(melds.begin(), melds.end(), [](const RiichiMeld& meld) { return meld.type == "kakan"; }));
+}
+
+RiichiView emptyView() { return RiichiView::parse(std::make_shared<const Json>(Json::object()), 0); }
+
+} // namespace
+
+RiichiOnlineViewState::RiichiOnlineViewState(GameOnlineContract contract, RiichiOnlineHooks hooks, QWidget* context)
+    : QObject(context), contract_(std::move(contract)), hooks_(std::move(hooks)), context_(context), view_(emptyView()),
+      signature_(sign(contract_.position)), ticker_(std::make_unique<RiichiTicker>(gameNow(*hooks_.clock).wall)),
+      fx_(new RiichiFxController(this)), prefs_(new RiichiPrefs(hooks_.store, this)), live_(nullptr), clockTimer_(*hooks_.clock), toastTimer_(*hooks_.clock),
+      autoTimer_(*hooks_.clock), syncedAt_(gameNow(*hooks_.clock)), gate_([this] { emit changed(); })
+{
+    QCoro::Task<void> loading = hooks_.feedback->load();
+    static_cast<void>(loading);
+    // A changed preference clears the selection.
+    connect(prefs_, &RiichiPrefs::changed, this, [this] {
+        selected_.reset();
+        emit changed();
+    });
+    prefs_->load();
+    if (std::optional<RiichiView> first = parsed(contract_)) view_ = std::move(*first);
+    countdown_ = makeCountdown(view_, nullptr);
+    live_ = new RiichiLive(view_, countdown_, this);
+    deal_ = 1;
+    if (view_.playing() && !unreadable_) cue(GameCue::deal);
+    if (!unreadable_ && (view_.stage == "result" || (view_.finished() && view_.finalStandings))) {
+        // A result already there opens without an outcome cue.
+        resultShown_ = resultKey(view_);
+        later(400, [this] { openResult(); });
+    }
+    syncTimer();
+    syncAuto();
+}
+
+RiichiOnlineViewState::~RiichiOnlineViewState()
+{
+    life_.end();
+    clockTimer_.stop();
+    toastTimer_.stop();
+    autoTimer_.stop();
+    later_.clear();
+}
+
+std::optional<RiichiView> RiichiOnlineViewState::parsed(const GameOnlineContract& contract)
+{
+    try {
+        RiichiView view = RiichiView::parse(std::make_shared<const Json>(contract.position), contract.mySeat);
+        unreadable_ = false;
+        return view;
+    } catch (const std::exception& error) {
+        // The last readable view stays; the screen shows the unavailable page until a readable one comes.
+        qWarning().noquote() << "riichi: the room position cannot be read:" << error.what();
+        unreadable_ = true;
+        return std::nullopt;
+    }
+}
+
+std::string RiichiOnlineViewState::sign(const Json& position)
+{
+    Json values = Json::array();
+    for (const char* key : {"server_now", "stage", "phase", "turn", "deadline_at", "hand", "rivers", "melds", "choices",
+                            "pending", "scores", "round", "match", "rematch", "trusted", "left", "status"}) {
+        const Json* found = position.is_object() ? jsonMember(position, key) : nullptr;
+        values.push_back(found ? *found : Json());
+    }
+    return values.dump();
+}
+
+std::optional<RiichiCountdown> RiichiOnlineViewState::makeCountdown(const RiichiView& next, const RiichiView* previous) const
+{
+    if (!next.deadlineAt || next.finished() || next.unavailable) return std::nullopt;
+    const std::int64_t left = next.serverNow ? *next.deadlineAt - *next.serverNow : *next.deadlineAt - wallMillis(syncedAt_);
+    const bool window = next.phase == "dapai" || next.phase == "gang";
+    std::int64_t full = 15000;
+    if (next.v2) {
+        if (next.stage == "result") full = 15000;
+        else if (window) full = 8000;
+        else if (next.turn && *next.turn >= 0 && *next.turn < 4 &&
+                 (next.bots[std::size_t(*next.turn)] || next.trusted[std::size_t(*next.turn)] || next.left[std::size_t(*next.turn)]))
+            full = 1000;
+        else if (next.turn && *next.turn == me() && !spectator() && next.forcedTsumogiri()) full = 1000;
+    } else {
+        full = window ? 15000 : 45000;
+    }
+    std::int64_t total = std::max(full, left);
+    if (previous && previous->deadlineAt == next.deadlineAt && countdown_) total = countdown_->totalMs;
+    return RiichiCountdown{left, std::max<std::int64_t>(total, 1000), syncedAt_.wall};
+}
+
+void RiichiOnlineViewState::setContract(const GameOnlineContract& contract)
+{
+    const std::string signature = sign(contract.position);
+    const bool same = contract.revision == contract_.revision && signature == signature_ && contract.mySeat == contract_.mySeat;
+    const bool liveChanged = contract.live != contract_.live;
+    contract_ = contract;
+    if (same) {
+        if (liveChanged) {
+            syncAuto();
+            emit changed();
+        }
+        return;
+    }
+    signature_ = signature;
+    std::optional<RiichiView> next = parsed(contract_);
+    if (!next) {
+        // Nothing to compare: the clock stops and the unavailable page shows.
+        countdown_.reset();
+        autoTimer_.stop();
+        syncTimer();
+        emit changed();
+        return;
+    }
+    syncedAt_ = gameNow(*hooks_.clock);
+    countdown_ = makeCountdown(*next, &view_);
+    diff(view_, *next);
+    view_ = std::move(*next);
+    const LifeGuard::Watch watch = life_.watch();
+    QMetaObject::invokeMethod(this, [this, watch] {
+        if (watch.alive()) live_->set(view_, countdown_);
+    }, Qt::QueuedConnection);
+    syncTimer();
+    syncAuto();
+    emit changed();
+}
+
+int RiichiOnlineViewState::posOf(int seat) const
+{
+    if (spectator()) return ((seat % 4) + 4) % 4;
+    return (((seat - std::min(contract_.mySeat, 3)) % 4) + 4) % 4;
+}
+
+int RiichiOnlineViewState::seatAt(int position) const
+{
+    if (spectator()) return ((position % 4) + 4) % 4;
+    return (((position + std::min(contract_.mySeat, 3)) % 4) + 4) % 4;
+}
+
+bool RiichiOnlineViewState::autoSeat(int seat) const
+{
+    if (seat < 0 || seat > 3) return false;
+    const auto s = std::size_t(seat);
+    return view_.bots[s] || view_.trusted[s] || view_.left[s];
+}
+
+GameSeatInfo RiichiOnlineViewState::seatInfo(int seat) const
+{
+    if (seat >= 0 && seat < 4 && view_.bots[std::size_t(seat)]) {
+        return GameSeatInfo{riichiText(context_, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
+                            [seat](QWidget* parent) -> QWidget* { return new RiichiBotAvatar(seat, parent); }};
+    }
+    if (seat >= 0 && std::size_t(seat) < contract_.seats.size()) return contract_.seats[std::size_t(seat)];
+    return GameSeatInfo{gameText(context_, QStringLiteral("opponent")),
+                        [](QWidget* parent) -> QWidget* { return new RiichiPlainFace(parent); }};
+}
+
+std::optional<RiichiCountdown> RiichiOnlineViewState::countdownFor(int seat) const
+{
+    if (!countdown_ || !view_.playing() || unreadable_) return std::nullopt;
+    if (view_.has("pass") || view_.phase == "dapai" || view_.phase == "gang") {
+        if (seat == me() && view_.has("pass") && !answered_) return countdown_;
+        return std::nullopt;
+    }
+    if (!view_.turn || *view_.turn != seat) return std::nullopt;
+    if (seat == me() && pendingDiscard_) return std::nullopt;
+    return countdown_;
+}
+
+std::string RiichiOnlineViewState::resultKey(const RiichiView& view)
+{
+    return std::to_string(view.match) + "|" + std::to_string(view.round.index) + "|" + view.stage;
+}
+
+void RiichiOnlineViewState::syncTimer()
+{
+    if (!countdown_) {
+        clockTimer_.stop();
+        return;
+    }
+    if (clockTimer_.isActive()) return;
+    clockTimer_.start(std::chrono::milliseconds(kClockMillis), [this] {
+        tick();
+        if (countdown_ && !clockTimer_.isActive()) syncTimer();
+    });
+}
+
+void RiichiOnlineViewState::tick()
+{
+    const GameInstant now = gameNow(*hooks_.clock);
+    ticker_->set(now.wall);
+    if (!countdown_) return;
+    const std::int64_t left = countdown_->remaining(now.wall);
+    if (left < -100) {
+        bool due = reloadDeadline_ != view_.deadlineAt;
+        if (!due) {
+            const int k = std::clamp(reloadCount_, 0, 3);
+            due = gameElapsedMillis(reloadAt_, now) > std::min<std::int64_t>(1200LL << k, 5000);
+        }
+        if (due) {
+            reloadCount_ = reloadDeadline_ == view_.deadlineAt ? reloadCount_ + 1 : 0;
+            reloadDeadline_ = view_.deadlineAt;
+            reloadAt_ = now;
+            if (contract_.onReload) contract_.onReload();
+        }
+    }
+    const bool mustAct = (view_.has("discard") && !view_.forcedTsumogiri()) || (view_.has("pass") && !answered_);
+    if (!spectator() && mustAct && left > 0 && left <= 3000 && !view_.trusted[std::size_t(me())]) {
+        const int second = int((left + 999) / 1000);
+        if (second != lastLowSecond_) {
+            lastLowSecond_ = second;
+            cue(GameCue::lowTime, 0.7);
+        }
+    }
+}
+
+void RiichiOnlineViewState::syncAuto()
+{
+    autoTimer_.stop();
+    if (spectator() || unreadable_ || !view_.forcedTsumogiri() || pendingDiscard_ || view_.trusted[std::size_t(me())] ||
+        !contract_.live)
+        return;
+    const std::string armed = signature_;
+    const std::int64_t last = std::int64_t(view_.hand.size()) - 1;
+    autoTimer_.start(std::chrono::milliseconds(kAutoMillis), [this, armed, last] {
+        if (signature_ != armed || pendingDiscard_) return;
+        discard(int(last), true, false);
+    });
+}
+
+void RiichiOnlineViewState::later(std::int64_t millis, std::function<void()> step)
+{
+    auto timer = std::make_unique<ClockTimer>(*hooks_.clock);
+    ClockTimer* raw = timer.get();
+    later_.push_back(std::move(timer));
+    raw->start(std::chrono::milliseconds(std::max<std::int64_t>(millis, 0)), [this, raw, step = std::move(step)] {
+        // The timer goes once it fired; the step is kept alive until it returns.
+        const std::function<void()> run = step;
+        std::erase_if(later_, [raw](const std::unique_ptr<ClockTimer>& held) { return held.get() == raw; });
+        run();
+    });
+}
+
+void RiichiOnlineViewState::resetHand()
+{
+    selected_.reset();
+    picker_.reset();
+    pendingDiscard_.reset();
+    pendingIndex_.reset();
+    answered_.reset();
+    riichiArmed_ = false;
+    skipDeclare_ = false;
+}
+
+void RiichiOnlineViewState::tapTile(int index)
+{
+    if (spectator() || !view_.has("discard") || pendingDiscard_ || gate_.busy()) return;
+    if (prefs_->tapOnce() || selected_ == index) {
+        discard(index, false, riichiArmed_);
+        return;
+    }
+    selected_ = index;
+    cue(GameCue::select, 0.6);
+    emit changed();
+}
+
+void RiichiOnlineViewState::armRiichi(bool armed)
+{
+    riichiArmed_ = armed && view_.has("riichi");
+    cue(GameCue::select, 0.6);
+    emit changed();
+}
+
+void RiichiOnlineViewState::diff(const RiichiView& prev, const RiichiView& next)
+{
+    // 1. A new hand or match.
+    if (next.match != prev.match || (prev.finished() && next.playing()) || next.round.index != prev.round.index ||
+        (!prev.playing() && next.playing())) {
+        ++deal_;
+        resetHand();
+        if (resultOpen_) {
+            resultOpen_ = false;
+            const LifeGuard::Watch watch = life_.watch();
+            QMetaObject::invokeMethod(this, [this, watch] {
+                if (watch.alive() && hooks_.closeResult) hooks_.closeResult();
+            }, Qt::QueuedConnection);
+        }
+        cue(GameCue::deal);
+        return;
+    }
+    const int mine = me();
+    std::int64_t delay = 0;
+    // 2. Discards, 120 ms apart.
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto& before = prev.riverDetail[std::size_t(seat)];
+        const auto& after = next.riverDetail[std::size_t(seat)];
+        if (after.size() <= before.size()) continue;
+        const RiichiRiverTile last = after.back();
+        const bool own = seat == mine && !spectator() && pendingDiscard_.has_value();
+        const bool ownRiichi = own && pendingDiscard_->value("type", std::string()) == "riichi";
+        if (last.riichi && !ownRiichi) {
+            later(delay, [this, seat] {
+                fire(RiichiFx::riichi, QStringLiteral("fx_riichi"), seat);
+                cue(GameCue::riichi);
+            });
+        } else if (!own) {
+            later(delay, [this] { cue(GameCue::tile, 0.8); });
+        }
+        delay += kDiscardGapMillis;
+    }
+    // 3. Calls.
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto& before = prev.meldDetail[std::size_t(seat)];
+        const auto& after = next.meldDetail[std::size_t(seat)];
+        std::optional<std::string> call;
+        if (after.size() > before.size()) call = after.back().type;
+        else if (kakanCount(next, seat) > kakanCount(prev, seat)) call = "kakan";
+        if (!call || (seat == mine && !spectator() && answered_)) continue;
+        const QString key = *call == "chi" ? QStringLiteral("chi") : *call == "pon" ? QStringLiteral("pon") : QStringLiteral("kan");
+        later(delay, [this, key, seat] {
+            fire(RiichiFx::call, key, seat);
+            cue(GameCue::call);
+        });
+    }
+    // 4. The pending discard is seen.
+    if (pendingDiscard_ && (next.rivers[std::size_t(mine)].size() > prev.rivers[std::size_t(mine)].size() || !next.has("discard"))) {
+        pendingDiscard_.reset();
+        pendingIndex_.reset();
+        riichiArmed_ = false;
+    }
+    // 5. The call window closed.
+    if (!next.has("pass")) {
+        answered_.reset();
+        picker_.reset();
+    }
+    // 6. The own discard turn begins.
+    if (next.has("discard") && !prev.has("discard")) {
+        selected_.reset();
+        skipDeclare_ = false;
+        riichiArmed_ = false;
+        if (!next.forcedTsumogiri() && !spectator()) later(delay, [this] { cue(GameCue::turn, 0.5); });
+    }
+    // 7.
+    if (!next.has("discard")) {
+        riichiArmed_ = false;
+        if (prev.has("discard")) selected_.reset();
+    }
+    // 8. A call window opens for the viewer.
+    if (next.has("pass") && !prev.has("pass") && !spectator()) later(delay, [this] { cue(GameCue::turn, 0.6); });
+    // 9.
+    if (selected_ && std::size_t(*selected_) >= next.hand.size()) selected_.reset();
+    // 10. The hand's result.
+    if (next.stage == "result" && prev.stage != "result" && next.result) {
+        if (next.result->isWin()) {
+            for (const RiichiWin& win : next.result->wins) {
+                const bool ron = win.from.has_value();
+                const int seat = int(win.seat);
+                later(delay, [this, ron, seat] {
+                    fire(ron ? RiichiFx::ron : RiichiFx::tsumo, ron ? QStringLiteral("fx_ron") : QStringLiteral("fx_tsumo"), seat);
+                    cue(ron ? GameCue::ron : GameCue::tsumo);
+                });
+                delay += 300;
+            }
+            scheduleResult(next, delay + 1700);
+        } else {
+            const QString label = riichiDrawName(context_, next.result->id ? std::optional<QString>(QString::fromStdString(*next.result->id)) : std::nullopt,
+                                                 next.result->name ? std::optional<QString>(QString::fromStdString(*next.result->name)) : std::nullopt);
+            later(delay, [this, label] {
+                fx_->fire(RiichiFx::draw, label, 0);
+                cue(GameCue::exhaustiveDraw);
+            });
+            scheduleResult(next, delay + 1300);
+        }
+    }
+    // 11. The match's end.
+    if (next.finished() && !prev.finished()) {
+        if (!next.v2 && next.result) {
+            if (next.result->isWin()) {
+                for (const RiichiWin& win : next.result->wins) {
+                    const bool ron = win.from.has_value();
+                    const int seat = int(win.seat);
+                    later(delay, [this, ron, seat] {
+                        fire(ron ? RiichiFx::ron : RiichiFx::tsumo, ron ? QStringLiteral("fx_ron") : QStringLiteral("fx_tsumo"), seat);
+                    });
+                }
+            } else {
+                const QString label = riichiDrawName(context_, next.result->id ? std::optional<QString>(QString::fromStdString(*next.result->id)) : std::nullopt,
+                                                     next.result->name ? std::optional<QString>(QString::fromStdString(*next.result->name)) : std::nullopt);
+                later(delay, [this, label] { fx_->fire(RiichiFx::draw, label, 0); });
+            }
+        }
+        scheduleResult(next, delay + (prev.stage == "result" ? 300 : 1700));
+    }
+}
+
+void RiichiOnlineViewState::scheduleResult(const RiichiView& view, std::int64_t delay)
+{
+    const std::string key = resultKey(view);
+    if (resultShown_ == key) return;
+    resultShown_ = key;
+    later(delay, [this] {
+        playOutcome();
+        if (!resultOpen_) openResult();
+    });
+}
+
+void RiichiOnlineViewState::openResult()
+{
+    if (resultOpen_ || (!view_.result && !view_.finalStandings)) return;
+    resultOpen_ = true;
+    if (hooks_.openResult) hooks_.openResult();
+    emit changed();
+}
+
+void RiichiOnlineViewState::playOutcome()
+{
+    if (spectator()) return;
+    const auto s = std::size_t(me());
+    if (view_.finished() && view_.finalStandings) {
+        const std::int64_t rank = view_.finalStandings->ranks[s];
+        cue(rank == 1 ? GameCue::win : rank == 4 ? GameCue::lose : GameCue::draw);
+        return;
+    }
+    if (!view_.result) return;
+    const std::int64_t paid = view_.result->payments[s];
+    cue(paid > 0 ? GameCue::win : paid < 0 ? GameCue::lose : GameCue::draw);
+}
+
+void RiichiOnlineViewState::cue(GameCue played, double volume) { hooks_.feedback->play(played, std::nullopt, volume); }
+
+void RiichiOnlineViewState::fire(RiichiFx kind, const QString& key, int seat) { fx_->fire(kind, text(key), posOf(seat)); }
+
+QString RiichiOnlineViewState::text(const QString& key) const { return riichiText(context_, key); }
+
+void RiichiOnlineViewState::showToast(const QString& shown)
+{
+    toastTimer_.stop();
+    toast_ = shown;
+    emit changed();
+    toastTimer_.start(std::chrono::milliseconds(kToastMillis), [this] {
+        toast_.reset();
+        emit changed();
+    });
+}
+
+void RiichiOnlineViewState::send(const RiichiChoice& choice)
+{
+    if (gate_.busy()) return;
+    const std::string type = choice.type();
+    const bool answer = type == "chi" || type == "pon" || type == "kan" || type == "ron" || type == "pass";
+    const bool window = view_.has("pass");
+    if (type == "riichi" || type == "discard") return;
+    if (type == "chi" || type == "pon" || type == "kan") {
+        // The own callout shows when pressed, not again when the position confirms it.
+        fire(RiichiFx::call, type == "chi" ? QStringLiteral("chi") : type == "pon" ? QStringLiteral("pon") : QStringLiteral("kan"), me());
+        cue(GameCue::call);
+    } else if (type == "ron" || type == "tsumo") {
+        cue(type == "ron" ? GameCue::ron : GameCue::tsumo);
+    } else {
+        cue(GameCue::select, 0.6);
+    }
+    const std::optional<std::string> answering = answer && window ? std::optional<std::string>(type) : std::nullopt;
+    if (answering) answered_ = answering;
+    QCoro::Task<void> sent = sending(choice.action(), answering, std::nullopt, std::nullopt);
+    static_cast<void>(sent);
+    emit changed();
+}
+
+void RiichiOnlineViewState::discard(int index, bool automatic, bool riichi)
+{
+    if (gate_.busy() || pendingDiscard_) return;
+    const std::optional<RiichiChoice> choice = view_.discardFor(index, riichi);
+    if (!choice) {
+        if (!automatic) {
+            cue(GameCue::illegal, 0.6);
+            showToast(text(QStringLiteral("discard_failed")));
+        }
+        return;
+    }
+    pendingDiscard_ = choice->action();
+    pendingIndex_ = index;
+    selected_.reset();
+    if (riichi) {
+        fire(RiichiFx::riichi, QStringLiteral("fx_riichi"), me());
+        cue(GameCue::riichi);
+    } else {
+        cue(GameCue::tile, 0.8);
+    }
+    QCoro::Task<void> sent = sending(choice->action(), std::nullopt, pendingDiscard_, index);
+    static_cast<void>(sent);
+    emit changed();
+}
+
+void RiichiOnlineViewState::simple(const QString& type)
+{
+    if (gate_.busy()) return;
+    cue(GameCue::select, 0.6);
+    QCoro::Task<void> sent = sending(Json{{"type", type.toStdString()}}, std::nullopt, std::nullopt, std::nullopt);
+    static_cast<void>(sent);
+}
+
+QCoro::Task<void> RiichiOnlineViewState::sending(Json action, std::optional<std::string> answer, std::optional<Json> pending,
+                                                 std::optional<int> index)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    auto asked = gate_.act(contract_.onAction, std::move(action));
+    const bool accepted = co_await std::move(asked);
+    if (!watch.alive() || accepted) co_return;
+    // Refused: the input comes back as it was, with the refusal's toast and cue.
+    if (pending && pendingDiscard_ == pending && pendingIndex_ == index) {
+        pendingDiscard_.reset();
+        pendingIndex_.reset();
+    }
+    if (answer && answered_ == answer) answered_.reset();
+    cue(GameCue::illegal, 0.6);
+    showToast(text(kRiichiActionFailed));
+}
+
+} // namespace kavo::riichi

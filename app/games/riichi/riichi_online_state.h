@@ -1,0 +1,193 @@
+// The state of the online riichi table: the parsed position, kept until the revision, its signature or the
+// own seat changes (the last readable one when a position cannot be read); the turn countdown with its
+// 200 ms clock, its reloads when a deadline is overdue and the low-time cue; the one automatic action (the
+// forced discard after riichi); what a change between two positions sets off (discards 120 ms apart,
+// callouts, turn cues, the deal, win and draw effects and the result sheet); and the actions it sends.
+#pragma once
+
+#include "base/clock.h"
+#include "base/json.h"
+#include "base/life_guard.h"
+#include "games/riichi/riichi_countdown.h"
+#include "games/riichi/riichi_fx.h"
+#include "games/riichi/riichi_model.h"
+#include "games/riichi/riichi_prefs.h"
+#include "games/shell/game_action_gate.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_now.h"
+#include "games/shell/game_online_views.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kavo::riichi {
+
+// The view and its countdown, which the open result sheet rebuilds itself from.
+class RiichiLive final : public QObject {
+    Q_OBJECT
+public:
+    RiichiLive(RiichiView view, std::optional<RiichiCountdown> countdown, QObject* parent = nullptr)
+        : QObject(parent), view_(std::move(view)), countdown_(countdown)
+    {
+    }
+    [[nodiscard]] const RiichiView& view() const { return view_; }
+    [[nodiscard]] const std::optional<RiichiCountdown>& countdown() const { return countdown_; }
+    void set(RiichiView view, std::optional<RiichiCountdown> countdown)
+    {
+        view_ = std::move(view);
+        countdown_ = countdown;
+        emit changed();
+    }
+
+signals:
+    void changed();
+
+private:
+    RiichiView view_;
+    std::optional<RiichiCountdown> countdown_;
+};
+
+struct RiichiOnlineHooks {
+    GameFeedback* feedback = nullptr;
+    Clock* clock = nullptr;
+    // Opens the result sheet over the table; the state is told through resultClosed when it goes.
+    std::function<void()> openResult;
+    // Closes the open result sheet (a new hand began).
+    std::function<void()> closeResult;
+    // The store of the table's two preferences; empty: the defaults, kept in memory.
+    RiichiPrefs::StoreOpener store;
+};
+
+class RiichiOnlineViewState final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::int64_t kClockMillis = 200;
+    static constexpr std::int64_t kToastMillis = 2400;
+    static constexpr std::int64_t kAutoMillis = 520;
+    static constexpr std::int64_t kDiscardGapMillis = 120;
+
+    // The context gives the texts their language.
+    RiichiOnlineViewState(GameOnlineContract contract, RiichiOnlineHooks hooks, QWidget* context);
+    ~RiichiOnlineViewState() override;
+
+    // The room page's next snapshot: taken in only when the revision, the signature or the own seat changed.
+    void setContract(const GameOnlineContract& contract);
+
+    [[nodiscard]] static std::string sign(const Json& position);
+    [[nodiscard]] std::optional<RiichiCountdown> makeCountdown(const RiichiView& next, const RiichiView* previous) const;
+    // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
+    void tick();
+
+    [[nodiscard]] const GameOnlineContract& contract() const { return contract_; }
+    [[nodiscard]] const RiichiView& view() const { return view_; }
+    // The last position could not be read: the screen shows the unavailable page over the last good view.
+    [[nodiscard]] bool unreadable() const { return unreadable_; }
+    [[nodiscard]] bool spectator() const { return contract_.mySeat < 0; }
+    [[nodiscard]] int me() const { return std::clamp(contract_.mySeat, 0, 3); }
+    [[nodiscard]] int posOf(int seat) const;
+    [[nodiscard]] int seatAt(int position) const;
+    [[nodiscard]] bool autoSeat(int seat) const;
+    [[nodiscard]] GameSeatInfo seatInfo(int seat) const;
+    [[nodiscard]] std::optional<RiichiCountdown> countdownFor(int seat) const;
+    [[nodiscard]] static std::string resultKey(const RiichiView& view);
+
+    [[nodiscard]] const std::optional<RiichiCountdown>& countdown() const { return countdown_; }
+    [[nodiscard]] RiichiTicker& ticker() const { return *ticker_; }
+    [[nodiscard]] RiichiFxController* fx() const { return fx_; }
+    [[nodiscard]] RiichiLive* live() const { return live_; }
+    [[nodiscard]] int deal() const { return deal_; }
+    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
+    [[nodiscard]] const std::optional<std::string>& resultShown() const { return resultShown_; }
+    [[nodiscard]] bool clockRunning() const { return clockTimer_.isActive(); }
+    [[nodiscard]] bool autoArmed() const { return autoTimer_.isActive(); }
+    [[nodiscard]] std::size_t laterCount() const { return later_.size(); }
+    [[nodiscard]] int reloadCount() const { return reloadCount_; }
+    [[nodiscard]] bool busy() const { return gate_.busy(); }
+    [[nodiscard]] const std::optional<QString>& toast() const { return toast_; }
+    [[nodiscard]] const std::optional<int>& selected() const { return selected_; }
+    [[nodiscard]] bool riichiArmed() const { return riichiArmed_; }
+    [[nodiscard]] const std::optional<Json>& pendingDiscard() const { return pendingDiscard_; }
+    [[nodiscard]] const std::optional<int>& pendingIndex() const { return pendingIndex_; }
+    [[nodiscard]] const std::optional<std::string>& answered() const { return answered_; }
+    [[nodiscard]] const std::optional<std::string>& picker() const { return picker_; }
+
+    // The sheet went, whatever closed it.
+    void resultClosed() { resultOpen_ = false; }
+    // Sends a choice of the position unchanged; a refusal shows its toast.
+    void send(const RiichiChoice& choice);
+    // Discards the hand tile at the index (with riichi when `riichi`); `automatic` for the forced discard.
+    void discard(int index, bool automatic, bool riichi);
+    // Sends an action holding only its type ("next", "rematch", "trust", "untrust").
+    void simple(const QString& type);
+    void showToast(const QString& text);
+    void resetHand();
+    // The next discard declares riichi (or no longer does).
+    void armRiichi(bool armed);
+    // A tap on the hand tile: with one-tap discards it goes; otherwise the first tap selects it and a
+    // second one discards it. Off turn nothing happens.
+    void tapTile(int index);
+    [[nodiscard]] RiichiPrefs& prefs() const { return *prefs_; }
+
+signals:
+    // Something the screen shows changed: rebuild.
+    void changed();
+
+private:
+    void takeIn(std::optional<RiichiView> previous);
+    void diff(const RiichiView& prev, const RiichiView& next);
+    void later(std::int64_t millis, std::function<void()> step);
+    void syncTimer();
+    void syncAuto();
+    void scheduleResult(const RiichiView& view, std::int64_t delay);
+    void openResult();
+    void playOutcome();
+    void cue(GameCue cue, double volume = 1.0);
+    void fire(RiichiFx kind, const QString& key, int seat);
+    [[nodiscard]] QString text(const QString& key) const;
+    [[nodiscard]] std::optional<RiichiView> parsed(const GameOnlineContract& contract);
+    QCoro::Task<void> sending(Json action, std::optional<std::string> answer, std::optional<Json> pending,
+                              std::optional<int> index);
+
+    GameOnlineContract contract_;
+    RiichiOnlineHooks hooks_;
+    QPointer<QWidget> context_;
+    RiichiView view_;
+    bool unreadable_ = false;
+    std::string signature_;
+    std::unique_ptr<RiichiTicker> ticker_;
+    RiichiFxController* fx_;
+    RiichiPrefs* prefs_;
+    RiichiLive* live_;
+    ClockTimer clockTimer_;
+    ClockTimer toastTimer_;
+    ClockTimer autoTimer_;
+    GameInstant syncedAt_;
+    std::optional<RiichiCountdown> countdown_;
+    std::optional<std::int64_t> reloadDeadline_;
+    GameInstant reloadAt_{};
+    int reloadCount_ = 0;
+    int lastLowSecond_ = -1;
+    std::optional<int> selected_;
+    bool riichiArmed_ = false;
+    bool skipDeclare_ = false;
+    std::optional<std::string> picker_;
+    std::optional<Json> pendingDiscard_;
+    std::optional<int> pendingIndex_;
+    std::optional<std::string> answered_;
+    std::optional<QString> toast_;
+    int deal_ = 0;
+    bool resultOpen_ = false;
+    std::optional<std::string> resultShown_;
+    std::list<std::unique_ptr<ClockTimer>> later_;
+    GameActionGate gate_;
+    LifeGuard life_;
+};
+
+} // namespace kavo::riichi

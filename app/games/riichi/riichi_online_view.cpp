@@ -1,0 +1,417 @@
+// The online riichi screen built from the state on every change: the top bar, the table and its action
+// area, or the unavailable page.
+#include "games/riichi/riichi_online_view.h"
+
+#include "games/riichi/riichi_center_panel.h"
+#include "games/riichi/riichi_entrance.h"
+#include "games/riichi/riichi_seat_chip.h"
+#include "games/riichi/riichi_strings.h"
+#include "games/riichi/riichi_table.h"
+#include "games/riichi/riichi_table_layout.h"
+#include "games/riichi/riichi_tile_faces.h"
+#include "games/riichi/riichi_tiles.h"
+#include "games/shell/game_bars.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_painted_button.h"
+#include "verad/verad_tokens.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace kavo::riichi {
+namespace {
+
+// A filled pill of the action area, at least 72 × 44, named by its label; disabled without an action.
+class RiichiActionButton final : public VeradPaintedButton {
+public:
+    RiichiActionButton(const QString& label, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent = nullptr)
+        : VeradPaintedButton(parent), fill_(fill), ink_(ink)
+    {
+        setText(label);
+        setAccessibleName(label);
+        setFocusPolicy(Qt::StrongFocus);
+        setEnabled(bool(onPressed));
+        if (onPressed) QObject::connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+        QFont font = this->font();
+        font.setPointSizeF(11.5);
+        font.setWeight(QFont::ExtraBold);
+        setFont(font);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return QSize(std::max(72, QFontMetrics(font()).horizontalAdvance(text()) + 32) + 8, 52);
+    }
+
+protected:
+    void paintButton(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+        QPainterPath shape;
+        shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+        QColor fill = QColor::fromRgba(fill_);
+        QColor ink = QColor::fromRgba(ink_);
+        if (!isEnabled()) {
+            fill.setAlphaF(fill.alphaF() * 0.4);
+            ink.setAlphaF(ink.alphaF() * 0.55);
+        }
+        painter.fillPath(shape, fill);
+        painter.setPen(ink);
+        painter.setFont(font());
+        painter.drawText(box, Qt::AlignCenter, text());
+        paintFocusRing(painter, shape);
+    }
+
+private:
+    QRgb fill_;
+    QRgb ink_;
+};
+
+constexpr QRgb kRiichiActGold = 0xFFFFC23D;
+constexpr QRgb kRiichiActPlain = 0xF2FFFFFF;
+constexpr QRgb kRiichiActInk = 0xFF1F2433;
+
+constexpr QRgb kRiichiFeltInk = 0xFFFFF6EE;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// A line of text on the felt, light on the dark cloth in both themes.
+QLabel* feltLine(const QString& text, const QString& key)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(key);
+    label->setAccessibleName(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(kRiichiFeltInk));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setWeight(QFont::Bold);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+RiichiOnlineView::RiichiOnlineView(const GameOnlineContract& contract, RiichiOnlineServices services, QWidget* parent)
+    : GameOnlineView(parent), services_(services), tiles_(std::make_unique<RiichiTilePainter>()),
+      entrances_(std::make_unique<RiichiEntrances>())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    state_ = new RiichiOnlineViewState(contract, RiichiOnlineHooks{services_.feedback, services_.clock, {}, {}, services_.store}, this);
+    connect(state_, &RiichiOnlineViewState::changed, this, &RiichiOnlineView::rebuild);
+    rebuild();
+}
+
+RiichiOnlineView::~RiichiOnlineView()
+{
+    // The table's chips listen to the state's ticker: every build goes first, retired ones included.
+    for (const QPointer<QWidget>& old : retired_) delete old.data();
+    delete content_;
+    content_ = nullptr;
+    delete state_;
+    state_ = nullptr;
+}
+
+void RiichiOnlineView::setContract(const GameOnlineContract& contract) { state_->setContract(contract); }
+
+QWidget* RiichiOnlineView::keyed(const QString& key) const
+{
+    const auto found = keyed_.find(key);
+    return found == keyed_.end() ? nullptr : found->second.data();
+}
+
+QString RiichiOnlineView::status() const { return status_; }
+
+QString RiichiOnlineView::roundName() const
+{
+    const RiichiView& v = state_->view();
+    return riichiText(this, QStringLiteral("round_name"),
+                      {{QStringLiteral("wind"), riichiText(this, QStringLiteral("wind_name_") + QString::number(v.round.wind))},
+                       {QStringLiteral("n"), int(v.round.number)}});
+}
+
+QString RiichiOnlineView::subtitle() const
+{
+    const RiichiView& v = state_->view();
+    QString text = roundName();
+    if (v.match > 1) text += QStringLiteral(" · ") + riichiText(this, QStringLiteral("match_n"), {{QStringLiteral("n"), int(v.match)}});
+    return text;
+}
+
+void RiichiOnlineView::rebuild()
+{
+    if (!state_) return;
+    const QWidget* focused = focusWidget();
+    const QString focusedKey = focused && focused != this ? focused->objectName() : QString();
+    keyed_.clear();
+    if (content_) {
+        // The rebuild may run inside a press of one of the old buttons: the old content goes later.
+        content_->hide();
+        layout()->removeWidget(content_);
+        content_->deleteLater();
+        std::erase_if(retired_, [](const QPointer<QWidget>& old) { return old.isNull(); });
+        retired_.emplace_back(content_);
+    }
+    table_ = nullptr;
+    content_ = build();
+    layout()->addWidget(content_);
+    if (const auto again = keyed_.find(focusedKey); again != keyed_.end() && again->second && again->second->isEnabled())
+        again->second->setFocus();
+}
+
+QWidget* RiichiOnlineView::unavailablePage()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addStretch();
+    auto* message = new QLabel(gameText(this, QStringLiteral("game_unavailable")), page);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    column->addWidget(message);
+    auto* back = button(gameText(this, QStringLiteral("back")), QStringLiteral("riichi-back"), [this] {
+        if (state_->contract().onLeave) state_->contract().onLeave();
+    }, true);
+    column->addWidget(back, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return page;
+}
+
+QWidget* RiichiOnlineView::build()
+{
+    const RiichiView& v = state_->view();
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (state_->unreadable() || v.unavailable) {
+        column->addWidget(new GameTopBar(riichiText(this, QStringLiteral("title"))));
+        column->addWidget(unavailablePage(), 1);
+        return page;
+    }
+    auto* top = new GameTopBar(state_->contract().title.isEmpty() ? riichiText(this, QStringLiteral("title")) : state_->contract().title, subtitle());
+    column->addWidget(top);
+
+    RiichiTableParts parts;
+    parts.kit = {tiles_.get(), entrances_.get()};
+    parts.keyPrefix = QString::number(v.match) + u'.' + QString::number(v.round.index);
+    const bool wide = std::min(width(), height()) >= 600;
+    const RiichiTableGeometry g = RiichiTableGeometry::of(QSizeF(std::max(width(), 320), std::max(height() - 56, 400)));
+    for (int p = 0; p < 4; ++p) {
+        const int seat = state_->seatAt(p);
+        const auto s = std::size_t(seat);
+        parts.rivers[std::size_t(p)] = v.riverDetail[s];
+        parts.melds[std::size_t(p)] = v.meldDetail[s];
+        parts.handCounts[std::size_t(p)] = int(v.handCounts[s]);
+        if (v.result && v.result->hands[s]) parts.revealed[std::size_t(p)] = *v.result->hands[s];
+        RiichiChipConfig chip;
+        chip.seatInfo = state_->seatInfo(seat);
+        if (p == 0 && !state_->spectator()) chip.seatInfo.label = gameText(this, QStringLiteral("you"));
+        chip.wind = int(v.winds[s]);
+        chip.score = int(v.scores[s]);
+        chip.dealer = std::int64_t(seat) == v.dealer;
+        chip.riichi = v.riichi[s];
+        chip.onTurn = v.turn == std::int64_t(seat) && v.playing();
+        chip.autoPlay = v.bots[s] || v.trusted[s];
+        chip.hasLeft = v.left[s];
+        if (p != 0) chip.handCount = int(v.handCounts[s]);
+        chip.countdown = state_->countdownFor(seat);
+        chip.mirrored = p == 1 || (g.landscape && p == 2);
+        chip.size = wide ? 44 : (p == 0 ? 34 : 30);
+        chip.maxWidth = g.chips[std::size_t(p)].rect.width();
+        parts.chips[std::size_t(p)] = new RiichiSeatChip(chip, state_->ticker());
+    }
+    parts.ownMelds = parts.melds[0];
+    if (const std::optional<std::string> called = v.calledTile(); called && v.turn) parts.callFrom = state_->posOf(int(*v.turn));
+    const std::optional<RiichiCountdown> centreCountdown = v.turn ? state_->countdownFor(int(*v.turn)) : std::nullopt;
+    const QString handName = roundName();
+    RiichiTicker& ticker = state_->ticker();
+    RiichiTilePainter* tiles = tiles_.get();
+    std::array<RiichiCenterSeat, 4> seats;
+    for (int p = 0; p < 4; ++p) {
+        const auto s = std::size_t(state_->seatAt(p));
+        seats[std::size_t(p)] = {int(v.winds[s]), int(v.scores[s]), std::int64_t(s) == v.dealer, v.riichi[s],
+                                 v.turn == std::int64_t(s) && v.playing()};
+    }
+    QStringList dora;
+    for (const std::string& indicator : v.dora) dora << qs(indicator);
+    const int honba = int(v.round.honba), sticks = int(v.round.riichiSticks), wall = int(v.remaining);
+    parts.buildCenter = [&ticker, tiles, handName, seats, dora, honba, sticks, wall, centreCountdown](double side, double gap) -> QWidget* {
+        RiichiCenterConfig config;
+        config.size = side;
+        config.gap = gap;
+        config.handName = handName;
+        config.honba = honba;
+        config.sticks = sticks;
+        config.wallLeft = wall;
+        config.doraIndicators = dora;
+        config.seats = std::vector<RiichiCenterSeat>(seats.begin(), seats.end());
+        config.countdown = centreCountdown;
+        return new RiichiCenterPanel(config, ticker, nullptr, tiles);
+    };
+    const bool spectator = state_->spectator();
+    const std::vector<std::string> held = spectator ? std::vector<std::string>() : v.handWithoutDrawn();
+    const std::optional<std::string> drawn = spectator ? std::nullopt : v.drawn;
+    std::set<std::string> doraTiles;
+    for (const std::string& indicator : v.dora) doraTiles.insert(riichiKey5(riichiDoraOf(indicator)));
+    const std::optional<int> pending = state_->pendingIndex();
+    const std::optional<int> selected = state_->selected();
+    const int deal = state_->deal();
+    Clock* clock = services_.clock;
+    parts.buildHand = [this, clock, tiles, held, drawn, doraTiles, pending, selected, deal](double w) -> QWidget* {
+        RiichiHandConfig config;
+        for (std::size_t index = 0; index < held.size(); ++index) {
+            if (pending && std::size_t(*pending) == index) continue;
+            config.heldTiles << qs(held[index]);
+        }
+        if (drawn && !(pending && std::size_t(*pending) == held.size())) config.drawnTile = qs(*drawn);
+        config.tileWidth = w;
+        config.deal = deal;
+        config.doraTiles = doraTiles;
+        config.selectedIndex = selected;
+        config.onTapTile = [this](int index) { tapTile(index); };
+        return new RiichiHandView(*clock, std::move(config), nullptr, tiles);
+    };
+    parts.actions = actions();
+    if (const std::optional<QString>& toast = state_->toast()) {
+        parts.toast = feltLine(*toast, QStringLiteral("riichi-toast"));
+    }
+    if (!spectator && v.trusted[std::size_t(state_->me())]) {
+        parts.banner = button(riichiText(this, QStringLiteral("untrust")), QStringLiteral("riichi-untrust"),
+                              [this] { state_->simple(QStringLiteral("untrust")); }, true);
+    }
+    parts.fx = new RiichiFxLayer(state_->fx());
+    table_ = new RiichiTableLayout(std::move(parts), gameTokens(this).isDark(), page);
+    column->addWidget(table_, 1);
+    return page;
+}
+
+QWidget* RiichiOnlineView::button(const QString& label, const QString& key, std::function<void()> onPressed, bool primary)
+{
+    auto* made = new RiichiActionButton(label, state_->busy() ? std::function<void()>() : std::move(onPressed),
+                                        primary ? kRiichiActGold : kRiichiActPlain, kRiichiActInk);
+    made->setObjectName(key);
+    keyed_[key] = made;
+    return made;
+}
+
+QWidget* RiichiOnlineView::actions()
+{
+    const RiichiView& v = state_->view();
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    status_.clear();
+    const auto textOf = [this](const char* key) { return riichiText(this, QString::fromLatin1(key)); };
+    if (const std::optional<RiichiCountdown> mine = state_->countdownFor(state_->me()); mine && !state_->spectator())
+        line->addWidget(new RiichiSecondsPill(*mine, state_->ticker()));
+    if (state_->spectator()) {
+        status_ = textOf("spectating");
+    } else if (v.finished()) {
+        line->addWidget(button(gameText(this, QStringLiteral("rematch")), QStringLiteral("riichi-rematch"),
+                               [this] { state_->simple(QStringLiteral("rematch")); }, true));
+    } else if (v.betweenHands()) {
+        if (v.has("next")) {
+            line->addWidget(button(textOf("next_round"), QStringLiteral("riichi-next"), [this] { state_->simple(QStringLiteral("next")); }, true));
+        } else {
+            status_ = textOf("next_wait");
+        }
+    } else if (v.has("pass")) {
+        if (state_->answered()) {
+            status_ = textOf("wait_calls");
+        } else {
+            for (const char* type : {"ron", "pon", "kan", "chi"}) {
+                for (const RiichiChoice& choice : v.of(type)) {
+                    QString label = textOf(type);
+                    if (v.of(type).size() > 1 && choice.meld()) label += u' ' + qs(*choice.meld()).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+                    const QString key = QStringLiteral("riichi-act-") + QString::fromLatin1(type) +
+                                        (v.of(type).size() > 1 ? QStringLiteral("-") + qs(choice.meld().value_or("")) : QString());
+                    line->addWidget(button(label, key, [this, choice] { state_->send(choice); }, std::string(type) == "ron"));
+                }
+            }
+            const std::vector<RiichiChoice> passes = v.of("pass");
+            line->addWidget(button(textOf("pass"), QStringLiteral("riichi-act-pass"), [this, pass = passes.front()] { state_->send(pass); }, false));
+        }
+    } else if (v.has("discard")) {
+        for (const char* type : {"tsumo", "kan", "abort"}) {
+            for (const RiichiChoice& choice : v.of(type)) {
+                line->addWidget(button(textOf(type), QStringLiteral("riichi-act-") + QString::fromLatin1(type),
+                                       [this, choice] { state_->send(choice); }, std::string(type) == "tsumo"));
+            }
+        }
+        if (!state_->prefs().tapOnce()) {
+            const std::optional<int> selected = state_->selected();
+            line->addWidget(button(textOf("discard"), QStringLiteral("riichi-act-discard"),
+                                   selected ? std::function<void()>([this, at = *selected] { state_->tapTile(at); }) : std::function<void()>(),
+                                   true));
+        }
+        if (v.has("riichi")) {
+            line->addWidget(button(textOf("riichi"), QStringLiteral("riichi-act-riichi"), [this] {
+                state_->armRiichi(!state_->riichiArmed());
+            }, state_->riichiArmed()));
+        }
+        if (v.forcedTsumogiri()) status_ = textOf("riichi_locked");
+        else if (v.pending) status_ = textOf("wait_calls");
+    } else if (v.pending) {
+        status_ = textOf("wait_calls");
+    }
+    if (!status_.isEmpty()) {
+        line->addWidget(feltLine(status_, QStringLiteral("riichi-status")));
+    }
+    // Its natural width: the table scales it down to fit its slot, aligned right.
+    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->adjustSize();
+    return row;
+}
+
+void RiichiOnlineView::tapTile(int index) { state_->tapTile(index); }
+
+void RiichiOnlineView::keyPressEvent(QKeyEvent* event)
+{
+    const RiichiView& v = state_->view();
+    const auto firstOf = [this](const QString& prefix) -> QAbstractButton* {
+        for (const auto& [key, widget] : keyed_)
+            if (key.startsWith(prefix) && widget && widget->isEnabled()) return qobject_cast<QAbstractButton*>(widget.data());
+        return nullptr;
+    };
+    const std::map<int, QString> keys{{Qt::Key_R, QStringLiteral("riichi-act-riichi")}, {Qt::Key_C, QStringLiteral("riichi-act-chi")},
+                                      {Qt::Key_P, QStringLiteral("riichi-act-pon")},    {Qt::Key_K, QStringLiteral("riichi-act-kan")},
+                                      {Qt::Key_T, QStringLiteral("riichi-act-tsumo")},  {Qt::Key_O, QStringLiteral("riichi-act-ron")},
+                                      {Qt::Key_S, QStringLiteral("riichi-act-pass")},   {Qt::Key_N, QStringLiteral("riichi-next")},
+                                      {Qt::Key_D, QStringLiteral("riichi-act-discard")}};
+    if (const auto found = keys.find(event->key()); found != keys.end()) {
+        if (QAbstractButton* target = firstOf(found->second)) {
+            target->click();
+            event->accept();
+            return;
+        }
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && v.has("discard") && !v.hand.empty()) {
+        // Enter discards the selected tile (the drawn one with one-tap discards); in confirm mode it
+        // selects the drawn tile first.
+        const int index = state_->selected().value_or(int(v.hand.size()) - 1);
+        state_->tapTile(index);
+        event->accept();
+        return;
+    }
+    GameOnlineView::keyPressEvent(event);
+}
+
+void registerRiichiOnlineView(GameOnlineViews& views, RiichiOnlineServices services)
+{
+    views.add(QStringLiteral("mahjong_riichi"), [services](const GameOnlineContract& contract, QWidget* parent) -> GameOnlineView* {
+        return new RiichiOnlineView(contract, services, parent);
+    });
+}
+
+} // namespace kavo::riichi

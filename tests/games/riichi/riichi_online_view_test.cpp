@@ -1,0 +1,196 @@
+// The online riichi screen (offscreen, on the virtual clock): the action area's controls and keys on
+// scripted positions and the unavailable page.
+#include "games/riichi/riichi_online_view.h"
+#include "games/riichi/riichi_table_layout.h"
+#include "tests/games/support/online_contract_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/preferences.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <array>
+#include <chrono>
+
+namespace kavo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using riichi::RiichiOnlineView;
+
+const Json kNoTiles = Json::array({Json::array(), Json::array(), Json::array(), Json::array()});
+
+Json raPosition(const Json& choices, const char* phase = "zimo", int turn = 0)
+{
+    return Json{{"v", 2},
+                {"status", "playing"},
+                {"stage", "play"},
+                {"phase", phase},
+                {"turn", turn},
+                {"deadline_at", 108000},
+                {"server_now", 100000},
+                {"hand", {"m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "m9", "p1", "p2", "p3", "p9", "z1"}},
+                {"drawn", "z1"},
+                {"hand_counts", {14, 13, 13, 13}},
+                {"rivers", Json::array({Json::array(), Json::array({"z5"}), Json::array(), Json::array()})},
+                {"melds", kNoTiles},
+                {"dora", {"s3"}},
+                {"remaining", 60},
+                {"choices", choices}};
+}
+
+class RiichiActions : public ::testing::Test {
+protected:
+    OnlineContractFixture f;
+    std::unique_ptr<RiichiOnlineView> view;
+
+    RiichiOnlineView& open(const Json& position, int seat = 0)
+    {
+        view = std::make_unique<RiichiOnlineView>(
+            f.contract(position, 1, seat),
+            riichi::RiichiOnlineServices{&f.driver.feedback, &f.driver.clock, [this]() -> Preferences& { return f.driver.preferences(); }},
+            &f.driver.window());
+        view->resize(420, 760);
+        view->show();
+        QCoreApplication::processEvents();
+        return *view;
+    }
+    void press(int key)
+    {
+        QTest::keyClick(view.get(), Qt::Key(key));
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(RiichiActions, EachKeyPressesItsChoiceAndSendsItUnchanged)
+{
+    struct Case {
+        const char* name;
+        Json choices;
+        const char* phase;
+        int key;
+        Json sent;
+    };
+    const Json pon{{"type", "pon"}, {"meld", "z555+"}, {"server_key", 7}};
+    const Json pass{{"type", "pass"}};
+    const Json tsumo{{"type", "tsumo"}};
+    const Json ron{{"type", "ron"}};
+    const Json kan{{"type", "kan"}, {"meld", "m1111"}};
+    const std::vector<Case> cases{
+        {"pon", Json::array({pon, pass}), "dapai", Qt::Key_P, pon},
+        {"skip", Json::array({pon, pass}), "dapai", Qt::Key_S, pass},
+        {"ron", Json::array({ron, pass}), "dapai", Qt::Key_O, ron},
+        {"tsumo", Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}, tsumo}), "zimo", Qt::Key_T, tsumo},
+        {"kan", Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}, kan}), "zimo", Qt::Key_K, kan},
+        {"enter discards the drawn tile", Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}}), "zimo", Qt::Key_Return,
+         Json{{"type", "discard"}, {"tile", "z1_"}}},
+    };
+    for (const Case& c : cases) {
+        f.actions.clear();
+        open(raPosition(c.choices, c.phase, std::string(c.phase) == "dapai" ? 1 : 0));
+        press(c.key);
+        ASSERT_EQ(f.actions.size(), 1u) << c.name;
+        EXPECT_EQ(f.actions[0], c.sent) << c.name;
+    }
+    // A key whose choice is not offered does nothing.
+    f.actions.clear();
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}})));
+    press(Qt::Key_P);
+    press(Qt::Key_O);
+    EXPECT_TRUE(f.actions.empty());
+}
+
+TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWait)
+{
+    const Json riichiChoice{{"type", "riichi"}, {"tile", "z1_"}};
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}, riichiChoice})));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-riichi")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-riichi"))->accessibleName(), QStringLiteral("Riichi"));
+    press(Qt::Key_R);
+    EXPECT_TRUE(view->state().riichiArmed());
+    press(Qt::Key_Return);
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], riichiChoice);
+
+    // Two chi options are listed by their tiles; once answered, the area says it waits for the others.
+    const Json chi1{{"type", "chi"}, {"meld", "p4-56"}}, chi2{{"type", "chi"}, {"meld", "p4-23"}};
+    f.answers.push_back(OnlineContractFixture::Answer::accept);
+    open(raPosition(Json::array({chi1, chi2, Json{{"type", "pass"}}}), "dapai", 3));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-chi-p4-56")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-chi-p4-56"))->accessibleName(), QStringLiteral("Chi 456"));
+    f.hold();
+    qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-act-chi-p4-23")))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->status(), QStringLiteral("Waiting for the others to answer…"));
+    f.release();
+    QCoreApplication::processEvents();
+
+    // The forced discard after riichi says so.
+    Json locked = raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}}));
+    locked["riichi"] = {true, false, false, false};
+    open(locked);
+    EXPECT_EQ(view->status(), QStringLiteral("After riichi you discard what you draw"));
+}
+
+TEST_F(RiichiActions, ConfirmModeSelectsOnTheFirstTapAndDiscardsOnTheSecondOrWithD)
+{
+    const Json m4{{"type", "discard"}, {"tile", "m4"}};
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "m3"}}, m4, Json{{"type", "discard"}, {"tile", "z1_"}}})));
+    view->state().prefs().setTapOnce(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.driver.preferences().getBool(riichi::kRiichiTapOnceKey), std::optional<bool>(false));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-discard")), nullptr);
+    EXPECT_FALSE(view->keyed(QStringLiteral("riichi-act-discard"))->isEnabled());
+    view->state().tapTile(2);
+    view->state().tapTile(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->state().selected(), std::optional<int>(3));
+    EXPECT_TRUE(f.actions.empty());
+    EXPECT_TRUE(view->keyed(QStringLiteral("riichi-act-discard"))->isEnabled());
+    press(Qt::Key_D);
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], m4);
+
+    // A preference change clears the selection; a tap on the selected tile discards it.
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "m3"}}, m4})));
+    EXPECT_FALSE(view->state().prefs().tapOnce());
+    view->state().tapTile(3);
+    view->state().prefs().setHints(false);
+    EXPECT_FALSE(view->state().selected().has_value());
+    f.actions.clear();
+    view->state().tapTile(3);
+    view->state().tapTile(3);
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], m4);
+    // Off turn a tap does nothing.
+    f.actions.clear();
+    open(raPosition(Json::array(), "zimo", 1));
+    view->state().tapTile(0);
+    EXPECT_FALSE(view->state().selected().has_value());
+    EXPECT_TRUE(f.actions.empty());
+}
+
+TEST_F(RiichiActions, AnUnreadablePositionShowsTheUnavailablePageWithItsBackButton)
+{
+    Json bad = raPosition(Json::array());
+    bad["reason"] = 3;
+    open(bad);
+    EXPECT_EQ(view->table(), nullptr);
+    auto* back = qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-back")));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    EXPECT_EQ(f.leaves, 1);
+    // A readable position brings the table back.
+    f.update(raPosition(Json::array()), 2);
+    view->setContract(f.current());
+    QCoreApplication::processEvents();
+    EXPECT_NE(view->table(), nullptr);
+    // The spectator's row says it watches.
+    open(raPosition(Json::array()), -1);
+    EXPECT_EQ(view->status(), QStringLiteral("Watching"));
+}
+
+} // namespace
+} // namespace kavo::test
