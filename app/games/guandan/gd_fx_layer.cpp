@@ -472,7 +472,10 @@ void GdFxLayer::changedItems()
         // A new run counts from zero: items already running keep their progress on the new timeline.
         for (GdFxItem& item : controller_->mutableItems())
             if (item.start) item.start = -std::int64_t(std::lround(item.progress * gdFxDurationMs(item.kind)));
+        // Starting ticks at once, in the firing frame: that tick only starts the run.
+        starting_ = true;
         ticker_->start();
+        starting_ = false;
         // Started animations join on the next turn of the event loop: a clock-driven driver lets them in.
         if (VeradClockAnimationDriver* driver = VeradClockAnimationDriver::current()) driver->wake();
     }
@@ -481,6 +484,7 @@ void GdFxLayer::changedItems()
 
 void GdFxLayer::tick(std::int64_t elapsed)
 {
+    if (starting_) return;
     std::vector<GdFxItem> items = controller_->items();
     std::vector<GdFxItem> kept;
     double shake = 0;

@@ -74,6 +74,7 @@ private:
 
     GdFxController* controller_;
     Ticker* ticker_;
+    bool starting_ = false;
 };
 
 } // namespace kavo::guandan
