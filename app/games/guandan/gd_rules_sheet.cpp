@@ -268,7 +268,7 @@ void fillGoal(GdRulesIllustration* felt, QVBoxLayout* layout)
     auto* badges = new QHBoxLayout;
     badges->setSpacing(4);
     for (int place = 1; place <= 4; ++place)
-        badges->addWidget(new GdPlaceBadge(place, gdText(felt, QStringLiteral("place_%1").arg(place)), true));
+        badges->addWidget(new GdPlaceBadge(place, gdText(felt, QStringLiteral("place_%1").arg(place)), true), 0, Qt::AlignVCenter);
     middle->addLayout(badges);
     middle->addStretch(1);
     middle->addWidget(seatDot(t("their_team"), kRuleBlue));
@@ -442,6 +442,13 @@ GdRulesIllustration::GdRulesIllustration(const QString& id, QWidget* parent) : Q
     setObjectName(QStringLiteral("gd-rules-") + id);
     setAttribute(Qt::WA_TranslucentBackground);
     fill(this, id);
+}
+
+QSize GdRulesIllustration::sizeHint() const
+{
+    // As wide as the page lets it be: the sheet centres it at its hint, within the page's width.
+    const QSize content = QWidget::sizeHint();
+    return QSize(std::max(content.width(), 560), content.height());
 }
 
 double GdRulesIllustration::levelCardWidth(double available) { return std::min((available - 24) / 6.88, 40.0); }

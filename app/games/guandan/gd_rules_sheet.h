@@ -38,6 +38,7 @@ class GdRulesIllustration final : public QWidget {
 public:
     explicit GdRulesIllustration(const QString& id, QWidget* parent = nullptr);
     [[nodiscard]] const QString& id() const { return id_; }
+    [[nodiscard]] QSize sizeHint() const override;
     // The "level" picture's card width for the width it is given: (width − 24) / 6.88, at most 40.
     [[nodiscard]] static double levelCardWidth(double available);
 

@@ -105,7 +105,10 @@ public:
         face->setFixedSize(kSeatFace, kSeatFace);
         face->setMask(QRegion(0, 0, kSeatFace, kSeatFace, QRegion::Ellipse));
         face->move(4, 4);
-        auto* badge = new Badge(number_, ring_.value_or(gameTokens(this).line), this);
+        const VeradTokens& tokens = gameTokens(this);
+        // An open seat's number sits on the raised surface in the secondary ink, a taken one on the ring's colour.
+        auto* badge = ring_ ? new Badge(number_, *ring_, 0xFF1F2433, 0xFFFFFFFF, this)
+                            : new Badge(number_, tokens.surfaceRaised, tokens.inkSecondary, tokens.line, this);
         badge->move(width() - badge->width(), height() - badge->height());
     }
 
@@ -123,27 +126,33 @@ protected:
 private:
     class Badge final : public QWidget {
     public:
-        Badge(int number, QRgb colour, QWidget* parent) : QWidget(parent), number_(number), colour_(colour) { setFixedSize(20, 20); }
+        Badge(int number, QRgb fill, QRgb ink, QRgb border, QWidget* parent)
+            : QWidget(parent), number_(number), fill_(fill), ink_(ink), border_(border)
+        {
+            setFixedSize(20, 20);
+        }
 
     protected:
         void paintEvent(QPaintEvent*) override
         {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(Qt::white, 1.5));
-            painter.setBrush(QColor::fromRgba(colour_));
+            painter.setPen(QPen(QColor::fromRgba(border_), 1.5));
+            painter.setBrush(QColor::fromRgba(fill_));
             painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
             QFont shown = font();
             shown.setPixelSize(11);
             shown.setBold(true);
             painter.setFont(shown);
-            painter.setPen(QColor::fromRgba(0xFF1F2433));
+            painter.setPen(QColor::fromRgba(ink_));
             painter.drawText(rect(), Qt::AlignCenter, QString::number(number_));
         }
 
     private:
         int number_;
-        QRgb colour_;
+        QRgb fill_;
+        QRgb ink_;
+        QRgb border_;
     };
 
     std::optional<QRgb> ring_;
