@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <memory>
+
 using namespace kavo;
 using kavo::test::OnlineContractFixture;
 namespace gd = kavo::guandan;
@@ -224,6 +226,19 @@ TEST_F(GuandanSeatFill, TheButtonsAreReachedWithTabAndNamedByTheirTexts)
     EXPECT_EQ(f.actions[0], (Json{{"type", "add_bot"}}));
 }
 
+
+TEST_F(GuandanSeatFill, TheWaitingRoomFindsThePanelUnderTheGamesId)
+{
+    GamePreStartPanels panels;
+    gd::registerGuandanSeatFill(panels, &f.driver.feedback, &f.driver.clock);
+    const GamePreStartPanel* found = panels.find(QStringLiteral("guandan"));
+    ASSERT_NE(found, nullptr);
+    GamePreStartInputs inputs;
+    inputs.seats = Json::array({"ana"});
+    std::unique_ptr<QWidget> built((*found)(inputs, nullptr));
+    EXPECT_NE(dynamic_cast<gd::GuandanSeatFill*>(built.get()), nullptr);
+    EXPECT_EQ(panels.find(QStringLiteral("paodekuai")), nullptr);
+}
 
 // On the game server's rooms model: the host adds a computer and takes it away again.
 TEST_F(GuandanSeatFill, AnAddAndARemoveOnTheServerChangeTheRoomsSeats)
