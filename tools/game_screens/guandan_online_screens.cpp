@@ -215,9 +215,9 @@ void gdSeatFillScreen(QWidget& host, GameScreenFixture& fixture, Json seats, boo
     column->addStretch(1);
 }
 
-void addGdSeatFillShot(const char* name, Json seats, bool isHost, int mySeat)
+void addGdSeatFillShot(const char* name, Json seats, bool isHost, int mySeat, QSize size = QSize(440, 420))
 {
-    GameScreens::add(QString::fromLatin1(name), GameScreen{QSize(440, 420), [seats, isHost, mySeat](QWidget& host, GameScreenFixture& fixture) {
+    GameScreens::add(QString::fromLatin1(name), GameScreen{size, [seats, isHost, mySeat](QWidget& host, GameScreenFixture& fixture) {
                                                                gdSeatFillScreen(host, fixture, seats, isHost, mySeat);
                                                            }, milliseconds(300)});
 }
@@ -248,6 +248,8 @@ void addGuandanOnlineScreens()
     addGdSeatFillShot("gd-seat-fill-host", Json::array({"ana", "bot:1", nullptr, "bot:3"}), true, 0);
     addGdSeatFillShot("gd-seat-fill-guest", Json::array({"ana", "bot:1", "cai", nullptr}), false, 2);
     addGdSeatFillShot("gd-seat-fill-odd-seat", Json::array({"ana", "ben", "bot:2", nullptr}), false, 1);
+    // The waiting room's side column: one team above the other.
+    addGdSeatFillShot("gd-seat-fill-host-narrow", Json::array({"ana", "bot:1", nullptr, "bot:3"}), true, 0, QSize(360, 560));
     const QSize phone(420, 820);
     const QSize wide(1100, 720);
     addGdShot("gd-online-lead", wide, [] {

@@ -10,6 +10,7 @@
 #include "verad/verad_dialogs.h"
 #include "verad/verad_tokens.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -224,6 +225,15 @@ std::optional<int> GuandanSeatFill::firstOpenSeat(const Json& seats)
     return std::nullopt;
 }
 
+bool GuandanSeatFill::stacked() const { return width() < kStackBelow; }
+
+void GuandanSeatFill::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Too narrow for two boxes of two seats side by side: one team above the other.
+    if (teams_) teams_->setDirection(stacked() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
 void GuandanSeatFill::paintEvent(QPaintEvent*)
 {
     const VeradTokens& tokens = gameTokens(this);
@@ -256,7 +266,8 @@ void GuandanSeatFill::rebuild()
     column->addWidget(new GdLine(gdText(this, QStringLiteral("guandan")) + QStringLiteral(" · ") +
                                      gdText(this, QStringLiteral("seats_title"), {{QStringLiteral("n"), taken}}),
                                  15, 800, tokens.ink, content_));
-    auto* teams = new QHBoxLayout();
+    auto* teams = new QBoxLayout(stacked() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    teams_ = teams;
     teams->setSpacing(10);
     for (int team = 0; team < 2; ++team) teams->addWidget(teamBox(team, content_), 1);
     column->addLayout(teams);

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class QBoxLayout;
+
 #include <optional>
 
 namespace kavo {
@@ -23,12 +25,17 @@ public:
     GuandanSeatFill(const GamePreStartInputs& inputs, GameFeedback* feedback, Clock* clock, QWidget* parent = nullptr);
     ~GuandanSeatFill() override;
 
+    // Below this width the two team boxes stand one above the other.
+    static constexpr int kStackBelow = 420;
+
     [[nodiscard]] bool busy() const { return busy_; }
+    [[nodiscard]] bool stacked() const;
     // The lowest of the four seats with nobody on it; a missing entry counts as open.
     [[nodiscard]] static std::optional<int> firstOpenSeat(const Json& seats);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
@@ -41,6 +48,7 @@ private:
     GameFeedback* feedback_;
     Clock* clock_;
     QWidget* content_ = nullptr;
+    QBoxLayout* teams_ = nullptr;
     bool busy_ = false;
     LifeGuard life_;
 };

@@ -227,6 +227,31 @@ TEST_F(GuandanSeatFill, TheButtonsAreReachedWithTabAndNamedByTheirTexts)
 }
 
 
+// A narrow waiting room puts one team above the other, every seat's button whole inside its seat.
+TEST_F(GuandanSeatFill, ANarrowPanelStacksTheTeams)
+{
+    for (const int width : {340, 520}) {
+        SCOPED_TRACE(width);
+        open(Json::array({"ana", "bot:1", nullptr, "bot:3"}), true);
+        panel->resize(width, 600);
+        panel->layout()->activate();
+        f.driver.flush();
+        QWidget* left = find(QStringLiteral("gd-team-0"));
+        QWidget* right = find(QStringLiteral("gd-team-1"));
+        const QPoint a = left->mapTo(panel, QPoint());
+        const QPoint b = right->mapTo(panel, QPoint());
+        if (width < gd::GuandanSeatFill::kStackBelow) EXPECT_GT(b.y(), a.y() + left->height() - 1);
+        else EXPECT_GT(b.x(), a.x() + left->width() - 1);
+        for (const QString key : {QStringLiteral("gd-remove-bot-1"), QStringLiteral("gd-add-bot")}) {
+            auto* button = find<QAbstractButton>(key);
+            ASSERT_NE(button, nullptr);
+            QWidget* seat = button->parentWidget();
+            EXPECT_TRUE(seat->rect().contains(QRect(button->mapTo(seat, QPoint()), button->size()))) << key.toStdString();
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) / 2);
+        }
+    }
+}
+
 TEST_F(GuandanSeatFill, TheWaitingRoomFindsThePanelUnderTheGamesId)
 {
     GamePreStartPanels panels;
