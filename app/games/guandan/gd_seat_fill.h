@@ -26,7 +26,7 @@ public:
     ~GuandanSeatFill() override;
 
     // Below this width the two team boxes stand one above the other.
-    static constexpr int kStackBelow = 420;
+    static constexpr int kStackBelow = 380;
 
     [[nodiscard]] bool busy() const { return busy_; }
     [[nodiscard]] bool stacked() const;
