@@ -1,10 +1,17 @@
 // The online guandan screens: the table over positions of seeded matches refereed by the game server's
 // guandan referee (a lead with the tracker, a selection of two readings, nothing that beats, a pending
 // play, the own tribute, gifts in flight, the return, a resisted tribute, the hand over, auto-play,
-// watching, reconnecting) and the result sheet (a hand, a match won, a forfeit, a spectator's).
+// watching, reconnecting), the result sheet (a hand, a match won, a forfeit, a spectator's), the table's
+// effects mid-way, the ten rules pages and the waiting room's seat fill.
 #include "game_screens.h"
 
+#include "base/async.h"
+#include "games/guandan/gd_fx.h"
+#include "games/guandan/gd_fx_layer.h"
 #include "games/guandan/gd_result_sheet.h"
+#include "games/guandan/gd_rules_sheet.h"
+#include "games/guandan/gd_seat_fill.h"
+#include "games/guandan/gd_strings.h"
 #include "games/guandan/guandan_online_view.h"
 #include "server/guandan_referee.h"
 
@@ -176,10 +183,73 @@ GdRoomShot gdResultShot(const std::function<void(Json&)>& change, int seat)
     return GdRoomShot{shown, seat, true, false, [](gd::GuandanOnlineView& view) { view.state().openResult(); }};
 }
 
+// The table of a lead with one effect fired as it shows, taken at 45 % of the effect.
+void addGdFxShot(const char* name, gd::GdFx kind, const char* key, int n = 0)
+{
+    const QString textKey = QString::fromLatin1(key);
+    const auto at = milliseconds(gd::gdFxDurationMs(kind) * 45 / 100);
+    addGdShot(name, QSize(1000, 700), [kind, textKey, n] {
+        const GdMoment m = gdSeeded([](const gd::GdView& v, const Json&) { return gdOwnTurn(v, false, true) && v.handNo == 1; });
+        return GdRoomShot{gdSeen(m.after, 0), 0, true, false, [kind, textKey, n](gd::GuandanOnlineView& view) {
+                              const QString label = gd::gdText(&view, textKey, {{QStringLiteral("n"), n}});
+                              view.state().fx()->fire(kind, label, kind == gd::GdFx::straightFlush ? 0 : 2);
+                          }};
+    }, at);
+}
+
+void gdSeatFillScreen(QWidget& host, GameScreenFixture& fixture, Json seats, bool isHost, int mySeat)
+{
+    GamePreStartInputs inputs;
+    inputs.seats = std::move(seats);
+    inputs.isHost = isHost;
+    inputs.mySeat = mySeat;
+    inputs.onAction = [](Json) { return gdAnswer(false); };
+    inputs.seatInfo = [](int seat) {
+        constexpr const char* names[] = {"Ana", "Ben", "Cai", "Dan"};
+        constexpr QRgb colours[] = {0xFFE0765A, 0xFF5A8DE0, 0xFF3FA37A, 0xFFB46AD8};
+        return gdPerson(QString::fromLatin1(names[seat & 3]), colours[seat & 3]);
+    };
+    auto* column = new QVBoxLayout(&host);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(new gd::GuandanSeatFill(inputs, &fixture.feedback, &fixture.clock, &host));
+    column->addStretch(1);
+}
+
+void addGdSeatFillShot(const char* name, Json seats, bool isHost, int mySeat, QSize size = QSize(440, 420))
+{
+    GameScreens::add(QString::fromLatin1(name), GameScreen{size, [seats, isHost, mySeat](QWidget& host, GameScreenFixture& fixture) {
+                                                               gdSeatFillScreen(host, fixture, seats, isHost, mySeat);
+                                                           }, milliseconds(300)});
+}
+
+void addGdRulesScreens()
+{
+    for (int page = 0; page < 10; ++page)
+        GameScreens::add(QStringLiteral("gd-rules-%1").arg(page + 1), GameScreen{QSize(420, 820), [page](QWidget& host, GameScreenFixture&) {
+                                                                                       fireAndForget(gd::showGdRules(&host, page), "the guandan rules sample");
+                                                                                   }, milliseconds(800)});
+}
+
 } // namespace
 
 void addGuandanOnlineScreens()
 {
+    addGdFxShot("gd-fx-bomb", gd::GdFx::bomb, "bomb_n", 5);
+    addGdFxShot("gd-fx-big-bomb", gd::GdFx::bigBomb, "bomb_n", 6);
+    addGdFxShot("gd-fx-straight-flush", gd::GdFx::straightFlush, "t_straight_flush");
+    addGdFxShot("gd-fx-joker-bomb", gd::GdFx::jokerBomb, "t_joker_bomb");
+    addGdFxShot("gd-fx-plate", gd::GdFx::plate, "t_plate");
+    addGdFxShot("gd-fx-pass-a", gd::GdFx::passA, "fx_pass_a");
+    addGdFxShot("gd-fx-resist", gd::GdFx::resist, "fx_resist");
+    addGdRulesScreens();
+    // The host alone (the team tip), the host with two computers, a guest on an even seat, a viewer on an
+    // odd seat (the right box gold).
+    addGdSeatFillShot("gd-seat-fill-host-alone", Json::array({"ana", nullptr, nullptr, nullptr}), true, 0);
+    addGdSeatFillShot("gd-seat-fill-host", Json::array({"ana", "bot:1", nullptr, "bot:3"}), true, 0);
+    addGdSeatFillShot("gd-seat-fill-guest", Json::array({"ana", "bot:1", "cai", nullptr}), false, 2);
+    addGdSeatFillShot("gd-seat-fill-odd-seat", Json::array({"ana", "ben", "bot:2", nullptr}), false, 1);
+    // The waiting room's side column: one team above the other.
+    addGdSeatFillShot("gd-seat-fill-host-narrow", Json::array({"ana", "bot:1", nullptr, "bot:3"}), true, 0, QSize(360, 560));
     const QSize phone(420, 820);
     const QSize wide(1100, 720);
     addGdShot("gd-online-lead", wide, [] {

@@ -1,5 +1,7 @@
 #include "games/guandan/gd_registration.h"
 
+#include "games/guandan/gd_rules_sheet.h"
+#include "games/guandan/gd_seat_fill.h"
 #include "games/guandan/gd_strings.h"
 #include "games/guandan/guandan_online_view.h"
 #include "games/guandan/guandan_room_options.h"
@@ -17,6 +19,8 @@ void registerGuandanGame(GameServices& games, GameCoachTip::StoreOpener store)
     entry.botOptions = guandanRoomOptions(3);
     entry.friendOptions = guandanRoomOptions(0);
     games.hallEntries.add(QStringLiteral("guandan"), std::move(entry));
+    registerGdRulesSheet(games.rulesSheets);
+    registerGuandanSeatFill(games.preStartPanels, &games.feedback, &games.clock);
     registerGuandanOnlineView(games.onlineViews, GdOnlineServices{&games.feedback, &games.clock, std::move(store), &games.rulesSheets});
 }
 

@@ -1,4 +1,5 @@
-// What guandan gives the games module: the hall entry with its room options and the online table.
+// What guandan gives the games module: the hall entry with its room options, the rules sheet, the
+// waiting room's seat fill and the online table.
 #pragma once
 
 #include "games/shell/game_coach_tip.h"

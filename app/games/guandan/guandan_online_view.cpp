@@ -3,6 +3,7 @@
 
 #include "games/cards/card_kit.h"
 #include "games/guandan/gd_cards.h"
+#include "games/guandan/gd_fx_layer.h"
 #include "games/guandan/gd_hand_view.h"
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_strings.h"
@@ -249,6 +250,7 @@ QWidget* GuandanOnlineView::build()
     inputs.tools = tools(nullptr);
     inputs.flights = state_->flights();
     inputs.level = v.level;
+    inputs.fx = new GdFxLayer(state_->fx());
     inputs.shake = state_->fx()->shake();
     auto* table = new GdTableLayout(std::move(inputs), page);
     column->addWidget(table, 1);

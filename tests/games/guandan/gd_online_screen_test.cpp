@@ -2,16 +2,21 @@
 // situation, the tribute panel's rows, the seats and slots, the tools, the keyboard and the result sheet.
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_result_sheet.h"
+#include "games/guandan/gd_rules_sheet.h"
 #include "games/guandan/gd_strings.h"
 #include "games/guandan/gd_hand_view.h"
 #include "games/guandan/gd_table.h"
 #include "games/guandan/guandan_online_view.h"
+#include "games/shell/game_registries.h"
 #include "games/shell/game_texts.h"
+#include "games/shell/rules_sheet_frame.h"
 #include "tests/games/guandan/guandan_test_cards.h"
 #include "tests/games/support/online_contract_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 
 #include <chrono>
@@ -316,6 +321,36 @@ TEST_F(GuandanScreen, ARebuiltTableStandsAtItsFullSizeBeforeItIsFirstPainted)
     ASSERT_NE(view->table(), nullptr);
     EXPECT_TRUE(view->table()->isVisibleTo(view));
     EXPECT_EQ(box(), settled);
+}
+
+// With the rules sheet registered, the level bar opens it on the page about levelling up and the top bar's
+// rules button on the first page.
+TEST_F(GuandanScreen, TheLevelBarAndTheRulesButtonOpenTheRulesSheet)
+{
+    GameRulesSheets sheets;
+    guandan::registerGdRulesSheet(sheets);
+    guandan::registerGuandanOnlineView(f.views, {&f.driver.feedback, &f.driver.clock, {}, &sheets});
+    open(gdScreenPlaying());
+    QWidget* bar = named<QWidget>(QStringLiteral("gd-slot-bar"));
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+    f.driver.settle(400ms);
+    const auto shown = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<RulesSheetFrame*> open = f.driver.window().findChildren<RulesSheetFrame*>();
+        return open.isEmpty() ? nullptr : open.back();
+    };
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->page(), 8);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown(), Qt::Key_Escape);
+    f.driver.settle(600ms);
+    ASSERT_EQ(shown(), nullptr);
+    auto* rules = named<QAbstractButton>(QStringLiteral("game-rules"));
+    ASSERT_NE(rules, nullptr);
+    f.driver.click(rules);
+    f.driver.settle(400ms);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->page(), 0);
 }
 
 } // namespace

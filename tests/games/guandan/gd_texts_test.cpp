@@ -28,7 +28,7 @@ QStringList bracedNames(const QString& text)
 TEST_F(GdTexts, EveryKeyHasNineTextsWithTheEnglishPlaceholders)
 {
     const GameTextTable& table = gdTexts().table();
-    ASSERT_EQ(table.keys().size(), 116);
+    ASSERT_EQ(table.keys().size(), 117);
     EXPECT_EQ(table.keys().front(), QStringLiteral("guandan"));
     EXPECT_EQ(table.keys().back(), QStringLiteral("cards_hidden"));
     for (const QString& key : table.keys()) {

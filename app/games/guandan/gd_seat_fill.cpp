@@ -1,0 +1,421 @@
+#include "games/guandan/gd_seat_fill.h"
+
+#include "games/cards/cards_seat_button.h"
+#include "games/cards/cards_table_pieces.h"
+#include "games/guandan/gd_online_pieces.h"
+#include "games/guandan/gd_strings.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_texts.h"
+#include "verad/gem_icon.h"
+#include "verad/verad_dialogs.h"
+#include "verad/verad_tokens.h"
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QVBoxLayout>
+
+namespace kavo::guandan {
+namespace {
+
+constexpr QRgb kSeatFillGold = 0xFFFFC23D;
+constexpr QRgb kSeatFillBlue = 0xFF5DB8FF;
+constexpr int kSeatFace = 48;
+
+QColor seatFillAt(QRgb colour, double opacity)
+{
+    QColor c = QColor::fromRgba(colour);
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+// Text that wraps to the width it is given.
+class GdSeatFillText final : public QWidget {
+public:
+    GdSeatFillText(QString text, double points, int weight, QRgb colour, QWidget* parent)
+        : QWidget(parent), text_(std::move(text)), colour_(colour)
+    {
+        QFont shown = font();
+        shown.setPointSizeF(points);
+        shown.setWeight(QFont::Weight(weight));
+        setFont(shown);
+        setAccessibleName(text_);
+        setAttribute(Qt::WA_TranslucentBackground);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 10000), Qt::TextWordWrap, text_).height() + 2;
+    }
+    [[nodiscard]] QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(text_) + 2, heightForWidth(320)); }
+    [[nodiscard]] QSize minimumSizeHint() const override { return QSize(40, fontMetrics().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QColor::fromRgba(colour_));
+        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
+    }
+
+private:
+    QString text_;
+    QRgb colour_;
+};
+
+// An open seat's face: a person with a plus on the raised surface inside a line-coloured border.
+class GdOpenSeatFace final : public QWidget {
+public:
+    explicit GdOpenSeatFace(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(kSeatFace, kSeatFace);
+        const VeradTokens& tokens = gameTokens(this);
+        auto* icon = new GemIcon(GemIconData::fromGlyph(VeradGlyph::addFriend), this);
+        icon->setIconSize(22);
+        icon->setColor(tokens.inkMuted);
+        icon->setFixedSize(22, 22);
+        icon->move((kSeatFace - 22) / 2, (kSeatFace - 22) / 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const VeradTokens& tokens = gameTokens(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(tokens.line), 1.5));
+        painter.setBrush(QColor::fromRgba(tokens.surfaceRaised));
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+// The face in a ring of the team's colour (none for an open seat) with the seat number over its lower
+// right edge.
+class GdSeatFace final : public QWidget {
+public:
+    GdSeatFace(QWidget* face, std::optional<QRgb> ring, int number, QWidget* parent) : QWidget(parent), ring_(ring), number_(number)
+    {
+        setFixedSize(kSeatFace + 8, kSeatFace + 8);
+        setAttribute(Qt::WA_TranslucentBackground);
+        face->setParent(this);
+        face->setFixedSize(kSeatFace, kSeatFace);
+        face->setMask(QRegion(0, 0, kSeatFace, kSeatFace, QRegion::Ellipse));
+        face->move(4, 4);
+        const VeradTokens& tokens = gameTokens(this);
+        // An open seat's number sits on the raised surface in the secondary ink, a taken one on the ring's colour.
+        auto* badge = ring_ ? new Badge(number_, *ring_, 0xFF1F2433, 0xFFFFFFFF, this)
+                            : new Badge(number_, tokens.surfaceRaised, tokens.inkSecondary, tokens.line, this);
+        badge->move(width() - badge->width(), height() - badge->height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!ring_) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(*ring_), 2.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+
+private:
+    class Badge final : public QWidget {
+    public:
+        Badge(int number, QRgb fill, QRgb ink, QRgb border, QWidget* parent)
+            : QWidget(parent), number_(number), fill_(fill), ink_(ink), border_(border)
+        {
+            setFixedSize(20, 20);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor::fromRgba(border_), 1.5));
+            painter.setBrush(QColor::fromRgba(fill_));
+            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+            QFont shown = font();
+            shown.setPixelSize(11);
+            shown.setBold(true);
+            painter.setFont(shown);
+            painter.setPen(QColor::fromRgba(ink_));
+            painter.drawText(rect(), Qt::AlignCenter, QString::number(number_));
+        }
+
+    private:
+        int number_;
+        QRgb fill_;
+        QRgb ink_;
+        QRgb border_;
+    };
+
+    std::optional<QRgb> ring_;
+    int number_;
+};
+
+// A team box: its colour at 10 % (dark) or 12 % (light) with a border at 55 %.
+class GdTeamBox final : public QWidget {
+public:
+    GdTeamBox(QRgb colour, QWidget* parent) : QWidget(parent), colour_(colour) { setAttribute(Qt::WA_TranslucentBackground); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(seatFillAt(colour_, 0.55), 1.2));
+        painter.setBrush(seatFillAt(colour_, gameTokens(this).isDark() ? 0.10 : 0.12));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 14, 14);
+    }
+
+private:
+    QRgb colour_;
+};
+
+class GdTeamDot final : public QWidget {
+public:
+    GdTeamDot(QRgb colour, QWidget* parent) : QWidget(parent), colour_(colour) { setFixedSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(colour_));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QRgb colour_;
+};
+
+Json seatEntry(const Json& seats, int seat)
+{
+    return seats.is_array() && std::size_t(seat) < seats.size() ? seats[std::size_t(seat)] : Json();
+}
+
+bool computerSeat(const Json& who) { return who.is_string() && who.get<std::string>().rfind("bot:", 0) == 0; }
+
+} // namespace
+
+GuandanSeatFill::GuandanSeatFill(const GamePreStartInputs& inputs, GameFeedback* feedback, Clock* clock, QWidget* parent)
+    : QWidget(parent), inputs_(inputs), feedback_(feedback), clock_(clock)
+{
+    setObjectName(QStringLiteral("gd-seat-fill"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 12, 14, 12);
+    rebuild();
+}
+
+GuandanSeatFill::~GuandanSeatFill() { life_.end(); }
+
+std::optional<int> GuandanSeatFill::firstOpenSeat(const Json& seats)
+{
+    for (int seat = 0; seat < 4; ++seat)
+        if (seatEntry(seats, seat).is_null()) return seat;
+    return std::nullopt;
+}
+
+bool GuandanSeatFill::stacked() const { return width() < kStackBelow; }
+
+void GuandanSeatFill::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Too narrow for two boxes of two seats side by side: one team above the other.
+    if (teams_) teams_->setDirection(stacked() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+void GuandanSeatFill::paintEvent(QPaintEvent*)
+{
+    const VeradTokens& tokens = gameTokens(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
+    painter.setBrush(QColor::fromRgba(tokens.surface));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+}
+
+void GuandanSeatFill::rebuild()
+{
+    const QWidget* focused = focusWidget();
+    const QString focusedKey = focused && isAncestorOf(focused) ? focused->objectName() : QString();
+    if (content_) {
+        content_->hide();
+        layout()->removeWidget(content_);
+        content_->deleteLater();
+    }
+    const VeradTokens& tokens = gameTokens(this);
+    content_ = new QWidget(this);
+    content_->setAttribute(Qt::WA_TranslucentBackground);
+    layout()->addWidget(content_);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    int taken = 0;
+    for (int seat = 0; seat < 4; ++seat) taken += seatEntry(inputs_.seats, seat).is_null() ? 0 : 1;
+
+    column->addWidget(new GdLine(gdText(this, QStringLiteral("guandan")) + QStringLiteral(" · ") +
+                                     gdText(this, QStringLiteral("seats_title"), {{QStringLiteral("n"), taken}}),
+                                 15, 800, tokens.ink, content_));
+    auto* teams = new QBoxLayout(stacked() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    teams_ = teams;
+    teams->setSpacing(10);
+    for (int team = 0; team < 2; ++team) teams->addWidget(teamBox(team, content_), 1);
+    column->addLayout(teams);
+    column->addWidget(new GdSeatFillText(gdText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")),
+                                         9.5, 500, tokens.inkSecondary, content_));
+    const bool aloneOnFirst = taken == 1 && !seatEntry(inputs_.seats, 0).is_null();
+    if (inputs_.isHost && aloneOnFirst) {
+        auto* tip = new QWidget(content_);
+        tip->setObjectName(QStringLiteral("gd-team-tip"));
+        auto* line = new QHBoxLayout(tip);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        auto* icon = new GemIcon(GemIconData::fromGlyph(VeradGlyph::people), tip);
+        icon->setIconSize(18);
+        icon->setColor(tokens.accent);
+        icon->setFixedSize(18, 18);
+        line->addWidget(icon, 0, Qt::AlignTop);
+        line->addWidget(new GdSeatFillText(gdText(this, QStringLiteral("team_tip")), 9.5, 600, tokens.accent, tip), 1);
+        tip->setAccessibleName(gdText(this, QStringLiteral("team_tip")));
+        column->addWidget(tip);
+    }
+    if (!focusedKey.isEmpty())
+        for (QWidget* again : content_->findChildren<QWidget*>(focusedKey))
+            if (again->focusPolicy() != Qt::NoFocus) {
+                again->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+}
+
+QWidget* GuandanSeatFill::teamBox(int team, QWidget* parent)
+{
+    const int ours = inputs_.mySeat >= 0 ? (inputs_.mySeat & 1) : 0;
+    const QRgb colour = team == ours ? kSeatFillGold : kSeatFillBlue;
+    const VeradTokens& tokens = gameTokens(this);
+    auto* box = new GdTeamBox(colour, parent);
+    box->setObjectName(QStringLiteral("gd-team-") + QString::number(team));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(10, 8, 10, 10);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout();
+    header->setSpacing(6);
+    header->addWidget(new GdTeamDot(colour, box), 0, Qt::AlignVCenter);
+    const QString name = gdText(this, team == 0 ? QStringLiteral("team_a") : QStringLiteral("team_b"));
+    const QString side = gdText(this, team == ours ? QStringLiteral("our_team") : QStringLiteral("their_team"));
+    header->addWidget(new GdLine(name + QStringLiteral(" · ") + side, 12.5, 800, tokens.ink, box), 1);
+    column->addLayout(header);
+    box->setAccessibleName(name + QStringLiteral(" · ") + side);
+    auto* seats = new QHBoxLayout();
+    seats->setSpacing(6);
+    for (const int index : {team, team + 2}) seats->addWidget(seat(index, colour, box), 1);
+    column->addLayout(seats);
+    return box;
+}
+
+QWidget* GuandanSeatFill::seat(int index, QRgb colour, QWidget* parent)
+{
+    const VeradTokens& tokens = gameTokens(this);
+    const Json who = seatEntry(inputs_.seats, index);
+    const bool open = who.is_null();
+    const bool computer = computerSeat(who);
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("gd-seat-") + QString::number(index));
+    // The two seats of a box share its width equally whatever they hold.
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* cell = new QVBoxLayout(box);
+    cell->setContentsMargins(0, 0, 0, 0);
+    cell->setSpacing(4);
+    QString label;
+    QWidget* face = nullptr;
+    if (open) {
+        label = gdText(this, QStringLiteral("seat_empty"));
+        face = new GdOpenSeatFace(nullptr);
+    } else if (computer) {
+        label = gdText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index + 1}});
+        face = new cards::DdzRobotAvatar(index);
+    } else {
+        const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
+        label = info.label;
+        face = info.avatar ? info.avatar(nullptr) : new GdOpenSeatFace(nullptr);
+    }
+    const QString team = gdText(this, (index & 1) == 0 ? QStringLiteral("team_a") : QStringLiteral("team_b"));
+    box->setAccessibleName(gdText(this, QStringLiteral("seat_n"), {{QStringLiteral("n"), index + 1}}) + QStringLiteral(", ") + team +
+                           QStringLiteral(", ") + label);
+    cell->addWidget(new GdSeatFace(face, open ? std::nullopt : std::optional<QRgb>(colour), index + 1, box), 0, Qt::AlignHCenter);
+    const bool own = index == inputs_.mySeat;
+    auto* name = new GdLine(label + (own ? QStringLiteral(" ★") : QString()), 12, 700, open ? tokens.inkMuted : tokens.ink, box, 0, Qt::AlignCenter);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    cell->addWidget(name);
+    QPointer<GuandanSeatFill> self(this);
+    if (inputs_.isHost && computer) {
+        auto* remove = new cards::DdzSeatButton(gdText(this, QStringLiteral("remove_bot")),
+                                                busy_ ? std::function<void()>() : [self, index] {
+                                                    if (self) self->send(Json{{"type", "remove_bot"}, {"seat", index}});
+                                                },
+                                                tokens.surfaceRaised, tokens.ink, box);
+        remove->setObjectName(QStringLiteral("gd-remove-bot-") + QString::number(index));
+        cell->addWidget(remove, 0, Qt::AlignHCenter);
+    } else if (inputs_.isHost && firstOpenSeat(inputs_.seats) == index) {
+        auto* add = new cards::DdzSeatButton(gdText(this, QStringLiteral("add_bot")),
+                                             busy_ ? std::function<void()>() : [self] {
+                                                 if (self) self->send(Json{{"type", "add_bot"}});
+                                             },
+                                             tokens.accentFill, 0xFFFFFFFF, box);
+        add->setObjectName(QStringLiteral("gd-add-bot"));
+        cell->addWidget(add, 0, Qt::AlignHCenter);
+    }
+    cell->addStretch(1);
+    return box;
+}
+
+void GuandanSeatFill::send(Json action)
+{
+    if (busy_) return;
+    QCoro::Task<void> running = sending(std::move(action));
+    static_cast<void>(running);
+}
+
+QCoro::Task<void> GuandanSeatFill::sending(Json action)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    busy_ = true;
+    rebuild();
+    if (feedback_) feedback_->play(GameCue::select);
+    bool accepted = false;
+    try {
+        if (inputs_.onAction) {
+            auto asking = inputs_.onAction(std::move(action));
+            accepted = co_await std::move(asking);
+        }
+    } catch (...) {
+        accepted = false;
+    }
+    if (!watch.alive()) co_return;
+    busy_ = false;
+    rebuild();
+    if (accepted) co_return;
+    if (feedback_) feedback_->play(GameCue::illegal);
+    if (clock_) {
+        auto snack = showVeradSnackBar(this, gdText(this, QStringLiteral("action_failed")), QString(), *clock_);
+        static_cast<void>(snack);
+    }
+}
+
+void registerGuandanSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock)
+{
+    panels.add(QStringLiteral("guandan"), [feedback, clock](const GamePreStartInputs& inputs, QWidget* parent) -> QWidget* {
+        return new GuandanSeatFill(inputs, feedback, clock, parent);
+    });
+}
+
+} // namespace kavo::guandan

@@ -1,0 +1,93 @@
+// One frame of the guandan joker-bomb effect over the table at 1000 × 700 and pixel ratio 2 (a 27-card
+// hand in columns, the effect at a third of its run), beside the floor: the table's cached felt image alone.
+#include "games/guandan/gd_fx.h"
+#include "games/guandan/gd_fx_layer.h"
+#include "games/guandan/gd_hand_view.h"
+#include "games/guandan/gd_table.h"
+#include "games/guandan/gd_table_controls.h"
+#include "tests/support/virtual_clock.h"
+#include "verad/verad_animation_driver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+using namespace kavo;
+using namespace kavo::guandan;
+
+const std::vector<int> kGdFxBenchHand{24, 25, 26, 78, 80, 28, 29, 82, 32, 36, 40, 44, 48, 0, 1, 54, 4, 8, 9, 12, 13, 16, 20, 52, 53, 30, 33};
+constexpr int kGdFxBenchLevel = 7;
+
+struct GdFxBenchTable {
+    kavo::test::VirtualClock clock;
+    std::unique_ptr<VeradClockAnimationDriver> driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(16));
+    GdFxController fx;
+    std::unique_ptr<GdTableLayout> layout;
+
+    GdFxBenchTable()
+    {
+        GdTableInputs inputs;
+        inputs.hand = gdHandColumns(kGdFxBenchHand, kGdFxBenchLevel, {});
+        inputs.level = kGdFxBenchLevel;
+        inputs.handBuilder = [](const GdHandLayout& layout, QWidget* parent) -> QWidget* {
+            GdHandInputs h;
+            h.layout = layout;
+            for (const auto& column : gdHandColumns(kGdFxBenchHand, kGdFxBenchLevel, {})) h.cards.insert(h.cards.end(), column.begin(), column.end());
+            h.level = kGdFxBenchLevel;
+            return new GdHandView(std::move(h), parent);
+        };
+        inputs.fx = new GdFxLayer(&fx);
+        inputs.shake = fx.shake();
+        layout = std::make_unique<GdTableLayout>(std::move(inputs));
+        layout->resize(1000, 700);
+        layout->show();
+        QCoreApplication::processEvents();
+        fx.fire(GdFx::jokerBomb, QStringLiteral("Four jokers"));
+        // A third of the run: the stars are still flying in and the rocket has started.
+        for (int t = 0; t < 450; t += 16) {
+            clock.advance(std::chrono::milliseconds(16));
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+void BM_GdFxJokerBombFrame(benchmark::State& state)
+{
+    GdFxBenchTable table;
+    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        table.layout->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["effects"] = double(table.fx.items().size());
+}
+BENCHMARK(BM_GdFxJokerBombFrame)->Unit(benchmark::kMillisecond);
+
+// The felt, painted once into an image, drawn alone.
+void BM_GdFxJokerBombFloor(benchmark::State& state)
+{
+    QImage felt(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    felt.setDevicePixelRatio(2);
+    {
+        QPainter painter(&felt);
+        paintGdFelt(painter, QSizeF(1000, 700), false);
+    }
+    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        painter.drawImage(QPointF(0, 0), felt);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_GdFxJokerBombFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
