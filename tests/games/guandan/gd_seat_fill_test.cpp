@@ -242,7 +242,7 @@ TEST_F(GuandanSeatFill, ANarrowPanelStacksTheTeams)
         const QPoint b = right->mapTo(panel, QPoint());
         if (width < gd::GuandanSeatFill::kStackBelow) EXPECT_GT(b.y(), a.y() + left->height() - 1);
         else EXPECT_GT(b.x(), a.x() + left->width() - 1);
-        for (const QString key : {QStringLiteral("gd-remove-bot-1"), QStringLiteral("gd-add-bot")}) {
+        for (const QString& key : {QStringLiteral("gd-remove-bot-1"), QStringLiteral("gd-add-bot")}) {
             auto* button = find<QAbstractButton>(key);
             ASSERT_NE(button, nullptr);
             QWidget* seat = button->parentWidget();
