@@ -187,7 +187,8 @@ TEST(LudoRules, OnAWideWindowTheVeilCoversItAllAndTheCardStaysCentredWithin620)
     test::VsComputerDriver driver;
     driver.window().resize(900, 760);
     driver.settle(50ms);
-    driver.run(showLudoRules(driver.home(), std::nullopt));
+    // The sheet stays open while the test measures it.
+    static_cast<void>(driver.run(showLudoRules(driver.home(), std::nullopt)));
     driver.settle(300ms);
     auto* sheet = driver.find<RulesSheetFrame>(QStringLiteral("rules-sheet"));
     ASSERT_NE(sheet, nullptr);
