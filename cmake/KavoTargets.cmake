@@ -39,7 +39,7 @@ add_library(kavo_warnings INTERFACE)
 target_compile_options(kavo_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 # gcc takes every file a unity batch includes for a header, and so warns about each coroutine frame that holds
 # a type of the file's own anonymous namespace; compiled alone (KAVO_UNITY=OFF) the same code is silent.
-if(KAVO_UNITY)
+if(KAVO_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(kavo_warnings INTERFACE -Wno-subobject-linkage)
 endif()
 

@@ -9,7 +9,7 @@ class QPainter;
 
 namespace kavo {
 
-struct VeradTokens;
+class VeradTokens;
 
 struct HomeAvatar final {
     HomeAvatar() = delete;

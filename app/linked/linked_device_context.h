@@ -13,7 +13,7 @@ namespace kavo {
 class ApiClient;
 class AppState;
 class ChatMessage;
-class Contact;
+struct Contact;
 class SessionLifecycle;
 namespace crypto {
 class CryptoService;

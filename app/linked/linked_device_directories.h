@@ -17,7 +17,7 @@
 
 namespace kavo {
 
-class Contact;
+struct Contact;
 class LinkedDeviceContext;
 
 class LinkedDeviceDirectories final {

@@ -22,7 +22,7 @@ class AppState;
 
 class AutoTranslatedText;
 class SocialController;
-struct VeradTokens;
+class VeradTokens;
 
 // The circle table's text of the key (Chinese for zh, Japanese for ja, English otherwise); a key the table
 // lacks goes to socialText, which answers the key itself when it lacks it too.

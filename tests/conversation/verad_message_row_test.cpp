@@ -343,7 +343,7 @@ TEST_F(RowTest, ARowRecycledForAnotherMessageEqualsANewRow)
         {recalled, {false, false, false}, {}, {}, false},
         {call(), {false, false, false}, {}, {}, false},
     };
-    const auto inputsFor = [this](const Shown& s) {
+    const auto inputsFor = [](const Shown& s) {
         MessageBubbleInputs bubble{s.message};
         bubble.position = s.position;
         bubble.replyTo = s.replyTo;

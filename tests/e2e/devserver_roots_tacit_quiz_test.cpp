@@ -70,7 +70,10 @@ TEST_F(DevServerRootsTacitQuiz, AnaAndBenPlayALiveQuizOfFiveToTheResultBothSee)
     };
     for (std::int64_t q = 0; q < 5; ++q) {
         // Each taps the first option once the question is open on the page.
-        for (const auto& [person, page] : players) {
+        // Named apart: a lambda below takes them, and clang 14 captures no structured binding.
+        for (const auto& player : players) {
+            const Person* person = player.first;
+            CommunityGameRoomPage* page = player.second;
             const QString key = QStringLiteral("tacit-option-%1-0").arg(q);
             QAbstractButton* option = nullptr;
             ASSERT_TRUE(soon([&] {
@@ -82,8 +85,11 @@ TEST_F(DevServerRootsTacitQuiz, AnaAndBenPlayALiveQuizOfFiveToTheResultBothSee)
         }
         // Both pages reveal the two answers; each asks for the next question, unless the program's reveal
         // ran out first.
-        for (const auto& [person, page] : players) {
-            const auto moved = [&, page = page] {
+        // Named apart: a lambda below takes them, and clang 14 captures no structured binding.
+        for (const auto& player : players) {
+            const Person* person = player.first;
+            CommunityGameRoomPage* page = player.second;
+            const auto moved = [&] {
                 const tacit::TacitView& view = viewOf(page)->state().view();
                 return view.finished() || view.qIndex > q;
             };

@@ -153,7 +153,7 @@ TEST_F(PinsTest, ParseRefusesWhatIsOutOfRange)
                             R"({"peer_id":"bob","message_id":"m1","revision":0,"pending_delivery":false})",
                             R"({"peer_id":"bob","revision":-1,"pending_delivery":false})",
                             R"({"peer_id":"bob","revision":1})"})
-        EXPECT_THROW(SharedMessagePin::parse(parseJson(QString::fromLatin1(bad))), FormatError) << bad;
+        EXPECT_THROW((void)SharedMessagePin::parse(parseJson(QString::fromLatin1(bad))), FormatError) << bad;
 }
 
 class PreviewsTest : public HistoryTest {};

@@ -79,7 +79,7 @@ TEST(FakeServer, RoutesOfAnOwnerThatWentAnswerNotFound)
         ++raw->answers;
         return FakeReply::json("{}");
     }, raw);
-    server.route("POST", "/items", [raw](const kavo::test::FakeRequest&) { return FakeReply::json("{}"); }, raw);
+    server.route("POST", "/items", [](const kavo::test::FakeRequest&) { return FakeReply::json("{}"); }, raw);
     server.route("POST", "/other", FakeReply::json("{}"));
     QNetworkAccessManager net;
     QUrl url = server.origin();

@@ -297,7 +297,7 @@ std::map<QString, Fixture> fixtures()
              signIn(r, true);
              receive(r, unread);
              AppState& state = r.state();
-             auto* page = new V2StatePage(state, QStringLiteral("newRequests"), [&state] {
+             auto* page = new V2StatePage(state, QStringLiteral("newRequests"), [] {
                  return new V2Empty(QStringLiteral("No contact requests yet."));
              }, true);
              fireAndForget(r.navigator()->pushPage(page, QStringLiteral("/contacts/requests")), "the state page");
@@ -326,7 +326,7 @@ std::map<QString, Fixture> fixtures()
     addGroupPageScreens(all);
     addGroupsScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
-        all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
+        all.emplace(name, Fixture{screen.size, [screen = screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();
     rows.merge(tools::translationScreens());
     rows.merge(tools::mediaScreens());
@@ -336,7 +336,7 @@ std::map<QString, Fixture> fixtures()
     rows.merge(tools::voiceScreens());
     rows.merge(tools::contactScreens());
     for (const auto& [name, screen] : rows)
-        all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
+        all.emplace(name, Fixture{screen.size, [screen = screen](KavoPrivateChatApp& r) {
                         AppState& state = r.state();
                         tools::showKitScreen(r, tools::KitScreen{screen.size, [&state, screen](QWidget& sheet) { screen.build(sheet, state); }});
                     }});

@@ -215,7 +215,7 @@ void tableScreen(QWidget& host, GameScreenFixture& fixture)
         return nullptr;
     };
     const std::vector<int> cards = flat(inputs.hand);
-    inputs.handBuilder = [&host, view, cards](const gd::GdHandLayout& layout, QWidget* parent) -> QWidget* {
+    inputs.handBuilder = [view, cards](const gd::GdHandLayout& layout, QWidget* parent) -> QWidget* {
         return handIn(*parent, view, layout, cards, {26}, 0);
     };
     inputs.flights = new gd::GdFlightController(&host);

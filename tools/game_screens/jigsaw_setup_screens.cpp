@@ -27,7 +27,7 @@ void addJigsawSetupScreens()
                      }});
     for (const auto& [name, page] : {std::pair{"jigsaw-rules-goal", 0}, std::pair{"jigsaw-rules-tools", 2},
                                      std::pair{"jigsaw-rules-coop", 3}, std::pair{"jigsaw-rules-race", 4}}) {
-        GameScreens::add(QString::fromLatin1(name), {{420, 760}, [page](QWidget& host, GameScreenFixture&) {
+        GameScreens::add(QString::fromLatin1(name), {{420, 760}, [page = page](QWidget& host, GameScreenFixture&) {
                              fireAndForget(showJigsawRules(&host), "the jigsaw rules");
                              if (auto* frame = dynamic_cast<RulesSheetFrame*>(VeradOverlayHost::of(&host)->top())) frame->turnTo(page);
                          }});

@@ -27,7 +27,7 @@ const DraughtsAiLevel& DraughtsAiLevel::of(int n) noexcept { return kLevels[std:
 
 DraughtsSearch::DraughtsSearch(DraughtsVariant variant, const DraughtsAiLevel& level, SeededRandom& random,
                                games::NowMs now)
-    : variant_(variant), level_(level), random_(random), now_(std::move(now)), gen_(DraughtsMoveGen::of(variant)),
+    : level_(level), random_(random), now_(std::move(now)), gen_(DraughtsMoveGen::of(variant)),
       evaluator_(gen_.rules()), n_(gen_.rules().size), table_(kTableEntries, games::TableReplace::always),
       history_(static_cast<std::size_t>(n_ * n_ * n_ * n_), 0)
 {

@@ -88,7 +88,6 @@ private:
     [[nodiscard]] DraughtsMove timed(DraughtsBoard& board, int colour, std::vector<DraughtsMove> moves);
     [[nodiscard]] DraughtsMove fixedDepth(DraughtsBoard& board, int colour, const std::vector<DraughtsMove>& moves);
 
-    DraughtsVariant variant_;
     const DraughtsAiLevel& level_;
     SeededRandom& random_;
     games::NowMs now_;

@@ -164,9 +164,13 @@ void LocalGoGame::apply(int point)
     hint_.reset();
     estimate_.reset();
     lastPasser_.reset();
-    if (captured && !captured->empty()) play(GameCue::stoneCapture);
-    else if (goAtariNextTo(position_, point) >= 3) play(GameCue::check);
-    else play(GameCue::place);
+    if (captured && !captured->empty()) {
+        play(GameCue::stoneCapture);
+    } else if (goAtariNextTo(position_, point) >= 3) {
+        play(GameCue::check);
+    } else {
+        play(GameCue::place);
+    }
     emit changed();
 }
 

@@ -165,7 +165,9 @@ std::vector<LudoLaidPiece> LudoPiecesPainter::layout(const LudoGeometry& geometr
         std::vector<int> keys;
     };
     std::vector<Group> groups;
-    for (const auto& [key, spot] : spots) {
+    for (const auto& entry : spots) {
+        const int key = entry.first;
+        const auto& spot = entry.second;
         if (skip.count(key) != 0) continue;
         auto found = std::find_if(groups.begin(), groups.end(),
                                   [&spot](const Group& g) { return g.row == spot.row && g.col == spot.col; });

@@ -14,7 +14,7 @@
 namespace kavo {
 
 class VeradAnimation;
-struct VeradTokens;
+class VeradTokens;
 
 // Where the moves of a strip begin: the number of the first full move, and whether the game began with
 // the second player to move (its first move then reads "n…").

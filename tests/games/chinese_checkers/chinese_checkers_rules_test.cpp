@@ -265,8 +265,8 @@ TEST(CcRulesTest, SeatCountsAndArgumentsAreChecked)
     }
     EXPECT_THROW(CcGame(3, {false, true}, 0), ArgumentError);
     EXPECT_THROW(CcGame(2, {false, true}, 2), ArgumentError);
-    EXPECT_THROW(CcGame::arranged(2, {false, true}, 0, {{144}, {144}}), ArgumentError);
-    EXPECT_THROW(CcGame::arranged(2, {false, true}, 0, {{0}, {}}), ArgumentError);
+    EXPECT_THROW((void)CcGame::arranged(2, {false, true}, 0, {{144}, {144}}), ArgumentError);
+    EXPECT_THROW((void)CcGame::arranged(2, {false, true}, 0, {{0}, {}}), ArgumentError);
 }
 
 } // namespace

@@ -302,7 +302,7 @@ namespace {
 
 TEST_F(RiichiTable, AChipTooBigForItsSlotIsDrawnScaledDown)
 {
-    const auto chipOf = [this](QSize size) {
+    const auto chipOf = [](QSize size) {
         auto* chip = new QWidget;
         chip->setFixedSize(size);
         chip->setAutoFillBackground(true);
