@@ -85,8 +85,7 @@ public:
         const BubbleDecoration d = style_->decorationFor(VeradThemeScope::tokensOf(this), outgoing_, border(), radii_);
         if (d.gradient || qAlpha(d.fill) != 255) return std::nullopt;
         const double inset = d.border ? d.borderWidth : 0;
-        if (!veradRoundedPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radii_).contains(QRectF(area)))
-            return std::nullopt;
+        if (!inside(area, inset)) return std::nullopt;
         return d.fill;
     }
 
@@ -98,10 +97,34 @@ protected:
     }
 
 private:
+    // Whether area lies within the rounded shape inset by inset; asked at every paint of the text on it,
+    // so the latest answer is kept with what it was found for.
+    [[nodiscard]] bool inside(const QRect& area, double inset) const
+    {
+        const Inside asked{area, size(), radii_, inset, false};
+        if (!inside_ || !inside_->sameQuestion(asked)) {
+            inside_ = asked;
+            inside_->answer = veradRoundedPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radii_).contains(QRectF(area));
+        }
+        return inside_->answer;
+    }
+    struct Inside {
+        QRect area;
+        QSize size;
+        VeradCornerRadii radii;
+        double inset = 0;
+        bool answer = false;
+        [[nodiscard]] bool sameQuestion(const Inside& o) const
+        {
+            return area == o.area && size == o.size && radii == o.radii && inset == o.inset;
+        }
+    };
+
     const BubbleStyle* style_;
     bool outgoing_;
     VeradCornerRadii radii_;
     bool failed_;
+    mutable std::optional<Inside> inside_;
 };
 
 // A text in the bubble's text colour, kept on theme changes. Wrapped, it asks for its unwrapped width, so

@@ -1,8 +1,9 @@
 // Plain text broken into lines the way a word-wrapped label left-aligned and centred vertically breaks it,
 // kept so that measuring and painting it again shape nothing anew: a label asked for its height, then
-// painted at every scroll step, would lay the same text out each time. The sizes of the latest line widths
-// are kept, so a width measured again lays nothing out; a width the unwrapped line still fits is measured
-// from the line's end alone.
+// painted at every scroll step, would lay the same text out each time. The text is shaped once: its one
+// layout stays open and every width breaks the same shaped glyphs into lines again (starting a layout
+// anew would shape the text again). The sizes of the latest line widths are kept, so a width measured
+// again breaks nothing; measuring other widths leaves the painted lines as they are.
 #pragma once
 
 #include <QFont>
@@ -40,7 +41,7 @@ public:
     // Changes whenever the lines do.
     [[nodiscard]] int revision() const { return revision_; }
     // The size the lines would have at the line width, from the sizes kept of this text or by breaking
-    // its lines for that width.
+    // its lines for that width; the lines laid out stay the ones painted.
     [[nodiscard]] QSizeF sizeAt(const QString& text, const QFont& font, qreal lineWidth);
     // The widest line's advance, trailing spaces included, when the text is not wrapped: what the font's
     // metrics give as the horizontal advance of the widest of its lines.
@@ -52,22 +53,24 @@ public:
     void draw(QPainter& painter, const QRectF& rect) const;
 
 private:
+    [[nodiscard]] bool holds(const QString& text, const QFont& font) const { return layout_ && text_ == text && font_ == font; }
     void prepare(const QString& text, const QFont& font);
     void breakLines(qreal lineWidth);
-    [[nodiscard]] QSizeF breakInto(QTextLayout& layout, qreal lineWidth) const;
-    // The size at the width when the kept unwrapped line stays whole there, found by laying out only the
-    // line's end, where a break could fall; none when that cannot be told so.
-    [[nodiscard]] std::optional<QSizeF> wholeAt(qreal lineWidth) const;
-    // The size of this text's lines at the width, laid out apart from the kept ones.
-    [[nodiscard]] QSizeF measureApart(qreal lineWidth) const;
+    // Breaks the shaped text into lines of the width, unless they are already, and gives their size.
+    QSizeF breakAt(qreal lineWidth) const;
+    // The lines of the width laid out are the painted ones again.
+    void restore() const;
     void keep(qreal lineWidth, QSizeF size);
 
     QString text_;
     QFont font_;
-    qreal lineWidth_ = -1;
+    qreal lineWidth_ = -1; // of the painted lines
     int revision_ = 0;
     QSizeF size_;
-    std::unique_ptr<QTextLayout> layout_;
+    std::unique_ptr<QTextLayout> layout_; // open from its text's shaping on
+    mutable qreal brokenAt_ = -1;         // the width its lines have now
+    mutable QSizeF brokenSize_;
+    std::optional<int> unwrappedAdvance_;
     std::vector<std::pair<qreal, QSizeF>> sizes_; // of this text at the latest line widths
 };
 

@@ -4,19 +4,26 @@
 // with a painting delegate, over the same steps in the same run. Aim: at least a third of the floor's rate.
 // TranscriptScrollMessageRows: the same scroll over real message rows: text bubbles of random lengths in
 // runs of either side, day dividers, meta lines and a quote in every tenth; the same aim beside the floor.
+// TranscriptScrollBubblesFloor: what the message rows cannot do without, in a plain QListView over the same
+// messages: each text shaped once into lines at its bubble's width and drawn at each paint, on the bubble
+// the rows draw (its style, run radii and shadows), with the rows' run spacing; no widgets, no meta lines,
+// dividers or quotes. The rows' rate is printed beside this floor too.
 // Between steps both deliver what was posted (layout requests, deferred deletes), as the event loop does
 // between two scroll events of the app; a queue left to grow over ten thousand rows makes every new post
 // scan it, a cost the app never has. The window's paint requests are held: the step's render paints.
 #include <benchmark/benchmark.h>
 
+#include "appearance/bubble_style.h"
 #include "base/clock.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/message_bubble.h"
+#include "conversation/message_run.h"
 #include "conversation/verad_message_row.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
 #include "scratch_folder.h"
 #include "session/app_state.h"
+#include "verad/verad_tokens.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -25,6 +32,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -166,8 +174,8 @@ void TranscriptScrollListViewFloor(benchmark::State& state)
 }
 
 // The transcript over the rows the builder makes for the keys (index 0 the newest), scrolled newest to
-// oldest once per iteration; the rate printed beside the floor's.
-void scrollTranscript(benchmark::State& state, const char* name, const QStringList& keys, const ChatTranscriptView::RowBuilder& builder)
+// oldest once per iteration; the rate printed beside the floor's and given back.
+double scrollTranscript(benchmark::State& state, const char* name, const QStringList& keys, const ChatTranscriptView::RowBuilder& builder)
 {
     ScrollRun last;
     for (auto _ : state) {
@@ -188,6 +196,7 @@ void scrollTranscript(benchmark::State& state, const char* name, const QStringLi
     state.counters["aim_rows_per_s"] = floorRate / 3;
     std::printf("%s %.0f rows/s beside the floor's %.0f (aim at least %.0f); slowest step %.2f ms\n", name, rate, floorRate,
                 floorRate / 3, last.slowestMs);
+    return rate;
 }
 
 void TranscriptScroll(benchmark::State& state)
@@ -232,21 +241,133 @@ std::vector<ChatMessage> transcript()
     return messages;
 }
 
+// The app state the message rows are built with.
+struct RowsApp {
+    bench::ScratchFolder folder;
+    std::unique_ptr<AppState> app;
+    RowsApp()
+    {
+        AppStateServices services;
+        services.secureStorage = std::make_shared<MemorySecretStore>();
+        const QString file = folder.filePath(QStringLiteral("p.json"));
+        services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
+        app = std::make_unique<AppState>(std::move(services), systemClock());
+        app->lock().known = true;
+        app->session().token = QStringLiteral("token");
+    }
+};
+
+// One message's bubble as the floor draws it: its text's lines shaped once, at the bubble's text width.
+struct PaintedBubble {
+    std::unique_ptr<QTextLayout> lines;
+    QSizeF text;
+    VeradRunPosition position;
+    int spacing = 0;
+};
+
+class BubbleModel final : public QAbstractListModel {
+public:
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kRows; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+};
+
+class BubbleDelegate final : public QStyledItemDelegate {
+public:
+    BubbleDelegate(const AppState& app, const std::vector<ChatMessage>& messages) : app_(app), messages_(messages), bubbles_(messages.size()) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const ChatMessage& m = message(index);
+        const PaintedBubble& b = bubble(index);
+        const QSizeF size = b.text + QSizeF(26, 18);
+        const double x = m.fromMe ? option.rect.right() + 1 - 12 - size.width() : option.rect.left() + 12;
+        const QRectF box(x, option.rect.top() + b.spacing, size.width(), size.height());
+        const BubbleStyle& style = bubbleStyleFor(app_, nullptr, m.peerId, m.fromMe);
+        const VeradTokens& tokens = VeradTokens::of(VeradBrightness::light);
+        style.decorationFor(tokens, m.fromMe, std::nullopt, veradBubbleRadius(m.fromMe, b.position)).paint(*painter, box);
+        painter->setPen(QColor::fromRgba(style.textFor(tokens)));
+        b.lines->draw(painter, box.topLeft() + QPointF(13, 9));
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const PaintedBubble& b = bubble(index);
+        return {360, b.spacing + int(std::ceil(b.text.height())) + 18};
+    }
+
+private:
+    [[nodiscard]] const ChatMessage& message(const QModelIndex& index) const { return messages_[std::size_t(kRows - 1 - index.row())]; }
+    const PaintedBubble& bubble(const QModelIndex& index) const
+    {
+        const std::size_t at = std::size_t(kRows - 1 - index.row());
+        PaintedBubble& b = bubbles_[at];
+        if (b.lines) return b;
+        const ChatMessage* previous = at > 0 ? &messages_[at - 1] : nullptr;
+        const ChatMessage* next = at + 1 < messages_.size() ? &messages_[at + 1] : nullptr;
+        b.position = veradRunPosition(messages_[at], next, previous);
+        b.spacing = b.position.startsDay ? 0 : b.position.joinsPrevious ? 3 : 12;
+        QFont font;
+        font.setPixelSize(16);
+        b.lines = std::make_unique<QTextLayout>(messages_[at].body(), font);
+        b.lines->setCacheEnabled(true);
+        const double width = VeradConversation::bubbleWidthFor(360, 1.0) - 26;
+        const QFontMetricsF metrics(font);
+        double height = 0;
+        double widest = 0;
+        b.lines->beginLayout();
+        for (QTextLine line = b.lines->createLine(); line.isValid(); line = b.lines->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height));
+            height = std::ceil(height + line.height());
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        b.lines->endLayout();
+        b.text = QSizeF(std::ceil(widest), height);
+        return b;
+    }
+
+    const AppState& app_;
+    const std::vector<ChatMessage>& messages_;
+    mutable std::vector<PaintedBubble> bubbles_;
+};
+
+double bubblesFloorRate = 0;
+
+void TranscriptScrollBubblesFloor(benchmark::State& state)
+{
+    RowsApp rows;
+    const std::vector<ChatMessage> messages = transcript();
+    BubbleModel model;
+    BubbleDelegate delegate(*rows.app, messages);
+    ScrollRun last;
+    for (auto _ : state) {
+        QListView list;
+        list.setModel(&model);
+        list.setItemDelegate(&delegate);
+        list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list.setUniformItemSizes(false);
+        list.resize(360, kViewport);
+        HoldPaintRequests hold;
+        list.installEventFilter(&hold);
+        list.show();
+        QApplication::processEvents();
+        QScrollBar* bar = list.verticalScrollBar();
+        last = scrollAll(*list.viewport(), [bar] { return double(bar->maximum()); },
+                         [bar](double offset) { bar->setValue(static_cast<int>(offset)); });
+    }
+    bubblesFloorRate = kRows / last.seconds;
+    state.counters["rows_per_s"] = bubblesFloorRate;
+    state.counters["slowest_step_ms"] = last.slowestMs;
+}
+
 void TranscriptScrollMessageRows(benchmark::State& state)
 {
-    bench::ScratchFolder folder;
-    AppStateServices services;
-    services.secureStorage = std::make_shared<MemorySecretStore>();
-    const QString file = folder.filePath(QStringLiteral("p.json"));
-    services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
-    AppState app(std::move(services), systemClock());
-    app.lock().known = true;
-    app.session().token = QStringLiteral("token");
+    RowsApp rows;
+    AppState& app = *rows.app;
     const std::vector<ChatMessage> messages = transcript();
     QStringList keys;
     for (int i = kRows - 1; i >= 0; --i) keys << messages[std::size_t(i)].id;
     // Index 0 is the newest; a recycled row shows its new message in place.
-    scrollTranscript(state, "TranscriptScrollMessageRows", keys, [&messages, &app](int index, QWidget* recycled) -> QWidget* {
+    const double rate = scrollTranscript(state, "TranscriptScrollMessageRows", keys, [&messages, &app](int index, QWidget* recycled) -> QWidget* {
         const std::size_t at = std::size_t(kRows - 1 - index);
         const ChatMessage& m = messages[at];
         const ChatMessage* previous = at > 0 ? &messages[at - 1] : nullptr;
@@ -259,12 +380,17 @@ void TranscriptScrollMessageRows(benchmark::State& state)
         row.onSwipeReply = [] {};
         return VeradMessageRow::recycle(app, recycled, std::move(row), std::move(bubble));
     });
+    if (bubblesFloorRate > 0) {
+        state.counters["bubbles_floor_rows_per_s"] = bubblesFloorRate;
+        std::printf("TranscriptScrollMessageRows %.0f rows/s beside the bubbles' floor's %.0f\n", rate, bubblesFloorRate);
+    }
 }
 
 } // namespace
 
 BENCHMARK(TranscriptScrollListViewFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TranscriptScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TranscriptScrollBubblesFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TranscriptScrollMessageRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -400,6 +400,80 @@ TEST_F(RowTest, ARowRecycledForAnotherMessageEqualsANewRow)
     }
 }
 
+// Whatever way the row measures its text, the text's size hints, its height at the width the row gives
+// it and its painted lines are those of a plain word-wrapped label with the same text and font, also when
+// the row is measured again at other widths after it painted.
+TEST_F(RowTest, ARowsTextMeasuresAndBreaksAsAPlainLabel)
+{
+    const std::vector<std::pair<const char*, QString>> texts = {
+        {"short", QStringLiteral("ok")},
+        {"long", QStringLiteral("the cabin map train station nine snacks weekend rain jacket tent poles lake bring meet early late "
+                                "sure thanks great the cabin map train station nine snacks weekend rain jacket")},
+        {"oneLongWord", QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitänsmützenabzeichenhalter")},
+        {"rightToLeft", QStringLiteral("שלום, נתראה בתחנה בתשע עם החטיפים ועם מוטות האוהל")},
+        {"emoji", QStringLiteral("🎉🎉 party at nine 🌧️🏕️ bring the tent 👍🏽 and the 👨‍👩‍👧 snacks")},
+        {"mixedScripts", QStringLiteral("周末 下雨 带上 夹克 Привет, как дела? see you at nine שלום ok")},
+        {"lineFeeds", QStringLiteral("first line\nsecond line that goes on for a while\n\nafter a gap")},
+    };
+    QWidget window;
+    window.resize(700, 900);
+    showExposed(window);
+    int n = 0;
+    for (const auto& [name, body] : texts) {
+        for (const int width : {240, 360, 600}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(width));
+            ChatMessage m = message(QStringLiteral("t%1").arg(n++), n % 2 == 0);
+            m.setBody(body);
+            VeradMessageRowInputs inputs(m);
+            VeradMessageRow* r = row(std::move(inputs), &window);
+            r->setGeometry(0, 0, width, r->heightForWidth(width));
+            r->show();
+            QCoreApplication::sendPostedEvents();
+            auto* text = r->findChild<QLabel*>(QStringLiteral("message-text-") + m.id);
+            ASSERT_NE(text, nullptr);
+            // The plain label over the colour the text stands on in the row.
+            QWidget host;
+            host.setAutoFillBackground(true);
+            QLabel plain(body, &host);
+            plain.setTextFormat(Qt::PlainText);
+            plain.setWordWrap(true);
+            plain.setFont(text->font());
+            plain.setPalette(text->palette());
+            plain.setForegroundRole(text->foregroundRole());
+            const auto hints = [&] {
+                int widest = 0;
+                for (const QString& line : body.split(QLatin1Char('\n'))) widest = std::max(widest, plain.fontMetrics().horizontalAdvance(line));
+                EXPECT_EQ(text->minimumSizeHint(), plain.minimumSizeHint());
+                // As wide as the widest unwrapped line, as tall as the unwrapped lines.
+                EXPECT_EQ(text->sizeHint(), QSize(widest + 1, plain.heightForWidth(100'000)));
+                EXPECT_EQ(text->height(), plain.heightForWidth(text->width()));
+                for (const int other : {60, 150, 246, 400})
+                    EXPECT_EQ(text->heightForWidth(other), plain.heightForWidth(other)) << "at " << other;
+            };
+            const auto paintsAsThePlainLabel = [&] {
+                const QImage shown = r->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+                const QRect area(text->mapTo(r, QPoint(0, 0)), text->size());
+                QPalette ground = host.palette();
+                ground.setColor(QPalette::Window, shown.pixelColor(area.left() - 6, area.center().y()));
+                host.setPalette(ground);
+                host.resize(area.size());
+                plain.resize(area.size());
+                (void)host.grab();
+                return shown.copy(area) == host.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            };
+            hints();
+            const int rowHeight = r->heightForWidth(width);
+            const QSize rowHint = r->sizeHint();
+            EXPECT_TRUE(paintsAsThePlainLabel());
+            hints();
+            EXPECT_EQ(r->heightForWidth(width), rowHeight);
+            EXPECT_EQ(r->sizeHint(), rowHint);
+            EXPECT_TRUE(paintsAsThePlainLabel()) << "painted again after other widths";
+            delete r;
+        }
+    }
+}
+
 TEST_F(RowTest, RecycledRowsOfATranscriptTakeTheFocusOldestToNewest)
 {
     std::vector<ChatMessage> messages;

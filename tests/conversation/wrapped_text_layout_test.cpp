@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Near the width of its unwrapped line a text breaks only where a glyph's overhang reaches past the
-// width: measured from the kept line and its end, the sizes are the toolkit's, and the line nearly as
-// wide as the width is measured without laying the whole text out again.
+// width: broken again from the glyphs shaped once, the sizes are the toolkit's, and measuring other
+// widths leaves the painted lines as they are.
 TEST(WrappedTextLayout, WidthsAroundTheUnwrappedLineMeasureAsTheToolkit)
 {
     const QStringList texts{QStringLiteral("the cabin map train station nine snacks"), QStringLiteral("sure, see you at the staff"),
