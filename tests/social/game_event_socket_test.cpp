@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+namespace kavo {
+// The adapter by its name in gtest's messages.
+inline void PrintTo(const GameEventAdapter& adapter, std::ostream* out) { *out << adapter.name.toStdString(); }
+} // namespace kavo
+
 namespace kavo::test {
 namespace {
 
