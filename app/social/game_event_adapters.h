@@ -38,6 +38,8 @@ struct GameEventSignalWait {
     bool settled = false;
     std::exception_ptr error;
     std::coroutine_handle<> waiter;
+    // The clock still keeps the opening's limit timer (see GameEventLimitHold).
+    bool limitHeld = false;
 
     void settle(std::exception_ptr failure = nullptr)
     {
@@ -54,6 +56,23 @@ struct GameEventSignalAwaiter {
     void await_suspend(std::coroutine_handle<> handle) { wait->waiter = handle; }
     void await_resume() const noexcept {}
 };
+
+// Lives in the callback of an opening's limit timer only, so it goes when the clock drops the timer: when it
+// fired, or when the clock itself went. An opening that completes with its limit no longer held has outlived
+// the clock (and its owner), and hands out no socket that would use it.
+struct GameEventLimitHold {
+    std::weak_ptr<GameEventSignalWait> wait;
+    explicit GameEventLimitHold(const std::shared_ptr<GameEventSignalWait>& of) : wait(of) { of->limitHeld = true; }
+    GameEventLimitHold(const GameEventLimitHold&) = delete;
+    GameEventLimitHold& operator=(const GameEventLimitHold&) = delete;
+    ~GameEventLimitHold()
+    {
+        if (const auto held = wait.lock()) held->limitHeld = false;
+    }
+};
+
+// The failure of an opening that completed after its clock went.
+inline constexpr char kGameEventClockGone[] = "Game connection outlived its clock";
 
 } // namespace detail
 } // namespace kavo

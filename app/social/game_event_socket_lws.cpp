@@ -363,7 +363,7 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectLwsGameEvents(QUrl url, QSt
     auto socket = std::make_unique<LwsGameEventSocket>(link, std::move(face), clock);
     // Left to fire for nothing once settled; the abort ends the service thread, so no connection can
     // complete after the limit.
-    clock.schedule(gameEventConnectLimit, [opening, link] {
+    clock.schedule(gameEventConnectLimit, [opening, link, hold = std::make_shared<detail::GameEventLimitHold>(opening)] {
         if (opening->settled) return;
         opening->settle(std::make_exception_ptr(TimeoutError("Game connection timed out")));
         link->abort();
@@ -371,6 +371,7 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectLwsGameEvents(QUrl url, QSt
     detail::GameEventSignalAwaiter opened{opening};
     co_await opened;
     if (opening->error) std::rethrow_exception(opening->error);
+    if (!opening->limitHeld) throw SocketError(detail::kGameEventClockGone);
     co_return std::unique_ptr<GameEventSocket>(std::move(socket));
 }
 

@@ -116,7 +116,7 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectQtGameEvents(QUrl url, QStr
         wait->settle(std::make_exception_ptr(SocketError(raw->errorString().toStdString())));
     }, Qt::QueuedConnection);
     // Left to fire for nothing once settled, as in close().
-    clock.schedule(gameEventConnectLimit, [wait, raw] {
+    clock.schedule(gameEventConnectLimit, [wait, raw, hold = std::make_shared<detail::GameEventLimitHold>(wait)] {
         if (wait->settled) return;
         // Settled first, so the abort's own signals change nothing.
         wait->settle(std::make_exception_ptr(TimeoutError("Game connection timed out")));
@@ -126,6 +126,7 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectQtGameEvents(QUrl url, QStr
     SignalAwaiter opened{wait};
     co_await opened;
     if (wait->error) std::rethrow_exception(wait->error);
+    if (!wait->limitHeld) throw SocketError(detail::kGameEventClockGone);
     co_return std::unique_ptr<GameEventSocket>(std::move(socket));
 }
 

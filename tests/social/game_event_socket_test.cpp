@@ -6,6 +6,7 @@
 #include "social/game_event_socket.h"
 #include "social/game_event_watch.h"
 #include "tests/social/social_fixture.h"
+#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,19 @@ TEST_P(GameEventAdapterTest, AServerThatGoesWithoutACloseEndsTheStreamAndRefuses
     ASSERT_TRUE(pumpUntil([&] { return ends > 0; }));
     EXPECT_THROW(socket->send(QStringLiteral("ping")), SocketError);
     runSync(socket->close());
+}
+
+TEST_P(GameEventAdapterTest, AnOpeningThatCompletesAfterItsClockIsGoneHandsOutNoSocket)
+{
+    // The clock's owner (a session's state, say) goes while the handshake is under way: a socket that
+    // arrived now would schedule its close on a clock that is no more.
+    server.socketRoute(eventsPath);
+    auto ownClock = std::make_unique<VirtualClock>();
+    auto opening = startTask(GetParam().connect(eventsUrl(), QStringLiteral("tok-u1"), *ownClock));
+    ownClock.reset();
+    ASSERT_TRUE(pumpUntil([&] { return opening->done; }));
+    EXPECT_EQ(opening->failure.substr(0, 13), "SocketError: ");
+    ASSERT_TRUE(pumpUntil([&] { return !server.sockets().empty() && !server.sockets().front()->isOpen(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAdapter, GameEventAdapterTest, ::testing::ValuesIn(gameEventAdapters()),
