@@ -114,7 +114,7 @@ struct LwsLink {
     }
 };
 
-int appendHeaders(LwsLink& link, lws* wsi, void* in, std::size_t len)
+int lwsAppendHeaders(LwsLink& link, lws* wsi, void* in, std::size_t len)
 {
     auto** at = static_cast<unsigned char**>(in);
     unsigned char* const end = *at + len;
@@ -126,7 +126,7 @@ int appendHeaders(LwsLink& link, lws* wsi, void* in, std::size_t len)
     return 0;
 }
 
-int receive(LwsLink& link, lws* wsi, const void* in, std::size_t len)
+int lwsReceive(LwsLink& link, lws* wsi, const void* in, std::size_t len)
 {
     if (!link.assembling) {
         link.assembling = true;
@@ -149,7 +149,7 @@ int receive(LwsLink& link, lws* wsi, const void* in, std::size_t len)
     return 0;
 }
 
-int writeNext(LwsLink& link, lws* wsi)
+int lwsWriteNext(LwsLink& link, lws* wsi)
 {
     QByteArray text;
     bool more = false;
@@ -181,7 +181,7 @@ int lwsCallback(lws* wsi, lws_callback_reasons reason, void*, void* in, std::siz
     if (!link) return 0;
     switch (reason) {
     case LWS_CALLBACK_CLIENT_APPEND_HANDSHAKE_HEADER:
-        return appendHeaders(*link, wsi, in, len);
+        return lwsAppendHeaders(*link, wsi, in, len);
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
         link->established = true;
         link->post([](LwsFace& face) { face.established(); });
@@ -191,9 +191,9 @@ int lwsCallback(lws* wsi, lws_callback_reasons reason, void*, void* in, std::siz
                            : std::string("Game connection failed"));
         break;
     case LWS_CALLBACK_CLIENT_RECEIVE:
-        return receive(*link, wsi, in, len);
+        return lwsReceive(*link, wsi, in, len);
     case LWS_CALLBACK_CLIENT_WRITEABLE:
-        return writeNext(*link, wsi);
+        return lwsWriteNext(*link, wsi);
     case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
         if (link->wsi && link->established) {
             const std::lock_guard lock(link->mutex);
@@ -212,16 +212,14 @@ int lwsCallback(lws* wsi, lws_callback_reasons reason, void*, void* in, std::siz
     return 0;
 }
 
-void logLine(int, const char* line)
+void lwsLogLine(int, const char* line)
 {
     qDebug("libwebsockets: %s", QByteArray(line).trimmed().constData());
 }
 
 // The service thread: one context, one connection, then the context goes.
-void serve(std::shared_ptr<LwsLink> link)
+void lwsServe(std::shared_ptr<LwsLink> link)
 {
-    // Only errors, and through Qt's log: its notices would fill the console at every opening.
-    lws_set_log_level(LLL_ERR, logLine);
     const lws_protocols protocols[] = {
         {kLwsProtocolName, lwsCallback, 0, kLwsReceiveChunk, 0, nullptr, 0},
         {nullptr, nullptr, 0, 0, 0, nullptr, 0},
@@ -256,7 +254,9 @@ void serve(std::shared_ptr<LwsLink> link)
         connect.local_protocol_name = kLwsProtocolName;
         connect.pwsi = &link->wsi;
         if (!lws_client_connect_via_info(&connect)) link->end(true, "Game connection failed");
-        while (!link->stop && !link->ended) lws_service(context, 0);
+        while (!link->stop && !link->ended) {
+            if (lws_service(context, 0) < 0) break;
+        }
     }
     {
         const std::lock_guard lock(link->mutex);
@@ -273,7 +273,7 @@ public:
     {
         link_->face = face_;
         link_->inbox = inbox_.get();
-        service_ = std::thread(serve, link_);
+        service_ = std::thread(lwsServe, link_);
     }
 
     ~LwsGameEventSocket() override
@@ -331,7 +331,7 @@ private:
     std::thread service_;
 };
 
-bool fitsInAHeader(const QString& value)
+bool lwsHeaderValue(const QString& value)
 {
     return std::none_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
@@ -341,7 +341,10 @@ bool fitsInAHeader(const QString& value)
 QCoro::Task<std::unique_ptr<GameEventSocket>> connectLwsGameEvents(QUrl url, QString token, Clock& clock)
 {
     if (!url.isValid() || url.host().isEmpty()) throw SocketError("Game connection has no host");
-    if (!fitsInAHeader(token)) throw SocketError("Game connection token is not a header value");
+    if (!lwsHeaderValue(token)) throw SocketError("Game connection token is not a header value");
+    // Only errors, and through Qt's log: its notices would fill the console at every opening. Set here, on
+    // the interface thread, since the setting is the library's own for the whole process.
+    lws_set_log_level(LLL_ERR, lwsLogLine);
     auto link = std::make_shared<LwsLink>();
     link->tls = url.scheme() == u"wss";
     link->address = url.host().toStdString();
