@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +29,8 @@ namespace kavo {
 namespace {
 
 constexpr std::chrono::seconds kLwsCloseLimit{5};
+// How long a socket that goes waits for its service thread before leaving it to end alone.
+constexpr std::chrono::milliseconds kLwsJoinLimit{250};
 constexpr char kLwsProtocolName[] = "kavo-game-events";
 // Frames arrive in pieces of at most this many bytes; a message is put together from them.
 constexpr std::size_t kLwsReceiveChunk = 4096;
@@ -75,6 +78,8 @@ struct LwsLink {
     std::deque<QByteArray> outgoing;
     bool closeWanted = false;
     std::atomic<bool> stop{false};
+    // Kept by the service thread to its last step.
+    std::promise<void> finished;
 
     // The service thread's own.
     lws* wsi = nullptr;
@@ -235,6 +240,7 @@ void lwsServe(std::shared_ptr<LwsLink> link)
     lws_context* context = lws_create_context(&info);
     if (!context) {
         link->end(true, "Game connection could not start");
+        link->finished.set_value();
         return;
     }
     {
@@ -264,6 +270,7 @@ void lwsServe(std::shared_ptr<LwsLink> link)
     }
     lws_context_destroy(context);
     link->end(true, "Game connection closed");
+    link->finished.set_value();
 }
 
 class LwsGameEventSocket final : public GameEventSocket {
@@ -273,6 +280,7 @@ public:
     {
         link_->face = face_;
         link_->inbox = inbox_.get();
+        finished_ = link_->finished.get_future();
         service_ = std::thread(lwsServe, link_);
     }
 
@@ -283,9 +291,10 @@ public:
             link_->inbox = nullptr;
         }
         link_->abort();
-        // Not joined: a thread still resolving the host would hold the interface thread. It keeps the link
-        // and ends with its context.
-        service_.detach();
+        // A woken thread ends at once; one still resolving the host would hold the interface thread, so it
+        // is left to end by itself (it keeps the link and ends with its context).
+        if (finished_.wait_for(kLwsJoinLimit) == std::future_status::ready) service_.join();
+        else service_.detach();
         // Deleted on a later turn: this may run inside one of the inbox's own events.
         inbox_.release()->deleteLater();
     }
@@ -328,6 +337,7 @@ private:
     std::shared_ptr<LwsFace> face_;
     std::unique_ptr<QObject> inbox_;
     Clock& clock_;
+    std::future<void> finished_;
     std::thread service_;
 };
 
