@@ -1,8 +1,10 @@
-// The document reader's page: what it shows for each kind of file, the PDF pages rendered only where they
-// are seen (never a tile over 16 megapixels, coarser when a tile cannot be made), the read-once expiry on
-// the virtual clock (also behind the open dialog), and opening elsewhere with its confirmation.
+// The document reader's page, over each PDF adapter of the build: what it shows for each kind of file, the
+// PDF pages as the file draws them and rendered only where they are seen (never a tile over 16 megapixels,
+// coarser when a tile cannot be made), the read-once expiry on the virtual clock (also behind the open
+// dialog), and opening elsewhere with its confirmation.
 #include "media/reader/document_preview.h"
 #include "media/reader/pdf_page_view.h"
+#include "media/reader/pdf_pages.h"
 #include "media/reader/pdf_tiles.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
@@ -25,6 +27,11 @@
 
 #include <gtest/gtest.h>
 
+namespace kavo {
+// The adapter by its name in gtest's messages.
+inline void PrintTo(const PdfPagesAdapter& adapter, std::ostream* out) { *out << adapter.name.toStdString(); }
+} // namespace kavo
+
 namespace kavo::test {
 namespace {
 
@@ -38,7 +45,7 @@ public:
     QList<QUrl> asked;
 };
 
-class DocumentPreviewTest : public ::testing::Test {
+class DocumentPreviewTest : public ::testing::TestWithParam<PdfPagesAdapter> {
 protected:
     DocumentPreviewTest()
     {
@@ -99,7 +106,7 @@ protected:
         services.deadlineFor = [this](const QString&) { return deadline; };
         services.mediaInvalidated = [this](const QString&) { return invalidated; };
         if (withShare) services.share = [this](const ChatMessage& m) { shared << m.id; };
-        services.pdfPages = pdfPages;
+        services.openPdfPages = pdfPages ? GetParam().open : PdfPagesOpener();
         preview = new DocumentPreview(*state, std::move(message), std::move(name), path, services);
         fireAndForget(navigator->pushPage(preview, QStringLiteral("document-preview"), {.instant = true}), "the reader");
         static_cast<QWidget*>(navigator.get())->show();
@@ -135,7 +142,7 @@ protected:
     QStringList shared;
 };
 
-TEST_F(DocumentPreviewTest, ShowsEachKindOfDocumentAsItsContent)
+TEST_P(DocumentPreviewTest, ShowsEachKindOfDocumentAsItsContent)
 {
     const QString docx = write(QStringLiteral("minutes.docx"), docx::wordDocument(docx::documentXml({QStringLiteral("First"), QStringLiteral("Second")})));
     DocumentPreview& word = open(document(QStringLiteral("Minutes.DOCX")), docx);
@@ -180,6 +187,34 @@ TEST_F(DocumentPreviewTest, ShowsEachKindOfDocumentAsItsContent)
     EXPECT_TRUE(navigator->findChild<QLabel*>(QStringLiteral("document-unavailable"))->isVisibleTo(navigator.get()));
 }
 
+TEST_P(DocumentPreviewTest, ThePagesShowWhatTheFileDrawsInTheClipAsked)
+{
+    // The file fills the top-left quarter of its page (306 x 396 points) dark blue.
+    const std::shared_ptr<PdfPages> pages = GetParam().open(writePdf(QStringLiteral("q.pdf"), {612, 792}, 2));
+    ASSERT_EQ(pages->pageSizes().size(), 2u);
+    EXPECT_NEAR(pages->pageSizes()[1].width(), 612, 0.5);
+    EXPECT_NEAR(pages->pageSizes()[1].height(), 792, 0.5);
+    const auto blue = [](const QImage& image, QPoint at) { return qBlue(image.pixel(at)) > 100 && qRed(image.pixel(at)) < 60; };
+    // Paper: Poppler paints it white, Qt PDF leaves it clear (the view puts white under every page).
+    const auto white = [](const QImage& image, QPoint at) {
+        return qAlpha(image.pixel(at)) == 0 || qGray(image.pixel(at)) > 240;
+    };
+
+    const QImage whole = pages->render(1, QSize(612, 792), QRect(0, 0, 612, 792));
+    ASSERT_EQ(whole.size(), QSize(612, 792));
+    EXPECT_TRUE(blue(whole, QPoint(100, 100)));
+    EXPECT_TRUE(white(whole, QPoint(500, 700)));
+    // At twice the scale, the 100 x 100 pixels around the quarter's corner (612, 792 at that scale).
+    const QImage corner = pages->render(0, QSize(1224, 1584), QRect(562, 742, 100, 100));
+    ASSERT_EQ(corner.size(), QSize(100, 100));
+    EXPECT_TRUE(blue(corner, QPoint(10, 10)));
+    EXPECT_TRUE(white(corner, QPoint(90, 90)));
+    EXPECT_TRUE(white(corner, QPoint(90, 10)));
+
+    EXPECT_TRUE(GetParam().open(write(QStringLiteral("x.pdf"), "%PDF-garbage"))->pageSizes().empty());
+    EXPECT_TRUE(GetParam().open(folder.filePath(QStringLiteral("missing.pdf")))->pageSizes().empty());
+}
+
 TEST(PdfTiles, PlanOnlyTheVisiblePartWithinTheCeiling)
 {
     const QSizeF page(14'400, 14'400);
@@ -204,7 +239,7 @@ TEST(PdfTiles, PlanOnlyTheVisiblePartWithinTheCeiling)
     EXPECT_LT(whole.scale, 40.0);
 }
 
-TEST_F(DocumentPreviewTest, AHugePageAtZoomTwentyRendersOnlyTilesUnderSixteenMegapixels)
+TEST_P(DocumentPreviewTest, AHugePageAtZoomTwentyRendersOnlyTilesUnderSixteenMegapixels)
 {
     DocumentPreview& pdf = open(document(QStringLiteral("poster.pdf")), writePdf(QStringLiteral("p.pdf"), {14'400, 14'400}, 1));
     navigator->resize(2000, 1500);
@@ -223,7 +258,7 @@ TEST_F(DocumentPreviewTest, AHugePageAtZoomTwentyRendersOnlyTilesUnderSixteenMeg
     EXPECT_EQ(pages->zoom(), 1);
 }
 
-TEST_F(DocumentPreviewTest, ATileThatCannotBeMadeFallsBackToACoarserOne)
+TEST_P(DocumentPreviewTest, ATileThatCannotBeMadeFallsBackToACoarserOne)
 {
     DocumentPreview& pdf = open(document(QStringLiteral("r.pdf")), writePdf(QStringLiteral("r.pdf"), {612, 792}, 1));
     PdfPageView* pages = pdf.pdfView();
@@ -238,7 +273,7 @@ TEST_F(DocumentPreviewTest, ATileThatCannotBeMadeFallsBackToACoarserOne)
     EXPECT_GT(pages->tileSize(0).width(), 0);
 }
 
-TEST_F(DocumentPreviewTest, AReadOnceDocumentClosesWithin250MsOfItsDeadline)
+TEST_P(DocumentPreviewTest, AReadOnceDocumentClosesWithin250MsOfItsDeadline)
 {
     deadline = clock.now().plusMillis(1'100);
     DocumentPreview& reader = open(document(QStringLiteral("a.pdf")), writePdf(QStringLiteral("a.pdf"), {200, 200}, 1));
@@ -251,7 +286,7 @@ TEST_F(DocumentPreviewTest, AReadOnceDocumentClosesWithin250MsOfItsDeadline)
     EXPECT_EQ(navigator->depth(), 1);
 }
 
-TEST_F(DocumentPreviewTest, WithdrawnMediaClosesTheReaderToo)
+TEST_P(DocumentPreviewTest, WithdrawnMediaClosesTheReaderToo)
 {
     DocumentPreview& reader = open(document(QStringLiteral("a.txt")), write(QStringLiteral("a.txt"), "x"));
     EXPECT_TRUE(reader.available());
@@ -261,7 +296,7 @@ TEST_F(DocumentPreviewTest, WithdrawnMediaClosesTheReaderToo)
     EXPECT_EQ(navigator->depth(), 1);
 }
 
-TEST_F(DocumentPreviewTest, ExpiryBehindTheOpenDialogClosesWhenTheDialogReturns)
+TEST_P(DocumentPreviewTest, ExpiryBehindTheOpenDialogClosesWhenTheDialogReturns)
 {
     deadline = clock.now().plusMillis(500);
     DocumentPreview& reader = open(document(QStringLiteral("a.txt")), write(QStringLiteral("a.txt"), "x"));
@@ -276,7 +311,7 @@ TEST_F(DocumentPreviewTest, ExpiryBehindTheOpenDialogClosesWhenTheDialogReturns)
     EXPECT_TRUE(launcher->opened().isEmpty()); // no longer available: nothing leaves
 }
 
-TEST_F(DocumentPreviewTest, OpeningElsewhereAsksFirstAndSaysWhenNoAppTookIt)
+TEST_P(DocumentPreviewTest, OpeningElsewhereAsksFirstAndSaysWhenNoAppTookIt)
 {
     const QString path = write(QStringLiteral("plan.xlsx"), "PK");
     DocumentPreview& reader = open(document(QStringLiteral("plan.xlsx")), path);
@@ -308,7 +343,7 @@ TEST_F(DocumentPreviewTest, OpeningElsewhereAsksFirstAndSaysWhenNoAppTookIt)
     EXPECT_EQ(refusing->asked.size(), 1);
 }
 
-TEST_F(DocumentPreviewTest, WithoutPdfPagesAPdfIsAFileCardThatOpensInTheSystemViewer)
+TEST_P(DocumentPreviewTest, WithoutPdfPagesAPdfIsAFileCardThatOpensInTheSystemViewer)
 {
     pdfPages = false;
     const QString path = writePdf(QStringLiteral("r.pdf"), {612, 792}, 1);
@@ -321,7 +356,7 @@ TEST_F(DocumentPreviewTest, WithoutPdfPagesAPdfIsAFileCardThatOpensInTheSystemVi
     EXPECT_FALSE(reader.statusText().has_value());
 }
 
-TEST_F(DocumentPreviewTest, AnUnknownExtensionCannotBeOpenedElsewhere)
+TEST_P(DocumentPreviewTest, AnUnknownExtensionCannotBeOpenedElsewhere)
 {
     DocumentPreview& reader = open(document(QStringLiteral("tool.exe")), write(QStringLiteral("tool.exe"), "MZ"));
     button("document-open")->click();
@@ -330,7 +365,7 @@ TEST_F(DocumentPreviewTest, AnUnknownExtensionCannotBeOpenedElsewhere)
     EXPECT_TRUE(launcher->opened().isEmpty());
 }
 
-TEST_F(DocumentPreviewTest, ADocumentWithoutAMessageHasNoShareButtonAndNeverExpires)
+TEST_P(DocumentPreviewTest, ADocumentWithoutAMessageHasNoShareButtonAndNeverExpires)
 {
     deadline = clock.now();
     DocumentPreview& circle = open(std::nullopt, write(QStringLiteral("a.txt"), "x"), QStringLiteral("post.txt"));
@@ -349,7 +384,7 @@ TEST_F(DocumentPreviewTest, ADocumentWithoutAMessageHasNoShareButtonAndNeverExpi
     EXPECT_EQ(shared, QStringList{QStringLiteral("m1")});
 }
 
-TEST_F(DocumentPreviewTest, NothingOpensWhileLockedOrInTheBackground)
+TEST_P(DocumentPreviewTest, NothingOpensWhileLockedOrInTheBackground)
 {
     DocumentPreview& reader = open(document(QStringLiteral("a.txt")), write(QStringLiteral("a.txt"), "x"));
     state->lock().foreground = false;
@@ -358,6 +393,12 @@ TEST_F(DocumentPreviewTest, NothingOpensWhileLockedOrInTheBackground)
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_FALSE(reader.isOpening());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPdfAdapter, DocumentPreviewTest, ::testing::ValuesIn(pdfPagesAdapters()),
+                         [](const ::testing::TestParamInfo<PdfPagesAdapter>& info) {
+                             return info.param.name == u"qt" ? std::string("QtPdf") : std::string("Poppler");
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DocumentPreviewTest);
 
 } // namespace
 } // namespace kavo::test

@@ -1,11 +1,19 @@
-// The game event socket over a real WebSocket on the fake server: the handshake's headers, the time
-// limit of a held handshake, and a pushed frame reaching the hub's watcher.
+// The game event socket over a real WebSocket on the fake server, with every adapter of the build: the
+// handshake's headers, the time limit of a held handshake, a refused upgrade, the frame ceiling and a server
+// that goes without a close; and a pushed frame reaching the hub's watcher (over the adapter the build uses).
 #include "net/api_client.h"
+#include "social/game_event_adapters.h"
 #include "social/game_event_socket.h"
 #include "social/game_event_watch.h"
 #include "tests/social/social_fixture.h"
+#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
+
+namespace kavo {
+// The adapter by its name in gtest's messages.
+inline void PrintTo(const GameEventAdapter& adapter, std::ostream* out) { *out << adapter.name.toStdString(); }
+} // namespace kavo
 
 namespace kavo::test {
 namespace {
@@ -25,10 +33,19 @@ protected:
     }
 };
 
-TEST_F(GameEventSocket, TheHandshakeCarriesTheSessionAndTheGameProtocols)
+// The same checks over each adapter.
+class GameEventAdapterTest : public GameEventSocket, public ::testing::WithParamInterface<GameEventAdapter> {
+protected:
+    QCoro::Task<std::unique_ptr<kavo::GameEventSocket>> connect(const QString& token)
+    {
+        return GetParam().connect(eventsUrl(), token, clock);
+    }
+};
+
+TEST_P(GameEventAdapterTest, TheHandshakeCarriesTheSessionAndTheGameProtocols)
 {
     server.socketRoute(eventsPath);
-    std::unique_ptr<kavo::GameEventSocket> socket = runSync(connectGameEvents(eventsUrl(), QStringLiteral("tok-u1"), clock));
+    std::unique_ptr<kavo::GameEventSocket> socket = runSync(connect(QStringLiteral("tok-u1")));
     ASSERT_TRUE(pumpUntil([&] { return server.sockets().size() == 1; }));
     const FakeSocket& accepted = *server.sockets().front();
     EXPECT_EQ(accepted.header("Authorization"), "Bearer tok-u1");
@@ -41,11 +58,11 @@ TEST_F(GameEventSocket, TheHandshakeCarriesTheSessionAndTheGameProtocols)
     ASSERT_TRUE(pumpUntil([&] { return !accepted.isOpen(); }));
 }
 
-TEST_F(GameEventSocket, AHeldHandshakeEndsAt8Seconds)
+TEST_P(GameEventAdapterTest, AHeldHandshakeEndsAt8Seconds)
 {
     server.socketRoute(eventsPath);
     server.holdUpgrades(true);
-    auto opening = startTask(connectGameEvents(eventsUrl(), QStringLiteral("tok-u1"), clock));
+    auto opening = startTask(connect(QStringLiteral("tok-u1")));
     ASSERT_TRUE(pumpUntil([&] { return server.heldUpgrades() == 1; }));
     clock.advance(7999ms);
     ASSERT_TRUE(pumpUntil([] { return true; }));
@@ -56,17 +73,17 @@ TEST_F(GameEventSocket, AHeldHandshakeEndsAt8Seconds)
     ASSERT_TRUE(pumpUntil([&] { return server.heldUpgrades() == 0; }));
 }
 
-TEST_F(GameEventSocket, ARefusedUpgradeIsASocketError)
+TEST_P(GameEventAdapterTest, ARefusedUpgradeIsASocketError)
 {
-    const std::string failure = failureOf(connectGameEvents(eventsUrl(), QStringLiteral("tok-u1"), clock));
+    const std::string failure = failureOf(connect(QStringLiteral("tok-u1")));
     EXPECT_EQ(failure.substr(0, 13), "SocketError: ");
     EXPECT_EQ(server.refusedUpgrades(), 1);
 }
 
-TEST_F(GameEventSocket, AFrameLargerThanTheProtocolsLongestTextClosesTheSocketUnread)
+TEST_P(GameEventAdapterTest, AFrameLargerThanTheProtocolsLongestTextClosesTheSocketUnread)
 {
     server.socketRoute(eventsPath);
-    std::unique_ptr<kavo::GameEventSocket> socket = runSync(connectGameEvents(eventsUrl(), QStringLiteral("tok-u1"), clock));
+    std::unique_ptr<kavo::GameEventSocket> socket = runSync(connect(QStringLiteral("tok-u1")));
     ASSERT_TRUE(pumpUntil([&] { return server.sockets().size() == 1; }));
     QList<qsizetype> frames;
     bool ended = false;
@@ -82,6 +99,44 @@ TEST_F(GameEventSocket, AFrameLargerThanTheProtocolsLongestTextClosesTheSocketUn
     ASSERT_TRUE(pumpUntil([&] { return ended; }));
     EXPECT_EQ(frames, QList<qsizetype>{1024});
 }
+
+TEST_P(GameEventAdapterTest, AServerThatGoesWithoutACloseEndsTheStreamAndRefusesFrames)
+{
+    server.socketRoute(eventsPath);
+    std::unique_ptr<kavo::GameEventSocket> socket = runSync(connect(QStringLiteral("tok-u1")));
+    ASSERT_TRUE(pumpUntil([&] { return server.sockets().size() == 1; }));
+    QStringList texts;
+    int ends = 0;
+    socket->listen({[&texts](const GameEventFrame& frame) { texts << frame.text.value_or(QStringLiteral("<binary>")); },
+                    [&ends] { ++ends; }, [&ends] { ++ends; }});
+    server.sockets().front()->send(QStringLiteral(R"({"type":"ready"})"));
+    server.sockets().front()->send(QStringLiteral("pong"));
+    ASSERT_TRUE(pumpUntil([&] { return texts.size() == 2; }));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral(R"({"type":"ready"})"), QStringLiteral("pong")}));
+    server.sockets().front()->abort();
+    ASSERT_TRUE(pumpUntil([&] { return ends > 0; }));
+    EXPECT_THROW(socket->send(QStringLiteral("ping")), SocketError);
+    runSync(socket->close());
+}
+
+TEST_P(GameEventAdapterTest, AnOpeningThatCompletesAfterItsClockIsGoneHandsOutNoSocket)
+{
+    // The clock's owner (a session's state, say) goes while the handshake is under way: a socket that
+    // arrived now would schedule its close on a clock that is no more.
+    server.socketRoute(eventsPath);
+    auto ownClock = std::make_unique<VirtualClock>();
+    auto opening = startTask(GetParam().connect(eventsUrl(), QStringLiteral("tok-u1"), *ownClock));
+    ownClock.reset();
+    ASSERT_TRUE(pumpUntil([&] { return opening->done; }));
+    EXPECT_EQ(opening->failure.substr(0, 13), "SocketError: ");
+    ASSERT_TRUE(pumpUntil([&] { return !server.sockets().empty() && !server.sockets().front()->isOpen(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAdapter, GameEventAdapterTest, ::testing::ValuesIn(gameEventAdapters()),
+                         [](const ::testing::TestParamInfo<GameEventAdapter>& info) {
+                             return info.param.name == u"qt" ? std::string("QtWebSockets") : std::string("LibWebSockets");
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GameEventAdapterTest);
 
 TEST_F(GameEventSocket, APushedFrameReachesTheWatchersOnChanged)
 {

@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/life_guard.h"
 #include "base/timestamp.h"
+#include "media/reader/pdf_pages.h"
 #include "model/chat_message.h"
 
 #include <QCoro/QCoroTask>
@@ -35,9 +36,9 @@ struct DocumentPreviewServices {
     std::function<std::optional<Timestamp>(const QString& messageId)> deadlineFor;
     std::function<bool(const QString& messageId)> mediaInvalidated;
     std::function<void(const ChatMessage&)> share;
-    // False: a PDF shows the file card, whose action opens it in the system's viewer (as in a build without
-    // the PDF pages).
-    bool pdfPages = true;
+    // Opens a PDF's pages; empty: a PDF shows the file card, whose action opens it in the system's viewer (as
+    // in a build without a PDF adapter).
+    PdfPagesOpener openPdfPages = buildPdfPagesOpener();
 };
 
 class DocumentPreview final : public QWidget {

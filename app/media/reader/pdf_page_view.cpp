@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPinchGesture>
 #include <QPointer>
 #include <QScrollBar>
@@ -19,12 +18,6 @@
 #include <cmath>
 
 namespace kavo {
-
-// The document is shared with the render jobs; the last holder may be a worker, so it is deleted on its
-// own thread.
-struct PdfPageView::Shared {
-    std::shared_ptr<QPdfDocument> document;
-};
 
 namespace {
 
@@ -70,35 +63,23 @@ QCoro::Task<void> renderTile(QPointer<PdfPageView> view, PdfPageView::Renderer r
 
 } // namespace
 
-PdfPageView* makePdfPageView(const QString& path)
+PdfPageView* makePdfPageView(const QString& path, const PdfPagesOpener& open)
 {
-    return new PdfPageView(path);
+    return open ? new PdfPageView(open(path)) : nullptr;
 }
 
-PdfPageView::PdfPageView(const QString& path, QWidget* parent)
-    : QAbstractScrollArea(parent), shared_(std::make_shared<Shared>())
+PdfPageView::PdfPageView(std::shared_ptr<PdfPages> pages, QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("document-pdf-pages"));
     setAccessibleName(tr("PDF pages"));
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     viewport()->grabGesture(Qt::PinchGesture);
-    auto* document = new QPdfDocument;
-    shared_->document = std::shared_ptr<QPdfDocument>(document, [](QPdfDocument* d) { d->deleteLater(); });
-    if (document->load(path) == QPdfDocument::Error::None) {
-        for (int i = 0; i < document->pageCount(); ++i) {
-            const QSizeF size = document->pagePointSize(i);
-            if (size.width() > 0 && size.height() > 0) points_.push_back(size);
-            else points_.push_back(QSizeF(612, 792));
-        }
+    if (pages) {
+        points_ = pages->pageSizes();
+        // The pages are shared with the render jobs, which may outlive the view.
+        renderer_ = [pages](int page, QSize scaledPage, QRect clip) { return pages->render(page, scaledPage, clip); };
     }
-    const std::shared_ptr<QPdfDocument> shared = shared_->document;
-    renderer_ = [shared](int page, QSize scaledPage, QRect clip) {
-        QPdfDocumentRenderOptions options;
-        options.setScaledSize(scaledPage);
-        options.setScaledClipRect(clip);
-        return shared->render(page, clip.size(), options);
-    };
     veradWatchScopes(this, [this] { viewport()->update(); });
     layoutPages();
 }

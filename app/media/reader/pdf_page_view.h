@@ -4,6 +4,7 @@
 // tile arrives the page shows the coarser one it had, or white.
 #pragma once
 
+#include "media/reader/pdf_pages.h"
 #include "media/reader/pdf_tiles.h"
 
 #include <QAbstractScrollArea>
@@ -16,14 +17,12 @@
 #include <set>
 #include <vector>
 
-class QPdfDocument;
-
 namespace kavo {
 
 class PdfPageView;
 
-// The pages of the file; none in a build without Qt's PDF module.
-[[nodiscard]] PdfPageView* makePdfPageView(const QString& path);
+// The pages of the file, opened by the adapter; none without one.
+[[nodiscard]] PdfPageView* makePdfPageView(const QString& path, const PdfPagesOpener& open);
 
 class PdfPageView final : public QAbstractScrollArea {
     Q_OBJECT
@@ -35,7 +34,8 @@ public:
     // A null image means the tile could not be made.
     using Renderer = std::function<QImage(int page, QSize scaledPage, QRect clip)>;
 
-    explicit PdfPageView(const QString& path, QWidget* parent = nullptr);
+    // pages: none or without pages when the file is no PDF that can be shown.
+    explicit PdfPageView(std::shared_ptr<PdfPages> pages, QWidget* parent = nullptr);
     ~PdfPageView() override;
 
     // Whether the file opened as a PDF with at least one page.
@@ -73,8 +73,6 @@ private:
         QImage image;
         PdfTilePlan plan;
     };
-    struct Shared;
-
     void layoutPages();
     [[nodiscard]] double pixelsPerPoint() const;
     [[nodiscard]] QRectF visiblePoints(int page, double margin) const;
@@ -83,7 +81,6 @@ private:
     void requestVisible();
     void startRender(int page);
 
-    std::shared_ptr<Shared> shared_;
     Renderer renderer_;
     std::vector<QSizeF> points_;
     std::vector<QRectF> rects_;

@@ -1,6 +1,6 @@
-// The game event socket over QWebSocket. QWebSocket has no connect time-out: the limit runs on the clock
+// The game event socket over Qt WebSockets. QWebSocket has no connect time-out: the limit runs on the clock
 // and aborts the opening, so a connection cannot complete after it.
-#include "social/game_event_socket.h"
+#include "social/game_event_adapters.h"
 
 #include "base/clock.h"
 #include "base/errors.h"
@@ -9,32 +9,11 @@
 #include <QNetworkRequest>
 #include <QWebSocket>
 
-#include <coroutine>
-
 namespace kavo {
 namespace {
 
-// A wait for one of several signals, resumed from the event loop.
-struct SignalWait {
-    bool settled = false;
-    std::exception_ptr error;
-    std::coroutine_handle<> waiter;
-
-    void settle(std::exception_ptr failure = nullptr)
-    {
-        if (settled) return;
-        settled = true;
-        error = std::move(failure);
-        if (auto handle = std::exchange(waiter, nullptr)) handle.resume();
-    }
-};
-
-struct SignalAwaiter {
-    std::shared_ptr<SignalWait> wait;
-    bool await_ready() const noexcept { return wait->settled; }
-    void await_suspend(std::coroutine_handle<> handle) { wait->waiter = handle; }
-    void await_resume() const noexcept {}
-};
+using SignalWait = detail::GameEventSignalWait;
+using SignalAwaiter = detail::GameEventSignalAwaiter;
 
 constexpr std::chrono::seconds kCloseLimit{5};
 
@@ -122,7 +101,7 @@ private:
 
 } // namespace
 
-QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QString token, Clock& clock)
+QCoro::Task<std::unique_ptr<GameEventSocket>> connectQtGameEvents(QUrl url, QString token, Clock& clock)
 {
     auto socket = std::make_unique<QtGameEventSocket>(clock);
     QNetworkRequest request(url);
@@ -137,7 +116,7 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QStrin
         wait->settle(std::make_exception_ptr(SocketError(raw->errorString().toStdString())));
     }, Qt::QueuedConnection);
     // Left to fire for nothing once settled, as in close().
-    clock.schedule(gameEventConnectLimit, [wait, raw] {
+    clock.schedule(gameEventConnectLimit, [wait, raw, hold = std::make_shared<detail::GameEventLimitHold>(wait)] {
         if (wait->settled) return;
         // Settled first, so the abort's own signals change nothing.
         wait->settle(std::make_exception_ptr(TimeoutError("Game connection timed out")));
@@ -147,6 +126,7 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QStrin
     SignalAwaiter opened{wait};
     co_await opened;
     if (wait->error) std::rethrow_exception(wait->error);
+    if (!wait->limitHeld) throw SocketError(detail::kGameEventClockGone);
     co_return std::unique_ptr<GameEventSocket>(std::move(socket));
 }
 
