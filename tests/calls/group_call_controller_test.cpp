@@ -111,8 +111,8 @@ TEST_F(GroupCallController, AnAnsweredInvitationConnectsWithTheSealedKeyAndIsDro
     const auto joins = routes.postedOf(QStringLiteral("join"));
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(dumpJson(joins[0].body), QByteArray(R"({"revision":3,"key_id":"gk-from-bob"})"));
-    EXPECT_FALSE(calls->microphoneEnabled());
-    EXPECT_FALSE(calls->cameraEnabled());
+    EXPECT_FALSE(calls->controls().microphoneEnabled());
+    EXPECT_FALSE(calls->controls().cameraEnabled());
 }
 
 TEST_F(GroupCallController, ARefusedAdmissionFailsTheStartAsUnavailable)
@@ -295,24 +295,24 @@ TEST_F(GroupCallController, LeaveWithoutACallSendsNothingAndSettlesThePhase)
 TEST_F(GroupCallController, LeavingTheForegroundLeavesButInactiveDuringAPromptOnlyPauses)
 {
     startConnected();
-    runSync(calls->toggleMicrophone());
-    ASSERT_TRUE(calls->microphoneEnabled());
+    runSync(calls->controls().toggleMicrophone());
+    ASSERT_TRUE(calls->controls().microphoneEnabled());
     Gate gate;
     permissionGate = &gate;
-    auto camera = calls->toggleCamera();
-    ASSERT_TRUE(calls->permissionPending());
+    auto camera = calls->controls().toggleCamera();
+    ASSERT_TRUE(calls->controls().permissionPending());
     runSync(calls->handleLifecycle(AppLifecycleState::inactive));
     EXPECT_EQ(calls->phase(), GroupCallPhase::connected);
-    EXPECT_FALSE(calls->microphoneEnabled());
+    EXPECT_FALSE(calls->controls().microphoneEnabled());
     runSync(calls->handleLifecycle(AppLifecycleState::resumed));
     gate.open();
     runSync(std::move(camera));
-    EXPECT_TRUE(calls->microphoneEnabled());
-    EXPECT_TRUE(calls->cameraEnabled());
+    EXPECT_TRUE(calls->controls().microphoneEnabled());
+    EXPECT_TRUE(calls->controls().cameraEnabled());
 
     runSync(calls->handleLifecycle(AppLifecycleState::hidden));
     EXPECT_EQ(calls->phase(), GroupCallPhase::ended);
-    EXPECT_FALSE(calls->cameraEnabled());
+    EXPECT_FALSE(calls->controls().cameraEnabled());
 }
 
 TEST_F(GroupCallController, ATransportFailureLeavesTheCallWithItsCode)
