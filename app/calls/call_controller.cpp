@@ -402,7 +402,7 @@ QCoro::Task<void> KavoCallController::suspendPendingAnswer()
         if (call_.id == id && call_.phase == KavoCallPhase::incomingRinging) {
             if (deadline && clock_.now() < *deadline) {
                 media_->pendingOffer = media_->receivedOffer;
-                media_->restorePendingRemoteCandidates();
+                media_->remoteCandidates().restorePending();
                 timers_->ring(deadline);
                 emit changed();
             } else {

@@ -104,7 +104,7 @@ QCoro::Task<void> CallIceRecovery::restartAsCaller(std::shared_ptr<CallPeerConne
     auto offering = connection->createOffer(constraints);
     const CallSessionDescription offer = co_await std::move(offering);
     if (!current()) co_return;
-    media_.setRemoteDescriptionApplied(false);
+    media_.remoteCandidates().setDescriptionApplied(false);
     auto setting = connection->setLocalDescription(offer);
     co_await std::move(setting);
     if (!current()) co_return;

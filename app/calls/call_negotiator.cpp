@@ -68,8 +68,8 @@ QCoro::Task<void> CallNegotiator::answerPendingOffer()
             if (*turn) (*turn)->remoteOfferApplied = true;
             if (still()) {
                 negotiation_.remoteRefreshId = refresh;
-                media_.setRemoteDescriptionApplied(true);
-                auto flushing = turnNative(*turn, media_.flushPendingCandidates());
+                media_.remoteCandidates().setDescriptionApplied(true);
+                auto flushing = turnNative(*turn, media_.remoteCandidates().flush());
                 co_await std::move(flushing);
             }
             std::optional<CallSessionDescription> answer;
@@ -196,10 +196,10 @@ QCoro::Task<void> CallNegotiator::receiveAnswer(Json inner, std::uint64_t callGe
         negotiation_.remoteRefreshId = turn->iceRefreshId;
         negotiation_.remoteRefreshSeq = turn->iceRefreshSeq;
     }
-    media_.setRemoteDescriptionApplied(true);
+    media_.remoteCandidates().setDescriptionApplied(true);
     negotiation_.iceNegotiating = false;
     try {
-        auto flushing = turnNative(turn, media_.flushPendingCandidates());
+        auto flushing = turnNative(turn, media_.remoteCandidates().flush());
         co_await std::move(flushing);
     } catch (...) {
         failure = std::current_exception();
@@ -235,7 +235,7 @@ QCoro::Task<void> CallNegotiator::receiveCandidate(Json inner)
     const Json* mid = jsonMember(inner, "sdp_mid");
     CallIceCandidate received{candidate, mid ? jsonString(*mid).value_or(QString()) : QString(),
                               static_cast<int>(line.value_or(0))};
-    co_await media_.addRemoteCandidate(std::move(received));
+    co_await media_.remoteCandidates().add(std::move(received));
 }
 
 

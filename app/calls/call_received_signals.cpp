@@ -162,7 +162,7 @@ void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QS
     call_.errorText.reset();
     call_.phase = KavoCallPhase::incomingRinging;
     media_->receivedOffer.reset();
-    media_->clearReceivedRemoteCandidates();
+    media_->remoteCandidates().clearReceived();
     // An invitation stamped ahead of the server's time rings no longer than one just received.
     const Timestamp latest = clock_.now().plusMicros(std::chrono::microseconds(ringTimeout).count());
     Timestamp local = latest;
