@@ -7,6 +7,7 @@
 #include "calls/call_media.h"
 #include "calls/call_negotiator.h"
 #include "calls/call_network.h"
+#include "calls/call_signal_forms.h"
 #include "calls/call_signal_sender.h"
 #include "calls/call_timers.h"
 #include "calls/call_waits.h"
@@ -175,7 +176,7 @@ void KavoCallController::receiveAccept(const Json& inner)
 {
     if (speaksRefreshProtocol(inner)) negotiation_.peerIceRefresh = true;
     if (isTrue(inner, "credential_refresh")) {
-        const std::optional<QString> refresh = refreshId(inner);
+        const std::optional<QString> refresh = callRefreshId(inner);
         if (call_.outgoing && refresh && negotiation_.peerIceRefresh && network_->turnLease() &&
             !negotiation_.finishedRefreshIds.contains(*refresh) && (!negotiation_.peerRefreshNotBefore || !(*negotiation_.peerRefreshNotBefore > serverNow())))
             turn_->refreshOwned(*refresh);

@@ -9,6 +9,7 @@
 #include "calls/call_media.h"
 #include "calls/call_network.h"
 #include "calls/call_relay_probe.h"
+#include "calls/call_signal_forms.h"
 #include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
 #include "calls/call_turn_refresh_owner.h"
@@ -141,7 +142,7 @@ QCoro::Task<void> CallTurnRefresher::runOwned(std::optional<QString> remoteId, b
     }
 
     const std::shared_ptr<CallTurnRefresh> refresh =
-        begin(remoteId.value_or(KavoCallController::newId(QStringLiteral("ice"))), connection, *network_.turnLease());
+        begin(remoteId.value_or(newCallId(QStringLiteral("ice"))), connection, *network_.turnLease());
     refresh->recovering = recovering;
     bool failed = false;
     try {
