@@ -6,8 +6,7 @@
 #include "base/json.h"
 #include "calls/call_screen_awake.h"
 #include "calls/group_call_cleanup.h"
-
-#include <limits>
+#include "calls/group_call_fields.h"
 
 namespace kavo {
 
@@ -15,39 +14,6 @@ namespace {
 
 const QString unavailableCode = QStringLiteral("group_video_unavailable");
 const QString expiredCode = QStringLiteral("membership_or_lease_expired");
-
-std::optional<std::int64_t> integerOf(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    if (!value || !value->is_number_integer()) return std::nullopt;
-    return jsonInt64(*value);
-}
-
-std::optional<QString> roomTextOf(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value ? jsonString(*value) : std::nullopt;
-}
-
-bool roomIsTrue(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
-bool isFalse(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value && value->is_boolean() && !value->get<bool>();
-}
-
-// Seconds since 1970 as milliseconds, or none when that overflows.
-std::optional<std::int64_t> secondsToMillis(std::int64_t seconds)
-{
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1000;
-    if (seconds > limit || seconds < -limit) return std::nullopt;
-    return seconds * 1000;
-}
 
 } // namespace
 
@@ -69,7 +35,10 @@ GroupCallController::GroupCallController(Clock& clock, RoomClient& rooms, GroupC
       screenAwake_(std::make_unique<CallScreenAwake>(collaborators_.screenAwake)),
       controls_(std::make_unique<GroupCallMediaControls>(clock, collaborators_, *transport_, *screenAwake_, call_, life_,
                                                             static_cast<GroupCallControlsOwner&>(*this))),
-      renewTimer_(clock), invitationTimer_(clock)
+      invitation_(clock, [this] {
+          if (call_.phase == GroupCallPhase::invited) call_.phase = GroupCallPhase::ended;
+      }, [this] { notify(); }),
+      renewTimer_(clock)
 {
     connect(transport_.get(), &LiveKitGroupCallTransport::changed, this, [this] { transportChanged(); });
 }
@@ -79,7 +48,7 @@ GroupCallController::~GroupCallController()
     life_.end();
     call_.disposed = true;
     renewTimer_.stop();
-    invitationTimer_.stop();
+    invitation_.stopWatching();
     QObject::disconnect(transport_.get(), nullptr, this, nullptr);
     if (call_.key) call_.key->destroy();
 }
@@ -106,22 +75,10 @@ bool GroupCallController::current(std::uint64_t generation, const GroupCallSessi
     return mayUseMedia(fresh) && fresh.sameSession(session);
 }
 
-bool GroupCallController::invitationBelongs(const GroupCallSession& session) const
-{
-    return session.userId == invitationUserId_ && session.sessionKey == invitationSessionKey_;
-}
-
 std::optional<QString> GroupCallController::callId() const
 {
     if (call_.key) return call_.key->callId();
-    if (invitation_) return roomTextOf(*invitation_, "call_id");
-    return std::nullopt;
-}
-
-std::optional<QString> GroupCallController::pendingGroupId() const
-{
-    if (!invitation_) return std::nullopt;
-    return roomTextOf(*invitation_, "group_id");
+    return invitation_.callId();
 }
 
 std::optional<QString> GroupCallController::callOwnerId() const
@@ -180,8 +137,9 @@ QCoro::Task<bool> GroupCallController::refreshCapability()
     }
     if (!watch.alive() || capabilityGeneration != capabilityGeneration_ || !current(generation, session)) co_return false;
     if (!failed)
-        call_.capable = roomIsTrue(answer, "available") && roomIsTrue(answer, "media_e2ee") && isFalse(answer, "recording") &&
-                   integerOf(answer, "max_participants") == 9;
+        call_.capable = groupCallFlagIs(answer, "available", true) && groupCallFlagIs(answer, "media_e2ee", true) &&
+                   groupCallFlagIs(answer, "recording", false) &&
+                   groupCallInteger(answer, "max_participants") == 9;
     notify();
     co_return call_.capable;
 }
@@ -191,64 +149,28 @@ QCoro::Task<bool> GroupCallController::refreshCapability()
 bool GroupCallController::receiveInvitation(const Json& invitation)
 {
     if (call_.disposed || call_.key || call_.phase == GroupCallPhase::connecting || !invitation.is_object()) return false;
-    const GroupCallSession session = snapshot();
-    if (session.userId.isEmpty() || session.sessionKey.isEmpty()) return false;
-    if (roomTextOf(invitation, "status") != QStringLiteral("active")) return false;
-    const std::optional<std::int64_t> expiresAt = integerOf(invitation, "expires_at");
-    const std::optional<std::int64_t> endMillis = expiresAt ? secondsToMillis(*expiresAt) : std::nullopt;
-    const std::int64_t now = clock_.now().millis();
-    if (!endMillis || now >= *endMillis || *endMillis - now > maxInvitationAheadSeconds * 1000) return false;
-    const std::optional<QString> groupId = roomTextOf(invitation, "group_id");
-    if (!groupId || groupId->isEmpty()) return false;
-    for (const char* key : {"call_id", "key_id", "owner_id", "owner_public_key", "ciphertext"})
-        if (!roomTextOf(invitation, key)) return false;
-    if (!integerOf(invitation, "revision")) return false;
-
-    invitationTimer_.stop();
-    invitation_ = std::make_shared<const Json>(invitation);
-    invitationUserId_ = session.userId;
-    invitationSessionKey_ = session.sessionKey;
-    invitationTimer_.start(std::chrono::milliseconds(*endMillis - now), [this] {
-        expiryCheck();
-        notify();
-    });
+    if (!invitation_.keep(invitation, snapshot())) return false;
     call_.phase = GroupCallPhase::invited;
     notify();
     return true;
 }
 
-void GroupCallController::dropInvitation()
-{
-    invitation_.reset();
-    invitationTimer_.stop();
-    if (call_.phase == GroupCallPhase::invited) call_.phase = GroupCallPhase::ended;
-}
-
-void GroupCallController::expiryCheck()
-{
-    if (!invitation_) return;
-    const std::optional<std::int64_t> expiresAt = integerOf(*invitation_, "expires_at");
-    const std::optional<std::int64_t> endMillis = expiresAt ? secondsToMillis(*expiresAt) : std::nullopt;
-    if (endMillis && clock_.now().millis() < *endMillis) return;
-    dropInvitation();
-}
-
 void GroupCallController::withdrawInvitation(const QString& callId)
 {
-    if (!invitation_ || roomTextOf(*invitation_, "call_id") != callId) return;
-    dropInvitation();
+    if (!invitation_.json() || invitation_.callId() != callId) return;
+    invitation_.drop();
     notify();
 }
 
 QCoro::Task<void> GroupCallController::answer(std::optional<QString> groupId)
 {
-    expiryCheck();
-    if (!invitation_) co_return;
-    const std::shared_ptr<const Json> invitation = invitation_;
-    const QString invitedGroup = roomTextOf(*invitation, "group_id").value_or(QString());
+    invitation_.dropIfRunOut();
+    if (!invitation_.json()) co_return;
+    const std::shared_ptr<const Json> invitation = invitation_.json();
+    const QString invitedGroup = invitation_.groupId().value_or(QString());
     if (groupId && *groupId != invitedGroup) co_return;
-    if (!invitationBelongs(snapshot())) {
-        dropInvitation();
+    if (!invitation_.belongsTo(snapshot())) {
+        invitation_.drop();
         call_.phase = GroupCallPhase::ended;
         notify();
         co_return;
@@ -404,8 +326,8 @@ QCoro::Task<void> GroupCallController::enterSteps(std::shared_ptr<Attempt> attem
     QSet<QString> memberIds;
     for (const GroupCallMember& member : group.members) memberIds.insert(member.id);
     auto connecting = transport_->connect(call_.key, call_.appliedConserveEnergy, memberIds,
-                                          roomTextOf(admission, "token").value_or(QString()),
-                                          roomTextOf(admission, "url").value_or(QString()));
+                                          groupCallText(admission, "token").value_or(QString()),
+                                          groupCallText(admission, "url").value_or(QString()));
     co_await std::move(connecting);
     if (!watch.alive()) co_return;
     if (!stillCurrent()) {
@@ -413,11 +335,8 @@ QCoro::Task<void> GroupCallController::enterSteps(std::shared_ptr<Attempt> attem
         co_await std::move(dropping);
         co_return;
     }
-    if (attempt->invitation && invitation_ &&
-        roomTextOf(*invitation_, "call_id") == roomTextOf(*attempt->invitation, "call_id")) {
-        invitation_.reset();
-        invitationTimer_.stop();
-    }
+    if (attempt->invitation && invitation_.json() && invitation_.callId() == groupCallText(*attempt->invitation, "call_id"))
+        invitation_.take();
     call_.phase = GroupCallPhase::connected;
     auto syncing = syncBoundary();
     co_await std::move(syncing);
@@ -443,14 +362,14 @@ QCoro::Task<Json> GroupCallController::admit(std::shared_ptr<GroupCallKey> key, 
                                                std::move(body)));
     const Json answer = co_await std::move(joining);
     const std::int64_t now = clock_.now().millis();
-    const std::optional<std::int64_t> tokenEnd = integerOf(answer, "token_expires_at");
-    const std::optional<std::int64_t> tokenEndMillis = tokenEnd ? secondsToMillis(*tokenEnd) : std::nullopt;
-    const std::optional<QString> token = roomTextOf(answer, "token");
-    const std::optional<QString> url = roomTextOf(answer, "url");
-    const bool valid = roomTextOf(answer, "participant_id") == session.userId && roomTextOf(answer, "call_id") == key->callId() &&
-                       roomTextOf(answer, "group_id") == key->groupId() && integerOf(answer, "revision") == key->revision() &&
-                       roomTextOf(answer, "key_id") == key->keyId() && roomTextOf(answer, "status") == QStringLiteral("active") &&
-                       integerOf(answer, "max_participants") == 9 && tokenEndMillis && now < *tokenEndMillis &&
+    const std::optional<std::int64_t> tokenEnd = groupCallInteger(answer, "token_expires_at");
+    const std::optional<std::int64_t> tokenEndMillis = tokenEnd ? groupCallSecondsToMillis(*tokenEnd) : std::nullopt;
+    const std::optional<QString> token = groupCallText(answer, "token");
+    const std::optional<QString> url = groupCallText(answer, "url");
+    const bool valid = groupCallText(answer, "participant_id") == session.userId && groupCallText(answer, "call_id") == key->callId() &&
+                       groupCallText(answer, "group_id") == key->groupId() && groupCallInteger(answer, "revision") == key->revision() &&
+                       groupCallText(answer, "key_id") == key->keyId() && groupCallText(answer, "status") == QStringLiteral("active") &&
+                       groupCallInteger(answer, "max_participants") == 9 && tokenEndMillis && now < *tokenEndMillis &&
                        *tokenEndMillis - now <= maxTokenAheadSeconds * 1000 && token && !token->isEmpty() && url &&
                        url->startsWith(QLatin1String("wss://"));
     if (!valid) throw StateError("Invalid admission");
@@ -510,10 +429,10 @@ QCoro::Task<void> GroupCallController::leave(bool failed)
     call_.busy = false;
     if (failed)
         call_.phase = GroupCallPhase::failed;
-    else if (!invitation_)
+    else if (!invitation_.json())
         call_.phase = GroupCallPhase::ended;
     else
-        call_.phase = invitationBelongs(session) ? GroupCallPhase::invited : GroupCallPhase::ended;
+        call_.phase = invitation_.belongsTo(session) ? GroupCallPhase::invited : GroupCallPhase::ended;
     notify();
     SharedTask<void> part(leaveNetwork(leaving_, own, callId, session));
     leaving_ = part;
@@ -589,14 +508,14 @@ QCoro::Task<void> GroupCallController::syncBoundary()
     if (call_.disposed) co_return;
     const LifeGuard::Watch watch = life_.watch();
     const GroupCallSession session = snapshot();
-    expiryCheck();
+    invitation_.dropIfRunOut();
     if (!mayUseMedia(session) && controls_->validPermissionHandoff()) {
         auto pausing = controls_->pausePublishing();
         co_await std::move(pausing);
         if (watch.alive()) notify();
         co_return;
     }
-    if (invitation_ && !invitationBelongs(session)) dropInvitation();
+    if (invitation_.json() && !invitation_.belongsTo(session)) invitation_.drop();
     if (!mayUseMedia(session) || (!call_.sessionKey.isEmpty() && !call_.isCallSession(session))) {
         ++capabilityGeneration_;
         call_.capable = false;
@@ -662,7 +581,7 @@ void GroupCallController::dispose()
     if (call_.disposed) return;
     call_.disposed = true;
     QObject::disconnect(transport_.get(), nullptr, this, nullptr);
-    invitationTimer_.stop();
+    invitation_.stopWatching();
     // Each step finds the controller alive or does nothing: it may be destroyed while this runs.
     const LifeGuard::Watch watch = life_.watch();
     std::vector<GroupCallCleanupStep> steps;

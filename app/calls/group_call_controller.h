@@ -12,6 +12,7 @@
 #include "calls/group_call_cleanup.h"
 #include "calls/group_call_collaborators.h"
 #include "calls/group_call_controls_owner.h"
+#include "calls/group_call_invitation.h"
 #include "calls/group_call_media_controls.h"
 #include "calls/group_call_state.h"
 #include "calls/group_call_transport.h"
@@ -37,7 +38,6 @@ public:
     static constexpr std::chrono::seconds requestLimit{4};
     static constexpr std::chrono::seconds renewInterval{25};
     static constexpr std::int64_t keyLifetimeSeconds = 1790;
-    static constexpr std::int64_t maxInvitationAheadSeconds = 1800;
     static constexpr std::int64_t maxTokenAheadSeconds = 45;
 
     GroupCallController(Clock& clock, RoomClient& rooms, GroupCallCollaborators collaborators,
@@ -49,9 +49,9 @@ public:
     [[nodiscard]] bool busy() const { return call_.busy; }
     [[nodiscard]] const std::optional<QString>& failureCode() const { return call_.failureCode; }
     [[nodiscard]] const std::optional<GroupCallGroup>& group() const { return call_.group; }
-    [[nodiscard]] const Json* invitation() const { return invitation_.get(); }
+    // The pending invitation, with the group it invites to.
+    [[nodiscard]] const GroupCallInvitation& invitation() const { return invitation_; }
     [[nodiscard]] std::optional<QString> callId() const;
-    [[nodiscard]] std::optional<QString> pendingGroupId() const;
     // The creator's id of the running call (the key's sender); none without a call.
     [[nodiscard]] std::optional<QString> callOwnerId() const;
     [[nodiscard]] bool inCall() const { return call_.key != nullptr; }
@@ -85,9 +85,6 @@ private:
     [[nodiscard]] GroupCallSession snapshot() const override;
     [[nodiscard]] bool mayUseMedia(const GroupCallSession& session) const override;
     [[nodiscard]] bool current(std::uint64_t generation, const GroupCallSession& session) const override;
-    [[nodiscard]] bool invitationBelongs(const GroupCallSession& session) const;
-    void expiryCheck();
-    void dropInvitation();
     void transportChanged();
     QCoro::Task<void> enter(QString groupId, std::shared_ptr<const Json> invitation);
     QCoro::Task<void> enterAttempt(QString groupId, std::shared_ptr<const Json> invitation);
@@ -107,11 +104,8 @@ private:
     GroupCallState call_;
     LifeGuard life_;
     std::unique_ptr<GroupCallMediaControls> controls_;
-    std::shared_ptr<const Json> invitation_;
-    QString invitationUserId_;
-    QString invitationSessionKey_;
+    GroupCallInvitation invitation_;
     ClockTimer renewTimer_;
-    ClockTimer invitationTimer_;
     std::uint64_t capabilityGeneration_ = 0;
     bool renewing_ = false;
     SharedTask<void> leaving_;

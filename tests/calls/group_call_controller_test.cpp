@@ -60,12 +60,12 @@ TEST_F(GroupCallController, InvitationsAreTakenOnlyWithinTheirLifetimeAndExpireO
 
     ASSERT_TRUE(calls->receiveInvitation(invitation(QStringLiteral("g1"), 1800)));
     EXPECT_EQ(calls->phase(), GroupCallPhase::invited);
-    EXPECT_EQ(calls->pendingGroupId(), QStringLiteral("g1"));
+    EXPECT_EQ(calls->invitation().groupId(), QStringLiteral("g1"));
     clock.advance(std::chrono::seconds(1799));
     EXPECT_EQ(calls->phase(), GroupCallPhase::invited);
     clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(calls->phase(), GroupCallPhase::ended);
-    EXPECT_FALSE(calls->invitation());
+    EXPECT_FALSE(calls->invitation().json());
 }
 
 TEST_F(GroupCallController, ANewerInvitationReplacesTheOlderButNoneIsTakenDuringACall)
@@ -91,20 +91,20 @@ TEST_F(GroupCallController, AnswerIgnoresAnotherGroupAndDropsAnInvitationOfAnoth
     session.sessionKey = QStringLiteral("tok-me\nhttps://elsewhere.test");
     runSync(calls->answer(QStringLiteral("g1")));
     EXPECT_EQ(calls->phase(), GroupCallPhase::ended);
-    EXPECT_FALSE(calls->invitation());
+    EXPECT_FALSE(calls->invitation().json());
 
     session.sessionKey = QStringLiteral("tok-me\n") + server.origin().toString();
     ASSERT_TRUE(calls->receiveInvitation(invitation()));
     session.userId = QStringLiteral("someone");
     runSync(calls->syncBoundary());
-    EXPECT_FALSE(calls->invitation());
+    EXPECT_FALSE(calls->invitation().json());
     EXPECT_EQ(calls->phase(), GroupCallPhase::ended);
 }
 
 TEST_F(GroupCallController, AnAnsweredInvitationConnectsWithTheSealedKeyAndIsDropped)
 {
     answerConnected();
-    EXPECT_FALSE(calls->invitation());
+    EXPECT_FALSE(calls->invitation().json());
     EXPECT_EQ(calls->callOwnerId(), QStringLiteral("bob"));
     EXPECT_EQ(rooms.lastKey()->sharedKey, QString::fromLatin1(QByteArray(32, 'm').toBase64(QByteArray::Base64UrlEncoding)));
     EXPECT_EQ(rooms.lastRoom()->token, QStringLiteral("lk-me"));

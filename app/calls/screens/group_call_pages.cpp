@@ -274,7 +274,7 @@ GroupCallPage::GroupCallPage(const PlatformDevices& devices, GroupCallController
     });
     connect(join_, &QAbstractButton::clicked, this, [this, calls] {
         KavoFeedback::tap(devices_);
-        if (calls && calls->pendingGroupId() == groupId_) fireAndForget(calls->answer(groupId_), "the group call's answer");
+        if (calls && calls->invitation().groupId() == groupId_) fireAndForget(calls->answer(groupId_), "the group call's answer");
     });
     connect(microphone_, &QAbstractButton::clicked, this, [this, calls] {
         KavoFeedback::tap(devices_);
@@ -319,7 +319,7 @@ bool GroupCallPage::visibleMedia() const
 
 bool GroupCallPage::pendingHere() const
 {
-    return controller_ && controller_->pendingGroupId() == groupId_;
+    return controller_ && controller_->invitation().groupId() == groupId_;
 }
 
 QString GroupCallPage::statusText() const
@@ -442,7 +442,7 @@ GroupCallAction::GroupCallAction(const PlatformDevices& devices, GroupCallContro
 bool GroupCallAction::shown() const
 {
     if (!controller_ || !controller_->capable() || controller_->controls().privacyCovered()) return false;
-    return !(controller_->phase() == GroupCallPhase::invited && controller_->pendingGroupId() != groupId_);
+    return !(controller_->phase() == GroupCallPhase::invited && controller_->invitation().groupId() != groupId_);
 }
 
 void GroupCallAction::rebuild()
