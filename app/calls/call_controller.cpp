@@ -7,6 +7,8 @@
 #include "calls/call_media.h"
 #include "calls/call_negotiator.h"
 #include "calls/call_network.h"
+#include "calls/call_records.h"
+#include "calls/call_signal_forms.h"
 #include "calls/call_signal_sender.h"
 #include "calls/call_timers.h"
 #include "calls/call_waits.h"
@@ -178,7 +180,7 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
     if (call_.disposed || isActive() || !hooks_.mediaAllowed()) co_return;
     ++call_.generation;
     call_.peer = std::move(peer);
-    call_.id = newId(QStringLiteral("call"));
+    call_.id = newCallId(QStringLiteral("call"));
     call_.video = video;
     call_.outgoing = true;
     negotiation_.peerIceRefresh = false;
@@ -336,7 +338,11 @@ QCoro::Task<void> KavoCallController::finish(KavoCallPhase phase, std::optional<
     const LifeGuard::Watch alive = life_.watch();
     const std::uint64_t generation = ++call_.generation;
     network_->invalidateNetworkCache(false);
-    const std::optional<CallRecord> record = recordOfFinishedCall(outcome);
+    std::optional<CallRecord> record;
+    if (call_.id && !finishedCallIds_.contains(*call_.id)) {
+        record = finishedCallRecord(call_, clock_.now(), outcome);
+        if (record) finishedCallIds_.add(*call_.id);
+    }
     timers_->stopRing();
     timers_->stopDuration();
     clearIceRecovery();
@@ -402,7 +408,7 @@ QCoro::Task<void> KavoCallController::suspendPendingAnswer()
         if (call_.id == id && call_.phase == KavoCallPhase::incomingRinging) {
             if (deadline && clock_.now() < *deadline) {
                 media_->pendingOffer = media_->receivedOffer;
-                media_->restorePendingRemoteCandidates();
+                media_->remoteCandidates().restorePending();
                 timers_->ring(deadline);
                 emit changed();
             } else {

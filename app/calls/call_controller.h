@@ -133,12 +133,6 @@ public:
     void invalidateNetworkCache(bool contextChanged = true);
     void notifyCallPolicyChanged();
 
-    // A new id: the prefix, a hyphen and 18 secure random bytes in base64url without "=".
-    [[nodiscard]] static QString newId(const QString& prefix);
-    // The valid ice_refresh_id of an inner signal: protocol 1 and ^[a-zA-Z0-9_-]{8,128}$; else none.
-    [[nodiscard]] static std::optional<QString> refreshId(const Json& inner);
-    // The inner signal: "v", "call_id", "type", then the payload's entries in order.
-    [[nodiscard]] static Json innerSignal(const QString& callId, const QString& type, const Json& payload);
 
 Q_SIGNALS:
     void changed();
@@ -188,7 +182,6 @@ private:
     void receiveAccept(const Json& inner);
 
     // The records (call_records.cpp).
-    [[nodiscard]] std::optional<CallRecord> recordOfFinishedCall(std::optional<CallOutcome> outcome);
     QCoro::Task<void> recordMissedInvite(CallPeer peer, QString callId, Json inner, QString createdAt,
                                          CallOutcome outcome = CallOutcome::missed);
 

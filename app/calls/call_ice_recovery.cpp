@@ -7,6 +7,7 @@
 #include "calls/call_ice_recovery_owner.h"
 #include "calls/call_media.h"
 #include "calls/call_network.h"
+#include "calls/call_signal_forms.h"
 #include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
 #include "calls/call_turn_refresher.h"
@@ -56,7 +57,7 @@ QCoro::Task<void> CallIceRecovery::recover(std::shared_ptr<CallPeerConnection> c
     if (!current(connection, id) || negotiation_.iceNegotiating || attempts_ >= KavoCallController::iceRestartsPerBudget) co_return;
     if (network_.turnLease() && negotiation_.peerIceRefresh) {
         ++attempts_;
-        turn_.refreshOwned(KavoCallController::newId(QStringLiteral("ice")), true);
+        turn_.refreshOwned(newCallId(QStringLiteral("ice")), true);
         co_return;
     }
     ++attempts_;
@@ -104,7 +105,7 @@ QCoro::Task<void> CallIceRecovery::restartAsCaller(std::shared_ptr<CallPeerConne
     auto offering = connection->createOffer(constraints);
     const CallSessionDescription offer = co_await std::move(offering);
     if (!current()) co_return;
-    media_.setRemoteDescriptionApplied(false);
+    media_.remoteCandidates().setDescriptionApplied(false);
     auto setting = connection->setLocalDescription(offer);
     co_await std::move(setting);
     if (!current()) co_return;

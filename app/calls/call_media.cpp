@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/errors.h"
 #include "calls/call_media_owner.h"
+#include "calls/call_media_release.h"
 #include "calls/call_network.h"
 
 namespace kavo {
@@ -35,7 +36,7 @@ QCoro::Task<void> releaseWhenCreated(Clock& clock, SharedTask<std::shared_ptr<Ca
     } catch (...) {
         // A creation that failed late leaves nothing to release.
     }
-    if (connection) co_await CallMedia::releaseConnection(clock, connection);
+    if (connection) co_await releaseCallConnection(clock, connection);
 }
 
 QCoro::Task<void> releaseWhenTaken(Clock& clock, SharedTask<CallPreparedConnection> taking)
@@ -47,7 +48,7 @@ QCoro::Task<void> releaseWhenTaken(Clock& clock, SharedTask<CallPreparedConnecti
     } catch (...) {
         // Nothing was made.
     }
-    if (connection) co_await CallMedia::releaseConnection(clock, connection);
+    if (connection) co_await releaseCallConnection(clock, connection);
 }
 
 QCoro::Task<void> releaseWhenCaptured(Clock& clock, SharedTask<std::shared_ptr<CallMediaStream>> capturing)
@@ -58,7 +59,25 @@ QCoro::Task<void> releaseWhenCaptured(Clock& clock, SharedTask<std::shared_ptr<C
     } catch (...) {
         // A refused capture holds no device.
     }
-    if (stream) co_await CallMedia::releaseStream(clock, stream);
+    if (stream) co_await releaseCallStream(clock, stream);
+}
+
+Json callCaptureConstraints(bool video)
+{
+    Json constraints{{"audio", {{"echoCancellation", true}, {"noiseSuppression", true}, {"autoGainControl", true}}}};
+    if (video)
+        constraints["video"] = {{"facingMode", "user"},
+                                {"width", {{"ideal", 1280}}},
+                                {"height", {{"ideal", 720}}},
+                                {"frameRate", {{"ideal", 24}}}};
+    else
+        constraints["video"] = false;
+    return constraints;
+}
+
+Json callConnectionConfiguration(const CallNetworkConfig& config)
+{
+    return Json{{"iceServers", config.iceServers}, {"sdpSemantics", "unified-plan"}, {"bundlePolicy", "max-bundle"}};
 }
 
 } // namespace
@@ -74,24 +93,6 @@ CallMedia::~CallMedia()
     life_.end();
 }
 
-Json CallMedia::captureConstraints(bool video)
-{
-    Json constraints{{"audio", {{"echoCancellation", true}, {"noiseSuppression", true}, {"autoGainControl", true}}}};
-    if (video)
-        constraints["video"] = {{"facingMode", "user"},
-                                {"width", {{"ideal", 1280}}},
-                                {"height", {{"ideal", 720}}},
-                                {"frameRate", {{"ideal", 24}}}};
-    else
-        constraints["video"] = false;
-    return constraints;
-}
-
-Json CallMedia::connectionConfiguration(const CallNetworkConfig& config)
-{
-    return Json{{"iceServers", config.iceServers}, {"sdpSemantics", "unified-plan"}, {"bundlePolicy", "max-bundle"}};
-}
-
 CallMedia::Check CallMedia::currentCheck() const
 {
     return Check{owner_.callId(), network_.contextGeneration(), mediaGeneration_, life_.watch()};
@@ -103,40 +104,11 @@ bool CallMedia::isCurrent(const Check& check) const
            owner_.callActive() && owner_.callId() == check.callId && mediaGeneration_ == check.mediaGeneration;
 }
 
-QCoro::Task<void> CallMedia::cleanupStep(Clock& clock, QCoro::Task<void> action)
-{
-    SharedTask<void> step(std::move(action));
-    auto bounded = endsWithin(clock, step, cleanupBound);
-    (void)co_await std::move(bounded);
-}
-
-QCoro::Task<void> CallMedia::releaseStream(Clock& clock, std::shared_ptr<CallMediaStream> stream)
-{
-    if (!stream) co_return;
-    std::vector<QCoro::Task<void>> stops;
-    for (auto& track : stream->tracks())
-        if (track) stops.push_back(cleanupStep(clock, track->stop()));
-    auto stopping = whenAll(std::move(stops));
-    co_await std::move(stopping);
-    auto disposing = cleanupStep(clock, stream->dispose());
-    co_await std::move(disposing);
-}
-
-QCoro::Task<void> CallMedia::releaseConnection(Clock& clock, std::shared_ptr<CallPeerConnection> connection)
-{
-    if (!connection) co_return;
-    QObject::disconnect(connection.get(), nullptr, nullptr, nullptr);
-    auto closing = cleanupStep(clock, connection->close());
-    co_await std::move(closing);
-    auto disposing = cleanupStep(clock, connection->dispose());
-    co_await std::move(disposing);
-}
-
 QCoro::Task<CallPreparedConnection> CallMedia::createPreparedConnection(CallNetworkConfig config)
 {
     Clock& clock = clock_;
     SharedTask<std::shared_ptr<CallPeerConnection>> creating(
-        stack_.createPeerConnection(connectionConfiguration(config), Json::object()));
+        stack_.createPeerConnection(callConnectionConfiguration(config), Json::object()));
     const bool inTime = co_await endsWithin(clock, creating, creationBound);
     if (!inTime) {
         fireAndForget(releaseWhenCreated(clock, creating), "late call connection release");
@@ -144,14 +116,14 @@ QCoro::Task<CallPreparedConnection> CallMedia::createPreparedConnection(CallNetw
     }
     const std::shared_ptr<CallPeerConnection> connection = co_await creating.join();
     if (config.validUntil <= clock.now()) {
-        co_await releaseConnection(clock, connection);
+        co_await releaseCallConnection(clock, connection);
         throw StateError("Call network credentials expired");
     }
     CallPreparedConnection prepared{connection, std::move(config), std::make_shared<std::vector<CallIceCandidate>>(), {}};
     prepared.provisionalHandler = QObject::connect(
         connection.get(), &CallPeerConnection::iceCandidate, connection.get(),
         [buffer = prepared.bufferedCandidates](const CallIceCandidate& candidate) {
-            if (buffer->size() < maxQueuedCandidates) buffer->push_back(candidate);
+            if (buffer->size() < CallRemoteCandidates::maxQueued) buffer->push_back(candidate);
         });
     co_return prepared;
 }
@@ -200,8 +172,8 @@ QCoro::Task<void> CallMedia::disposeRenderers()
     if (!renderersDispose_.isValid()) {
         renderersReady_ = false;
         std::vector<QCoro::Task<void>> steps;
-        steps.push_back(cleanupStep(clock_, localRenderer_->dispose()));
-        steps.push_back(cleanupStep(clock_, remoteRenderer_->dispose()));
+        steps.push_back(callReleaseStep(clock_, localRenderer_->dispose()));
+        steps.push_back(callReleaseStep(clock_, remoteRenderer_->dispose()));
         renderersDispose_ = SharedTask<void>(whenAll(std::move(steps)));
     }
     const SharedTask<void> disposal = renderersDispose_;
@@ -340,7 +312,7 @@ QCoro::Task<void> CallMedia::preparePeerConnection()
         }
     }
     if (!rendered || renderFailure || !isCurrent(check)) {
-        co_await releaseConnection(clock, prepared.connection);
+        co_await releaseCallConnection(clock, prepared.connection);
         if (renderFailure) std::rethrow_exception(renderFailure);
         callEnded();
     }
@@ -351,7 +323,7 @@ QCoro::Task<void> CallMedia::preparePeerConnection()
     installHandlers(check, prepared);
 
     if (!owner_.mediaAllowed()) throw StateError("Unlock the app before answering");
-    SharedTask<std::shared_ptr<CallMediaStream>> capturing(owner_.getUserMedia(captureConstraints(owner_.videoCall())));
+    SharedTask<std::shared_ptr<CallMediaStream>> capturing(owner_.getUserMedia(callCaptureConstraints(owner_.videoCall())));
     const bool captured = co_await endsBefore(capturing, reset);
     if (!captured) {
         fireAndForget(releaseWhenCaptured(clock, capturing), "call stream release");
@@ -359,7 +331,7 @@ QCoro::Task<void> CallMedia::preparePeerConnection()
     }
     const std::shared_ptr<CallMediaStream> stream = co_await capturing.join();
     if (!check.alive.alive()) {
-        co_await releaseStream(clock, stream);
+        co_await releaseCallStream(clock, stream);
         callEnded();
     }
     if (isCurrent(check) && !owner_.mediaAllowed()) {
@@ -367,7 +339,7 @@ QCoro::Task<void> CallMedia::preparePeerConnection()
         (void)co_await std::move(waiting);
     }
     if (!isCurrent(check) || !owner_.mediaAllowed()) {
-        co_await releaseStream(clock, stream);
+        co_await releaseCallStream(clock, stream);
         throw StateError("Call ended or app locked");
     }
 
@@ -390,28 +362,6 @@ QCoro::Task<void> CallMedia::preparePeerConnection()
     if (owner_.videoCall()) fireAndForget(refreshTorchCapability(), "torch capability");
 }
 
-QCoro::Task<void> CallMedia::addRemoteCandidate(CallIceCandidate candidate)
-{
-    if (receivedCandidates_.size() < maxQueuedCandidates) receivedCandidates_.push_back(candidate);
-    if (!peerConnection_ || !remoteDescriptionApplied_) {
-        if (pendingCandidates_.size() < maxQueuedCandidates) pendingCandidates_.push_back(std::move(candidate));
-        co_return;
-    }
-    const auto connection = peerConnection_;
-    co_await connection->addCandidate(std::move(candidate));
-}
-
-QCoro::Task<void> CallMedia::flushPendingCandidates()
-{
-    if (!peerConnection_ || !remoteDescriptionApplied_) co_return;
-    const auto connection = peerConnection_;
-    const auto queued = std::exchange(pendingCandidates_, {});
-    for (const auto& candidate : queued) {
-        auto adding = connection->addCandidate(candidate);
-        co_await std::move(adding);
-    }
-}
-
 QCoro::Task<void> CallMedia::resetMedia(bool preserveIncomingSignals)
 {
     Clock& clock = clock_;
@@ -421,13 +371,9 @@ QCoro::Task<void> CallMedia::resetMedia(bool preserveIncomingSignals)
     cameraBusy_ = false;
     std::exchange(mediaReset_, CallOneShot()).fire();
     mediaReady_ = false;
-    remoteDescriptionApplied_ = false;
+    remoteCandidates_.reset(preserveIncomingSignals);
     pendingOffer.reset();
-    if (!preserveIncomingSignals) {
-        receivedOffer.reset();
-        receivedCandidates_.clear();
-    }
-    pendingCandidates_.clear();
+    if (!preserveIncomingSignals) receivedOffer.reset();
     const auto connection = std::exchange(peerConnection_, nullptr);
     const auto stream = std::exchange(localStream_, nullptr);
     const bool audioStarted = std::exchange(audioSessionStarted_, false);
@@ -440,9 +386,9 @@ QCoro::Task<void> CallMedia::resetMedia(bool preserveIncomingSignals)
         remoteRenderer_->show(nullptr);
     }
     std::vector<QCoro::Task<void>> releases;
-    releases.push_back(releaseConnection(clock, connection));
-    releases.push_back(releaseStream(clock, stream));
-    if (audioStarted) releases.push_back(cleanupStep(clock, audioSession_.stop()));
+    releases.push_back(releaseCallConnection(clock, connection));
+    releases.push_back(releaseCallStream(clock, stream));
+    if (audioStarted) releases.push_back(callReleaseStep(clock, audioSession_.stop()));
     co_await whenAll(std::move(releases));
 }
 

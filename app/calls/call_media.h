@@ -10,6 +10,7 @@
 #include "calls/call_audio_session.h"
 #include "calls/call_network_config.h"
 #include "calls/call_one_shot.h"
+#include "calls/call_remote_candidates.h"
 #include "platform/call_media_stack.h"
 
 #include <QObject>
@@ -39,8 +40,6 @@ struct CallPreparedConnection {
 class CallMedia final : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::size_t maxQueuedCandidates = 128;
-    static constexpr std::chrono::seconds cleanupBound{1};
     static constexpr std::chrono::seconds creationBound{2};
     static constexpr std::chrono::seconds torchQueryBound{2};
     static constexpr std::int64_t maxVideoBitrate = 2'500'000;
@@ -48,20 +47,14 @@ public:
     CallMedia(Clock& clock, CallMediaStack& stack, CallNetwork& network, CallMediaOwner& owner);
     ~CallMedia() override;
 
-    // The capture constraints and the connection's configuration map.
-    [[nodiscard]] static Json captureConstraints(bool video);
-    [[nodiscard]] static Json connectionConfiguration(const CallNetworkConfig& config);
-
     // Builds the connection and local media for the current call; fails with a StateError when the call
     // stopped being current.
     QCoro::Task<void> preparePeerConnection();
     // Ends all media and negotiation state of the call.
     QCoro::Task<void> resetMedia(bool preserveIncomingSignals = false);
 
-    // A remote candidate: kept for a repeated answer, queued until the remote description is applied.
-    QCoro::Task<void> addRemoteCandidate(CallIceCandidate candidate);
-    // Hands the queued remote candidates to the connection in order; a failure stops it.
-    QCoro::Task<void> flushPendingCandidates();
+    // The peer's candidates: kept for a repeated answer, queued until the remote description is applied.
+    [[nodiscard]] CallRemoteCandidates& remoteCandidates() { return remoteCandidates_; }
 
     QCoro::Task<void> ensureRenderers();
     // Once per media half; later calls join the first.
@@ -99,19 +92,6 @@ public:
     // The engine's answering state kept with the media.
     std::optional<Json> pendingOffer;
     std::optional<Json> receivedOffer;
-    [[nodiscard]] const std::vector<CallIceCandidate>& receivedRemoteCandidates() const { return receivedCandidates_; }
-    [[nodiscard]] const std::vector<CallIceCandidate>& pendingRemoteCandidates() const { return pendingCandidates_; }
-    void clearPendingRemoteCandidates() { pendingCandidates_.clear(); }
-    void clearReceivedRemoteCandidates() { receivedCandidates_.clear(); }
-    // An answer made anew after a suspension applies every candidate the peer sent.
-    void restorePendingRemoteCandidates() { pendingCandidates_ = receivedCandidates_; }
-    [[nodiscard]] bool remoteDescriptionApplied() const { return remoteDescriptionApplied_; }
-    void setRemoteDescriptionApplied(bool applied) { remoteDescriptionApplied_ = applied; }
-
-    // Release steps: each bounded to one second, none fails.
-    static QCoro::Task<void> cleanupStep(Clock& clock, QCoro::Task<void> action);
-    static QCoro::Task<void> releaseStream(Clock& clock, std::shared_ptr<CallMediaStream> stream);
-    static QCoro::Task<void> releaseConnection(Clock& clock, std::shared_ptr<CallPeerConnection> connection);
 
 private:
     struct Check;
@@ -148,9 +128,7 @@ private:
     CallOneShot mediaReset_;
     bool cameraBusy_ = false;
     Switches switches_;
-    std::vector<CallIceCandidate> receivedCandidates_;
-    std::vector<CallIceCandidate> pendingCandidates_;
-    bool remoteDescriptionApplied_ = false;
+    CallRemoteCandidates remoteCandidates_{peerConnection_};
     LifeGuard life_;
 };
 

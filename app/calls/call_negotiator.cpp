@@ -6,6 +6,7 @@
 #include "calls/call_media.h"
 #include "calls/call_negotiator_owner.h"
 #include "calls/call_network.h"
+#include "calls/call_signal_forms.h"
 #include "calls/call_signal_reading.h"
 #include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
@@ -68,8 +69,8 @@ QCoro::Task<void> CallNegotiator::answerPendingOffer()
             if (*turn) (*turn)->remoteOfferApplied = true;
             if (still()) {
                 negotiation_.remoteRefreshId = refresh;
-                media_.setRemoteDescriptionApplied(true);
-                auto flushing = turnNative(*turn, media_.flushPendingCandidates());
+                media_.remoteCandidates().setDescriptionApplied(true);
+                auto flushing = turnNative(*turn, media_.remoteCandidates().flush());
                 co_await std::move(flushing);
             }
             std::optional<CallSessionDescription> answer;
@@ -123,7 +124,7 @@ QCoro::Task<void> CallNegotiator::receiveOffer(Json inner)
     std::optional<QString> refresh;
     int sequence = 0;
     if (credential) {
-        refresh = KavoCallController::refreshId(inner);
+        refresh = callRefreshId(inner);
         const Json* seq = jsonMember(inner, "ice_refresh_seq");
         const std::optional<std::int64_t> value = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
         if (!value || *value <= negotiation_.remoteRefreshSeq || *value > maxRefreshSequence) co_return;
@@ -159,7 +160,7 @@ QCoro::Task<void> CallNegotiator::receiveAnswer(Json inner, std::uint64_t callGe
     if (turn) {
         const Json* seq = jsonMember(inner, "ice_refresh_seq");
         const std::optional<std::int64_t> sequence = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
-        if (turn->cancelled || KavoCallController::refreshId(inner) != turn->iceRefreshId || sequence != turn->iceRefreshSeq ||
+        if (turn->cancelled || callRefreshId(inner) != turn->iceRefreshId || sequence != turn->iceRefreshSeq ||
             !isTrue(inner, "credential_refresh"))
             co_return;
     } else if (isTrue(inner, "credential_refresh")) {
@@ -196,10 +197,10 @@ QCoro::Task<void> CallNegotiator::receiveAnswer(Json inner, std::uint64_t callGe
         negotiation_.remoteRefreshId = turn->iceRefreshId;
         negotiation_.remoteRefreshSeq = turn->iceRefreshSeq;
     }
-    media_.setRemoteDescriptionApplied(true);
+    media_.remoteCandidates().setDescriptionApplied(true);
     negotiation_.iceNegotiating = false;
     try {
-        auto flushing = turnNative(turn, media_.flushPendingCandidates());
+        auto flushing = turnNative(turn, media_.remoteCandidates().flush());
         co_await std::move(flushing);
     } catch (...) {
         failure = std::current_exception();
@@ -235,7 +236,7 @@ QCoro::Task<void> CallNegotiator::receiveCandidate(Json inner)
     const Json* mid = jsonMember(inner, "sdp_mid");
     CallIceCandidate received{candidate, mid ? jsonString(*mid).value_or(QString()) : QString(),
                               static_cast<int>(line.value_or(0))};
-    co_await media_.addRemoteCandidate(std::move(received));
+    co_await media_.remoteCandidates().add(std::move(received));
 }
 
 

@@ -7,6 +7,7 @@
 #include "calls/call_media.h"
 #include "calls/call_negotiator.h"
 #include "calls/call_network.h"
+#include "calls/call_signal_forms.h"
 #include "calls/call_signal_sender.h"
 #include "calls/call_timers.h"
 #include "calls/call_waits.h"
@@ -162,7 +163,7 @@ void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QS
     call_.errorText.reset();
     call_.phase = KavoCallPhase::incomingRinging;
     media_->receivedOffer.reset();
-    media_->clearReceivedRemoteCandidates();
+    media_->remoteCandidates().clearReceived();
     // An invitation stamped ahead of the server's time rings no longer than one just received.
     const Timestamp latest = clock_.now().plusMicros(std::chrono::microseconds(ringTimeout).count());
     Timestamp local = latest;
@@ -175,7 +176,7 @@ void KavoCallController::receiveAccept(const Json& inner)
 {
     if (speaksRefreshProtocol(inner)) negotiation_.peerIceRefresh = true;
     if (isTrue(inner, "credential_refresh")) {
-        const std::optional<QString> refresh = refreshId(inner);
+        const std::optional<QString> refresh = callRefreshId(inner);
         if (call_.outgoing && refresh && negotiation_.peerIceRefresh && network_->turnLease() &&
             !negotiation_.finishedRefreshIds.contains(*refresh) && (!negotiation_.peerRefreshNotBefore || !(*negotiation_.peerRefreshNotBefore > serverNow())))
             turn_->refreshOwned(*refresh);

@@ -64,24 +64,22 @@ QCoro::Task<void> recordMissedCall(CallRecordStore services, CallRecord record)
     co_await std::move(storing);
 }
 
-std::optional<CallRecord> KavoCallController::recordOfFinishedCall(std::optional<CallOutcome> outcome)
+std::optional<CallRecord> finishedCallRecord(const CallState& call, Timestamp now, std::optional<CallOutcome> outcome)
 {
-    if (!call_.peer || !call_.id || finishedCallIds_.contains(*call_.id) || call_.phase == KavoCallPhase::idle) return std::nullopt;
-    const Timestamp now = clock_.now();
+    if (!call.peer || !call.id || call.phase == KavoCallPhase::idle) return std::nullopt;
     CallRecord record;
-    record.id = *call_.id;
-    record.peerId = call_.peer->id;
-    record.video = call_.video;
-    record.outgoing = call_.outgoing;
+    record.id = *call.id;
+    record.peerId = call.peer->id;
+    record.video = call.video;
+    record.outgoing = call.outgoing;
     record.endedAt = now;
-    if (call_.connectedAt) {
-        const std::int64_t seconds = (now.micros() - call_.connectedAt->micros()) / 1'000'000;
+    if (call.connectedAt) {
+        const std::int64_t seconds = (now.micros() - call.connectedAt->micros()) / 1'000'000;
         record.durationSeconds =
             static_cast<int>(std::clamp<std::int64_t>(seconds, 0, CallRecord::maxDurationSeconds));
     }
-    record.outcome = call_.connectedAt ? CallOutcome::completed : outcome.value_or(CallOutcome::missed);
-    record.burnAfterRead = call_.burnAfterRead;
-    finishedCallIds_.add(*call_.id);
+    record.outcome = call.connectedAt ? CallOutcome::completed : outcome.value_or(CallOutcome::missed);
+    record.burnAfterRead = call.burnAfterRead;
     return record;
 }
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "calls/call_record.h"
+#include "calls/call_state.h"
 #include "model/chat_message.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 namespace kavo {
 
@@ -23,6 +25,11 @@ struct CallRecordStore {
     // Reloads the conversations' unread hints without telling the listeners.
     std::function<QCoro::Task<void>()> reloadHintsQuietly;
 };
+
+// The record of the call that ends now: none without its peer and id or while idle; completed once it
+// connected, with its duration, else the outcome given (missed without one).
+[[nodiscard]] std::optional<CallRecord> finishedCallRecord(const CallState& call, Timestamp now,
+                                                           std::optional<CallOutcome> outcome);
 
 // "call-record-" and the call id.
 [[nodiscard]] QString callRecordMessageId(const QString& callId);

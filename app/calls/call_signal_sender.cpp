@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "calls/call_controller.h"
 #include "calls/call_network.h"
+#include "calls/call_signal_forms.h"
 #include "calls/call_signal_reading.h"
 #include "calls/call_state.h"
 #include "calls/call_waits.h"
@@ -21,7 +22,7 @@ QCoro::Task<void> CallSignalSender::send(Json payload, QString receiverId, QStri
     const LifeGuard::Watch alive = life_.watch();
     const std::uint64_t context = network_.contextGeneration();
     const CallOneShot contextChanged = network_.contextChanged();
-    const Json inner = KavoCallController::innerSignal(id, type, payload);
+    const Json inner = callInnerSignal(id, type, payload);
     Clock& clock = clock_;
     const QString ciphertext = co_await awaitSignalContext(
         clock, SharedTask<QString>(hooks_.encryptFor(dumpJsonText(inner), receiverKey)), contextChanged);
@@ -37,7 +38,7 @@ QCoro::Task<void> CallSignalSender::send(Json payload, QString receiverId, QStri
     Json outer = Json::object();
     outer["receiver_id"] = receiverId.toStdString();
     outer["call_id"] = id.toStdString();
-    outer["client_signal_id"] = KavoCallController::newId(QStringLiteral("signal")).toStdString();
+    outer["client_signal_id"] = newCallId(QStringLiteral("signal")).toStdString();
     outer["signal_type"] = type.toStdString();
     if (type == QLatin1String("invite")) outer["call_kind"] = isTrue(payload, "video") ? "video" : "audio";
     outer["ciphertext"] = ciphertext.toStdString();

@@ -9,6 +9,7 @@
 #include "calls/call_media.h"
 #include "calls/call_network.h"
 #include "calls/call_relay_probe.h"
+#include "calls/call_signal_forms.h"
 #include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
 #include "calls/call_turn_refresh_owner.h"
@@ -141,7 +142,7 @@ QCoro::Task<void> CallTurnRefresher::runOwned(std::optional<QString> remoteId, b
     }
 
     const std::shared_ptr<CallTurnRefresh> refresh =
-        begin(remoteId.value_or(KavoCallController::newId(QStringLiteral("ice"))), connection, *network_.turnLease());
+        begin(remoteId.value_or(newCallId(QStringLiteral("ice"))), connection, *network_.turnLease());
     refresh->recovering = recovering;
     bool failed = false;
     try {
@@ -207,7 +208,7 @@ QCoro::Task<void> CallTurnRefresher::offer(std::shared_ptr<CallTurnRefresh> refr
     co_await std::move(settingOffer);
     refresh->localOfferApplied = true;
     check();
-    media_.setRemoteDescriptionApplied(false);
+    media_.remoteCandidates().setDescriptionApplied(false);
 
     Json fields = Json::object();
     fields["video"] = call_.video;
@@ -236,8 +237,8 @@ std::shared_ptr<CallTurnRefresh> CallTurnRefresher::begin(const QString& id,
     if (call_.outgoing) refresh->iceRefreshSeq = ++negotiation_.localRefreshSeq;
     refresh->savedLocalIceRefreshId = negotiation_.localRefreshId;
     refresh->savedRemoteIceRefreshId = negotiation_.remoteRefreshId;
-    refresh->savedRemoteDescriptionApplied = media_.remoteDescriptionApplied();
-    media_.setRemoteDescriptionApplied(false);
+    refresh->savedRemoteDescriptionApplied = media_.remoteCandidates().descriptionApplied();
+    media_.remoteCandidates().setDescriptionApplied(false);
     refresh_ = refresh;
     negotiation_.iceNegotiating = true;
 
@@ -309,10 +310,10 @@ QCoro::Task<void> CallTurnRefresher::fail(std::shared_ptr<CallTurnRefresh> refre
         if (!alive.alive()) co_return;
         if (sameCallAs(*refresh)) {
             if (rolledBack) {
-                media_.setRemoteDescriptionApplied(true);
+                media_.remoteCandidates().setDescriptionApplied(true);
                 negotiation_.localRefreshId = refresh->savedLocalIceRefreshId;
                 negotiation_.remoteRefreshId = refresh->savedRemoteIceRefreshId;
-                media_.clearPendingRemoteCandidates();
+                media_.remoteCandidates().clearPending();
             } else {
                 broken_ = true;
             }
@@ -322,8 +323,8 @@ QCoro::Task<void> CallTurnRefresher::fail(std::shared_ptr<CallTurnRefresh> refre
         refresh_.reset();
         negotiation_.iceNegotiating = false;
         if (sameCallAs(*refresh) && !broken_) {
-            media_.setRemoteDescriptionApplied(refresh->savedRemoteDescriptionApplied);
-            media_.clearPendingRemoteCandidates();
+            media_.remoteCandidates().setDescriptionApplied(refresh->savedRemoteDescriptionApplied);
+            media_.remoteCandidates().clearPending();
         }
     }
     if (sameCallAs(*refresh) && retry) {

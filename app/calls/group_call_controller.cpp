@@ -6,8 +6,7 @@
 #include "base/json.h"
 #include "calls/call_screen_awake.h"
 #include "calls/group_call_cleanup.h"
-
-#include <limits>
+#include "calls/group_call_fields.h"
 
 namespace kavo {
 
@@ -15,39 +14,6 @@ namespace {
 
 const QString unavailableCode = QStringLiteral("group_video_unavailable");
 const QString expiredCode = QStringLiteral("membership_or_lease_expired");
-
-std::optional<std::int64_t> integerOf(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    if (!value || !value->is_number_integer()) return std::nullopt;
-    return jsonInt64(*value);
-}
-
-std::optional<QString> roomTextOf(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value ? jsonString(*value) : std::nullopt;
-}
-
-bool roomIsTrue(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
-bool isFalse(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value && value->is_boolean() && !value->get<bool>();
-}
-
-// Seconds since 1970 as milliseconds, or none when that overflows.
-std::optional<std::int64_t> secondsToMillis(std::int64_t seconds)
-{
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1000;
-    if (seconds > limit || seconds < -limit) return std::nullopt;
-    return seconds * 1000;
-}
 
 } // namespace
 
@@ -62,22 +28,17 @@ struct GroupCallController::Attempt {
     bool created = false;
 };
 
-QCoro::Task<void> settledOf(SharedTask<void> operation)
-{
-    if (!operation.isValid() || operation.isDone()) co_return;
-    try {
-        co_await operation.join();
-    } catch (const std::exception&) {
-        // Only its end matters to the waiter.
-    }
-}
-
 GroupCallController::GroupCallController(Clock& clock, RoomClient& rooms, GroupCallCollaborators collaborators,
                                          QObject* parent)
     : QObject(parent), clock_(clock), collaborators_(std::move(collaborators)),
       transport_(std::make_unique<LiveKitGroupCallTransport>(rooms)),
-      screenAwake_(std::make_unique<CallScreenAwake>(collaborators_.screenAwake)), renewTimer_(clock),
-      invitationTimer_(clock)
+      screenAwake_(std::make_unique<CallScreenAwake>(collaborators_.screenAwake)),
+      controls_(std::make_unique<GroupCallMediaControls>(clock, collaborators_, *transport_, *screenAwake_, call_, life_,
+                                                            static_cast<GroupCallControlsOwner&>(*this))),
+      invitation_(clock, [this] {
+          if (call_.phase == GroupCallPhase::invited) call_.phase = GroupCallPhase::ended;
+      }, [this] { notify(); }),
+      renewTimer_(clock)
 {
     connect(transport_.get(), &LiveKitGroupCallTransport::changed, this, [this] { transportChanged(); });
 }
@@ -85,16 +46,16 @@ GroupCallController::GroupCallController(Clock& clock, RoomClient& rooms, GroupC
 GroupCallController::~GroupCallController()
 {
     life_.end();
-    disposed_ = true;
+    call_.disposed = true;
     renewTimer_.stop();
-    invitationTimer_.stop();
+    invitation_.stopWatching();
     QObject::disconnect(transport_.get(), nullptr, this, nullptr);
-    if (key_) key_->destroy();
+    if (call_.key) call_.key->destroy();
 }
 
 void GroupCallController::notify()
 {
-    if (!disposed_) emit changed();
+    if (!call_.disposed) emit changed();
 }
 
 GroupCallSession GroupCallController::snapshot() const
@@ -104,43 +65,26 @@ GroupCallSession GroupCallController::snapshot() const
 
 bool GroupCallController::mayUseMedia(const GroupCallSession& session) const
 {
-    return session.mayUseMedia() && lifecycle_ == AppLifecycleState::resumed;
+    return session.mayUseMedia() && call_.lifecycle == AppLifecycleState::resumed;
 }
 
 bool GroupCallController::current(std::uint64_t generation, const GroupCallSession& session) const
 {
-    if (disposed_ || generation != generation_) return false;
+    if (call_.disposed || generation != call_.generation) return false;
     const GroupCallSession fresh = snapshot();
     return mayUseMedia(fresh) && fresh.sameSession(session);
 }
 
-bool GroupCallController::isCallSession(const GroupCallSession& session) const
-{
-    return session.sessionKey == callSessionKey_ && session.userId == callUserId_;
-}
-
-bool GroupCallController::invitationBelongs(const GroupCallSession& session) const
-{
-    return session.userId == invitationUserId_ && session.sessionKey == invitationSessionKey_;
-}
-
 std::optional<QString> GroupCallController::callId() const
 {
-    if (key_) return key_->callId();
-    if (invitation_) return roomTextOf(*invitation_, "call_id");
-    return std::nullopt;
-}
-
-std::optional<QString> GroupCallController::pendingGroupId() const
-{
-    if (!invitation_) return std::nullopt;
-    return roomTextOf(*invitation_, "group_id");
+    if (call_.key) return call_.key->callId();
+    return invitation_.callId();
 }
 
 std::optional<QString> GroupCallController::callOwnerId() const
 {
-    if (!key_) return std::nullopt;
-    return key_->senderId();
+    if (!call_.key) return std::nullopt;
+    return call_.key->senderId();
 }
 
 template <typename T>
@@ -154,6 +98,11 @@ QCoro::Task<T> GroupCallController::bounded(QCoro::Task<T> request)
 
 template QCoro::Task<Json> GroupCallController::bounded(QCoro::Task<Json>);
 template QCoro::Task<GroupCallGroup> GroupCallController::bounded(QCoro::Task<GroupCallGroup>);
+
+QCoro::Task<GroupCallGroup> GroupCallController::loadGroup(QString groupId)
+{
+    return bounded(collaborators_.loadGroup(std::move(groupId)));
+}
 
 QCoro::Task<void> GroupCallController::screenAwakeOff()
 {
@@ -171,9 +120,9 @@ QCoro::Task<bool> GroupCallController::refreshCapability()
 {
     const LifeGuard::Watch watch = life_.watch();
     const std::uint64_t capabilityGeneration = ++capabilityGeneration_;
-    capable_ = false;
+    call_.capable = false;
     const GroupCallSession session = snapshot();
-    const std::uint64_t generation = generation_;
+    const std::uint64_t generation = call_.generation;
     if (!mayUseMedia(session) || !transport_->supportsE2ee()) {
         notify();
         co_return false;
@@ -188,76 +137,41 @@ QCoro::Task<bool> GroupCallController::refreshCapability()
     }
     if (!watch.alive() || capabilityGeneration != capabilityGeneration_ || !current(generation, session)) co_return false;
     if (!failed)
-        capable_ = roomIsTrue(answer, "available") && roomIsTrue(answer, "media_e2ee") && isFalse(answer, "recording") &&
-                   integerOf(answer, "max_participants") == 9;
+        call_.capable = groupCallFlagIs(answer, "available", true) && groupCallFlagIs(answer, "media_e2ee", true) &&
+                   groupCallFlagIs(answer, "recording", false) &&
+                   groupCallInteger(answer, "max_participants") == 9;
     notify();
-    co_return capable_;
+    co_return call_.capable;
 }
 
 // Invitations.
 
 bool GroupCallController::receiveInvitation(const Json& invitation)
 {
-    if (disposed_ || key_ || phase_ == GroupCallPhase::connecting || !invitation.is_object()) return false;
-    const GroupCallSession session = snapshot();
-    if (session.userId.isEmpty() || session.sessionKey.isEmpty()) return false;
-    if (roomTextOf(invitation, "status") != QStringLiteral("active")) return false;
-    const std::optional<std::int64_t> expiresAt = integerOf(invitation, "expires_at");
-    const std::optional<std::int64_t> endMillis = expiresAt ? secondsToMillis(*expiresAt) : std::nullopt;
-    const std::int64_t now = clock_.now().millis();
-    if (!endMillis || now >= *endMillis || *endMillis - now > maxInvitationAheadSeconds * 1000) return false;
-    const std::optional<QString> groupId = roomTextOf(invitation, "group_id");
-    if (!groupId || groupId->isEmpty()) return false;
-    for (const char* key : {"call_id", "key_id", "owner_id", "owner_public_key", "ciphertext"})
-        if (!roomTextOf(invitation, key)) return false;
-    if (!integerOf(invitation, "revision")) return false;
-
-    invitationTimer_.stop();
-    invitation_ = std::make_shared<const Json>(invitation);
-    invitationUserId_ = session.userId;
-    invitationSessionKey_ = session.sessionKey;
-    invitationTimer_.start(std::chrono::milliseconds(*endMillis - now), [this] {
-        expiryCheck();
-        notify();
-    });
-    phase_ = GroupCallPhase::invited;
+    if (call_.disposed || call_.key || call_.phase == GroupCallPhase::connecting || !invitation.is_object()) return false;
+    if (!invitation_.keep(invitation, snapshot())) return false;
+    call_.phase = GroupCallPhase::invited;
     notify();
     return true;
 }
 
-void GroupCallController::dropInvitation()
-{
-    invitation_.reset();
-    invitationTimer_.stop();
-    if (phase_ == GroupCallPhase::invited) phase_ = GroupCallPhase::ended;
-}
-
-void GroupCallController::expiryCheck()
-{
-    if (!invitation_) return;
-    const std::optional<std::int64_t> expiresAt = integerOf(*invitation_, "expires_at");
-    const std::optional<std::int64_t> endMillis = expiresAt ? secondsToMillis(*expiresAt) : std::nullopt;
-    if (endMillis && clock_.now().millis() < *endMillis) return;
-    dropInvitation();
-}
-
 void GroupCallController::withdrawInvitation(const QString& callId)
 {
-    if (!invitation_ || roomTextOf(*invitation_, "call_id") != callId) return;
-    dropInvitation();
+    if (!invitation_.json() || invitation_.callId() != callId) return;
+    invitation_.drop();
     notify();
 }
 
 QCoro::Task<void> GroupCallController::answer(std::optional<QString> groupId)
 {
-    expiryCheck();
-    if (!invitation_) co_return;
-    const std::shared_ptr<const Json> invitation = invitation_;
-    const QString invitedGroup = roomTextOf(*invitation, "group_id").value_or(QString());
+    invitation_.dropIfRunOut();
+    if (!invitation_.json()) co_return;
+    const std::shared_ptr<const Json> invitation = invitation_.json();
+    const QString invitedGroup = invitation_.groupId().value_or(QString());
     if (groupId && *groupId != invitedGroup) co_return;
-    if (!invitationBelongs(snapshot())) {
-        dropInvitation();
-        phase_ = GroupCallPhase::ended;
+    if (!invitation_.belongsTo(snapshot())) {
+        invitation_.drop();
+        call_.phase = GroupCallPhase::ended;
         notify();
         co_return;
     }
@@ -274,14 +188,14 @@ QCoro::Task<void> GroupCallController::start(QString groupId)
 
 QCoro::Task<void> GroupCallController::enter(QString groupId, std::shared_ptr<const Json> invitation)
 {
-    if (busy_ || disposed_) co_return;
+    if (call_.busy || call_.disposed) co_return;
     const LifeGuard::Watch watch = life_.watch();
     if (entering_.isValid() && !entering_.isDone()) {
         auto waiting = settledOf(entering_);
         co_await std::move(waiting);
         if (!watch.alive()) co_return;
     }
-    if (busy_ || disposed_) co_return;
+    if (call_.busy || call_.disposed) co_return;
     SharedTask<void> attempt(enterAttempt(std::move(groupId), std::move(invitation)));
     entering_ = attempt;
     std::exception_ptr failure;
@@ -296,14 +210,14 @@ QCoro::Task<void> GroupCallController::enter(QString groupId, std::shared_ptr<co
 
 QCoro::Task<void> GroupCallController::enterAttempt(QString groupId, std::shared_ptr<const Json> invitation)
 {
-    if (busy_ || disposed_ || key_ || permissionPending_ || !mayUseMedia(snapshot())) co_return;
+    if (call_.busy || call_.disposed || call_.key || controls_->permissionPending() || !mayUseMedia(snapshot())) co_return;
     const LifeGuard::Watch watch = life_.watch();
-    busy_ = true;
-    failureCode_.reset();
+    call_.busy = true;
+    call_.failureCode.reset();
     auto attempt = std::make_shared<Attempt>();
     attempt->groupId = std::move(groupId);
     attempt->invitation = std::move(invitation);
-    attempt->generation = ++generation_;
+    attempt->generation = ++call_.generation;
     attempt->session = snapshot();
 
     std::exception_ptr failure;
@@ -315,7 +229,7 @@ QCoro::Task<void> GroupCallController::enterAttempt(QString groupId, std::shared
     }
     if (!watch.alive()) co_return;
     if (failure && current(attempt->generation, attempt->session)) {
-        failureCode_ = unavailableCode;
+        call_.failureCode = unavailableCode;
         auto leaving = settledOf(SharedTask<void>(leave(true)));
         co_await std::move(leaving);
         if (!watch.alive()) co_return;
@@ -331,8 +245,8 @@ QCoro::Task<void> GroupCallController::enterAttempt(QString groupId, std::shared
         }
         if (!watch.alive()) co_return;
     }
-    if (attempt->key && attempt->key != key_) attempt->key->destroy();
-    if (generation_ == attempt->generation) busy_ = false;
+    if (attempt->key && attempt->key != call_.key) attempt->key->destroy();
+    if (call_.generation == attempt->generation) call_.busy = false;
     notify();
 }
 
@@ -346,30 +260,30 @@ QCoro::Task<void> GroupCallController::enterSteps(std::shared_ptr<Attempt> attem
     auto leavingDone = settledOf(leaving_);
     co_await std::move(leavingDone);
     if (!watch.alive()) co_return;
-    auto controlDone = settledOf(controlling_);
+    auto controlDone = settledOf(controls_->controlling());
     co_await std::move(controlDone);
     if (!watch.alive()) co_return;
-    auto budgetDone = settledOf(budgeting_);
+    auto budgetDone = settledOf(controls_->budgeting());
     co_await std::move(budgetDone);
     if (!watch.alive()) co_return;
     if (!stillCurrent()) co_return;
     auto asking = refreshCapability();
     const bool offered = co_await std::move(asking);
     if (!offered) {
-        if (stillCurrent()) phase_ = GroupCallPhase::unavailable;
+        if (stillCurrent()) call_.phase = GroupCallPhase::unavailable;
         co_return;
     }
     if (!stillCurrent()) co_return;
-    phase_ = GroupCallPhase::connecting;
+    call_.phase = GroupCallPhase::connecting;
     notify();
-    auto loading = bounded(collaborators_.loadGroup(attempt->groupId));
+    auto loading = loadGroup(attempt->groupId);
     const GroupCallGroup group = co_await std::move(loading);
     if (!stillCurrent()) co_return;
     if (!group.allows(session.userId)) throw StateError("Untrusted group");
-    group_ = group;
-    callSessionKey_ = session.sessionKey;
-    callUserId_ = session.userId;
-    appliedConserveEnergy_ = session.conserveEnergy;
+    call_.group = group;
+    call_.sessionKey = session.sessionKey;
+    call_.userId = session.userId;
+    call_.appliedConserveEnergy = session.conserveEnergy;
 
     if (!attempt->invitation) {
         const std::int64_t nowSeconds = clock_.now().micros() / 1'000'000;
@@ -405,15 +319,15 @@ QCoro::Task<void> GroupCallController::enterSteps(std::shared_ptr<Attempt> attem
         attempt->key = co_await std::move(opening);
     }
     if (!stillCurrent()) co_return;
-    key_ = attempt->key;
+    call_.key = attempt->key;
     auto admitting = admit(attempt->key, session);
     const Json admission = co_await std::move(admitting);
     if (!stillCurrent()) co_return;
     QSet<QString> memberIds;
     for (const GroupCallMember& member : group.members) memberIds.insert(member.id);
-    auto connecting = transport_->connect(key_, appliedConserveEnergy_, memberIds,
-                                          roomTextOf(admission, "token").value_or(QString()),
-                                          roomTextOf(admission, "url").value_or(QString()));
+    auto connecting = transport_->connect(call_.key, call_.appliedConserveEnergy, memberIds,
+                                          groupCallText(admission, "token").value_or(QString()),
+                                          groupCallText(admission, "url").value_or(QString()));
     co_await std::move(connecting);
     if (!watch.alive()) co_return;
     if (!stillCurrent()) {
@@ -421,12 +335,9 @@ QCoro::Task<void> GroupCallController::enterSteps(std::shared_ptr<Attempt> attem
         co_await std::move(dropping);
         co_return;
     }
-    if (attempt->invitation && invitation_ &&
-        roomTextOf(*invitation_, "call_id") == roomTextOf(*attempt->invitation, "call_id")) {
-        invitation_.reset();
-        invitationTimer_.stop();
-    }
-    phase_ = GroupCallPhase::connected;
+    if (attempt->invitation && invitation_.json() && invitation_.callId() == groupCallText(*attempt->invitation, "call_id"))
+        invitation_.take();
+    call_.phase = GroupCallPhase::connected;
     auto syncing = syncBoundary();
     co_await std::move(syncing);
     if (!stillCurrent()) co_return;
@@ -451,14 +362,14 @@ QCoro::Task<Json> GroupCallController::admit(std::shared_ptr<GroupCallKey> key, 
                                                std::move(body)));
     const Json answer = co_await std::move(joining);
     const std::int64_t now = clock_.now().millis();
-    const std::optional<std::int64_t> tokenEnd = integerOf(answer, "token_expires_at");
-    const std::optional<std::int64_t> tokenEndMillis = tokenEnd ? secondsToMillis(*tokenEnd) : std::nullopt;
-    const std::optional<QString> token = roomTextOf(answer, "token");
-    const std::optional<QString> url = roomTextOf(answer, "url");
-    const bool valid = roomTextOf(answer, "participant_id") == session.userId && roomTextOf(answer, "call_id") == key->callId() &&
-                       roomTextOf(answer, "group_id") == key->groupId() && integerOf(answer, "revision") == key->revision() &&
-                       roomTextOf(answer, "key_id") == key->keyId() && roomTextOf(answer, "status") == QStringLiteral("active") &&
-                       integerOf(answer, "max_participants") == 9 && tokenEndMillis && now < *tokenEndMillis &&
+    const std::optional<std::int64_t> tokenEnd = groupCallInteger(answer, "token_expires_at");
+    const std::optional<std::int64_t> tokenEndMillis = tokenEnd ? groupCallSecondsToMillis(*tokenEnd) : std::nullopt;
+    const std::optional<QString> token = groupCallText(answer, "token");
+    const std::optional<QString> url = groupCallText(answer, "url");
+    const bool valid = groupCallText(answer, "participant_id") == session.userId && groupCallText(answer, "call_id") == key->callId() &&
+                       groupCallText(answer, "group_id") == key->groupId() && groupCallInteger(answer, "revision") == key->revision() &&
+                       groupCallText(answer, "key_id") == key->keyId() && groupCallText(answer, "status") == QStringLiteral("active") &&
+                       groupCallInteger(answer, "max_participants") == 9 && tokenEndMillis && now < *tokenEndMillis &&
                        *tokenEndMillis - now <= maxTokenAheadSeconds * 1000 && token && !token->isEmpty() && url &&
                        url->startsWith(QLatin1String("wss://"));
     if (!valid) throw StateError("Invalid admission");
@@ -469,20 +380,20 @@ QCoro::Task<Json> GroupCallController::admit(std::shared_ptr<GroupCallKey> key, 
 
 QCoro::Task<void> GroupCallController::renew()
 {
-    if (!mayUseMedia(snapshot()) && validPermissionHandoff()) co_return;
-    if (renewing_ || !key_ || phase_ != GroupCallPhase::connected) co_return;
+    if (!mayUseMedia(snapshot()) && controls_->validPermissionHandoff()) co_return;
+    if (renewing_ || !call_.key || call_.phase != GroupCallPhase::connected) co_return;
     const LifeGuard::Watch watch = life_.watch();
     renewing_ = true;
-    const std::uint64_t generation = generation_;
+    const std::uint64_t generation = call_.generation;
     const GroupCallSession session = snapshot();
-    const std::shared_ptr<GroupCallKey> key = key_;
+    const std::shared_ptr<GroupCallKey> key = call_.key;
     std::exception_ptr failure;
     try {
-        if (!current(generation, session) || !isCallSession(session)) {
+        if (!current(generation, session) || !call_.isCallSession(session)) {
             auto leaving = leave();
             co_await std::move(leaving);
         } else {
-            auto loading = bounded(collaborators_.loadGroup(key->groupId()));
+            auto loading = loadGroup(key->groupId());
             const GroupCallGroup group = co_await std::move(loading);
             if (watch.alive() && current(generation, session)) {
                 if (!group.allows(session.userId) || group.revision != key->revision()) throw StateError("Group revoked");
@@ -494,8 +405,8 @@ QCoro::Task<void> GroupCallController::renew()
         failure = std::current_exception();
     }
     if (!watch.alive()) co_return;
-    if (failure && generation == generation_) {
-        failureCode_ = expiredCode;
+    if (failure && generation == call_.generation) {
+        call_.failureCode = expiredCode;
         auto leaving = settledOf(SharedTask<void>(leave(true)));
         co_await std::move(leaving);
         if (!watch.alive()) co_return;
@@ -505,24 +416,23 @@ QCoro::Task<void> GroupCallController::renew()
 
 QCoro::Task<void> GroupCallController::leave(bool failed)
 {
-    ++generation_;
+    ++call_.generation;
     ++capabilityGeneration_;
     renewTimer_.stop();
-    std::shared_ptr<GroupCallKey> key = std::move(key_);
-    key_.reset();
+    std::shared_ptr<GroupCallKey> key = std::move(call_.key);
+    call_.key.reset();
     const GroupCallSession session = snapshot();
-    const bool own = key && isCallSession(session);
+    const bool own = key && call_.isCallSession(session);
     const QString callId = key ? key->callId() : QString();
     if (key) key->destroy();
-    microphoneEnabled_ = false;
-    cameraEnabled_ = false;
-    busy_ = false;
+    controls_->forgetMedia();
+    call_.busy = false;
     if (failed)
-        phase_ = GroupCallPhase::failed;
-    else if (!invitation_)
-        phase_ = GroupCallPhase::ended;
+        call_.phase = GroupCallPhase::failed;
+    else if (!invitation_.json())
+        call_.phase = GroupCallPhase::ended;
     else
-        phase_ = invitationBelongs(session) ? GroupCallPhase::invited : GroupCallPhase::ended;
+        call_.phase = invitation_.belongsTo(session) ? GroupCallPhase::invited : GroupCallPhase::ended;
     notify();
     SharedTask<void> part(leaveNetwork(leaving_, own, callId, session));
     leaving_ = part;
@@ -561,10 +471,10 @@ QCoro::Task<void> GroupCallController::leaveNetwork(SharedTask<void> previous, b
 QCoro::Task<void> GroupCallController::end()
 {
     const GroupCallSession session = snapshot();
-    if (!key_ || key_->senderId() != session.userId || !session.mayUseMedia()) co_return;
+    if (!call_.key || call_.key->senderId() != session.userId || !session.mayUseMedia()) co_return;
     const LifeGuard::Watch watch = life_.watch();
-    const std::uint64_t generation = generation_;
-    const std::shared_ptr<GroupCallKey> key = key_;
+    const std::uint64_t generation = call_.generation;
+    const std::shared_ptr<GroupCallKey> key = call_.key;
     std::exception_ptr failure;
     try {
         auto ending = bounded(collaborators_.post(QStringLiteral("/group-calls/") + key->callId() + QStringLiteral("/end"),
@@ -573,8 +483,8 @@ QCoro::Task<void> GroupCallController::end()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!watch.alive() || generation != generation_) co_return;
-    if (key_ == key) {
+    if (!watch.alive() || generation != call_.generation) co_return;
+    if (call_.key == key) {
         auto leaving = leave();
         co_await std::move(leaving);
     }
@@ -583,9 +493,9 @@ QCoro::Task<void> GroupCallController::end()
 
 void GroupCallController::transportChanged()
 {
-    if (disposed_) return;
-    if (transport_->failureCode() && key_) {
-        failureCode_ = transport_->failureCode();
+    if (call_.disposed) return;
+    if (transport_->failureCode() && call_.key) {
+        call_.failureCode = transport_->failureCode();
         fireAndForget(leave(true), "the group call's leave after a media failure");
     }
     notify();
@@ -595,21 +505,21 @@ void GroupCallController::transportChanged()
 
 QCoro::Task<void> GroupCallController::syncBoundary()
 {
-    if (disposed_) co_return;
+    if (call_.disposed) co_return;
     const LifeGuard::Watch watch = life_.watch();
     const GroupCallSession session = snapshot();
-    expiryCheck();
-    if (!mayUseMedia(session) && validPermissionHandoff()) {
-        auto pausing = pausePublishing();
+    invitation_.dropIfRunOut();
+    if (!mayUseMedia(session) && controls_->validPermissionHandoff()) {
+        auto pausing = controls_->pausePublishing();
         co_await std::move(pausing);
         if (watch.alive()) notify();
         co_return;
     }
-    if (invitation_ && !invitationBelongs(session)) dropInvitation();
-    if (!mayUseMedia(session) || (!callSessionKey_.isEmpty() && !isCallSession(session))) {
+    if (invitation_.json() && !invitation_.belongsTo(session)) invitation_.drop();
+    if (!mayUseMedia(session) || (!call_.sessionKey.isEmpty() && !call_.isCallSession(session))) {
         ++capabilityGeneration_;
-        capable_ = false;
-        if (key_ || phase_ == GroupCallPhase::connecting) {
+        call_.capable = false;
+        if (call_.key || call_.phase == GroupCallPhase::connecting) {
             auto leaving = leave();
             co_await std::move(leaving);
         } else {
@@ -618,30 +528,23 @@ QCoro::Task<void> GroupCallController::syncBoundary()
         }
         co_return;
     }
-    const bool controlRunning = controlling_.isValid() && !controlling_.isDone();
-    if (key_ && phase_ == GroupCallPhase::connected && session.conserveEnergy != appliedConserveEnergy_ &&
-        !controlRunning && !permissionPending_) {
-        if (budgeting_.isValid() && !budgeting_.isDone()) {
-            auto waiting = settledOf(budgeting_);
+    const SharedTask<void>& controlling = controls_->controlling();
+    const bool controlRunning = controlling.isValid() && !controlling.isDone();
+    if (call_.key && call_.phase == GroupCallPhase::connected && session.conserveEnergy != call_.appliedConserveEnergy &&
+        !controlRunning && !controls_->permissionPending()) {
+        if (const SharedTask<void>& budgeting = controls_->budgeting(); budgeting.isValid() && !budgeting.isDone()) {
+            auto waiting = settledOf(budgeting);
             co_await std::move(waiting);
             if (!watch.alive()) co_return;
             auto again = syncBoundary();
             co_await std::move(again);
             co_return;
         }
-        SharedTask<void> change(syncCaptureBudget());
-        budgeting_ = change;
-        std::exception_ptr failure;
-        try {
-            co_await change.join();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        auto changing = controls_->changeCaptureBudget();
+        co_await std::move(changing);
         if (!watch.alive()) co_return;
-        if (budgeting_ == change) budgeting_ = {};
-        if (failure) std::rethrow_exception(failure);
         const GroupCallSession fresh = snapshot();
-        if (key_ && mayUseMedia(fresh) && fresh.conserveEnergy != appliedConserveEnergy_) {
+        if (call_.key && mayUseMedia(fresh) && fresh.conserveEnergy != call_.appliedConserveEnergy) {
             auto again = syncBoundary();
             co_await std::move(again);
             co_return;
@@ -652,17 +555,17 @@ QCoro::Task<void> GroupCallController::syncBoundary()
 
 QCoro::Task<void> GroupCallController::handleLifecycle(AppLifecycleState state)
 {
-    if (disposed_) co_return;
-    lifecycle_ = state;
+    if (call_.disposed) co_return;
+    call_.lifecycle = state;
     const LifeGuard::Watch watch = life_.watch();
-    if (state == AppLifecycleState::inactive && validPermissionHandoff()) {
-        auto pausing = pausePublishing();
+    if (state == AppLifecycleState::inactive && controls_->validPermissionHandoff()) {
+        auto pausing = controls_->pausePublishing();
         co_await std::move(pausing);
         if (watch.alive()) notify();
         co_return;
     }
     if (state != AppLifecycleState::resumed &&
-        (phase_ == GroupCallPhase::connecting || phase_ == GroupCallPhase::connected)) {
+        (call_.phase == GroupCallPhase::connecting || call_.phase == GroupCallPhase::connected)) {
         auto leaving = leave();
         co_await std::move(leaving);
         co_return;
@@ -675,17 +578,17 @@ QCoro::Task<void> GroupCallController::handleLifecycle(AppLifecycleState state)
 
 void GroupCallController::dispose()
 {
-    if (disposed_) return;
-    disposed_ = true;
+    if (call_.disposed) return;
+    call_.disposed = true;
     QObject::disconnect(transport_.get(), nullptr, this, nullptr);
-    invitationTimer_.stop();
+    invitation_.stopWatching();
     // Each step finds the controller alive or does nothing: it may be destroyed while this runs.
     const LifeGuard::Watch watch = life_.watch();
     std::vector<GroupCallCleanupStep> steps;
     steps.emplace_back([this, watch] { return watch.alive() ? leave() : settledOf({}); });
     steps.emplace_back([this, watch] { return settledOf(watch.alive() ? entering_ : SharedTask<void>()); });
-    steps.emplace_back([this, watch] { return settledOf(watch.alive() ? controlling_ : SharedTask<void>()); });
-    steps.emplace_back([this, watch] { return settledOf(watch.alive() ? budgeting_ : SharedTask<void>()); });
+    steps.emplace_back([this, watch] { return settledOf(watch.alive() ? controls_->controlling() : SharedTask<void>()); });
+    steps.emplace_back([this, watch] { return settledOf(watch.alive() ? controls_->budgeting() : SharedTask<void>()); });
     steps.emplace_back([this, watch] { return watch.alive() ? screenAwake_->dispose() : settledOf({}); });
     steps.emplace_back([this, watch] { return watch.alive() ? transport_->disconnect() : settledOf({}); });
     disposing_ = SharedTask<void>(runGroupCallCleanup(std::move(steps)));

@@ -167,7 +167,7 @@ void GroupVideoIntegration::makeController()
 
 GroupVideoIntegration::Signature GroupVideoIntegration::signatureOf(const GroupCallController& controller) const
 {
-    return Signature{controller.phase(), controller.callId(), controller.invitation() != nullptr};
+    return Signature{controller.phase(), controller.callId(), controller.invitation().json() != nullptr};
 }
 
 void GroupVideoIntegration::controllerChanged()
@@ -288,7 +288,7 @@ QCoro::Task<void> GroupVideoIntegration::runRefresh(QPointer<GroupCallController
     if (!stillCurrent()) co_return;
     const Json* listed = jsonMember(answer, "invitations");
     const Json list = listed && listed->is_array() ? *listed : Json::array();
-    if (const std::optional<QString> held = controller->invitation() ? controller->callId() : std::nullopt) {
+    if (const std::optional<QString> held = controller->invitation().json() ? controller->callId() : std::nullopt) {
         bool stillListed = false;
         for (const Json& element : list)
             if (element.is_object() && jsonMember(element, "call_id") && jsonString(element["call_id"]) == held)
@@ -298,7 +298,7 @@ QCoro::Task<void> GroupVideoIntegration::runRefresh(QPointer<GroupCallController
             offer_.reset();
         }
     }
-    if (controller->invitation()) co_return;
+    if (controller->invitation().json()) co_return;
     for (const Json& element : list) {
         if (!element.is_object()) continue;
         const Json* callId = jsonMember(element, "call_id");
@@ -333,7 +333,7 @@ QCoro::Task<void> GroupVideoIntegration::openGroupVideo(QPointer<QWidget> contex
     const QString ownId = state_.session().user ? state_.session().user->id : QString();
     if (controller->phase() != GroupCallPhase::connected) {
         const bool offerHere = offer && jsonString(offer->value("group_id", Json())) == groupId;
-        if (!offerHere || !controller->invitation()) {
+        if (!offerHere || !controller->invitation().json()) {
             auto starting = controller->start(groupId);
             co_await std::move(starting);
             if (!watch.alive() || !guarded) co_return;

@@ -8,7 +8,7 @@
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/history_search_button.h"
-#include "conversation/history_time_pickers.h"
+#include "conversation/history_search_range.h"
 #include "conversation/verad_chat_time.h"
 #include "home/v2_state_page.h"
 #include "model/chat_message.h"
@@ -28,7 +28,6 @@
 #include "verad/verad_theme_scope.h"
 
 #include "base/loop_turn.h"
-#include <QDateTime>
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -258,42 +257,10 @@ QWidget* ChatHistorySearchPage::buildBody()
     });
 
     // The expandable range section.
-    rangeToggle_ = new HistorySearchButton(VeradGlyph::clock, t.call(QStringLiteral("historyDateTime")),
-                                           HistorySearchButton::Look::quiet, QStringLiteral("history-range-toggle"));
-    column->addWidget(rangeToggle_, 0, Qt::AlignLeft);
-    rangeRows_ = new QWidget;
-    rangeRows_->setObjectName(QStringLiteral("history-range"));
-    auto* rangeColumn = new QVBoxLayout(rangeRows_);
-    rangeColumn->setContentsMargins(0, 0, 0, 0);
-    rangeColumn->setSpacing(8);
-    const auto boundRow = [&](bool until, HistorySearchButton*& button, HistorySearchButton*& clear) {
-        auto* row = new QWidget;
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
-        button = new HistorySearchButton(VeradGlyph::clock, t.call(until ? QStringLiteral("historyUntil") : QStringLiteral("historyFrom")),
-                                         HistorySearchButton::Look::pill,
-                                         until ? QStringLiteral("history-until") : QStringLiteral("history-from"));
-        clear = new HistorySearchButton(VeradGlyph::close, t.call(QStringLiteral("historyClearFilters")),
-                                        HistorySearchButton::Look::icon,
-                                        until ? QStringLiteral("history-until-clear") : QStringLiteral("history-from-clear"));
-        line->addWidget(button, 1);
-        line->addWidget(clear);
-        rangeColumn->addWidget(row);
-        connect(button, &QAbstractButton::clicked, this, [this, until] { chooseBound(until); });
-        connect(clear, &QAbstractButton::clicked, this, [this, until] {
-            if (until) setRange(from_, std::nullopt);
-            else setRange(std::nullopt, until_);
-        });
-    };
-    boundRow(false, fromButton_, clearFrom_);
-    boundRow(true, untilButton_, clearUntil_);
-    column->addWidget(rangeRows_);
-    rangeRows_->setVisible(false);
-    connect(rangeToggle_, &QAbstractButton::clicked, this, [this] {
-        rangeRows_->setVisible(!rangeRows_->isVisible());
-        if (rangeRows_->isVisible()) fromButton_->setFocus(Qt::OtherFocusReason); // ringed only for keyboard use
-    });
+    range_ = new HistorySearchRange(this, column, t, [this] { return now(); },
+                                    [this](std::optional<Timestamp> from, std::optional<Timestamp> until) {
+                                        setRange(from, until);
+                                    });
 
     rangeError_ = textLine(QStringLiteral("history-range-error"), 14, 500);
     rangeError_->setText(t.call(QStringLiteral("historyInvalidRange")));
@@ -651,37 +618,6 @@ void ChatHistorySearchPage::moreResults()
     refresh(false);
 }
 
-void ChatHistorySearchPage::chooseBound(bool until)
-{
-    if (pickingBound_) return;
-    fireAndForget(pickBound(until), "the history search bound");
-}
-
-QCoro::Task<void> ChatHistorySearchPage::pickBound(bool until)
-{
-    const QPointer<ChatHistorySearchPage> self(this);
-    pickingBound_ = true;
-    const LocalText t = context_.state.t();
-    const QString title = t.call(until ? QStringLiteral("historyUntil") : QStringLiteral("historyFrom"));
-    const std::optional<Timestamp> current = until ? until_ : from_;
-    const QDateTime start = QDateTime::fromMSecsSinceEpoch((current ? *current : now()).micros() / 1000).toLocalTime();
-    const QDate first(1970, 1, 1);
-    const QDate last(QDateTime::fromMSecsSinceEpoch(now().micros() / 1000).toLocalTime().date().year() + 1, 12, 31);
-    const QDate initialDay = current ? start.date() : QDateTime::fromMSecsSinceEpoch(now().micros() / 1000).toLocalTime().date();
-    const std::optional<QDate> day = co_await pickHistoryDate(this, t, title, initialDay, first, last);
-    if (!self) co_return;
-    std::optional<QTime> minute;
-    if (day) {
-        minute = co_await pickHistoryTime(this, t, title, QTime(start.time().hour(), start.time().minute()));
-        if (!self) co_return;
-    }
-    self->pickingBound_ = false;
-    if (!day || !minute) co_return;
-    const Timestamp chosen = Timestamp::fromMillis(QDateTime(*day, *minute).toMSecsSinceEpoch());
-    if (until) self->setRange(self->from_, chosen);
-    else self->setRange(chosen, self->until_);
-}
-
 QCoro::Task<void> ChatHistorySearchPage::select(QString messageId)
 {
     if (picking_ || !available() || !topPage()) co_return;
@@ -743,15 +679,7 @@ void ChatHistorySearchPage::rebuild()
     const LocalText t = context_.state.t();
     const bool valid = rangeValid();
     clearQuery_->setVisible(!query_->text().isEmpty());
-    const auto bound = [&](HistorySearchButton* button, HistorySearchButton* clear, const std::optional<Timestamp>& value,
-                           const char* label) {
-        button->setLines(t.call(QLatin1String(label)), value ? veradDateTime(*value, t.language())
-                                     : t.call(QStringLiteral("historyAnyTime")));
-        clear->setVisible(value.has_value());
-    };
-    bound(fromButton_, clearFrom_, from_, "historyFrom");
-    bound(untilButton_, clearUntil_, until_, "historyUntil");
-    if ((from_ || until_) && !rangeRows_->isVisible()) rangeRows_->setVisible(true);
+    range_->show(t, from_, until_);
     rangeError_->setVisible(!valid);
     errorRow_->setVisible(error_.has_value());
     if (error_) errorText_->setText(*error_);

@@ -32,6 +32,7 @@ namespace kavo {
 struct ChatScreenServices;
 class DelayedSpinner;
 class HistorySearchButton;
+class HistorySearchRange;
 class V2StatePage;
 class VeradFilterBar;
 class VeradTextField;
@@ -102,8 +103,6 @@ private:
     void stateChanged();
     void becameUnavailable();
     void scrolled();
-    void chooseBound(bool until);
-    QCoro::Task<void> pickBound(bool until);
     void rebuild();
     void rebuildResults();
 
@@ -131,19 +130,13 @@ private:
     std::optional<QString> error_;
     ClockTimer expiry_;
     ClockTimer typing_;
-    bool pickingBound_ = false;
 
     V2StatePage* frame_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     VeradTextField* query_ = nullptr;
     HistorySearchButton* clearQuery_ = nullptr;
     VeradFilterBar* types_ = nullptr;
-    HistorySearchButton* rangeToggle_ = nullptr;
-    QWidget* rangeRows_ = nullptr;
-    HistorySearchButton* fromButton_ = nullptr;
-    HistorySearchButton* untilButton_ = nullptr;
-    HistorySearchButton* clearFrom_ = nullptr;
-    HistorySearchButton* clearUntil_ = nullptr;
+    HistorySearchRange* range_ = nullptr;
     QLabel* rangeError_ = nullptr;
     QWidget* errorRow_ = nullptr;
     QLabel* errorText_ = nullptr;

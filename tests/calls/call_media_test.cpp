@@ -208,17 +208,17 @@ TEST_F(CallMedia, CreationOverTwoSecondsTimesOutAndTheLateConnectionIsClosed)
 TEST_F(CallMedia, RemoteCandidatesQueueUntilTheDescriptionAndTheHundredTwentyNinthIsDropped)
 {
     runSync(media.preparePeerConnection());
-    for (int i = 0; i < 129; ++i) runSync(media.addRemoteCandidate({QStringLiteral("remote:%1").arg(i), QStringLiteral("0"), 0}));
-    EXPECT_EQ(media.pendingRemoteCandidates().size(), 128u);
-    EXPECT_EQ(media.receivedRemoteCandidates().size(), 128u);
+    for (int i = 0; i < 129; ++i) runSync(media.remoteCandidates().add({QStringLiteral("remote:%1").arg(i), QStringLiteral("0"), 0}));
+    EXPECT_EQ(media.remoteCandidates().pending().size(), 128u);
+    EXPECT_EQ(media.remoteCandidates().received().size(), 128u);
     EXPECT_TRUE(connection().addedCandidates().empty());
-    media.setRemoteDescriptionApplied(true);
-    runSync(media.flushPendingCandidates());
+    media.remoteCandidates().setDescriptionApplied(true);
+    runSync(media.remoteCandidates().flush());
     ASSERT_EQ(connection().addedCandidates().size(), 128u);
     EXPECT_EQ(connection().addedCandidates().front().candidate, "remote:0");
     EXPECT_EQ(connection().addedCandidates().back().candidate, "remote:127");
-    EXPECT_TRUE(media.pendingRemoteCandidates().empty());
-    runSync(media.addRemoteCandidate({QStringLiteral("remote:now"), QStringLiteral("0"), 0}));
+    EXPECT_TRUE(media.remoteCandidates().pending().empty());
+    runSync(media.remoteCandidates().add({QStringLiteral("remote:now"), QStringLiteral("0"), 0}));
     EXPECT_EQ(connection().addedCandidates().back().candidate, "remote:now");
 }
 
@@ -227,7 +227,7 @@ TEST_F(CallMedia, AResetPreservingIncomingSignalsKeepsTheOfferAndCandidates)
     runSync(media.preparePeerConnection());
     media.receivedOffer = Json{{"sdp", "v=0"}};
     media.pendingOffer = media.receivedOffer;
-    runSync(media.addRemoteCandidate({QStringLiteral("remote:1"), QStringLiteral("0"), 0}));
+    runSync(media.remoteCandidates().add({QStringLiteral("remote:1"), QStringLiteral("0"), 0}));
     const auto generation = media.mediaGeneration();
     const CallOneShot reset = media.mediaReset();
     runSync(media.resetMedia(true));
@@ -235,8 +235,8 @@ TEST_F(CallMedia, AResetPreservingIncomingSignalsKeepsTheOfferAndCandidates)
     EXPECT_EQ(media.mediaGeneration(), generation + 1);
     EXPECT_TRUE(media.receivedOffer);
     EXPECT_FALSE(media.pendingOffer);
-    EXPECT_EQ(media.receivedRemoteCandidates().size(), 1u);
-    EXPECT_TRUE(media.pendingRemoteCandidates().empty());
+    EXPECT_EQ(media.remoteCandidates().received().size(), 1u);
+    EXPECT_TRUE(media.remoteCandidates().pending().empty());
     EXPECT_EQ(owner.negotiationResets, 1);
     EXPECT_TRUE(connection().closed() && connection().disposed());
     EXPECT_TRUE(stream().released());
@@ -244,7 +244,7 @@ TEST_F(CallMedia, AResetPreservingIncomingSignalsKeepsTheOfferAndCandidates)
 
     runSync(media.resetMedia());
     EXPECT_FALSE(media.receivedOffer);
-    EXPECT_TRUE(media.receivedRemoteCandidates().empty());
+    EXPECT_TRUE(media.remoteCandidates().received().empty());
 }
 
 TEST_F(CallMedia, ReleaseWaitsAboutASecondPerStepForStepsThatNeverAnswer)

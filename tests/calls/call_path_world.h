@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "calls/call_signal_forms.h"
 #include "net/api_client.h"
 #include "session/app_state.h"
 #include "session/session_lifecycle.h"
@@ -40,11 +41,11 @@ protected:
     {
         CallSide& to = world->other(from);
         const QString callId = from.calls->currentCallId().value_or(QString());
-        const Json inner = KavoCallController::innerSignal(callId, type, payload);
+        const Json inner = callInnerSignal(callId, type, payload);
         const QString sealed = runSync(from.user.crypto->encryptFor(dumpJsonText(inner), to.user.publicKey));
         const Json outer{{"receiver_id", to.user.id.toStdString()},
                          {"call_id", callId.toStdString()},
-                         {"client_signal_id", KavoCallController::newId(QStringLiteral("signal")).toStdString()},
+                         {"client_signal_id", newCallId(QStringLiteral("signal")).toStdString()},
                          {"signal_type", type.toStdString()},
                          {"ciphertext", sealed.toStdString()}};
         (void)runSync(from.user.lifecycle->sessionApi(from.user.state->session().token).post(QStringLiteral("/calls/signal"), outer));

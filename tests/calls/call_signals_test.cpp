@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "calls/call_controller.h"
+#include "calls/call_signal_forms.h"
 
 #include <QRegularExpression>
 
@@ -23,8 +24,8 @@ QStringList keysOf(const Json& object)
 TEST(CallSignalIds, AreThePrefixAndTwentyFourBase64UrlCharacters)
 {
     static const QRegularExpression form(QStringLiteral("^signal-[A-Za-z0-9_-]{24}$"));
-    const QString first = KavoCallController::newId(QStringLiteral("signal"));
-    const QString second = KavoCallController::newId(QStringLiteral("signal"));
+    const QString first = newCallId(QStringLiteral("signal"));
+    const QString second = newCallId(QStringLiteral("signal"));
     EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
     EXPECT_TRUE(form.match(second).hasMatch()) << second.toStdString();
     EXPECT_NE(first, second);
@@ -45,10 +46,10 @@ TEST(CallSignalIds, ARefreshIdIsTakenOnlyWhenValid)
         {R"({"ice_refresh_protocol":1,"ice_refresh_id":12345678})", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KavoCallController::refreshId(parseJson(QByteArray(c.json))).has_value(), c.valid) << c.json;
+        EXPECT_EQ(callRefreshId(parseJson(QByteArray(c.json))).has_value(), c.valid) << c.json;
     for (const auto& [length, valid] : {std::pair{128, true}, std::pair{129, false}}) {
         const Json inner{{"ice_refresh_protocol", 1}, {"ice_refresh_id", std::string(length, 'x')}};
-        EXPECT_EQ(KavoCallController::refreshId(inner).has_value(), valid) << length;
+        EXPECT_EQ(callRefreshId(inner).has_value(), valid) << length;
     }
 }
 

@@ -60,12 +60,12 @@ TEST_F(GroupCallController, InvitationsAreTakenOnlyWithinTheirLifetimeAndExpireO
 
     ASSERT_TRUE(calls->receiveInvitation(invitation(QStringLiteral("g1"), 1800)));
     EXPECT_EQ(calls->phase(), GroupCallPhase::invited);
-    EXPECT_EQ(calls->pendingGroupId(), QStringLiteral("g1"));
+    EXPECT_EQ(calls->invitation().groupId(), QStringLiteral("g1"));
     clock.advance(std::chrono::seconds(1799));
     EXPECT_EQ(calls->phase(), GroupCallPhase::invited);
     clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(calls->phase(), GroupCallPhase::ended);
-    EXPECT_FALSE(calls->invitation());
+    EXPECT_FALSE(calls->invitation().json());
 }
 
 TEST_F(GroupCallController, ANewerInvitationReplacesTheOlderButNoneIsTakenDuringACall)
@@ -91,28 +91,28 @@ TEST_F(GroupCallController, AnswerIgnoresAnotherGroupAndDropsAnInvitationOfAnoth
     session.sessionKey = QStringLiteral("tok-me\nhttps://elsewhere.test");
     runSync(calls->answer(QStringLiteral("g1")));
     EXPECT_EQ(calls->phase(), GroupCallPhase::ended);
-    EXPECT_FALSE(calls->invitation());
+    EXPECT_FALSE(calls->invitation().json());
 
     session.sessionKey = QStringLiteral("tok-me\n") + server.origin().toString();
     ASSERT_TRUE(calls->receiveInvitation(invitation()));
     session.userId = QStringLiteral("someone");
     runSync(calls->syncBoundary());
-    EXPECT_FALSE(calls->invitation());
+    EXPECT_FALSE(calls->invitation().json());
     EXPECT_EQ(calls->phase(), GroupCallPhase::ended);
 }
 
 TEST_F(GroupCallController, AnAnsweredInvitationConnectsWithTheSealedKeyAndIsDropped)
 {
     answerConnected();
-    EXPECT_FALSE(calls->invitation());
+    EXPECT_FALSE(calls->invitation().json());
     EXPECT_EQ(calls->callOwnerId(), QStringLiteral("bob"));
     EXPECT_EQ(rooms.lastKey()->sharedKey, QString::fromLatin1(QByteArray(32, 'm').toBase64(QByteArray::Base64UrlEncoding)));
     EXPECT_EQ(rooms.lastRoom()->token, QStringLiteral("lk-me"));
     const auto joins = routes.postedOf(QStringLiteral("join"));
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(dumpJson(joins[0].body), QByteArray(R"({"revision":3,"key_id":"gk-from-bob"})"));
-    EXPECT_FALSE(calls->microphoneEnabled());
-    EXPECT_FALSE(calls->cameraEnabled());
+    EXPECT_FALSE(calls->controls().microphoneEnabled());
+    EXPECT_FALSE(calls->controls().cameraEnabled());
 }
 
 TEST_F(GroupCallController, ARefusedAdmissionFailsTheStartAsUnavailable)
@@ -295,24 +295,24 @@ TEST_F(GroupCallController, LeaveWithoutACallSendsNothingAndSettlesThePhase)
 TEST_F(GroupCallController, LeavingTheForegroundLeavesButInactiveDuringAPromptOnlyPauses)
 {
     startConnected();
-    runSync(calls->toggleMicrophone());
-    ASSERT_TRUE(calls->microphoneEnabled());
+    runSync(calls->controls().toggleMicrophone());
+    ASSERT_TRUE(calls->controls().microphoneEnabled());
     Gate gate;
     permissionGate = &gate;
-    auto camera = calls->toggleCamera();
-    ASSERT_TRUE(calls->permissionPending());
+    auto camera = calls->controls().toggleCamera();
+    ASSERT_TRUE(calls->controls().permissionPending());
     runSync(calls->handleLifecycle(AppLifecycleState::inactive));
     EXPECT_EQ(calls->phase(), GroupCallPhase::connected);
-    EXPECT_FALSE(calls->microphoneEnabled());
+    EXPECT_FALSE(calls->controls().microphoneEnabled());
     runSync(calls->handleLifecycle(AppLifecycleState::resumed));
     gate.open();
     runSync(std::move(camera));
-    EXPECT_TRUE(calls->microphoneEnabled());
-    EXPECT_TRUE(calls->cameraEnabled());
+    EXPECT_TRUE(calls->controls().microphoneEnabled());
+    EXPECT_TRUE(calls->controls().cameraEnabled());
 
     runSync(calls->handleLifecycle(AppLifecycleState::hidden));
     EXPECT_EQ(calls->phase(), GroupCallPhase::ended);
-    EXPECT_FALSE(calls->cameraEnabled());
+    EXPECT_FALSE(calls->controls().cameraEnabled());
 }
 
 TEST_F(GroupCallController, ATransportFailureLeavesTheCallWithItsCode)

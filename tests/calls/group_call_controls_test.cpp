@@ -14,15 +14,15 @@ using GroupCallControls = GroupCallWorld;
 TEST_F(GroupCallControls, TheMicrophoneOnAsksAndPublishesAndOffAsksNothing)
 {
     startConnected();
-    EXPECT_TRUE(calls->mayControl());
-    runSync(calls->toggleMicrophone());
-    EXPECT_TRUE(calls->microphoneEnabled());
+    EXPECT_TRUE(calls->controls().mayControl());
+    runSync(calls->controls().toggleMicrophone());
+    EXPECT_TRUE(calls->controls().microphoneEnabled());
     EXPECT_EQ(permissionPrompts, 1);
     ASSERT_EQ(rooms.tracks.size(), 1u);
     EXPECT_EQ(rooms.tracks[0]->source(), RoomTrackSource::microphone);
     EXPECT_FALSE(calls->busy());
-    runSync(calls->toggleMicrophone());
-    EXPECT_FALSE(calls->microphoneEnabled());
+    runSync(calls->controls().toggleMicrophone());
+    EXPECT_FALSE(calls->controls().microphoneEnabled());
     EXPECT_EQ(permissionPrompts, 1);
     EXPECT_TRUE(rooms.tracks[0]->stopped);
 }
@@ -30,24 +30,24 @@ TEST_F(GroupCallControls, TheMicrophoneOnAsksAndPublishesAndOffAsksNothing)
 TEST_F(GroupCallControls, TheCameraPromptPausesBothMediaAndAGrantRestoresThem)
 {
     startConnected();
-    runSync(calls->toggleMicrophone());
+    runSync(calls->controls().toggleMicrophone());
     Gate gate;
     permissionGate = &gate;
-    auto camera = calls->toggleCamera();
-    EXPECT_TRUE(calls->permissionPending());
-    EXPECT_TRUE(calls->privacyCovered());
-    EXPECT_FALSE(calls->mayControl());
-    EXPECT_TRUE(calls->peers().isEmpty());
-    EXPECT_FALSE(calls->microphoneEnabled());
+    auto camera = calls->controls().toggleCamera();
+    EXPECT_TRUE(calls->controls().permissionPending());
+    EXPECT_TRUE(calls->controls().privacyCovered());
+    EXPECT_FALSE(calls->controls().mayControl());
+    EXPECT_TRUE(calls->controls().peers().isEmpty());
+    EXPECT_FALSE(calls->controls().microphoneEnabled());
     EXPECT_FALSE(rooms.room()->ownPublication(RoomTrackSource::microphone));
     gate.open();
     runSync(std::move(camera));
-    EXPECT_FALSE(calls->permissionPending());
-    EXPECT_TRUE(calls->microphoneEnabled());
-    EXPECT_TRUE(calls->cameraEnabled());
+    EXPECT_FALSE(calls->controls().permissionPending());
+    EXPECT_TRUE(calls->controls().microphoneEnabled());
+    EXPECT_TRUE(calls->controls().cameraEnabled());
     EXPECT_TRUE(rooms.room()->ownPublication(RoomTrackSource::microphone));
     EXPECT_TRUE(rooms.room()->ownPublication(RoomTrackSource::camera));
-    EXPECT_EQ(calls->peers().size(), 1);
+    EXPECT_EQ(calls->controls().peers().size(), 1);
     // The prompt re-checked the admission.
     EXPECT_EQ(posts("join"), 3);
 }
@@ -55,7 +55,7 @@ TEST_F(GroupCallControls, TheCameraPromptPausesBothMediaAndAGrantRestoresThem)
 TEST_F(GroupCallControls, AControllerDestroyedDuringTheFirstWithdrawalStepLeavesTheRestUntouched)
 {
     startConnected();
-    runSync(calls->toggleMicrophone());
+    runSync(calls->controls().toggleMicrophone());
     ASSERT_EQ(rooms.tracks.size(), 1u);
     const std::shared_ptr<FakeRoomTrack> microphone = rooms.tracks[0];
     const int prompts = permissionPrompts;
@@ -63,7 +63,7 @@ TEST_F(GroupCallControls, AControllerDestroyedDuringTheFirstWithdrawalStepLeaves
     rooms.withdrawalGate = &gate;
     // The camera's prompt pauses the microphone first: its withdrawal is the first of the steps, the
     // screen's wake the second.
-    auto camera = calls->toggleCamera();
+    auto camera = calls->controls().toggleCamera();
     ASSERT_EQ(gate.waiters(), 1u);
     EXPECT_FALSE(microphone->stopped);
     calls.reset();
@@ -79,13 +79,13 @@ TEST_F(GroupCallControls, AControllerDestroyedDuringTheFirstWithdrawalStepLeaves
 TEST_F(GroupCallControls, ARefusedCameraKeepsTheMicrophoneAndTheCall)
 {
     startConnected();
-    runSync(calls->toggleMicrophone());
+    runSync(calls->controls().toggleMicrophone());
     permissionAnswer = false;
     // The refusal stays inside the control: the call goes on.
-    runSync(calls->toggleCamera());
+    runSync(calls->controls().toggleCamera());
     EXPECT_EQ(calls->phase(), GroupCallPhase::connected);
-    EXPECT_TRUE(calls->microphoneEnabled());
-    EXPECT_FALSE(calls->cameraEnabled());
+    EXPECT_TRUE(calls->controls().microphoneEnabled());
+    EXPECT_FALSE(calls->controls().cameraEnabled());
     EXPECT_FALSE(rooms.room()->ownPublication(RoomTrackSource::camera));
     EXPECT_EQ(calls->failureCode(), QStringLiteral("media_permission_or_device_unavailable"));
 }
@@ -95,25 +95,25 @@ TEST_F(GroupCallControls, APromptThatOutlastsItsLimitLeavesTheCall)
     startConnected();
     Gate gate;
     permissionGate = &gate;
-    auto camera = calls->toggleCamera();
+    auto camera = calls->controls().toggleCamera();
     clock.advance(std::chrono::seconds(45));
     runSync(std::move(camera));
     EXPECT_EQ(calls->phase(), GroupCallPhase::failed);
-    EXPECT_FALSE(calls->permissionPending());
+    EXPECT_FALSE(calls->controls().permissionPending());
     gate.open();
 }
 
 TEST_F(GroupCallControls, SwitchingCamerasNeedsTheCameraOn)
 {
     startConnected();
-    runSync(calls->switchCamera());
+    runSync(calls->controls().switchCamera());
     EXPECT_TRUE(rooms.tracks.empty());
     EXPECT_FALSE(calls->busy());
-    runSync(calls->toggleCamera());
-    runSync(calls->switchCamera());
+    runSync(calls->controls().toggleCamera());
+    runSync(calls->controls().switchCamera());
     ASSERT_EQ(rooms.tracks.size(), 2u);
     EXPECT_TRUE(rooms.tracks[1]->capture().backCamera);
-    EXPECT_TRUE(calls->cameraEnabled());
+    EXPECT_TRUE(calls->controls().cameraEnabled());
 }
 
 TEST_F(GroupCallControls, OfTwelveParticipantsTheFirstNineAreShownWithoutNonMembers)
@@ -128,7 +128,7 @@ TEST_F(GroupCallControls, OfTwelveParticipantsTheFirstNineAreShownWithoutNonMemb
     for (int index = 2; index <= 10; ++index)
         rooms.room()->join(RoomParticipant{QStringLiteral("m%1").arg(index), QString(), false, {}}, false);
     ASSERT_EQ(calls->transport().peers().size(), 12);
-    const QList<GroupCallPeer> peers = calls->peers();
+    const QList<GroupCallPeer> peers = calls->controls().peers();
     ASSERT_EQ(peers.size(), 8);
     EXPECT_TRUE(peers[0].local);
     EXPECT_EQ(peers[1].name, QStringLiteral("Name m1"));
@@ -144,7 +144,7 @@ TEST_F(GroupCallControls, AnEnergyChangeReplacesACameraOrOnlyStoresTheBudget)
     EXPECT_TRUE(rooms.tracks.empty());
     EXPECT_TRUE(calls->transport().conserveEnergy());
 
-    runSync(calls->toggleCamera());
+    runSync(calls->controls().toggleCamera());
     ASSERT_EQ(rooms.tracks.size(), 1u);
     EXPECT_EQ(rooms.tracks[0]->capture().width, 320);
     session.conserveEnergy = false;
@@ -152,18 +152,18 @@ TEST_F(GroupCallControls, AnEnergyChangeReplacesACameraOrOnlyStoresTheBudget)
     ASSERT_EQ(rooms.tracks.size(), 2u);
     EXPECT_EQ(rooms.tracks[1]->capture().width, 640);
     EXPECT_TRUE(rooms.tracks[0]->stopped);
-    EXPECT_TRUE(calls->cameraEnabled());
+    EXPECT_TRUE(calls->controls().cameraEnabled());
 }
 
 TEST_F(GroupCallControls, AFailedCaptureBudgetTurnsTheCameraOffAndKeepsTheCall)
 {
     startConnected();
-    runSync(calls->toggleCamera());
+    runSync(calls->controls().toggleCamera());
     rooms.failCamera = true;
     session.conserveEnergy = true;
     runSync(calls->syncBoundary());
     EXPECT_EQ(calls->phase(), GroupCallPhase::connected);
-    EXPECT_FALSE(calls->cameraEnabled());
+    EXPECT_FALSE(calls->controls().cameraEnabled());
     EXPECT_EQ(calls->failureCode(), QStringLiteral("capture_budget_unavailable"));
 }
 
@@ -176,8 +176,8 @@ TEST_F(GroupCallControls, OnThisPlatformTheCameraIsRefusedThroughTheMissingChann
     runSync(calls->close());
     calls = std::make_unique<kavo::GroupCallController>(clock, rooms, std::move(platform));
     startConnected();
-    runSync(calls->toggleCamera());
-    EXPECT_FALSE(calls->cameraEnabled());
+    runSync(calls->controls().toggleCamera());
+    EXPECT_FALSE(calls->controls().cameraEnabled());
     EXPECT_EQ(calls->failureCode(), QStringLiteral("media_permission_or_device_unavailable"));
     EXPECT_EQ(calls->phase(), GroupCallPhase::connected);
 }

@@ -44,8 +44,8 @@ TEST_F(GroupCallMembers, BobsEnvelopeDoesNotOpenWithCatsIdentity)
     VideoSide& cat = side("cat");
     startCall(amy);
     runSync(bob.video->refreshGroupVideo());
-    ASSERT_TRUE(bob.controller().invitation());
-    const Json bobsInvitation = *bob.controller().invitation();
+    ASSERT_TRUE(bob.controller().invitation().json());
+    const Json bobsInvitation = *bob.controller().invitation().json();
 
     crypto::CryptoService* catCrypto = cat.user.crypto.get();
     ::kavo::GroupCallCrypto catOpens(

@@ -99,7 +99,7 @@ TEST_F(GroupCallPage, APermissionPromptCoversTheStageAndDisablesTheMediaButtonsB
     EXPECT_TRUE(child(*page, "group-video-microphone")->isEnabled());
     Gate gate;
     permissionGate = &gate;
-    auto camera = calls->toggleCamera();
+    auto camera = calls->controls().toggleCamera();
     EXPECT_EQ(page->statusText(), QStringLiteral("Unlock to answer"));
     EXPECT_EQ(page->tileCount(), 0);
     for (const char* name : {"group-video-microphone", "group-video-camera", "group-video-switch-camera"})
@@ -177,7 +177,7 @@ TEST_F(GroupCallPage, TheControlsGoByTabAndSpaceAndEscLeavesThePageAndTheCall)
     EXPECT_EQ(QApplication::focusWidget(), child(*page, "group-video-camera"));
     microphone->setFocus();
     QTest::keyClick(microphone, Qt::Key_Space);
-    ASSERT_TRUE(pumpUntil([&] { return calls->microphoneEnabled() && !calls->busy(); }));
+    ASSERT_TRUE(pumpUntil([&] { return calls->controls().microphoneEnabled() && !calls->busy(); }));
     QTest::keyClick(child(*page, "group-video-leave"), Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return calls->phase() == GroupCallPhase::ended; }));
     navigator.finishTransition();

@@ -94,8 +94,8 @@ struct GroupCallSide {
     void connect(int others)
     {
         QCoro::waitFor(calls->start(group.id));
-        QCoro::waitFor(calls->toggleMicrophone());
-        QCoro::waitFor(calls->toggleCamera());
+        QCoro::waitFor(calls->controls().toggleMicrophone());
+        QCoro::waitFor(calls->controls().toggleCamera());
         const QList<QColor> colours{QColor(0x3a, 0x6e, 0xa5), QColor(0x8a, 0x4f, 0x9e), QColor(0xb0, 0x6a, 0x2c),
                                     QColor(0x2f, 0x80, 0x7a), QColor(0x9c, 0x3d, 0x54)};
         for (int index = 1; index <= others; ++index) {

@@ -274,19 +274,19 @@ GroupCallPage::GroupCallPage(const PlatformDevices& devices, GroupCallController
     });
     connect(join_, &QAbstractButton::clicked, this, [this, calls] {
         KavoFeedback::tap(devices_);
-        if (calls && calls->pendingGroupId() == groupId_) fireAndForget(calls->answer(groupId_), "the group call's answer");
+        if (calls && calls->invitation().groupId() == groupId_) fireAndForget(calls->answer(groupId_), "the group call's answer");
     });
     connect(microphone_, &QAbstractButton::clicked, this, [this, calls] {
         KavoFeedback::tap(devices_);
-        if (calls) fireAndForget(calls->toggleMicrophone(), "the group call's microphone");
+        if (calls) fireAndForget(calls->controls().toggleMicrophone(), "the group call's microphone");
     });
     connect(camera_, &QAbstractButton::clicked, this, [this, calls] {
         KavoFeedback::tap(devices_);
-        if (calls) fireAndForget(calls->toggleCamera(), "the group call's camera");
+        if (calls) fireAndForget(calls->controls().toggleCamera(), "the group call's camera");
     });
     connect(switchCamera_, &QAbstractButton::clicked, this, [this, calls] {
         KavoFeedback::tap(devices_);
-        if (calls) fireAndForget(calls->switchCamera(), "the group call's camera switch");
+        if (calls) fireAndForget(calls->controls().switchCamera(), "the group call's camera switch");
     });
     connect(leave_, &QAbstractButton::clicked, this, [this, calls] {
         KavoFeedback::tap(devices_);
@@ -314,12 +314,12 @@ void GroupCallPage::leave()
 
 bool GroupCallPage::visibleMedia() const
 {
-    return controller_ && (!unlocked_ || unlocked_()) && !controller_->privacyCovered();
+    return controller_ && (!unlocked_ || unlocked_()) && !controller_->controls().privacyCovered();
 }
 
 bool GroupCallPage::pendingHere() const
 {
-    return controller_ && controller_->pendingGroupId() == groupId_;
+    return controller_ && controller_->invitation().groupId() == groupId_;
 }
 
 QString GroupCallPage::statusText() const
@@ -349,11 +349,11 @@ void GroupCallPage::rebuild()
     const bool visible = visibleMedia();
     const GroupCallPhase phase = calls.phase();
     end_->setVisible(isOwner_ && phase == GroupCallPhase::connected);
-    end_->setEnabled(calls.mayControl());
+    end_->setEnabled(calls.controls().mayControl());
 
     for (QWidget* tile : tiles_) tile->deleteLater();
     tiles_.clear();
-    const QList<GroupCallPeer> peers = visible ? calls.peers() : QList<GroupCallPeer>();
+    const QList<GroupCallPeer> peers = visible ? calls.controls().peers() : QList<GroupCallPeer>();
     for (const GroupCallPeer& peer : peers) {
         auto* tile = new PeerTile(peer, gridHost_);
         tile->show();
@@ -376,12 +376,12 @@ void GroupCallPage::rebuild()
     join_->setVisible(tiles_.empty() && visible && pendingHere() && phase == GroupCallPhase::invited && !calls.busy());
     failure_->setVisible(visible && calls.failureCode().has_value());
 
-    const bool control = visible && calls.mayControl();
-    microphone_->setState(calls.microphoneEnabled(), !calls.microphoneEnabled());
-    camera_->setState(calls.cameraEnabled(), !calls.cameraEnabled());
+    const bool control = visible && calls.controls().mayControl();
+    microphone_->setState(calls.controls().microphoneEnabled(), !calls.controls().microphoneEnabled());
+    camera_->setState(calls.controls().cameraEnabled(), !calls.controls().cameraEnabled());
     microphone_->setEnabled(control);
     camera_->setEnabled(control);
-    switchCamera_->setEnabled(control && calls.cameraEnabled());
+    switchCamera_->setEnabled(control && calls.controls().cameraEnabled());
     leave_->setEnabled(true);
     layoutTiles();
     update();
@@ -441,8 +441,8 @@ GroupCallAction::GroupCallAction(const PlatformDevices& devices, GroupCallContro
 
 bool GroupCallAction::shown() const
 {
-    if (!controller_ || !controller_->capable() || controller_->privacyCovered()) return false;
-    return !(controller_->phase() == GroupCallPhase::invited && controller_->pendingGroupId() != groupId_);
+    if (!controller_ || !controller_->capable() || controller_->controls().privacyCovered()) return false;
+    return !(controller_->phase() == GroupCallPhase::invited && controller_->invitation().groupId() != groupId_);
 }
 
 void GroupCallAction::rebuild()

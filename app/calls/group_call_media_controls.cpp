@@ -1,12 +1,12 @@
 // The media controls of a group video call: the own microphone and camera, the camera switch, the
 // permission prompt in the middle of a call under the privacy cover, and the camera's capture budget.
-#include "calls/group_call_controller.h"
+#include "calls/group_call_media_controls.h"
 
 #include "base/bounded_wait.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "calls/call_screen_awake.h"
-#include "calls/group_call_cleanup.h"
+#include "calls/group_call_controls_owner.h"
 #include "platform/notifications_channel.h"
 
 namespace kavo {
@@ -33,23 +33,63 @@ bool deniedPermission(const std::exception_ptr& failure)
 
 } // namespace
 
-bool GroupCallController::privacyCovered() const
+QCoro::Task<void> settledOf(SharedTask<void> operation)
 {
-    return permissionPending_ || !mayUseMedia(snapshot());
+    if (!operation.isValid() || operation.isDone()) co_return;
+    try {
+        co_await operation.join();
+    } catch (const std::exception&) {
+        // Only its end matters to the waiter.
+    }
 }
 
-bool GroupCallController::mayControl() const
+GroupCallMediaControls::GroupCallMediaControls(Clock& clock, const GroupCallCollaborators& collaborators,
+                                               LiveKitGroupCallTransport& transport, CallScreenAwake& screenAwake,
+                                               GroupCallState& call, const LifeGuard& life, GroupCallControlsOwner& owner)
+    : clock_(clock), collaborators_(collaborators), transport_(transport), screenAwake_(screenAwake), call_(call), life_(life),
+      owner_(owner)
 {
-    return phase_ == GroupCallPhase::connected && !busy_ && !privacyCovered();
 }
 
-QList<GroupCallPeer> GroupCallController::peers() const
+void GroupCallMediaControls::forgetMedia()
+{
+    microphoneEnabled_ = false;
+    cameraEnabled_ = false;
+}
+
+QCoro::Task<void> GroupCallMediaControls::changeCaptureBudget()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    SharedTask<void> change(syncCaptureBudget());
+    budgeting_ = change;
+    std::exception_ptr failure;
+    try {
+        co_await change.join();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!watch.alive()) co_return;
+    if (budgeting_ == change) budgeting_ = {};
+    if (failure) std::rethrow_exception(failure);
+}
+
+bool GroupCallMediaControls::privacyCovered() const
+{
+    return permissionPending_ || !owner_.mayUseMedia(owner_.snapshot());
+}
+
+bool GroupCallMediaControls::mayControl() const
+{
+    return call_.phase == GroupCallPhase::connected && !call_.busy && !privacyCovered();
+}
+
+QList<GroupCallPeer> GroupCallMediaControls::peers() const
 {
     QList<GroupCallPeer> shown;
-    if (privacyCovered() || !group_) return shown;
-    const QList<GroupCallPeer> present = transport_->peers();
+    if (privacyCovered() || !call_.group) return shown;
+    const QList<GroupCallPeer> present = transport_.peers();
     for (qsizetype index = 0; index < present.size() && index < LiveKitGroupCallTransport::maxParticipants; ++index) {
-        const GroupCallMember* member = group_->member(present[index].id);
+        const GroupCallMember* member = call_.group->member(present[index].id);
         if (!member) continue;
         GroupCallPeer peer = present[index];
         peer.name = member->name;
@@ -58,32 +98,32 @@ QList<GroupCallPeer> GroupCallController::peers() const
     return shown;
 }
 
-bool GroupCallController::validPermissionHandoff() const
+bool GroupCallMediaControls::validPermissionHandoff() const
 {
     return permissionPending_ && collaborators_.permissionHandoffValid && collaborators_.permissionHandoffValid() &&
-           isCallSession(snapshot()) &&
-           (lifecycle_ == AppLifecycleState::resumed || lifecycle_ == AppLifecycleState::inactive);
+           call_.isCallSession(owner_.snapshot()) &&
+           (call_.lifecycle == AppLifecycleState::resumed || call_.lifecycle == AppLifecycleState::inactive);
 }
 
-QCoro::Task<void> GroupCallController::toggleMicrophone()
+QCoro::Task<void> GroupCallMediaControls::toggleMicrophone()
 {
     return control(Control::microphone);
 }
 
-QCoro::Task<void> GroupCallController::toggleCamera()
+QCoro::Task<void> GroupCallMediaControls::toggleCamera()
 {
     return control(Control::camera);
 }
 
-QCoro::Task<void> GroupCallController::switchCamera()
+QCoro::Task<void> GroupCallMediaControls::switchCamera()
 {
     return control(Control::switchCamera);
 }
 
-QCoro::Task<void> GroupCallController::control(Control action)
+QCoro::Task<void> GroupCallMediaControls::control(Control action)
 {
     const bool budgetRunning = budgeting_.isValid() && !budgeting_.isDone();
-    if (!mayControl() || budgetRunning || !isCallSession(snapshot())) co_return;
+    if (!mayControl() || budgetRunning || !call_.isCallSession(owner_.snapshot())) co_return;
     const LifeGuard::Watch watch = life_.watch();
     SharedTask<void> attempt(controlAttempt(action));
     controlling_ = attempt;
@@ -95,21 +135,21 @@ QCoro::Task<void> GroupCallController::control(Control action)
     }
     if (!watch.alive()) co_return;
     if (controlling_ == attempt) controlling_ = {};
-    const GroupCallSession session = snapshot();
-    if (key_ && mayUseMedia(session) && session.conserveEnergy != appliedConserveEnergy_) {
+    const GroupCallSession session = owner_.snapshot();
+    if (call_.key && owner_.mayUseMedia(session) && session.conserveEnergy != call_.appliedConserveEnergy) {
         // A budget change that had to wait for this control.
-        auto syncing = settledOf(SharedTask<void>(syncBoundary()));
+        auto syncing = settledOf(SharedTask<void>(owner_.syncBoundary()));
         co_await std::move(syncing);
     }
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> GroupCallController::controlAttempt(Control action)
+QCoro::Task<void> GroupCallMediaControls::controlAttempt(Control action)
 {
     const LifeGuard::Watch watch = life_.watch();
-    busy_ = true;
-    notify();
-    const std::uint64_t generation = generation_;
+    call_.busy = true;
+    owner_.notify();
+    const std::uint64_t generation = call_.generation;
     std::exception_ptr failure;
     try {
         auto running = runControl(action);
@@ -119,28 +159,28 @@ QCoro::Task<void> GroupCallController::controlAttempt(Control action)
     }
     if (!watch.alive()) co_return;
     std::exception_ptr teardownFailure;
-    if (generation != generation_ || !mayUseMedia(snapshot())) {
+    if (generation != call_.generation || !owner_.mayUseMedia(owner_.snapshot())) {
         // The call was left or covered meanwhile: nothing may stay published.
         microphoneEnabled_ = false;
         cameraEnabled_ = false;
         try {
-            auto disconnecting = transport_->disconnect();
+            auto disconnecting = transport_.disconnect();
             co_await std::move(disconnecting);
         } catch (...) {
             teardownFailure = std::current_exception();
         }
         if (!watch.alive()) co_return;
-        auto releasing = screenAwakeOff();
+        auto releasing = owner_.screenAwakeOff();
         co_await std::move(releasing);
         if (!watch.alive()) co_return;
     }
-    if (failure && generation == generation_) failureCode_ = deviceCode;
-    if (generation == generation_) busy_ = false;
-    notify();
-    if (failure && generation != generation_ && teardownFailure) std::rethrow_exception(teardownFailure);
+    if (failure && generation == call_.generation) call_.failureCode = deviceCode;
+    if (generation == call_.generation) call_.busy = false;
+    owner_.notify();
+    if (failure && generation != call_.generation && teardownFailure) std::rethrow_exception(teardownFailure);
 }
 
-QCoro::Task<void> GroupCallController::runControl(Control action)
+QCoro::Task<void> GroupCallMediaControls::runControl(Control action)
 {
     const LifeGuard::Watch watch = life_.watch();
     if (action == Control::microphone) {
@@ -150,7 +190,7 @@ QCoro::Task<void> GroupCallController::runControl(Control action)
             co_await std::move(granting);
             if (!watch.alive()) co_return;
         }
-        auto switching = transport_->microphone(enabled);
+        auto switching = transport_.microphone(enabled);
         co_await std::move(switching);
         if (watch.alive()) microphoneEnabled_ = enabled;
         co_return;
@@ -162,18 +202,18 @@ QCoro::Task<void> GroupCallController::runControl(Control action)
             co_await std::move(granting);
             if (!watch.alive()) co_return;
         }
-        auto switching = transport_->camera(enabled);
+        auto switching = transport_.camera(enabled);
         co_await std::move(switching);
         if (!watch.alive()) co_return;
         cameraEnabled_ = enabled;
-        const GroupCallSession session = snapshot();
-        fireAndForget(screenAwake_->sync(session.foreground, session.mediaFree, enabled), "the call screen's wake");
+        const GroupCallSession session = owner_.snapshot();
+        fireAndForget(screenAwake_.sync(session.foreground, session.mediaFree, enabled), "the call screen's wake");
         co_return;
     }
     if (!cameraEnabled_) co_return;
     std::exception_ptr failure;
     try {
-        auto switching = transport_->switchCamera();
+        auto switching = transport_.switchCamera();
         co_await std::move(switching);
     } catch (...) {
         failure = std::current_exception();
@@ -184,15 +224,15 @@ QCoro::Task<void> GroupCallController::runControl(Control action)
     co_await std::move(cleaning);
 }
 
-QCoro::Task<void> GroupCallController::grantPermission(GroupCallMediaPermission permission)
+QCoro::Task<void> GroupCallMediaControls::grantPermission(GroupCallMediaPermission permission)
 {
     const LifeGuard::Watch watch = life_.watch();
-    const GroupCallSession session = snapshot();
-    const std::uint64_t generation = generation_;
+    const GroupCallSession session = owner_.snapshot();
+    const std::uint64_t generation = call_.generation;
     const bool microphoneWasOn = microphoneEnabled_;
     const bool cameraWasOn = cameraEnabled_;
     permissionPending_ = true;
-    notify();
+    owner_.notify();
 
     bool timedOut = false;
     bool groupChanged = false;
@@ -217,51 +257,51 @@ QCoro::Task<void> GroupCallController::grantPermission(GroupCallMediaPermission 
         }
         const bool granted = co_await asking.join();
         if (!watch.alive()) co_return;
-        if (!current(generation, session)) throw StateError("Permission boundary changed");
-        if (!key_) throw StateError("Call ended during permission");
-        const std::shared_ptr<GroupCallKey> key = key_;
-        auto loading = bounded(collaborators_.loadGroup(key->groupId()));
+        if (!owner_.current(generation, session)) throw StateError("Permission boundary changed");
+        if (!call_.key) throw StateError("Call ended during permission");
+        const std::shared_ptr<GroupCallKey> key = call_.key;
+        auto loading = owner_.loadGroup(key->groupId());
         const GroupCallGroup group = co_await std::move(loading);
         if (!watch.alive()) co_return;
-        if (!current(generation, session) || !group.allows(session.userId) || group.revision != key->revision()) {
+        if (!owner_.current(generation, session) || !group.allows(session.userId) || group.revision != key->revision()) {
             groupChanged = true;
             throw StateError("Group changed during permission");
         }
-        auto admitting = admit(key, session);
+        auto admitting = owner_.admit(key, session);
         (void)co_await std::move(admitting);
         if (!watch.alive()) co_return;
-        if (!current(generation, session)) throw StateError("Permission boundary changed");
+        if (!owner_.current(generation, session)) throw StateError("Permission boundary changed");
         if (microphoneWasOn) {
-            auto restoring = transport_->microphone(true);
+            auto restoring = transport_.microphone(true);
             co_await std::move(restoring);
             if (!watch.alive()) co_return;
             microphoneEnabled_ = true;
-            if (!current(generation, session)) throw StateError("Permission boundary changed");
+            if (!owner_.current(generation, session)) throw StateError("Permission boundary changed");
         }
         if (cameraWasOn) {
-            auto restoring = transport_->camera(true);
+            auto restoring = transport_.camera(true);
             co_await std::move(restoring);
             if (!watch.alive()) co_return;
             cameraEnabled_ = true;
         }
-        const GroupCallSession fresh = snapshot();
-        fireAndForget(screenAwake_->sync(fresh.foreground, fresh.mediaFree, cameraEnabled_), "the call screen's wake");
+        const GroupCallSession fresh = owner_.snapshot();
+        fireAndForget(screenAwake_.sync(fresh.foreground, fresh.mediaFree, cameraEnabled_), "the call screen's wake");
         if (!granted) throw StateError("Permission denied");
     } catch (...) {
         failure = std::current_exception();
     }
     if (!watch.alive()) co_return;
-    if (failure && (timedOut || groupChanged || (!deniedPermission(failure) && generation == generation_))) {
-        auto leaving = settledOf(SharedTask<void>(leave(true)));
+    if (failure && (timedOut || groupChanged || (!deniedPermission(failure) && generation == call_.generation))) {
+        auto leaving = settledOf(SharedTask<void>(owner_.leave(true)));
         co_await std::move(leaving);
         if (!watch.alive()) co_return;
     }
     permissionPending_ = false;
-    notify();
+    owner_.notify();
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<bool> GroupCallController::nativePermission(GroupCallMediaPermission permission)
+QCoro::Task<bool> GroupCallMediaControls::nativePermission(GroupCallMediaPermission permission)
 {
     if (permission == GroupCallMediaPermission::camera) {
         if (!collaborators_.notifications) co_return false;
@@ -304,10 +344,10 @@ QCoro::Task<bool> GroupCallController::nativePermission(GroupCallMediaPermission
 
 // Each step runs after the one before has been awaited: the controller (and the transport it owns) may be
 // gone by then, so every step looks at the controller's life first.
-std::vector<GroupCallCleanupStep> GroupCallController::withdrawalSteps(bool microphone, bool camera)
+std::vector<GroupCallCleanupStep> GroupCallMediaControls::withdrawalSteps(bool microphone, bool camera)
 {
     const LifeGuard::Watch watch = life_.watch();
-    LiveKitGroupCallTransport* transport = transport_.get();
+    LiveKitGroupCallTransport* transport = &transport_;
     std::vector<GroupCallCleanupStep> steps;
     if (microphone) {
         steps.emplace_back([watch, transport]() -> QCoro::Task<void> {
@@ -325,13 +365,13 @@ std::vector<GroupCallCleanupStep> GroupCallController::withdrawalSteps(bool micr
     }
     steps.emplace_back([watch, this]() -> QCoro::Task<void> {
         if (!watch.alive()) co_return;
-        auto releasing = screenAwakeOff();
+        auto releasing = owner_.screenAwakeOff();
         co_await std::move(releasing);
     });
     return steps;
 }
 
-QCoro::Task<void> GroupCallController::pausePublishing()
+QCoro::Task<void> GroupCallMediaControls::pausePublishing()
 {
     const bool microphoneWasOn = microphoneEnabled_;
     const bool cameraWasOn = cameraEnabled_;
@@ -341,41 +381,41 @@ QCoro::Task<void> GroupCallController::pausePublishing()
     co_await std::move(cleaning);
 }
 
-QCoro::Task<void> GroupCallController::syncCaptureBudget()
+QCoro::Task<void> GroupCallMediaControls::syncCaptureBudget()
 {
     const LifeGuard::Watch watch = life_.watch();
-    const std::uint64_t generation = generation_;
-    const GroupCallSession session = snapshot();
+    const std::uint64_t generation = call_.generation;
+    const GroupCallSession session = owner_.snapshot();
     auto waiting = settledOf(controlling_);
     co_await std::move(waiting);
-    if (!watch.alive() || !current(generation, session) || !key_) co_return;
-    const bool conserve = snapshot().conserveEnergy;
+    if (!watch.alive() || !owner_.current(generation, session) || !call_.key) co_return;
+    const bool conserve = owner_.snapshot().conserveEnergy;
     std::exception_ptr failure;
     try {
-        auto budgeting = transport_->captureBudget(conserve);
+        auto budgeting = transport_.captureBudget(conserve);
         co_await std::move(budgeting);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!watch.alive() || !current(generation, session)) co_return;
-    appliedConserveEnergy_ = conserve;
+    if (!watch.alive() || !owner_.current(generation, session)) co_return;
+    call_.appliedConserveEnergy = conserve;
     if (!failure) co_return;
     cameraEnabled_ = false;
-    failureCode_ = QStringLiteral("capture_budget_unavailable");
+    call_.failureCode = QStringLiteral("capture_budget_unavailable");
     bool cameraOff = true;
     try {
-        auto stopping = transport_->camera(false);
+        auto stopping = transport_.camera(false);
         co_await std::move(stopping);
     } catch (const std::exception&) {
         cameraOff = false;
     }
     if (!watch.alive()) co_return;
     if (!cameraOff) {
-        auto leaving = settledOf(SharedTask<void>(leave(true)));
+        auto leaving = settledOf(SharedTask<void>(owner_.leave(true)));
         co_await std::move(leaving);
         if (!watch.alive()) co_return;
     }
-    auto releasing = screenAwakeOff();
+    auto releasing = owner_.screenAwakeOff();
     co_await std::move(releasing);
 }
 
