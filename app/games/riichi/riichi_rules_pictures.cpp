@@ -102,6 +102,13 @@ QWidget* ruleRow(std::initializer_list<QWidget*> items, int spacing, Qt::Alignme
     return ruleLineOf<QHBoxLayout>(items, spacing, alignment);
 }
 
+// What a child asks for: its hint, or the fixed size of a view that lays out nothing.
+QSize naturalOf(const QWidget* widget)
+{
+    const QSize hint = widget->sizeHint();
+    return hint.isValid() ? hint.expandedTo(widget->minimumSize()) : widget->minimumSize();
+}
+
 // Children in centred lines that wrap to the width, spacing apart along and lines apart across.
 class RuleFlow final : public QWidget {
 public:
@@ -118,13 +125,13 @@ public:
     [[nodiscard]] QSize sizeHint() const override
     {
         int width = 0;
-        for (QWidget* item : items_) width += item->sizeHint().width() + spacing_;
+        for (QWidget* item : items_) width += naturalOf(item).width() + spacing_;
         return {std::max(0, width - spacing_), arrange(std::max(width, 1), false)};
     }
     [[nodiscard]] QSize minimumSizeHint() const override
     {
         int widest = 0;
-        for (QWidget* item : items_) widest = std::max(widest, item->sizeHint().width());
+        for (QWidget* item : items_) widest = std::max(widest, naturalOf(item).width());
         return {widest, arrange(widest, false)};
     }
 
@@ -138,15 +145,15 @@ private:
         std::size_t first = 0;
         while (first < items_.size()) {
             std::size_t last = first;
-            int used = items_[first]->sizeHint().width();
-            while (last + 1 < items_.size() && used + spacing_ + items_[last + 1]->sizeHint().width() <= width)
-                used += spacing_ + items_[++last]->sizeHint().width();
+            int used = naturalOf(items_[first]).width();
+            while (last + 1 < items_.size() && used + spacing_ + naturalOf(items_[last + 1]).width() <= width)
+                used += spacing_ + naturalOf(items_[++last]).width();
             int tallest = 0;
-            for (std::size_t i = first; i <= last; ++i) tallest = std::max(tallest, items_[i]->sizeHint().height());
+            for (std::size_t i = first; i <= last; ++i) tallest = std::max(tallest, naturalOf(items_[i]).height());
             if (place) {
                 int x = (width - used) / 2;
                 for (std::size_t i = first; i <= last; ++i) {
-                    const QSize size = items_[i]->sizeHint();
+                    const QSize size = naturalOf(items_[i]);
                     items_[i]->setGeometry(x, top + (tallest - size.height()) / 2, size.width(), size.height());
                     x += size.width() + spacing_;
                 }
@@ -171,7 +178,7 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         shown_ = make_(1);
         shown_->setParent(this);
-        natural_ = shown_->sizeHint();
+        natural_ = naturalOf(shown_);
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -188,20 +195,25 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        const double scale = scaleFor(width());
-        if (std::abs(scale - scale_) > 0.005) {
-            delete shown_;
-            shown_ = make_(scale);
-            shown_->setParent(this);
-            shown_->show();
-            scale_ = scale;
-        }
-        const QSize size = shown_->sizeHint();
+        double scale = scaleFor(width());
+        if (std::abs(scale - scale_) > 0.005) remake(scale);
+        // Tiles take whole pixels, so a scale a little smaller may be needed to fit.
+        while (naturalOf(shown_).width() > width() && scale > 0.3) remake(scale -= 0.03);
+        const QSize size = naturalOf(shown_);
         const int x = alignment_ & Qt::AlignLeft ? 0 : (width() - size.width()) / 2;
         shown_->setGeometry(x, height() - size.height(), size.width(), size.height());
     }
 
 private:
+    void remake(double scale)
+    {
+        delete shown_;
+        shown_ = make_(scale);
+        shown_->setParent(this);
+        shown_->show();
+        scale_ = scale;
+    }
+
     std::function<QWidget*(double)> make_;
     Qt::Alignment alignment_;
     QWidget* shown_ = nullptr;
@@ -349,6 +361,12 @@ RiichiRulesIllustration::RiichiRulesIllustration(const QString& id, const QWidge
     for (const QString& tile : tiles_) names.push_back(riichiTileNameFor(code_, tile));
     setAccessibleName(riichiRulesTextFor(code_, id + QStringLiteral("_t")));
     setAccessibleDescription(names.join(QStringLiteral(", ")));
+}
+
+QSize RiichiRulesIllustration::sizeHint() const
+{
+    const QSize content = QWidget::sizeHint();
+    return {std::max(content.width(), 640), content.height()};
 }
 
 QWidget* RiichiRulesIllustration::felt(QWidget* content) { return new RuleFelt(content); }

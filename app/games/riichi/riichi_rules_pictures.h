@@ -24,6 +24,8 @@ public:
     [[nodiscard]] const QString& id() const { return id_; }
     // The tile codes the picture shows, in order.
     [[nodiscard]] const QStringList& tiles() const { return tiles_; }
+    // As wide as the page lets it be: the sheet centres it at its hint, within the page's width.
+    [[nodiscard]] QSize sizeHint() const override;
 
     // The content centred on the felt (dark in the dark theme), clipped to a radius of 18.
     [[nodiscard]] static QWidget* felt(QWidget* content);

@@ -139,13 +139,13 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setEnabled(bool(onPressed));
         if (onPressed) connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
-        setFont(veradPlainFont(pill ? 12.5 : 12, pill ? 700 : 600));
+        setFont(veradPlainFont(12, pill ? 700 : 600));
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
     [[nodiscard]] QSize sizeHint() const override
     {
         const int label = fontMetrics().horizontalAdvance(text());
-        return {pill_ ? label + 16 + 6 + 28 : label + 16, pill_ ? 30 : 28};
+        return {pill_ ? label + 8 + 14 + 4 + 8 + 4 : label + 16, pill_ ? 30 : 28};
     }
     [[nodiscard]] QSize minimumSizeHint() const override { return {pill_ ? 44 : 28, sizeHint().height()}; }
 
@@ -160,15 +160,18 @@ protected:
         painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         if (pill_) {
             painter.fillPath(shape, QColor::fromRgba(tokens.accentFill));
-            const QRectF icon(box.left() + 12, box.center().y() - 8, 16, 16);
-            painter.save();
-            painter.translate(icon.topLeft());
-            paintVeradGlyph(painter, VeradGlyph::device, icon.size(), 0xFFFFFFFF, veradPixelRatio(painter));
-            painter.restore();
             painter.setPen(QColor(0xFF, 0xFF, 0xFF));
-            const QRectF label = box.adjusted(12 + 16 + 6, 0, -12, 0);
-            painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
-                             fontMetrics().elidedText(text(), Qt::ElideRight, int(label.width())));
+            // Narrower than icon and label together: the label alone, centred.
+            if (width() >= sizeHint().width()) {
+                const QRectF icon(box.left() + 8, box.center().y() - 7, 14, 14);
+                painter.save();
+                painter.translate(icon.topLeft());
+                paintVeradGlyph(painter, VeradGlyph::device, icon.size(), 0xFFFFFFFF, veradPixelRatio(painter));
+                painter.restore();
+                painter.drawText(box.adjusted(8 + 14 + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+            } else {
+                painter.drawText(box, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, int(box.width()) - 12));
+            }
         } else {
             if (underMouse() && isEnabled()) painter.fillPath(shape, QColor::fromRgba(tokens.fillSubtle));
             painter.setPen(QColor::fromRgba(tokens.inkSecondary));
@@ -293,8 +296,20 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
         label = info.label;
         face = info.avatar ? info.avatar(box) : new RiichiOpenSeatFace(box);
     }
-    face->setFixedSize(kSeatFace, kSeatFace);
-    if (!open) face->setMask(QRegion(0, 0, kSeatFace, kSeatFace, QRegion::Ellipse));
+    if (open || computer) {
+        face->setFixedSize(kSeatFace, kSeatFace);
+        if (computer) face->setMask(QRegion(0, 0, kSeatFace, kSeatFace, QRegion::Ellipse));
+    } else {
+        // A player's picture keeps the size it draws at, centred in the seat's circle.
+        auto* frame = new QWidget(box);
+        frame->setFixedSize(kSeatFace, kSeatFace);
+        face->setParent(frame);
+        const QSize drawn = face->sizeHint().isValid() ? face->sizeHint().boundedTo(QSize(kSeatFace, kSeatFace)) : QSize(kSeatFace, kSeatFace);
+        face->setFixedSize(drawn);
+        face->move((kSeatFace - drawn.width()) / 2, (kSeatFace - drawn.height()) / 2);
+        face->setMask(QRegion(0, 0, drawn.width(), drawn.height(), QRegion::Ellipse));
+        face = frame;
+    }
     cell->addWidget(face, 0, Qt::AlignHCenter);
     auto* name = new GameLineText(label, 12.5, 700, open ? gameInkMuted : gameInk, box);
     name->setObjectName(QStringLiteral("riichi-seat-label-") + QString::number(index));
