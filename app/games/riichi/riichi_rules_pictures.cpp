@@ -221,15 +221,15 @@ private:
     double scale_ = 1;
 };
 
-// The felt under a picture, clipped to a radius of 18.
-class RuleFelt final : public QWidget {
+// What a picture lies on: the felt clipped to a radius of 18, or the raised surface with a radius of 16.
+class RulePanel final : public QWidget {
 public:
-    explicit RuleFelt(QWidget* content)
+    RulePanel(QWidget* content, bool felt) : felt_(felt)
     {
-        setObjectName(QStringLiteral("riichi-rules-felt"));
+        setObjectName(felt ? QStringLiteral("riichi-rules-felt") : QStringLiteral("riichi-rules-raised"));
         setAttribute(Qt::WA_TranslucentBackground);
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(14, 16, 14, 16);
+        layout->setContentsMargins(14, felt ? 16 : 12, 14, felt ? 16 : 12);
         content->setParent(this);
         layout->addWidget(content);
     }
@@ -239,35 +239,18 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 18, 18);
-        painter.setClipPath(clip);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), felt_ ? 18 : 16, felt_ ? 18 : 16);
+        if (!felt_) {
+            painter.fillPath(shape, QColor::fromRgba(gameTokens(this).surfaceRaised));
+            return;
+        }
+        painter.setClipPath(shape);
         RiichiFeltPainter{gameTokens(this).isDark(), std::nullopt}.paint(painter, QRectF(rect()));
     }
-};
 
-// The raised surface under the "yaku" and "score" pictures, radius 16.
-class RuleRaised final : public QWidget {
-public:
-    explicit RuleRaised(QWidget* content)
-    {
-        setObjectName(QStringLiteral("riichi-rules-raised"));
-        setAttribute(Qt::WA_TranslucentBackground);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(14, 12, 14, 12);
-        content->setParent(this);
-        layout->addWidget(content);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
-        painter.drawRoundedRect(QRectF(rect()), 16, 16);
-    }
+private:
+    bool felt_;
 };
 
 // A small tag: text on a fill, corners of radius 8.
@@ -350,11 +333,11 @@ RiichiRulesIllustration::RiichiRulesIllustration(const QString& id, const QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget* picture = id == u"flow"      ? felt(flowPicture())
                        : id == u"shape"   ? felt(shapePicture())
-                       : id == u"yaku"    ? new RuleRaised(yakuPicture())
+                       : id == u"yaku"    ? new RulePanel(yakuPicture(), false)
                        : id == u"riichi"  ? felt(riichiPicture())
                        : id == u"furiten" ? felt(furitenPicture())
                        : id == u"dora"    ? felt(doraPicture())
-                       : id == u"score"   ? new RuleRaised(scorePicture())
+                       : id == u"score"   ? new RulePanel(scorePicture(), false)
                                           : felt(matchPicture());
     layout->addWidget(picture);
     QStringList names;
@@ -369,7 +352,7 @@ QSize RiichiRulesIllustration::sizeHint() const
     return {std::max(content.width(), 640), content.height()};
 }
 
-QWidget* RiichiRulesIllustration::felt(QWidget* content) { return new RuleFelt(content); }
+QWidget* RiichiRulesIllustration::felt(QWidget* content) { return new RulePanel(content, true); }
 
 QWidget* RiichiRulesIllustration::labelled(const QString& label, QWidget* content)
 {

@@ -188,7 +188,7 @@ private:
 } // namespace
 
 RiichiSeatFill::RiichiSeatFill(RiichiSeatFillInputs inputs, GameFeedback* feedback, Clock* clock, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), feedback_(feedback), clock_(clock)
+    : QWidget(parent), inputs_(std::move(inputs)), feedback_(feedback), clock_(clock), gate_([this] { rebuild(); })
 {
     setObjectName(QStringLiteral("riichi-seat-fill"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -325,7 +325,7 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
     QPointer<RiichiSeatFill> self(this);
     if (inputs_.isHost && computer) {
         auto* remove = new RiichiSeatButton(riichiText(this, QStringLiteral("remove_bot")), false,
-                                            busy_ ? std::function<void()>() : [self, index] {
+                                            busy() ? std::function<void()>() : [self, index] {
                                                 if (self) self->send(Json{{"type", "remove_bot"}, {"seat", index}});
                                             },
                                             action);
@@ -333,7 +333,7 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
         actionLine->addWidget(remove, 0, Qt::AlignCenter);
     } else if (inputs_.isHost && firstOpenSeat(inputs_.seats) == index) {
         auto* add = new RiichiSeatButton(riichiText(this, QStringLiteral("add_bot")), true,
-                                         busy_ ? std::function<void()>() : [self] {
+                                         busy() ? std::function<void()>() : [self] {
                                              if (self) self->send(Json{{"type", "add_bot"}});
                                          },
                                          action);
@@ -346,7 +346,7 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
 
 void RiichiSeatFill::send(Json action)
 {
-    if (busy_) return;
+    if (busy()) return;
     QCoro::Task<void> running = sending(std::move(action));
     static_cast<void>(running);
 }
@@ -354,22 +354,11 @@ void RiichiSeatFill::send(Json action)
 QCoro::Task<void> RiichiSeatFill::sending(Json action)
 {
     const LifeGuard::Watch watch = life_.watch();
-    busy_ = true;
-    rebuild();
     if (feedback_) feedback_->play(GameCue::select);
-    bool accepted = false;
-    try {
-        if (inputs_.onAction) {
-            auto asking = inputs_.onAction(std::move(action));
-            accepted = co_await std::move(asking);
-        }
-    } catch (...) {
-        accepted = false;
-    }
-    if (!watch.alive()) co_return;
-    busy_ = false;
-    rebuild();
-    if (accepted) co_return;
+    // The gate redraws the panel with both kinds of button disabled until the answer, whatever it is.
+    auto asking = gate_.act(inputs_.onAction, std::move(action));
+    const bool accepted = co_await std::move(asking);
+    if (!watch.alive() || accepted) co_return;
     if (feedback_) feedback_->play(GameCue::illegal);
     if (clock_) {
         auto snack = showVeradSnackBar(this, riichiText(this, QStringLiteral("action_failed")), QString(), *clock_);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/life_guard.h"
+#include "games/shell/game_action_gate.h"
 #include "games/shell/game_registries.h"
 
 #include <QWidget>
@@ -31,7 +32,7 @@ public:
     RiichiSeatFill(RiichiSeatFillInputs inputs, GameFeedback* feedback, Clock* clock, QWidget* parent = nullptr);
     ~RiichiSeatFill() override;
 
-    [[nodiscard]] bool busy() const { return busy_; }
+    [[nodiscard]] bool busy() const { return gate_.busy(); }
     // The lowest of the first four seats with nobody on it; a missing entry counts as open.
     [[nodiscard]] static std::optional<int> firstOpenSeat(const Json& seats);
     // The seats that are held, by players and computers alike.
@@ -50,7 +51,7 @@ private:
     GameFeedback* feedback_;
     Clock* clock_;
     QWidget* content_ = nullptr;
-    bool busy_ = false;
+    GameActionGate gate_;
     LifeGuard life_;
 };
 

@@ -137,6 +137,7 @@ TEST_F(RiichiHall, PlaysWithComputersFromTheHall)
     ASSERT_TRUE(roomPageOpened());
     ASSERT_TRUE(pumpUntil([this] { return seatFill() != nullptr; }));
     EXPECT_EQ(riichi::RiichiSeatFill::takenSeats(page->session().room()->value("seats", Json())), 4);
+    for (int seat = 1; seat < 4; ++seat) EXPECT_NE(seatFill()->findChild<QWidget*>(QStringLiteral("riichi-remove-bot-%1").arg(seat)), nullptr) << seat;
     auto* start = page->findChild<QAbstractButton*>(QStringLiteral("game-start"));
     ASSERT_NE(start, nullptr);
     start->click();

@@ -215,6 +215,8 @@ TEST_F(RiichiSeatFill, BothButtonsWaitForTheAnswerAndARefusalPlaysTheIllegalCue)
     const std::vector<GameCue> cues = f.cueNames();
     EXPECT_NE(std::find(cues.begin(), cues.end(), GameCue::select), cues.end());
     EXPECT_NE(std::find(cues.begin(), cues.end(), GameCue::illegal), cues.end());
+    // The refusal's message shows at the bottom of the screen.
+    EXPECT_NE(f.driver.window().findChild<QWidget*>(QStringLiteral("verad-snack-bar")), nullptr);
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("riichi-remove-bot-2"))->isEnabled());
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("riichi-add-bot"))->isEnabled());
     // A callback that throws counts as a refusal.
