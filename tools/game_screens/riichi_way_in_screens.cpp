@@ -52,9 +52,9 @@ Json riichiWaitingRoom(Clock& clock, int bots, const std::vector<QString>& guest
     return model.room(id, viewer).value_or(Json());
 }
 
-void addRiichiSeatFillShot(const char* name, int bots, std::vector<QString> guests, QString viewer)
+void addRiichiSeatFillShot(const char* name, int bots, std::vector<QString> guests, QString viewer, QSize size = QSize(440, 300))
 {
-    GameScreens::add(QString::fromLatin1(name), GameScreen{QSize(440, 300), [bots, guests, viewer](QWidget& host, GameScreenFixture& fixture) {
+    GameScreens::add(QString::fromLatin1(name), GameScreen{size, [bots, guests, viewer](QWidget& host, GameScreenFixture& fixture) {
                                                                const Json room = riichiWaitingRoom(fixture.clock, bots, guests, viewer);
                                                                GamePreStartInputs inputs;
                                                                inputs.room = room;
@@ -139,6 +139,8 @@ void addRiichiWayInScreens()
     addRiichiSeatFillShot("riichi-seat-fill-host-alone", 0, {}, QStringLiteral("ana"));
     addRiichiSeatFillShot("riichi-seat-fill-host-full", 3, {}, QStringLiteral("ana"));
     addRiichiSeatFillShot("riichi-seat-fill-guest", 1, {QStringLiteral("ben")}, QStringLiteral("ben"));
+    // The waiting room's side column beside the cover.
+    addRiichiSeatFillShot("riichi-seat-fill-host-full-narrow", 3, {}, QStringLiteral("ana"), QSize(296, 300));
     addRiichiHallShot("riichi-hall-mode-sheet", false);
     addRiichiHallShot("riichi-hall-length-sheet", true);
     for (int page = 0; page < 8; ++page) addRiichiRulesShot(page);

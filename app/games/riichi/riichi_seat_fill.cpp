@@ -15,6 +15,7 @@
 #include "verad/verad_text_fit.h"
 #include "verad/verad_tokens.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -145,7 +146,7 @@ public:
     [[nodiscard]] QSize sizeHint() const override
     {
         const int label = fontMetrics().horizontalAdvance(text());
-        return {pill_ ? label + 8 + 14 + 4 + 8 + 4 : label + 16, pill_ ? 30 : 28};
+        return {pill_ ? label + 8 + 14 + 4 + 8 + 4 : label + 12, pill_ ? 30 : 28};
     }
     [[nodiscard]] QSize minimumSizeHint() const override { return {pill_ ? 44 : 28, sizeHint().height()}; }
 
@@ -170,18 +171,30 @@ protected:
                 painter.restore();
                 painter.drawText(box.adjusted(8 + 14 + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
             } else {
-                painter.drawText(box, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, int(box.width()) - 12));
+                drawFitted(painter, box.adjusted(5, 0, -5, 0));
             }
         } else {
             if (underMouse() && isEnabled()) painter.fillPath(shape, QColor::fromRgba(tokens.fillSubtle));
             painter.setPen(QColor::fromRgba(tokens.inkSecondary));
-            painter.drawText(box, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, int(box.width()) - 8));
+            drawFitted(painter, box.adjusted(2, 0, -2, 0));
         }
         painter.setOpacity(1.0);
         paintFocusRing(painter, shape);
     }
 
 private:
+    // A label too long for a narrow seat column is drawn smaller, down to 9.5, before it is cut.
+    void drawFitted(QPainter& painter, const QRectF& area) const
+    {
+        QFont shown = font();
+        for (double size = 12; size >= 9.5; size -= 0.5) {
+            shown = veradPlainFont(size, font().weight());
+            if (QFontMetricsF(shown).horizontalAdvance(text()) <= area.width()) break;
+        }
+        painter.setFont(shown);
+        painter.drawText(area, Qt::AlignCenter, QFontMetrics(shown).elidedText(text(), Qt::ElideRight, int(area.width())));
+    }
+
     bool pill_;
 };
 
@@ -193,7 +206,7 @@ RiichiSeatFill::RiichiSeatFill(RiichiSeatFillInputs inputs, GameFeedback* feedba
     setObjectName(QStringLiteral("riichi-seat-fill"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 14);
+    column->setContentsMargins(14, 14, 14, 14);
     rebuild();
 }
 
@@ -254,7 +267,7 @@ void RiichiSeatFill::rebuild()
     column->addLayout(header);
 
     auto* seats = new QHBoxLayout;
-    seats->setSpacing(6);
+    seats->setSpacing(4);
     for (int index = 0; index < 4; ++index) seats->addWidget(seat(index, content_), 1);
     column->addLayout(seats);
 

@@ -5,6 +5,7 @@
 #include "games/riichi/riichi_seat_fill.h"
 #include "games/riichi/riichi_strings.h"
 #include "games/shell/game_line_text.h"
+#include "verad/verad_text_fit.h"
 #include "server/game_referees.h"
 #include "server/game_rooms_model.h"
 #include "tests/games/support/online_contract_fixture.h"
@@ -281,6 +282,31 @@ TEST_F(RiichiSeatFill, AnAddAndARemoveOnTheServerChangeTheRoomsSeats)
     f.driver.click(find<QAbstractButton>(QStringLiteral("riichi-remove-bot-1")));
     f.driver.flush();
     EXPECT_TRUE(room()["seats"][1].is_null());
+}
+
+} // namespace
+
+namespace {
+
+// The waiting room's side column: every seat's button keeps its label whole, at a smaller size if need be.
+TEST_F(RiichiSeatFill, ANarrowPanelKeepsTheButtonsLabelsWhole)
+{
+    for (const int width : {264, 420}) {
+        SCOPED_TRACE(width);
+        open(Json::array({"ana", "bot:1", "bot:2", nullptr}), true);
+        panel->resize(width, 260);
+        panel->layout()->activate();
+        f.driver.flush();
+        for (const QString& key : {QStringLiteral("riichi-remove-bot-1"), QStringLiteral("riichi-remove-bot-2"), QStringLiteral("riichi-add-bot")}) {
+            auto* button = find<QAbstractButton>(key);
+            ASSERT_NE(button, nullptr);
+            const int smallest = QFontMetrics(veradPlainFont(9.5, 700)).horizontalAdvance(button->text());
+            // The label's room inside the stadium: 1 and 2 on each side, the pill's 1 and 5.
+            const int inside = key == u"riichi-add-bot" ? 12 : 6;
+            EXPECT_GE(button->width(), smallest + inside) << key.toStdString() << " " << button->width() << " of column "
+                                                    << button->parentWidget()->parentWidget()->width();
+        }
+    }
 }
 
 } // namespace
