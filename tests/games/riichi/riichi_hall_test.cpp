@@ -8,6 +8,7 @@
 #include "games/riichi/riichi_registration.h"
 #include "games/riichi/riichi_seat_fill.h"
 #include "games/shell/game_registries.h"
+#include "games/shell/rules_sheet_frame.h"
 #include "server/game_referees.h"
 #include "verad/verad_overlay_host.h"
 
@@ -22,7 +23,8 @@ protected:
     {
         HallTest::SetUp();
         gameserver::setEveryReferee(model);
-        Json riichi = hallGame("mahjong_riichi", "mahjong", "Riichi Mahjong");
+        // The catalogue's own name differs from riichi's title, so the mode sheet shows whose it reads.
+        Json riichi = hallGame("mahjong_riichi", "mahjong", "Mahjong");
         riichi["seats"] = 4;
         riichi["min_seats"] = 4;
         answer["games"].push_back(riichi);
@@ -63,6 +65,25 @@ protected:
 };
 
 using RiichiHall = RiichiHallFixture;
+
+TEST_F(RiichiHall, TheEntryNamesTheSheetsAndHoldsTheRoomOfThreeComputers)
+{
+    const GameHallEntry* entry = (*games)->hallEntries.find(QStringLiteral("mahjong_riichi"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->modeTitle && entry->variantTitle);
+    EXPECT_EQ(entry->modeTitle(nullptr), QStringLiteral("Riichi Mahjong"));
+    EXPECT_EQ(entry->variantTitle(nullptr), QStringLiteral("Match length"));
+    ASSERT_EQ(entry->variants.size(), 2u);
+    EXPECT_EQ(entry->variants[0].value, QStringLiteral("east"));
+    EXPECT_EQ(entry->variants[0].label, QStringLiteral("East-only"));
+    EXPECT_EQ(entry->variants[1].value, QStringLiteral("half"));
+    EXPECT_EQ(entry->variants[1].label, QStringLiteral("Half game"));
+    EXPECT_EQ(entry->botOptions, std::optional<Json>(Json{{"length", "east"}, {"bots", 3}}));
+    // The rules sheet and the waiting room's panel are found under the game's id too.
+    EXPECT_NE((*games)->rulesSheets.find(QStringLiteral("mahjong_riichi")), nullptr);
+    EXPECT_NE((*games)->preStartPanels.find(QStringLiteral("mahjong_riichi")), nullptr);
+    EXPECT_NE((*games)->onlineViews.find(QStringLiteral("mahjong_riichi")), nullptr);
+}
 
 TEST_F(RiichiHall, TheComputerRoadCreatesAnEastRoomWithThreeComputerSeats)
 {
@@ -111,6 +132,22 @@ TEST_F(RiichiHall, TheFriendsRoadAsksTheLengthAndCreatesARoomWithoutComputers)
     ASSERT_TRUE(pumpUntil([this] { return seatFill() != nullptr; }));
     EXPECT_EQ(seatFill()->findChild<QWidget*>(QStringLiteral("riichi-length-chip"))->accessibleName(), QStringLiteral("Half game"));
     EXPECT_NE(seatFill()->findChild<QWidget*>(QStringLiteral("riichi-add-bot")), nullptr);
+}
+
+TEST_F(RiichiHall, TheModeSheetsRulesOpenTheIllustratedSheet)
+{
+    makeHall();
+    tapRiichiCard();
+    overlay<QAbstractButton>(QStringLiteral("game-mode-rules"))->click();
+    settleHall();
+    clock.advance(std::chrono::milliseconds(400));
+    settleHall();
+    const QList<RulesSheetFrame*> open = overlays()->window()->findChildren<RulesSheetFrame*>();
+    ASSERT_FALSE(open.isEmpty());
+    RulesSheetFrame* sheet = open.back();
+    EXPECT_EQ(sheet->pageCount(), 8);
+    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("riichi-rules-flow")), nullptr);
+    EXPECT_TRUE(creations().empty());
 }
 
 TEST_F(RiichiHall, ADismissedLengthSheetCreatesNothing)
