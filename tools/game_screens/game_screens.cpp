@@ -223,6 +223,7 @@ int main(int argc, char** argv)
     addGuandanOnlineScreens();
     addRiichiScreens();
     addRiichiOnlineScreens();
+    addRiichiWayInScreens();
     addMatch3Screens();
     addMatch3SoloScreens();
     addMatch3CoverScreens();

@@ -138,6 +138,8 @@ void addGuandanOnlineScreens();
 void addRiichiScreens();
 // The online riichi screen.
 void addRiichiOnlineScreens();
+// The riichi seat fill, the hall's riichi sheets and the rules sheet's pages.
+void addRiichiWayInScreens();
 // The Chinese checkers board and rules sheet screens.
 void addChineseCheckersScreens();
 // The Chinese checkers pages against the computer, their sheets and the countdown pieces.

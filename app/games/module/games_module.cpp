@@ -21,7 +21,7 @@
 #include "games/match3/match3_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
-#include "games/riichi/riichi_online_view.h"
+#include "games/riichi/riichi_registration.h"
 #include "games/shell/game_services.h"
 #include "games/tacit_quiz/tacit_quiz_registration.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
@@ -84,7 +84,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     doudizhu::registerDoudizhuGame(*games_, preferences);
     paodekuai::registerPaodekuaiGame(*games_, preferences);
     guandan::registerGuandanGame(*games_, preferences);
-    riichi::registerRiichiOnlineView(games_->onlineViews, riichi::RiichiOnlineServices{&games_->feedback, &games_->clock, preferences});
+    riichi::registerRiichiGame(*games_, preferences);
     jigsaw::JigsawRootServices jigsawServices;
     jigsawServices.store = preferences;
     jigsawServices.folders = kernel.state.folders();

@@ -1,0 +1,401 @@
+#include "games/riichi/riichi_seat_fill.h"
+
+#include "base/json.h"
+#include "games/riichi/riichi_countdown.h"
+#include "games/riichi/riichi_seat_text.h"
+#include "games/riichi/riichi_strings.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_line_text.h"
+#include "games/shell/game_texts.h"
+#include "verad/gem_icon.h"
+#include "verad/verad_dialogs.h"
+#include "verad/verad_glyph_icon.h"
+#include "verad/verad_painted_button.h"
+#include "verad/verad_raster_cache.h"
+#include "verad/verad_text_fit.h"
+#include "verad/verad_tokens.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRegion>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kavo::riichi {
+namespace {
+
+constexpr int kSeatFace = 46;
+constexpr int kSeatActionHeight = 34;
+
+Json seatEntryOf(const Json& seats, int seat)
+{
+    return seats.is_array() && std::size_t(seat) < seats.size() ? seats[std::size_t(seat)] : Json();
+}
+
+bool computerEntry(const Json& who) { return who.is_string() && who.get<std::string>().rfind("bot:", 0) == 0; }
+
+// Text that wraps to the width it is given.
+class RiichiFillText final : public QWidget {
+public:
+    RiichiFillText(QString text, double size, int weight, GameLineText::Role role, QWidget* parent)
+        : QWidget(parent), text_(std::move(text)), role_(std::move(role))
+    {
+        setFont(veradPlainFont(size, weight));
+        setAccessibleName(text_);
+        setAttribute(Qt::WA_TranslucentBackground);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 10000), Qt::TextWordWrap, text_).height() + 2;
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_) + 2, heightForWidth(320)}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {40, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QColor::fromRgba(role_(gameTokens(this))));
+        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
+    }
+
+private:
+    QString text_;
+    GameLineText::Role role_;
+};
+
+// The length chip: accent text on the accent tint laid over the surface.
+class RiichiLengthChip final : public QWidget {
+public:
+    RiichiLengthChip(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text))
+    {
+        setObjectName(QStringLiteral("riichi-length-chip"));
+        setFont(veradPlainFont(12.5, 700));
+        setAccessibleName(text_);
+        setFixedSize(fontMetrics().horizontalAdvance(text_) + 24, 28);
+    }
+    [[nodiscard]] const QString& text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const VeradTokens& tokens = gameTokens(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(tokens.surface));
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        painter.setBrush(QColor::fromRgba(tokens.accentSoft));
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        painter.setPen(QColor::fromRgba(tokens.accent));
+        painter.drawText(rect(), Qt::AlignCenter, text_);
+    }
+
+private:
+    QString text_;
+};
+
+// An open seat: a person with a plus on the raised surface inside a line-coloured ring.
+class RiichiOpenSeatFace final : public QWidget {
+public:
+    explicit RiichiOpenSeatFace(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(kSeatFace, kSeatFace);
+        auto* icon = new GemIcon(GemIconData::fromGlyph(VeradGlyph::addFriend), this);
+        icon->setIconSize(22);
+        icon->setColor(gameTokens(this).inkMuted);
+        icon->setFixedSize(22, 22);
+        icon->move((kSeatFace - 22) / 2, (kSeatFace - 22) / 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const VeradTokens& tokens = gameTokens(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(tokens.line), 1.5));
+        painter.setBrush(QColor::fromRgba(tokens.surfaceRaised));
+        painter.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+};
+
+// The host's two buttons: the pill that seats a computer (accent fill, white text, a robot icon) and the
+// small text button that takes one away (secondary ink). Disabled without an action.
+class RiichiSeatButton final : public VeradPaintedButton {
+public:
+    RiichiSeatButton(QString text, bool pill, std::function<void()> onPressed, QWidget* parent)
+        : VeradPaintedButton(parent), pill_(pill)
+    {
+        setText(text);
+        setAccessibleName(text);
+        setFocusPolicy(Qt::StrongFocus);
+        setEnabled(bool(onPressed));
+        if (onPressed) connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+        setFont(veradPlainFont(12, pill ? 700 : 600));
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int label = fontMetrics().horizontalAdvance(text());
+        return {pill_ ? label + 8 + 14 + 4 + 8 + 4 : label + 12, pill_ ? 30 : 28};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {pill_ ? 44 : 28, sizeHint().height()}; }
+
+protected:
+    void paintButton(QPainter& painter) override
+    {
+        const VeradTokens& tokens = gameTokens(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath shape;
+        shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.45);
+        if (pill_) {
+            painter.fillPath(shape, QColor::fromRgba(tokens.accentFill));
+            painter.setPen(QColor(0xFF, 0xFF, 0xFF));
+            // Narrower than icon and label together: the label alone, centred.
+            if (width() >= sizeHint().width()) {
+                const QRectF icon(box.left() + 8, box.center().y() - 7, 14, 14);
+                painter.save();
+                painter.translate(icon.topLeft());
+                paintVeradGlyph(painter, VeradGlyph::device, icon.size(), 0xFFFFFFFF, veradPixelRatio(painter));
+                painter.restore();
+                painter.drawText(box.adjusted(8 + 14 + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+            } else {
+                drawFitted(painter, box.adjusted(5, 0, -5, 0));
+            }
+        } else {
+            if (underMouse() && isEnabled()) painter.fillPath(shape, QColor::fromRgba(tokens.fillSubtle));
+            painter.setPen(QColor::fromRgba(tokens.inkSecondary));
+            drawFitted(painter, box.adjusted(2, 0, -2, 0));
+        }
+        painter.setOpacity(1.0);
+        paintFocusRing(painter, shape);
+    }
+
+private:
+    // A label too long for a narrow seat column is drawn smaller, down to 9.5, before it is cut.
+    void drawFitted(QPainter& painter, const QRectF& area) const
+    {
+        QFont shown = font();
+        for (double size = 12; size >= 9.5; size -= 0.5) {
+            shown = veradPlainFont(size, font().weight());
+            if (QFontMetricsF(shown).horizontalAdvance(text()) <= area.width()) break;
+        }
+        painter.setFont(shown);
+        painter.drawText(area, Qt::AlignCenter, QFontMetrics(shown).elidedText(text(), Qt::ElideRight, int(area.width())));
+    }
+
+    bool pill_;
+};
+
+} // namespace
+
+RiichiSeatFill::RiichiSeatFill(RiichiSeatFillInputs inputs, GameFeedback* feedback, Clock* clock, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), feedback_(feedback), clock_(clock), gate_([this] { rebuild(); })
+{
+    setObjectName(QStringLiteral("riichi-seat-fill"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    rebuild();
+}
+
+RiichiSeatFill::~RiichiSeatFill() { life_.end(); }
+
+std::optional<int> RiichiSeatFill::firstOpenSeat(const Json& seats)
+{
+    for (int seat = 0; seat < 4; ++seat)
+        if (seatEntryOf(seats, seat).is_null()) return seat;
+    return std::nullopt;
+}
+
+int RiichiSeatFill::takenSeats(const Json& seats)
+{
+    int taken = 0;
+    for (int seat = 0; seat < 4; ++seat) taken += seatEntryOf(seats, seat).is_null() ? 0 : 1;
+    return taken;
+}
+
+void RiichiSeatFill::paintEvent(QPaintEvent*)
+{
+    const VeradTokens& tokens = gameTokens(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
+    painter.setBrush(QColor::fromRgba(tokens.surface));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+}
+
+void RiichiSeatFill::rebuild()
+{
+    // A rebuild mid-press keeps the keyboard on the button of the same name.
+    const QWidget* focused = focusWidget();
+    const QString focusedKey = focused && isAncestorOf(focused) ? focused->objectName() : QString();
+    if (content_) {
+        content_->hide();
+        layout()->removeWidget(content_);
+        content_->deleteLater();
+    }
+    content_ = new QWidget(this);
+    content_->setAttribute(Qt::WA_TranslucentBackground);
+    layout()->addWidget(content_);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto* title = new GameLineText(riichiText(this, QStringLiteral("seats_title"), {{QStringLiteral("n"), takenSeats(inputs_.seats)}}), 17,
+                                   800, gameInk, content_);
+    title->setObjectName(QStringLiteral("riichi-seats-title"));
+    title->setAccessibleName(title->text());
+    header->addWidget(title, 1);
+    if (inputs_.length)
+        header->addWidget(new RiichiLengthChip(riichiText(this, *inputs_.length == u"half" ? QStringLiteral("len_half") : QStringLiteral("len_east")),
+                                               content_),
+                          0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    auto* seats = new QHBoxLayout;
+    seats->setSpacing(4);
+    for (int index = 0; index < 4; ++index) seats->addWidget(seat(index, content_), 1);
+    column->addLayout(seats);
+
+    auto* hint = new RiichiFillText(riichiText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")), 12.5,
+                                    500, gameInkSecondary, content_);
+    hint->setObjectName(QStringLiteral("riichi-seat-fill-hint"));
+    column->addWidget(hint);
+
+    if (!focusedKey.isEmpty())
+        for (QWidget* again : content_->findChildren<QWidget*>(focusedKey))
+            if (again->focusPolicy() != Qt::NoFocus && again->isEnabled()) {
+                again->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+}
+
+QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
+{
+    const Json who = seatEntryOf(inputs_.seats, index);
+    const bool open = who.is_null();
+    const bool computer = computerEntry(who);
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("riichi-seat-") + QString::number(index));
+    // Four equal columns whatever their labels.
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* cell = new QVBoxLayout(box);
+    cell->setContentsMargins(0, 0, 0, 0);
+    cell->setSpacing(6);
+    QString label;
+    QWidget* face = nullptr;
+    if (open) {
+        label = riichiText(this, QStringLiteral("seat_empty"));
+        face = new RiichiOpenSeatFace(box);
+    } else if (computer) {
+        label = riichiText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index}});
+        face = new RiichiBotAvatar(index, box);
+    } else {
+        const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
+        label = info.label;
+        face = info.avatar ? info.avatar(box) : new RiichiOpenSeatFace(box);
+    }
+    if (open || computer) {
+        face->setFixedSize(kSeatFace, kSeatFace);
+        if (computer) face->setMask(QRegion(0, 0, kSeatFace, kSeatFace, QRegion::Ellipse));
+    } else {
+        // A player's picture keeps the size it draws at, centred in the seat's circle.
+        auto* frame = new QWidget(box);
+        frame->setFixedSize(kSeatFace, kSeatFace);
+        face->setParent(frame);
+        const QSize drawn = face->sizeHint().isValid() ? face->sizeHint().boundedTo(QSize(kSeatFace, kSeatFace)) : QSize(kSeatFace, kSeatFace);
+        face->setFixedSize(drawn);
+        face->move((kSeatFace - drawn.width()) / 2, (kSeatFace - drawn.height()) / 2);
+        face->setMask(QRegion(0, 0, drawn.width(), drawn.height(), QRegion::Ellipse));
+        face = frame;
+    }
+    cell->addWidget(face, 0, Qt::AlignHCenter);
+    auto* name = new GameLineText(label, 12.5, 700, open ? gameInkMuted : gameInk, box);
+    name->setObjectName(QStringLiteral("riichi-seat-label-") + QString::number(index));
+    name->setAlignment(Qt::AlignCenter);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    cell->addWidget(name);
+    box->setAccessibleName(riichiSeatText(this, QStringLiteral("seat_n"), {{QStringLiteral("n"), index + 1}}) + QStringLiteral(", ") + label);
+
+    auto* action = new QWidget(box);
+    action->setFixedHeight(kSeatActionHeight);
+    auto* actionLine = new QHBoxLayout(action);
+    actionLine->setContentsMargins(0, 0, 0, 0);
+    QPointer<RiichiSeatFill> self(this);
+    if (inputs_.isHost && computer) {
+        auto* remove = new RiichiSeatButton(riichiText(this, QStringLiteral("remove_bot")), false,
+                                            busy() ? std::function<void()>() : [self, index] {
+                                                if (self) self->send(Json{{"type", "remove_bot"}, {"seat", index}});
+                                            },
+                                            action);
+        remove->setObjectName(QStringLiteral("riichi-remove-bot-") + QString::number(index));
+        actionLine->addWidget(remove, 0, Qt::AlignCenter);
+    } else if (inputs_.isHost && firstOpenSeat(inputs_.seats) == index) {
+        auto* add = new RiichiSeatButton(riichiText(this, QStringLiteral("add_bot")), true,
+                                         busy() ? std::function<void()>() : [self] {
+                                             if (self) self->send(Json{{"type", "add_bot"}});
+                                         },
+                                         action);
+        add->setObjectName(QStringLiteral("riichi-add-bot"));
+        actionLine->addWidget(add, 0, Qt::AlignCenter);
+    }
+    cell->addWidget(action);
+    return box;
+}
+
+void RiichiSeatFill::send(Json action)
+{
+    if (busy()) return;
+    QCoro::Task<void> running = sending(std::move(action));
+    static_cast<void>(running);
+}
+
+QCoro::Task<void> RiichiSeatFill::sending(Json action)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    if (feedback_) feedback_->play(GameCue::select);
+    // The gate redraws the panel with both kinds of button disabled until the answer, whatever it is.
+    auto asking = gate_.act(inputs_.onAction, std::move(action));
+    const bool accepted = co_await std::move(asking);
+    if (!watch.alive() || accepted) co_return;
+    if (feedback_) feedback_->play(GameCue::illegal);
+    if (clock_) {
+        auto snack = showVeradSnackBar(this, riichiText(this, QStringLiteral("action_failed")), QString(), *clock_);
+        static_cast<void>(snack);
+    }
+}
+
+RiichiSeatFillInputs riichiSeatFillInputs(const GamePreStartInputs& inputs)
+{
+    RiichiSeatFillInputs made;
+    made.seats = inputs.seats;
+    made.isHost = inputs.isHost;
+    const Json options = inputs.room.is_object() ? inputs.room.value("options", Json()) : Json();
+    if (options.is_object()) made.length = jsonString(options.value("length", Json()));
+    made.onAction = inputs.onAction;
+    made.seatInfo = inputs.seatInfo;
+    return made;
+}
+
+void registerRiichiSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock)
+{
+    panels.add(QStringLiteral("mahjong_riichi"), [feedback, clock](const GamePreStartInputs& inputs, QWidget* parent) -> QWidget* {
+        return new RiichiSeatFill(riichiSeatFillInputs(inputs), feedback, clock, parent);
+    });
+}
+
+} // namespace kavo::riichi
