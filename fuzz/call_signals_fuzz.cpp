@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "calls/call_controller.h"
 #include "calls/call_record.h"
+#include "calls/call_signal_forms.h"
 #include "calls/call_signal_reading.h"
 #include "fuzz/fuzz_harness.h"
 
@@ -27,7 +28,7 @@ void readInner(const QByteArray& bytes)
     const std::optional<Json> inner = readInnerSignal(QString::fromUtf8(bytes), QStringLiteral("call-x"), QStringLiteral("offer"));
     if (!inner) return;
     fuzz::check((*inner)["call_id"] == "call-x" && (*inner)["type"] == "offer", "inner signal of another call taken");
-    if (const auto id = KavoCallController::refreshId(*inner))
+    if (const auto id = callRefreshId(*inner))
         fuzz::check(id->size() >= 8 && id->size() <= 128, "refresh id of a bad length taken");
 }
 
@@ -67,7 +68,7 @@ std::vector<QByteArray> kavoFuzzSeeds()
                                                   {"created_at", "2026-01-01T00:00:00Z"}},
                                              Json{{"sender_id", "amy"}}, 7})},
                     {"ended_call_ids", Json::array({"call-x", "call-x", 3})}};
-    const Json offer = KavoCallController::innerSignal(
+    const Json offer = callInnerSignal(
         QStringLiteral("call-x"), QStringLiteral("offer"),
         Json{{"video", true}, {"sdp", "v=0"}, {"sdp_type", "offer"}, {"restart_ice", true}, {"credential_refresh", true},
              {"ice_refresh_protocol", 1}, {"ice_refresh_id", "ice-abcdefgh"}, {"ice_refresh_seq", 2}});
