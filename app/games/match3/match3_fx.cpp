@@ -65,6 +65,51 @@ QFont fxFont(const std::optional<QFont>& style, double pixels, int weight)
 
 } // namespace
 
+void paintM3Glow(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha)
+{
+    if (radius <= 0) return;
+    QRadialGradient g(centre, radius);
+    g.setColorAt(0, fxAlpha(color, alpha));
+    g.setColorAt(1, fxAlpha(color, 0));
+    canvas.save();
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(g);
+    canvas.drawEllipse(centre, radius, radius);
+    canvas.restore();
+}
+
+void M3GlowSprites::paint(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha)
+{
+    if (radius <= 0 || alpha <= 0) return;
+    const QTransform device = canvas.deviceTransform();
+    const double density = device.m11();
+    const bool even = device.type() <= QTransform::TxScale && density > 0 && std::abs(device.m22() - density) < 1e-9;
+    if (!even || radius * density < kMinDeviceRadius || radius * density > 1024) {
+        paintM3Glow(canvas, centre, color, radius, alpha);
+        return;
+    }
+    const int pixels = int(std::lround(radius * density));
+    const QColor opaque = fxAlpha(color, 1);
+    const quint64 key = (quint64(opaque.rgba()) << 32) | quint64(pixels);
+    auto found = sprites_.constFind(key);
+    if (found == sprites_.constEnd()) {
+        if (sprites_.size() >= kMaxSprites) sprites_.clear();
+        QImage sprite(2 * pixels + 2, 2 * pixels + 2, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        {
+            QPainter p(&sprite);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintM3Glow(p, QPointF(pixels + 1, pixels + 1), opaque, pixels, 1);
+        }
+        found = sprites_.insert(key, std::move(sprite));
+    }
+    canvas.save();
+    m3SnapToDevicePixels(canvas, centre);
+    canvas.setOpacity(canvas.opacity() * std::min(alpha, 1.0));
+    canvas.drawImage(QPointF(-(pixels + 1), -(pixels + 1)), *found);
+    canvas.restore();
+}
+
 double M3Fx::progress(double now) const
 {
     if (duration <= 0) return now >= start ? 1 : 0;

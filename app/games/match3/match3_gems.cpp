@@ -407,6 +407,43 @@ void M3GemArt::draw(QPainter& canvas, int tile, QPointF center, double size, con
     canvas.restore();
 }
 
+QRectF M3GemArt::inkBox(int tile)
+{
+    if (const auto found = inkBoxes_.constFind(tile); found != inkBoxes_.constEnd()) return *found;
+    // Two pixels per design unit find the ink to half a unit; the margin of two units takes the smoothing
+    // fringe of any larger scale.
+    constexpr int kScan = 2;
+    constexpr double kMargin = 2;
+    const QImage scan = VeradRasterCache::rasterise(
+        [this, tile](QPainter& p) {
+            p.translate(kReach, kReach);
+            p.drawPicture(0, 0, picture(tile));
+        },
+        QSize(2 * kReach * kScan, 2 * kReach * kScan), kScan, 0);
+    int left = scan.width();
+    int top = scan.height();
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < scan.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scan.constScanLine(y));
+        for (int x = 0; x < scan.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const QRectF whole(-kReach, -kReach, 2 * kReach, 2 * kReach);
+    QRectF box = whole;
+    if (right >= left && bottom >= top)
+        box = QRectF(QPointF(double(left) / kScan - kReach - kMargin, double(top) / kScan - kReach - kMargin),
+                     QPointF(double(right + 1) / kScan - kReach + kMargin, double(bottom + 1) / kScan - kReach + kMargin))
+                  .intersected(whole);
+    inkBoxes_.insert(tile, box);
+    return box;
+}
+
 void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
                           std::pair<double, double> squash)
 {
@@ -414,29 +451,44 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
     const double sx = std::round(squash.first * 100) / 100;
     const double sy = std::round(squash.second * 100) / 100;
     if (sx <= 0 || sy <= 0) return;
-    const double h = 1.6 * size * std::max(sx, sy);
+    // The bitmap holds the ink box at the gem's scale and squash, a logical pixel wider on every side.
+    const QRectF ink = inkBox(tile);
+    const double kx = size / 50 * sx;
+    const double ky = size / 50 * sy;
     QString key = QStringLiteral("m3gem|") + QString::number(tile);
     if (sx != 1 || sy != 1) key += QLatin1Char('|') + QString::number(sx) + QLatin1Char('x') + QString::number(sy);
     canvas.save();
-    // On an unturned canvas the bitmap is made and copied in device pixels: a plain copy, no resampling.
-    double unit = m3SnapToDevicePixels(canvas, center - QPointF(h, h));
+    // On an unturned canvas the bitmap is made and copied in device pixels, the gem's centre on the device
+    // pixel nearest its point: a plain copy, no resampling.
+    double unit = m3SnapToDevicePixels(canvas, center);
     double ratio = 1;
-    if (unit == 0) {
+    QPointF inset;
+    QSizeF box;
+    if (unit > 0) {
+        const auto whole = [unit](double logical) { return std::ceil((logical + 1) * unit); };
+        inset = QPointF(whole(-ink.left() * kx), whole(-ink.top() * ky));
+        box = QSizeF(inset.x() + whole(ink.right() * kx), inset.y() + whole(ink.bottom() * ky));
+        canvas.translate(-inset);
+        inset /= unit;
+        box /= unit;
+    } else {
         unit = 1;
         ratio = devicePixelRatio;
-        canvas.translate(center - QPointF(h, h));
+        inset = QPointF(1 - ink.left() * kx, 1 - ink.top() * ky);
+        box = QSizeF(ink.width() * kx + 2, ink.height() * ky + 2);
+        canvas.translate(center - inset);
     }
     VeradRasterCache::shared().paint(
         canvas,
-        [this, tile, h, size, sx, sy, unit](QPainter& p) {
+        [this, tile, inset, kx, ky, unit](QPainter& p) {
             p.save();
             p.scale(unit, unit);
-            p.translate(h, h);
-            p.scale(size / 50 * sx, size / 50 * sy);
+            p.translate(inset);
+            p.scale(kx, ky);
             p.drawPicture(0, 0, picture(tile));
             p.restore();
         },
-        key, key, QSizeF(2 * h * unit, 2 * h * unit), ratio);
+        key, key, box * unit, ratio);
     canvas.restore();
 }
 
@@ -447,26 +499,29 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
     const double density = device.m11();
     if (device.type() > QTransform::TxScale || !(density > 0) || std::abs(device.m22() - density) > 1e-9) return false;
     if (o.alpha <= 0 || o.scale <= 0) return true;
-    const double h = 1.6 * size;
-    const int pixels = int(std::ceil(2 * h * density * kFlightScale));
-    if (pixels <= 0 || pixels > 2048) return false;
-    if (pixels != flightPixels_) {
+    const double unit = density * kFlightScale; // bitmap pixels per logical unit
+    const double k = size / 50;
+    const QRectF ink = inkBox(tile);
+    const QRectF area(ink.topLeft() * k - QPointF(1, 1), ink.size() * k + QSizeF(2, 2));
+    const int width = int(std::ceil(area.width() * unit));
+    const int height = int(std::ceil(area.height() * unit));
+    if (width <= 0 || height <= 0 || width > 2048 || height > 2048) return false;
+    if (flightFor_ != std::pair{size, density}) {
         flight_.clear();
-        flightPixels_ = pixels;
+        flightFor_ = {size, density};
     }
     auto found = flight_.find(tile);
     if (found == flight_.end()) {
-        const double unit = pixels / (2 * h);
         QImage image = VeradRasterCache::rasterise(
-            [this, tile, h, size, unit](QPainter& p) {
+            [this, tile, area, k, unit](QPainter& p) {
                 p.scale(unit, unit);
-                p.translate(h, h);
-                p.scale(size / 50, size / 50);
+                p.translate(-area.topLeft());
+                p.scale(k, k);
                 p.drawPicture(0, 0, picture(tile));
             },
-            QSize(pixels, pixels), 1, 0);
+            QSize(width, height), 1, 0);
         if (image.isNull()) return false;
-        found = flight_.insert(tile, std::move(image));
+        found = flight_.insert(tile, Flight{std::move(image), QRectF(area.topLeft(), QSizeF(width / unit, height / unit))});
     }
     canvas.save();
     canvas.translate(center);
@@ -474,7 +529,7 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
     canvas.scale(o.scale, o.scale);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
     canvas.setOpacity(canvas.opacity() * std::min(o.alpha, 1.0));
-    canvas.drawImage(QRectF(-h, -h, 2 * h, 2 * h), *found, QRectF(0, 0, pixels, pixels));
+    canvas.drawImage(found->rect, found->image, QRectF(0, 0, width, height));
     canvas.restore();
     return true;
 }

@@ -104,6 +104,39 @@ TEST(Match3Gems, AtRestLooksLikeDrawnDirectly)
         }
 }
 
+TEST(Match3Gems, InkBoxHoldsEveryPaintedPixel)
+{
+    // At 2.5 pixels per design unit (a gem of size 125) the smoothing fringe is finer than the box's margin.
+    M3GemArt art;
+    for (int tile = 0; tile < 32; ++tile) {
+        const QRectF box = art.inkBox(tile);
+        const QImage image = paintedImage(QSize(420, 420), [&](QPainter& p) { art.draw(p, tile, QPointF(210, 210), 125); });
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QPointF unit((x + 0.5 - 210) / 2.5, (y + 0.5 - 210) / 2.5);
+                if (qAlpha(image.pixel(x, y)) > 0 && !box.contains(unit)) ++outside;
+            }
+        EXPECT_EQ(outside, 0) << tile;
+    }
+}
+
+TEST(Match3Gems, AtRestOffTheGridLooksLikeDrawnDirectly)
+{
+    // A centre between device pixels: the bitmap lands on the nearest one, its edges within half a pixel.
+    M3GemArt art;
+    for (const double ratio : {1.0, 2.0})
+        for (const int tile : {2, 13, 27}) {
+            const QPointF centre(60.25, 59.75);
+            const auto at = [&](const QPointF& c) {
+                return paintedImage(QSize(120, 120), [&](QPainter& p) { art.draw(p, tile, c, 40); }, ratio);
+            };
+            const QImage rest = paintedImage(QSize(120, 120), [&](QPainter& p) { art.drawAtRest(p, tile, centre, 40, ratio); }, ratio);
+            const QPointF snapped(std::round(centre.x() * ratio) / ratio, std::round(centre.y() * ratio) / ratio);
+            EXPECT_LT(differingPixels(at(snapped), rest, 40), 30) << tile << "@" << ratio;
+        }
+}
+
 TEST(Match3Gems, IceLayersAndCovers)
 {
     const QRectF cell(0, 0, 100, 100);
