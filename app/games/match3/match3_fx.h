@@ -39,6 +39,13 @@ private:
     QHash<quint64, QImage> sprites_;
 };
 
+// The four-pointed white twinkle of half-size around the centre, turned by angle (radians), at alpha: on an
+// unturned canvas copied from the shared raster cache, one bitmap per half device pixel of size and
+// 64th of a quarter turn, centred on the device pixel nearest the centre; from vectors otherwise.
+inline constexpr int kTwinkleTurns = 64;
+void paintM3Twinkle(QPainter& canvas, QPointF centre, double size, double angle, double alpha);
+void paintM3TwinkleVectors(QPainter& canvas, QPointF centre, double size, double angle, double alpha);
+
 class M3Fx {
 public:
     M3Fx(double start, double duration) : start(start), duration(duration) {}

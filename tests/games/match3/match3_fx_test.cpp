@@ -129,6 +129,38 @@ TEST(Match3Fx, GlowSpritesPaintLikeTheirVectors)
               0);
 }
 
+TEST(Match3Fx, CopiedTwinklesPaintLikeTheirVectors)
+{
+    // Copies land on the nearest device pixel, turned to the nearest 64th of a quarter turn and sized to the
+    // nearest half pixel: the same ink, each edge within about half a device pixel.
+    struct Case {
+        QPointF centre;
+        double size;
+        double angle;
+        double alpha;
+        double ratio;
+    };
+    for (const Case c : {Case{{30.3, 29.6}, 12.7, 0.31, 1.0, 2.0}, Case{{30.0, 30.0}, 6.4, 2.9, 0.6, 2.0}, Case{{29.8, 30.4}, 9.1, -4.2, 0.9, 1.0},
+                         Case{{30.2, 30.1}, 4.0, 1.0, 0.35, 2.0}}) {
+        const auto image = [&](auto paint) {
+            return paintedImage(QSize(60, 60), [&](QPainter& p) { paint(p, c.centre, c.size, c.angle, c.alpha); }, c.ratio);
+        };
+        const QImage direct = image(paintM3TwinkleVectors);
+        const QImage copied = image(paintM3Twinkle);
+        double inkDirect = 0;
+        double inkCopied = 0;
+        int painted = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                inkDirect += qAlpha(direct.pixel(x, y));
+                inkCopied += qAlpha(copied.pixel(x, y));
+                painted += qAlpha(direct.pixel(x, y)) > 0;
+            }
+        EXPECT_NEAR(inkCopied / inkDirect, 1.0, 0.06) << c.size;
+        EXPECT_LT(differingPixels(direct, copied, 140), painted / 20 + 2) << c.size;
+    }
+}
+
 TEST(Match3Fx, BannerTextOnlyWhileTheRibbonIsOpen)
 {
     M3Banner banner(0, 1000, QStringLiteral("No moves left — shuffling"), std::nullopt);
