@@ -458,19 +458,20 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
     QString key = QStringLiteral("m3gem|") + QString::number(tile);
     if (sx != 1 || sy != 1) key += QLatin1Char('|') + QString::number(sx) + QLatin1Char('x') + QString::number(sy);
     canvas.save();
-    // On an unturned canvas the bitmap is made and copied in device pixels, the gem's centre on the device
-    // pixel nearest its point: a plain copy, no resampling.
-    double unit = m3SnapToDevicePixels(canvas, center);
+    // On an unturned canvas the bitmap is made and copied in device pixels: a plain copy, no resampling. It
+    // is anchored where the uncut square of the art's whole reach would lie, so cutting moves no pixel.
+    const double reach = 1.6 * size * std::max(sx, sy);
+    double unit = m3SnapToDevicePixels(canvas, center - QPointF(reach, reach));
     double ratio = 1;
     QPointF inset;
     QSizeF box;
     if (unit > 0) {
-        const auto whole = [unit](double logical) { return std::ceil((logical + 1) * unit); };
-        inset = QPointF(whole(-ink.left() * kx), whole(-ink.top() * ky));
-        box = QSizeF(inset.x() + whole(ink.right() * kx), inset.y() + whole(ink.bottom() * ky));
-        canvas.translate(-inset);
-        inset /= unit;
-        box /= unit;
+        const double centre = reach * unit;
+        const QPointF from(std::floor(centre - (1 - ink.left() * kx) * unit), std::floor(centre - (1 - ink.top() * ky) * unit));
+        const QPointF to(std::ceil(centre + (ink.right() * kx + 1) * unit), std::ceil(centre + (ink.bottom() * ky + 1) * unit));
+        canvas.translate(from);
+        inset = (QPointF(centre, centre) - from) / unit;
+        box = QSizeF(to.x() - from.x(), to.y() - from.y()) / unit;
     } else {
         unit = 1;
         ratio = devicePixelRatio;
