@@ -436,6 +436,7 @@ void M3FloatText::paint(QPainter& canvas, const M3Geo& geo, double now)
     const double fade = p < 0.7 ? 1 : 1 - (p - 0.7) / 0.3;
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, pop != 1);
+    canvas.setRenderHint(QPainter::Antialiasing, false); // the image's rim is clear
     canvas.translate(point);
     canvas.scale(pop, pop);
     // Outline and fill are one image, so they fade together.

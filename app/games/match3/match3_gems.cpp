@@ -381,12 +381,15 @@ void M3GemArt::draw(QPainter& canvas, int tile, QPointF center, double size, con
         canvas.restore();
         return;
     }
-    // The whole gem fades as one image: paint it into a layer at the device's scale, then blend that once.
-    const QTransform toDevice = canvas.combinedTransform();
-    const double dpr = canvas.device() != nullptr ? canvas.device()->devicePixelRatioF() : 1.0;
-    const QRectF box = toDevice.mapRect(QRectF(-kReach, -kReach, 2 * kReach, 2 * kReach));
-    const QRect pixels = QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect();
-    if (pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096) {
+    // The whole gem fades as one image: paint it into a layer in device pixels, then blend that once. The
+    // device transform already holds the screen's density.
+    const QTransform toDevice = canvas.deviceTransform();
+    bool worldInvertible = false;
+    bool invertible = false;
+    const QTransform world = canvas.worldTransform().inverted(&worldInvertible);
+    const QTransform fromPixels = (world * toDevice).inverted(&invertible); // undoes what follows the world
+    const QRect pixels = toDevice.mapRect(QRectF(-kReach, -kReach, 2 * kReach, 2 * kReach)).toAlignedRect();
+    if (!worldInvertible || !invertible || pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096) {
         canvas.restore();
         return;
     }
@@ -396,14 +399,13 @@ void M3GemArt::draw(QPainter& canvas, int tile, QPointF center, double size, con
         QPainter p(&layer);
         p.setRenderHints(canvas.renderHints());
         p.translate(-pixels.topLeft());
-        p.scale(dpr, dpr);
         p.setTransform(toDevice, true);
         paintArt(p);
     }
-    layer.setDevicePixelRatio(dpr);
-    canvas.resetTransform();
+    // One unit a device pixel, with the layer's corner at the origin.
+    canvas.setWorldTransform(QTransform::fromTranslate(pixels.left(), pixels.top()) * fromPixels);
     canvas.setOpacity(canvas.opacity() * o.alpha);
-    canvas.drawImage(QPointF(pixels.topLeft()) / dpr, layer);
+    canvas.drawImage(QPointF(0, 0), layer);
     canvas.restore();
 }
 
@@ -529,6 +531,8 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
     if (o.rotation != 0) canvas.rotate(o.rotation * 180 / kPi);
     canvas.scale(o.scale, o.scale);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The bitmap's rim is clear, so its turned edges need no smoothing: the copy is one span a row.
+    canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setOpacity(canvas.opacity() * std::min(o.alpha, 1.0));
     canvas.drawImage(found->rect, found->image, QRectF(0, 0, width, height));
     canvas.restore();
