@@ -133,6 +133,7 @@ private:
     M3Anim model_;
     BoardRaster raster_;
     M3GemArt art_;
+    M3GlowSprites glows_;
     QAbstractAnimation* ticker_ = nullptr;
     double lastElapsed_ = 0;
     double timeMs_ = 0;

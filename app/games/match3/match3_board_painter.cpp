@@ -2,12 +2,12 @@
 #include "games/match3/match3_board_painter.h"
 
 #include "games/match3/match3_easing.h"
+#include "games/match3/match3_fx.h"
 #include "games/match3/match3_gems.h"
 #include "games/shell/board_raster.h"
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
@@ -26,17 +26,6 @@ QColor painterAlpha(QColor color, double alpha)
 {
     color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return color;
-}
-
-void glow(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha)
-{
-    if (radius <= 0) return;
-    QRadialGradient g(centre, radius);
-    g.setColorAt(0, painterAlpha(color, alpha));
-    g.setColorAt(1, painterAlpha(color, 0));
-    canvas.setPen(Qt::NoPen);
-    canvas.setBrush(g);
-    canvas.drawEllipse(centre, radius, radius);
 }
 
 double wrap(double value) { return value - std::floor(value); }
@@ -102,7 +91,7 @@ void M3BoardPainter::paint(QPainter& canvas)
             const int other = i == model_.hint->first ? model_.hint->second : model_.hint->first;
             const double w = std::sin(2 * kPainterPi * wrap((now - model_.hintSince) / 900));
             const double lean = std::max(w, 0.0);
-            glow(canvas, geo.cellCenter(i), QColor::fromRgba(kHintGlow), 0.55 * c, 0.45 + 0.35 * w);
+            glows_.paint(canvas, geo.cellCenter(i), QColor::fromRgba(kHintGlow), 0.55 * c, 0.45 + 0.35 * w);
             p += (geo.cellCenter(other) - geo.cellCenter(i)) * (0.09 * lean);
             s = 1 + 0.054 * lean;
         }
@@ -222,7 +211,7 @@ void M3BoardPainter::idleGlow(QPainter& canvas, int tile, QPointF point, double 
 {
     const double w = 0.5 + 0.5 * std::sin(model_.now / 260);
     const QColor color = tile == 32 ? QColor(Qt::white) : m3Color(tile % 8).glow;
-    glow(canvas, point, color, c * (0.56 + 0.06 * w), 0.3 + 0.25 * w);
+    glows_.paint(canvas, point, color, c * (0.56 + 0.06 * w), 0.3 + 0.25 * w);
 }
 
 void M3BoardPainter::shimmer(QPainter& canvas, int tile, QPointF point, double r) const

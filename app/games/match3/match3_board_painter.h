@@ -19,6 +19,7 @@ class BoardRaster;
 namespace kavo::match3 {
 
 class M3GemArt;
+class M3GlowSprites;
 
 struct M3BoardColors {
     QColor rim;
@@ -30,8 +31,9 @@ struct M3BoardColors {
 
 class M3BoardPainter final {
 public:
-    M3BoardPainter(M3Anim& model, M3BoardStyle style, BoardRaster& raster, M3GemArt& art, std::optional<double> pixelRatio)
-        : model_(model), style_(style), raster_(raster), art_(art), pixelRatio_(pixelRatio)
+    M3BoardPainter(M3Anim& model, M3BoardStyle style, BoardRaster& raster, M3GemArt& art, M3GlowSprites& glows,
+                   std::optional<double> pixelRatio)
+        : model_(model), style_(style), raster_(raster), art_(art), glows_(glows), pixelRatio_(pixelRatio)
     {
     }
 
@@ -50,6 +52,7 @@ private:
     M3BoardStyle style_;
     BoardRaster& raster_;
     M3GemArt& art_;
+    M3GlowSprites& glows_;
     std::optional<double> pixelRatio_;
 };
 

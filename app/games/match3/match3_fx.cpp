@@ -3,6 +3,7 @@
 
 #include "games/match3/match3_easing.h"
 #include "games/match3/match3_gems.h"
+#include "verad/verad_raster_cache.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -65,6 +66,62 @@ QFont fxFont(const std::optional<QFont>& style, double pixels, int weight)
 
 } // namespace
 
+namespace {
+
+// Device pixels per logical unit of a canvas scaled alike on both axes and not turned; 0 for any other.
+double fxEvenDensity(const QPainter& canvas)
+{
+    const QTransform device = canvas.deviceTransform();
+    const double density = device.m11();
+    const bool even = device.type() <= QTransform::TxScale && density > 0 && std::abs(device.m22() - density) < 1e-9;
+    return even ? density : 0;
+}
+
+} // namespace
+
+void paintM3Glow(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha)
+{
+    if (radius <= 0) return;
+    QRadialGradient g(centre, radius);
+    g.setColorAt(0, fxAlpha(color, alpha));
+    g.setColorAt(1, fxAlpha(color, 0));
+    canvas.save();
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(g);
+    canvas.drawEllipse(centre, radius, radius);
+    canvas.restore();
+}
+
+void M3GlowSprites::paint(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha)
+{
+    if (radius <= 0 || alpha <= 0) return;
+    const double density = fxEvenDensity(canvas);
+    if (radius * density < kMinDeviceRadius || radius * density > 1024) {
+        paintM3Glow(canvas, centre, color, radius, alpha);
+        return;
+    }
+    const int pixels = int(std::lround(radius * density));
+    const QColor opaque = fxAlpha(color, 1);
+    const quint64 key = (quint64(opaque.rgba()) << 32) | quint64(pixels);
+    auto found = sprites_.constFind(key);
+    if (found == sprites_.constEnd()) {
+        if (sprites_.size() >= kMaxSprites) sprites_.clear();
+        QImage sprite(2 * pixels + 2, 2 * pixels + 2, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        {
+            QPainter p(&sprite);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintM3Glow(p, QPointF(pixels + 1, pixels + 1), opaque, pixels, 1);
+        }
+        found = sprites_.insert(key, std::move(sprite));
+    }
+    canvas.save();
+    m3SnapToDevicePixels(canvas, centre);
+    canvas.setOpacity(canvas.opacity() * std::min(alpha, 1.0));
+    canvas.drawImage(QPointF(-(pixels + 1), -(pixels + 1)), *found);
+    canvas.restore();
+}
+
 double M3Fx::progress(double now) const
 {
     if (duration <= 0) return now >= start ? 1 : 0;
@@ -89,6 +146,47 @@ const std::vector<M3Shards::Part>& M3Shards::parts()
     return *parts_;
 }
 
+void paintM3TwinkleVectors(QPainter& canvas, QPointF centre, double size, double angle, double alpha)
+{
+    if (size <= 0 || alpha <= 0) return;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.translate(centre);
+    canvas.rotate(angle * 180 / kFxPi);
+    canvas.fillPath(twinkle(QPointF(0, 0), size), fxAlpha(Qt::white, alpha));
+    canvas.restore();
+}
+
+void paintM3Twinkle(QPainter& canvas, QPointF centre, double size, double angle, double alpha)
+{
+    if (size <= 0 || alpha <= 0) return;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    const double density = fxEvenDensity(canvas);
+    const double half = std::round(size * density * 2) / 2;
+    if (half < 0.5 || half > 256) {
+        canvas.restore();
+        paintM3TwinkleVectors(canvas, centre, size, angle, alpha);
+        return;
+    }
+    const double turns = angle / (kFxPi / 2); // the twinkle looks the same every quarter turn
+    const int step = int(std::lround((turns - std::floor(turns)) * kTwinkleTurns)) % kTwinkleTurns;
+    const double middle = std::ceil(half) + 1;
+    m3SnapToDevicePixels(canvas, centre);
+    canvas.translate(-middle, -middle);
+    canvas.setOpacity(canvas.opacity() * std::min(alpha, 1.0));
+    const QString key = QStringLiteral("m3twinkle|%1|%2").arg(half).arg(step);
+    VeradRasterCache::shared().paint(
+        canvas,
+        [half, step, middle](QPainter& p) {
+            p.translate(middle, middle);
+            p.rotate(90.0 * step / kTwinkleTurns);
+            p.fillPath(twinkle(QPointF(0, 0), half), Qt::white);
+        },
+        key, key, QSizeF(2 * middle, 2 * middle), 1);
+    canvas.restore();
+}
+
 void M3Shards::paint(QPainter& canvas, const M3Geo& geo, double now)
 {
     const double p = progress(now);
@@ -101,22 +199,18 @@ void M3Shards::paint(QPainter& canvas, const M3Geo& geo, double now)
     canvas.setPen(Qt::NoPen);
     for (const Part& part : parts()) {
         const double s = part.size * cs * (1 - 0.6 * p);
-        canvas.save();
-        canvas.translate(c + QPointF(part.vx * t * cs, (part.vy * t + 4.2 * t * t) * cs));
-        canvas.rotate((part.angle + 9 * t) * 180 / kFxPi);
+        const QPointF at = c + QPointF(part.vx * t * cs, (part.vy * t + 4.2 * t * t) * cs);
+        const double angle = part.angle + 9 * t;
         if (color < 0 || part.mix > 0.62) {
-            canvas.fillPath(twinkle(QPointF(0, 0), s), fxAlpha(Qt::white, opacity));
+            paintM3Twinkle(canvas, at, s, angle, opacity);
         } else {
-            QPainterPath kite;
-            kite.moveTo(0, -s);
-            kite.lineTo(0.7 * s, 0);
-            kite.lineTo(0, s);
-            kite.lineTo(-0.7 * s, 0);
-            kite.closeSubpath();
+            const QTransform turn = QTransform::fromTranslate(at.x(), at.y()).rotateRadians(angle);
+            const QPointF kite[4] = {turn.map(QPointF(0, -s)), turn.map(QPointF(0.7 * s, 0)), turn.map(QPointF(0, s)),
+                                     turn.map(QPointF(-0.7 * s, 0))};
             const M3GemColor& g = m3Color(color);
-            canvas.fillPath(kite, fxAlpha(mix(g.light, g.base, part.mix), opacity));
+            canvas.setBrush(fxAlpha(mix(g.light, g.base, part.mix), opacity));
+            canvas.drawPolygon(kite, 4);
         }
-        canvas.restore();
     }
     canvas.restore();
 }
@@ -269,11 +363,13 @@ void M3Forge::paint(QPainter& canvas, const M3Geo& geo, double now)
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     ring(canvas, c, r, 0.5 + k, fxAlpha(color < 0 ? QColor(Qt::white) : m3Color(color).glow, 1 - p));
-    canvas.setPen(Qt::NoPen);
+    // The six twinkles lie apart on the ring: one fill paints them all.
+    QPainterPath twinkles;
     for (int i = 0; i < 6; ++i) {
         const double q = i * kFxPi / 3 + 1.6 * p;
-        canvas.fillPath(twinkle(c + QPointF(std::cos(q), std::sin(q)) * 1.1 * r, k), fxAlpha(Qt::white, 1 - p));
+        twinkles.addPath(twinkle(c + QPointF(std::cos(q), std::sin(q)) * 1.1 * r, k));
     }
+    canvas.fillPath(twinkles, fxAlpha(Qt::white, 1 - p));
     canvas.restore();
 }
 
@@ -340,6 +436,7 @@ void M3FloatText::paint(QPainter& canvas, const M3Geo& geo, double now)
     const double fade = p < 0.7 ? 1 : 1 - (p - 0.7) / 0.3;
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, pop != 1);
+    canvas.setRenderHint(QPainter::Antialiasing, false); // the image's rim is clear
     canvas.translate(point);
     canvas.scale(pop, pop);
     // Outline and fill are one image, so they fade together.

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QString>
@@ -18,6 +19,32 @@
 class QPainter;
 
 namespace kavo::match3 {
+
+// A soft glow painted from vectors: a disc of the radius around the centre filled with a radial gradient
+// from the colour at alpha (clamped to 0..1) in the centre to the colour at alpha 0 at the rim.
+void paintM3Glow(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha);
+
+// The same glows kept as bitmaps, one per colour and radius in whole device pixels, each made at full alpha
+// and copied pixel for pixel at the glow's alpha, centred on the device pixel nearest the centre. A turned
+// canvas or a tiny glow is painted from vectors.
+class M3GlowSprites final {
+public:
+    static constexpr int kMaxSprites = 96; // past this many the bitmaps are made afresh
+    static constexpr double kMinDeviceRadius = 4;
+
+    void paint(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha);
+    [[nodiscard]] int spriteCount() const { return int(sprites_.size()); }
+
+private:
+    QHash<quint64, QImage> sprites_;
+};
+
+// The four-pointed white twinkle of half-size around the centre, turned by angle (radians), at alpha: on an
+// unturned canvas copied from the shared raster cache, one bitmap per half device pixel of size and
+// 64th of a quarter turn, centred on the device pixel nearest the centre; from vectors otherwise.
+inline constexpr int kTwinkleTurns = 64;
+void paintM3Twinkle(QPainter& canvas, QPointF centre, double size, double angle, double alpha);
+void paintM3TwinkleVectors(QPainter& canvas, QPointF centre, double size, double angle, double alpha);
 
 class M3Fx {
 public:

@@ -381,12 +381,15 @@ void M3GemArt::draw(QPainter& canvas, int tile, QPointF center, double size, con
         canvas.restore();
         return;
     }
-    // The whole gem fades as one image: paint it into a layer at the device's scale, then blend that once.
-    const QTransform toDevice = canvas.combinedTransform();
-    const double dpr = canvas.device() != nullptr ? canvas.device()->devicePixelRatioF() : 1.0;
-    const QRectF box = toDevice.mapRect(QRectF(-kReach, -kReach, 2 * kReach, 2 * kReach));
-    const QRect pixels = QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect();
-    if (pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096) {
+    // The whole gem fades as one image: paint it into a layer in device pixels, then blend that once. The
+    // device transform already holds the screen's density.
+    const QTransform toDevice = canvas.deviceTransform();
+    bool worldInvertible = false;
+    bool invertible = false;
+    const QTransform world = canvas.worldTransform().inverted(&worldInvertible);
+    const QTransform fromPixels = (world * toDevice).inverted(&invertible); // undoes what follows the world
+    const QRect pixels = toDevice.mapRect(QRectF(-kReach, -kReach, 2 * kReach, 2 * kReach)).toAlignedRect();
+    if (!worldInvertible || !invertible || pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096) {
         canvas.restore();
         return;
     }
@@ -396,15 +399,51 @@ void M3GemArt::draw(QPainter& canvas, int tile, QPointF center, double size, con
         QPainter p(&layer);
         p.setRenderHints(canvas.renderHints());
         p.translate(-pixels.topLeft());
-        p.scale(dpr, dpr);
         p.setTransform(toDevice, true);
         paintArt(p);
     }
-    layer.setDevicePixelRatio(dpr);
-    canvas.resetTransform();
+    // One unit a device pixel, with the layer's corner at the origin.
+    canvas.setWorldTransform(QTransform::fromTranslate(pixels.left(), pixels.top()) * fromPixels);
     canvas.setOpacity(canvas.opacity() * o.alpha);
-    canvas.drawImage(QPointF(pixels.topLeft()) / dpr, layer);
+    canvas.drawImage(QPointF(0, 0), layer);
     canvas.restore();
+}
+
+QRectF M3GemArt::inkBox(int tile)
+{
+    if (const auto found = inkBoxes_.constFind(tile); found != inkBoxes_.constEnd()) return *found;
+    // Two pixels per design unit find the ink to half a unit; the margin of two units takes the smoothing
+    // fringe of any larger scale.
+    constexpr int kScan = 2;
+    constexpr double kMargin = 2;
+    const QImage scan = VeradRasterCache::rasterise(
+        [this, tile](QPainter& p) {
+            p.translate(kReach, kReach);
+            p.drawPicture(0, 0, picture(tile));
+        },
+        QSize(2 * kReach * kScan, 2 * kReach * kScan), kScan, 0);
+    int left = scan.width();
+    int top = scan.height();
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < scan.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scan.constScanLine(y));
+        for (int x = 0; x < scan.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const QRectF whole(-kReach, -kReach, 2 * kReach, 2 * kReach);
+    QRectF box = whole;
+    if (right >= left && bottom >= top)
+        box = QRectF(QPointF(double(left) / kScan - kReach - kMargin, double(top) / kScan - kReach - kMargin),
+                     QPointF(double(right + 1) / kScan - kReach + kMargin, double(bottom + 1) / kScan - kReach + kMargin))
+                  .intersected(whole);
+    inkBoxes_.insert(tile, box);
+    return box;
 }
 
 void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
@@ -414,29 +453,45 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
     const double sx = std::round(squash.first * 100) / 100;
     const double sy = std::round(squash.second * 100) / 100;
     if (sx <= 0 || sy <= 0) return;
-    const double h = 1.6 * size * std::max(sx, sy);
+    // The bitmap holds the ink box at the gem's scale and squash, a logical pixel wider on every side.
+    const QRectF ink = inkBox(tile);
+    const double kx = size / 50 * sx;
+    const double ky = size / 50 * sy;
     QString key = QStringLiteral("m3gem|") + QString::number(tile);
     if (sx != 1 || sy != 1) key += QLatin1Char('|') + QString::number(sx) + QLatin1Char('x') + QString::number(sy);
     canvas.save();
-    // On an unturned canvas the bitmap is made and copied in device pixels: a plain copy, no resampling.
-    double unit = m3SnapToDevicePixels(canvas, center - QPointF(h, h));
+    // On an unturned canvas the bitmap is made and copied in device pixels: a plain copy, no resampling. It
+    // is anchored where the uncut square of the art's whole reach would lie, so cutting moves no pixel.
+    const double reach = 1.6 * size * std::max(sx, sy);
+    double unit = m3SnapToDevicePixels(canvas, center - QPointF(reach, reach));
     double ratio = 1;
-    if (unit == 0) {
+    QPointF inset;
+    QSizeF box;
+    if (unit > 0) {
+        const double centre = reach * unit;
+        const QPointF from(std::floor(centre - (1 - ink.left() * kx) * unit), std::floor(centre - (1 - ink.top() * ky) * unit));
+        const QPointF to(std::ceil(centre + (ink.right() * kx + 1) * unit), std::ceil(centre + (ink.bottom() * ky + 1) * unit));
+        canvas.translate(from);
+        inset = (QPointF(centre, centre) - from) / unit;
+        box = QSizeF(to.x() - from.x(), to.y() - from.y()) / unit;
+    } else {
         unit = 1;
         ratio = devicePixelRatio;
-        canvas.translate(center - QPointF(h, h));
+        inset = QPointF(1 - ink.left() * kx, 1 - ink.top() * ky);
+        box = QSizeF(ink.width() * kx + 2, ink.height() * ky + 2);
+        canvas.translate(center - inset);
     }
     VeradRasterCache::shared().paint(
         canvas,
-        [this, tile, h, size, sx, sy, unit](QPainter& p) {
+        [this, tile, inset, kx, ky, unit](QPainter& p) {
             p.save();
             p.scale(unit, unit);
-            p.translate(h, h);
-            p.scale(size / 50 * sx, size / 50 * sy);
+            p.translate(inset);
+            p.scale(kx, ky);
             p.drawPicture(0, 0, picture(tile));
             p.restore();
         },
-        key, key, QSizeF(2 * h * unit, 2 * h * unit), ratio);
+        key, key, box * unit, ratio);
     canvas.restore();
 }
 
@@ -447,34 +502,39 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
     const double density = device.m11();
     if (device.type() > QTransform::TxScale || !(density > 0) || std::abs(device.m22() - density) > 1e-9) return false;
     if (o.alpha <= 0 || o.scale <= 0) return true;
-    const double h = 1.6 * size;
-    const int pixels = int(std::ceil(2 * h * density * kFlightScale));
-    if (pixels <= 0 || pixels > 2048) return false;
-    if (pixels != flightPixels_) {
+    const double unit = density * kFlightScale; // bitmap pixels per logical unit
+    const double k = size / 50;
+    const QRectF ink = inkBox(tile);
+    const QRectF area(ink.topLeft() * k - QPointF(1, 1), ink.size() * k + QSizeF(2, 2));
+    const int width = int(std::ceil(area.width() * unit));
+    const int height = int(std::ceil(area.height() * unit));
+    if (width <= 0 || height <= 0 || width > 2048 || height > 2048) return false;
+    if (flightFor_ != std::pair{size, density}) {
         flight_.clear();
-        flightPixels_ = pixels;
+        flightFor_ = {size, density};
     }
     auto found = flight_.find(tile);
     if (found == flight_.end()) {
-        const double unit = pixels / (2 * h);
         QImage image = VeradRasterCache::rasterise(
-            [this, tile, h, size, unit](QPainter& p) {
+            [this, tile, area, k, unit](QPainter& p) {
                 p.scale(unit, unit);
-                p.translate(h, h);
-                p.scale(size / 50, size / 50);
+                p.translate(-area.topLeft());
+                p.scale(k, k);
                 p.drawPicture(0, 0, picture(tile));
             },
-            QSize(pixels, pixels), 1, 0);
+            QSize(width, height), 1, 0);
         if (image.isNull()) return false;
-        found = flight_.insert(tile, std::move(image));
+        found = flight_.insert(tile, Flight{std::move(image), QRectF(area.topLeft(), QSizeF(width / unit, height / unit))});
     }
     canvas.save();
     canvas.translate(center);
     if (o.rotation != 0) canvas.rotate(o.rotation * 180 / kPi);
     canvas.scale(o.scale, o.scale);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The bitmap's rim is clear, so its turned edges need no smoothing: the copy is one span a row.
+    canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setOpacity(canvas.opacity() * std::min(o.alpha, 1.0));
-    canvas.drawImage(QRectF(-h, -h, 2 * h, 2 * h), *found, QRectF(0, 0, pixels, pixels));
+    canvas.drawImage(found->rect, found->image, QRectF(0, 0, width, height));
     canvas.restore();
     return true;
 }

@@ -71,11 +71,21 @@ public:
     static constexpr double kFlightScale = 1.3;
     bool drawInFlight(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& options);
 
+    // The box around the origin, in design units, that holds every painted pixel of the tile's art with a
+    // margin for smoothing at any scale: the bitmaps are cut to it, so copying them touches no empty pixels.
+    [[nodiscard]] QRectF inkBox(int tile);
+
 private:
+    struct Flight {
+        QImage image;
+        QRectF rect; // where the bitmap lands, in logical units around the gem's centre
+    };
+
     RecordedPictureCache pictures_{64};
-    // The bitmaps of drawInFlight, all of one pixel size (a new size replaces them).
-    QHash<int, QImage> flight_;
-    int flightPixels_ = 0;
+    QHash<int, QRectF> inkBoxes_;
+    // The bitmaps of drawInFlight, all for one gem size and density (a new one replaces them).
+    QHash<int, Flight> flight_;
+    std::pair<double, double> flightFor_{0, 0};
 };
 
 // The ice cover of a cell (layers above 3 take the colours of 3 and show one pip each); crack 0..1 flashes it.

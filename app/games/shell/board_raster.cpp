@@ -3,8 +3,10 @@
 
 #include <QPainter>
 #include <QSizeF>
+#include <QTransform>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 
 namespace kavo {
@@ -55,7 +57,13 @@ VeradRasterOutcome BoardRaster::paint(QPainter& canvas, const Painter& painter, 
     }
 
     canvas.save();
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Smoothing only where the image is resampled: a pixel-for-pixel copy takes the painter's plain blit.
+    const QTransform device = canvas.deviceTransform();
+    const QPointF corner = device.map(QPointF(-bleed, -bleed));
+    const bool copy = device.type() <= QTransform::TxScale && std::abs(device.m11() - pixelRatio) < 1e-9 &&
+                      std::abs(device.m22() - pixelRatio) < 1e-9 && std::abs(corner.x() - std::round(corner.x())) < 1e-6 &&
+                      std::abs(corner.y() - std::round(corner.y())) < 1e-6;
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, !copy);
     canvas.drawImage(QRectF(-bleed, -bleed, pw / pixelRatio, ph / pixelRatio), layer.image, QRectF(0, 0, pw, ph));
     canvas.restore();
     return outcome;

@@ -96,6 +96,71 @@ TEST(Match3Fx, ShardsWithoutColourAreTwinklesMadeOnce)
     EXPECT_TRUE(kite);
 }
 
+TEST(Match3Fx, GlowSpritesPaintLikeTheirVectors)
+{
+    // Centres between device pixels and radii between whole ones: the copy stays within a few levels.
+    M3GlowSprites sprites;
+    struct Case {
+        QPointF centre;
+        double radius;
+        double alpha;
+        double ratio;
+    };
+    for (const Case c : {Case{{60.3, 47.8}, 37.2, 0.45, 1.0}, Case{{60.3, 47.8}, 37.2, 0.8, 2.0}, Case{{55, 55}, 40, 0.55, 2.0}}) {
+        const QColor colour = m3Color(3).glow;
+        const QImage direct = paintedImage(QSize(120, 120), [&](QPainter& p) { paintM3Glow(p, c.centre, colour, c.radius, c.alpha); }, c.ratio);
+        const QImage copied = paintedImage(QSize(120, 120), [&](QPainter& p) { sprites.paint(p, c.centre, colour, c.radius, c.alpha); }, c.ratio);
+        EXPECT_GT(pixelAt(direct, c.centre).alpha(), 80);
+        EXPECT_EQ(differingPixels(direct, copied, 4), 0) << c.radius << "@" << c.ratio;
+    }
+    const int made = sprites.spriteCount();
+    (void)paintedImage(QSize(120, 120), [&](QPainter& p) { sprites.paint(p, QPointF(20, 30), m3Color(3).glow, 40, 0.2); }, 2.0);
+    EXPECT_EQ(sprites.spriteCount(), made);
+    // A turned canvas takes the vectors.
+    const auto turned = [](const std::function<void(QPainter&)>& paint) {
+        return paintedImage(QSize(120, 120), [&](QPainter& p) {
+            p.translate(60, 60);
+            p.rotate(30);
+            paint(p);
+        });
+    };
+    EXPECT_EQ(differingPixels(turned([](QPainter& p) { paintM3Glow(p, QPointF(5, 5), Qt::red, 30, 0.7); }),
+                              turned([&](QPainter& p) { sprites.paint(p, QPointF(5, 5), Qt::red, 30, 0.7); }), 0),
+              0);
+}
+
+TEST(Match3Fx, CopiedTwinklesPaintLikeTheirVectors)
+{
+    // Copies land on the nearest device pixel, turned to the nearest 64th of a quarter turn and sized to the
+    // nearest half pixel: the same ink, each edge within about half a device pixel.
+    struct Case {
+        QPointF centre;
+        double size;
+        double angle;
+        double alpha;
+        double ratio;
+    };
+    for (const Case c : {Case{{30.3, 29.6}, 12.7, 0.31, 1.0, 2.0}, Case{{30.0, 30.0}, 6.4, 2.9, 0.6, 2.0}, Case{{29.8, 30.4}, 9.1, -4.2, 0.9, 1.0},
+                         Case{{30.2, 30.1}, 4.0, 1.0, 0.35, 2.0}}) {
+        const auto image = [&](auto paint) {
+            return paintedImage(QSize(60, 60), [&](QPainter& p) { paint(p, c.centre, c.size, c.angle, c.alpha); }, c.ratio);
+        };
+        const QImage direct = image(paintM3TwinkleVectors);
+        const QImage copied = image(paintM3Twinkle);
+        double inkDirect = 0;
+        double inkCopied = 0;
+        int painted = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                inkDirect += qAlpha(direct.pixel(x, y));
+                inkCopied += qAlpha(copied.pixel(x, y));
+                painted += qAlpha(direct.pixel(x, y)) > 0;
+            }
+        EXPECT_NEAR(inkCopied / inkDirect, 1.0, 0.06) << c.size;
+        EXPECT_LT(differingPixels(direct, copied, 140), painted / 20 + 2) << c.size;
+    }
+}
+
 TEST(Match3Fx, BannerTextOnlyWhileTheRibbonIsOpen)
 {
     M3Banner banner(0, 1000, QStringLiteral("No moves left — shuffling"), std::nullopt);

@@ -104,6 +104,76 @@ TEST(Match3Gems, AtRestLooksLikeDrawnDirectly)
         }
 }
 
+TEST(Match3Gems, InkBoxHoldsEveryPaintedPixel)
+{
+    // At 2.5 pixels per design unit (a gem of size 125) the smoothing fringe is finer than the box's margin.
+    M3GemArt art;
+    for (int tile = 0; tile < 32; ++tile) {
+        const QRectF box = art.inkBox(tile);
+        const QImage image = paintedImage(QSize(420, 420), [&](QPainter& p) { art.draw(p, tile, QPointF(210, 210), 125); });
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QPointF unit((x + 0.5 - 210) / 2.5, (y + 0.5 - 210) / 2.5);
+                if (qAlpha(image.pixel(x, y)) > 0 && !box.contains(unit)) ++outside;
+            }
+        EXPECT_EQ(outside, 0) << tile;
+    }
+}
+
+TEST(Match3Gems, AtRestOffTheGridLooksLikeDrawnDirectly)
+{
+    // A centre between device pixels: the bitmap lands within half a pixel of it, only edge pixels differ.
+    M3GemArt art;
+    for (const double ratio : {1.0, 2.0})
+        for (const int tile : {2, 13, 27}) {
+            const QPointF centre(60.3, 59.8);
+            const QImage direct = paintedImage(QSize(120, 120), [&](QPainter& p) { art.draw(p, tile, centre, 40); }, ratio);
+            const QImage rest = paintedImage(QSize(120, 120), [&](QPainter& p) { art.drawAtRest(p, tile, centre, 40, ratio); }, ratio);
+            EXPECT_LT(differingPixels(direct, rest, 40), direct.width() * direct.height() / 25) << tile << "@" << ratio;
+        }
+}
+
+QRect inkRect(const QImage& image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 8) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+TEST(Match3Gems, AFadingGemStaysInPlaceOnADenseScreen)
+{
+    // The faded layer is laid out in device pixels once, not scaled by the density a second time.
+    M3GemArt art;
+    for (const double ratio : {1.0, 2.0, 1.5})
+        for (const int tile : {1, 26, 32}) {
+            const QRect opaque = inkRect(gemImage(art, tile, {}, ratio));
+            const QRect faded = inkRect(gemImage(art, tile, {.alpha = 0.5}, ratio));
+            EXPECT_LE((faded.center() - opaque.center()).manhattanLength(), 2) << tile << "@" << ratio;
+            EXPECT_LE(std::abs(faded.width() - opaque.width()), 2) << tile << "@" << ratio;
+        }
+}
+
+TEST(Match3Gems, InFlightLooksLikeDrawnDirectly)
+{
+    // Scaled, turned and fading gems copied smoothly from their flight bitmap; only resampled edges differ.
+    M3GemArt art;
+    struct Case {
+        int tile;
+        M3GemDraw pose;
+    };
+    for (const double ratio : {1.0, 2.0})
+        for (const Case c : {Case{1, {.alpha = 0.6, .rotation = 0.3, .scale = 0.8}}, Case{12, {.rotation = -0.6, .scale = 1.2}},
+                             Case{26, {.alpha = 0.35, .scale = 0.5}}}) {
+            const QPointF centre(60.3, 59.6);
+            const QImage direct = paintedImage(QSize(120, 120), [&](QPainter& p) { art.draw(p, c.tile, centre, 40, c.pose); }, ratio);
+            const QImage copied = paintedImage(QSize(120, 120), [&](QPainter& p) { EXPECT_TRUE(art.drawInFlight(p, c.tile, centre, 40, c.pose)); }, ratio);
+            EXPECT_LT(differingPixels(direct, copied, 40), direct.width() * direct.height() / 50) << c.tile << "@" << ratio;
+        }
+}
+
 TEST(Match3Gems, IceLayersAndCovers)
 {
     const QRectF cell(0, 0, 100, 100);
