@@ -356,10 +356,12 @@ QCoro::Task<void> Match3LevelsPage::startLevel(int level)
     const LifeGuard::Watch watch = life_.watch();
     const std::shared_ptr<const Match3LevelPack> pack = pack_;
     const Match3Progress& progress = solo_.progress.state();
+    std::function<void()> challenge;
+    if (onChallenge_) challenge = [onChallenge = onChallenge_, level] { onChallenge(level); };
     auto card = showMatch3StartCard(this, pack->levels.at(static_cast<std::size_t>(level - 1)), static_cast<int>(progress.stars(level)),
-                                    progress.best(level));
-    const bool play = co_await std::move(card);
-    if (!watch.alive() || !play) co_return;
+                                    progress.best(level), std::move(challenge));
+    const std::optional<bool> play = co_await std::move(card);
+    if (!watch.alive() || play != true) co_return;
     VeradNavigator* navigator = VeradNavigator::of(this);
     if (navigator == nullptr) co_return;
     auto* page = new Match3LevelPage(solo_, pack_, level);
