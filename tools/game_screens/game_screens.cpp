@@ -225,6 +225,7 @@ int main(int argc, char** argv)
     addRiichiOnlineScreens();
     addMatch3Screens();
     addMatch3SoloScreens();
+    addMatch3ChallengeScreens();
     addMatch3CoverScreens();
     addMatch3RulesScreens();
     addLudoScreens();

@@ -14,6 +14,7 @@
 #include "games/match3/match3_start_card.h"
 #include "platform/preferences.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -199,11 +200,15 @@ void freeStartCard(QWidget& host, GameScreenFixture&)
 void quitDialog(QWidget& host, GameScreenFixture& fixture)
 {
     Match3LevelPage* page = levelPage(host, fixture, 3, QStringLiteral(R"({"cleared": 2, "tutorial": true})"));
-    waitFor([page] { return page->game() != nullptr; });
-    const auto hint = page->game()->hint();
-    if (!hint || !page->board()->trySwap((*hint)[0], (*hint)[1])) return;
-    waitFor([page] { return page->movesMade() == 1 && !page->board()->model().busy(); });
-    fireAndForget(page->askLeave(), "the quit question sample");
+    QPointer<Match3LevelPage> shown(page);
+    // Once the intro drop has settled, one move; once it has settled too, the back question.
+    fixture.clock.schedule(std::chrono::milliseconds(1500), [shown] {
+        if (!shown || !shown->game()) return;
+        if (const auto hint = shown->game()->hint()) (void)shown->board()->trySwap((*hint)[0], (*hint)[1]);
+    });
+    fixture.clock.schedule(std::chrono::milliseconds(3500), [shown] {
+        if (shown) fireAndForget(shown->askLeave(), "the quit question sample");
+    });
 }
 
 } // namespace
@@ -222,7 +227,7 @@ void addMatch3SoloScreens()
     GameScreens::add(QStringLiteral("match3-start-card"),
                      mapScreen(QStringLiteral(R"({"cleared": 9, "best": {"9": 12480}, "stars": {"9": 2}})"), [](Match3LevelsPage& map) { map.openLevel(9); }));
     GameScreens::add(QStringLiteral("match3-start-card-free"), {QSize(420, 760), freeStartCard});
-    GameScreens::add(QStringLiteral("match3-quit-dialog"), {QSize(1000, 900), quitDialog});
+    GameScreens::add(QStringLiteral("match3-quit-dialog"), {QSize(1000, 900), quitDialog, std::chrono::milliseconds(4500)});
     GameScreens::add(QStringLiteral("match3-result-stuck"), resultScreen(stuckAtOnce, false, false));
     GameScreens::add(QStringLiteral("match3-pack-error"), {QSize(420, 760), [](QWidget& host, GameScreenFixture& fixture) {
         SoloScreenRig& rig = rigOn(host, fixture, {}, QStringLiteral(":/no/such/levels.json"));

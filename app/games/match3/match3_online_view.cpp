@@ -22,6 +22,7 @@
 #include "verad/delayed_spinner.h"
 #include "verad/verad_glyph_button_icon.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_tokens.h"
 
 #include <QDebug>
@@ -325,12 +326,7 @@ QString Match3OnlineView::boardLabel() const
 
 QString Match3OnlineView::timeLeftText(const QWidget* context, bool playing, std::int64_t remainingMs)
 {
-    if (!playing || remainingMs <= 0) return m3Text(context, QStringLiteral("ended"));
-    const std::int64_t minutes = (remainingMs + 59'999) / 60'000;
-    const QString time = minutes < 60 ? m3Text(context, QStringLiteral("minutes"), {{QStringLiteral("m"), QString::number(minutes)}})
-                                      : m3Text(context, QStringLiteral("hours_min"),
-                                               {{QStringLiteral("h"), QString::number(minutes / 60)}, {QStringLiteral("m"), QString::number(minutes % 60)}});
-    return m3Text(context, QStringLiteral("ends_in"), {{QStringLiteral("t"), time}});
+    return playing ? m3TimeLeft(context, remainingMs) : m3Text(context, QStringLiteral("ended"));
 }
 
 QString Match3OnlineView::timeLeft() const
@@ -624,7 +620,7 @@ QWidget* Match3OnlineView::buildLobby()
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(16, 16, 16, 24);
@@ -659,7 +655,7 @@ QWidget* Match3OnlineView::buildLobby()
         one->addWidget(boardCard(inner));
         one->addStretch(1);
     }
-    scroll->setWidget(content);
+    veradSetSeeThroughWidget(scroll, content);
     column->addWidget(scroll, 1);
     return new M3Backdrop(page, this);
 }
@@ -709,6 +705,7 @@ QWidget* Match3OnlineView::heroCard(QWidget* parent)
         row->setSpacing(6);
         row->addWidget(new GameGlyph(glyph, 15, gameInkSecondary, box));
         QLabel* label = onlineText(text, 12.5, QFont::DemiBold, gameInkSecondary, box);
+        label->setWordWrap(false);
         label->setObjectName(key);
         row->addWidget(label);
         pills->addWidget(box);
@@ -742,7 +739,9 @@ QWidget* Match3OnlineView::ownCard(QWidget* parent)
         head->addWidget(onlineText(m3Text(this, QStringLiteral("your_result")), 13, QFont::Bold, gameInkSecondary, card));
         head->addStretch(1);
         head->addWidget(new GameGlyph(VeradGlyph::check, 15, gamePositive, card));
-        head->addWidget(onlineText(m3Text(this, QStringLiteral("verified")), 12.5, QFont::DemiBold, gamePositive, card));
+        QLabel* verified = onlineText(m3Text(this, QStringLiteral("verified")), 12.5, QFont::DemiBold, gamePositive, card);
+        verified->setWordWrap(false);
+        head->addWidget(verified);
         column->addLayout(head);
         auto* scoreRow = new QHBoxLayout;
         scoreRow->setSpacing(10);
