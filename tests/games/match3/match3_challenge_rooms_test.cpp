@@ -1,5 +1,10 @@
 // The score challenge on room pages of the fake game server with the challenge referee: a try whose
-// answer is lost on the way back is sent again as the same request and counted once.
+// answer is lost on the way back is sent again as the same request and counted once, and a whole
+// challenge of two people and a computer seat played to its ranking, with the room page closed and opened
+// again half-way through a try.
+#include "games/match3/match3_chat_card.h"
+#include "games/match3/match3_game.h"
+#include "games/match3/match3_number.h"
 #include "games/match3/match3_online_view.h"
 #include "games/match3/match3_play_view.h"
 #include "games/match3/match3_registration.h"
@@ -9,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace kavo::test {
@@ -70,6 +76,24 @@ protected:
         }
     }
 
+    // Plays the engine's hint on every move until the try is over and has been sent.
+    void playToTheEnd()
+    {
+        while (view()->playView() != nullptr && view()->playView()->game().status() == match3::Match3Status::playing) {
+            match3::Match3PlayView* play = view()->playView();
+            ASSERT_TRUE(framesUntil([&] { return !play->board()->model().busy(); }));
+            const Match3Move move = *play->game().hint();
+            ASSERT_TRUE(play->board()->trySwap(move[0], move[1]));
+            ASSERT_TRUE(framesUntil([&] { return view()->playView() != play || !play->board()->model().busy(); }));
+        }
+        ASSERT_TRUE(framesUntil([&] { return view()->playView() == nullptr && view()->phase() == Match3OnlineView::Phase::lobby; }));
+    }
+    [[nodiscard]] QString labelText(const char* key) const
+    {
+        auto* label = window.findChild<QLabel*>(QString::fromLatin1(key));
+        return label != nullptr ? label->text() : QString();
+    }
+
     std::unique_ptr<Preferences> store;
 };
 
@@ -123,6 +147,88 @@ TEST_F(Match3Challenge, ALostAnswerToTheSubmitIsSentAgainAndCountsOnce)
     EXPECT_EQ(mine["stopped"], true);
     EXPECT_EQ(button("m3-play-challenge"), nullptr);
     EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("m3-my-result")), nullptr);
+}
+
+TEST_F(Match3Challenge, TwoPlayersAndAComputerPlayALevelToItsRanking)
+{
+    (void)client(QStringLiteral("ana"));
+    const auto post = [this](const QString& user, const QString& path, const Json& body) {
+        return *model.handle({"POST", path, {}, "Bearer tok-" + user.toUtf8(), dumpJson(body)});
+    };
+    const Json made = post(QStringLiteral("me"), QStringLiteral("/social/games"),
+                           Json{{"game_id", gameserver::match3GameId}, {"options", Json{{"level", 5}, {"players", 3}}}}).body;
+    const QString id = jsonString(made["room"]["id"]).value();
+    ASSERT_EQ(serverAct(QStringLiteral("ana"), id, Json{{"type", "join"}}).status, 200);
+    ASSERT_EQ(serverAct(QStringLiteral("ana"), id, Json{{"type", "ready"}}).status, 200);
+    ASSERT_EQ(serverAct(QStringLiteral("me"), id, Json{{"type", "add_bot"}}).status, 200);
+    ASSERT_EQ(serverAct(QStringLiteral("me"), id, Json{{"type", "start"}}).status, 200);
+
+    // Ana plays her try on her own device: three moves, then she gives up.
+    const match3::Match3ChallengeView started = match3::Match3ChallengeView::parse(model.room(id, QStringLiteral("ana"))->at("position"));
+    ASSERT_EQ(started.level, 5);
+    match3::Match3Game anas(started.spec, started.seed);
+    for (int i = 0; i < 3; ++i) {
+        const Match3Move move = *anas.hint();
+        (void)anas.move(move[0], move[1]);
+    }
+    Json moves = Json::array();
+    for (const Match3Move& m : anas.moveLog()) moves.push_back(Json::array({m[0], m[1]}));
+    if (anas.status() == match3::Match3Status::playing) {
+        ASSERT_EQ(serverAct(QStringLiteral("ana"), id, Json{{"type", "submit"}, {"moves", moves}, {"score", anas.score() + anas.bonus()}, {"stopped", true}}).status,
+                  200);
+    } else {
+        ASSERT_EQ(serverAct(QStringLiteral("ana"), id, Json{{"type", "submit"}, {"moves", moves}, {"score", anas.score() + anas.bonus()}}).status, 200);
+    }
+
+    // The host plays two moves, closes the room page and opens it again: the try goes on where it stopped.
+    openPage(id);
+    ASSERT_NE(button("m3-play-challenge"), nullptr);
+    button("m3-play-challenge")->click();
+    ASSERT_TRUE(framesUntil([&] {
+        Match3OnlineView* v = view();
+        return v != nullptr && v->playView() != nullptr && !v->playView()->board()->model().busy();
+    }));
+    playMoves(2);
+    const std::vector<Match3Move> before = view()->playView()->game().moveLog();
+    navigator->pop();
+    settle();
+    ASSERT_TRUE(framesUntil([&] { return view() == nullptr; }));
+    openPage(id);
+    ASSERT_TRUE(framesUntil([&] { return view() != nullptr && view()->playView() != nullptr; }));
+    EXPECT_EQ(view()->playView()->objectName(), QStringLiteral("challenge-0"));
+    EXPECT_EQ(view()->playView()->game().moveLog(), before);
+    playToTheEnd();
+    settle();
+
+    // Everyone has played: the challenge is complete and ranked as the referee replayed the tries.
+    const Json position = model.room(id, QStringLiteral("me"))->at("position");
+    const match3::Match3ChallengeView done = match3::Match3ChallengeView::parse(position);
+    ASSERT_TRUE(done.finished());
+    EXPECT_EQ(done.reason, "complete");
+    ASSERT_EQ(done.entries.size(), 3u);
+    for (const auto& entry : done.entries) {
+        ASSERT_TRUE(entry && entry->submitted);
+        EXPECT_TRUE(entry->rank.has_value());
+    }
+    EXPECT_EQ(done.entries[1]->stopped, anas.status() == match3::Match3Status::playing);
+    EXPECT_FALSE(store->contains(view()->storeKey()));
+    EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("m3-my-result")), nullptr);
+    const std::int64_t myRank = *done.entries[0]->rank;
+    const bool tied = myRank == 1 && done.winners.size() >= 2;
+    EXPECT_EQ(labelText("m3-my-rank"), tied ? QStringLiteral("Tied for first") : QStringLiteral("You placed #%1").arg(myRank));
+    EXPECT_EQ(labelText("m3-reason"), QStringLiteral("Challenge finished"));
+    // The order of the leaderboard is the reader's.
+    const std::vector<int> order = done.order();
+    EXPECT_EQ(order.size(), 3u);
+
+    // The conversation's card of the room ranks the same seats with the same scores.
+    match3::Match3ChatCardBody card(position, match3::Match3CardKind::challenge, [](int seat) { return QStringLiteral("P%1").arg(seat); }, {});
+    for (const int seat : order) {
+        QWidget* row = card.findChild<QWidget*>(QStringLiteral("m3-card-row-%1").arg(seat));
+        ASSERT_NE(row, nullptr) << seat;
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("m3-card-score"))->text(),
+                  match3::m3NumberFor(u"en", done.entries[std::size_t(seat)]->finalScore.value_or(0)));
+    }
 }
 
 } // namespace
