@@ -149,7 +149,7 @@ TEST_F(Match3Challenge, ALostAnswerToTheSubmitIsSentAgainAndCountsOnce)
     EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("m3-my-result")), nullptr);
 }
 
-TEST_F(Match3Challenge, TwoPlayersAndAComputerPlayALevelToItsRanking)
+TEST_F(Match3Challenge, TwoPlayersPlayALevel)
 {
     (void)client(QStringLiteral("ana"));
     const auto post = [this](const QString& user, const QString& path, const Json& body) {
