@@ -514,7 +514,7 @@ void Match3OnlineView::tick()
 void Match3OnlineView::resizeEvent(QResizeEvent* event)
 {
     GameOnlineView::resizeEvent(event);
-    if (lobby_ != nullptr && (width() >= kWideFrom) != twoColumns_) rebuild();
+    if (lobby_ != nullptr && view_ && ((width() >= kWideFrom) != twoColumns_ || (width() < kPillsWrapBelow) != pillsWrapped_)) rebuild();
 }
 
 void Match3OnlineView::rebuild()
@@ -695,9 +695,13 @@ QWidget* Match3OnlineView::heroCard(QWidget* parent)
         goals->addLayout(row);
     }
     column->addLayout(goals);
+    // The pills wrap: on a narrow window the played count goes to a line of its own.
+    auto* pillLines = new QVBoxLayout;
+    pillLines->setContentsMargins(16, 4, 16, 0);
+    pillLines->setSpacing(6);
     auto* pills = new QHBoxLayout;
-    pills->setContentsMargins(16, 4, 16, 0);
     pills->setSpacing(8);
+    pillLines->addLayout(pills);
     const auto pill = [&](VeradGlyph glyph, const QString& text, const QString& key) {
         auto* box = new OnlinePanel([](const VeradTokens& t) { return QColor::fromRgba(t.surfaceRaised); }, 12, false, card);
         auto* row = new QHBoxLayout(box);
@@ -712,12 +716,19 @@ QWidget* Match3OnlineView::heroCard(QWidget* parent)
     };
     pill(VeradGlyph::games, m3Text(this, QStringLiteral("moves_n"), {{QStringLiteral("n"), QString::number(spec.moves)}}), QStringLiteral("m3-moves-pill"));
     pill(VeradGlyph::clock, timeLeft(), QStringLiteral("m3-deadline"));
+    pillsWrapped_ = width() < kPillsWrapBelow;
+    if (pillsWrapped_) {
+        pills->addStretch(1);
+        pills = new QHBoxLayout;
+        pills->setSpacing(8);
+        pillLines->addLayout(pills);
+    }
     pill(VeradGlyph::people,
          m3Text(this, QStringLiteral("players_done"),
                 {{QStringLiteral("n"), QString::number(view_->submittedCount())}, {QStringLiteral("m"), QString::number(view_->joined())}}),
          QStringLiteral("m3-played"));
     pills->addStretch(1);
-    column->addLayout(pills);
+    column->addLayout(pillLines);
     return card;
 }
 

@@ -45,6 +45,8 @@ public:
     static constexpr std::chrono::seconds kTick{20};
     // From this width the lobby shows two columns.
     static constexpr int kWideFrom = 760;
+    // Below this width the challenge card's pills take two lines.
+    static constexpr int kPillsWrapBelow = 520;
 
     Match3OnlineView(const GameOnlineContract& contract, Match3OnlineServices services, QWidget* parent = nullptr);
     ~Match3OnlineView() override;
@@ -119,6 +121,7 @@ private:
     bool endCuePlayed_ = false;
     int tryCount_ = 0;
     bool twoColumns_ = false;
+    bool pillsWrapped_ = false;
     std::unique_ptr<M3GemArt> art_;
     ClockTimer timer_;
     QVBoxLayout* layout_ = nullptr;
