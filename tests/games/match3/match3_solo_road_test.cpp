@@ -12,6 +12,7 @@
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_route_still.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -201,7 +202,12 @@ TEST(Match3LevelMap, TheChallengeBannerClosesTheMapAndAsksTheHallForARoom)
     SoloRun run(driver);
     std::vector<std::optional<Json>> asked;
     run.games.hallEntries.find(QStringLiteral("match3"))
-        ->soloPageCreating(driver.home(), Json::object(), [&](QWidget*, std::optional<Json> options) { asked.push_back(std::move(options)); });
+        ->soloPageCreating(driver.home(), Json::object(), [&](QWidget* hall, std::optional<Json> options) {
+            // The hall creates rooms only while its own page is the current one and shown again.
+            EXPECT_TRUE(veradRouteIsCurrent(hall));
+            EXPECT_TRUE(hall->isVisible());
+            asked.push_back(std::move(options));
+        });
     driver.settle();
     auto* map = topPage<Match3LevelsPage>(driver);
     ASSERT_NE(map, nullptr);
@@ -223,7 +229,9 @@ TEST(Match3LevelMap, TheStartCardsChallengeClosesTheCardThenAsksForARoomOnItsLev
     SoloRun run(driver);
     std::vector<std::optional<Json>> asked;
     bool cardClosedFirst = false;
-    run.games.hallEntries.find(QStringLiteral("match3"))->soloPageCreating(driver.home(), Json::object(), [&](QWidget*, std::optional<Json> options) {
+    run.games.hallEntries.find(QStringLiteral("match3"))->soloPageCreating(driver.home(), Json::object(), [&](QWidget* hall, std::optional<Json> options) {
+        EXPECT_TRUE(veradRouteIsCurrent(hall));
+        EXPECT_TRUE(hall->isVisible());
         auto* card = driver.find<VeradOverlay>(QStringLiteral("m3-start-card-sheet"));
         cardClosedFirst = card == nullptr || card->isDismissed();
         asked.push_back(std::move(options));
