@@ -226,6 +226,7 @@ int main(int argc, char** argv)
     addRiichiWayInScreens();
     addMatch3Screens();
     addMatch3SoloScreens();
+    addMatch3ChallengeScreens();
     addMatch3CoverScreens();
     addMatch3RulesScreens();
     addLudoScreens();

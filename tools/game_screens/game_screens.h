@@ -150,6 +150,8 @@ void addChineseCheckersOnlineScreens();
 void addMatch3Screens();
 // The match-3 solo road: level map, level page and results.
 void addMatch3SoloScreens();
+// The match-3 score challenge room.
+void addMatch3ChallengeScreens();
 // The match-3 cover, plain and greyed, at the hall's sizes.
 void addMatch3CoverScreens();
 // The match-3 rules sheet's seven pages.

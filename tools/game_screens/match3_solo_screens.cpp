@@ -1,7 +1,9 @@
 // The match-3 solo road: the level map fresh, in chapter 2, all cleared and with a locked level's hint,
-// the pack error, and a level page wide and narrow. Progress lives in a temporary preferences store per
+// the start cards, the pack error, a level page wide and narrow with its quit question, and the results. Progress lives in a temporary preferences store per
 // screen; tries play fixed seeds.
 #include "game_screens.h"
+
+#include "base/async.h"
 
 #include "games/match3/match3_hud.h"
 #include "games/match3/match3_game.h"
@@ -9,8 +11,10 @@
 #include "games/match3/match3_result_overlay.h"
 #include "games/match3/match3_levels_page.h"
 #include "games/match3/match3_solo.h"
+#include "games/match3/match3_start_card.h"
 #include "platform/preferences.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -165,6 +169,48 @@ GameScreen resultScreen(std::function<Match3Game()> make, bool newBest, bool wit
             at};
 }
 
+// A board of one row whose middle is a hole: no swap can ever line up three, so the game is stuck at once.
+Match3Game stuckAtOnce()
+{
+    Match3Spec spec;
+    spec.id = 4;
+    spec.rows = 1;
+    spec.cols = 3;
+    spec.colors = 5;
+    spec.moves = 20;
+    spec.layout = std::vector<std::string>{".#."};
+    spec.goals = {Match3Goal::score(1500)};
+    return Match3Game(spec, 9);
+}
+
+// The start card of a level without goals, as the challenge's random board has.
+void freeStartCard(QWidget& host, GameScreenFixture&)
+{
+    Match3Spec spec;
+    spec.id = 12;
+    spec.rows = 8;
+    spec.cols = 8;
+    spec.colors = 5;
+    spec.moves = 25;
+    spec.stars = std::vector<std::int64_t>{8000, 14000};
+    fireAndForget(showMatch3StartCard(&host, spec, 1, std::int64_t{9350}, [] {}), "the free-play start card sample");
+}
+
+// A level page after one move, asking whether to leave it.
+void quitDialog(QWidget& host, GameScreenFixture& fixture)
+{
+    Match3LevelPage* page = levelPage(host, fixture, 3, QStringLiteral(R"({"cleared": 2, "tutorial": true})"));
+    QPointer<Match3LevelPage> shown(page);
+    // Once the intro drop has settled, one move; once it has settled too, the back question.
+    fixture.clock.schedule(std::chrono::milliseconds(1500), [shown] {
+        if (!shown || !shown->game()) return;
+        if (const auto hint = shown->game()->hint()) (void)shown->board()->trySwap((*hint)[0], (*hint)[1]);
+    });
+    fixture.clock.schedule(std::chrono::milliseconds(3500), [shown] {
+        if (shown) fireAndForget(shown->askLeave(), "the quit question sample");
+    });
+}
+
 } // namespace
 
 void addMatch3SoloScreens()
@@ -180,6 +226,9 @@ void addMatch3SoloScreens()
                      mapScreen(QStringLiteral(R"({"cleared": 2, "stars": {"1": 3, "2": 2}})"), [](Match3LevelsPage& map) { map.openLevel(5); }));
     GameScreens::add(QStringLiteral("match3-start-card"),
                      mapScreen(QStringLiteral(R"({"cleared": 9, "best": {"9": 12480}, "stars": {"9": 2}})"), [](Match3LevelsPage& map) { map.openLevel(9); }));
+    GameScreens::add(QStringLiteral("match3-start-card-free"), {QSize(420, 760), freeStartCard});
+    GameScreens::add(QStringLiteral("match3-quit-dialog"), {QSize(1000, 900), quitDialog, std::chrono::milliseconds(4500)});
+    GameScreens::add(QStringLiteral("match3-result-stuck"), resultScreen(stuckAtOnce, false, false));
     GameScreens::add(QStringLiteral("match3-pack-error"), {QSize(420, 760), [](QWidget& host, GameScreenFixture& fixture) {
         SoloScreenRig& rig = rigOn(host, fixture, {}, QStringLiteral(":/no/such/levels.json"));
         fill(host, new Match3LevelsPage(*rig.solo, std::nullopt));

@@ -46,6 +46,9 @@ public:
 
     // A new try on a new seed; the try left behind is not recorded.
     void retry();
+    // Whether the page may go: at once before the first move and after the end, otherwise when the player
+    // confirms leaving the try unsaved.
+    QCoro::Task<bool> askLeave();
     // The next level in this page, or the way back to the map after the last one.
     void next();
 
@@ -54,7 +57,6 @@ private:
     void onEnded();
     void showResult();
     void leave();
-    QCoro::Task<bool> askLeave();
 
     Match3Solo& solo_;
     std::shared_ptr<const Match3LevelPack> pack_;

@@ -13,6 +13,7 @@
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
+#include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
@@ -356,10 +357,12 @@ QCoro::Task<void> Match3LevelsPage::startLevel(int level)
     const LifeGuard::Watch watch = life_.watch();
     const std::shared_ptr<const Match3LevelPack> pack = pack_;
     const Match3Progress& progress = solo_.progress.state();
+    std::function<void()> challenge;
+    if (onChallenge_) challenge = [onChallenge = onChallenge_, level] { onChallenge(level); };
     auto card = showMatch3StartCard(this, pack->levels.at(static_cast<std::size_t>(level - 1)), static_cast<int>(progress.stars(level)),
-                                    progress.best(level));
-    const bool play = co_await std::move(card);
-    if (!watch.alive() || !play) co_return;
+                                    progress.best(level), std::move(challenge));
+    const std::optional<bool> play = co_await std::move(card);
+    if (!watch.alive() || play != true) co_return;
     VeradNavigator* navigator = VeradNavigator::of(this);
     if (navigator == nullptr) co_return;
     auto* page = new Match3LevelPage(solo_, pack_, level);
@@ -380,9 +383,24 @@ void openMatch3Levels(QWidget* context, Match3Solo& solo, const Json& game, Matc
         QPointer<QWidget> hall(context);
         QPointer<VeradNavigator> nav(navigator);
         onChallenge = [hall, nav, create](std::optional<int> level) {
-            // The map closes first; the hall then creates the room as it creates any other.
-            if (nav) nav->pop();
-            if (hall) create(hall, level ? std::optional<Json>(Json{{"level", *level}}) : std::optional<Json>(Json::object()));
+            // The map closes first. The hall takes creations only while it is shown, which it is again once
+            // the pop's transition has ended: then, after the frame that shows it, it creates the room as it
+            // creates any other.
+            std::optional<Json> options = level ? std::optional<Json>(Json{{"level", *level}}) : std::optional<Json>(Json::object());
+            const auto createNow = [hall, create, options] {
+                if (hall) VeradFrames::afterNextFrame(hall, [hall, create, options] { if (hall) create(hall, options); });
+            };
+            if (!nav || !hall) return;
+            nav->pop();
+            if (!nav->isTransitioning()) {
+                createNow();
+                return;
+            }
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = QObject::connect(nav, &VeradNavigator::transitionFinished, hall, [once, createNow] {
+                QObject::disconnect(*once);
+                createNow();
+            });
         };
     }
     fireAndForget(navigator->pushPage(gameTextScale(new Match3LevelsPage(solo, std::move(levels), nullptr, std::move(onChallenge))),

@@ -3,6 +3,7 @@
 
 #include "games/match3/match3_cover.h"
 #include "games/match3/match3_levels_page.h"
+#include "games/match3/match3_online_view.h"
 #include "games/match3/match3_rules_sheet.h"
 #include "games/shell/game_services.h"
 
@@ -12,6 +13,7 @@ namespace kavo::match3 {
 
 void registerMatch3Game(GameServices& games, Match3Services services)
 {
+    registerMatch3OnlineView(games.onlineViews, Match3OnlineServices{&games.feedback, services.store});
     auto solo = std::make_shared<Match3Solo>(std::move(services.store), games.feedback,
                                              services.seeds ? std::move(services.seeds) : match3FreshSeeds(),
                                              std::move(services.packResource));

@@ -1,4 +1,5 @@
-// What match-3 makes known to the hall: the level map as the solo page of its card.
+// What match-3 makes known to the hall and the room page: the level map as the solo page of its card, the
+// challenge room's screen, the rules sheet and the cover.
 #pragma once
 
 #include "games/match3/match3_solo.h"
@@ -10,7 +11,7 @@ class GameServices;
 namespace kavo::match3 {
 
 struct Match3Services {
-    // The installation's preferences, where the solo progress is kept.
+    // The installation's preferences, where the solo progress and a challenge's try in progress are kept.
     Match3ProgressBook::Store store;
     // A fresh seed per try; unseeded by default.
     Match3Solo::Seeds seeds;

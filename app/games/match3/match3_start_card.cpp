@@ -5,6 +5,8 @@
 #include "games/match3/match3_number.h"
 #include "games/match3/match3_strings.h"
 #include "games/shell/game_sheet.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_glyph_button_icon.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_tokens.h"
 
@@ -21,7 +23,8 @@ QRgb cardSecondary(const VeradTokens& t) { return t.inkSecondary; }
 
 } // namespace
 
-QCoro::Task<bool> showMatch3StartCard(QWidget* context, Match3Spec level, int stars, std::optional<std::int64_t> best)
+QCoro::Task<std::optional<bool>> showMatch3StartCard(QWidget* context, Match3Spec level, int stars, std::optional<std::int64_t> best,
+                                                     std::function<void()> onChallenge)
 {
     auto* sheet = new GameSheet(QStringLiteral("m3-start-card"), GameSheet::Place::bottom);
     const QString title = m3Text(context, QStringLiteral("level_n"), {{QStringLiteral("n"), level.id}}) + QStringLiteral("   ") +
@@ -46,10 +49,20 @@ QCoro::Task<bool> showMatch3StartCard(QWidget* context, Match3Spec level, int st
     QPushButton* play = gameSheetButton(m3Text(context, QStringLiteral("play")), QStringLiteral("m3-play"), true, sheet->card);
     QObject::connect(play, &QPushButton::clicked, sheet, [sheet] { sheet->dismiss(QVariant(true)); });
     sheet->column->addWidget(play);
+    if (onChallenge) {
+        QPushButton* challenge = gameSheetButton(m3Text(context, QStringLiteral("challenge")), QStringLiteral("m3-start-challenge"), false, sheet->card);
+        challenge->setIcon(veradGlyphButtonIcon(VeradGlyph::crown, 18, gameTokens(context).inkSecondary, context->devicePixelRatioF()));
+        QObject::connect(challenge, &QPushButton::clicked, sheet, [sheet] { sheet->dismiss(QVariant(false)); });
+        sheet->column->addWidget(challenge);
+    }
     play->setFocus();
     auto opened = VeradOverlayHost::of(context)->open(sheet);
     const VeradOverlay::Result result = co_await std::move(opened);
-    co_return result && result->toBool();
+    if (!result || !result->isValid()) co_return std::nullopt;
+    const bool chosePlay = result->toBool();
+    // The card is closed by now: the challenge starts from the map.
+    if (!chosePlay && onChallenge) onChallenge();
+    co_return chosePlay;
 }
 
 } // namespace kavo::match3

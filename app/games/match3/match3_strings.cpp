@@ -20,4 +20,13 @@ QString m3Text(const QWidget* context, const QString& key, const GameTextArgs& a
     return match3Texts().text(context, key, args);
 }
 
+QString m3TimeLeft(const QWidget* context, std::int64_t remainingMs)
+{
+    if (remainingMs <= 0) return m3Text(context, QStringLiteral("ended"));
+    const std::int64_t minutes = (remainingMs + 59'999) / 60'000;
+    const QString time = minutes < 60 ? m3Text(context, QStringLiteral("minutes"), {{QStringLiteral("m"), minutes}})
+                                      : m3Text(context, QStringLiteral("hours_min"), {{QStringLiteral("h"), minutes / 60}, {QStringLiteral("m"), minutes % 60}});
+    return m3Text(context, QStringLiteral("ends_in"), {{QStringLiteral("t"), time}});
+}
+
 } // namespace kavo::match3

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
 class QWidget;
 
 namespace kavo::match3 {
@@ -17,5 +19,7 @@ namespace kavo::match3 {
 [[nodiscard]] QString m3TextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
 // The same in the language of the context's locale, English without one.
 [[nodiscard]] QString m3Text(const QWidget* context, const QString& key, const GameTextArgs& args = {});
+// A challenge's time left: "Ends in" the minutes rounded up (with hours from 60 on), or "Ended" at 0 or less.
+[[nodiscard]] QString m3TimeLeft(const QWidget* context, std::int64_t remainingMs);
 
 } // namespace kavo::match3

@@ -18,6 +18,7 @@
 #include "games/hex/hex_registration.h"
 #include "games/jigsaw/jigsaw_registration.h"
 #include "games/ludo/ludo_registration.h"
+#include "games/match3/match3_chat_card.h"
 #include "games/match3/match3_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
@@ -120,6 +121,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     chat_->setups.tacitText = [](const QString& language, const QString& key) { return tacit::tacitChatText(language, key); };
     match3::registerMatch3Game(*games_, {preferences, {}});
     registerGameChatCardBodies(chat_->cardBodies);
+    match3::registerMatch3ChatCard(chat_->cardBodies);
     registerGameChatRoomObserver(games_->roomObservers);
 
     state->features().games = games_.get();

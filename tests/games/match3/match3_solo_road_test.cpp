@@ -12,6 +12,7 @@
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_route_still.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -201,7 +202,12 @@ TEST(Match3LevelMap, TheChallengeBannerClosesTheMapAndAsksTheHallForARoom)
     SoloRun run(driver);
     std::vector<std::optional<Json>> asked;
     run.games.hallEntries.find(QStringLiteral("match3"))
-        ->soloPageCreating(driver.home(), Json::object(), [&](QWidget*, std::optional<Json> options) { asked.push_back(std::move(options)); });
+        ->soloPageCreating(driver.home(), Json::object(), [&](QWidget* hall, std::optional<Json> options) {
+            // The hall creates rooms only while its own page is the current one and shown again.
+            EXPECT_TRUE(veradRouteIsCurrent(hall));
+            EXPECT_TRUE(hall->isVisible());
+            asked.push_back(std::move(options));
+        });
     driver.settle();
     auto* map = topPage<Match3LevelsPage>(driver);
     ASSERT_NE(map, nullptr);
@@ -214,6 +220,47 @@ TEST(Match3LevelMap, TheChallengeBannerClosesTheMapAndAsksTheHallForARoom)
     EXPECT_EQ(topPage<Match3LevelsPage>(driver), nullptr);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], Json::object()); // no level from the banner
+}
+
+TEST(Match3LevelMap, TheStartCardsChallengeClosesTheCardThenAsksForARoomOnItsLevel)
+{
+    test::VsComputerDriver driver(QSize(420, 760));
+    driver.preferences().setString(kRoadProgressKey, QStringLiteral(R"({"cleared": 4})"));
+    SoloRun run(driver);
+    std::vector<std::optional<Json>> asked;
+    bool cardClosedFirst = false;
+    run.games.hallEntries.find(QStringLiteral("match3"))->soloPageCreating(driver.home(), Json::object(), [&](QWidget* hall, std::optional<Json> options) {
+        EXPECT_TRUE(veradRouteIsCurrent(hall));
+        EXPECT_TRUE(hall->isVisible());
+        auto* card = driver.find<VeradOverlay>(QStringLiteral("m3-start-card-sheet"));
+        cardClosedFirst = card == nullptr || card->isDismissed();
+        asked.push_back(std::move(options));
+    });
+    driver.settle();
+    topPage<Match3LevelsPage>(driver)->openLevel(5);
+    driver.settle();
+    auto* challenge = driver.find<QPushButton>(QStringLiteral("m3-start-challenge"));
+    ASSERT_NE(challenge, nullptr);
+    EXPECT_EQ(challenge->text(), QStringLiteral("Score challenge"));
+    EXPECT_NE(challenge->focusPolicy(), Qt::NoFocus);
+    driver.click(challenge);
+    driver.settle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(cardClosedFirst);
+    EXPECT_EQ(asked[0], (Json{{"level", 5}}));
+    EXPECT_EQ(topPage<Match3LevelPage>(driver), nullptr);
+    EXPECT_EQ(topPage<Match3LevelsPage>(driver), nullptr);
+}
+
+TEST(Match3LevelMap, WithoutTheHallsCreationTheStartCardOffersNoChallenge)
+{
+    test::VsComputerDriver driver(QSize(420, 760));
+    SoloRun run(driver);
+    run.openMap(driver);
+    topPage<Match3LevelsPage>(driver)->openLevel(1);
+    driver.settle();
+    EXPECT_NE(driver.find<QPushButton>(QStringLiteral("m3-play")), nullptr);
+    EXPECT_EQ(driver.find<QPushButton>(QStringLiteral("m3-start-challenge")), nullptr);
 }
 
 TEST(Match3LevelMap, WithoutTheHallsCreationThereIsNoBanner)
