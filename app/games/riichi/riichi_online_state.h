@@ -45,9 +45,12 @@ public:
         countdown_ = countdown;
         emit changed();
     }
+    // The open sheet closes itself (a new hand or match began).
+    void close() { emit closeRequested(); }
 
 signals:
     void changed();
+    void closeRequested();
 
 private:
     RiichiView view_;
@@ -120,6 +123,8 @@ public:
 
     // The sheet went, whatever closed it.
     void resultClosed() { resultOpen_ = false; }
+    // The "Result" button: the sheet of the hand or match again.
+    void reopenResult() { openResult(); }
     // Sends a choice of the position unchanged; a refusal shows its toast.
     void send(const RiichiChoice& choice);
     // Discards the hand tile at the index (with riichi when `riichi`); `automatic` for the forced discard.

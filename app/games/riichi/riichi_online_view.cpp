@@ -4,6 +4,7 @@
 
 #include "games/riichi/riichi_center_panel.h"
 #include "games/riichi/riichi_entrance.h"
+#include "games/riichi/riichi_result_sheet.h"
 #include "games/riichi/riichi_seat_chip.h"
 #include "games/riichi/riichi_strings.h"
 #include "games/riichi/riichi_table.h"
@@ -82,6 +83,42 @@ constexpr QRgb kRiichiFeltInk = 0xFFFFF6EE;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+// A rounded box on the felt with an optional outline, behind its layout.
+class RiichiPill final : public QWidget {
+public:
+    RiichiPill(QRgb fill, double radius, QColor outline) : fill_(fill), radius_(radius), outline_(outline) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor::fromRgba(fill_));
+        if (outline_.alpha() > 0) painter.setPen(QPen(outline_, 1));
+        else painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    }
+
+private:
+    QRgb fill_;
+    double radius_;
+    QColor outline_;
+};
+
+// A text on the felt in its own colour, size and weight.
+QLabel* feltText(const QString& text, double size, QFont::Weight weight, QRgb colour)
+{
+    auto* label = new QLabel(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setPixelSize(int(std::lround(size)));
+    font.setWeight(weight);
+    label->setFont(font);
+    return label;
+}
+
 // A line of text on the felt, light on the dark cloth in both themes.
 QLabel* feltLine(const QString& text, const QString& key)
 {
@@ -107,7 +144,16 @@ RiichiOnlineView::RiichiOnlineView(const GameOnlineContract& contract, RiichiOnl
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    state_ = new RiichiOnlineViewState(contract, RiichiOnlineHooks{services_.feedback, services_.clock, {}, {}, services_.store}, this);
+    const QPointer<RiichiOnlineView> self(this);
+    RiichiOnlineHooks hooks{services_.feedback, services_.clock,
+                            [self] {
+                                if (self) self->showResult();
+                            },
+                            [self] {
+                                if (self && self->state_) self->state_->live()->close();
+                            },
+                            services_.store};
+    state_ = new RiichiOnlineViewState(contract, std::move(hooks), this);
     connect(state_, &RiichiOnlineViewState::changed, this, &RiichiOnlineView::rebuild);
     rebuild();
 }
@@ -120,6 +166,29 @@ RiichiOnlineView::~RiichiOnlineView()
     content_ = nullptr;
     delete state_;
     state_ = nullptr;
+}
+
+void RiichiOnlineView::showResult()
+{
+    QCoro::Task<void> running = runResult();
+    static_cast<void>(running);
+}
+
+QCoro::Task<void> RiichiOnlineView::runResult()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const QPointer<RiichiOnlineViewState> state(state_);
+    const auto act = [state](const char* type) {
+        return [state, type] {
+            if (state) state->simple(QString::fromLatin1(type));
+        };
+    };
+    auto showing = showRiichiResult(this, state_->live(), state_->spectator() ? -1 : state_->contract().mySeat, state_->contract().onLeave,
+                                    act("next"), act("rematch"), [state](int seat) { return state ? state->seatInfo(seat) : GameSeatInfo{}; },
+                                    state_->ticker());
+    co_await std::move(showing);
+    if (!watch.alive() || !state_) co_return;
+    state_->resultClosed();
 }
 
 void RiichiOnlineView::setContract(const GameOnlineContract& contract) { state_->setContract(contract); }
@@ -281,7 +350,7 @@ QWidget* RiichiOnlineView::build()
         config.onTapTile = [this](int index) { tapTile(index); };
         return new RiichiHandView(*clock, std::move(config), nullptr, tiles);
     };
-    parts.actions = actions();
+    parts.actions = actions(g.actions.rect.width() - 8);
     if (const std::optional<QString>& toast = state_->toast()) {
         parts.toast = feltLine(*toast, QStringLiteral("riichi-toast"));
     }
@@ -304,74 +373,174 @@ QWidget* RiichiOnlineView::button(const QString& label, const QString& key, std:
     return made;
 }
 
-QWidget* RiichiOnlineView::actions()
+QWidget* RiichiOnlineView::actions(double room)
 {
     const RiichiView& v = state_->view();
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    std::vector<QWidget*> items;
     status_.clear();
     const auto textOf = [this](const char* key) { return riichiText(this, QString::fromLatin1(key)); };
-    if (const std::optional<RiichiCountdown> mine = state_->countdownFor(state_->me()); mine && !state_->spectator())
-        line->addWidget(new RiichiSecondsPill(*mine, state_->ticker()));
-    if (state_->spectator()) {
+    const bool seated = !state_->spectator();
+    const bool showResult = (v.betweenHands() || v.finished()) && (v.result || v.finalStandings);
+    const auto resultButton = [&] {
+        if (showResult) items.push_back(button(textOf("show_result"), QStringLiteral("riichi-show-result"), [this] { state_->reopenResult(); }, false));
+    };
+    const auto backButton = [&] {
+        items.push_back(button(gameText(this, QStringLiteral("back")), QStringLiteral("riichi-back"), [this] {
+            if (state_->contract().onLeave) state_->contract().onLeave();
+        }, true));
+    };
+    bool clock = false;
+    if (!state_->contract().live) {
+        status_ = gameText(this, QStringLiteral("reconnecting"));
+    } else if (!seated) {
         status_ = textOf("spectating");
-    } else if (v.finished()) {
-        line->addWidget(button(gameText(this, QStringLiteral("rematch")), QStringLiteral("riichi-rematch"),
-                               [this] { state_->simple(QStringLiteral("rematch")); }, true));
+        items.push_back(feltLine(status_, QStringLiteral("riichi-spectating")));
+        resultButton();
+        if (v.finished()) backButton();
     } else if (v.betweenHands()) {
+        clock = true;
+        resultButton();
         if (v.has("next")) {
-            line->addWidget(button(textOf("next_round"), QStringLiteral("riichi-next"), [this] { state_->simple(QStringLiteral("next")); }, true));
+            items.push_back(button(textOf("next_round"), QStringLiteral("riichi-next"), [this] { state_->simple(QStringLiteral("next")); }, true));
         } else {
             status_ = textOf("next_wait");
         }
-    } else if (v.has("pass")) {
-        if (state_->answered()) {
-            status_ = textOf("wait_calls");
+    } else if (v.finished()) {
+        clock = true;
+        resultButton();
+        if (v.v2 && std::ranges::none_of(v.left, [](bool gone) { return gone; })) {
+            const bool asked = v.rematch[std::size_t(state_->me())];
+            const QString label = asked ? riichiText(this, QStringLiteral("rematch_wait_n"), {{QStringLiteral("n"), int(std::ranges::count(v.rematch, false))}})
+                                        : gameText(this, QStringLiteral("rematch"));
+            items.push_back(button(label, QStringLiteral("riichi-rematch"),
+                                   asked ? std::function<void()>() : std::function<void()>([this] { state_->simple(QStringLiteral("rematch")); }), true));
         } else {
-            for (const char* type : {"ron", "pon", "kan", "chi"}) {
+            backButton();
+        }
+    } else if (v.trusted[std::size_t(state_->me())]) {
+        // The banner offers "Take over".
+    } else if (v.has("pass") && !state_->answered()) {
+        clock = true;
+        for (const char* type : {"ron", "pon", "kan", "chi"}) {
+            for (const RiichiChoice& choice : v.of(type)) {
+                QString label = textOf(type);
+                if (v.of(type).size() > 1 && choice.meld()) label += u' ' + qs(*choice.meld()).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+                const QString key = QStringLiteral("riichi-act-") + QString::fromLatin1(type) +
+                                    (v.of(type).size() > 1 ? QStringLiteral("-") + qs(choice.meld().value_or("")) : QString());
+                items.push_back(button(label, key, [this, choice] { state_->send(choice); }, std::string(type) == "ron"));
+            }
+        }
+        const std::vector<RiichiChoice> passes = v.of("pass");
+        items.push_back(button(textOf("pass"), QStringLiteral("riichi-act-pass"), [this, pass = passes.front()] { state_->send(pass); }, false));
+    } else if (v.has("discard") && !state_->pendingDiscard()) {
+        if (v.forcedTsumogiri()) {
+            status_ = textOf("riichi_auto");
+        } else {
+            clock = true;
+            for (const char* type : {"tsumo", "kan", "abort"}) {
                 for (const RiichiChoice& choice : v.of(type)) {
-                    QString label = textOf(type);
-                    if (v.of(type).size() > 1 && choice.meld()) label += u' ' + qs(*choice.meld()).remove(QRegularExpression(QStringLiteral("[^0-9]")));
-                    const QString key = QStringLiteral("riichi-act-") + QString::fromLatin1(type) +
-                                        (v.of(type).size() > 1 ? QStringLiteral("-") + qs(choice.meld().value_or("")) : QString());
-                    line->addWidget(button(label, key, [this, choice] { state_->send(choice); }, std::string(type) == "ron"));
+                    items.push_back(button(textOf(type), QStringLiteral("riichi-act-") + QString::fromLatin1(type),
+                                           [this, choice] { state_->send(choice); }, std::string(type) == "tsumo"));
                 }
             }
-            const std::vector<RiichiChoice> passes = v.of("pass");
-            line->addWidget(button(textOf("pass"), QStringLiteral("riichi-act-pass"), [this, pass = passes.front()] { state_->send(pass); }, false));
-        }
-    } else if (v.has("discard")) {
-        for (const char* type : {"tsumo", "kan", "abort"}) {
-            for (const RiichiChoice& choice : v.of(type)) {
-                line->addWidget(button(textOf(type), QStringLiteral("riichi-act-") + QString::fromLatin1(type),
-                                       [this, choice] { state_->send(choice); }, std::string(type) == "tsumo"));
+            if (!state_->prefs().tapOnce()) {
+                const std::optional<int> selected = state_->selected();
+                items.push_back(button(textOf("discard"), QStringLiteral("riichi-act-discard"),
+                                       selected ? std::function<void()>([this, at = *selected] { state_->tapTile(at); }) : std::function<void()>(),
+                                       true));
             }
+            if (v.has("riichi")) {
+                items.push_back(button(textOf("riichi"), QStringLiteral("riichi-act-riichi"), [this] {
+                    state_->armRiichi(!state_->riichiArmed());
+                }, state_->riichiArmed()));
+            }
+            if (state_->riichiArmed()) status_ = textOf("riichi_pick");
+            else if (items.empty()) status_ = textOf("your_turn_tap");
         }
-        if (!state_->prefs().tapOnce()) {
-            const std::optional<int> selected = state_->selected();
-            line->addWidget(button(textOf("discard"), QStringLiteral("riichi-act-discard"),
-                                   selected ? std::function<void()>([this, at = *selected] { state_->tapTile(at); }) : std::function<void()>(),
-                                   true));
+    } else {
+        // Waiting: for the others' answers, for the seat on turn, or on the own waits.
+        if (v.riichi[std::size_t(state_->me())]) status_ = textOf("riichi_auto");
+        else if (state_->answered() || v.pending) status_ = textOf("wait_calls");
+        else if (v.turn && *v.turn != state_->me() && v.playing())
+            status_ = riichiText(this, QStringLiteral("wait_turn"), {{QStringLiteral("name"), state_->seatInfo(int(*v.turn)).label}});
+        if (state_->prefs().hints() && v.waits && !v.waits->empty()) {
+            items.push_back(waitsChip(*v.waits, v.furiten));
         }
-        if (v.has("riichi")) {
-            line->addWidget(button(textOf("riichi"), QStringLiteral("riichi-act-riichi"), [this] {
-                state_->armRiichi(!state_->riichiArmed());
-            }, state_->riichiArmed()));
-        }
-        if (v.forcedTsumogiri()) status_ = textOf("riichi_locked");
-        else if (v.pending) status_ = textOf("wait_calls");
-    } else if (v.pending) {
-        status_ = textOf("wait_calls");
     }
-    if (!status_.isEmpty()) {
-        line->addWidget(feltLine(status_, QStringLiteral("riichi-status")));
+    if (const std::optional<RiichiCountdown> mine = state_->countdownFor(state_->me()); clock && mine && seated)
+        items.insert(items.begin(), new RiichiSecondsPill(*mine, state_->ticker()));
+    const bool chipShown = !items.empty() && items.back()->objectName() == QStringLiteral("riichi-waits");
+    if (!status_.isEmpty() && !chipShown && (seated || !state_->contract().live)) items.push_back(feltLine(status_, QStringLiteral("riichi-status")));
+    return actionRows(items, room);
+}
+
+// The items in one row at its natural width; when that is wider than the room, in lines that each fit,
+// aligned right, so that the row never reaches over the own seat chip.
+QWidget* RiichiOnlineView::actionRows(const std::vector<QWidget*>& items, double room)
+{
+    auto* area = new QWidget;
+    auto* lines = new QVBoxLayout(area);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    constexpr int kGap = 4;
+    QHBoxLayout* line = nullptr;
+    int used = 0;
+    for (QWidget* item : items) {
+        const int wide = item->sizeHint().width();
+        if (!line || (used > 0 && used + kGap + wide > room)) {
+            line = new QHBoxLayout;
+            line->setSpacing(kGap);
+            line->addStretch(1);
+            lines->addLayout(line);
+            used = 0;
+        }
+        line->addWidget(item);
+        used += (used > 0 ? kGap : 0) + wide;
     }
-    // Its natural width: the table scales it down to fit its slot, aligned right.
-    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row->adjustSize();
-    return row;
+    // Its natural size: the table places it in its slot, aligned right.
+    area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    area->adjustSize();
+    return area;
+}
+
+QWidget* RiichiOnlineView::furitenTag()
+{
+    auto* tag = new RiichiPill(0xFFE5383B, 8, QColor(0, 0, 0, 0));
+    tag->setObjectName(QStringLiteral("riichi-furiten"));
+    tag->setToolTip(riichiText(this, QStringLiteral("furiten_tip")));
+    auto* row = new QHBoxLayout(tag);
+    row->setContentsMargins(6, 2, 6, 2);
+    auto* label = feltText(riichiText(this, QStringLiteral("furiten")), 11.5, QFont::Black, 0xFFFFFFFF);
+    row->addWidget(label);
+    tag->setAccessibleName(label->text());
+    return tag;
+}
+
+QWidget* RiichiOnlineView::waitsChip(const std::vector<RiichiWait>& waits, bool furiten)
+{
+    auto* chip = new RiichiPill(0x5C000000, 16, furiten ? QColor::fromRgba(0xFFFF6B6B) : QColor::fromRgba(0x80FFC94D));
+    chip->setObjectName(QStringLiteral("riichi-waits"));
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(10, 5, 10, 5);
+    row->setSpacing(0);
+    const QString heading = riichiText(this, QStringLiteral("waiting_on"));
+    row->addWidget(feltText(heading, 12.5, QFont::ExtraBold, 0xFFF3F7F5));
+    row->addSpacing(6);
+    const bool wide = std::min(width(), height()) >= 600;
+    QStringList spoken{heading};
+    for (const RiichiWait& wait : waits) {
+        RiichiTileLook look;
+        look.tile = qs(wait.tile);
+        look.width = wide ? 22 : 17;
+        row->addWidget(new RiichiTile(look, chip, tiles_.get()));
+        row->addSpacing(2);
+        row->addWidget(feltText(QString::number(wait.left), 13, QFont::Black, wait.left > 0 ? 0xFFFFC94D : 0xFFFF8A8A));
+        row->addSpacing(6);
+        spoken << riichiTileName(this, qs(wait.tile)) + QStringLiteral(" ") + QString::number(wait.left);
+    }
+    if (furiten) row->addWidget(furitenTag());
+    chip->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    return chip;
 }
 
 void RiichiOnlineView::tapTile(int index) { state_->tapTile(index); }

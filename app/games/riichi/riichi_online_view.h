@@ -46,11 +46,16 @@ private:
     void rebuild();
     [[nodiscard]] QWidget* build();
     [[nodiscard]] QWidget* unavailablePage();
-    [[nodiscard]] QWidget* actions();
+    [[nodiscard]] QWidget* actions(double room);
+    [[nodiscard]] QWidget* actionRows(const std::vector<QWidget*>& items, double room);
+    [[nodiscard]] QWidget* waitsChip(const std::vector<RiichiWait>& waits, bool furiten);
+    [[nodiscard]] QWidget* furitenTag();
     [[nodiscard]] QWidget* chip(int position);
     [[nodiscard]] QWidget* button(const QString& label, const QString& key, std::function<void()> onPressed, bool primary);
     [[nodiscard]] QString roundName() const;
     void tapTile(int index);
+    void showResult();
+    QCoro::Task<void> runResult();
 
     RiichiOnlineServices services_;
     RiichiOnlineViewState* state_;
@@ -61,6 +66,7 @@ private:
     RiichiTableLayout* table_ = nullptr;
     QString status_;
     std::map<QString, QPointer<QWidget>> keyed_;
+    LifeGuard life_;
 };
 
 void registerRiichiOnlineView(GameOnlineViews& views, RiichiOnlineServices services);

@@ -127,11 +127,11 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
     f.release();
     QCoreApplication::processEvents();
 
-    // The forced discard after riichi says so.
+    // The forced discard after riichi says it goes by itself.
     Json locked = raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}}));
     locked["riichi"] = {true, false, false, false};
     open(locked);
-    EXPECT_EQ(view->status(), QStringLiteral("After riichi you discard what you draw"));
+    EXPECT_EQ(view->status(), QStringLiteral("Riichi: your draws are discarded automatically"));
 }
 
 TEST_F(RiichiActions, ConfirmModeSelectsOnTheFirstTapAndDiscardsOnTheSecondOrWithD)
@@ -190,6 +190,27 @@ TEST_F(RiichiActions, AnUnreadablePositionShowsTheUnavailablePageWithItsBackButt
     // The spectator's row says it watches.
     open(raPosition(Json::array()), -1);
     EXPECT_EQ(view->status(), QStringLiteral("Watching"));
+}
+
+TEST_F(RiichiActions, ANarrowCallWindowKeepsItsRowOffTheOwnChipAndInsideTheTable)
+{
+    const Json chi1{{"type", "chi"}, {"meld", "p4-56"}}, chi2{{"type", "chi"}, {"meld", "p4-23"}};
+    const Json pon{{"type", "pon"}, {"meld", "p444+"}};
+    for (const QSize size : {QSize(360, 640), QSize(420, 760), QSize(1024, 700)}) {
+        open(raPosition(Json::array({chi1, chi2, pon, Json{{"type", "pass"}}}), "dapai", 3));
+        view->resize(size);
+        QCoreApplication::processEvents();
+        riichi::RiichiTableLayout* table = view->table();
+        ASSERT_NE(table, nullptr);
+        const QRect chip = table->chipBox(0)->geometry();
+        for (const char* key : {"riichi-act-chi-p4-56", "riichi-act-chi-p4-23", "riichi-act-pon", "riichi-act-pass"}) {
+            QWidget* button = view->keyed(QString::fromLatin1(key));
+            ASSERT_NE(button, nullptr) << key;
+            const QRect at(button->mapTo(table, QPoint(0, 0)), button->size());
+            EXPECT_FALSE(at.intersects(chip)) << key << " at " << size.width() << "x" << size.height();
+            EXPECT_TRUE(table->rect().contains(at)) << key << " at " << size.width() << "x" << size.height();
+        }
+    }
 }
 
 } // namespace
