@@ -282,6 +282,7 @@ void RiichiOnlineViewState::later(std::int64_t millis, std::function<void()> ste
 void RiichiOnlineViewState::resetHand()
 {
     selected_.reset();
+    pressed_.reset();
     picker_.reset();
     pendingDiscard_.reset();
     pendingIndex_.reset();
@@ -299,6 +300,30 @@ void RiichiOnlineViewState::tapTile(int index)
     }
     selected_ = index;
     cue(GameCue::select, 0.6);
+    emit changed();
+}
+
+void RiichiOnlineViewState::pressTile(int index)
+{
+    if (spectator() || !view_.has("discard") || pendingDiscard_) return;
+    pressed_ = index;
+    emit changed();
+}
+
+void RiichiOnlineViewState::longPressTile(int index)
+{
+    if (spectator() || !view_.has("discard") || pendingDiscard_) return;
+    // The tile stays selected with its hint once the finger lifts.
+    pressed_.reset();
+    selected_ = index;
+    cue(GameCue::select, 0.6);
+    emit changed();
+}
+
+void RiichiOnlineViewState::release()
+{
+    if (!pressed_) return;
+    pressed_.reset();
     emit changed();
 }
 

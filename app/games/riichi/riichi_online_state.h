@@ -138,6 +138,12 @@ public:
     // A tap on the hand tile: with one-tap discards it goes; otherwise the first tap selects it and a
     // second one discards it. Off turn nothing happens.
     void tapTile(int index);
+    // A finger down on a hand tile lifts it and shows its hint; a long press leaves it selected; the
+    // release (or a cancelled tap) drops the lifted tile.
+    void pressTile(int index);
+    void longPressTile(int index);
+    void release();
+    [[nodiscard]] const std::optional<int>& pressed() const { return pressed_; }
     [[nodiscard]] RiichiPrefs& prefs() const { return *prefs_; }
 
 signals:
@@ -180,6 +186,7 @@ private:
     int reloadCount_ = 0;
     int lastLowSecond_ = -1;
     std::optional<int> selected_;
+    std::optional<int> pressed_;
     bool riichiArmed_ = false;
     bool skipDeclare_ = false;
     std::optional<std::string> picker_;

@@ -12,6 +12,10 @@
 #include "games/riichi/riichi_tile_faces.h"
 #include "games/riichi/riichi_tiles.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_coach_tip.h"
+#include "games/shell/game_line_text.h"
+#include "games/shell/game_registries.h"
+#include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_tokens.h"
@@ -212,9 +216,146 @@ QString RiichiOnlineView::roundName() const
 QString RiichiOnlineView::subtitle() const
 {
     const RiichiView& v = state_->view();
-    QString text = roundName();
-    if (v.match > 1) text += QStringLiteral(" · ") + riichiText(this, QStringLiteral("match_n"), {{QStringLiteral("n"), int(v.match)}});
-    return text;
+    QStringList parts;
+    parts << riichiText(this, v.rules == "riichi_half"   ? QStringLiteral("len_half")
+                              : v.rules == "riichi_east" ? QStringLiteral("len_east")
+                                                         : QStringLiteral("len_single"));
+    if (v.v2 && !v.finished()) parts << roundName();
+    if (v.match > 1) parts << riichiText(this, QStringLiteral("match_n"), {{QStringLiteral("n"), int(v.match)}});
+    if (state_->spectator()) parts << riichiText(this, QStringLiteral("spectating"));
+    return parts.join(QStringLiteral(" · "));
+}
+
+void RiichiOnlineView::openRules()
+{
+    const GameRulesSheet* sheet = services_.rules ? services_.rules->find(QStringLiteral("mahjong_riichi")) : nullptr;
+    if (!sheet) return;
+    GameRulesRequest request;
+    request.game.gameId = QStringLiteral("mahjong_riichi");
+    request.game.piece = QStringLiteral("mahjong_riichi");
+    QCoro::Task<void> opening = (*sheet)(this, request);
+    static_cast<void>(opening);
+}
+
+void RiichiOnlineView::openSettings()
+{
+    QCoro::Task<void> opening = showRiichiSettings(this, *services_.feedback, state_->prefs());
+    static_cast<void>(opening);
+}
+
+QWidget* RiichiOnlineView::hintPanel(const std::vector<std::string>& held, const std::optional<std::string>& drawn)
+{
+    const RiichiView& v = state_->view();
+    if (!state_->prefs().hints() || !v.discarding() || state_->pendingDiscard()) return nullptr;
+    const std::optional<int> index = state_->pressed() ? state_->pressed() : state_->selected();
+    if (!index || *index < 0) return nullptr;
+    std::string lookup;
+    std::string code;
+    if (std::size_t(*index) < held.size()) {
+        code = held[std::size_t(*index)];
+        lookup = code;
+    } else if (std::size_t(*index) == held.size() && drawn) {
+        code = *drawn;
+        lookup = code + "_";
+    } else {
+        return nullptr;
+    }
+    const std::optional<RiichiHint> hint = v.hintFor(lookup);
+    if (!hint && (!v.tenpaiHints || v.tenpaiHints->empty())) return nullptr;
+    const bool furiten = hint && hint->furiten;
+    auto* box = new RiichiPill(0xF20E2421, 16, furiten ? QColor::fromRgba(0xFFFF6B6B) : QColor::fromRgba(0x8CFFC94D));
+    box->setObjectName(QStringLiteral("riichi-hint"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(4);
+    QStringList spoken;
+    if (!hint) {
+        QLabel* none = feltText(riichiText(this, QStringLiteral("no_hint")), 13, QFont::Bold, 0xD9E1EEEA);
+        row->addWidget(none);
+        spoken << none->text();
+    } else {
+        const bool wide = std::min(width(), height()) >= 600;
+        QLabel* after = feltText(riichiText(this, QStringLiteral("hint_after"), {{QStringLiteral("tile"), riichiTileShort(this, qs(code))}}), 13,
+                                 QFont::ExtraBold, 0xFFF3F7F5);
+        row->addWidget(after);
+        spoken << after->text();
+        for (const RiichiWait& wait : hint->waits) {
+            RiichiTileLook look;
+            look.tile = qs(wait.tile);
+            look.width = wide ? 26 : 20;
+            row->addWidget(new RiichiTile(look, box, tiles_.get()));
+            row->addSpacing(2);
+            QLabel* left = feltText(riichiText(this, QStringLiteral("left_n"), {{QStringLiteral("n"), int(wait.left)}}), 12, QFont::ExtraBold,
+                                    wait.left > 0 ? 0xFFFFC94D : 0xFFFF8A8A);
+            row->addWidget(left);
+            spoken << riichiTileName(this, qs(wait.tile)) + QStringLiteral(" ") + left->text();
+        }
+        QLabel* total = feltText(riichiText(this, QStringLiteral("total_left"), {{QStringLiteral("n"), int(hint->total())}}), 12, QFont::Bold, 0xD9E1EEEA);
+        row->addWidget(total);
+        spoken << total->text();
+        if (hint->furiten) row->addWidget(furitenTag());
+        if (hint->riichi) {
+            auto* badge = new RiichiPill(0xFFFFB020, 8, QColor(0, 0, 0, 0));
+            auto* inside = new QHBoxLayout(badge);
+            inside->setContentsMargins(6, 2, 6, 2);
+            inside->addWidget(feltText(riichiText(this, QStringLiteral("riichi")), 11.5, QFont::Black, 0xFF1F2433));
+            row->addWidget(badge);
+        }
+    }
+    box->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    box->setMaximumWidth(520);
+    box->adjustSize();
+    return box;
+}
+
+QWidget* RiichiOnlineView::callPrompt()
+{
+    const RiichiView& v = state_->view();
+    const std::optional<std::string> called = v.calledTile();
+    if (state_->spectator() || !v.has("pass") || state_->answered() || !v.turn || v.trusted[std::size_t(state_->me())] || !called) return nullptr;
+    auto* box = new RiichiPill(0xF20E2421, 16, QColor::fromRgba(0x8CFFC94D));
+    box->setObjectName(QStringLiteral("riichi-call-prompt"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 6, 8, 6);
+    row->setSpacing(8);
+    QLabel* text = feltText(riichiText(this, v.phase == "gang" ? QStringLiteral("chankan_prompt") : QStringLiteral("call_prompt"),
+                                       {{QStringLiteral("name"), state_->seatInfo(int(*v.turn)).label},
+                                        {QStringLiteral("tile"), riichiTileShort(this, qs(*called))}}),
+                            13, QFont::ExtraBold, 0xFFF3F7F5);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    RiichiTileLook look;
+    look.tile = qs(*called);
+    look.width = std::min(width(), height()) >= 600 ? 26 : 20;
+    look.glow = QColor::fromRgba(kRiichiGold);
+    row->addWidget(new RiichiTile(look, box, tiles_.get()));
+    box->setAccessibleName(text->text());
+    box->adjustSize();
+    return box;
+}
+
+QWidget* RiichiOnlineView::banner()
+{
+    const RiichiView& v = state_->view();
+    if (state_->spectator() || !v.trusted[std::size_t(state_->me())] || v.finished()) return nullptr;
+    auto* box = new RiichiPill(0xE64F46E5, 22, QColor(0, 0, 0, 0));
+    box->setObjectName(QStringLiteral("riichi-banner"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(14, 6, 6, 6);
+    row->setSpacing(8);
+    row->addWidget(new GameGlyph(VeradGlyph::device, 20, [](const VeradTokens&) { return QRgb(0xFFFFFFFF); }, box));
+    QLabel* text = feltText(riichiText(this, QStringLiteral("trusted_banner")), 13.5, QFont::Bold, 0xFFFFFFFF);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    auto* takeOver = new RiichiActionButton(riichiText(this, QStringLiteral("untrust")),
+                                            state_->busy() ? std::function<void()>() : std::function<void()>([this] { state_->simple(QStringLiteral("untrust")); }),
+                                            0xFFFFFFFF, 0xFF4F46E5);
+    takeOver->setObjectName(QStringLiteral("riichi-untrust"));
+    keyed_[takeOver->objectName()] = takeOver;
+    row->addWidget(takeOver);
+    box->setAccessibleName(text->text());
+    box->adjustSize();
+    return box;
 }
 
 void RiichiOnlineView::rebuild()
@@ -243,10 +384,11 @@ QWidget* RiichiOnlineView::unavailablePage()
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->addStretch();
-    auto* message = new QLabel(gameText(this, QStringLiteral("game_unavailable")), page);
-    message->setAlignment(Qt::AlignCenter);
-    message->setWordWrap(true);
+    column->addWidget(new GameGlyph(VeradGlyph::hourglass, 42, gameInkMuted, page), 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+    auto* message = gameSheetText(gameText(this, QStringLiteral("game_unavailable")), 15, 400, gameInkSecondary, Qt::AlignCenter, page);
     column->addWidget(message);
+    column->addSpacing(14);
     auto* back = button(gameText(this, QStringLiteral("back")), QStringLiteral("riichi-back"), [this] {
         if (state_->contract().onLeave) state_->contract().onLeave();
     }, true);
@@ -267,8 +409,41 @@ QWidget* RiichiOnlineView::build()
         column->addWidget(unavailablePage(), 1);
         return page;
     }
-    auto* top = new GameTopBar(state_->contract().title.isEmpty() ? riichiText(this, QStringLiteral("title")) : state_->contract().title, subtitle());
-    column->addWidget(top);
+    const QPointer<RiichiOnlineView> self(this);
+    const bool rules = services_.rules && services_.rules->find(QStringLiteral("mahjong_riichi"));
+    auto* top = new GameTopBar(state_->contract().title.isEmpty() ? riichiText(this, QStringLiteral("title")) : state_->contract().title, subtitle(),
+                               rules ? std::function<void()>([self] {
+                                   if (self) self->openRules();
+                               })
+                                     : std::function<void()>(),
+                               [self] {
+                                   if (self) self->openSettings();
+                               });
+    const bool seatedViewer = !state_->spectator();
+    if (v.v2 && v.playing() && seatedViewer && !v.trusted[std::size_t(state_->me())]) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(top, 1);
+        auto* trust = new GameIconButton(VeradGlyph::device, riichiText(this, QStringLiteral("trust")), gameInkSecondary,
+                                         state_->busy() ? std::function<void()>() : std::function<void()>([self] {
+                                             if (self) self->state_->simple(QStringLiteral("trust"));
+                                         }));
+        trust->setObjectName(QStringLiteral("riichi-trust"));
+        trust->setEnabled(!state_->busy());
+        keyed_[trust->objectName()] = trust;
+        row->addWidget(trust);
+        row->addSpacing(8);
+        column->addLayout(row);
+    } else {
+        column->addWidget(top);
+    }
+    if (seatedViewer) {
+        // One tip for the view's life, moved into each build: a new one would open again on every change.
+        if (!tip_) tip_ = new GameCoachTip(QStringLiteral("riichi"), riichiText(this, QStringLiteral("tip")), services_.store, page);
+        column->addWidget(tip_);
+        tip_->show(); // moving it hid it; a dismissed tip keeps no height of its own
+    }
 
     RiichiTableParts parts;
     parts.kit = {tiles_.get(), entrances_.get()};
@@ -281,7 +456,6 @@ QWidget* RiichiOnlineView::build()
         parts.rivers[std::size_t(p)] = v.riverDetail[s];
         parts.melds[std::size_t(p)] = v.meldDetail[s];
         parts.handCounts[std::size_t(p)] = int(v.handCounts[s]);
-        if (v.result && v.result->hands[s]) parts.revealed[std::size_t(p)] = *v.result->hands[s];
         RiichiChipConfig chip;
         chip.seatInfo = state_->seatInfo(seat);
         if (p == 0 && !state_->spectator()) chip.seatInfo.label = gameText(this, QStringLiteral("you"));
@@ -328,36 +502,116 @@ QWidget* RiichiOnlineView::build()
         return new RiichiCenterPanel(config, ticker, nullptr, tiles);
     };
     const bool spectator = state_->spectator();
-    const std::vector<std::string> held = spectator ? std::vector<std::string>() : v.handWithoutDrawn();
-    const std::optional<std::string> drawn = spectator ? std::nullopt : v.drawn;
+    // The shown hand: a pending discard is taken out (a drawn tile merged in) and previewed in the own river.
+    std::vector<std::string> held = spectator ? std::vector<std::string>() : v.handWithoutDrawn();
+    std::optional<std::string> drawn = spectator ? std::nullopt : v.drawn;
+    const std::optional<int> pending = state_->pendingIndex();
+    if (!spectator && state_->pendingDiscard() && pending && *pending >= 0 && std::size_t(*pending) < v.hand.size()) {
+        const std::string t = v.hand[std::size_t(*pending)];
+        if (!drawn || std::size_t(*pending) != v.hand.size() - 1) {
+            held.erase(held.begin() + std::min<std::ptrdiff_t>(*pending, std::ptrdiff_t(held.size()) - 1));
+            if (drawn) {
+                held.push_back(*drawn);
+                held = riichiSorted(held);
+            }
+        }
+        drawn.reset();
+        const bool riichi = jsonString((*state_->pendingDiscard())["type"]).value_or(QString()) == QStringLiteral("riichi");
+        const bool sidewaysYet = std::ranges::any_of(parts.rivers[0], [](const RiichiRiverTile& tile) { return tile.sideways; });
+        parts.rivers[0].push_back(RiichiRiverTile{t, false, riichi, false, riichi && !sidewaysYet});
+    }
+    // Playable and hinted tiles during the own turn to discard.
+    std::optional<std::set<int>> playable;
+    std::set<int> hinted;
+    const int combined = int(held.size()) + (drawn ? 1 : 0);
+    const auto choiceCode = [&](int i) { return i == int(held.size()) && drawn ? *drawn + "_" : held[std::size_t(i)]; };
+    if (!spectator && v.discarding() && !state_->pendingDiscard()) {
+        playable.emplace();
+        const char* type = state_->riichiArmed() ? "riichi" : "discard";
+        for (int i = 0; i < combined; ++i) {
+            const std::string code = choiceCode(i);
+            for (const RiichiChoice& choice : v.of(type))
+                if (choice.tile() == code) playable->insert(i);
+            if (state_->prefs().hints())
+                if (const std::optional<RiichiHint> hint = v.hintFor(code); hint && (!state_->riichiArmed() || hint->riichi)) hinted.insert(i);
+        }
+    }
+    // Between hands the winners' and shown hands face up; never the viewer's own place.
+    if (v.betweenHands() && v.result) {
+        for (int p = 0; p < 4; ++p) parts.revealed[std::size_t(p)].reset();
+        for (const RiichiWin& win : v.result->wins) {
+            std::vector<std::string> shown = win.hand;
+            shown.push_back(win.winTile);
+            parts.revealed[std::size_t(state_->posOf(int(win.seat)))] = shown;
+        }
+        for (int seat = 0; seat < 4; ++seat)
+            if (v.result->hands[std::size_t(seat)]) parts.revealed[std::size_t(state_->posOf(seat))] = *v.result->hands[std::size_t(seat)];
+        if (!spectator) parts.revealed[0].reset();
+    } else {
+        for (int p = 0; p < 4; ++p) parts.revealed[std::size_t(p)].reset();
+    }
     std::set<std::string> doraTiles;
     for (const std::string& indicator : v.dora) doraTiles.insert(riichiKey5(riichiDoraOf(indicator)));
-    const std::optional<int> pending = state_->pendingIndex();
-    const std::optional<int> selected = state_->selected();
+    const std::optional<int> selected = state_->pressed() ? state_->pressed() : state_->selected();
     const int deal = state_->deal();
     Clock* clock = services_.clock;
-    parts.buildHand = [this, clock, tiles, held, drawn, doraTiles, pending, selected, deal](double w) -> QWidget* {
-        RiichiHandConfig config;
-        for (std::size_t index = 0; index < held.size(); ++index) {
-            if (pending && std::size_t(*pending) == index) continue;
-            config.heldTiles << qs(held[index]);
-        }
-        if (drawn && !(pending && std::size_t(*pending) == held.size())) config.drawnTile = qs(*drawn);
-        config.tileWidth = w;
-        config.deal = deal;
-        config.doraTiles = doraTiles;
-        config.selectedIndex = selected;
-        config.onTapTile = [this](int index) { tapTile(index); };
-        return new RiichiHandView(*clock, std::move(config), nullptr, tiles);
-    };
+    const bool playing = v.playing();
+    const QString handLabel = riichiText(this, QStringLiteral("hand_count"), {{QStringLiteral("n"), combined}});
+    if (spectator) {
+        const int hidden = int(v.handCounts[0]);
+        const std::optional<std::vector<std::string>> shown = parts.revealed[0];
+        const QString prefix = parts.keyPrefix;
+        parts.buildHand = [hidden, shown, prefix, tiles, this](double w) -> QWidget* {
+            auto* hand = new RiichiOpponentHand(hidden, {}, 0.82 * w, shown, prefix, nullptr, {tiles, entrances_.get()});
+            hand->setObjectName(QStringLiteral("riichi-spectator-hand"));
+            return hand;
+        };
+    } else {
+        parts.buildHand = [this, clock, tiles, held, drawn, doraTiles, selected, deal, playable, hinted, playing, handLabel](double w) -> QWidget* {
+            RiichiHandConfig config;
+            for (const std::string& tile : held) config.heldTiles << qs(tile);
+            if (drawn) config.drawnTile = qs(*drawn);
+            config.tileWidth = w;
+            config.deal = deal;
+            config.doraTiles = doraTiles;
+            config.selectedIndex = selected;
+            config.playable = playable;
+            config.hinted = hinted;
+            config.handLabel = handLabel;
+            const QPointer<RiichiOnlineView> self(this);
+            if (playing) {
+                config.onTapTile = [self](int index) {
+                    if (self) self->tapTile(index);
+                };
+                config.onPressTile = [self](int index) {
+                    if (self) self->state_->pressTile(index);
+                };
+                config.onLongPressTile = [self](int index) {
+                    if (self) self->state_->longPressTile(index);
+                };
+            }
+            config.onRelease = [self] {
+                if (self) self->state_->release();
+            };
+            return new RiichiHandView(*clock, std::move(config), nullptr, tiles);
+        };
+    }
     parts.actions = actions(g.actions.rect.width() - 8);
+    parts.prompt = hintPanel(held, drawn);
+    if (!parts.prompt) parts.prompt = callPrompt();
     if (const std::optional<QString>& toast = state_->toast()) {
-        parts.toast = feltLine(*toast, QStringLiteral("riichi-toast"));
+        auto* box = new RiichiPill(0xE6151A22, 16, QColor(0, 0, 0, 0));
+        box->setObjectName(QStringLiteral("riichi-toast"));
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(16, 10, 16, 10);
+        QLabel* text = feltText(*toast, 14, QFont::Bold, 0xFFFFFFFF);
+        text->setAlignment(Qt::AlignCenter);
+        line->addWidget(text);
+        box->setAccessibleName(*toast);
+        box->adjustSize();
+        parts.toast = box;
     }
-    if (!spectator && v.trusted[std::size_t(state_->me())]) {
-        parts.banner = button(riichiText(this, QStringLiteral("untrust")), QStringLiteral("riichi-untrust"),
-                              [this] { state_->simple(QStringLiteral("untrust")); }, true);
-    }
+    parts.banner = banner();
     parts.fx = new RiichiFxLayer(state_->fx());
     table_ = new RiichiTableLayout(std::move(parts), gameTokens(this).isDark(), page);
     column->addWidget(table_, 1);

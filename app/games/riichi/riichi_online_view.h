@@ -9,6 +9,11 @@
 
 #include <QPointer>
 
+namespace kavo {
+class GameCoachTip;
+class GameRulesSheets;
+}
+
 #include <map>
 #include <vector>
 
@@ -21,7 +26,8 @@ class RiichiEntrances;
 struct RiichiOnlineServices {
     GameFeedback* feedback = nullptr;
     Clock* clock = nullptr;
-    RiichiPrefs::StoreOpener store; // the table's preferences; empty: the defaults
+    RiichiPrefs::StoreOpener store; // the table's preferences and the coaching tip; empty: the defaults
+    const GameRulesSheets* rules = nullptr; // looked up when opened: the sheet may come later
 };
 
 class RiichiOnlineView final : public GameOnlineView {
@@ -55,6 +61,11 @@ private:
     [[nodiscard]] QString roundName() const;
     void tapTile(int index);
     void showResult();
+    void openRules();
+    void openSettings();
+    [[nodiscard]] QWidget* hintPanel(const std::vector<std::string>& held, const std::optional<std::string>& drawn);
+    [[nodiscard]] QWidget* callPrompt();
+    [[nodiscard]] QWidget* banner();
     QCoro::Task<void> runResult();
 
     RiichiOnlineServices services_;
@@ -66,6 +77,7 @@ private:
     RiichiTableLayout* table_ = nullptr;
     QString status_;
     std::map<QString, QPointer<QWidget>> keyed_;
+    QPointer<GameCoachTip> tip_;
     LifeGuard life_;
 };
 
