@@ -84,7 +84,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     doudizhu::registerDoudizhuGame(*games_, preferences);
     paodekuai::registerPaodekuaiGame(*games_, preferences);
     guandan::registerGuandanGame(*games_, preferences);
-    riichi::registerRiichiOnlineView(games_->onlineViews, riichi::RiichiOnlineServices{&games_->feedback, &games_->clock, preferences});
+    riichi::registerRiichiOnlineView(games_->onlineViews, riichi::RiichiOnlineServices{&games_->feedback, &games_->clock, preferences, &games_->rulesSheets});
     jigsaw::JigsawRootServices jigsawServices;
     jigsawServices.store = preferences;
     jigsawServices.folders = kernel.state.folders();

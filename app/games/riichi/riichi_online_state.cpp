@@ -79,6 +79,10 @@ RiichiOnlineViewState::~RiichiOnlineViewState()
     toastTimer_.stop();
     autoTimer_.stop();
     later_.clear();
+    // An open result sheet listens to the ticker: it lets go of it when the live value goes, before the
+    // ticker does.
+    delete live_;
+    live_ = nullptr;
 }
 
 std::optional<RiichiView> RiichiOnlineViewState::parsed(const GameOnlineContract& contract)

@@ -146,6 +146,12 @@ QWidget* rsFace(const GameSeatInfo& info, int size, QWidget* parent)
     return slot;
 }
 
+// A fixed-size piece takes its fixed size, any other its size hint.
+QSize rsNatural(const QWidget* item)
+{
+    return item->minimumSize() == item->maximumSize() ? item->minimumSize() : item->sizeHint();
+}
+
 // A row of widgets that wraps onto more lines when the width runs out, each line aligned at the bottom.
 class RsFlow final : public QWidget {
 public:
@@ -161,7 +167,7 @@ public:
     [[nodiscard]] QSize sizeHint() const override
     {
         int w = 0;
-        for (QWidget* item : items_) w += item->sizeHint().width() + int(across_);
+        for (QWidget* item : items_) w += rsNatural(item).width() + int(across_);
         return QSize(std::max(0, w - int(across_)), place(std::max(w, 1), false));
     }
     [[nodiscard]] QSize minimumSizeHint() const override { return QSize(0, place(std::max(width(), 1), false)); }
@@ -176,13 +182,13 @@ private:
         std::vector<QWidget*> line;
         const auto flush = [&] {
             for (QWidget* item : line) {
-                const QSize s = item->sizeHint();
+                const QSize s = rsNatural(item);
                 if (move) item->setGeometry(item->x(), int(y + lineHeight - s.height()), s.width(), s.height());
             }
             line.clear();
         };
         for (QWidget* item : items_) {
-            const QSize s = item->sizeHint();
+            const QSize s = rsNatural(item);
             if (x > 0 && x + s.width() > width) {
                 flush();
                 y += lineHeight + down_;
@@ -236,9 +242,11 @@ QString riichiSignedPt(double value)
 
 RiichiResultSheet::RiichiResultSheet(const RiichiView& view, std::optional<RiichiCountdown> countdown, int mySeat,
                                      std::function<GameSeatInfo(int)> seatInfo, RiichiResultChoice choice,
-                                     RiichiResultActions actions, RiichiTicker& ticker, RiichiTilePainter* tiles, QWidget* parent)
+                                     RiichiResultActions actions, RiichiTicker& ticker, RiichiTilePainter* tiles, QWidget* parent,
+                                     double screenWidth)
     : QWidget(parent), v_(view), countdown_(countdown), mySeat_(mySeat), seatInfo_(std::move(seatInfo)), choice_(choice),
-      actions_(std::move(actions)), ticker_(ticker), tiles_(tiles)
+      actions_(std::move(actions)), ticker_(ticker), tiles_(tiles),
+      screenWidth_(screenWidth > 0 ? screenWidth : (parent && parent->window() ? parent->window()->width() : 420))
 {
     setObjectName(QStringLiteral("riichi-result-sheet"));
     auto* outer = new QVBoxLayout(this);
@@ -379,7 +387,7 @@ QWidget* RiichiResultSheet::round()
 
 QWidget* RiichiResultSheet::winBody(const RiichiWin& win, bool first)
 {
-    const double screen = window() ? window()->width() : 420;
+    const double screen = screenWidth_;
     const double x = std::min((screen - 70) / 15.5, 30.0);
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
@@ -507,7 +515,7 @@ QWidget* RiichiResultSheet::winBody(const RiichiWin& win, bool first)
 QWidget* RiichiResultSheet::drawBody()
 {
     const RiichiRoundResult& r = *v_.result;
-    const double screen = window() ? window()->width() : 420;
+    const double screen = screenWidth_;
     const double a = std::min((screen - 70) / 14.5, 24.0);
     auto* list = new QWidget(this);
     auto* column = new QVBoxLayout(list);
@@ -763,8 +771,8 @@ namespace {
 class RiichiResultOverlay final : public GameSheet {
 public:
     RiichiResultOverlay(RiichiLive* live, int mySeat, std::function<void()> onExit, std::function<void()> onNext,
-                        std::function<void()> onRematch, std::function<GameSeatInfo(int)> seatInfo, RiichiTicker& ticker)
-        : GameSheet(QStringLiteral("riichi-result"), Place::bottom, 0.9), live_(live), mySeat_(mySeat), onExit_(std::move(onExit)),
+                        std::function<void()> onRematch, std::function<GameSeatInfo(int)> seatInfo, RiichiTicker& ticker, double screenWidth)
+        : GameSheet(QStringLiteral("riichi-result"), Place::bottom, 0.9), screenWidth_(screenWidth), live_(live), mySeat_(mySeat), onExit_(std::move(onExit)),
           onNext_(std::move(onNext)), onRematch_(std::move(onRematch)), seatInfo_(std::move(seatInfo)), ticker_(ticker)
     {
         card->setMaximumWidth(600);
@@ -804,11 +812,13 @@ private:
                                         self->choice_.showLastHand = !self->choice_.showLastHand;
                                         self->rebuild();
                                     }};
-        sheet_ = new RiichiResultSheet(live_->view(), live_->countdown(), mySeat_, seatInfo_, choice_, std::move(actions), ticker_, &tiles_, card);
+        sheet_ = new RiichiResultSheet(live_->view(), live_->countdown(), mySeat_, seatInfo_, choice_, std::move(actions), ticker_, &tiles_, card,
+                                       isVisible() && width() > 0 ? width() : screenWidth_);
         column->addWidget(sheet_);
         layoutPanel();
     }
 
+    double screenWidth_;
     QPointer<RiichiLive> live_;
     int mySeat_;
     std::function<void()> onExit_;
@@ -827,7 +837,9 @@ QCoro::Task<void> showRiichiResult(QWidget* context, RiichiLive* live, int mySea
                                    std::function<void()> onNext, std::function<void()> onRematch,
                                    std::function<GameSeatInfo(int)> seatInfo, RiichiTicker& ticker)
 {
-    auto* overlay = new RiichiResultOverlay(live, mySeat, std::move(onExit), std::move(onNext), std::move(onRematch), std::move(seatInfo), ticker);
+    const QWidget* screen = context->window();
+    auto* overlay = new RiichiResultOverlay(live, mySeat, std::move(onExit), std::move(onNext), std::move(onRematch), std::move(seatInfo), ticker,
+                                            screen ? screen->width() : 420);
     auto task = VeradOverlayHost::of(context)->open(overlay);
     (void)co_await std::move(task);
 }

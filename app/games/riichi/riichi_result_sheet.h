@@ -48,8 +48,9 @@ class RiichiResultSheet final : public QWidget {
 public:
     RiichiResultSheet(const RiichiView& view, std::optional<RiichiCountdown> countdown, int mySeat,
                       std::function<GameSeatInfo(int)> seatInfo, RiichiResultChoice choice, RiichiResultActions actions,
-                      RiichiTicker& ticker, RiichiTilePainter* tiles, QWidget* parent);
+                      RiichiTicker& ticker, RiichiTilePainter* tiles, QWidget* parent, double screenWidth = 0);
 
+    // screenWidth: the width of the screen the sheet is laid over (0: the parent's window).
     // The win shown, held to the wins there are; none for a draw or the standings.
     [[nodiscard]] std::optional<int> shownWin() const { return shownWin_; }
     [[nodiscard]] bool showsStandings() const { return standings_; }
@@ -77,6 +78,7 @@ private:
     RiichiResultActions actions_;
     RiichiTicker& ticker_;
     RiichiTilePainter* tiles_;
+    double screenWidth_; // what the tile widths follow
     std::optional<int> shownWin_;
     bool standings_ = false;
     QString title_;
