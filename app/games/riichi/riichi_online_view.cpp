@@ -24,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -449,7 +450,7 @@ QWidget* RiichiOnlineView::build()
     parts.kit = {tiles_.get(), entrances_.get()};
     parts.keyPrefix = QString::number(v.match) + u'.' + QString::number(v.round.index);
     const bool wide = std::min(width(), height()) >= 600;
-    const RiichiTableGeometry g = RiichiTableGeometry::of(QSizeF(std::max(width(), 320), std::max(height() - 56, 400)));
+    const RiichiTableGeometry g = tableGeometry();
     for (int p = 0; p < 4; ++p) {
         const int seat = state_->seatAt(p);
         const auto s = std::size_t(seat);
@@ -596,7 +597,8 @@ QWidget* RiichiOnlineView::build()
             return new RiichiHandView(*clock, std::move(config), nullptr, tiles);
         };
     }
-    parts.actions = actions(g.actions.rect.width() - 8);
+    actionRoom_ = g.actions.rect.width() - 8;
+    parts.actions = actions(actionRoom_);
     parts.prompt = hintPanel(held, drawn);
     if (!parts.prompt) parts.prompt = callPrompt();
     if (const std::optional<QString>& toast = state_->toast()) {
@@ -798,6 +800,18 @@ QWidget* RiichiOnlineView::waitsChip(const std::vector<RiichiWait>& waits, bool 
 }
 
 void RiichiOnlineView::tapTile(int index) { state_->tapTile(index); }
+
+void RiichiOnlineView::resizeEvent(QResizeEvent* event)
+{
+    GameOnlineView::resizeEvent(event);
+    // The action row is laid out for the room beside the own chip: a new size may give it another.
+    if (state_ && std::abs(tableGeometry().actions.rect.width() - 8 - actionRoom_) > 1) rebuild();
+}
+
+RiichiTableGeometry RiichiOnlineView::tableGeometry() const
+{
+    return RiichiTableGeometry::of(QSizeF(std::max(width(), 320), std::max(height() - 56, 400)));
+}
 
 void RiichiOnlineView::keyPressEvent(QKeyEvent* event)
 {

@@ -20,6 +20,7 @@ class GameRulesSheets;
 namespace kavo::riichi {
 
 class RiichiTableLayout;
+struct RiichiTableGeometry;
 class RiichiTilePainter;
 class RiichiEntrances;
 
@@ -47,9 +48,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    // The table's arrangement for the view's size (the top bar taken off).
+    [[nodiscard]] RiichiTableGeometry tableGeometry() const;
     [[nodiscard]] QWidget* build();
     [[nodiscard]] QWidget* unavailablePage();
     [[nodiscard]] QWidget* actions(double room);
@@ -78,6 +82,7 @@ private:
     QString status_;
     std::map<QString, QPointer<QWidget>> keyed_;
     QPointer<GameCoachTip> tip_;
+    double actionRoom_ = 0; // the width the action row was laid out for
     LifeGuard life_;
 };
 

@@ -197,7 +197,9 @@ TEST_F(RiichiActions, ANarrowCallWindowKeepsItsRowOffTheOwnChipAndInsideTheTable
     const Json chi1{{"type", "chi"}, {"meld", "p4-56"}}, chi2{{"type", "chi"}, {"meld", "p4-23"}};
     const Json pon{{"type", "pon"}, {"meld", "p444+"}};
     for (const QSize size : {QSize(360, 640), QSize(420, 760), QSize(1024, 700)}) {
-        open(raPosition(Json::array({chi1, chi2, pon, Json{{"type", "pass"}}}), "dapai", 3));
+        Json window = raPosition(Json::array({chi1, chi2, pon, Json{{"type", "pass"}}}), "dapai", 3);
+        window["rivers"][3] = {"p4"};
+        open(window);
         view->resize(size);
         QCoreApplication::processEvents();
         riichi::RiichiTableLayout* table = view->table();
@@ -209,6 +211,10 @@ TEST_F(RiichiActions, ANarrowCallWindowKeepsItsRowOffTheOwnChipAndInsideTheTable
             const QRect at(button->mapTo(table, QPoint(0, 0)), button->size());
             EXPECT_FALSE(at.intersects(chip)) << key << " at " << size.width() << "x" << size.height();
             EXPECT_TRUE(table->rect().contains(at)) << key << " at " << size.width() << "x" << size.height();
+            // Nor under the prompt of the call above it.
+            QWidget* prompt = table->findChild<QWidget*>(QStringLiteral("riichi-call-prompt"));
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_FALSE(at.intersects(prompt->geometry())) << key << " at " << size.width() << "x" << size.height();
         }
     }
 }
