@@ -1,5 +1,5 @@
 // The online riichi screen on positions of the game server's referee from seeded deals: the own turn,
-// confirm mode, auto-play, a spectator, a call window, waiting for the answers, a pending discard,
+// confirm mode, auto-play, a spectator, a call window and its chi options, waiting for the answers, a pending discard,
 // reconnecting and the unavailable page, each at a narrow and a wide size; the settings sheet; and the
 // result sheet of a tsumo, a double ron, a yakuman, a draw, the final standings and a spectator's hand.
 #include "game_screens.h"
@@ -168,6 +168,9 @@ void addRiichiOnlineScreens()
         {"online-reconnecting", {[](Json position, int&) { return position; }, [](GameOnlineContract& contract) { contract.live = false; }}},
         {"online-unavailable", {[](Json, int&) { return Json{{"error", "unavailable"}}; }}},
         {"online-call-window", {[](Json position, int&) { return riichiCallWindow(std::move(position)); }}},
+        {"online-chi-options",
+         {[](Json position, int&) { return riichiCallWindow(std::move(position)); }, {},
+          [](riichi::RiichiOnlineView& view, QWidget&, GameScreenFixture&) { view.state().callButton("chi"); }}},
         {"online-waiting-calls",
          {[](Json position, int&) { return riichiCallWindow(std::move(position)); },
           [](GameOnlineContract& contract) { contract.onAction = riichiSlowAnswer; },

@@ -510,9 +510,30 @@ void RiichiOnlineViewState::showToast(const QString& shown)
     });
 }
 
+void RiichiOnlineViewState::callButton(const std::string& kind)
+{
+    const std::vector<RiichiChoice> offered = view_.of(kind);
+    if (offered.empty()) return;
+    if (offered.size() == 1) {
+        send(offered.front());
+        return;
+    }
+    cue(GameCue::select, 0.6);
+    if (picker_ == kind) picker_.reset();
+    else picker_ = kind;
+    emit changed();
+}
+
+void RiichiOnlineViewState::closePicker()
+{
+    picker_.reset();
+    emit changed();
+}
+
 void RiichiOnlineViewState::send(const RiichiChoice& choice)
 {
     if (gate_.busy()) return;
+    picker_.reset();
     const std::string type = choice.type();
     const bool answer = type == "chi" || type == "pon" || type == "kan" || type == "ron" || type == "pass";
     const bool window = view_.has("pass");

@@ -125,6 +125,9 @@ public:
     void resultClosed() { resultOpen_ = false; }
     // The "Result" button: the sheet of the hand or match again.
     void reopenResult() { openResult(); }
+    // Chi, pon or kan pressed: its only choice is sent; with several the list of them opens (or closes).
+    void callButton(const std::string& kind);
+    void closePicker();
     // Sends a choice of the position unchanged; a refusal shows its toast.
     void send(const RiichiChoice& choice);
     // Discards the hand tile at the index (with riichi when `riichi`); `automatic` for the forced discard.

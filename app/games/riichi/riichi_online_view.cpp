@@ -80,6 +80,29 @@ private:
     QRgb ink_;
 };
 
+// A call option's card: light, rounded, pressed as a whole and reached by Tab.
+class RiichiOptionCard final : public VeradPaintedButton {
+public:
+    explicit RiichiOptionCard(std::function<void()> onPressed)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setEnabled(bool(onPressed));
+        if (onPressed) QObject::connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+    }
+    [[nodiscard]] QSize sizeHint() const override { return layout() ? layout()->sizeHint() + QSize(6, 0) : QSize(60, 44); }
+
+protected:
+    void paintButton(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        const QRectF box = QRectF(rect()).adjusted(3, 0, -3, 0);
+        shape.addRoundedRect(box, 12, 12);
+        painter.fillPath(shape, QColor::fromRgba(isEnabled() ? 0xF0FFFFFF : 0x90FFFFFF));
+        paintFocusRing(painter, shape);
+    }
+};
+
 constexpr QRgb kRiichiActGold = 0xFFFFC23D;
 constexpr QRgb kRiichiActPlain = 0xF2FFFFFF;
 constexpr QRgb kRiichiActInk = 0xFF1F2433;
@@ -677,17 +700,25 @@ QWidget* RiichiOnlineView::actions(double room)
         // The banner offers "Take over".
     } else if (v.has("pass") && !state_->answered()) {
         clock = true;
-        for (const char* type : {"ron", "pon", "kan", "chi"}) {
-            for (const RiichiChoice& choice : v.of(type)) {
-                QString label = textOf(type);
-                if (v.of(type).size() > 1 && choice.meld()) label += u' ' + qs(*choice.meld()).remove(QRegularExpression(QStringLiteral("[^0-9]")));
-                const QString key = QStringLiteral("riichi-act-") + QString::fromLatin1(type) +
-                                    (v.of(type).size() > 1 ? QStringLiteral("-") + qs(choice.meld().value_or("")) : QString());
-                items.push_back(button(label, key, [this, choice] { state_->send(choice); }, std::string(type) == "ron"));
+        if (const std::optional<std::string>& picker = state_->picker()) {
+            // The open list: one option per choice of the kind, then Cancel (enabled while busy too).
+            for (const RiichiChoice& choice : v.of(*picker)) items.push_back(option(choice));
+            auto* cancel = new RiichiActionButton(textOf("cancel"), [this] { state_->closePicker(); }, kRiichiActPlain, kRiichiActInk);
+            cancel->setObjectName(QStringLiteral("riichi-chooser-cancel"));
+            keyed_[cancel->objectName()] = cancel;
+            items.push_back(cancel);
+        } else {
+            for (const char* type : {"chi", "pon", "kan"}) {
+                if (!v.has(type)) continue;
+                items.push_back(button(textOf(type), QStringLiteral("riichi-act-") + QString::fromLatin1(type),
+                                       [this, kind = std::string(type)] { state_->callButton(kind); }, false));
             }
+            if (v.has("ron")) {
+                items.push_back(button(textOf("ron"), QStringLiteral("riichi-act-ron"), [this, ron = v.of("ron").front()] { state_->send(ron); }, true));
+            }
+            const std::vector<RiichiChoice> passes = v.of("pass");
+            items.push_back(button(textOf("pass"), QStringLiteral("riichi-act-pass"), [this, pass = passes.front()] { state_->send(pass); }, false));
         }
-        const std::vector<RiichiChoice> passes = v.of("pass");
-        items.push_back(button(textOf("pass"), QStringLiteral("riichi-act-pass"), [this, pass = passes.front()] { state_->send(pass); }, false));
     } else if (v.has("discard") && !state_->pendingDiscard()) {
         if (v.forcedTsumogiri()) {
             status_ = textOf("riichi_auto");
@@ -757,6 +788,40 @@ QWidget* RiichiOnlineView::actionRows(const std::vector<QWidget*>& items, double
     area->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     area->adjustSize();
     return area;
+}
+
+// One call option: its tiles on a light card, the claimed tile (a red five as its five) in gold.
+QWidget* RiichiOnlineView::option(const RiichiChoice& choice)
+{
+    const RiichiView& v = state_->view();
+    const std::string meld = choice.meld().value_or("");
+    QStringList tiles;
+    for (const std::string& tile : riichiMeldTiles(meld)) tiles << qs(tile);
+    std::set<int> glow;
+    if (const std::optional<std::string> called = v.calledTile()) {
+        int at = 0;
+        for (int i = 0; i < tiles.size(); ++i)
+            if (riichiKey5(tiles[i].toStdString()) == riichiKey5(*called)) {
+                at = i;
+                break;
+            }
+        glow.insert(at);
+    }
+    const double w = std::min(width(), height()) >= 600 ? 30 : 22;
+    auto* card = new RiichiOptionCard(state_->busy() ? std::function<void()>() : std::function<void()>([this, choice] { state_->send(choice); }));
+    card->setObjectName(QStringLiteral("riichi-option-") + qs(meld));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(6, 6, 6, 5);
+    auto* shown = new RiichiTileRow(tiles, w, 1, {}, glow, card, tiles_.get());
+    const QSizeF natural = RiichiTileRow::sizeOf(tiles, w, 1, {});
+    shown->setFixedSize(int(std::ceil(natural.width())), int(std::ceil(natural.height())));
+    shown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(shown);
+    QStringList names;
+    for (const QString& tile : tiles) names << riichiTileName(this, tile);
+    card->setAccessibleName(riichiText(this, QString::fromStdString(choice.type())) + QStringLiteral(": ") + names.join(QStringLiteral(", ")));
+    keyed_[card->objectName()] = card;
+    return card;
 }
 
 QWidget* RiichiOnlineView::furitenTag()

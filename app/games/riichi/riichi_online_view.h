@@ -60,6 +60,7 @@ private:
     [[nodiscard]] QWidget* actionRows(const std::vector<QWidget*>& items, double room);
     [[nodiscard]] QWidget* waitsChip(const std::vector<RiichiWait>& waits, bool furiten);
     [[nodiscard]] QWidget* furitenTag();
+    [[nodiscard]] QWidget* option(const RiichiChoice& choice);
     [[nodiscard]] QWidget* chip(int position);
     [[nodiscard]] QWidget* button(const QString& label, const QString& key, std::function<void()> onPressed, bool primary);
     [[nodiscard]] QString roundName() const;

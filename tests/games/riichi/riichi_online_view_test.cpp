@@ -114,18 +114,43 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
     ASSERT_EQ(f.actions.size(), 1u);
     EXPECT_EQ(f.actions[0], riichiChoice);
 
-    // Two chi options are listed by their tiles; once answered, the area says it waits for the others.
+    // Two chi choices: "Chi" opens their options, named by their tiles, and Cancel closes them; a chosen
+    // option is sent and the area waits for the others.
     const Json chi1{{"type", "chi"}, {"meld", "p4-56"}}, chi2{{"type", "chi"}, {"meld", "p4-23"}};
+    f.actions.clear();
     f.answers.push_back(OnlineContractFixture::Answer::accept);
-    open(raPosition(Json::array({chi1, chi2, Json{{"type", "pass"}}}), "dapai", 3));
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-chi-p4-56")), nullptr);
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-chi-p4-56"))->accessibleName(), QStringLiteral("Chi 456"));
-    f.hold();
-    qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-act-chi-p4-23")))->click();
+    Json window = raPosition(Json::array({chi1, chi2, Json{{"type", "pass"}}}), "dapai", 3);
+    window["rivers"][3] = {"p4"};
+    open(window);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-chi")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
+    f.driver.settle(std::chrono::milliseconds(200));
+    f.clearCues();
+    press(Qt::Key_C);
+    EXPECT_TRUE(f.actions.empty());
+    EXPECT_EQ(f.cues(), (std::vector<std::pair<GameCue, double>>{{GameCue::select, 0.6}}));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
+    EXPECT_TRUE(view->keyed(QStringLiteral("riichi-option-p4-56"))->accessibleName().startsWith(QStringLiteral("Chi: ")));
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-chooser-cancel")))->click();
     QCoreApplication::processEvents();
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    press(Qt::Key_C);
+    f.hold();
+    qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-option-p4-23")))->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], chi2);
     EXPECT_EQ(view->status(), QStringLiteral("Waiting for the others to answer…"));
     f.release();
     QCoreApplication::processEvents();
+    // A single chi goes at once.
+    f.actions.clear();
+    open(raPosition(Json::array({chi1, Json{{"type", "pass"}}}), "dapai", 3));
+    press(Qt::Key_C);
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], chi1);
 
     // The forced discard after riichi says it goes by itself.
     Json locked = raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}}));
@@ -202,19 +227,24 @@ TEST_F(RiichiActions, ANarrowCallWindowKeepsItsRowOffTheOwnChipAndInsideTheTable
         open(window);
         view->resize(size);
         QCoreApplication::processEvents();
-        riichi::RiichiTableLayout* table = view->table();
-        ASSERT_NE(table, nullptr);
-        const QRect chip = table->chipBox(0)->geometry();
-        for (const char* key : {"riichi-act-chi-p4-56", "riichi-act-chi-p4-23", "riichi-act-pon", "riichi-act-pass"}) {
-            QWidget* button = view->keyed(QString::fromLatin1(key));
-            ASSERT_NE(button, nullptr) << key;
-            const QRect at(button->mapTo(table, QPoint(0, 0)), button->size());
-            EXPECT_FALSE(at.intersects(chip)) << key << " at " << size.width() << "x" << size.height();
-            EXPECT_TRUE(table->rect().contains(at)) << key << " at " << size.width() << "x" << size.height();
-            // Nor under the prompt of the call above it.
+        // The buttons of the window, then its chi options with Cancel.
+        for (const auto& keys : {std::vector<const char*>{"riichi-act-chi", "riichi-act-pon", "riichi-act-pass"},
+                                 std::vector<const char*>{"riichi-option-p4-56", "riichi-option-p4-23", "riichi-chooser-cancel"}}) {
+            if (keys.front() == std::string("riichi-option-p4-56")) press(Qt::Key_C);
+            riichi::RiichiTableLayout* table = view->table();
+            ASSERT_NE(table, nullptr);
+            const QRect chip = table->chipBox(0)->geometry();
             QWidget* prompt = table->findChild<QWidget*>(QStringLiteral("riichi-call-prompt"));
             ASSERT_NE(prompt, nullptr);
-            EXPECT_FALSE(at.intersects(prompt->geometry())) << key << " at " << size.width() << "x" << size.height();
+            for (const char* key : keys) {
+                QWidget* button = view->keyed(QString::fromLatin1(key));
+                ASSERT_NE(button, nullptr) << key;
+                const QRect at(button->mapTo(table, QPoint(0, 0)), button->size());
+                EXPECT_FALSE(at.intersects(chip)) << key << " at " << size.width() << "x" << size.height();
+                EXPECT_TRUE(table->rect().contains(at)) << key << " at " << size.width() << "x" << size.height();
+                // Nor under the prompt of the call above it.
+                EXPECT_FALSE(at.intersects(prompt->geometry())) << key << " at " << size.width() << "x" << size.height();
+            }
         }
     }
 }
