@@ -128,6 +128,13 @@ public:
     // Chi, pon or kan pressed: its only choice is sent; with several the list of them opens (or closes).
     void callButton(const std::string& kind);
     void closePicker();
+    // The own turn's "Skip": tsumo, kan and nine terminals go until the next turn to discard.
+    void skipDeclarations()
+    {
+        skipDeclare_ = true;
+        emit changed();
+    }
+    [[nodiscard]] bool skippedDeclarations() const { return skipDeclare_; }
     // Sends a choice of the position unchanged; a refusal shows its toast.
     void send(const RiichiChoice& choice);
     // Discards the hand tile at the index (with riichi when `riichi`); `automatic` for the forced discard.

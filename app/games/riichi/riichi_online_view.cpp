@@ -669,6 +669,7 @@ QWidget* RiichiOnlineView::actions(double room)
         }, true));
     };
     bool clock = false;
+    bool statusPlaced = false;
     if (!state_->contract().live) {
         status_ = gameText(this, QStringLiteral("reconnecting"));
     } else if (!seated) {
@@ -720,15 +721,45 @@ QWidget* RiichiOnlineView::actions(double room)
             items.push_back(button(textOf("pass"), QStringLiteral("riichi-act-pass"), [this, pass = passes.front()] { state_->send(pass); }, false));
         }
     } else if (v.has("discard") && !state_->pendingDiscard()) {
-        if (v.forcedTsumogiri()) {
+        if (state_->riichiArmed()) {
+            // Riichi mode: pick the tile, or cancel (enabled while busy too).
+            clock = true;
+            status_ = textOf("riichi_pick");
+            items.push_back(feltLine(status_, QStringLiteral("riichi-pick-prompt")));
+            statusPlaced = true;
+            auto* cancel = new RiichiActionButton(textOf("cancel"), [this] { state_->armRiichi(false); }, kRiichiActPlain, kRiichiActInk);
+            cancel->setObjectName(QStringLiteral("riichi-cancel"));
+            keyed_[cancel->objectName()] = cancel;
+            items.push_back(cancel);
+        } else if (state_->picker() == std::optional<std::string>("kan")) {
+            clock = true;
+            for (const RiichiChoice& choice : v.of("kan")) items.push_back(option(choice));
+            auto* cancel = new RiichiActionButton(textOf("cancel"), [this] { state_->closePicker(); }, kRiichiActPlain, kRiichiActInk);
+            cancel->setObjectName(QStringLiteral("riichi-chooser-cancel"));
+            keyed_[cancel->objectName()] = cancel;
+            items.push_back(cancel);
+        } else if (v.forcedTsumogiri()) {
             status_ = textOf("riichi_auto");
         } else {
             clock = true;
-            for (const char* type : {"tsumo", "kan", "abort"}) {
-                for (const RiichiChoice& choice : v.of(type)) {
-                    items.push_back(button(textOf(type), QStringLiteral("riichi-act-") + QString::fromLatin1(type),
-                                           [this, choice] { state_->send(choice); }, std::string(type) == "tsumo"));
-                }
+            const bool declarations = !state_->skippedDeclarations() && (v.has("tsumo") || v.has("kan") || v.has("abort"));
+            if (v.has("riichi")) {
+                items.push_back(button(textOf("riichi"), QStringLiteral("riichi-act-riichi"), [this] { state_->armRiichi(true); }, true));
+            }
+            if (declarations && v.has("kan")) {
+                items.push_back(button(textOf("kan"), QStringLiteral("riichi-act-kan"), [this] { state_->callButton("kan"); }, false));
+            }
+            if (declarations && v.has("abort")) {
+                items.push_back(button(textOf("abort"), QStringLiteral("riichi-act-abort"), [this, abort = v.of("abort").front()] { state_->send(abort); }, false));
+            }
+            if (declarations && v.has("tsumo")) {
+                items.push_back(button(textOf("tsumo"), QStringLiteral("riichi-act-tsumo"), [this, tsumo = v.of("tsumo").front()] { state_->send(tsumo); }, true));
+            }
+            if (declarations) {
+                auto* skip = new RiichiActionButton(textOf("pass"), [this] { state_->skipDeclarations(); }, kRiichiActPlain, kRiichiActInk);
+                skip->setObjectName(QStringLiteral("riichi-act-pass"));
+                keyed_[skip->objectName()] = skip;
+                items.push_back(skip);
             }
             if (!state_->prefs().tapOnce()) {
                 const std::optional<int> selected = state_->selected();
@@ -736,13 +767,7 @@ QWidget* RiichiOnlineView::actions(double room)
                                        selected ? std::function<void()>([this, at = *selected] { state_->tapTile(at); }) : std::function<void()>(),
                                        true));
             }
-            if (v.has("riichi")) {
-                items.push_back(button(textOf("riichi"), QStringLiteral("riichi-act-riichi"), [this] {
-                    state_->armRiichi(!state_->riichiArmed());
-                }, state_->riichiArmed()));
-            }
-            if (state_->riichiArmed()) status_ = textOf("riichi_pick");
-            else if (items.empty()) status_ = textOf("your_turn_tap");
+            if (items.empty()) status_ = textOf("your_turn_tap");
         }
     } else {
         // Waiting: for the others' answers, for the seat on turn, or on the own waits.
@@ -757,7 +782,7 @@ QWidget* RiichiOnlineView::actions(double room)
     if (const std::optional<RiichiCountdown> mine = state_->countdownFor(state_->me()); clock && mine && seated)
         items.insert(items.begin(), new RiichiSecondsPill(*mine, state_->ticker()));
     const bool chipShown = !items.empty() && items.back()->objectName() == QStringLiteral("riichi-waits");
-    if (!status_.isEmpty() && !chipShown && (seated || !state_->contract().live)) items.push_back(feltLine(status_, QStringLiteral("riichi-status")));
+    if (!status_.isEmpty() && !chipShown && !statusPlaced && (seated || !state_->contract().live)) items.push_back(feltLine(status_, QStringLiteral("riichi-status")));
     return actionRows(items, room);
 }
 

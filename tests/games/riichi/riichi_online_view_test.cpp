@@ -197,6 +197,30 @@ TEST_F(RiichiActions, ConfirmModeSelectsOnTheFirstTapAndDiscardsOnTheSecondOrWit
     EXPECT_TRUE(f.actions.empty());
 }
 
+TEST_F(RiichiActions, OwnTurnDeclarationsGoWithSkipAndRiichiModeOffersCancel)
+{
+    const Json drawn{{"type", "discard"}, {"tile", "z1_"}};
+    const Json riichiChoice{{"type", "riichi"}, {"tile", "z1_"}};
+    open(raPosition(Json::array({drawn, riichiChoice, Json{{"type", "tsumo"}}})));
+    for (const char* key : {"riichi-act-riichi", "riichi-act-tsumo", "riichi-act-pass"})
+        EXPECT_NE(view->keyed(QString::fromLatin1(key)), nullptr) << key;
+    press(Qt::Key_S);
+    EXPECT_TRUE(f.actions.empty());
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-tsumo")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-riichi")), nullptr);
+    // Riichi mode: the prompt and Cancel, which leaves it.
+    press(Qt::Key_R);
+    EXPECT_EQ(view->status(), QStringLiteral("Pick the tile to discard for riichi"));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-cancel")), nullptr);
+    qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-cancel")))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->state().riichiArmed());
+    // One-tap discards with nothing to declare: the turn's status.
+    open(raPosition(Json::array({drawn})));
+    EXPECT_EQ(view->status(), QStringLiteral("Your turn: tap a tile to discard"));
+}
+
 TEST_F(RiichiActions, AnUnreadablePositionShowsTheUnavailablePageWithItsBackButton)
 {
     Json bad = raPosition(Json::array());
