@@ -79,6 +79,10 @@ RiichiOnlineViewState::~RiichiOnlineViewState()
     toastTimer_.stop();
     autoTimer_.stop();
     later_.clear();
+    // An open result sheet listens to the ticker: it lets go of it when the live value goes, before the
+    // ticker does.
+    delete live_;
+    live_ = nullptr;
 }
 
 std::optional<RiichiView> RiichiOnlineViewState::parsed(const GameOnlineContract& contract)
@@ -282,6 +286,7 @@ void RiichiOnlineViewState::later(std::int64_t millis, std::function<void()> ste
 void RiichiOnlineViewState::resetHand()
 {
     selected_.reset();
+    pressed_.reset();
     picker_.reset();
     pendingDiscard_.reset();
     pendingIndex_.reset();
@@ -299,6 +304,30 @@ void RiichiOnlineViewState::tapTile(int index)
     }
     selected_ = index;
     cue(GameCue::select, 0.6);
+    emit changed();
+}
+
+void RiichiOnlineViewState::pressTile(int index)
+{
+    if (spectator() || !view_.has("discard") || pendingDiscard_) return;
+    pressed_ = index;
+    emit changed();
+}
+
+void RiichiOnlineViewState::longPressTile(int index)
+{
+    if (spectator() || !view_.has("discard") || pendingDiscard_) return;
+    // The tile stays selected with its hint once the finger lifts.
+    pressed_.reset();
+    selected_ = index;
+    cue(GameCue::select, 0.6);
+    emit changed();
+}
+
+void RiichiOnlineViewState::release()
+{
+    if (!pressed_) return;
+    pressed_.reset();
     emit changed();
 }
 
@@ -481,9 +510,30 @@ void RiichiOnlineViewState::showToast(const QString& shown)
     });
 }
 
+void RiichiOnlineViewState::callButton(const std::string& kind)
+{
+    const std::vector<RiichiChoice> offered = view_.of(kind);
+    if (offered.empty()) return;
+    if (offered.size() == 1) {
+        send(offered.front());
+        return;
+    }
+    cue(GameCue::select, 0.6);
+    if (picker_ == kind) picker_.reset();
+    else picker_ = kind;
+    emit changed();
+}
+
+void RiichiOnlineViewState::closePicker()
+{
+    picker_.reset();
+    emit changed();
+}
+
 void RiichiOnlineViewState::send(const RiichiChoice& choice)
 {
     if (gate_.busy()) return;
+    picker_.reset();
     const std::string type = choice.type();
     const bool answer = type == "chi" || type == "pon" || type == "kan" || type == "ron" || type == "pass";
     const bool window = view_.has("pass");

@@ -45,9 +45,12 @@ public:
         countdown_ = countdown;
         emit changed();
     }
+    // The open sheet closes itself (a new hand or match began).
+    void close() { emit closeRequested(); }
 
 signals:
     void changed();
+    void closeRequested();
 
 private:
     RiichiView view_;
@@ -120,6 +123,18 @@ public:
 
     // The sheet went, whatever closed it.
     void resultClosed() { resultOpen_ = false; }
+    // The "Result" button: the sheet of the hand or match again.
+    void reopenResult() { openResult(); }
+    // Chi, pon or kan pressed: its only choice is sent; with several the list of them opens (or closes).
+    void callButton(const std::string& kind);
+    void closePicker();
+    // The own turn's "Skip": tsumo, kan and nine terminals go until the next turn to discard.
+    void skipDeclarations()
+    {
+        skipDeclare_ = true;
+        emit changed();
+    }
+    [[nodiscard]] bool skippedDeclarations() const { return skipDeclare_; }
     // Sends a choice of the position unchanged; a refusal shows its toast.
     void send(const RiichiChoice& choice);
     // Discards the hand tile at the index (with riichi when `riichi`); `automatic` for the forced discard.
@@ -133,6 +148,12 @@ public:
     // A tap on the hand tile: with one-tap discards it goes; otherwise the first tap selects it and a
     // second one discards it. Off turn nothing happens.
     void tapTile(int index);
+    // A finger down on a hand tile lifts it and shows its hint; a long press leaves it selected; the
+    // release (or a cancelled tap) drops the lifted tile.
+    void pressTile(int index);
+    void longPressTile(int index);
+    void release();
+    [[nodiscard]] const std::optional<int>& pressed() const { return pressed_; }
     [[nodiscard]] RiichiPrefs& prefs() const { return *prefs_; }
 
 signals:
@@ -175,6 +196,7 @@ private:
     int reloadCount_ = 0;
     int lastLowSecond_ = -1;
     std::optional<int> selected_;
+    std::optional<int> pressed_;
     bool riichiArmed_ = false;
     bool skipDeclare_ = false;
     std::optional<std::string> picker_;

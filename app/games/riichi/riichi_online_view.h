@@ -9,19 +9,26 @@
 
 #include <QPointer>
 
+namespace kavo {
+class GameCoachTip;
+class GameRulesSheets;
+}
+
 #include <map>
 #include <vector>
 
 namespace kavo::riichi {
 
 class RiichiTableLayout;
+struct RiichiTableGeometry;
 class RiichiTilePainter;
 class RiichiEntrances;
 
 struct RiichiOnlineServices {
     GameFeedback* feedback = nullptr;
     Clock* clock = nullptr;
-    RiichiPrefs::StoreOpener store; // the table's preferences; empty: the defaults
+    RiichiPrefs::StoreOpener store; // the table's preferences and the coaching tip; empty: the defaults
+    const GameRulesSheets* rules = nullptr; // looked up when opened: the sheet may come later
 };
 
 class RiichiOnlineView final : public GameOnlineView {
@@ -41,16 +48,30 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    // The table's arrangement for the view's size (the top bar taken off).
+    [[nodiscard]] RiichiTableGeometry tableGeometry() const;
     [[nodiscard]] QWidget* build();
     [[nodiscard]] QWidget* unavailablePage();
-    [[nodiscard]] QWidget* actions();
+    [[nodiscard]] QWidget* actions(double room);
+    [[nodiscard]] QWidget* actionRows(const std::vector<QWidget*>& items, double room);
+    [[nodiscard]] QWidget* waitsChip(const std::vector<RiichiWait>& waits, bool furiten);
+    [[nodiscard]] QWidget* furitenTag();
+    [[nodiscard]] QWidget* option(const RiichiChoice& choice);
     [[nodiscard]] QWidget* chip(int position);
     [[nodiscard]] QWidget* button(const QString& label, const QString& key, std::function<void()> onPressed, bool primary);
     [[nodiscard]] QString roundName() const;
     void tapTile(int index);
+    void showResult();
+    void openRules();
+    void openSettings();
+    [[nodiscard]] QWidget* hintPanel(const std::vector<std::string>& held, const std::optional<std::string>& drawn);
+    [[nodiscard]] QWidget* callPrompt();
+    [[nodiscard]] QWidget* banner();
+    QCoro::Task<void> runResult();
 
     RiichiOnlineServices services_;
     RiichiOnlineViewState* state_;
@@ -61,6 +82,9 @@ private:
     RiichiTableLayout* table_ = nullptr;
     QString status_;
     std::map<QString, QPointer<QWidget>> keyed_;
+    QPointer<GameCoachTip> tip_;
+    double actionRoom_ = 0; // the width the action row was laid out for
+    LifeGuard life_;
 };
 
 void registerRiichiOnlineView(GameOnlineViews& views, RiichiOnlineServices services);

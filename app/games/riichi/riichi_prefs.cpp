@@ -1,53 +1,35 @@
-// The riichi table preferences over the preferences store.
+// The riichi table preferences and their settings sheet.
 #include "games/riichi/riichi_prefs.h"
 
-#include "platform/preferences.h"
+#include "games/riichi/riichi_strings.h"
+#include "games/shell/game_sheets.h"
 
-#include <QDebug>
-
-#include <exception>
+#include <QPointer>
 
 namespace kavo::riichi {
 
-RiichiPrefs::RiichiPrefs(StoreOpener store, QObject* parent) : QObject(parent), store_(std::move(store)) {}
-
-void RiichiPrefs::load()
+RiichiPrefs::RiichiPrefs(StoreOpener store, QObject* parent)
+    : GameSwitchSettings(std::move(store), {{kRiichiTapOnceKey, true}, {kRiichiHintsKey, true}}, parent)
 {
-    if (!store_) return;
-    try {
-        Preferences& store = store_();
-        tapOnce_ = store.getBool(kRiichiTapOnceKey).value_or(true);
-        hints_ = store.getBool(kRiichiHintsKey).value_or(true);
-    } catch (const std::exception& error) {
-        qWarning().noquote() << "riichi: the table preferences cannot be read:" << error.what();
-        return;
-    }
-    emit changed();
 }
 
-void RiichiPrefs::setTapOnce(bool on)
+QCoro::Task<void> showRiichiSettings(QWidget* context, GameFeedback& feedback, RiichiPrefs& prefs)
 {
-    tapOnce_ = on;
-    emit changed();
-    write(kRiichiTapOnceKey, on);
-}
-
-void RiichiPrefs::setHints(bool on)
-{
-    hints_ = on;
-    emit changed();
-    write(kRiichiHintsKey, on);
-}
-
-void RiichiPrefs::write(const QString& key, bool on)
-{
-    if (!store_) return;
-    try {
-        store_().setBool(key, on);
-    } catch (const std::exception& error) {
-        // The value holds for this run.
-        qWarning().noquote() << "riichi: a table preference cannot be stored:" << error.what();
-    }
+    const QPointer<RiichiPrefs> held(&prefs);
+    std::vector<GameSwitchRow> rows;
+    // On: one tap discards; off: the first tap selects and the second one (or "Discard") confirms.
+    rows.push_back({VeradGlyph::select, riichiText(context, QStringLiteral("tap_once")),
+                    std::nullopt,
+                    QStringLiteral("riichi-tap-mode"), [held] { return held && held->tapOnce(); },
+                    [held](bool on) {
+                        if (held) held->setTapOnce(on);
+                    }});
+    rows.push_back({VeradGlyph::info, riichiText(context, QStringLiteral("show_hints")), std::nullopt, QStringLiteral("riichi-hints"),
+                    [held] { return held && held->hints(); },
+                    [held](bool on) {
+                        if (held) held->setHints(on);
+                    }});
+    return showGameSwitchSheet(context, feedback, std::move(rows), &prefs);
 }
 
 } // namespace kavo::riichi

@@ -1,15 +1,18 @@
 // The two riichi table preferences: discard with one tap ("games.riichi.tap_once") and show the tenpai
-// hints ("games.riichi.hints"), both on when absent. A change is told to the listeners before it is
-// written; a store that cannot be opened or written keeps the values in memory.
+// hints ("games.riichi.hints"), both on when absent, as one switch table. A change is told to the
+// listeners before it is written; a store that cannot be opened or written keeps the values in memory.
+// Also the settings sheet that switches them with the game sounds and vibration.
 #pragma once
 
-#include <QObject>
+#include "games/shell/game_switch_settings.h"
+
+#include <QCoro/QCoroTask>
 #include <QString>
 
-#include <functional>
+class QWidget;
 
 namespace kavo {
-class Preferences;
+class GameFeedback;
 }
 
 namespace kavo::riichi {
@@ -17,30 +20,21 @@ namespace kavo::riichi {
 inline const QString kRiichiTapOnceKey = QStringLiteral("games.riichi.tap_once");
 inline const QString kRiichiHintsKey = QStringLiteral("games.riichi.hints");
 
-class RiichiPrefs final : public QObject {
+class RiichiPrefs final : public GameSwitchSettings {
     Q_OBJECT
 public:
-    // Opens the store; may throw, which leaves the defaults. Empty: no store.
-    using StoreOpener = std::function<Preferences&()>;
+    using StoreOpener = GameAiRecord::StoreOpener;
 
     explicit RiichiPrefs(StoreOpener store = {}, QObject* parent = nullptr);
 
-    // Reads both values once; a failing store leaves them as they are.
-    void load();
-    void setTapOnce(bool on);
-    void setHints(bool on);
-    [[nodiscard]] bool tapOnce() const { return tapOnce_; }
-    [[nodiscard]] bool hints() const { return hints_; }
-
-signals:
-    void changed();
-
-private:
-    void write(const QString& key, bool on);
-
-    StoreOpener store_;
-    bool tapOnce_ = true;
-    bool hints_ = true;
+    void setTapOnce(bool on) { set(0, on); }
+    void setHints(bool on) { set(1, on); }
+    [[nodiscard]] bool tapOnce() const { return value(0); }
+    [[nodiscard]] bool hints() const { return value(1); }
 };
+
+// One tap or select-then-confirm, the tenpai hints, then the game sounds and vibration; the card redraws
+// on the feedback's and the preferences' changes.
+QCoro::Task<void> showRiichiSettings(QWidget* context, GameFeedback& feedback, RiichiPrefs& prefs);
 
 } // namespace kavo::riichi

@@ -356,13 +356,22 @@ void RiichiTableLayout::arrange()
     placeHand();
     if (ownMelds_ != nullptr && !g.landscape) ownMelds_->raise();
     if (chipBoxes_[0] != nullptr) chipBoxes_[0]->raise();
+    // A row taller than its slot (its buttons in two lines) grows up from the slot's bottom, and the prompt
+    // above it moves up as far, so neither covers the other nor the hand below.
+    double taller = 0;
     if (parts_.actions != nullptr) {
-        parts_.actions->setGeometry(g.actions.place(naturalOf(parts_.actions)).toAlignedRect());
+        const QSizeF natural = naturalOf(parts_.actions);
+        RiichiTableSlot slot = g.actions;
+        taller = std::max(0.0, natural.height() - slot.rect.height());
+        slot.rect.setTop(slot.rect.top() - taller);
+        parts_.actions->setGeometry(slot.place(natural).toAlignedRect());
         parts_.actions->raise();
     }
     if (handRow_ != nullptr) handRow_->raise();
     else if (hand_ != nullptr) hand_->raise();
-    for (auto [view, slot] : {std::pair{parts_.prompt, g.prompt}, std::pair{parts_.banner, g.banner}}) {
+    RiichiTableSlot promptSlot = g.prompt;
+    if (!g.landscape) promptSlot.rect.setBottom(promptSlot.rect.bottom() - taller);
+    for (auto [view, slot] : {std::pair{parts_.prompt, promptSlot}, std::pair{parts_.banner, g.banner}}) {
         if (view == nullptr) continue;
         const QSizeF hint = naturalOf(view);
         view->setGeometry(slot.place(QSizeF(std::min(hint.width(), slot.rect.width()), hint.height())).toAlignedRect());

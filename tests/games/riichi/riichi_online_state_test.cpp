@@ -4,8 +4,8 @@
 // rooms model with its referee played from the keyboard of the screen.
 #include "games/riichi/riichi_online_state.h"
 #include "games/riichi/riichi_online_view.h"
-#include "server/game_referees.h"
-#include "server/game_rooms_model.h"
+#include "games/riichi/riichi_result_sheet.h"
+#include "tests/games/riichi/riichi_match_table.h"
 #include "tests/games/support/online_contract_fixture.h"
 
 #include <gtest/gtest.h>
@@ -401,121 +401,6 @@ TEST_F(RiichiOnline, SeatInfoNamesComputersByTheirSeatAndUnknownSeatsAsOpponents
     EXPECT_EQ(state->seatInfo(0).label, QStringLiteral("Bot 0"));
 }
 
-// A riichi room of the rooms model with its referee, and online riichi screens that play it from the
-// keyboard as the room page would show it: every change is handed to every open screen.
-class RiichiMatchTable {
-public:
-    explicit RiichiMatchTable(OnlineContractFixture& fixture) : f(fixture), model(f.driver.clock, 7)
-    {
-        for (const char* user : {"ana", "ben", "cai", "dan"})
-            model.addUser(QStringLiteral("tok-") + QLatin1String(user), QLatin1String(user), QLatin1String(user));
-        gameserver::setEveryReferee(model);
-    }
-    ~RiichiMatchTable()
-    {
-        model.onChange({});
-        for (riichi::RiichiOnlineView* page : pages) delete page;
-    }
-
-    gameserver::GameRoomsReply call(const char* method, const QString& path, const Json& body = Json(), const QString& user = QStringLiteral("ana"))
-    {
-        const gameserver::GameRoomsRequest request{method, path, {}, QByteArray("Bearer tok-") + user.toUtf8(),
-                                                   body.is_null() ? QByteArray() : dumpJson(body)};
-        return model.handle(request).value_or(gameserver::GameRoomsReply{0, Json()});
-    }
-    Json room(const QString& user = QStringLiteral("ana")) const { return model.room(roomId, user).value_or(Json()); }
-    gameserver::GameRoomsReply act(const Json& action, const QString& user = QStringLiteral("ana"))
-    {
-        return call("POST", QStringLiteral("/social/games/") + roomId + QStringLiteral("/action"),
-                    Json{{"revision", room(user)["revision"]}, {"action", action}}, user);
-    }
-    void showAll()
-    {
-        for (std::size_t page = 0; page < pages.size(); ++page) {
-            if (!pages[page]) continue;
-            GameOnlineContract next = pages[page]->state().contract();
-            const Json now = room(users[page]);
-            next.position = now["position"];
-            next.revision = now["revision"];
-            pages[page]->setContract(next);
-        }
-    }
-    static QCoro::Task<bool> sendAs(RiichiMatchTable* test, QString user, Json action)
-    {
-        const bool accepted = test->act(action, user).status == 200;
-        if (accepted) test->showAll();
-        co_return accepted;
-    }
-    riichi::RiichiOnlineView* open(std::size_t page, int seat)
-    {
-        const Json now = room(users[page]);
-        GameOnlineContract contract = f.contract(now["position"], now["revision"], seat);
-        contract.gameId = QStringLiteral("mahjong_riichi");
-        const QString user = users[page];
-        contract.onAction = [this, user](Json action) { return sendAs(this, user, std::move(action)); };
-        pages[page] = new riichi::RiichiOnlineView(contract, {&f.driver.feedback, &f.driver.clock}, &f.driver.window());
-        pages[page]->resize(420, 760);
-        return pages[page];
-    }
-    // One own decision by the keyboard when one is due: the hint's discard, riichi when offered, a win when
-    // offered, pon when the test asks for it, skip otherwise; N on every result.
-    void answer(riichi::RiichiOnlineView* shown, bool ponWhenOffered)
-    {
-        riichi::RiichiOnlineViewState& state = shown->state();
-        const riichi::RiichiView& v = state.view();
-        if (state.busy() || state.pendingDiscard()) return;
-        if (v.betweenHands() && v.has("next")) {
-            QTest::keyClick(shown, Qt::Key_N);
-            ++nexts;
-        } else if (v.has("pass") && !state.answered()) {
-            if (v.has("ron")) {
-                QTest::keyClick(shown, Qt::Key_O);
-                ++wins;
-            } else if (ponWhenOffered && v.has("pon")) {
-                QTest::keyClick(shown, Qt::Key_P);
-                ++pons;
-            } else {
-                QTest::keyClick(shown, Qt::Key_S);
-            }
-        } else if (v.has("discard") && !v.forcedTsumogiri()) {
-            if (v.has("tsumo")) {
-                QTest::keyClick(shown, Qt::Key_T);
-                ++wins;
-                return;
-            }
-            if (v.has("riichi") && !state.riichiArmed()) {
-                QTest::keyClick(shown, Qt::Key_R);
-                ++riichis;
-            }
-            QTest::keyClick(shown, Qt::Key_Return);
-            ++discards;
-        }
-    }
-    void start(int bots)
-    {
-        const Json made = call("POST", QStringLiteral("/social/games"),
-                               Json{{"game_id", "mahjong_riichi"}, {"options", {{"length", "east"}, {"bots", bots}}}}).body;
-        roomId = jsonString(made["room"]["id"]).value_or(QString());
-        ASSERT_FALSE(roomId.isEmpty());
-        for (int guest = 1; guest < 4 - bots; ++guest) {
-            ASSERT_EQ(act(Json{{"type", "join"}}, users[std::size_t(guest)]).status, 200);
-            ASSERT_EQ(act(Json{{"type", "ready"}}, users[std::size_t(guest)]).status, 200);
-        }
-        ASSERT_EQ(act(Json{{"type", "start"}}).status, 200);
-    }
-
-    OnlineContractFixture& f;
-    gameserver::GameRoomsModel model;
-    QString roomId;
-    const std::array<QString, 4> users{QStringLiteral("ana"), QStringLiteral("ben"), QStringLiteral("cai"), QStringLiteral("dan")};
-    std::array<riichi::RiichiOnlineView*, 4> pages{};
-    int discards = 0;
-    int riichis = 0;
-    int wins = 0;
-    int pons = 0;
-    int nexts = 0;
-};
-
 TEST_F(RiichiOnline, PlaysAnEastOnlyMatch)
 {
     RiichiMatchTable table(fixture);
@@ -542,6 +427,11 @@ TEST_F(RiichiOnline, PlaysAnEastOnlyMatch)
     EXPECT_GE(v.history.size(), 4u);
     EXPECT_GT(table.discards, 10);
     EXPECT_GE(table.nexts, 1);
+    // The final standings open on the result sheet.
+    fixture.driver.settle(std::chrono::milliseconds(2500));
+    const riichi::RiichiResultSheet* sheet = table.sheetOf(view);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->showsStandings());
 }
 
 TEST_F(RiichiOnline, TwoPeopleAndTwoComputersPlayAMatchWithAPon)

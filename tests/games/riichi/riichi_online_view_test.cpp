@@ -114,24 +114,49 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
     ASSERT_EQ(f.actions.size(), 1u);
     EXPECT_EQ(f.actions[0], riichiChoice);
 
-    // Two chi options are listed by their tiles; once answered, the area says it waits for the others.
+    // Two chi choices: "Chi" opens their options, named by their tiles, and Cancel closes them; a chosen
+    // option is sent and the area waits for the others.
     const Json chi1{{"type", "chi"}, {"meld", "p4-56"}}, chi2{{"type", "chi"}, {"meld", "p4-23"}};
+    f.actions.clear();
     f.answers.push_back(OnlineContractFixture::Answer::accept);
-    open(raPosition(Json::array({chi1, chi2, Json{{"type", "pass"}}}), "dapai", 3));
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-chi-p4-56")), nullptr);
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-chi-p4-56"))->accessibleName(), QStringLiteral("Chi 456"));
-    f.hold();
-    qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-act-chi-p4-23")))->click();
+    Json window = raPosition(Json::array({chi1, chi2, Json{{"type", "pass"}}}), "dapai", 3);
+    window["rivers"][3] = {"p4"};
+    open(window);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-chi")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
+    f.driver.settle(std::chrono::milliseconds(200));
+    f.clearCues();
+    press(Qt::Key_C);
+    EXPECT_TRUE(f.actions.empty());
+    EXPECT_EQ(f.cues(), (std::vector<std::pair<GameCue, double>>{{GameCue::select, 0.6}}));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
+    EXPECT_TRUE(view->keyed(QStringLiteral("riichi-option-p4-56"))->accessibleName().startsWith(QStringLiteral("Chi: ")));
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-chooser-cancel")))->click();
     QCoreApplication::processEvents();
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    press(Qt::Key_C);
+    f.hold();
+    qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-option-p4-23")))->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], chi2);
     EXPECT_EQ(view->status(), QStringLiteral("Waiting for the others to answer…"));
     f.release();
     QCoreApplication::processEvents();
+    // A single chi goes at once.
+    f.actions.clear();
+    open(raPosition(Json::array({chi1, Json{{"type", "pass"}}}), "dapai", 3));
+    press(Qt::Key_C);
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], chi1);
 
-    // The forced discard after riichi says so.
+    // The forced discard after riichi says it goes by itself.
     Json locked = raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}}));
     locked["riichi"] = {true, false, false, false};
     open(locked);
-    EXPECT_EQ(view->status(), QStringLiteral("After riichi you discard what you draw"));
+    EXPECT_EQ(view->status(), QStringLiteral("Riichi: your draws are discarded automatically"));
 }
 
 TEST_F(RiichiActions, ConfirmModeSelectsOnTheFirstTapAndDiscardsOnTheSecondOrWithD)
@@ -172,6 +197,30 @@ TEST_F(RiichiActions, ConfirmModeSelectsOnTheFirstTapAndDiscardsOnTheSecondOrWit
     EXPECT_TRUE(f.actions.empty());
 }
 
+TEST_F(RiichiActions, OwnTurnDeclarationsGoWithSkipAndRiichiModeOffersCancel)
+{
+    const Json drawn{{"type", "discard"}, {"tile", "z1_"}};
+    const Json riichiChoice{{"type", "riichi"}, {"tile", "z1_"}};
+    open(raPosition(Json::array({drawn, riichiChoice, Json{{"type", "tsumo"}}})));
+    for (const char* key : {"riichi-act-riichi", "riichi-act-tsumo", "riichi-act-pass"})
+        EXPECT_NE(view->keyed(QString::fromLatin1(key)), nullptr) << key;
+    press(Qt::Key_S);
+    EXPECT_TRUE(f.actions.empty());
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-tsumo")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-riichi")), nullptr);
+    // Riichi mode: the prompt and Cancel, which leaves it.
+    press(Qt::Key_R);
+    EXPECT_EQ(view->status(), QStringLiteral("Pick the tile to discard for riichi"));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-cancel")), nullptr);
+    qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-cancel")))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->state().riichiArmed());
+    // One-tap discards with nothing to declare: the turn's status.
+    open(raPosition(Json::array({drawn})));
+    EXPECT_EQ(view->status(), QStringLiteral("Your turn: tap a tile to discard"));
+}
+
 TEST_F(RiichiActions, AnUnreadablePositionShowsTheUnavailablePageWithItsBackButton)
 {
     Json bad = raPosition(Json::array());
@@ -190,6 +239,38 @@ TEST_F(RiichiActions, AnUnreadablePositionShowsTheUnavailablePageWithItsBackButt
     // The spectator's row says it watches.
     open(raPosition(Json::array()), -1);
     EXPECT_EQ(view->status(), QStringLiteral("Watching"));
+}
+
+TEST_F(RiichiActions, ANarrowCallWindowKeepsItsRowOffTheOwnChipAndInsideTheTable)
+{
+    const Json chi1{{"type", "chi"}, {"meld", "p4-56"}}, chi2{{"type", "chi"}, {"meld", "p4-23"}};
+    const Json pon{{"type", "pon"}, {"meld", "p444+"}};
+    for (const QSize size : {QSize(360, 640), QSize(420, 760), QSize(1024, 700)}) {
+        Json window = raPosition(Json::array({chi1, chi2, pon, Json{{"type", "pass"}}}), "dapai", 3);
+        window["rivers"][3] = {"p4"};
+        open(window);
+        view->resize(size);
+        QCoreApplication::processEvents();
+        // The buttons of the window, then its chi options with Cancel.
+        for (const auto& keys : {std::vector<const char*>{"riichi-act-chi", "riichi-act-pon", "riichi-act-pass"},
+                                 std::vector<const char*>{"riichi-option-p4-56", "riichi-option-p4-23", "riichi-chooser-cancel"}}) {
+            if (keys.front() == std::string("riichi-option-p4-56")) press(Qt::Key_C);
+            riichi::RiichiTableLayout* table = view->table();
+            ASSERT_NE(table, nullptr);
+            const QRect chip = table->chipBox(0)->geometry();
+            QWidget* prompt = table->findChild<QWidget*>(QStringLiteral("riichi-call-prompt"));
+            ASSERT_NE(prompt, nullptr);
+            for (const char* key : keys) {
+                QWidget* button = view->keyed(QString::fromLatin1(key));
+                ASSERT_NE(button, nullptr) << key;
+                const QRect at(button->mapTo(table, QPoint(0, 0)), button->size());
+                EXPECT_FALSE(at.intersects(chip)) << key << " at " << size.width() << "x" << size.height();
+                EXPECT_TRUE(table->rect().contains(at)) << key << " at " << size.width() << "x" << size.height();
+                // Nor under the prompt of the call above it.
+                EXPECT_FALSE(at.intersects(prompt->geometry())) << key << " at " << size.width() << "x" << size.height();
+            }
+        }
+    }
 }
 
 } // namespace
