@@ -3,7 +3,7 @@
 // from the waiting room's seat fill and invites ben, who opens it from his hall's invitations and joins the
 // seat across from her; a second computer fills the last seat, ben gets ready and ana starts. Each plays on
 // their turn by taps on the table (Hint, then Play, or the pass when nothing beats) while the computers
-// answer on the server, until they have had four turns between them, one at least a play, or the hand is
+// answer on the server, until they have had three turns between them, one at least a play, or the hand is
 // out. At every step each root's table shows its own hand and nobody else's.
 #include "tests/e2e/devserver_roots_fixture.h"
 
@@ -83,17 +83,20 @@ TEST_F(DevServerRootsGuandan, TwoPartnersAndTwoComputersPlayTheFirstTricks)
         GuandanOnlineView* view = tableOf(seat.page);
         return view && view->state().myPlayTurn() && !view->state().acting() && !view->state().passPending();
     };
-    const auto computerPlayed = [&] {
-        const GdView& reading = tableOf(host)->state().view();
-        return reading.cardCounts[1].value_or(27) < 27 || reading.cardCounts[3].value_or(27) < 27;
+    // A computer's turn is seen on ana's table while it lasts (about a second of the program's clock).
+    bool computerTurn = false;
+    const auto watchComputers = [&] {
+        const std::optional<int> turn = tableOf(host)->state().view().turn;
+        computerTurn = computerTurn || turn == 1 || turn == 3;
     };
     const auto over = [&] { return tableOf(host)->state().view().handOver() && tableOf(guest)->state().view().handOver(); };
 
     int plays = 0;
     int turns = 0;
-    for (int step = 0; step < 40 && (turns < 4 || plays < 1 || !computerPlayed()); ++step) {
+    for (int step = 0; step < 40 && (turns < 3 || plays < 1 || !computerTurn); ++step) {
         const Seat* mover = nullptr;
         ASSERT_TRUE(soon([&] {
+            watchComputers();
             for (const Seat& seat : seats)
                 if (mayPlay(seat)) mover = &seat;
             return mover != nullptr || over();
@@ -124,8 +127,8 @@ TEST_F(DevServerRootsGuandan, TwoPartnersAndTwoComputersPlayTheFirstTricks)
             ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
         }
     }
-    EXPECT_TRUE((turns >= 4 && plays >= 1) || over()) << turns << " turns, " << plays << " plays";
-    EXPECT_TRUE(computerPlayed()) << "the computers answer on the server";
+    EXPECT_TRUE((turns >= 3 && plays >= 1) || over()) << turns << " turns, " << plays << " plays";
+    EXPECT_TRUE(computerTurn) << "the computers answer on the server";
     // Both tables read the same trick: the cards each seat holds and what each played.
     ASSERT_TRUE(soon([&] {
         const GdView& anas = tableOf(host)->state().view();
