@@ -361,6 +361,8 @@ void JigsawTrayView::keyPressEvent(QKeyEvent* event)
         const std::vector<int> left = field_.trayPieces();
         selected_ = left.empty() ? std::nullopt : std::optional<int>(left[std::size_t(std::min(i, int(left.size()) - 1))]);
         update();
+        // The piece now lies on the table as the keyboard's group: the table takes the keys that move it.
+        if (field_.keyboardGroup() && field_.table()) field_.table()->setFocus(Qt::OtherFocusReason);
         return;
     }
     default: return QWidget::keyPressEvent(event);

@@ -2,6 +2,7 @@
 #include "games/jigsaw/jigsaw_result.h"
 
 #include "games/jigsaw/jigsaw_painters.h"
+#include "games/jigsaw/jigsaw_seat_chip.h"
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "games/jigsaw/jigsaw_strings.h"
 #include "games/shell/game_line_text.h"
@@ -65,10 +66,7 @@ public:
     {
         setFixedSize(30, 30);
         if (seat.avatar) face_ = seat.avatar(this);
-        if (face_) {
-            face_->setGeometry(0, 0, 24, 24);
-            face_->hide();
-        }
+        if (face_) face_->hide();
     }
 
 protected:
@@ -76,19 +74,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
-        if (face_) {
-            const qreal ratio = devicePixelRatioF();
-            QImage picture(QSize(24, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
-            picture.setDevicePixelRatio(ratio);
-            picture.fill(Qt::transparent);
-            face_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-            QPainterPath round;
-            round.addEllipse(QRectF(3, 3, 24, 24));
-            p.save();
-            p.setClipPath(round);
-            p.drawImage(QPointF(3, 3), picture);
-            p.restore();
-        }
+        if (face_) paintJigsawFace(p, *face_, QRectF(3, 3, 24, 24));
         p.setPen(QPen(QColor::fromRgba(colour_), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));

@@ -127,12 +127,10 @@ JigsawSeatChip::JigsawSeatChip(JigsawSeatChipData data, QWidget* parent) : QWidg
     setObjectName(QStringLiteral("jigsaw-seat-%1").arg(data_.seat));
     setAccessibleName(chipAccessibleName(this, data_));
     setToolTip(nameText(data_));
-    if (data_.info.avatar) {
-        if (QWidget* avatar = data_.info.avatar(this)) {
-            avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-            avatar->resize(int(kChipAvatar - 4), int(kChipAvatar - 4));
-            avatar->setObjectName(QStringLiteral("jigsaw-seat-avatar"));
-        }
+    if (data_.info.avatar) face_ = data_.info.avatar(this);
+    if (face_) {
+        face_->setObjectName(QStringLiteral("jigsaw-seat-avatar"));
+        face_->hide();
     }
     if (data_.left) {
         auto* fade = new QGraphicsOpacityEffect(this);
@@ -141,11 +139,21 @@ JigsawSeatChip::JigsawSeatChip(JigsawSeatChipData data, QWidget* parent) : QWidg
     }
 }
 
-void JigsawSeatChip::resizeEvent(QResizeEvent* event)
+void paintJigsawFace(QPainter& painter, QWidget& face, const QRectF& circle)
 {
-    QWidget::resizeEvent(event);
-    if (auto* face = findChild<QWidget*>(QStringLiteral("jigsaw-seat-avatar")))
-        face->move(8 + 2, int(std::round(height() / 2.0 - kChipAvatar / 2 + 2)));
+    const QSize own = face.size().isEmpty() ? circle.size().toSize() : face.size();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage picture(own * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    face.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    QPainterPath round;
+    round.addEllipse(circle);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setClipPath(round, Qt::IntersectClip);
+    painter.drawImage(circle, picture);
+    painter.restore();
 }
 
 QSize JigsawSeatChip::sizeHint() const
@@ -176,7 +184,9 @@ void JigsawSeatChip::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(data_.color));
     p.drawEllipse(avatar);
-    if (findChild<QWidget*>(QStringLiteral("jigsaw-seat-avatar")) == nullptr) {
+    if (face_) {
+        paintJigsawFace(p, *face_, avatar.adjusted(2, 2, -2, -2));
+    } else {
         p.setPen(QColor(Qt::white));
         p.setFont(chipFont(this, 12, QFont::Bold));
         p.drawText(avatar, Qt::AlignCenter, nameText(data_).left(1).toUpper());

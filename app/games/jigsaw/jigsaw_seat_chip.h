@@ -6,12 +6,15 @@
 #include "base/json.h"
 #include "games/shell/game_online_views.h"
 
+#include <QRectF>
 #include <QRgb>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace kavo::jigsaw {
 
@@ -39,6 +42,10 @@ inline constexpr double kJigsawLeftOpacity = 0.45;
                                                               const std::vector<GameSeatInfo>& seats, int mySeat, bool race,
                                                               std::int64_t total);
 
+// Draws an avatar view (kept hidden) scaled into the circle and cut to it: the room's avatars keep sizes of
+// their own.
+void paintJigsawFace(QPainter& painter, QWidget& face, const QRectF& circle);
+
 class JigsawSeatChip final : public QWidget {
 public:
     JigsawSeatChip(JigsawSeatChipData data, QWidget* parent = nullptr);
@@ -47,10 +54,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     JigsawSeatChipData data_;
+    QWidget* face_ = nullptr;
 };
 
 // A horizontally scrolling row: a "Watching" chip for a spectator, then the chips; 58 high in a race, 50 in coop.

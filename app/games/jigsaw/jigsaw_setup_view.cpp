@@ -14,6 +14,7 @@
 #include "verad/verad_switch.h"
 #include "verad/verad_tokens.h"
 
+#include <QCoro/QCoroSignal>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,6 +29,21 @@
 namespace kavo::jigsaw {
 
 namespace {
+
+// Hears the navigator end its page transition, or go; an object of the waiting coroutine's own, so the
+// wait resumes whatever became of the navigator.
+class JigsawTransitionEnd final : public QObject {
+    Q_OBJECT
+public:
+    explicit JigsawTransitionEnd(VeradNavigator* navigator)
+    {
+        connect(navigator, &VeradNavigator::transitionFinished, this, &JigsawTransitionEnd::settled);
+        connect(navigator, &QObject::destroyed, this, &JigsawTransitionEnd::settled);
+    }
+
+signals:
+    void settled();
+};
 
 bool pressesButton(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
 
@@ -414,7 +430,16 @@ QCoro::Task<std::optional<JigsawSetup>> showJigsawSetup(QWidget* context, QStrin
     };
     auto pushed = navigator->pushPage(gameTextScale(new JigsawSetupView(std::move(in))), QStringLiteral("jigsaw-setup"));
     (void)co_await std::move(pushed);
+    // The route completes as the way back begins, while the page that asked is still hidden under the
+    // transition; what it does with the answer (a hall makes the room only while shown) waits for its end.
+    while (*answer && nav && nav->isTransitioning()) {
+        const auto end = std::make_unique<JigsawTransitionEnd>(nav.data());
+        auto ended = qCoro(end.get(), &JigsawTransitionEnd::settled);
+        co_await std::move(ended);
+    }
     co_return *answer;
 }
 
 } // namespace kavo::jigsaw
+
+#include "jigsaw_setup_view.moc"

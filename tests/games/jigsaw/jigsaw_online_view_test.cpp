@@ -6,12 +6,22 @@
 #include "tests/games/jigsaw/jigsaw_online_fixture.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 namespace kavo::test {
 namespace {
+
+// An avatar of a size of its own, painted green to its corners.
+class SquareGreenFace final : public QWidget {
+public:
+    explicit SquareGreenFace(QWidget* parent) : QWidget(parent) { setFixedSize(36, 36); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 200, 0)); }
+};
 
 using jigsaw::JigsawOnlineView;
 using jigsaw::JigsawOutcome;
@@ -228,6 +238,34 @@ TEST_F(JigsawOnline, TheStripHighlightsTheOwnChipFadesOneWhoLeftAndShowsRacePerc
     EXPECT_DOUBLE_EQ(fade->opacity(), 0.45);
     EXPECT_EQ(shown[0]->graphicsEffect(), nullptr);
     EXPECT_EQ(view->strip()->height(), 58);
+}
+
+TEST_F(JigsawOnline, AChipDrawsTheSeatsAvatarInsideItsCircleWhateverSizeTheAvatarTakes)
+{
+    // The room page's avatars keep a size of their own (36), larger than the chip's circle.
+    const auto avatar = [](QWidget* parent) -> QWidget* { return new SquareGreenFace(parent); };
+    jigsaw::JigsawSeatChipData data;
+    data.info = GameSeatInfo{QStringLiteral("Ana"), avatar};
+    data.color = 0xFF3366CC;
+    data.status = QStringLiteral("3 placed");
+    auto* chip = new jigsaw::JigsawSeatChip(data, &window);
+    chip->resize(chip->sizeHint());
+    chip->show();
+    QCoreApplication::processEvents();
+    QImage shown(chip->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::white);
+    chip->render(&shown);
+    const auto greenAt = [&](int x, int y) {
+        const QColor c = shown.pixelColor(x, y);
+        return c.green() > 150 && c.red() < 80 && c.blue() < 80;
+    };
+    const int middle = chip->height() / 2;
+    // The circle (8..34 across, the chip's middle) shows the face; the name and status beside it and
+    // the corners of the face's square do not.
+    EXPECT_TRUE(greenAt(21, middle));
+    EXPECT_FALSE(greenAt(11, middle - 10)) << "the face is cut to the circle";
+    for (int x = 36; x < std::min(chip->width(), 60); ++x)
+        for (int y = 0; y < chip->height(); ++y) ASSERT_FALSE(greenAt(x, y)) << x << "," << y << ": the face covers the text";
 }
 
 TEST_F(JigsawOnline, ARematchWaitsForTheOthersAndARefusalBringsTheButtonBack)

@@ -559,6 +559,35 @@ JIGSAWPLAYFIELD_CASE(SolvesAPuzzle)
     EXPECT_EQ(game->elapsedMs(), stopped);
 }
 
+JIGSAWPLAYFIELD_CASE(EnterInTheTrayHandsTheKeysToThePieceItLaidOnTheTable)
+{
+    // Keys go where the focus is: after Enter has taken a piece out of the tray, Shift and the arrows
+    // move that piece and Enter puts it down, without a Tab in between.
+    make(12, false);
+    game->resume();
+    trayWidget()->setFocus();
+    settle(50);
+    const auto focused = [&] { return field->window()->focusWidget(); };
+    ASSERT_EQ(focused(), trayWidget());
+    const int piece = game->board().tray().front();
+    sendKey(focused(), Qt::Key_Return);
+    settle(50);
+    const int group = game->board().pieces()[std::size_t(piece)];
+    ASSERT_NE(group, 0);
+    ASSERT_EQ(field->keyboardGroup(), group);
+    const JigsawPose laid = *game->board().poseOf(group);
+    EXPECT_EQ(focused(), table());
+    sendKey(focused(), Qt::Key_Left, Qt::ShiftModifier);
+    sendKey(focused(), Qt::Key_Left, Qt::ShiftModifier);
+    sendKey(focused(), Qt::Key_Return);
+    settle(50);
+    const std::optional<JigsawPose> put = game->board().poseOf(group);
+    ASSERT_TRUE(put.has_value());
+    EXPECT_EQ(put->x, laid.x - 500);
+    EXPECT_EQ(put->y, laid.y);
+    EXPECT_EQ(game->board().tray().size(), 11u) << "the second Enter put the piece down instead of taking another";
+}
+
 JIGSAWPLAYFIELD_CASE(TrayPiecesAndLooseGroupsAreNamedForAssistiveTools)
 {
     make(12, false);

@@ -2,7 +2,9 @@
 // fail or overlap, and the keys that reach and press its controls.
 #include "games/jigsaw/jigsaw_setup_view.h"
 
+#include "base/async.h"
 #include "tests/games/shell/game_shell_fixture.h"
+#include "verad/verad_navigator.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -127,6 +129,49 @@ TEST_F(JigsawSetupViewTest, ArrowsMoveWithinThePicturesAndEnterSelects)
     QTest::keyClick(chip, Qt::Key_Space);
     EXPECT_TRUE(chip->isChecked());
     EXPECT_EQ(view->choices().pieces(), 12);
+}
+
+TEST_F(JigsawSetupViewTest, TheSetupPageAnswersOnceThePageUnderItIsShownAgain)
+{
+    // The page that asked (the hall) makes the room only while it is shown, and it is shown again only
+    // once the navigator's way back has ended: the answer waits for that.
+    window.resize(1000, 760);
+    auto* navigator = new VeradNavigator(&window);
+    navigator->setGeometry(window.rect());
+    auto* home = new QWidget;
+    (void)navigator->pushPage(home, QStringLiteral("home"), VeradRouteOptions{.instant = true});
+    static_cast<QWidget*>(navigator)->show();
+    host->raise();
+    QCoreApplication::processEvents();
+    const auto frames = [this](const std::function<bool()>& condition) {
+        for (int passed = 0; passed < 5'000; passed += 16) {
+            if (condition()) return true;
+            advance(16);
+            QCoreApplication::processEvents();
+        }
+        return condition();
+    };
+    struct Answer {
+        std::optional<JigsawSetup> setup;
+        bool answered = false;
+        bool homeShown = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    fireAndForget([](QWidget* asker, std::shared_ptr<Answer> out) -> QCoro::Task<void> {
+        auto asking = jigsaw::showJigsawSetup(asker, QStringLiteral("coop"), {});
+        out->setup = co_await std::move(asking);
+        out->answered = true;
+        out->homeShown = asker->isVisible();
+    }(home, answer), "the setup page");
+    JigsawSetupView* view = nullptr;
+    ASSERT_TRUE(frames([&] { return (view = window.findChild<JigsawSetupView*>()) && view->isVisible() && !navigator->isTransitioning(); }));
+    QTest::mouseClick(control(view, QStringLiteral("jigsaw-pieces-12")), Qt::LeftButton);
+    QTest::mouseClick(control(view, QStringLiteral("jigsaw-start")), Qt::LeftButton);
+    ASSERT_TRUE(frames([&] { return answer->answered; }));
+    EXPECT_TRUE(answer->homeShown);
+    EXPECT_FALSE(navigator->isTransitioning());
+    ASSERT_TRUE(answer->setup.has_value());
+    EXPECT_EQ(answer->setup->pieces, 12);
 }
 
 } // namespace
