@@ -97,7 +97,7 @@ TEST_F(GuandanScreen, LeadingOffersHintAndPlayAndFollowingAddsPass)
     EXPECT_EQ(view->state().shownHand().size(), 8u);
 
     Json follow = gdScreenPlaying();
-    follow["trick"] = {Json{{"seat", 3}, {"cards", cards("8")}, {"combo", gdScreenCombo("single", 8)}}};
+    follow["trick"] = Json::array({Json{{"seat", 3}, {"cards", cards("8")}, {"combo", gdScreenCombo("single", 8)}}});
     follow["last"] = Json{{"seat", 3}, {"combo", gdScreenCombo("single", 8)}};
     open(follow);
     ASSERT_NE(button("gd-pass"), nullptr);
@@ -108,7 +108,7 @@ TEST_F(GuandanScreen, LeadingOffersHintAndPlayAndFollowingAddsPass)
 TEST_F(GuandanScreen, NothingBeatingLeavesTheCantBeatButtonUnderProtocolTwoOnly)
 {
     Json follow = gdScreenPlaying();
-    follow["trick"] = {Json{{"seat", 3}, {"cards", cards("BJ")}, {"combo", gdScreenCombo("single", 17)}}};
+    follow["trick"] = Json::array({Json{{"seat", 3}, {"cards", cards("BJ")}, {"combo", gdScreenCombo("single", 17)}}});
     follow["last"] = Json{{"seat", 3}, {"combo", gdScreenCombo("single", 17)}};
     follow["hints"] = Json::array();
     open(follow);
@@ -165,7 +165,7 @@ TEST_F(GuandanScreen, TheTributePanelNamesBothReceiversUntilAGiftIsListed)
     EXPECT_TRUE(row->accessibleName().endsWith(both)) << row->accessibleName().toStdString();
     EXPECT_NE(named<guandan::GdStatusPill>(QStringLiteral("gd-slot-actions")), nullptr);
     Json paid = tribute;
-    paid["tribute"]["gifts"] = {Json{{"from", 1}, {"to", 2}, {"card", 50}}};
+    paid["tribute"]["gifts"] = Json::array({Json{{"from", 1}, {"to", 2}, {"card", 50}}});
     paid["tribute"]["pending"] = {3};
     f.next(paid);
     f.driver.flush();

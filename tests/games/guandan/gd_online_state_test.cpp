@@ -277,7 +277,7 @@ TEST_F(GuandanOnline, ChangesAreAnnouncedInTheirOrderAndTime)
 
     // A new trick: every entry of it is new.
     Json fresh = after;
-    fresh["trick"] = {gdEntry(3, cards("A"), gdCombo("single", 14))};
+    fresh["trick"] = Json::array({gdEntry(3, cards("A"), gdCombo("single", 14))});
     fresh["turn"] = 0;
     next(fresh);
     EXPECT_EQ(timed(100).front(), (std::pair<int, GameCue>{0, GameCue::cardPlay}));
@@ -415,7 +415,7 @@ TEST_F(GuandanOnline, TributeFlightsStart280MsApartAndAResistedTributeFliesNone)
     paid["phase"] = "return";
     paid["tribute"]["pending"] = {0};
     paid["tribute"]["gifts"] = {Json{{"from", 1}, {"to", 0}, {"card", 50}}, Json{{"from", 3}, {"to", 2}, {"card", 51}}};
-    paid["tribute"]["returns"] = {Json{{"from", 2}, {"to", 3}, {"card", 4}}};
+    paid["tribute"]["returns"] = Json::array({Json{{"from", 2}, {"to", 3}, {"card", 4}}});
     next(paid);
     const std::vector<guandan::GdFlight>& flights = state->flights()->flights();
     ASSERT_EQ(flights.size(), 3u);
@@ -459,7 +459,7 @@ TEST_F(GuandanOnline, HintsCycleAndAHintlessFollowPasses)
     // Leading with nothing (no hint): nothing happens; following: the pass is sent.
     Json follow = gdPlaying();
     follow["hand"] = cards("3");
-    follow["trick"] = {gdEntry(1, cards("BJ"), gdCombo("single", 17))};
+    follow["trick"] = Json::array({gdEntry(1, cards("BJ"), gdCombo("single", 17))});
     follow["last"] = Json{{"seat", 1}, {"combo", gdCombo("single", 17)}};
     follow["hints"] = Json::array();
     open(follow);
@@ -506,7 +506,7 @@ TEST_F(GuandanOnline, APlayShownByThePositionIsNotAnnouncedTwiceNorPutBack)
     Json shown = gdPlaying();
     shown["turn"] = 1;
     shown["hand"] = cards("3 4 5 6 7 Q K");
-    shown["trick"] = {gdEntry(0, pair, gdCombo("pair", 9))};
+    shown["trick"] = Json::array({gdEntry(0, pair, gdCombo("pair", 9))});
     shown["last"] = Json{{"seat", 0}, {"combo", gdCombo("pair", 9)}};
     next(shown);
     fixture.answers = {OnlineContractFixture::Answer::refuse};
@@ -547,7 +547,7 @@ TEST_F(GuandanOnline, GiftsAreOneAllowedCardAndTheSwipeTakesTheLastCard)
 TEST_F(GuandanOnline, SwipesAndTheGroupTool)
 {
     Json follow = gdPlaying();
-    follow["trick"] = {gdEntry(1, cards("8"), gdCombo("single", 8))};
+    follow["trick"] = Json::array({gdEntry(1, cards("8"), gdCombo("single", 8))});
     follow["last"] = Json{{"seat", 1}, {"combo", gdCombo("single", 8)}};
     open(follow);
     const std::vector<int> hand = cards("3 4 5 6 7 9 9 Q K");
@@ -583,7 +583,7 @@ TEST_F(GuandanOnline, ReadingsAndReasons)
     const guandan::GdSelectionCheck pair = state->checkOf({cards("9 9")[0], cards("9 9")[1]});
     EXPECT_EQ(state->readingFor(pair), pair.defaultReading);
     Json follow = gdPlaying();
-    follow["trick"] = {gdEntry(1, cards("8"), gdCombo("single", 8))};
+    follow["trick"] = Json::array({gdEntry(1, cards("8"), gdCombo("single", 8))});
     follow["last"] = Json{{"seat", 1}, {"combo", nullptr}};
     open(follow);
     const guandan::GdSelectionCheck wrong = state->checkOf({cards("9 9")[0], cards("9 9")[1]});

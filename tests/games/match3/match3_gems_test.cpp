@@ -165,7 +165,7 @@ TEST(Match3Gems, InFlightLooksLikeDrawnDirectly)
         M3GemDraw pose;
     };
     for (const double ratio : {1.0, 2.0})
-        for (const Case c : {Case{1, {.alpha = 0.6, .rotation = 0.3, .scale = 0.8}}, Case{12, {.rotation = -0.6, .scale = 1.2}},
+        for (const Case& c : {Case{1, {.alpha = 0.6, .rotation = 0.3, .scale = 0.8}}, Case{12, {.rotation = -0.6, .scale = 1.2}},
                              Case{26, {.alpha = 0.35, .scale = 0.5}}}) {
             const QPointF centre(60.3, 59.6);
             const QImage direct = paintedImage(QSize(120, 120), [&](QPainter& p) { art.draw(p, c.tile, centre, 40, c.pose); }, ratio);
