@@ -419,10 +419,14 @@ TEST_F(RowTest, ARowsTextMeasuresAndBreaksAsAPlainLabel)
     window.resize(700, 900);
     showExposed(window);
     int n = 0;
-    for (const auto& [name, body] : texts) {
+    for (const auto& [name, written] : texts) {
+        const QString body = written; // a lambda below reads it, and clang 14 captures no structured binding
         for (const int width : {240, 360, 600}) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(width));
-            ChatMessage m = message(QStringLiteral("t%1").arg(n++), n % 2 == 0);
+            const QString id = QStringLiteral("t%1").arg(n);
+            const bool even = n % 2 == 0;
+            ++n;
+            ChatMessage m = message(id, even);
             m.setBody(body);
             VeradMessageRowInputs inputs(m);
             VeradMessageRow* r = row(std::move(inputs), &window);

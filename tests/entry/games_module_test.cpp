@@ -34,7 +34,7 @@ TEST_F(GamesModuleTest, TheGamesAreRegisteredOnceInTheInstallationsRegistries)
     EXPECT_EQ(games->roomObservers.names(), QStringList{QStringLiteral("gameChat")});
     const GameChatRegistries* chat = gameChatRegistriesOf(root.state());
     ASSERT_NE(chat, nullptr);
-    EXPECT_EQ(chat->cardBodies.keys(), (QStringList{QStringLiteral("jigsaw"), QStringLiteral("tacit_quiz")}));
+    EXPECT_EQ(chat->cardBodies.keys(), (QStringList{QStringLiteral("jigsaw"), QStringLiteral("tacit_quiz"), QStringLiteral("match3")}));
 }
 
 TEST_F(GamesModuleTest, TheGameSoundSwitchesSurviveARestart)

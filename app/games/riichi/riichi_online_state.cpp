@@ -519,8 +519,11 @@ void RiichiOnlineViewState::callButton(const std::string& kind)
         return;
     }
     cue(GameCue::select, 0.6);
-    if (picker_ == kind) picker_.reset();
-    else picker_ = kind;
+    if (picker_ == kind) {
+        picker_.reset();
+    } else {
+        picker_ = kind;
+    }
     emit changed();
 }
 
