@@ -4,6 +4,9 @@ PRESET_TYPE ?= Debug
 JOBS ?= $(shell nproc)
 # CI only runs the tests: its build skips the debug information (a fifth of each unit's compile time).
 DEBUG_INFO ?= $(if $(CI),OFF,ON)
+# CI's build also compiles with clang, which takes about two thirds of gcc's time for a unit without
+# optimisation; every other build keeps the system's c++ (gcc), so the code stays clean under both.
+TEST_CXX ?= $(if $(CI),clang++,)
 
 FUZZ_TIME ?= 60
 
@@ -24,7 +27,8 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(PRESET_TYPE) -DKAVO_BUILD_TESTS=ON -DKAVO_DEBUG_INFO=$(DEBUG_INFO) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(PRESET_TYPE) -DKAVO_BUILD_TESTS=ON -DKAVO_DEBUG_INFO=$(DEBUG_INFO) \
+		$(if $(TEST_CXX),-DCMAKE_CXX_COMPILER=$(TEST_CXX)) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
