@@ -27,7 +27,9 @@
 #include "games/gomoku/gomoku_online_view.h"
 #include "games/hex/hex_online_view.h"
 #include "games/shell/zoomable_board.h"
+#include "base/async.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/media_availability.h"
 
 #include <QTest>
 
@@ -441,13 +443,26 @@ TEST_F(DevServerRootsRoad, AnaMakesAGroupWithBenAndHerPostAndAPictureReachHisCop
     (void)runSync(outbox->enqueueMedia(made.peerId(), {media}, std::nullopt, false,
                                        OutboxGroup{made.id, QStringLiteral("active"), current->revision}));
     EXPECT_TRUE(later([&] { return outbox->entriesFor(made.peerId()).empty(); })) << printed.toStdString();
-    const auto holdsPicture = [&] {
+    std::optional<ChatMessage> received;
+    ASSERT_TRUE(later([&] {
         const store::MessageWindow window = runSync(ben.root->features()->kernel().store.messages().loadMessages(made.peerId(), {}));
         for (const auto& message : *window)
-            if (message->kind == MessageKind::image && message->media) return true;
-        return false;
-    };
-    EXPECT_TRUE(later(holdsPicture)) << printed.toStdString();
+            if (message->kind == MessageKind::image && message->media) received = *message;
+        return received.has_value();
+    })) << printed.toStdString();
+    // Ben opens it: the encrypted file comes down from the server and decrypts with the manifest.
+    std::optional<QString> opened;
+    std::string refusal;
+    fireAndForget([](MediaAvailability& availability, ChatMessage message, std::optional<QString>& into,
+                     std::string& error) -> QCoro::Task<void> {
+        try {
+            into = co_await availability.ensureMediaAvailable(std::move(message));
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+    }(ben.root->features()->mediaAvailability(), *received, opened, refusal), "opening the group picture");
+    EXPECT_TRUE(later([&] { return opened.has_value() || !refusal.empty(); })) << printed.toStdString();
+    EXPECT_TRUE(opened && QImage(*opened).size() == QSize(320, 240)) << refusal;
     EXPECT_TRUE(QFile::exists(picture)) << "the picked picture stays where it was";
 }
 
