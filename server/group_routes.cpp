@@ -24,6 +24,22 @@ void GroupRoutes::addUser(const QByteArray& token, const QString& userId, const 
     if (inbox_) inbox_->addToken(token);
 }
 
+void GroupRoutes::supportGroupMedia(const QString& userId)
+{
+    groupMedia_.insert(userId);
+    for (auto& [id, group] : groups_)
+        for (Member& member : group.members)
+            if (member.id == userId) member.mediaGeneration = member.sessionGeneration;
+}
+
+GroupRoutes::Member GroupRoutes::joining(const QString& userId, const QString& status) const
+{
+    Member member{userId, status};
+    member.publicKey = keys_.value(userId);
+    if (groupMedia_.contains(userId)) member.mediaGeneration = member.sessionGeneration;
+    return member;
+}
+
 void GroupRoutes::rotateKey(const QString& groupId, const QString& memberId, const QString& key)
 {
     for (Member& member : groups_.at(groupId).members)
@@ -98,9 +114,7 @@ Reply GroupRoutes::create(const Request& request)
     group.id = textOf(body, "id");
     group.title = textOf(body, "title");
     group.ownerId = user;
-    Member owner{user};
-    owner.publicKey = keys_.value(user);
-    group.members.push_back(std::move(owner));
+    group.members.push_back(joining(user, QStringLiteral("active")));
     addGroup(group);
     return Reply::json(dumpJson(view(groups_.at(group.id), user)));
 }
@@ -131,9 +145,7 @@ Reply GroupRoutes::groupRoute(const Request& request)
         if (self != group.members.end()) group.members.erase(self);
         ++group.revision;
     } else if (action == QLatin1String("invite")) {
-        Member invited{textOf(body, "user_id"), QStringLiteral("invited")};
-        invited.publicKey = keys_.value(invited.id);
-        group.members.push_back(std::move(invited));
+        group.members.push_back(joining(textOf(body, "user_id"), QStringLiteral("invited")));
         ++group.revision;
     } else if (action == QLatin1String("remove")) {
         const QString removed = textOf(body, "user_id");

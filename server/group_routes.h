@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -60,6 +61,9 @@ public:
     void addGroup(Group group) { groups_[group.id] = std::move(group); }
     [[nodiscard]] Group& group(const QString& id) { return groups_.at(id); }
     [[nodiscard]] bool hasGroup(const QString& id) const { return groups_.contains(id); }
+    // A user whose client reported group media: each membership, now and later, carries the session's
+    // generation as its "group_media_generation".
+    void supportGroupMedia(const QString& userId);
     // A member's new key (a reinstall); the revision stays.
     void rotateKey(const QString& groupId, const QString& memberId, const QString& key);
 
@@ -78,10 +82,12 @@ private:
     Reply send(Group& group, const QString& sender, const Json& body);
     Reply recall(const Group& group, const QString& sender, const Json& body);
     [[nodiscard]] Json view(const Group& group, const QString& userId) const;
+    [[nodiscard]] Member joining(const QString& userId, const QString& status) const;
 
     InboxRoutes* inbox_;
     QMap<QByteArray, QString> users_;
     QMap<QString, QString> keys_; // by user id
+    QSet<QString> groupMedia_;    // users whose client takes group media
     std::map<QString, Group> groups_;
     std::map<QString, Json> sent_; // answers by message id
     std::vector<Delivery> deliveries_;

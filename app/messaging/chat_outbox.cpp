@@ -30,13 +30,6 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-bool within(const QString& path, const QString& folder)
-{
-    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    return file.startsWith(root + u'/');
-}
-
 bool isA(const std::exception_ptr& error, auto probe)
 {
     try {
@@ -247,8 +240,8 @@ QCoro::Task<std::vector<std::shared_ptr<OutboxEntry>>> ChatOutbox::enqueueMedia(
 
 std::shared_ptr<MediaSendOperation> ChatOutbox::adoptSource(std::shared_ptr<MediaSendOperation> media)
 {
-    if (!supportFolder_ || !temporaryFolder_) return media;
-    if (!media->deleteSourceWhenDone && !within(media->source, *temporaryFolder_)) return media;
+    // Only a file the program made is taken in; the user's own file is read where it lies, wherever it lies.
+    if (!supportFolder_ || !media->deleteSourceWhenDone) return media;
     const std::optional<QString> folder = outboxFolder();
     if (!folder) return media;
     if (!QDir().mkpath(*folder)) return media;

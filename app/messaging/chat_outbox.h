@@ -49,8 +49,9 @@ struct OutboxServices {
     std::shared_ptr<ImageMetadataPort> imageMetadata;
     // Observes the durable steps ("row-committed", "before-delete"), for tracing and the crash tests.
     std::function<void(std::string_view step, const QString& key)> checkpoint;
-    // The application-support and temporary folders; the state's folders when empty.
+    // The application-support folder; the state's when empty.
     std::function<QString()> supportFolder;
+    // Not read: the outbox takes in only sources flagged as the program's, wherever they lie.
     std::function<QString()> temporaryFolder;
 };
 
@@ -197,7 +198,6 @@ private:
     AppState& state_;
     OutboxServices services_;
     std::optional<QString> supportFolder_;
-    std::optional<QString> temporaryFolder_;
     std::vector<std::shared_ptr<OutboxEntry>> entries_;
     std::map<std::weak_ptr<SendOperation>, std::weak_ptr<OutboxEntry>, std::owner_less<std::weak_ptr<SendOperation>>>
         outboxEntry_;

@@ -23,7 +23,6 @@ void ChatOutbox::resolveFolders()
 {
     try {
         supportFolder_ = services_.supportFolder ? services_.supportFolder() : state_.folders().applicationSupport();
-        temporaryFolder_ = services_.temporaryFolder ? services_.temporaryFolder() : state_.folders().temporary();
     } catch (const std::exception&) {
         // A folder not resolved stays unset: sources are then sent from where they are.
     }

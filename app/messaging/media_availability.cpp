@@ -10,6 +10,7 @@
 #include "platform/folders.h"
 #include "session/app_state.h"
 #include "store/local_store.h"
+#include "store/media_cleanup.h"
 #include "session/session_client.h"
 
 #include <QDir>
@@ -22,6 +23,13 @@ namespace {
 [[noreturn]] void unavailable()
 {
     throw ApiException("Media is unavailable");
+}
+
+// A group copy's id is the group message's id, ":" and the receiver's: safe apart from that colon. Its files
+// are named by the id percent-encoded, which leaves a safe id as it is.
+bool messageIdNamesFiles(const QString& id)
+{
+    return isSafeMediaId(QString(id).replace(u':', u'-'));
 }
 
 } // namespace
@@ -86,7 +94,7 @@ QCoro::Task<QString> MediaAvailability::loadMediaAvailable(ChatMessage message, 
     const std::uint64_t session = state_.sessionGeneration().current();
     const ApiClient client =
         options.preparationClient ? *options.preparationClient : services_.session->sessionApi(state_.session().token);
-    if (!message.media || !isMediaKind(message.kind) || !isSafeMediaId(message.id)) unavailable();
+    if (!message.media || !isMediaKind(message.kind) || !messageIdNamesFiles(message.id)) unavailable();
     const QString prepared = preparedMediaPath(message);
     const MediaAttachment manifest = *message.media;
 
@@ -132,7 +140,7 @@ QCoro::Task<QString> MediaAvailability::encryptedCopy(ChatMessage message, ApiCl
     if (!isSafeMediaId(manifest.mediaId)) unavailable();
     const QDir folder(QDir(documentsFolder()).filePath(QStringLiteral("media_encrypted")));
     QDir().mkpath(folder.path());
-    const QString file = folder.filePath(message.id + QStringLiteral(".kavo"));
+    const QString file = folder.filePath(store::uriComponent(message.id) + QStringLiteral(".kavo"));
     const QString id = message.id;
     if (!QFileInfo(file).isFile()) {
         const qint64 total = manifest.encryptedSize;
@@ -227,10 +235,10 @@ void MediaAvailability::clearConsumed()
 QString MediaAvailability::preparedMediaPath(const ChatMessage& message) const
 {
     if (!message.media) throw ArgumentError("The message has no media manifest");
-    if (!isSafeMediaId(message.id)) throw ArgumentError("The message id cannot name a file");
+    if (!messageIdNamesFiles(message.id)) throw ArgumentError("The message id cannot name a file");
     const QDir folder(QDir(supportFolder()).filePath(QStringLiteral("media_prepared")));
     QDir().mkpath(folder.path());
-    return folder.filePath(message.id + u'.' + safeMediaExtension(*message.media));
+    return folder.filePath(store::uriComponent(message.id) + u'.' + safeMediaExtension(*message.media));
 }
 
 void MediaAvailability::invalidateMedia(const QStringList& messageIds)

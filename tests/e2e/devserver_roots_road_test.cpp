@@ -7,7 +7,7 @@
 // They play three moves of online chess: ana creates the room from the hall's chess card and invites ben
 // from the waiting room, ben opens it from his hall's invitations, joins and gets ready, ana starts, and each
 // move is tapped on the mover's board and reaches the other's. Ana makes a group, invites ben, he accepts,
-// and her post reaches his copy of the group. They play a short game of gomoku the same way, Black's five
+// and her post and a picture reach his copy of the group. They play a short game of gomoku the same way, Black's five
 // in a row ending it on both boards, a short game of hex in which the second seat takes the swap, and one of
 // connect four that the first seat wins down one column, and a game of go on nine lines that both pass and
 // count, and four steps of draughts before one resigns. Ana calls ben by voice and he accepts: the program's own coturn
@@ -27,6 +27,9 @@
 #include "games/gomoku/gomoku_online_view.h"
 #include "games/hex/hex_online_view.h"
 #include "games/shell/zoomable_board.h"
+#include "base/async.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/media_availability.h"
 
 #include <QTest>
 
@@ -384,7 +387,7 @@ TEST_F(DevServerRootsRoad, TheyStepFourTimesAtDraughtsAndOneResigns)
     }
 }
 
-TEST_F(DevServerRootsRoad, AnaMakesAGroupWithBenAndHerPostReachesHisCopy)
+TEST_F(DevServerRootsRoad, AnaMakesAGroupWithBenAndHerPostAndAPictureReachHisCopy)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
     const std::shared_ptr<GroupState> anas = ana.groups();
@@ -419,6 +422,48 @@ TEST_F(DevServerRootsRoad, AnaMakesAGroupWithBenAndHerPostReachesHisCopy)
         return false;
     };
     EXPECT_TRUE(later(holdsPost)) << printed.toStdString();
+
+    // A picture to the group, once the server lists both clients as taking group media: it reaches ben.
+    ASSERT_TRUE(later([&] {
+        runSync(anas->refreshGroups(true));
+        const std::optional<ChatGroup> now = anas->activeGroup(made.id);
+        return now && std::all_of(now->members.begin(), now->members.end(),
+                                  [](const FrozenJson& member) { return memberSupportsGroupMedia(*member); });
+    })) << printed.toStdString();
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(90, 160, 220));
+    const QString picture = QDir(folder()).filePath(QStringLiteral("lake.png"));
+    ASSERT_TRUE(photo.save(picture, "PNG"));
+    ChatOutbox* outbox = ana.root->state().features().outbox;
+    ASSERT_NE(outbox, nullptr);
+    const std::optional<ChatGroup> current = anas->activeGroup(made.id);
+    ASSERT_TRUE(current);
+    auto media = std::make_shared<MediaSendOperation>(false, MessageKind::image, QStringLiteral("image/png"),
+                                                      QStringLiteral("lake.png"), picture);
+    (void)runSync(outbox->enqueueMedia(made.peerId(), {media}, std::nullopt, false,
+                                       OutboxGroup{made.id, QStringLiteral("active"), current->revision}));
+    EXPECT_TRUE(later([&] { return outbox->entriesFor(made.peerId()).empty(); })) << printed.toStdString();
+    std::optional<ChatMessage> received;
+    ASSERT_TRUE(later([&] {
+        const store::MessageWindow window = runSync(ben.root->features()->kernel().store.messages().loadMessages(made.peerId(), {}));
+        for (const auto& message : *window)
+            if (message->kind == MessageKind::image && message->media) received = *message;
+        return received.has_value();
+    })) << printed.toStdString();
+    // Ben opens it: the encrypted file comes down from the server and decrypts with the manifest.
+    std::optional<QString> opened;
+    std::string refusal;
+    fireAndForget([](MediaAvailability& availability, ChatMessage message, std::optional<QString>& into,
+                     std::string& error) -> QCoro::Task<void> {
+        try {
+            into = co_await availability.ensureMediaAvailable(std::move(message));
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+    }(ben.root->features()->mediaAvailability(), *received, opened, refusal), "opening the group picture");
+    EXPECT_TRUE(later([&] { return opened.has_value() || !refusal.empty(); })) << printed.toStdString();
+    EXPECT_TRUE(opened && QImage(*opened).size() == QSize(320, 240)) << refusal;
+    EXPECT_TRUE(QFile::exists(picture)) << "the picked picture stays where it was";
 }
 
 #if KAVO_ROAD_CALLS

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -141,6 +142,32 @@ protected:
         lastClientId = operation->clientMessageId;
     }
 
+    // Runs the events while the clock moves on in steps, until the condition holds or two minutes passed.
+    [[nodiscard]] bool within2Minutes(const std::function<bool()>& condition)
+    {
+        for (int step = 0; step < 1200; ++step) {
+            if (condition()) return true;
+            (void)pumpUntil(condition, 5);
+            clock.advance(std::chrono::milliseconds(100));
+        }
+        return condition();
+    }
+
+    // A picture Amy queues to the group through her outbox.
+    std::shared_ptr<OutboxEntry> queuePicture(const QString& name)
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        auto media = std::make_shared<MediaSendOperation>(false, MessageKind::image, QStringLiteral("image/png"), name, path);
+        ChatOutbox& outbox = *users[QStringLiteral("amy")].messaging.outbox;
+        const auto added = runSync(outbox.enqueueMedia(QStringLiteral("group:g1"), {media}, std::nullopt, false,
+                                                       ports[QStringLiteral("amy")]->activeGroup(QStringLiteral("g1"))));
+        EXPECT_EQ(added.size(), 1u);
+        return added.empty() ? nullptr : added.front();
+    }
+
     [[nodiscard]] static QStringList bodies(const GroupChatPage& page)
     {
         QStringList out;
@@ -216,6 +243,29 @@ TEST_F(GroupRoad, AmyWritesCatAnswersBobSeesBothAndAnswersAndAmysRecallLeavesEve
     EXPECT_FALSE(bodies(cat).contains(QStringLiteral("Meet at 8?")));
     EXPECT_EQ(bodies(bob), (QStringList{QStringLiteral("Yes, at the car park"), QStringLiteral("See you there")}));
     EXPECT_TRUE(users[QStringLiteral("amy")].stored(QStringLiteral("group:g1")).size() == 2u);
+}
+
+TEST_F(GroupRoad, APictureRefusedForAMembersOldClientFailsAgainOnRetryAndReachesBobOnceAllCanTakeIt)
+{
+    routes.group(QStringLiteral("g1")).members[2].mediaGeneration = Json();
+    ChatOutbox& outbox = *users[QStringLiteral("amy")].messaging.outbox;
+    const std::shared_ptr<OutboxEntry> entry = queuePicture(QStringLiteral("beach.png"));
+    ASSERT_TRUE(entry);
+    const auto settledFailed = [&] { return entry->failed && !entry->sending; };
+    ASSERT_TRUE(within2Minutes(settledFailed));
+
+    outbox.retry(entry->key());
+    EXPECT_TRUE(entry->sending);
+    EXPECT_TRUE(within2Minutes(settledFailed)) << "a retry ends, failed again";
+
+    routes.group(QStringLiteral("g1")).members[2].mediaGeneration = 1;
+    outbox.retry(entry->key());
+    ASSERT_TRUE(within2Minutes([&] { return outbox.entriesFor(QStringLiteral("group:g1")).empty(); }));
+    users[QStringLiteral("bob")].syncInbox();
+    const auto received = users[QStringLiteral("bob")].stored(QStringLiteral("group:g1"));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.front().kind, MessageKind::image);
+    EXPECT_TRUE(received.front().media.has_value());
 }
 
 } // namespace

@@ -63,6 +63,18 @@ TEST_F(MediaAvailabilityTest, TenAskersShareOneDownloadAndOneDecryption)
     EXPECT_EQ(consumed->reported.size(), 1);
 }
 
+TEST_F(MediaAvailabilityTest, AGroupCopyWhoseIdEndsInItsReceiverOpensUnderItsPercentEncodedId)
+{
+    const QByteArray bytes = picture();
+    ChatMessage message = incoming(QStringLiteral("gm-1"), bytes);
+    message.id = QStringLiteral("gm-1:bob");
+    runSync(localStore->messages().saveMessage(message));
+    const QString expected = QDir(preparedFolder()).filePath(QStringLiteral("gm-1%3Abob.png"));
+    EXPECT_EQ(runSync(availability->ensureMediaAvailable(message)), expected);
+    EXPECT_EQ(contents(expected), bytes);
+    EXPECT_EQ(entries(encryptedFolder()), QStringList{QStringLiteral("gm-1%3Abob.kavo")});
+}
+
 TEST_F(MediaAvailabilityTest, TheBackgroundClearOfDecryptedMediaWaitsForLoadsInFlight)
 {
     const ChatMessage message = incoming(QStringLiteral("msg-1"), picture());

@@ -344,6 +344,24 @@ TEST_F(MediaSendTest, TwoMediaSendsQueuedTogetherGoOutInOrderEachUnderItsOwnMedi
     EXPECT_EQ(storedRows(), 0);
 }
 
+TEST_F(MediaSendTest, AUsersPictureUnderTheTemporaryFolderIsSentFromWhereItLiesAndStaysUnchanged)
+{
+    const QString folder = QDir(folders().temporary()).filePath(QStringLiteral("Pictures"));
+    QDir().mkpath(folder);
+    const QString source = QDir(folder).filePath(QStringLiteral("holiday.png"));
+    QFile::copy(picked(QStringLiteral("holiday.png"), 5000), source);
+    const QByteArray before = contents(source);
+    const auto media = operation(MessageKind::image, source, {}, QStringLiteral("image/png"));
+    const auto added = runSync(outbox->enqueueMedia(QStringLiteral("bob"), {media}, contact(QStringLiteral("bob"))));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->media->source, source) << "the user's file is not taken into the outbox";
+    waitFor([&] { return outbox->entries().empty(); });
+
+    ASSERT_EQ(routes.messages().size(), 1u);
+    EXPECT_TRUE(QFile::exists(source));
+    EXPECT_EQ(contents(source), before);
+}
+
 TEST_F(MediaSendTest, DiscardingAConversationDropsOnlyItsEntriesWithTheirRowsAndFiles)
 {
     lock();

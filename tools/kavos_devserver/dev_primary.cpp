@@ -12,6 +12,7 @@
 #include "crypto/random_source.h"
 #include "dev_media.h"
 #include "server/device_routes.h"
+#include "server/group_routes.h"
 #include "server/inbox_routes.h"
 #include "server/media_routes.h"
 #include "server/profile_routes.h"
@@ -233,6 +234,8 @@ QString DevPrimary::admit(const QString& name, const QString& publicKey, QString
     }
     token = user.tokens.first();
     messenger_.addUser(token.toUtf8(), user.id, user.name, user.publicKey);
+    // The account's phone, which this server plays, takes group media: its memberships say so.
+    messenger_.groups().supportGroupMedia(user.id);
     messenger_.devices().signedIn(user.id, deviceId, deviceName, platform);
     record(QStringLiteral("account"), Json{{"name", name}, {"public_key", publicKey}, {"token", token}, {"device_id", deviceId},
                                            {"device_name", deviceName}, {"platform", platform}});
