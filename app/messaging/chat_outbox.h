@@ -51,8 +51,6 @@ struct OutboxServices {
     std::function<void(std::string_view step, const QString& key)> checkpoint;
     // The application-support folder; the state's when empty.
     std::function<QString()> supportFolder;
-    // Not read: the outbox takes in only sources flagged as the program's, wherever they lie.
-    std::function<QString()> temporaryFolder;
 };
 
 // A caller's way to give up a delivery wait.

@@ -39,7 +39,6 @@ protected:
         OutboxServices services;
         const QString root = folder();
         services.supportFolder = [root] { return root; };
-        services.temporaryFolder = [root] { return root; };
         // Sends find no network: an entry waits for its next try on the virtual clock.
         services.gate = std::make_shared<SendGate>(s);
         services.sendText = [](Contact, std::shared_ptr<TextSendOperation>) -> QCoro::Task<ChatMessage> {

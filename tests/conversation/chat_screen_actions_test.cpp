@@ -48,7 +48,6 @@ protected:
         OutboxServices outboxServices;
         const QString root = folder.path();
         outboxServices.supportFolder = [root] { return root; };
-        outboxServices.temporaryFolder = [root] { return root; };
         outboxServices.gate = std::make_shared<SendGate>(*state);
         outboxServices.sendText = [](Contact, std::shared_ptr<TextSendOperation>) -> QCoro::Task<ChatMessage> {
             throw ApiException("Message is blocked", 403);

@@ -142,7 +142,6 @@ protected:
         OutboxServices outboxServices;
         const QString root = folder.path();
         outboxServices.supportFolder = [root] { return root; };
-        outboxServices.temporaryFolder = [root] { return root; };
         outbox = std::make_unique<ChatOutbox>(*state, std::move(outboxServices));
 
         services_ = std::make_shared<ChatScreenServices>();

@@ -52,7 +52,6 @@ protected:
         OutboxServices outboxServices;
         const QString root = folder.path();
         outboxServices.supportFolder = [root] { return root; };
-        outboxServices.temporaryFolder = [root] { return root; };
         outboxServices.gate = std::make_shared<SendGate>(*state);
         outbox = std::make_unique<ChatOutbox>(*state, std::move(outboxServices));
         services_->outbox = outbox.get();

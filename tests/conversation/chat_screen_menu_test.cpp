@@ -29,7 +29,6 @@ protected:
         OutboxServices outboxServices;
         const QString root = folder.path();
         outboxServices.supportFolder = [root] { return root; };
-        outboxServices.temporaryFolder = [root] { return root; };
         outboxServices.gate = std::make_shared<SendGate>(*state);
         outboxServices.sendText = [this](Contact, std::shared_ptr<TextSendOperation>) -> QCoro::Task<ChatMessage> {
             co_await relay.wait();

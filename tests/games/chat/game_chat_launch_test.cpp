@@ -436,7 +436,6 @@ TEST_F(GameChatLaunch, CancelWhileThePhotoGoesUpMakesNoRoomAndRecallsTheLateSend
     services.cipher = &cipher;
     services.gate = std::make_shared<SendGate>(state());
     services.media = media;
-    services.temporaryFolder = [this] { return folder(); };
     auto outbox = std::make_shared<ChatOutbox>(state(), std::move(services));
     runSync(outbox->ensureLoaded());
     state().features().outbox = outbox.get();
