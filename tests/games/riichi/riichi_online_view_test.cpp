@@ -11,8 +11,11 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <QImage>
+
 #include <array>
 #include <chrono>
+#include <tuple>
 
 namespace kavo::test {
 namespace {
@@ -106,8 +109,8 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
 {
     const Json riichiChoice{{"type", "riichi"}, {"tile", "z1_"}};
     open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}, riichiChoice})));
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-riichi")), nullptr);
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-riichi"))->accessibleName(), QStringLiteral("Riichi"));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-riichi")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-riichi"))->accessibleName(), QStringLiteral("Riichi"));
     press(Qt::Key_R);
     EXPECT_TRUE(view->state().riichiArmed());
     press(Qt::Key_Return);
@@ -122,7 +125,7 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
     Json window = raPosition(Json::array({chi1, chi2, Json{{"type", "pass"}}}), "dapai", 3);
     window["rivers"][3] = {"p4"};
     open(window);
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-chi")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-chi")), nullptr);
     EXPECT_EQ(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
     f.driver.settle(std::chrono::milliseconds(200));
     f.clearCues();
@@ -131,11 +134,11 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
     EXPECT_EQ(f.cues(), (std::vector<std::pair<GameCue, double>>{{GameCue::select, 0.6}}));
     ASSERT_NE(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
     EXPECT_TRUE(view->keyed(QStringLiteral("riichi-option-p4-56"))->accessibleName().startsWith(QStringLiteral("Chi: ")));
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-pass")), nullptr);
     qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-chooser-cancel")))->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-pass")), nullptr);
     press(Qt::Key_C);
     f.hold();
     qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-option-p4-23")))->click();
@@ -166,14 +169,14 @@ TEST_F(RiichiActions, ConfirmModeSelectsOnTheFirstTapAndDiscardsOnTheSecondOrWit
     view->state().prefs().setTapOnce(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.driver.preferences().getBool(riichi::kRiichiTapOnceKey), std::optional<bool>(false));
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-discard")), nullptr);
-    EXPECT_FALSE(view->keyed(QStringLiteral("riichi-act-discard"))->isEnabled());
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-discard")), nullptr);
+    EXPECT_FALSE(view->keyed(QStringLiteral("riichi-discard"))->isEnabled());
     view->state().tapTile(2);
     view->state().tapTile(3);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->state().selected(), std::optional<int>(3));
     EXPECT_TRUE(f.actions.empty());
-    EXPECT_TRUE(view->keyed(QStringLiteral("riichi-act-discard"))->isEnabled());
+    EXPECT_TRUE(view->keyed(QStringLiteral("riichi-discard"))->isEnabled());
     press(Qt::Key_D);
     ASSERT_EQ(f.actions.size(), 1u);
     EXPECT_EQ(f.actions[0], m4);
@@ -202,13 +205,13 @@ TEST_F(RiichiActions, OwnTurnDeclarationsGoWithSkipAndRiichiModeOffersCancel)
     const Json drawn{{"type", "discard"}, {"tile", "z1_"}};
     const Json riichiChoice{{"type", "riichi"}, {"tile", "z1_"}};
     open(raPosition(Json::array({drawn, riichiChoice, Json{{"type", "tsumo"}}})));
-    for (const char* key : {"riichi-act-riichi", "riichi-act-tsumo", "riichi-act-pass"})
+    for (const char* key : {"riichi-riichi", "riichi-tsumo", "riichi-skip"})
         EXPECT_NE(view->keyed(QString::fromLatin1(key)), nullptr) << key;
     press(Qt::Key_S);
     EXPECT_TRUE(f.actions.empty());
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-tsumo")), nullptr);
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-riichi")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-tsumo")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-skip")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-riichi")), nullptr);
     // Riichi mode: the prompt and Cancel, which leaves it.
     press(Qt::Key_R);
     EXPECT_EQ(view->status(), QStringLiteral("Pick the tile to discard for riichi"));
@@ -219,6 +222,37 @@ TEST_F(RiichiActions, OwnTurnDeclarationsGoWithSkipAndRiichiModeOffersCancel)
     // One-tap discards with nothing to declare: the turn's status.
     open(raPosition(Json::array({drawn})));
     EXPECT_EQ(view->status(), QStringLiteral("Your turn: tap a tile to discard"));
+}
+
+TEST_F(RiichiActions, TheButtonsWearTheColoursOfTheirCalls)
+{
+    // The fill at the top middle of each button's pill, above its text.
+    const auto fillOf = [this](const char* key) {
+        QWidget* button = view->keyed(QString::fromLatin1(key));
+        if (!button) return QColor();
+        const QImage shot = button->grab().toImage();
+        return QColor(shot.pixel(shot.width() / 2, 9));
+    };
+    const auto near = [](const QColor& got, QRgb want) {
+        return got.isValid() && std::abs(got.red() - qRed(want)) < 14 && std::abs(got.green() - qGreen(want)) < 14 &&
+               std::abs(got.blue() - qBlue(want)) < 14;
+    };
+    const Json call = raPosition(Json::array({Json{{"type", "chi"}, {"meld", "p4-56"}}, Json{{"type", "pon"}, {"meld", "p444+"}},
+                                              Json{{"type", "kan"}, {"meld", "p4444+"}}, Json{{"type", "ron"}}, Json{{"type", "pass"}}}),
+                                 "dapai", 3);
+    const Json turn = raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}, Json{{"type", "riichi"}, {"tile", "z1_"}},
+                                              Json{{"type", "kan"}, {"meld", "m1111"}}, Json{{"type", "abort"}}, Json{{"type", "tsumo"}}}));
+    const std::vector<std::tuple<const Json*, const char*, QRgb>> cases{
+        {&call, "riichi-chi", 0xFF14B8A6},    {&call, "riichi-pon", 0xFF3B82F6},   {&call, "riichi-kan", 0xFF8B5CF6},
+        {&call, "riichi-ron", 0xFFE5383B},    {&call, "riichi-pass", 0xFFFFFFFF},  {&turn, "riichi-riichi", 0xFFFFB020},
+        {&turn, "riichi-kan", 0xFF8B5CF6},    {&turn, "riichi-abort", 0xFFFFFFFF}, {&turn, "riichi-tsumo", 0xFFE5383B},
+        {&turn, "riichi-skip", 0xFFFFFFFF},
+    };
+    for (const auto& [position, key, fill] : cases) {
+        open(*position);
+        const QColor got = fillOf(key);
+        EXPECT_TRUE(near(got, fill)) << key << " " << got.name().toStdString();
+    }
 }
 
 TEST_F(RiichiActions, AnUnreadablePositionShowsTheUnavailablePageWithItsBackButton)
@@ -252,7 +286,7 @@ TEST_F(RiichiActions, ANarrowCallWindowKeepsItsRowOffTheOwnChipAndInsideTheTable
         view->resize(size);
         QCoreApplication::processEvents();
         // The buttons of the window, then its chi options with Cancel.
-        for (const auto& keys : {std::vector<const char*>{"riichi-act-chi", "riichi-act-pon", "riichi-act-pass"},
+        for (const auto& keys : {std::vector<const char*>{"riichi-chi", "riichi-pon", "riichi-pass"},
                                  std::vector<const char*>{"riichi-option-p4-56", "riichi-option-p4-23", "riichi-chooser-cancel"}}) {
             if (keys.front() == std::string("riichi-option-p4-56")) press(Qt::Key_C);
             riichi::RiichiTableLayout* table = view->table();
