@@ -76,10 +76,13 @@ TEST_F(DevServerRootsRiichi, TwoPeopleAndTwoComputersPlayTheFirstGoArounds)
             const RiichiView& reading = view(seat);
             const int own = riichiTableOf(seat.page)->state().me();
             EXPECT_EQ(std::int64_t(reading.hand.size()), reading.handCounts[std::size_t(own)]);
-            const std::vector<RiichiHandView*> hands = seat.person->allShown<RiichiHandView>();
-            ASSERT_EQ(hands.size(), 1u);
-            const riichi::RiichiHandConfig& shown = hands.front()->config();
-            EXPECT_EQ(std::size_t(shown.heldTiles.size()) + (shown.drawnTile ? 1 : 0), reading.hand.size());
+            // The table rebuilds on every change: once it stands, one face-up hand of the own tiles.
+            EXPECT_TRUE(soon([&] {
+                const std::vector<RiichiHandView*> hands = seat.person->allShown<RiichiHandView>();
+                if (hands.size() != 1) return false;
+                const riichi::RiichiHandConfig& shown = hands.front()->config();
+                return std::size_t(shown.heldTiles.size()) + (shown.drawnTile ? 1 : 0) == view(seat).hand.size();
+            }, 5)) << seat.person->allShown<RiichiHandView>().size() << " hands shown";
         }
     };
     ASSERT_NO_FATAL_FAILURE(onlyOwnHands());
