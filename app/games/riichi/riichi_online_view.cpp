@@ -27,6 +27,7 @@
 #include <QResizeEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -389,6 +390,9 @@ QWidget* RiichiOnlineView::banner()
 void RiichiOnlineView::rebuild()
 {
     if (!state_) return;
+    // A rebuild would hide the hand that holds a press, and its release would reach no widget: the
+    // table stands until the press ends (a tap, a long press, a release or a slide off all rebuild).
+    if (state_->pressed() && (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
     const QWidget* focused = focusWidget();
     const QString focusedKey = focused && focused != this ? focused->objectName() : QString();
     keyed_.clear();

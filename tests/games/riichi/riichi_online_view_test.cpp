@@ -1,6 +1,7 @@
 // The online riichi screen (offscreen, on the virtual clock): the action area's controls and keys on
 // scripted positions and the unavailable page.
 #include "games/riichi/riichi_online_view.h"
+#include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_table_layout.h"
 #include "tests/games/support/online_contract_fixture.h"
 
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <QImage>
+#include <QPointer>
+#include <QWindow>
 
 #include <array>
 #include <chrono>
@@ -253,6 +256,33 @@ TEST_F(RiichiActions, TheButtonsWearTheColoursOfTheirCalls)
         const QColor got = fillOf(key);
         EXPECT_TRUE(near(got, fill)) << key << " " << got.name().toStdString();
     }
+}
+
+TEST_F(RiichiActions, APointerTapOnTheDrawnTileDiscardsIt)
+{
+    // Pressed and released through the window, as a pointer does: the press changes what the table shows,
+    // and the release must still reach the hand that took the press.
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "m1"}}, Json{{"type", "discard"}, {"tile", "z1_"}}})));
+    f.driver.window().show();
+    QCoreApplication::processEvents();
+    const auto shownHand = [this]() -> riichi::RiichiHandView* {
+        for (QWidget* each : view->findChildren<QWidget*>())
+            if (auto* hand = dynamic_cast<riichi::RiichiHandView*>(each); hand && hand->isVisible()) return hand;
+        return nullptr;
+    };
+    riichi::RiichiHandView* hand = shownHand();
+    ASSERT_NE(hand, nullptr);
+    QWindow* window = f.driver.window().windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = hand->mapTo(&f.driver.window(), hand->tileRect(int(hand->config().heldTiles.size())).center().toPoint());
+    const QPointer<QWidget> pressed(hand);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pressed && pressed->isVisible()) << "the hand that holds the press stands";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], (Json{{"type", "discard"}, {"tile", "z1_"}}));
 }
 
 TEST_F(RiichiActions, AnUnreadablePositionShowsTheUnavailablePageWithItsBackButton)
