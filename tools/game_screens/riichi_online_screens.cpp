@@ -1,5 +1,5 @@
 // The online riichi screen on positions of the game server's referee from seeded deals: the own turn,
-// confirm mode, auto-play, a spectator, a call window and its chi options, waiting for the answers, a pending discard,
+// confirm mode, riichi armed, a tsumo offered, auto-play, a spectator, a call window and its chi options, waiting for the answers, a pending discard,
 // reconnecting and the unavailable page, each at a narrow and a wide size; the settings sheet; and the
 // result sheet of a tsumo, a double ron, a yakuman, a draw, the final standings and a spectator's hand.
 #include "game_screens.h"
@@ -46,6 +46,20 @@ Json riichiCallWindow(Json position)
     const auto outcome = RiichiReferee().applyAt(position, 3, Json{{"type", "discard"}, {"tile", "m5_"}},
                                                  gameserver::GameMoment{position.value("moved_at", std::int64_t(0)), random});
     return outcome.position.value_or(position);
+}
+
+// Seat 0 on turn with a closed hand of four sets but one and a pair, having drawn `drawn`: "z3" makes a
+// riichi discard, "m7" completes the hand for a tsumo.
+Json riichiOwnDraw(Json position, const char* drawn)
+{
+    Json hand{"m1", "m2", "m3", "m5", "m6", "p4", "p5", "p6", "s7", "s8", "s9", "z1", "z1"};
+    hand.push_back(drawn);
+    position["hands"][0] = hand;
+    position["hand_counts"][0] = 14;
+    position["turn"] = 0;
+    position["phase"] = "zimo";
+    position["draw_tile"] = drawn;
+    return position;
 }
 
 // How a screen is set: the position from the seeded one and the seat, the contract's last touches, and
@@ -167,6 +181,10 @@ void addRiichiOnlineScreens()
          }}},
         {"online-reconnecting", {[](Json position, int&) { return position; }, [](GameOnlineContract& contract) { contract.live = false; }}},
         {"online-unavailable", {[](Json, int&) { return Json{{"error", "unavailable"}}; }}},
+        {"online-riichi-armed",
+         {[](Json position, int&) { return riichiOwnDraw(std::move(position), "z3"); }, {},
+          [](riichi::RiichiOnlineView& view, QWidget&, GameScreenFixture&) { view.state().armRiichi(true); }}},
+        {"online-tsumo-offered", {[](Json position, int&) { return riichiOwnDraw(std::move(position), "m7"); }}},
         {"online-call-window", {[](Json position, int&) { return riichiCallWindow(std::move(position)); }}},
         {"online-chi-options",
          {[](Json position, int&) { return riichiCallWindow(std::move(position)); }, {},

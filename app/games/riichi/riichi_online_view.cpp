@@ -27,6 +27,7 @@
 #include <QResizeEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -65,8 +66,8 @@ protected:
         QColor fill = QColor::fromRgba(fill_);
         QColor ink = QColor::fromRgba(ink_);
         if (!isEnabled()) {
-            fill.setAlphaF(fill.alphaF() * 0.4);
-            ink.setAlphaF(ink.alphaF() * 0.55);
+            fill.setAlphaF(0.38);
+            ink.setAlphaF(0.55);
         }
         painter.fillPath(shape, fill);
         painter.setPen(ink);
@@ -103,9 +104,13 @@ protected:
     }
 };
 
-constexpr QRgb kRiichiActGold = 0xFFFFC23D;
 constexpr QRgb kRiichiActPlain = 0xF2FFFFFF;
 constexpr QRgb kRiichiActInk = 0xFF1F2433;
+constexpr QRgb kRiichiActAmber = 0xFFFFB020;
+constexpr QRgb kRiichiActTeal = 0xFF14B8A6;
+constexpr QRgb kRiichiActBlue = 0xFF3B82F6;
+constexpr QRgb kRiichiActViolet = 0xFF8B5CF6;
+constexpr QRgb kRiichiActRed = 0xFFE5383B;
 
 constexpr QRgb kRiichiFeltInk = 0xFFFFF6EE;
 
@@ -385,6 +390,9 @@ QWidget* RiichiOnlineView::banner()
 void RiichiOnlineView::rebuild()
 {
     if (!state_) return;
+    // A rebuild would hide the hand that holds a press, and its release would reach no widget: the
+    // table stands until the press ends (a tap, a long press, a release or a slide off all rebuild).
+    if (state_->pressed() && (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
     const QWidget* focused = focusWidget();
     const QString focusedKey = focused && focused != this ? focused->objectName() : QString();
     keyed_.clear();
@@ -415,7 +423,7 @@ QWidget* RiichiOnlineView::unavailablePage()
     column->addSpacing(14);
     auto* back = button(gameText(this, QStringLiteral("back")), QStringLiteral("riichi-back"), [this] {
         if (state_->contract().onLeave) state_->contract().onLeave();
-    }, true);
+    }, kRiichiActAmber);
     column->addWidget(back, 0, Qt::AlignHCenter);
     column->addStretch();
     return page;
@@ -643,10 +651,11 @@ QWidget* RiichiOnlineView::build()
     return page;
 }
 
-QWidget* RiichiOnlineView::button(const QString& label, const QString& key, std::function<void()> onPressed, bool primary)
+QWidget* RiichiOnlineView::button(const QString& label, const QString& key, std::function<void()> onPressed, QRgb fill)
 {
-    auto* made = new RiichiActionButton(label, state_->busy() ? std::function<void()>() : std::move(onPressed),
-                                        primary ? kRiichiActGold : kRiichiActPlain, kRiichiActInk);
+    const bool light = fill == kRiichiActPlain || fill == kRiichiActAmber;
+    auto* made = new RiichiActionButton(label, state_->busy() ? std::function<void()>() : std::move(onPressed), fill,
+                                        light ? kRiichiActInk : 0xFFFFFFFF);
     made->setObjectName(key);
     keyed_[key] = made;
     return made;
@@ -661,12 +670,12 @@ QWidget* RiichiOnlineView::actions(double room)
     const bool seated = !state_->spectator();
     const bool showResult = (v.betweenHands() || v.finished()) && (v.result || v.finalStandings);
     const auto resultButton = [&] {
-        if (showResult) items.push_back(button(textOf("show_result"), QStringLiteral("riichi-show-result"), [this] { state_->reopenResult(); }, false));
+        if (showResult) items.push_back(button(textOf("show_result"), QStringLiteral("riichi-show-result"), [this] { state_->reopenResult(); }, kRiichiActPlain));
     };
     const auto backButton = [&] {
         items.push_back(button(gameText(this, QStringLiteral("back")), QStringLiteral("riichi-back"), [this] {
             if (state_->contract().onLeave) state_->contract().onLeave();
-        }, true));
+        }, kRiichiActAmber));
     };
     bool clock = false;
     bool statusPlaced = false;
@@ -681,7 +690,7 @@ QWidget* RiichiOnlineView::actions(double room)
         clock = true;
         resultButton();
         if (v.has("next")) {
-            items.push_back(button(textOf("next_round"), QStringLiteral("riichi-next"), [this] { state_->simple(QStringLiteral("next")); }, true));
+            items.push_back(button(textOf("next_round"), QStringLiteral("riichi-next"), [this] { state_->simple(QStringLiteral("next")); }, kRiichiActAmber));
         } else {
             status_ = textOf("next_wait");
         }
@@ -693,7 +702,7 @@ QWidget* RiichiOnlineView::actions(double room)
             const QString label = asked ? riichiText(this, QStringLiteral("rematch_wait_n"), {{QStringLiteral("n"), int(std::ranges::count(v.rematch, false))}})
                                         : gameText(this, QStringLiteral("rematch"));
             items.push_back(button(label, QStringLiteral("riichi-rematch"),
-                                   asked ? std::function<void()>() : std::function<void()>([this] { state_->simple(QStringLiteral("rematch")); }), true));
+                                   asked ? std::function<void()>() : std::function<void()>([this] { state_->simple(QStringLiteral("rematch")); }), kRiichiActAmber));
         } else {
             backButton();
         }
@@ -709,16 +718,16 @@ QWidget* RiichiOnlineView::actions(double room)
             keyed_[cancel->objectName()] = cancel;
             items.push_back(cancel);
         } else {
-            for (const char* type : {"chi", "pon", "kan"}) {
+            for (const auto& [type, fill] : {std::pair{"chi", kRiichiActTeal}, std::pair{"pon", kRiichiActBlue}, std::pair{"kan", kRiichiActViolet}}) {
                 if (!v.has(type)) continue;
-                items.push_back(button(textOf(type), QStringLiteral("riichi-act-") + QString::fromLatin1(type),
-                                       [this, kind = std::string(type)] { state_->callButton(kind); }, false));
+                items.push_back(button(textOf(type), QStringLiteral("riichi-") + QString::fromLatin1(type),
+                                       [this, kind = std::string(type)] { state_->callButton(kind); }, fill));
             }
             if (v.has("ron")) {
-                items.push_back(button(textOf("ron"), QStringLiteral("riichi-act-ron"), [this, ron = v.of("ron").front()] { state_->send(ron); }, true));
+                items.push_back(button(textOf("ron"), QStringLiteral("riichi-ron"), [this, ron = v.of("ron").front()] { state_->send(ron); }, kRiichiActRed));
             }
             const std::vector<RiichiChoice> passes = v.of("pass");
-            items.push_back(button(textOf("pass"), QStringLiteral("riichi-act-pass"), [this, pass = passes.front()] { state_->send(pass); }, false));
+            items.push_back(button(textOf("pass"), QStringLiteral("riichi-pass"), [this, pass = passes.front()] { state_->send(pass); }, kRiichiActPlain));
         }
     } else if (v.has("discard") && !state_->pendingDiscard()) {
         if (state_->riichiArmed()) {
@@ -744,28 +753,28 @@ QWidget* RiichiOnlineView::actions(double room)
             clock = true;
             const bool declarations = !state_->skippedDeclarations() && (v.has("tsumo") || v.has("kan") || v.has("abort"));
             if (v.has("riichi")) {
-                items.push_back(button(textOf("riichi"), QStringLiteral("riichi-act-riichi"), [this] { state_->armRiichi(true); }, true));
+                items.push_back(button(textOf("riichi"), QStringLiteral("riichi-riichi"), [this] { state_->armRiichi(true); }, kRiichiActAmber));
             }
             if (declarations && v.has("kan")) {
-                items.push_back(button(textOf("kan"), QStringLiteral("riichi-act-kan"), [this] { state_->callButton("kan"); }, false));
+                items.push_back(button(textOf("kan"), QStringLiteral("riichi-kan"), [this] { state_->callButton("kan"); }, kRiichiActViolet));
             }
             if (declarations && v.has("abort")) {
-                items.push_back(button(textOf("abort"), QStringLiteral("riichi-act-abort"), [this, abort = v.of("abort").front()] { state_->send(abort); }, false));
+                items.push_back(button(textOf("abort"), QStringLiteral("riichi-abort"), [this, abort = v.of("abort").front()] { state_->send(abort); }, kRiichiActPlain));
             }
             if (declarations && v.has("tsumo")) {
-                items.push_back(button(textOf("tsumo"), QStringLiteral("riichi-act-tsumo"), [this, tsumo = v.of("tsumo").front()] { state_->send(tsumo); }, true));
+                items.push_back(button(textOf("tsumo"), QStringLiteral("riichi-tsumo"), [this, tsumo = v.of("tsumo").front()] { state_->send(tsumo); }, kRiichiActRed));
             }
             if (declarations) {
                 auto* skip = new RiichiActionButton(textOf("pass"), [this] { state_->skipDeclarations(); }, kRiichiActPlain, kRiichiActInk);
-                skip->setObjectName(QStringLiteral("riichi-act-pass"));
+                skip->setObjectName(QStringLiteral("riichi-skip"));
                 keyed_[skip->objectName()] = skip;
                 items.push_back(skip);
             }
             if (!state_->prefs().tapOnce()) {
                 const std::optional<int> selected = state_->selected();
-                items.push_back(button(textOf("discard"), QStringLiteral("riichi-act-discard"),
+                items.push_back(button(textOf("discard"), QStringLiteral("riichi-discard"),
                                        selected ? std::function<void()>([this, at = *selected] { state_->tapTile(at); }) : std::function<void()>(),
-                                       true));
+                                       kRiichiActTeal));
             }
             if (items.empty()) status_ = textOf("your_turn_tap");
         }
@@ -911,16 +920,20 @@ void RiichiOnlineView::keyPressEvent(QKeyEvent* event)
             if (key.startsWith(prefix) && widget && widget->isEnabled()) return qobject_cast<QAbstractButton*>(widget.data());
         return nullptr;
     };
-    const std::map<int, QString> keys{{Qt::Key_R, QStringLiteral("riichi-act-riichi")}, {Qt::Key_C, QStringLiteral("riichi-act-chi")},
-                                      {Qt::Key_P, QStringLiteral("riichi-act-pon")},    {Qt::Key_K, QStringLiteral("riichi-act-kan")},
-                                      {Qt::Key_T, QStringLiteral("riichi-act-tsumo")},  {Qt::Key_O, QStringLiteral("riichi-act-ron")},
-                                      {Qt::Key_S, QStringLiteral("riichi-act-pass")},   {Qt::Key_N, QStringLiteral("riichi-next")},
-                                      {Qt::Key_D, QStringLiteral("riichi-act-discard")}};
+    // S answers a call window with "pass" and skips the own turn's declarations.
+    const std::map<int, std::vector<QString>> keys{
+        {Qt::Key_R, {QStringLiteral("riichi-riichi")}},  {Qt::Key_C, {QStringLiteral("riichi-chi")}},
+        {Qt::Key_P, {QStringLiteral("riichi-pon")}},     {Qt::Key_K, {QStringLiteral("riichi-kan")}},
+        {Qt::Key_T, {QStringLiteral("riichi-tsumo")}},   {Qt::Key_O, {QStringLiteral("riichi-ron")}},
+        {Qt::Key_S, {QStringLiteral("riichi-pass"), QStringLiteral("riichi-skip")}},
+        {Qt::Key_N, {QStringLiteral("riichi-next")}},    {Qt::Key_D, {QStringLiteral("riichi-discard")}}};
     if (const auto found = keys.find(event->key()); found != keys.end()) {
-        if (QAbstractButton* target = firstOf(found->second)) {
-            target->click();
-            event->accept();
-            return;
+        for (const QString& key : found->second) {
+            if (QAbstractButton* target = firstOf(key)) {
+                target->click();
+                event->accept();
+                return;
+            }
         }
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && v.has("discard") && !v.hand.empty()) {

@@ -8,6 +8,7 @@
 #include "games/riichi/riichi_online_state.h"
 
 #include <QPointer>
+#include <QRgb>
 
 namespace kavo {
 class GameCoachTip;
@@ -41,7 +42,7 @@ public:
     [[nodiscard]] RiichiOnlineViewState& state() const { return *state_; }
     [[nodiscard]] RiichiTableLayout* table() const { return table_; }
     [[nodiscard]] QString subtitle() const;
-    // The keyed control of the current build ("riichi-act-pon", "riichi-back", ...), or none.
+    // The keyed control of the current build ("riichi-pon", "riichi-back", ...), or none.
     [[nodiscard]] QWidget* keyed(const QString& key) const;
     // The status line of the action area; empty without one.
     [[nodiscard]] QString status() const;
@@ -62,7 +63,8 @@ private:
     [[nodiscard]] QWidget* furitenTag();
     [[nodiscard]] QWidget* option(const RiichiChoice& choice);
     [[nodiscard]] QWidget* chip(int position);
-    [[nodiscard]] QWidget* button(const QString& label, const QString& key, std::function<void()> onPressed, bool primary);
+    // A filled action button; its text is white on the coloured fills and dark on the amber and the default.
+    [[nodiscard]] QWidget* button(const QString& label, const QString& key, std::function<void()> onPressed, QRgb fill);
     [[nodiscard]] QString roundName() const;
     void tapTile(int index);
     void showResult();

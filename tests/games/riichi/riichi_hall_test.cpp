@@ -1,7 +1,9 @@
 // Riichi from the hall on the fake game server with the riichi referee: the mode sheet's title, the
 // computer road to a waiting room of three computer seats, the friends' road through the length sheet, a
-// dismissed length sheet, and the road from the hall's card to the first hand's end played by keyboard.
+// dismissed length sheet, and the road from the hall's card through the first hand played by keyboard and its
+// result sheet to the second hand.
 #include "tests/games/hall/hall_fixture.h"
+#include "tests/games/riichi/riichi_key_player.h"
 
 #include "games/hall/hall_cards.h"
 #include "games/riichi/riichi_online_view.h"
@@ -181,39 +183,36 @@ TEST_F(RiichiHall, PlaysWithComputersFromTheHall)
     ASSERT_TRUE(pumpUntil([this] { return table() != nullptr; }));
     // The first hand, played from the keyboard: the drawn tile goes (riichi and wins taken when offered),
     // every call is let go, and the computers move on the server's clock.
-    int discards = 0;
-    bool ended = false;
-    for (int step = 0; step < 4000 && !ended; ++step) {
-        riichi::RiichiOnlineView* shown = table();
-        ASSERT_NE(shown, nullptr);
-        riichi::RiichiOnlineViewState& state = shown->state();
-        const riichi::RiichiView& v = state.view();
-        if (v.betweenHands() || v.finished()) {
-            ended = true;
-            break;
+    RiichiKeyPlayer player;
+    const auto shown = [this] { return table()->state().view(); };
+    // Turns the virtual clock by steps of `stepMs` until the condition holds, at most `steps` times.
+    const auto until = [this](const std::function<bool()>& condition, int stepMs, int steps) {
+        for (int step = 0; step < steps; ++step) {
+            if (condition()) return true;
+            clock.advance(std::chrono::milliseconds(stepMs));
+            settle();
         }
-        if (!state.busy() && !state.pendingDiscard()) {
-            if (v.has("pass") && !state.answered()) {
-                QTest::keyClick(shown, v.has("ron") ? Qt::Key_O : Qt::Key_S);
-            } else if (v.has("discard") && !v.forcedTsumogiri()) {
-                if (v.has("tsumo")) {
-                    QTest::keyClick(shown, Qt::Key_T);
-                } else {
-                    if (v.has("riichi") && !state.riichiArmed()) QTest::keyClick(shown, Qt::Key_R);
-                    QTest::keyClick(shown, Qt::Key_Return);
-                    ++discards;
-                }
-            }
-        }
-        clock.advance(std::chrono::milliseconds(250));
-        settle();
-    }
-    ASSERT_TRUE(ended);
-    EXPECT_GT(discards, 0);
+        return condition();
+    };
+    const riichi::RiichiRound first = shown().round;
+    ASSERT_TRUE(until(
+        [&] {
+            if (shown().betweenHands() || shown().finished()) return true;
+            player.answer(table(), false);
+            return false;
+        },
+        250, 4000));
+    EXPECT_GT(player.discards, 0);
     const Json position = page->session().room()->value("position", Json());
     // The hand's end as the server wrote it: a win or a draw, with the hand's result.
     EXPECT_EQ(position.value("stage", ""), "result");
     EXPECT_TRUE(position.value("result", Json()).is_object()) << dumpJsonText(position).toStdString().substr(0, 400);
+    // The result sheet opens over the table, and its "Next hand" deals the second hand.
+    ASSERT_TRUE(until([&] { return RiichiKeyPlayer::sheetNext(table()) != nullptr; }, 100, 100));
+    player.answer(table(), false);
+    EXPECT_EQ(player.nexts, 1);
+    ASSERT_TRUE(until([&] { return shown().playing() && shown().round.index != first.index; }, 100, 100));
+    EXPECT_EQ(page->session().room()->value("position", Json()).value("stage", ""), "play");
 }
 
 } // namespace

@@ -1,19 +1,14 @@
 // A whole riichi match for tests: a riichi room of the rooms model with every referee, and online riichi
 // screens that play it as the room page would show it (every change is handed to every open screen),
-// each own decision taken from the keyboard and each result sheet's "Next hand" pressed.
+// each own decision taken by the keyboard player.
 #pragma once
 
-#include "games/riichi/riichi_online_view.h"
-#include "games/riichi/riichi_online_state.h"
-#include "games/riichi/riichi_result_sheet.h"
+#include "tests/games/riichi/riichi_key_player.h"
 #include "server/game_referees.h"
 #include "server/game_rooms_model.h"
 #include "tests/games/support/online_contract_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <QPushButton>
-#include <QTest>
 
 #include <array>
 
@@ -21,7 +16,7 @@ namespace kavo::test {
 
 // Create with start(bots), open(page, seat) the screens of the people at the table, then pump answer() on
 // each until the match is finished; the counts say what was played.
-class RiichiMatchTable {
+class RiichiMatchTable : public RiichiKeyPlayer {
 public:
     explicit RiichiMatchTable(OnlineContractFixture& fixture) : f(fixture), model(f.driver.clock, 7)
     {
@@ -75,58 +70,6 @@ public:
         pages[page]->resize(420, 760);
         return pages[page];
     }
-    // The result sheet of the last build over the screen's window, or none.
-    static riichi::RiichiResultSheet* sheetOf(riichi::RiichiOnlineView* shown)
-    {
-        riichi::RiichiResultSheet* last = nullptr;
-        for (QWidget* one : shown->window()->findChildren<QWidget*>(QStringLiteral("riichi-result-sheet")))
-            if (auto* sheet = dynamic_cast<riichi::RiichiResultSheet*>(one)) last = sheet;
-        return last;
-    }
-    // The open result sheet's "Next hand" of the screen, when it offers it.
-    static QPushButton* sheetNext(riichi::RiichiOnlineView* shown)
-    {
-        riichi::RiichiResultSheet* sheet = sheetOf(shown);
-        auto* next = sheet ? sheet->findChild<QPushButton*>(QStringLiteral("riichi-result-next")) : nullptr;
-        return next && next->isEnabled() ? next : nullptr;
-    }
-    // One own decision by the keyboard when one is due: the hint's discard, riichi when offered, a win when
-    // offered, pon when the test asks for it, skip otherwise; "Next hand" on the result sheet.
-    void answer(riichi::RiichiOnlineView* shown, bool ponWhenOffered)
-    {
-        riichi::RiichiOnlineViewState& state = shown->state();
-        const riichi::RiichiView& v = state.view();
-        if (state.busy() || state.pendingDiscard()) return;
-        if (v.betweenHands() && v.has("next")) {
-            // The sheet opens a moment after the result.
-            if (QPushButton* next = sheetNext(shown)) {
-                next->click();
-                ++nexts;
-            }
-        } else if (v.has("pass") && !state.answered()) {
-            if (v.has("ron")) {
-                QTest::keyClick(shown, Qt::Key_O);
-                ++wins;
-            } else if (ponWhenOffered && v.has("pon")) {
-                QTest::keyClick(shown, Qt::Key_P);
-                ++pons;
-            } else {
-                QTest::keyClick(shown, Qt::Key_S);
-            }
-        } else if (v.has("discard") && !v.forcedTsumogiri()) {
-            if (v.has("tsumo")) {
-                QTest::keyClick(shown, Qt::Key_T);
-                ++wins;
-                return;
-            }
-            if (v.has("riichi") && !state.riichiArmed()) {
-                QTest::keyClick(shown, Qt::Key_R);
-                ++riichis;
-            }
-            QTest::keyClick(shown, Qt::Key_Return);
-            ++discards;
-        }
-    }
     void start(int bots)
     {
         const Json made = call("POST", QStringLiteral("/social/games"),
@@ -145,11 +88,6 @@ public:
     QString roomId;
     const std::array<QString, 4> users{QStringLiteral("ana"), QStringLiteral("ben"), QStringLiteral("cai"), QStringLiteral("dan")};
     std::array<riichi::RiichiOnlineView*, 4> pages{};
-    int discards = 0;
-    int riichis = 0;
-    int wins = 0;
-    int pons = 0;
-    int nexts = 0;
 };
 
 } // namespace kavo::test

@@ -1,6 +1,7 @@
 // The online riichi screen (offscreen, on the virtual clock): the action area's controls and keys on
 // scripted positions and the unavailable page.
 #include "games/riichi/riichi_online_view.h"
+#include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_table_layout.h"
 #include "tests/games/support/online_contract_fixture.h"
 
@@ -11,8 +12,13 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <QImage>
+#include <QPointer>
+#include <QWindow>
+
 #include <array>
 #include <chrono>
+#include <tuple>
 
 namespace kavo::test {
 namespace {
@@ -106,8 +112,8 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
 {
     const Json riichiChoice{{"type", "riichi"}, {"tile", "z1_"}};
     open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}, riichiChoice})));
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-riichi")), nullptr);
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-riichi"))->accessibleName(), QStringLiteral("Riichi"));
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-riichi")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-riichi"))->accessibleName(), QStringLiteral("Riichi"));
     press(Qt::Key_R);
     EXPECT_TRUE(view->state().riichiArmed());
     press(Qt::Key_Return);
@@ -122,7 +128,7 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
     Json window = raPosition(Json::array({chi1, chi2, Json{{"type", "pass"}}}), "dapai", 3);
     window["rivers"][3] = {"p4"};
     open(window);
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-chi")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-chi")), nullptr);
     EXPECT_EQ(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
     f.driver.settle(std::chrono::milliseconds(200));
     f.clearCues();
@@ -131,11 +137,11 @@ TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWai
     EXPECT_EQ(f.cues(), (std::vector<std::pair<GameCue, double>>{{GameCue::select, 0.6}}));
     ASSERT_NE(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
     EXPECT_TRUE(view->keyed(QStringLiteral("riichi-option-p4-56"))->accessibleName().startsWith(QStringLiteral("Chi: ")));
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-pass")), nullptr);
     qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-chooser-cancel")))->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->keyed(QStringLiteral("riichi-option-p4-56")), nullptr);
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-pass")), nullptr);
     press(Qt::Key_C);
     f.hold();
     qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-option-p4-23")))->click();
@@ -166,14 +172,14 @@ TEST_F(RiichiActions, ConfirmModeSelectsOnTheFirstTapAndDiscardsOnTheSecondOrWit
     view->state().prefs().setTapOnce(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.driver.preferences().getBool(riichi::kRiichiTapOnceKey), std::optional<bool>(false));
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-discard")), nullptr);
-    EXPECT_FALSE(view->keyed(QStringLiteral("riichi-act-discard"))->isEnabled());
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-discard")), nullptr);
+    EXPECT_FALSE(view->keyed(QStringLiteral("riichi-discard"))->isEnabled());
     view->state().tapTile(2);
     view->state().tapTile(3);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->state().selected(), std::optional<int>(3));
     EXPECT_TRUE(f.actions.empty());
-    EXPECT_TRUE(view->keyed(QStringLiteral("riichi-act-discard"))->isEnabled());
+    EXPECT_TRUE(view->keyed(QStringLiteral("riichi-discard"))->isEnabled());
     press(Qt::Key_D);
     ASSERT_EQ(f.actions.size(), 1u);
     EXPECT_EQ(f.actions[0], m4);
@@ -202,13 +208,13 @@ TEST_F(RiichiActions, OwnTurnDeclarationsGoWithSkipAndRiichiModeOffersCancel)
     const Json drawn{{"type", "discard"}, {"tile", "z1_"}};
     const Json riichiChoice{{"type", "riichi"}, {"tile", "z1_"}};
     open(raPosition(Json::array({drawn, riichiChoice, Json{{"type", "tsumo"}}})));
-    for (const char* key : {"riichi-act-riichi", "riichi-act-tsumo", "riichi-act-pass"})
+    for (const char* key : {"riichi-riichi", "riichi-tsumo", "riichi-skip"})
         EXPECT_NE(view->keyed(QString::fromLatin1(key)), nullptr) << key;
     press(Qt::Key_S);
     EXPECT_TRUE(f.actions.empty());
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-tsumo")), nullptr);
-    EXPECT_EQ(view->keyed(QStringLiteral("riichi-act-pass")), nullptr);
-    ASSERT_NE(view->keyed(QStringLiteral("riichi-act-riichi")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-tsumo")), nullptr);
+    EXPECT_EQ(view->keyed(QStringLiteral("riichi-skip")), nullptr);
+    ASSERT_NE(view->keyed(QStringLiteral("riichi-riichi")), nullptr);
     // Riichi mode: the prompt and Cancel, which leaves it.
     press(Qt::Key_R);
     EXPECT_EQ(view->status(), QStringLiteral("Pick the tile to discard for riichi"));
@@ -219,6 +225,64 @@ TEST_F(RiichiActions, OwnTurnDeclarationsGoWithSkipAndRiichiModeOffersCancel)
     // One-tap discards with nothing to declare: the turn's status.
     open(raPosition(Json::array({drawn})));
     EXPECT_EQ(view->status(), QStringLiteral("Your turn: tap a tile to discard"));
+}
+
+TEST_F(RiichiActions, TheButtonsWearTheColoursOfTheirCalls)
+{
+    // The fill at the top middle of each button's pill, above its text.
+    const auto fillOf = [this](const char* key) {
+        QWidget* button = view->keyed(QString::fromLatin1(key));
+        if (!button) return QColor();
+        const QImage shot = button->grab().toImage();
+        return QColor(shot.pixel(shot.width() / 2, 9));
+    };
+    const auto near = [](const QColor& got, QRgb want) {
+        return got.isValid() && std::abs(got.red() - qRed(want)) < 14 && std::abs(got.green() - qGreen(want)) < 14 &&
+               std::abs(got.blue() - qBlue(want)) < 14;
+    };
+    const Json call = raPosition(Json::array({Json{{"type", "chi"}, {"meld", "p4-56"}}, Json{{"type", "pon"}, {"meld", "p444+"}},
+                                              Json{{"type", "kan"}, {"meld", "p4444+"}}, Json{{"type", "ron"}}, Json{{"type", "pass"}}}),
+                                 "dapai", 3);
+    const Json turn = raPosition(Json::array({Json{{"type", "discard"}, {"tile", "z1_"}}, Json{{"type", "riichi"}, {"tile", "z1_"}},
+                                              Json{{"type", "kan"}, {"meld", "m1111"}}, Json{{"type", "abort"}}, Json{{"type", "tsumo"}}}));
+    const std::vector<std::tuple<const Json*, const char*, QRgb>> cases{
+        {&call, "riichi-chi", 0xFF14B8A6},    {&call, "riichi-pon", 0xFF3B82F6},   {&call, "riichi-kan", 0xFF8B5CF6},
+        {&call, "riichi-ron", 0xFFE5383B},    {&call, "riichi-pass", 0xFFFFFFFF},  {&turn, "riichi-riichi", 0xFFFFB020},
+        {&turn, "riichi-kan", 0xFF8B5CF6},    {&turn, "riichi-abort", 0xFFFFFFFF}, {&turn, "riichi-tsumo", 0xFFE5383B},
+        {&turn, "riichi-skip", 0xFFFFFFFF},
+    };
+    for (const auto& [position, key, fill] : cases) {
+        open(*position);
+        const QColor got = fillOf(key);
+        EXPECT_TRUE(near(got, fill)) << key << " " << got.name().toStdString();
+    }
+}
+
+TEST_F(RiichiActions, APointerTapOnTheDrawnTileDiscardsIt)
+{
+    // Pressed and released through the window, as a pointer does: the press changes what the table shows,
+    // and the release must still reach the hand that took the press.
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "m1"}}, Json{{"type", "discard"}, {"tile", "z1_"}}})));
+    f.driver.window().show();
+    QCoreApplication::processEvents();
+    const auto shownHand = [this]() -> riichi::RiichiHandView* {
+        for (QWidget* each : view->findChildren<QWidget*>())
+            if (auto* hand = dynamic_cast<riichi::RiichiHandView*>(each); hand && hand->isVisible()) return hand;
+        return nullptr;
+    };
+    riichi::RiichiHandView* hand = shownHand();
+    ASSERT_NE(hand, nullptr);
+    QWindow* window = f.driver.window().windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = hand->mapTo(&f.driver.window(), hand->tileRect(int(hand->config().heldTiles.size())).center().toPoint());
+    const QPointer<QWidget> pressed(hand);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pressed && pressed->isVisible()) << "the hand that holds the press stands";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], (Json{{"type", "discard"}, {"tile", "z1_"}}));
 }
 
 TEST_F(RiichiActions, AnUnreadablePositionShowsTheUnavailablePageWithItsBackButton)
@@ -252,7 +316,7 @@ TEST_F(RiichiActions, ANarrowCallWindowKeepsItsRowOffTheOwnChipAndInsideTheTable
         view->resize(size);
         QCoreApplication::processEvents();
         // The buttons of the window, then its chi options with Cancel.
-        for (const auto& keys : {std::vector<const char*>{"riichi-act-chi", "riichi-act-pon", "riichi-act-pass"},
+        for (const auto& keys : {std::vector<const char*>{"riichi-chi", "riichi-pon", "riichi-pass"},
                                  std::vector<const char*>{"riichi-option-p4-56", "riichi-option-p4-23", "riichi-chooser-cancel"}}) {
             if (keys.front() == std::string("riichi-option-p4-56")) press(Qt::Key_C);
             riichi::RiichiTableLayout* table = view->table();
