@@ -6,11 +6,14 @@
 #include "games/match3/match3_backdrop.h"
 #include "games/match3/match3_challenge_banner.h"
 #include "games/match3/match3_level_page.h"
+#include "games/match3/match3_rules_sheet.h"
 #include "games/match3/match3_sfx.h"
 #include "games/match3/match3_solo.h"
 #include "games/match3/match3_start_card.h"
 #include "games/match3/match3_strings.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_sheet.h"
+#include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_frames.h"
@@ -217,6 +220,10 @@ Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels,
     setObjectName(QStringLiteral("match3-levels"));
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
+    // The bar names the game and leads back to the hall; its subtitle counts the stars once the pack is read.
+    top_ = new GameTopBar(m3Text(this, QStringLiteral("match3")), {},
+                          [this] { fireAndForget(showMatch3Rules(this, 0), "the match-3 rules"); },
+                          [this] { fireAndForget(showGameSettings(this, solo_.feedback), "the game settings"); });
     scroller_ = new QScrollArea;
     scroller_->setFrameShape(QFrame::NoFrame);
     scroller_->setWidgetResizable(true);
@@ -239,7 +246,11 @@ Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels,
     column->addWidget(snack_);
     column->addSpacing(12);
     auto* body = new QWidget;
-    body->setLayout(column);
+    auto* page = new QVBoxLayout(body);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(top_);
+    page->addLayout(column, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new M3Backdrop(body));
@@ -320,6 +331,10 @@ void Match3LevelsPage::rebuild()
         const int level = node->level();
         node->setState(static_cast<int>(progress.stars(level)), !progress.isOpen(level), level == progress.currentLevel());
     }
+    if (pack_)
+        top_->setSubtitle(m3Text(this, QStringLiteral("stars_total"),
+                                 {{QStringLiteral("n"), static_cast<int>(progress.totalStars())},
+                                  {QStringLiteral("m"), 3 * static_cast<int>(pack_->levels.size())}}));
     if (content_) content_->update();
 }
 

@@ -88,6 +88,7 @@ private:
     Match3Solo& solo_;
     std::optional<Json> levels_;
     std::shared_ptr<const Match3LevelPack> pack_;
+    class GameTopBar* top_ = nullptr;
     QScrollArea* scroller_ = nullptr;
     QWidget* content_ = nullptr;
     QLabel* message_ = nullptr;

@@ -8,6 +8,7 @@
 #include "games/match3/match3_level_page.h"
 #include "games/match3/match3_levels_page.h"
 #include "games/match3/match3_registration.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_services.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_navigator.h"
@@ -102,6 +103,30 @@ TEST(Match3LevelMap, ShowsTheTrailFromTheProgress)
     EXPECT_TRUE(map->nodes()[14]->locked());
     EXPECT_EQ(map->nodes()[14]->accessibleName(), QStringLiteral("Level 15, Locked, Clear level 14 to unlock"));
     EXPECT_EQ(map->scroller()->verticalScrollBar()->value(), Match3LevelsPage::initialOffset(13, 30));
+}
+
+// The map's bar names the game, counts the stars and leads back to the hall.
+TEST(Match3LevelMap, TheBarCountsTheStarsAndLeadsBack)
+{
+    test::VsComputerDriver driver;
+    driver.preferences().setString(kRoadProgressKey, QStringLiteral(R"({"cleared": 2, "stars": {"1": 3, "2": 1}})"));
+    SoloRun run(driver);
+    run.openMap(driver);
+    auto* map = topPage<Match3LevelsPage>(driver);
+    ASSERT_NE(map, nullptr);
+    auto* title = driver.find<GameLineText>(QStringLiteral("game-title"));
+    auto* subtitle = driver.find<GameLineText>(QStringLiteral("game-subtitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Match 3"));
+    EXPECT_EQ(subtitle->text(), QStringLiteral("4 / 90 stars"));
+    EXPECT_NE(driver.find<QWidget>(QStringLiteral("game-rules")), nullptr);
+    EXPECT_NE(driver.find<QWidget>(QStringLiteral("game-settings")), nullptr);
+    auto* leave = driver.find<QAbstractButton>(QStringLiteral("game-back"));
+    ASSERT_NE(leave, nullptr);
+    driver.click(leave);
+    driver.settle(1500ms);
+    EXPECT_EQ(topPage<Match3LevelsPage>(driver), nullptr);
 }
 
 TEST(Match3LevelMap, InitialOffsetAndNodeCentres)
