@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <vector>
 
 namespace kavo::match3 {
 
@@ -105,21 +106,36 @@ protected:
             painter.drawRoundedRect(pill, 20, 20);
             painter.setPen(Qt::white);
             painter.drawText(pill, Qt::AlignCenter, label);
-            // The dotted trail between the chapter's nodes.
+            // The dotted trail between the chapter's nodes; a segment is gold once its starting level is cleared.
             const int first = 10 * c;
             const int last = std::min(levels_, first + 10);
+            painter.setPen(Qt::NoPen);
             for (int g = first; g + 1 < last; ++g) {
-                const QPointF a = nodeAt(g, left, width);
-                const QPointF b = nodeAt(g + 1, left, width);
-                const bool gold = g + 1 < cleared + 1;
-                QColor colour = gold ? QColor::fromRgba(0xFFFFC53D) : QColor::fromRgba(dark ? 0x40FFFFFF : 0x5A7C6CFF);
-                painter.setPen(QPen(colour, 6, Qt::DotLine, Qt::RoundCap));
-                painter.drawLine(a, b);
+                const bool gold = g < cleared;
+                QColor colour = QColor::fromRgba(gold ? 0xFFFFC23D : (dark ? 0x3DFFFFFF : 0x33402F9A));
+                if (gold) colour.setAlphaF(0.9F);
+                painter.setBrush(colour);
+                const double radius = gold ? 3.4 : 2.6;
+                for (const QPointF& dot : trailDots(nodeAt(g, left, width), nodeAt(g + 1, left, width)))
+                    painter.drawEllipse(dot, radius, radius);
             }
         }
     }
 
 private:
+    // Two quadratic pieces: down from a to the middle row, across, and down into b; a dot every 13 of arc.
+    [[nodiscard]] static std::vector<QPointF> trailDots(QPointF a, QPointF b)
+    {
+        const double m = (a.y() + b.y()) / 2;
+        QPainterPath path(a);
+        path.quadTo(QPointF(a.x(), m), QPointF((a.x() + b.x()) / 2, m));
+        path.quadTo(QPointF(b.x(), m), b);
+        std::vector<QPointF> dots;
+        const double length = path.length();
+        for (double at = 0; at < length; at += 13) dots.push_back(path.pointAtPercent(path.percentAtLength(at)));
+        return dots;
+    }
+
     [[nodiscard]] double contentWidth() const { return std::min<double>(width(), Match3LevelsPage::kMaxWidth); }
     [[nodiscard]] static QPointF nodeAt(int g, double left, double width)
     {

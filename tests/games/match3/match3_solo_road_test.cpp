@@ -15,6 +15,7 @@
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_route_still.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -127,6 +128,32 @@ TEST(Match3LevelMap, TheBarCountsTheStarsAndLeadsBack)
     driver.click(leave);
     driver.settle(1500ms);
     EXPECT_EQ(topPage<Match3LevelsPage>(driver), nullptr);
+}
+
+// The trail leaves a node straight down and bends over to the next one; a cleared level's segment is gold.
+TEST(Match3LevelMap, TheTrailBendsDownFromEachNode)
+{
+    test::VsComputerDriver driver(QSize(520, 900));
+    driver.preferences().setString(kRoadProgressKey, QStringLiteral(R"({"cleared": 2})"));
+    SoloRun run(driver);
+    run.openMap(driver);
+    auto* map = topPage<Match3LevelsPage>(driver);
+    ASSERT_NE(map, nullptr);
+    const QPoint first = map->nodes()[0]->geometry().topLeft() + QPoint(36, 40);
+    for (Match3LevelNode* node : map->nodes()) node->hide();
+    if (map->challengeBanner() != nullptr) map->challengeBanner()->hide();
+    const QImage canvas = map->scroller()->widget()->grab().toImage();
+    const auto goldIn = [&](const QRect& box) {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = canvas.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 150 && c.green() < 220 && c.blue() < 130) ++n;
+            }
+        return n;
+    };
+    // Below the first node the curve still runs close to its centre line; a straight line would be 30 off.
+    EXPECT_GT(goldIn(QRect(first.x() - 2, first.y() + 16, 14, 20)), 0);
 }
 
 TEST(Match3LevelMap, InitialOffsetAndNodeCentres)
