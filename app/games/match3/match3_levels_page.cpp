@@ -19,6 +19,7 @@
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_style.h"
 #include "verad/verad_tokens.h"
 
 #include <QDebug>
@@ -243,7 +244,11 @@ Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels,
     scroller_ = new QScrollArea;
     scroller_->setFrameShape(QFrame::NoFrame);
     scroller_->setWidgetResizable(true);
-    scroller_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The map is drawn on the backdrop: no fill behind it, and the design system's slim bar (a style sheet
+    // here would give the bar the plain look).
+    scroller_->setAutoFillBackground(false);
+    scroller_->viewport()->setAutoFillBackground(false);
+    VeradStyle::applyToScrollBars(scroller_);
     column->addWidget(scroller_, 1);
     // The stretches only take room while the map is hidden: the error then stands in the middle.
     column->addStretch(0);
@@ -335,6 +340,7 @@ void Match3LevelsPage::build()
         nodes_.push_back(node);
     }
     scroller_->setWidget(content_);
+    content_->setAutoFillBackground(false);
     rebuild();
     place();
     scroller_->verticalScrollBar()->setValue(initialOffset(solo_.progress.state().cleared(), count));

@@ -14,6 +14,8 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_route_still.h"
+#include "verad/verad_scroll_bar_look.h"
+#include "verad/verad_style.h"
 
 #include <QImage>
 #include <QLabel>
@@ -154,6 +156,21 @@ TEST(Match3LevelMap, TheTrailBendsDownFromEachNode)
     };
     // Below the first node the curve still runs close to its centre line; a straight line would be 30 off.
     EXPECT_GT(goldIn(QRect(first.x() - 2, first.y() + 16, 14, 20)), 0);
+}
+
+// The map scrolls under the design system's slim bar on the backdrop, in either theme.
+TEST(Match3LevelMap, ScrollsUnderTheSlimBar)
+{
+    test::VsComputerDriver driver;
+    SoloRun run(driver);
+    run.openMap(driver);
+    auto* map = topPage<Match3LevelsPage>(driver);
+    ASSERT_NE(map, nullptr);
+    QScrollBar* bar = map->scroller()->verticalScrollBar();
+    ASSERT_NE(qobject_cast<VeradStyle*>(bar->style()), nullptr);
+    EXPECT_EQ(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar), kVeradScrollBarExtent);
+    EXPECT_FALSE(map->scroller()->viewport()->autoFillBackground());
+    EXPECT_FALSE(map->scroller()->widget()->autoFillBackground());
 }
 
 TEST(Match3LevelMap, InitialOffsetAndNodeCentres)
