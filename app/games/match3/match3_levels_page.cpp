@@ -57,6 +57,9 @@ ChapterColours coloursOf(int level, bool locked, bool dark)
     return kChapters[((level - 1) / 10) % 6];
 }
 
+// How long the hint of a locked level stays.
+constexpr std::chrono::milliseconds kSnackTime{2000};
+
 int chapterCount(int levels) { return (levels + 9) / 10; }
 
 // The top of the 0-based level's row in the scrolling content.
@@ -232,7 +235,7 @@ void Match3LevelNode::keyPressEvent(QKeyEvent* event)
 }
 
 Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels, QWidget* parent, Challenge onChallenge)
-    : QWidget(parent), solo_(solo), levels_(std::move(levels)), onChallenge_(std::move(onChallenge))
+    : QWidget(parent), solo_(solo), levels_(std::move(levels)), snackTimer_(solo.feedback.clock()), onChallenge_(std::move(onChallenge))
 {
     setObjectName(QStringLiteral("match3-levels"));
     auto* column = new QVBoxLayout;
@@ -382,8 +385,10 @@ void Match3LevelsPage::openLevel(int level)
         m3Play(solo_.feedback, M3Sfx::illegal);
         snack_->setText(m3Text(this, QStringLiteral("unlock_hint"), {{QStringLiteral("n"), level - 1}}));
         snack_->show();
+        snackTimer_.start(kSnackTime, [this] { snack_->hide(); });
         return;
     }
+    snackTimer_.stop();
     snack_->hide();
     m3Play(solo_.feedback, M3Sfx::select);
     fireAndForget(startLevel(level), "match3 start card");

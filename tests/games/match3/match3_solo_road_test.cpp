@@ -198,7 +198,17 @@ TEST(Match3LevelMap, ALockedLevelSaysHowToOpenIt)
     map->openLevel(9);
     driver.settle();
     EXPECT_EQ(topPage<Match3LevelPage>(driver), nullptr);
-    EXPECT_EQ(driver.find<QLabel>(QStringLiteral("m3-snack"))->text(), QStringLiteral("Clear level 8 to unlock"));
+    auto* snack = driver.find<QLabel>(QStringLiteral("m3-snack"));
+    EXPECT_EQ(snack->text(), QStringLiteral("Clear level 8 to unlock"));
+    EXPECT_TRUE(snack->isVisible());
+    // The hint lasts two seconds; a second tap shows it afresh for as long.
+    driver.settle(1500ms);
+    map->openLevel(12);
+    driver.settle(1500ms);
+    EXPECT_EQ(snack->text(), QStringLiteral("Clear level 11 to unlock"));
+    EXPECT_TRUE(snack->isVisible());
+    driver.settle(600ms);
+    EXPECT_FALSE(snack->isVisible());
 }
 
 // The fault: an unreadable pack left the map empty and silent.
