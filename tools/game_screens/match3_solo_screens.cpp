@@ -222,8 +222,10 @@ void addMatch3SoloScreens()
     for (int n = 1; n <= 30; ++n) allCleared += QStringLiteral("\"%1\": %2%3").arg(n).arg(1 + n % 3).arg(n < 30 ? "," : "");
     allCleared += QStringLiteral("}}");
     GameScreens::add(QStringLiteral("match3-map-all-cleared"), mapScreen(allCleared));
-    GameScreens::add(QStringLiteral("match3-map-locked-hint"),
-                     mapScreen(QStringLiteral(R"({"cleared": 2, "stars": {"1": 3, "2": 2}})"), [](Match3LevelsPage& map) { map.openLevel(5); }));
+    // Taken while the locked level's two-second hint still shows.
+    GameScreen lockedHint = mapScreen(QStringLiteral(R"({"cleared": 2, "stars": {"1": 3, "2": 2}})"), [](Match3LevelsPage& map) { map.openLevel(5); });
+    lockedHint.at = std::chrono::milliseconds(1200);
+    GameScreens::add(QStringLiteral("match3-map-locked-hint"), std::move(lockedHint));
     GameScreens::add(QStringLiteral("match3-start-card"),
                      mapScreen(QStringLiteral(R"({"cleared": 9, "best": {"9": 12480}, "stars": {"9": 2}})"), [](Match3LevelsPage& map) { map.openLevel(9); }));
     GameScreens::add(QStringLiteral("match3-start-card-free"), {QSize(420, 760), freeStartCard});

@@ -6,16 +6,20 @@
 #include "games/match3/match3_backdrop.h"
 #include "games/match3/match3_challenge_banner.h"
 #include "games/match3/match3_level_page.h"
+#include "games/match3/match3_rules_sheet.h"
 #include "games/match3/match3_sfx.h"
 #include "games/match3/match3_solo.h"
 #include "games/match3/match3_start_card.h"
 #include "games/match3/match3_strings.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_sheet.h"
+#include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_style.h"
 #include "verad/verad_tokens.h"
 
 #include <QDebug>
@@ -33,6 +37,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <vector>
 
 namespace kavo::match3 {
 
@@ -51,6 +56,9 @@ ChapterColours coloursOf(int level, bool locked, bool dark)
     if (locked) return dark ? ChapterColours{0xFF3A3D5C, 0xFF2A2C44} : ChapterColours{0xFFD9D6E8, 0xFFB9B4D0};
     return kChapters[((level - 1) / 10) % 6];
 }
+
+// How long the hint of a locked level stays.
+constexpr std::chrono::milliseconds kSnackTime{2000};
 
 int chapterCount(int levels) { return (levels + 9) / 10; }
 
@@ -102,21 +110,36 @@ protected:
             painter.drawRoundedRect(pill, 20, 20);
             painter.setPen(Qt::white);
             painter.drawText(pill, Qt::AlignCenter, label);
-            // The dotted trail between the chapter's nodes.
+            // The dotted trail between the chapter's nodes; a segment is gold once its starting level is cleared.
             const int first = 10 * c;
             const int last = std::min(levels_, first + 10);
+            painter.setPen(Qt::NoPen);
             for (int g = first; g + 1 < last; ++g) {
-                const QPointF a = nodeAt(g, left, width);
-                const QPointF b = nodeAt(g + 1, left, width);
-                const bool gold = g + 1 < cleared + 1;
-                QColor colour = gold ? QColor::fromRgba(0xFFFFC53D) : QColor::fromRgba(dark ? 0x40FFFFFF : 0x5A7C6CFF);
-                painter.setPen(QPen(colour, 6, Qt::DotLine, Qt::RoundCap));
-                painter.drawLine(a, b);
+                const bool gold = g < cleared;
+                QColor colour = QColor::fromRgba(gold ? 0xFFFFC23D : (dark ? 0x3DFFFFFF : 0x33402F9A));
+                if (gold) colour.setAlphaF(0.9F);
+                painter.setBrush(colour);
+                const double radius = gold ? 3.4 : 2.6;
+                for (const QPointF& dot : trailDots(nodeAt(g, left, width), nodeAt(g + 1, left, width)))
+                    painter.drawEllipse(dot, radius, radius);
             }
         }
     }
 
 private:
+    // Two quadratic pieces: down from a to the middle row, across, and down into b; a dot every 13 of arc.
+    [[nodiscard]] static std::vector<QPointF> trailDots(QPointF a, QPointF b)
+    {
+        const double m = (a.y() + b.y()) / 2;
+        QPainterPath path(a);
+        path.quadTo(QPointF(a.x(), m), QPointF((a.x() + b.x()) / 2, m));
+        path.quadTo(QPointF(b.x(), m), b);
+        std::vector<QPointF> dots;
+        const double length = path.length();
+        for (double at = 0; at < length; at += 13) dots.push_back(path.pointAtPercent(path.percentAtLength(at)));
+        return dots;
+    }
+
     [[nodiscard]] double contentWidth() const { return std::min<double>(width(), Match3LevelsPage::kMaxWidth); }
     [[nodiscard]] static QPointF nodeAt(int g, double left, double width)
     {
@@ -212,15 +235,23 @@ void Match3LevelNode::keyPressEvent(QKeyEvent* event)
 }
 
 Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels, QWidget* parent, Challenge onChallenge)
-    : QWidget(parent), solo_(solo), levels_(std::move(levels)), onChallenge_(std::move(onChallenge))
+    : QWidget(parent), solo_(solo), levels_(std::move(levels)), snackTimer_(solo.feedback.clock()), onChallenge_(std::move(onChallenge))
 {
     setObjectName(QStringLiteral("match3-levels"));
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
+    // The bar names the game and leads back to the hall; its subtitle counts the stars once the pack is read.
+    top_ = new GameTopBar(m3Text(this, QStringLiteral("match3")), {},
+                          [this] { fireAndForget(showMatch3Rules(this, 0), "the match-3 rules"); },
+                          [this] { fireAndForget(showGameSettings(this, solo_.feedback), "the game settings"); });
     scroller_ = new QScrollArea;
     scroller_->setFrameShape(QFrame::NoFrame);
     scroller_->setWidgetResizable(true);
-    scroller_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The map is drawn on the backdrop: no fill behind it, and the design system's slim bar (a style sheet
+    // here would give the bar the plain look).
+    scroller_->setAutoFillBackground(false);
+    scroller_->viewport()->setAutoFillBackground(false);
+    VeradStyle::applyToScrollBars(scroller_);
     column->addWidget(scroller_, 1);
     // The stretches only take room while the map is hidden: the error then stands in the middle.
     column->addStretch(0);
@@ -239,7 +270,11 @@ Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels,
     column->addWidget(snack_);
     column->addSpacing(12);
     auto* body = new QWidget;
-    body->setLayout(column);
+    auto* page = new QVBoxLayout(body);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(top_);
+    page->addLayout(column, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new M3Backdrop(body));
@@ -308,6 +343,7 @@ void Match3LevelsPage::build()
         nodes_.push_back(node);
     }
     scroller_->setWidget(content_);
+    content_->setAutoFillBackground(false);
     rebuild();
     place();
     scroller_->verticalScrollBar()->setValue(initialOffset(solo_.progress.state().cleared(), count));
@@ -320,6 +356,10 @@ void Match3LevelsPage::rebuild()
         const int level = node->level();
         node->setState(static_cast<int>(progress.stars(level)), !progress.isOpen(level), level == progress.currentLevel());
     }
+    if (pack_)
+        top_->setSubtitle(m3Text(this, QStringLiteral("stars_total"),
+                                 {{QStringLiteral("n"), static_cast<int>(progress.totalStars())},
+                                  {QStringLiteral("m"), 3 * static_cast<int>(pack_->levels.size())}}));
     if (content_) content_->update();
 }
 
@@ -345,8 +385,10 @@ void Match3LevelsPage::openLevel(int level)
         m3Play(solo_.feedback, M3Sfx::illegal);
         snack_->setText(m3Text(this, QStringLiteral("unlock_hint"), {{QStringLiteral("n"), level - 1}}));
         snack_->show();
+        snackTimer_.start(kSnackTime, [this] { snack_->hide(); });
         return;
     }
+    snackTimer_.stop();
     snack_->hide();
     m3Play(solo_.feedback, M3Sfx::select);
     fireAndForget(startLevel(level), "match3 start card");

@@ -3,6 +3,7 @@
 // cannot be read the map says so and offers to try again.
 #pragma once
 
+#include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
 #include "games/match3/match3_level_pack.h"
@@ -88,11 +89,13 @@ private:
     Match3Solo& solo_;
     std::optional<Json> levels_;
     std::shared_ptr<const Match3LevelPack> pack_;
+    class GameTopBar* top_ = nullptr;
     QScrollArea* scroller_ = nullptr;
     QWidget* content_ = nullptr;
     QLabel* message_ = nullptr;
     QPushButton* retry_ = nullptr;
     QLabel* snack_ = nullptr;
+    ClockTimer snackTimer_;
     std::vector<Match3LevelNode*> nodes_;
     Challenge onChallenge_;
     QAbstractButton* banner_ = nullptr;

@@ -8,12 +8,16 @@
 #include "games/match3/match3_level_page.h"
 #include "games/match3/match3_levels_page.h"
 #include "games/match3/match3_registration.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_services.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_route_still.h"
+#include "verad/verad_scroll_bar_look.h"
+#include "verad/verad_style.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -104,6 +108,71 @@ TEST(Match3LevelMap, ShowsTheTrailFromTheProgress)
     EXPECT_EQ(map->scroller()->verticalScrollBar()->value(), Match3LevelsPage::initialOffset(13, 30));
 }
 
+// The map's bar names the game, counts the stars and leads back to the hall.
+TEST(Match3LevelMap, TheBarCountsTheStarsAndLeadsBack)
+{
+    test::VsComputerDriver driver;
+    driver.preferences().setString(kRoadProgressKey, QStringLiteral(R"({"cleared": 2, "stars": {"1": 3, "2": 1}})"));
+    SoloRun run(driver);
+    run.openMap(driver);
+    auto* map = topPage<Match3LevelsPage>(driver);
+    ASSERT_NE(map, nullptr);
+    auto* title = driver.find<GameLineText>(QStringLiteral("game-title"));
+    auto* subtitle = driver.find<GameLineText>(QStringLiteral("game-subtitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Match 3"));
+    EXPECT_EQ(subtitle->text(), QStringLiteral("4 / 90 stars"));
+    EXPECT_NE(driver.find<QWidget>(QStringLiteral("game-rules")), nullptr);
+    EXPECT_NE(driver.find<QWidget>(QStringLiteral("game-settings")), nullptr);
+    auto* leave = driver.find<QAbstractButton>(QStringLiteral("game-back"));
+    ASSERT_NE(leave, nullptr);
+    driver.click(leave);
+    driver.settle(1500ms);
+    EXPECT_EQ(topPage<Match3LevelsPage>(driver), nullptr);
+}
+
+// The trail leaves a node straight down and bends over to the next one; a cleared level's segment is gold.
+TEST(Match3LevelMap, TheTrailBendsDownFromEachNode)
+{
+    test::VsComputerDriver driver(QSize(520, 900));
+    driver.preferences().setString(kRoadProgressKey, QStringLiteral(R"({"cleared": 2})"));
+    SoloRun run(driver);
+    run.openMap(driver);
+    auto* map = topPage<Match3LevelsPage>(driver);
+    ASSERT_NE(map, nullptr);
+    const QPoint first = map->nodes()[0]->geometry().topLeft() + QPoint(36, 40);
+    for (Match3LevelNode* node : map->nodes()) node->hide();
+    if (map->challengeBanner() != nullptr) map->challengeBanner()->hide();
+    const QImage canvas = map->scroller()->widget()->grab().toImage();
+    const auto goldIn = [&](const QRect& box) {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = canvas.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 150 && c.green() < 220 && c.blue() < 130) ++n;
+            }
+        return n;
+    };
+    // Below the first node the curve still runs close to its centre line; a straight line would be 30 off.
+    EXPECT_GT(goldIn(QRect(first.x() - 2, first.y() + 16, 14, 20)), 0);
+}
+
+// The map scrolls under the design system's slim bar on the backdrop, in either theme.
+TEST(Match3LevelMap, ScrollsUnderTheSlimBar)
+{
+    test::VsComputerDriver driver;
+    SoloRun run(driver);
+    run.openMap(driver);
+    auto* map = topPage<Match3LevelsPage>(driver);
+    ASSERT_NE(map, nullptr);
+    QScrollBar* bar = map->scroller()->verticalScrollBar();
+    ASSERT_NE(qobject_cast<VeradStyle*>(bar->style()), nullptr);
+    EXPECT_EQ(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar), kVeradScrollBarExtent);
+    EXPECT_FALSE(map->scroller()->viewport()->autoFillBackground());
+    EXPECT_FALSE(map->scroller()->widget()->autoFillBackground());
+}
+
 TEST(Match3LevelMap, InitialOffsetAndNodeCentres)
 {
     struct Case {
@@ -129,7 +198,17 @@ TEST(Match3LevelMap, ALockedLevelSaysHowToOpenIt)
     map->openLevel(9);
     driver.settle();
     EXPECT_EQ(topPage<Match3LevelPage>(driver), nullptr);
-    EXPECT_EQ(driver.find<QLabel>(QStringLiteral("m3-snack"))->text(), QStringLiteral("Clear level 8 to unlock"));
+    auto* snack = driver.find<QLabel>(QStringLiteral("m3-snack"));
+    EXPECT_EQ(snack->text(), QStringLiteral("Clear level 8 to unlock"));
+    EXPECT_TRUE(snack->isVisible());
+    // The hint lasts two seconds; a second tap shows it afresh for as long.
+    driver.settle(1500ms);
+    map->openLevel(12);
+    driver.settle(1500ms);
+    EXPECT_EQ(snack->text(), QStringLiteral("Clear level 11 to unlock"));
+    EXPECT_TRUE(snack->isVisible());
+    driver.settle(600ms);
+    EXPECT_FALSE(snack->isVisible());
 }
 
 // The fault: an unreadable pack left the map empty and silent.
