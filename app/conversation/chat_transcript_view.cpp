@@ -212,10 +212,7 @@ QWidget* ChatTranscriptView::build(int index)
 
 void ChatTranscriptView::releaseAll()
 {
-    for (const auto& [index, widget] : built_) {
-        widget->hide();
-        pool_.push_back(widget);
-    }
+    for (const auto& [index, widget] : built_) pool_.push_back(widget);
     built_.clear();
     unmeasured_.clear();
     tabsStale_ = true;
@@ -225,11 +222,16 @@ void ChatTranscriptView::release(int index)
 {
     const auto found = built_.find(index);
     if (found == built_.end()) return;
-    found->second->hide();
     pool_.push_back(found->second);
     unmeasured_.remove(found->second);
     built_.erase(found);
     tabsStale_ = true;
+}
+
+void ChatTranscriptView::hidePool()
+{
+    for (QWidget* widget : pool_)
+        if (!widget->isHidden()) widget->hide();
 }
 
 void ChatTranscriptView::measure(int index, QWidget* widget)
@@ -262,6 +264,12 @@ void ChatTranscriptView::layoutRows()
         const bool atNewest = offset_ <= 0;
         const int first = heights_->rowAt(std::max(0.0, offset_ - extent));
         const double end = offset_ + 2 * extent;
+        // Rows that left the window go back to the pool first, so the rows coming in are filled from
+        // them as they stand, without hiding and showing them again.
+        std::vector<int> left;
+        for (const auto& [index, widget] : built_)
+            if (index < first || (index > first && heights_->edge(index) >= end)) left.push_back(index);
+        for (const int index : left) release(index);
         int last = first;
         for (int i = first; i < count(); ++i) {
             if (heights_->edge(i) >= end && i > first) break;
@@ -287,7 +295,6 @@ void ChatTranscriptView::layoutRows()
         const double bottom = extent - (edge - offset_);
         widget->setGeometry(0, static_cast<int>(std::lround(bottom - height)), width, static_cast<int>(height));
         widget->show();
-        widget->raise(); // oldest first among the children: the reading order of assistive tools
         if (edge < offset_ + extent && edge + height > offset_) {
             if (!seen_.contains(keys_[index])) {
                 seen_.insert(keys_[index]);
@@ -295,6 +302,8 @@ void ChatTranscriptView::layoutRows()
             }
         }
     }
+    hidePool();
+    stackRows();
     syncScrollBar();
     if (tabsStale_) orderTabs();
     inLayout_ = false;
@@ -498,6 +507,28 @@ bool ChatTranscriptView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void ChatTranscriptView::stackRows()
+{
+    // Oldest first among the children, above any other child: the reading order of assistive tools.
+    // Raised only when out of that order, as raising marks the row for painting again.
+    const QObjectList& children = viewport()->children();
+    auto wanted = built_.rbegin();
+    bool ordered = true;
+    for (QObject* child : children) {
+        if (wanted != built_.rend() && child == wanted->second) {
+            ++wanted;
+            continue;
+        }
+        // Past the first row only rows put aside (hidden) may stand between the rows.
+        if (wanted != built_.rbegin() && !(child->isWidgetType() && static_cast<QWidget*>(child)->isHidden())) {
+            ordered = false;
+            break;
+        }
+    }
+    if (ordered && wanted == built_.rend()) return;
+    for (auto it = built_.rbegin(); it != built_.rend(); ++it) it->second->raise();
 }
 
 void ChatTranscriptView::orderTabs()
