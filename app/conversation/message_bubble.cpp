@@ -6,7 +6,6 @@
 #include "calls/call_record.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/bubble_retry_button.h"
-#include "conversation/bubble_surface_paint.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/kept_text_bitmap.h"
 #include "conversation/media_message_bubble.h"
@@ -94,7 +93,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        paintBubbleDecoration(painter, style_->decorationFor(VeradThemeScope::tokensOf(this), outgoing_, border(), radii_), QRectF(rect()));
+        style_->decorationFor(VeradThemeScope::tokensOf(this), outgoing_, border(), radii_).paint(painter, QRectF(rect()));
     }
 
 private:
