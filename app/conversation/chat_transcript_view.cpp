@@ -212,7 +212,10 @@ QWidget* ChatTranscriptView::build(int index)
 
 void ChatTranscriptView::releaseAll()
 {
-    for (const auto& [index, widget] : built_) pool_.push_back(widget);
+    for (const auto& [index, widget] : built_) {
+        widget->hide();
+        pool_.push_back(widget);
+    }
     built_.clear();
     unmeasured_.clear();
     tabsStale_ = true;
@@ -222,16 +225,12 @@ void ChatTranscriptView::release(int index)
 {
     const auto found = built_.find(index);
     if (found == built_.end()) return;
+    // A row put aside is filled hidden: its parts then do not lay it out as each of them shows.
+    found->second->hide();
     pool_.push_back(found->second);
     unmeasured_.remove(found->second);
     built_.erase(found);
     tabsStale_ = true;
-}
-
-void ChatTranscriptView::hidePool()
-{
-    for (QWidget* widget : pool_)
-        if (!widget->isHidden()) widget->hide();
 }
 
 void ChatTranscriptView::measure(int index, QWidget* widget)
@@ -264,12 +263,6 @@ void ChatTranscriptView::layoutRows()
         const bool atNewest = offset_ <= 0;
         const int first = heights_->rowAt(std::max(0.0, offset_ - extent));
         const double end = offset_ + 2 * extent;
-        // Rows that left the window go back to the pool first, so the rows coming in are filled from
-        // them as they stand, without hiding and showing them again.
-        std::vector<int> left;
-        for (const auto& [index, widget] : built_)
-            if (index < first || (index > first && heights_->edge(index) >= end)) left.push_back(index);
-        for (const int index : left) release(index);
         int last = first;
         for (int i = first; i < count(); ++i) {
             if (heights_->edge(i) >= end && i > first) break;
@@ -302,7 +295,6 @@ void ChatTranscriptView::layoutRows()
             }
         }
     }
-    hidePool();
     stackRows();
     syncScrollBar();
     if (tabsStale_) orderTabs();

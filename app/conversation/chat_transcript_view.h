@@ -114,8 +114,6 @@ private:
     void release(int index);
     // Every built row back to the pool.
     void releaseAll();
-    // Hides the rows in the pool that still show (released and not filled again).
-    void hidePool();
     // Puts the built rows in their reading order among the viewport's children.
     void stackRows();
     QWidget* build(int index);

@@ -175,31 +175,17 @@ TEST_F(TranscriptTest, RowsAreAccessibleChildrenOldestFirst)
     EXPECT_TRUE(std::is_sorted(order.rbegin(), order.rend()));
 }
 
-// Scrolling by whole rows, as many rows leave the window as come in: those coming in are filled from the
-// ones that left as they stand, without being hidden and shown again; the rows stay oldest first among
-// the viewport's children and every row not built is hidden.
-TEST_F(TranscriptTest, RowsComingInAreFilledFromTheOnesThatLeftWithoutHidingThem)
+// Scrolled back and forth, the built rows stay oldest first among the viewport's children (the reading
+// order of assistive tools) and every row not built is hidden.
+TEST_F(TranscriptTest, ScrolledRowsStayOldestFirstAndRowsPutAsideAreHidden)
 {
     makeRows(std::vector<int>(400, 50));
-    view->jumpTo(5'000);
-    const auto rows = [this] {
-        std::vector<FixedRow*> all;
-        for (QObject* child : view->viewport()->children())
-            if (auto* row = dynamic_cast<FixedRow*>(child)) all.push_back(row);
-        return all;
-    };
-    const auto hides = [&] {
-        int sum = 0;
-        for (FixedRow* row : rows()) sum += row->hides;
-        return sum;
-    };
-    const int before = hides();
-    for (double offset = 5'100; offset <= 8'000; offset += 100) view->jumpTo(offset);
-    for (double offset = 7'900; offset >= 5'000; offset -= 100) view->jumpTo(offset);
-    EXPECT_EQ(hides(), before);
-    EXPECT_TRUE(view->isBuilt("m100"));
+    for (double offset = 5'000; offset <= 8'000; offset += 100) view->jumpTo(offset);
+    for (double offset = 7'900; offset >= 5'000; offset -= 130) view->jumpTo(offset);
     std::vector<int> visible;
-    for (FixedRow* row : rows()) {
+    for (QObject* child : view->viewport()->children()) {
+        auto* row = dynamic_cast<FixedRow*>(child);
+        if (row == nullptr) continue;
         EXPECT_EQ(row->isVisible(), view->rowWidget(row->objectName()) == row) << row->objectName().toStdString();
         if (row->isVisible()) visible.push_back(row->index);
     }

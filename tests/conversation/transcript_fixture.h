@@ -20,15 +20,7 @@ class FixedRow final : public QWidget {
 public:
     int rowHeight = 40;
     int index = -1;
-    int hides = 0;
     [[nodiscard]] QSize sizeHint() const override { return {100, rowHeight}; }
-
-protected:
-    void hideEvent(QHideEvent* event) override
-    {
-        ++hides;
-        QWidget::hideEvent(event);
-    }
 };
 
 class TranscriptTest : public VeradWidgetTest {
