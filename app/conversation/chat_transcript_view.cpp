@@ -225,6 +225,7 @@ void ChatTranscriptView::release(int index)
 {
     const auto found = built_.find(index);
     if (found == built_.end()) return;
+    // A row put aside is filled hidden: its parts then do not lay it out as each of them shows.
     found->second->hide();
     pool_.push_back(found->second);
     unmeasured_.remove(found->second);
@@ -287,7 +288,6 @@ void ChatTranscriptView::layoutRows()
         const double bottom = extent - (edge - offset_);
         widget->setGeometry(0, static_cast<int>(std::lround(bottom - height)), width, static_cast<int>(height));
         widget->show();
-        widget->raise(); // oldest first among the children: the reading order of assistive tools
         if (edge < offset_ + extent && edge + height > offset_) {
             if (!seen_.contains(keys_[index])) {
                 seen_.insert(keys_[index]);
@@ -295,6 +295,7 @@ void ChatTranscriptView::layoutRows()
             }
         }
     }
+    stackRows();
     syncScrollBar();
     if (tabsStale_) orderTabs();
     inLayout_ = false;
@@ -498,6 +499,28 @@ bool ChatTranscriptView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void ChatTranscriptView::stackRows()
+{
+    // Oldest first among the children, above any other child: the reading order of assistive tools.
+    // Raised only when out of that order, as raising marks the row for painting again.
+    const QObjectList& children = viewport()->children();
+    auto wanted = built_.rbegin();
+    bool ordered = true;
+    for (QObject* child : children) {
+        if (wanted != built_.rend() && child == wanted->second) {
+            ++wanted;
+            continue;
+        }
+        // Past the first row only rows put aside (hidden) may stand between the rows.
+        if (wanted != built_.rbegin() && !(child->isWidgetType() && static_cast<QWidget*>(child)->isHidden())) {
+            ordered = false;
+            break;
+        }
+    }
+    if (ordered && wanted == built_.rend()) return;
+    for (auto it = built_.rbegin(); it != built_.rend(); ++it) it->second->raise();
 }
 
 void ChatTranscriptView::orderTabs()

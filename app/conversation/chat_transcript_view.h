@@ -114,6 +114,8 @@ private:
     void release(int index);
     // Every built row back to the pool.
     void releaseAll();
+    // Puts the built rows in their reading order among the viewport's children.
+    void stackRows();
     QWidget* build(int index);
     void syncScrollBar();
     void orderTabs();

@@ -8,6 +8,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QHashFunctions>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <list>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace kavo {
@@ -134,7 +136,9 @@ void paintSlices(QPainter& painter, const QRectF& box, double r, const VeradShad
 
 // The slices of a box laid together once, for boxes repainted as they are (a list scrolling moves its
 // rows over several frames): one bitmap copy then stands for the nine pieces of each shadow. Kept for
-// whole device pixels only, where the slices fall on the same pixels wherever the box lies.
+// whole device pixels only, where the slices fall on the same pixels wherever the box lies. A box held to
+// its own rect shows only its four corners: of those only the corners are kept, small enough that the
+// short boxes of a long transcript's many bubble sizes all stay.
 class WholeShadows final {
 public:
     struct Key {
@@ -143,11 +147,11 @@ public:
         double radius = 0;
         int ratio = 1;
         bool skipMiddle = false;
+        bool cornersOnly = false;
         VeradShadowList shadows;
         friend bool operator==(const Key&, const Key&) = default;
     };
-    // A transcript scrolled through shows the short boxes of many bubble widths and heights.
-    static constexpr std::size_t kEntries = 64;
+    static constexpr std::size_t kEntries = 2048;
     static constexpr std::int64_t kBytes = 8'388'608;
 
     // Process-wide: painted shadows keyed by their box and look, a pure memo emptied with the painted art.
@@ -157,13 +161,14 @@ public:
         return cache;
     }
 
-    const QImage& image(const Key& key, int pad)
+    // The whole shadow of the key's box, pad device pixels around it; for a corners-only key its corners
+    // of side device pixels, laid together (see cornerPieces).
+    const QImage& image(const Key& key, int pad, int side = 0)
     {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if (it->first == key) {
-                entries_.splice(entries_.begin(), entries_, it);
-                return it->second;
-            }
+        if (const auto found = index_.find(key); found != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, found->second);
+            return found->second->second;
+        }
         QImage image(int(key.width) * key.ratio + 2 * pad, int(key.height) * key.ratio + 2 * pad, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
@@ -174,25 +179,68 @@ public:
             paintSlices(painter, QRectF(at, at, key.width, key.height), key.radius, key.shadows,
                         veradShadowBleed(key.shadows), key.skipMiddle);
         }
+        if (key.cornersOnly) image = corners(image, pad, key, side);
         image.setDevicePixelRatio(key.ratio);
         bytes_ += image.sizeInBytes();
         entries_.emplace_front(key, std::move(image));
+        index_.emplace(key, entries_.begin());
         while (entries_.size() > 1 && (entries_.size() > kEntries || bytes_ > kBytes)) {
             bytes_ -= entries_.back().second.sizeInBytes();
+            index_.erase(entries_.back().first);
             entries_.pop_back();
         }
         return entries_.front().second;
     }
 
+    // Along one side of a box of length device pixels, how far its near and its far corner reach: side
+    // each, meeting without an overlap on a box shorter than both.
+    struct Pieces {
+        int nearX, farX, nearY, farY;
+    };
+    static Pieces cornerPieces(int width, int height, int side)
+    {
+        const int nearX = std::min(side, width);
+        const int nearY = std::min(side, height);
+        return {nearX, std::min(side, width - nearX), nearY, std::min(side, height - nearY)};
+    }
+
     void clear()
     {
         entries_.clear();
+        index_.clear();
         bytes_ = 0;
     }
     [[nodiscard]] int count() const { return int(entries_.size()); }
 
 private:
-    std::list<std::pair<Key, QImage>> entries_; // newest first
+    // The four corners of a whole shadow, each where cornerPieces puts it: the near ones at the top left.
+    static QImage corners(const QImage& whole, int pad, const Key& key, int side)
+    {
+        const int width = int(key.width) * key.ratio;
+        const int height = int(key.height) * key.ratio;
+        const Pieces p = cornerPieces(width, height, side);
+        QImage kept(p.nearX + p.farX, p.nearY + p.farY, QImage::Format_ARGB32_Premultiplied);
+        kept.fill(Qt::transparent);
+        QPainter painter(&kept);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), whole, QRect(pad, pad, p.nearX, p.nearY));
+        painter.drawImage(QPoint(p.nearX, 0), whole, QRect(pad + width - p.farX, pad, p.farX, p.nearY));
+        painter.drawImage(QPoint(0, p.nearY), whole, QRect(pad, pad + height - p.farY, p.nearX, p.farY));
+        painter.drawImage(QPoint(p.nearX, p.nearY), whole, QRect(pad + width - p.farX, pad + height - p.farY, p.farX, p.farY));
+        return kept;
+    }
+
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const
+        {
+            std::size_t h = qHashMulti(0, k.width, k.height, k.radius, k.ratio, k.skipMiddle, k.cornersOnly);
+            for (const VeradShadow& s : k.shadows) h = qHashMulti(h, s.color, s.dx, s.dy, s.blur, s.spread);
+            return h;
+        }
+    };
+    using Entries = std::list<std::pair<Key, QImage>>; // newest first
+    Entries entries_;
+    std::unordered_map<Key, Entries::iterator, KeyHash> index_;
     std::int64_t bytes_ = 0;
 };
 
@@ -221,32 +269,26 @@ bool paintCorners(QPainter& painter, const QRectF& box, double r, const VeradSha
     const QRect device(int(origin.x()), int(origin.y()), int(box.width() * ratio), int(box.height() * ratio));
     if (!area || !device.contains(*area)) return false;
     const double shortLength = 2 * shadowReach(r, shadows) + kStripe;
-    const WholeShadows::Key key{std::min(box.width(), shortLength), std::min(box.height(), shortLength), r, int(ratio), true, shadows};
+    const WholeShadows::Key key{std::min(box.width(), shortLength), std::min(box.height(), shortLength), r, int(ratio), true, true, shadows};
     const int pad = int(std::ceil(bleed * ratio));
-    const QImage& image = WholeShadows::shared().image(key, pad);
-    // Along each axis the corner's reach from the near side and from the far side, meeting without an
-    // overlap on a box shorter than both.
     const int side = int(std::ceil(r * ratio));
-    const int nearX = std::min(side, device.width());
-    const int farX = std::min(side, device.width() - nearX);
-    const int nearY = std::min(side, device.height());
-    const int farY = std::min(side, device.height() - nearY);
-    const int shortWidth = int(key.width * ratio);
-    const int shortHeight = int(key.height * ratio);
+    const QImage& image = WholeShadows::shared().image(key, pad, side);
+    // A box longer than its short box has the short box's corners: the same pieces.
+    const WholeShadows::Pieces p = WholeShadows::cornerPieces(device.width(), device.height(), side);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // x and y in device pixels from the box's top left, width and height the piece's.
     const auto copy = [&](int x, int y, int width, int height, int fromX, int fromY) {
         if (width <= 0 || height <= 0) return;
         painter.drawImage(QRectF(box.topLeft() + QPointF(x, y) / ratio, QSizeF(width, height) / ratio), image,
-                          QRectF(pad + fromX, pad + fromY, width, height));
+                          QRectF(fromX, fromY, width, height));
     };
-    const int rightX = device.width() - farX;
-    const int bottomY = device.height() - farY;
-    copy(0, 0, nearX, nearY, 0, 0);
-    copy(rightX, 0, farX, nearY, shortWidth - farX, 0);
-    copy(0, bottomY, nearX, farY, 0, shortHeight - farY);
-    copy(rightX, bottomY, farX, farY, shortWidth - farX, shortHeight - farY);
+    const int rightX = device.width() - p.farX;
+    const int bottomY = device.height() - p.farY;
+    copy(0, 0, p.nearX, p.nearY, 0, 0);
+    copy(rightX, 0, p.farX, p.nearY, p.nearX, 0);
+    copy(0, bottomY, p.nearX, p.farY, 0, p.nearY);
+    copy(rightX, bottomY, p.farX, p.farY, p.nearX, p.nearY);
     painter.restore();
     return true;
 }
@@ -276,7 +318,7 @@ void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, c
     }
     if (skipMiddle && paintCorners(painter, box, r, shadows, bleed, ratio)) return;
     const int pad = int(std::ceil(bleed * ratio));
-    const QImage& image = WholeShadows::shared().image({box.width(), box.height(), r, int(ratio), skipMiddle, shadows}, pad);
+    const QImage& image = WholeShadows::shared().image({box.width(), box.height(), r, int(ratio), skipMiddle, false, shadows}, pad);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QPointF at = box.topLeft() - QPointF(pad, pad) / ratio;

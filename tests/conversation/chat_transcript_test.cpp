@@ -175,6 +175,24 @@ TEST_F(TranscriptTest, RowsAreAccessibleChildrenOldestFirst)
     EXPECT_TRUE(std::is_sorted(order.rbegin(), order.rend()));
 }
 
+// Scrolled back and forth, the built rows stay oldest first among the viewport's children (the reading
+// order of assistive tools) and every row not built is hidden.
+TEST_F(TranscriptTest, ScrolledRowsStayOldestFirstAndRowsPutAsideAreHidden)
+{
+    makeRows(std::vector<int>(400, 50));
+    for (double offset = 5'000; offset <= 8'000; offset += 100) view->jumpTo(offset);
+    for (double offset = 7'900; offset >= 5'000; offset -= 130) view->jumpTo(offset);
+    std::vector<int> visible;
+    for (QObject* child : view->viewport()->children()) {
+        auto* row = dynamic_cast<FixedRow*>(child);
+        if (row == nullptr) continue;
+        EXPECT_EQ(row->isVisible(), view->rowWidget(row->objectName()) == row) << row->objectName().toStdString();
+        if (row->isVisible()) visible.push_back(row->index);
+    }
+    EXPECT_EQ(visible.size(), view->builtRows().size());
+    EXPECT_TRUE(std::is_sorted(visible.rbegin(), visible.rend())) << "oldest first among the children";
+}
+
 TEST_F(TranscriptTest, ADragTakesTheKeyboardFocusFromTheComposer)
 {
     makeRows(std::vector<int>(100, 60));

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace kavo {
 namespace {
@@ -195,6 +196,30 @@ TEST(VeradBoxShadow, AShadowHeldToItsBoxShowsTheWholeShadowsCorners)
             }
         }
     }
+    veradForgetBoxShadows();
+}
+
+// A transcript holds bubbles of a few hundred short-box sizes (all narrower than a short box here), each
+// held to its rect: their shadows all stay kept, so scrolling back over them blurs nothing again.
+TEST(VeradBoxShadow, TheHeldShadowsOfManyBoxSizesAllStayKept)
+{
+    veradForgetBoxShadows();
+    std::vector<QSize> sizes;
+    for (int width = 30; width < 110; ++width)
+        for (const int height : {37, 56, 75}) sizes.emplace_back(width, height);
+    const auto paintAll = [&] {
+        for (const QSize size : sizes) {
+            ShadowedBox widget;
+            widget.resize(size);
+            QImage held(size, QImage::Format_ARGB32_Premultiplied);
+            widget.render(&held);
+        }
+    };
+    paintAll();
+    const int kept = veradKeptBoxShadows();
+    EXPECT_EQ(kept, int(sizes.size()));
+    paintAll();
+    EXPECT_EQ(veradKeptBoxShadows(), kept) << "none made again";
     veradForgetBoxShadows();
 }
 
