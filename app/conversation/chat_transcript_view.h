@@ -2,18 +2,21 @@
 // the maximum extent the oldest. Only the rows in and about one viewport around the visible area have
 // widgets, recycled as the list scrolls; row heights are remembered by the row's key, so a rebuilt list
 // does not jump, and changes of the rows keep the reading position on the first visible row.
+// Its parts: where the rows lie, the rows' widgets, the moves over time and the pointer's drag.
 #pragma once
 
 #include "base/clock.h"
+#include "conversation/transcript_row_places.h"
+#include "conversation/transcript_row_pool.h"
+#include "conversation/transcript_scroll_motion.h"
 
 #include <QAbstractScrollArea>
-#include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,14 +24,14 @@ class QEasingCurve;
 
 namespace kavo {
 
-class VeradAnimation;
+class TranscriptDragScroll;
 
 class ChatTranscriptView final : public QAbstractScrollArea {
     Q_OBJECT
 public:
     // Makes the widget of the row at index, or fills the recycled one (a widget this builder made for another
     // row, or null) and returns it. The view owns what it returns; a recycled widget not returned is deleted.
-    using RowBuilder = std::function<QWidget*(int index, QWidget* recycled)>;
+    using RowBuilder = TranscriptRowPool::RowBuilder;
 
     struct BuiltRow {
         int index = 0;
@@ -38,9 +41,9 @@ public:
     };
 
     // The scroll rest: the scrolling flag holds this long after the last move.
-    static constexpr std::chrono::milliseconds scrollRest{150};
+    static constexpr std::chrono::milliseconds scrollRest = TranscriptScrollMotion::scrollRest;
     // The height of a row not measured yet before any row was.
-    static constexpr double defaultRowHeight = 64;
+    static constexpr double defaultRowHeight = TranscriptRowPlaces::defaultRowHeight;
 
     ChatTranscriptView(Clock& clock, RowBuilder builder, QWidget* parent = nullptr);
     ~ChatTranscriptView() override;
@@ -48,13 +51,13 @@ public:
     // The rows' keys in list order (index 0 the newest). Keeps the first visible row where it stands, or the
     // newest end when the view rests there.
     void setRows(QStringList keys);
-    [[nodiscard]] const QStringList& keys() const { return keys_; }
-    [[nodiscard]] int count() const { return static_cast<int>(keys_.size()); }
-    [[nodiscard]] std::optional<int> indexOf(const QString& key) const;
+    [[nodiscard]] const QStringList& keys() const { return places_.keys(); }
+    [[nodiscard]] int count() const { return places_.count(); }
+    [[nodiscard]] std::optional<int> indexOf(const QString& key) const { return places_.indexOf(key); }
     // Builds the visible rows again (their content changed), keeping the reading position.
     void refreshRows();
 
-    [[nodiscard]] bool isBuilt(const QString& key) const;
+    [[nodiscard]] bool isBuilt(const QString& key) const { return rowWidget(key) != nullptr; }
     [[nodiscard]] QWidget* rowWidget(const QString& key) const;
     // The built rows by index, newest first.
     [[nodiscard]] std::vector<BuiltRow> builtRows() const;
@@ -74,9 +77,9 @@ public:
     // Moves until the row's middle stands at the alignment, following the row while rows on the way are
     // measured.
     void animateToShow(const QString& key, double alignment, std::chrono::milliseconds duration, const QEasingCurve& curve);
-    [[nodiscard]] bool isAnimating() const;
+    [[nodiscard]] bool isAnimating() const { return motion_->isRunning(); }
     // While the offset moves and for the scroll rest after.
-    [[nodiscard]] bool isScrolling() const { return scrolling_; }
+    [[nodiscard]] bool isScrolling() const { return motion_->isScrolling(); }
 
     // The keys of the rows that have been inside the viewport since the last take.
     [[nodiscard]] const QSet<QString>& seenKeys() const { return seen_; }
@@ -93,64 +96,26 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Heights;
-
     void setOffsetValue(double offset);
-    void startAnimation(double target, std::optional<std::pair<QString, double>> follow, std::chrono::milliseconds duration,
-                        const QEasingCurve& curve);
-    [[nodiscard]] double currentAnimationTarget() const;
-    void animationStep();
-    void resetHeights();
-    void reestimate();
+    // A drag began, of the scroll bar or of the rows.
+    void beginDrag();
     void layoutRows();
     void measure(int index, QWidget* widget);
-    void release(int index);
-    // Every built row back to the pool.
-    void releaseAll();
-    // Puts the built rows in their reading order among the viewport's children.
-    void stackRows();
-    QWidget* build(int index);
     void syncScrollBar();
-    void orderTabs();
-    void noteMoved();
-    void dismissComposerFocus();
-    // The first row at least partly visible: its index and how far the offset lies past its near edge.
-    [[nodiscard]] std::optional<std::pair<QString, double>> anchor() const;
-    void restore(const std::optional<std::pair<QString, double>>& anchor, bool atNewest);
+    void restore(const std::optional<TranscriptRowPlaces::Anchor>& anchor, bool atNewest);
 
-    Clock& clock_;
-    RowBuilder builder_;
-    QStringList keys_;
-    QHash<QString, int> indexOfKey_;
-    QHash<QString, double> heightOfKey_;
-    std::unique_ptr<Heights> heights_;
-    std::map<int, QWidget*> built_;
-    std::vector<QWidget*> pool_;
-    QSet<QWidget*> unmeasured_; // built rows filled, grown or given a new width since they were measured
-    bool tabsStale_ = false;
+    TranscriptRowPlaces places_;
+    std::unique_ptr<TranscriptRowPool> rows_;
+    std::unique_ptr<TranscriptScrollMotion> motion_;
+    TranscriptDragScroll* drag_;
     QSet<QString> seen_;
     double offset_ = 0;
-    double estimate_ = defaultRowHeight;
-    double measuredSum_ = 0;
-    int measuredCount_ = 0;
     bool inLayout_ = false;
     bool syncingBar_ = false;
-    bool scrolling_ = false;
-    ClockTimer rest_;
-    VeradAnimation* animation_;
-    double animationFrom_ = 0;
-    double animationTarget_ = 0;
-    std::optional<std::pair<QString, double>> animationFollow_;
-    std::optional<QPoint> pressAt_;
-    double pressOffset_ = 0;
-    bool dragging_ = false;
 };
 
 } // namespace kavo
