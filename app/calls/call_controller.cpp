@@ -10,6 +10,7 @@
 #include "calls/call_records.h"
 #include "calls/call_signal_forms.h"
 #include "calls/call_signal_sender.h"
+#include "calls/call_signalling.h"
 #include "calls/call_timers.h"
 #include "calls/call_waits.h"
 #include "platform/call_media_stack.h"
@@ -19,6 +20,12 @@ namespace kavo {
 // What a step that waited compares afterwards: the controller alive and not disposed, the same context,
 // a call active with the same id.
 struct KavoCallController::Current {
+    explicit Current(const KavoCallController& controller)
+        : alive(controller.life_.watch()), context(controller.network_->contextGeneration()),
+          callId(controller.call_.idOrEmpty())
+    {
+    }
+
     LifeGuard::Watch alive;
     std::uint64_t context = 0;
     QString callId;
@@ -62,7 +69,7 @@ void require(const std::function<T>& hook, const char* name)
 
 KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks,
                                        CallNetworkSettings network)
-    : clock_(clock), stack_(stack), hooks_(std::move(hooks))
+    : clock_(clock), stack_(stack), hooks_(std::move(hooks)), server_(clock)
 {
     require(hooks_.getJson, "getJson");
     require(hooks_.postJson, "postJson");
@@ -86,19 +93,31 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
     networkHooks.disposed = [this] { return call_.disposed; };
     networkHooks.callActive = [this] { return isActive(); };
     networkHooks.suspendTurnRefresh = [this] { turn_->suspend(); };
-    networkHooks.serverClockOffset = [this] { return serverClockOffset_; };
+    networkHooks.serverClockOffset = [this] { return server_.offset; };
     network_ = std::make_unique<CallNetwork>(clock_, std::move(network), std::move(networkHooks));
-    media_ = std::make_unique<CallMedia>(clock_, stack_, *network_, static_cast<CallMediaOwner&>(*this));
-    controls_ = std::make_unique<CallMediaControls>(*media_);
-    turn_ = std::make_unique<CallTurnRefresher>(clock_, *network_, *media_, negotiation_, call_,
-                                                static_cast<CallTurnRefreshOwner&>(*this), life_);
-    recovery_ = std::make_unique<CallIceRecovery>(clock_, *network_, *media_, negotiation_, *turn_, call_,
-                                                  static_cast<CallIceRecoveryOwner&>(*this), life_);
-    negotiator_ = std::make_unique<CallNegotiator>(*network_, *media_, negotiation_, *turn_, call_,
-                                                   static_cast<CallNegotiatorOwner&>(*this), life_);
-    timers_ = std::make_unique<CallTimers>(clock_, *media_, call_, static_cast<CallTimersOwner&>(*this));
     sender_ = std::make_unique<CallSignalSender>(clock_, *network_, CallSignalHooks{hooks_.encryptFor, hooks_.postJson, hooks_.mediaAllowed},
                                                  call_, life_);
+    media_ = std::make_unique<CallMedia>(clock_, stack_, *network_, CallMediaPolicy{hooks_.mediaAllowed, hooks_.getUserMedia},
+                                         call_, negotiation_, static_cast<CallMediaOwner&>(*this));
+    controls_ = std::make_unique<CallMediaControls>(*media_);
+    turn_ = std::make_unique<CallTurnRefresher>(server_, *network_, *media_, negotiation_, call_, *sender_, hooks_.mediaAllowed,
+                                                static_cast<CallTurnRefreshOwner&>(*this), life_);
+    recovery_ = std::make_unique<CallIceRecovery>(clock_, *network_, *media_, negotiation_, *turn_, call_, *sender_,
+                                                  static_cast<CallIceRecoveryOwner&>(*this), life_);
+    negotiator_ = std::make_unique<CallNegotiator>(*network_, *media_, negotiation_, *turn_, call_, *sender_,
+                                                   static_cast<CallNegotiatorOwner&>(*this), life_);
+    timers_ = std::make_unique<CallTimers>(clock_, *media_, call_, *sender_, static_cast<CallLifeOwner&>(*this));
+    records_ = std::make_unique<CallRecordKeeper>(
+        server_, CallRecordHooks{hooks_.recordMissedCall, hooks_.callRecorded, hooks_.defaultBurnAfterRead});
+    ringing_ = std::make_unique<CallRinging>(server_,
+                                             CallRingingHooks{hooks_.groupVideoBusy, hooks_.defaultBurnAfterRead,
+                                                              [this] { emit changed(); }},
+                                             call_, negotiation_, *media_, *timers_, *sender_, *records_, life_);
+    signalling_ = std::make_unique<CallSignalling>(
+        server_, *network_,
+        CallSignallingHooks{hooks_.getJson, hooks_.postJson, hooks_.decryptFrom, hooks_.resolvePeer, hooks_.noteKeyMismatch},
+        call_, negotiation_, CallSignalTargets{*ringing_, *records_, *negotiator_, *turn_, *recovery_, *timers_},
+        static_cast<CallLifeOwner&>(*this), life_);
 }
 
 KavoCallController::~KavoCallController()
@@ -116,18 +135,6 @@ bool KavoCallController::awaitingPeerSignal() const
 
 const std::optional<CallTurnLease>& KavoCallController::turnLease() const { return network_->turnLease(); }
 
-KavoCallController::Current KavoCallController::current() const
-{
-    return Current{life_.watch(), network_->contextGeneration(), call_.id.value_or(QString())};
-}
-
-bool KavoCallController::mediaAllowed() const { return hooks_.mediaAllowed(); }
-
-QCoro::Task<std::shared_ptr<CallMediaStream>> KavoCallController::getUserMedia(Json constraints)
-{
-    return hooks_.getUserMedia(std::move(constraints));
-}
-
 void KavoCallController::notifyListeners()
 {
     if (!call_.disposed) emit changed();
@@ -142,7 +149,7 @@ void KavoCallController::sendCandidate(Json fields)
 {
     [](KavoCallController* self, Json candidate) -> QCoro::Task<void> {
         try {
-            auto sending = self->sendSignal(QStringLiteral("candidate"), std::move(candidate));
+            auto sending = self->sender_->sendToPeer(QStringLiteral("candidate"), std::move(candidate));
             co_await std::move(sending);
         } catch (...) {
             // A lost candidate is made up by the others.
@@ -167,7 +174,7 @@ void KavoCallController::resetNegotiation()
 
 void KavoCallController::notifyCallPolicyChanged()
 {
-    if (!mediaAllowed())
+    if (!hooks_.mediaAllowed())
         turn_->suspend();
     else
         turn_->arm();
@@ -185,13 +192,13 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
     call_.outgoing = true;
     negotiation_.peerIceRefresh = false;
     call_.burnAfterRead = hooks_.defaultBurnAfterRead();
-    inviteSend_ = {};
+    sender_->forgetInvite();
     call_.connectedAt.reset();
     timers_->resetDuration();
     media_->setSwitches(CallMedia::Switches{false, video, true, true, false, false});
     call_.errorText.reset();
     call_.phase = KavoCallPhase::outgoingRinging;
-    const Current call = current();
+    const Current call(*this);
 
     SharedTask<void> resetting(media_->resetMedia());
     const CallOneShot reset = media_->mediaReset();
@@ -206,8 +213,7 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
         invite["ice_refresh_protocol"] = 1;
         invite["video"] = call_.video;
         if (call_.burnAfterRead) invite["burn_after_read"] = *call_.burnAfterRead;
-        inviteSend_ = SharedTask<void>(sendSignal(QStringLiteral("invite"), std::move(invite)));
-        co_await awaitCallSetup(inviteSend_, reset);
+        co_await awaitCallSetup(sender_->invite(std::move(invite)), reset);
         if (!call.holds(*this)) co_return;
         timers_->ring();
 
@@ -227,7 +233,7 @@ QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
         fields["video"] = call_.video;
         fields["sdp"] = offer.sdp.toStdString();
         fields["sdp_type"] = offer.type.toStdString();
-        co_await awaitCallSetup(SharedTask<void>(sendSignal(QStringLiteral("offer"), std::move(fields))), reset);
+        co_await awaitCallSetup(SharedTask<void>(sender_->sendToPeer(QStringLiteral("offer"), std::move(fields))), reset);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -238,7 +244,7 @@ QCoro::Task<void> KavoCallController::acceptIncoming()
 {
     if (call_.disposed || answerSuspended_ || call_.phase != KavoCallPhase::incomingRinging || !call_.peer || !hooks_.mediaAllowed())
         co_return;
-    const Current call = current();
+    const Current call(*this);
     const std::uint64_t mediaGeneration = media_->mediaGeneration();
     const CallOneShot reset = media_->mediaReset();
     const auto holds = [this, call, mediaGeneration] {
@@ -255,7 +261,7 @@ QCoro::Task<void> KavoCallController::acceptIncoming()
         Json accept = Json::object();
         accept["video"] = call_.video;
         accept["ice_refresh_protocol"] = 1;
-        co_await awaitCallSetup(SharedTask<void>(sendSignal(QStringLiteral("accept"), std::move(accept))), reset);
+        co_await awaitCallSetup(SharedTask<void>(sender_->sendToPeer(QStringLiteral("accept"), std::move(accept))), reset);
         if (!holds()) co_return;
         auto preparing = media_->preparePeerConnection();
         co_await std::move(preparing);
@@ -284,35 +290,13 @@ void KavoCallController::markConnected()
     emit changed();
 }
 
-void KavoCallController::ringTimedOut()
-{
-    notifyTermination(QStringLiteral("end"));
-    fireAndForget(finish(KavoCallPhase::ended, CallOutcome::missed), "call ring timeout");
-}
-
-void KavoCallController::connectionTimedOut()
-{
-    fireAndForget(
-        [](KavoCallController* self) -> QCoro::Task<void> {
-            try {
-                auto failing = self->fail(QString::fromStdString(TimeoutError("Call connection timed out").describe()));
-                co_await std::move(failing);
-            } catch (...) {
-                // The call has failed already; its record is the store's concern.
-            }
-        }(this),
-        "call connection timeout");
-}
-
-void KavoCallController::rememberFinishedCall(const QString& id) { finishedCallIds_.add(id); }
-
 QCoro::Task<void> KavoCallController::endCall(bool notifyPeer)
 {
     if (!isActive()) {
         co_await finish(KavoCallPhase::ended, std::nullopt);
         co_return;
     }
-    if (notifyPeer && call_.peer && call_.id) notifyTermination(QStringLiteral("end"));
+    if (notifyPeer && call_.peer && call_.id) sender_->terminate(QStringLiteral("end"));
     const CallOutcome outcome = call_.connectedAt ? CallOutcome::completed
                                 : call_.outgoing  ? CallOutcome::canceled
                                              : CallOutcome::missed;
@@ -322,14 +306,14 @@ QCoro::Task<void> KavoCallController::endCall(bool notifyPeer)
 QCoro::Task<void> KavoCallController::rejectIncoming()
 {
     if (call_.phase != KavoCallPhase::incomingRinging) co_return;
-    notifyTermination(QStringLiteral("reject"));
+    sender_->terminate(QStringLiteral("reject"));
     co_await finish(KavoCallPhase::ended, CallOutcome::declined);
 }
 
 QCoro::Task<void> KavoCallController::fail(QString text)
 {
     call_.errorText = std::move(text);
-    notifyTermination(QStringLiteral("end"));
+    sender_->terminate(QStringLiteral("end"));
     co_await finish(KavoCallPhase::failed, CallOutcome::failed);
 }
 
@@ -338,11 +322,7 @@ QCoro::Task<void> KavoCallController::finish(KavoCallPhase phase, std::optional<
     const LifeGuard::Watch alive = life_.watch();
     const std::uint64_t generation = ++call_.generation;
     network_->invalidateNetworkCache(false);
-    std::optional<CallRecord> record;
-    if (call_.id && !finishedCallIds_.contains(*call_.id)) {
-        record = finishedCallRecord(call_, clock_.now(), outcome);
-        if (record) finishedCallIds_.add(*call_.id);
-    }
+    const std::optional<CallRecord> record = records_->takeFinished(call_, outcome);
     timers_->stopRing();
     timers_->stopDuration();
     clearIceRecovery();
@@ -375,7 +355,7 @@ QCoro::Task<void> KavoCallController::declineIncoming(QString id)
         co_return;
     }
     if (call_.id == id && isActive()) co_return;
-    if (!finishedCallIds_.contains(id)) declinedCallIds_.add(id);
+    ringing_->declineAhead(id);
 }
 
 QCoro::Task<void> KavoCallController::dismissIncoming(QString id)
@@ -383,10 +363,10 @@ QCoro::Task<void> KavoCallController::dismissIncoming(QString id)
     if (call_.id == id && isActive()) {
         const LifeGuard::Watch alive = life_.watch();
         co_await endCall(false);
-        if (alive.alive()) rememberFinishedCall(id);
+        if (alive.alive()) records_->rememberFinished(id);
         co_return;
     }
-    if (!finishedCallIds_.contains(id)) dismissedCallIds_.add(id);
+    ringing_->dismissAhead(id);
 }
 
 QCoro::Task<void> KavoCallController::suspendPendingAnswer()
@@ -423,6 +403,8 @@ QCoro::Task<void> KavoCallController::suspendPendingAnswer()
     answerSuspended_ = false;
     if (failure) std::rethrow_exception(failure);
 }
+
+QCoro::Task<void> KavoCallController::syncSignals() { return signalling_->sync(); }
 
 void KavoCallController::resetEndedCall()
 {

@@ -1,9 +1,10 @@
 // The one-to-one call engine: at most one call at a time, from placing or ringing through accepting,
 // answering and connecting to every way a call ends, with its sealed signals through the server and the
 // record it leaves. A change notifier for the call screens; everything runs on the interface thread.
-// Its parts, each of one concern and talking back through its owner interface: the media half, the
-// media controls, the offer and answer exchange, the TURN refresh, the ICE recovery, the timers and the
-// signal sending.
+// It holds the life of a call (placing, accepting, connecting, every way a call ends); its parts, each of
+// one concern over the shared state records and talking back through its owner interface: the signalling,
+// the ringing of invitations, the records, the media half, the media controls, the offer and answer
+// exchange, the TURN refresh, the ICE recovery, the timers and the signal sending.
 #pragma once
 
 #include "base/async.h"
@@ -11,7 +12,6 @@
 #include "base/json_fwd.h"
 #include "base/life_guard.h"
 #include "base/timestamp.h"
-#include "calls/call_bounded_ids.h"
 #include "calls/call_ice_negotiation.h"
 #include "calls/call_ice_recovery_owner.h"
 #include "calls/call_ice_servers.h"
@@ -19,17 +19,17 @@
 #include "calls/call_media_owner.h"
 #include "calls/call_negotiator_owner.h"
 #include "calls/call_network_config.h"
-#include "calls/call_one_shot.h"
 #include "calls/call_record.h"
-#include "calls/call_signal_reading.h"
+#include "calls/call_record_keeper.h"
+#include "calls/call_ringing.h"
+#include "calls/call_server_clock.h"
+#include "calls/call_life_owner.h"
 #include "calls/call_state.h"
 #include "calls/call_timers.h"
-#include "calls/call_timers_owner.h"
 #include "calls/call_turn_refresh_owner.h"
 #include "calls/call_turn_refresher.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -49,6 +49,7 @@ class CallMediaStream;
 class CallNegotiator;
 class CallNetwork;
 class CallSignalSender;
+class CallSignalling;
 class CallTurnLease;
 
 // Everything the engine reaches outside itself. All are required except getUserMedia, which defaults to
@@ -76,15 +77,15 @@ class KavoCallController final : public QObject,
                                  private CallTurnRefreshOwner,
                                  private CallIceRecoveryOwner,
                                  private CallNegotiatorOwner,
-                                 private CallTimersOwner {
+                                 private CallLifeOwner {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds ringTimeout{45};
     static constexpr std::chrono::seconds connectionTimeout{30};
     static constexpr std::chrono::seconds signalStepLimit{4};
-    static constexpr std::size_t finishedIdsKept = 128;
-    static constexpr std::size_t dismissedIdsKept = 128;
-    static constexpr std::size_t declinedIdsKept = 64;
+    static constexpr std::size_t finishedIdsKept = CallRecordKeeper::finishedIdsKept;
+    static constexpr std::size_t dismissedIdsKept = CallRinging::dismissedIdsKept;
+    static constexpr std::size_t declinedIdsKept = CallRinging::declinedIdsKept;
     static constexpr std::chrono::seconds iceRecoveryLimit{12};
     static constexpr std::chrono::seconds iceRestartDelay{2};
     static constexpr std::chrono::seconds iceRestartRefill{30};
@@ -117,13 +118,13 @@ public:
     [[nodiscard]] const std::optional<CallTurnLease>& turnLease() const;
     [[nodiscard]] bool isDisposed() const { return call_.disposed; }
     // Server time minus local time, from the last poll.
-    [[nodiscard]] std::chrono::microseconds serverClockOffset() const { return serverClockOffset_; }
+    [[nodiscard]] std::chrono::microseconds serverClockOffset() const { return server_.offset; }
 
     QCoro::Task<void> startOutgoing(CallPeer peer, bool video);
     QCoro::Task<void> acceptIncoming();
     QCoro::Task<void> rejectIncoming();
     QCoro::Task<void> declineIncoming(QString callId);
-    QCoro::Task<void> dismissIncoming(QString callId);
+    QCoro::Task<void> dismissIncoming(QString callId) override;
     QCoro::Task<void> endCall(bool notifyPeer = true);
     QCoro::Task<void> suspendPendingAnswer();
     void resetEndedCall();
@@ -141,55 +142,26 @@ private:
     struct Current;
     friend struct Current;
 
-    // The owner interfaces of the media half, the TURN refresh, the ICE recovery, the negotiation and the
-    // timers.
-    [[nodiscard]] bool disposed() const override { return call_.disposed; }
-    [[nodiscard]] bool callActive() const override { return call_.active(); }
-    [[nodiscard]] QString callId() const override { return call_.idOrEmpty(); }
-    [[nodiscard]] bool videoCall() const override { return call_.video; }
-    [[nodiscard]] bool wasConnected() const override { return call_.wasConnected(); }
-    [[nodiscard]] bool mediaAllowed() const override;
-    QCoro::Task<std::shared_ptr<CallMediaStream>> getUserMedia(Json constraints) override;
+    // The owner interfaces of the parts.
     void markConnected() override;
     void failCall(const QString& message) override;
     void sendCandidate(Json fields) override;
-    [[nodiscard]] std::optional<QString> localIceRefreshId() const override { return negotiation_.localRefreshId; }
-    [[nodiscard]] int localIceRefreshSeq() const override { return negotiation_.localRefreshSeq; }
     void scheduleIceRecovery(bool immediate) override;
     void clearIceRecovery() override;
     void resetNegotiation() override;
     void notifyListeners() override;
-    [[nodiscard]] Timestamp serverNow() const override;
-
-    // The life of a call (call_controller.cpp).
-    [[nodiscard]] Current current() const;
-    QCoro::Task<void> fail(QString errorText);
-    QCoro::Task<void> finish(KavoCallPhase phase, std::optional<CallOutcome> outcome);
-    void ringTimedOut() override;
-    void connectionTimedOut() override;
-    void rememberFinishedCall(const QString& callId);
-
-    // The signals (call_signals.cpp).
-    QCoro::Task<void> sendSignal(QString type, Json payload, std::function<bool()> stillCurrent = {}) override;
-    void notifyTermination(const QString& type);
-    QCoro::Task<void> runSync();
-
-    // The received signals (call_received_signals.cpp).
-    QCoro::Task<void> processSignal(CallDeliveredSignal signal, std::uint64_t context, CallOneShot contextChanged, QSet<QString> ended);
-    QCoro::Task<void> receiveInvite(Json inner, CallPeer peer, QString callId, QString createdAt,
-                                    std::uint64_t callGeneration, QSet<QString> ended);
-    void startRinging(const Json& inner, CallPeer peer, const QString& callId, std::optional<Timestamp> serverDeadline);
-    void receiveAccept(const Json& inner);
-
-    // The records (call_records.cpp).
-    QCoro::Task<void> recordMissedInvite(CallPeer peer, QString callId, Json inner, QString createdAt,
-                                         CallOutcome outcome = CallOutcome::missed);
+    QCoro::Task<void> fail(QString errorText) override;
+    QCoro::Task<void> finish(KavoCallPhase phase, std::optional<CallOutcome> outcome) override;
 
     Clock& clock_;
     CallMediaStack& stack_;
     KavoCallHooks hooks_;
     CallIceNegotiation negotiation_;
+    CallServerClock server_;
     // These go after the network and the media, which they refer to but never touch when they go.
+    std::unique_ptr<CallRecordKeeper> records_;
+    std::unique_ptr<CallRinging> ringing_;
+    std::unique_ptr<CallSignalling> signalling_;
     std::unique_ptr<CallTurnRefresher> turn_;
     std::unique_ptr<CallIceRecovery> recovery_;
     std::unique_ptr<CallNegotiator> negotiator_;
@@ -201,15 +173,7 @@ private:
 
     CallState call_;
 
-    SharedTask<void> inviteSend_;
     bool answerSuspended_ = false;
-    CallBoundedIds finishedCallIds_{finishedIdsKept};
-    CallBoundedIds dismissedCallIds_{dismissedIdsKept};
-    CallBoundedIds declinedCallIds_{declinedIdsKept};
-
-    bool syncRunning_ = false;
-    bool syncAgain_ = false;
-    std::chrono::microseconds serverClockOffset_{0};
 
     LifeGuard life_;
 };

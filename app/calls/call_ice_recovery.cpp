@@ -8,6 +8,7 @@
 #include "calls/call_media.h"
 #include "calls/call_network.h"
 #include "calls/call_signal_forms.h"
+#include "calls/call_signal_sender.h"
 #include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
 #include "calls/call_turn_refresher.h"
@@ -16,9 +17,10 @@
 namespace kavo {
 
 CallIceRecovery::CallIceRecovery(Clock& clock, CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
-                                 CallTurnRefresher& turn, const CallState& call, CallIceRecoveryOwner& owner,
-                                 const LifeGuard& ownerLife)
-    : clock_(clock), network_(network), media_(media), negotiation_(negotiation), turn_(turn), call_(call), owner_(owner),
+                                 CallTurnRefresher& turn, const CallState& call, CallSignalSender& sender,
+                                 CallIceRecoveryOwner& owner, const LifeGuard& ownerLife)
+    : clock_(clock), network_(network), media_(media), negotiation_(negotiation), turn_(turn), call_(call), sender_(sender),
+      owner_(owner),
       deadline_(clock), restartTimer_(clock), refillTimer_(clock), life_(ownerLife)
 {
 }
@@ -73,7 +75,7 @@ QCoro::Task<void> CallIceRecovery::recover(std::shared_ptr<CallPeerConnection> c
             Json request = Json::object();
             request["video"] = call_.video;
             request["restart_ice"] = true;
-            auto asking = owner_.sendSignal(QStringLiteral("accept"), std::move(request),
+            auto asking = sender_.sendToPeer(QStringLiteral("accept"), std::move(request),
                                      [this, alive, connection, id] { return alive.alive() && this->current(connection, id); });
             co_await std::move(asking);
         }
@@ -114,7 +116,7 @@ QCoro::Task<void> CallIceRecovery::restartAsCaller(std::shared_ptr<CallPeerConne
     fields["sdp"] = offer.sdp.toStdString();
     fields["sdp_type"] = offer.type.toStdString();
     fields["restart_ice"] = true;
-    auto sending = owner_.sendSignal(QStringLiteral("offer"), std::move(fields), current);
+    auto sending = sender_.sendToPeer(QStringLiteral("offer"), std::move(fields), current);
     co_await std::move(sending);
 }
 

@@ -19,6 +19,7 @@ class CallIceRecoveryOwner;
 class CallMedia;
 class CallNetwork;
 class CallPeerConnection;
+class CallSignalSender;
 class CallTurnRefresher;
 struct CallIceNegotiation;
 
@@ -26,7 +27,7 @@ class CallIceRecovery final {
 public:
     // Its steps end with the owner's life.
     CallIceRecovery(Clock& clock, CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
-                    CallTurnRefresher& turn, const CallState& call, CallIceRecoveryOwner& owner,
+                    CallTurnRefresher& turn, const CallState& call, CallSignalSender& sender, CallIceRecoveryOwner& owner,
                     const LifeGuard& ownerLife);
     CallIceRecovery(const CallIceRecovery&) = delete;
     CallIceRecovery& operator=(const CallIceRecovery&) = delete;
@@ -52,6 +53,7 @@ private:
     CallIceNegotiation& negotiation_;
     CallTurnRefresher& turn_;
     const CallState& call_;
+    CallSignalSender& sender_;
     CallIceRecoveryOwner& owner_;
     ClockTimer deadline_;
     ClockTimer restartTimer_;

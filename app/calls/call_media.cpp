@@ -4,9 +4,11 @@
 #include "base/bounded_wait.h"
 #include "base/clock.h"
 #include "base/errors.h"
+#include "calls/call_ice_negotiation.h"
 #include "calls/call_media_owner.h"
 #include "calls/call_media_release.h"
 #include "calls/call_network.h"
+#include "calls/call_state.h"
 
 namespace kavo {
 
@@ -82,8 +84,10 @@ Json callConnectionConfiguration(const CallNetworkConfig& config)
 
 } // namespace
 
-CallMedia::CallMedia(Clock& clock, CallMediaStack& stack, CallNetwork& network, CallMediaOwner& owner)
-    : clock_(clock), stack_(stack), network_(network), owner_(owner), localRenderer_(stack.createRenderer()),
+CallMedia::CallMedia(Clock& clock, CallMediaStack& stack, CallNetwork& network, CallMediaPolicy policy, const CallState& call,
+                     const CallIceNegotiation& negotiation, CallMediaOwner& owner)
+    : clock_(clock), stack_(stack), network_(network), policy_(std::move(policy)), call_(call), negotiation_(negotiation),
+      owner_(owner), localRenderer_(stack.createRenderer()),
       remoteRenderer_(stack.createRenderer()), audioSession_(stack)
 {
 }
@@ -95,13 +99,13 @@ CallMedia::~CallMedia()
 
 CallMedia::Check CallMedia::currentCheck() const
 {
-    return Check{owner_.callId(), network_.contextGeneration(), mediaGeneration_, life_.watch()};
+    return Check{call_.idOrEmpty(), network_.contextGeneration(), mediaGeneration_, life_.watch()};
 }
 
 bool CallMedia::isCurrent(const Check& check) const
 {
-    return check.alive.alive() && !owner_.disposed() && network_.contextGeneration() == check.contextGeneration &&
-           owner_.callActive() && owner_.callId() == check.callId && mediaGeneration_ == check.mediaGeneration;
+    return check.alive.alive() && !call_.disposed && network_.contextGeneration() == check.contextGeneration &&
+           call_.active() && call_.idOrEmpty() == check.callId && mediaGeneration_ == check.mediaGeneration;
 }
 
 QCoro::Task<CallPreparedConnection> CallMedia::createPreparedConnection(CallNetworkConfig config)
@@ -141,7 +145,7 @@ QCoro::Task<CallPreparedConnection> CallMedia::takeConnection(Check check)
 
 QCoro::Task<void> CallMedia::ensureRenderers()
 {
-    if (owner_.disposed()) throw StateError("Call controller disposed");
+    if (call_.disposed) throw StateError("Call controller disposed");
     if (renderersReady_) co_return;
     if (!renderersInit_.isValid() || renderersInit_.isDone()) renderersInit_ = SharedTask<void>(initializeRenderers());
     const SharedTask<void> init = renderersInit_;
@@ -157,7 +161,7 @@ QCoro::Task<void> CallMedia::initializeRenderers()
     co_await std::move(first);
     auto second = remote->initialize();
     co_await std::move(second);
-    if (!alive.alive() || owner_.disposed()) {
+    if (!alive.alive() || call_.disposed) {
         auto disposeLocal = local->dispose();
         co_await std::move(disposeLocal);
         auto disposeRemote = remote->dispose();
@@ -215,11 +219,11 @@ void CallMedia::candidateGathered(const Check& check, const CallPeerConnection* 
     Json fields{{"candidate", candidate.candidate.toStdString()},
                 {"sdp_mid", candidate.sdpMid.toStdString()},
                 {"sdp_mline_index", candidate.sdpMLineIndex}};
-    if (const auto refreshId = owner_.localIceRefreshId()) {
+    if (const auto refreshId = negotiation_.localRefreshId) {
         fields["ice_refresh_id"] = refreshId->toStdString();
-        fields["ice_refresh_seq"] = owner_.localIceRefreshSeq();
+        fields["ice_refresh_seq"] = negotiation_.localRefreshSeq;
     }
-    if (!owner_.mediaAllowed()) return;
+    if (!policy_.allowed()) return;
     owner_.sendCandidate(std::move(fields));
 }
 
@@ -228,7 +232,7 @@ void CallMedia::connectionStateChanged(const Check& check, const CallPeerConnect
     if (!isCurrent(check) || peerConnection_.get() != from) return;
     connectionState_ = state;
     if (state == QLatin1String("failed")) {
-        if (owner_.wasConnected())
+        if (call_.wasConnected())
             owner_.scheduleIceRecovery(true);
         else
             owner_.failCall(QStringLiteral("WebRTC connection failed"));
@@ -245,11 +249,11 @@ QCoro::Task<bool> CallMedia::awaitAcceptable(Check check)
     Clock& clock = clock_;
     std::chrono::milliseconds waited{0};
     while (waited < acceptableLimit) {
-        if (!isCurrent(check) || owner_.mediaAllowed()) break;
+        if (!isCurrent(check) || policy_.allowed()) break;
         co_await clock.delay(acceptableStep);
         waited += acceptableStep;
     }
-    co_return isCurrent(check) && owner_.mediaAllowed();
+    co_return isCurrent(check) && policy_.allowed();
 }
 
 QCoro::Task<void> CallMedia::attachTracks(Check check, std::shared_ptr<CallMediaStream> stream)
@@ -322,8 +326,8 @@ QCoro::Task<void> CallMedia::preparePeerConnection()
     network_.setTurnLease(prepared.config.lease);
     installHandlers(check, prepared);
 
-    if (!owner_.mediaAllowed()) throw StateError("Unlock the app before answering");
-    SharedTask<std::shared_ptr<CallMediaStream>> capturing(owner_.getUserMedia(callCaptureConstraints(owner_.videoCall())));
+    if (!policy_.allowed()) throw StateError("Unlock the app before answering");
+    SharedTask<std::shared_ptr<CallMediaStream>> capturing(policy_.capture(callCaptureConstraints(call_.video)));
     const bool captured = co_await endsBefore(capturing, reset);
     if (!captured) {
         fireAndForget(releaseWhenCaptured(clock, capturing), "call stream release");
@@ -334,11 +338,11 @@ QCoro::Task<void> CallMedia::preparePeerConnection()
         co_await releaseCallStream(clock, stream);
         callEnded();
     }
-    if (isCurrent(check) && !owner_.mediaAllowed()) {
+    if (isCurrent(check) && !policy_.allowed()) {
         auto waiting = awaitAcceptable(check);
         (void)co_await std::move(waiting);
     }
-    if (!isCurrent(check) || !owner_.mediaAllowed()) {
+    if (!isCurrent(check) || !policy_.allowed()) {
         co_await releaseCallStream(clock, stream);
         throw StateError("Call ended or app locked");
     }
@@ -359,7 +363,7 @@ QCoro::Task<void> CallMedia::preparePeerConnection()
     if (!isCurrent(check)) callEnded();
     mediaReady_ = true;
     if (connectionState_ == QLatin1String("connected")) owner_.markConnected();
-    if (owner_.videoCall()) fireAndForget(refreshTorchCapability(), "torch capability");
+    if (call_.video) fireAndForget(refreshTorchCapability(), "torch capability");
 }
 
 QCoro::Task<void> CallMedia::resetMedia(bool preserveIncomingSignals)
@@ -407,12 +411,12 @@ void CallMedia::setTracksEnabled(const QString& kind, bool enabled)
 
 bool CallMedia::sameCamera(std::uint64_t generation, const std::shared_ptr<CallMediaTrack>& track) const
 {
-    return !owner_.disposed() && mediaGeneration_ == generation && owner_.callActive() && firstVideoTrack() == track;
+    return !call_.disposed && mediaGeneration_ == generation && call_.active() && firstVideoTrack() == track;
 }
 
 QCoro::Task<void> CallMedia::toggleMute()
 {
-    if (owner_.disposed() || !owner_.callActive()) co_return;
+    if (call_.disposed || !call_.active()) co_return;
     switches_.muted = !switches_.muted;
     setTracksEnabled(QStringLiteral("audio"), !switches_.muted);
     owner_.notifyListeners();
@@ -420,7 +424,7 @@ QCoro::Task<void> CallMedia::toggleMute()
 
 QCoro::Task<void> CallMedia::toggleSpeaker()
 {
-    if (owner_.disposed() || !owner_.callActive()) co_return;
+    if (call_.disposed || !call_.active()) co_return;
     const LifeGuard::Watch alive = life_.watch();
     const std::uint64_t generation = mediaGeneration_;
     const bool wanted = !switches_.speakerOn;
@@ -433,21 +437,21 @@ QCoro::Task<void> CallMedia::toggleSpeaker()
     } catch (...) {
         failed = true;
     }
-    if (!alive.alive() || mediaGeneration_ != generation || !owner_.callActive()) co_return;
+    if (!alive.alive() || mediaGeneration_ != generation || !call_.active()) co_return;
     if (failed) switches_.speakerOn = !wanted;
     owner_.notifyListeners();
 }
 
 QCoro::Task<void> CallMedia::toggleCamera()
 {
-    if (owner_.disposed() || !owner_.callActive() || !owner_.videoCall() || cameraBusy_) co_return;
+    if (call_.disposed || !call_.active() || !call_.video || cameraBusy_) co_return;
     const LifeGuard::Watch alive = life_.watch();
     const std::uint64_t generation = mediaGeneration_;
     if (switches_.cameraOn && switches_.torchOn) {
         auto torch = toggleTorch();
         co_await std::move(torch);
     }
-    if (!alive.alive() || owner_.disposed() || mediaGeneration_ != generation || !owner_.callActive()) co_return;
+    if (!alive.alive() || call_.disposed || mediaGeneration_ != generation || !call_.active()) co_return;
     switches_.cameraOn = !switches_.cameraOn;
     setTracksEnabled(QStringLiteral("video"), switches_.cameraOn);
     owner_.notifyListeners();
@@ -456,7 +460,7 @@ QCoro::Task<void> CallMedia::toggleCamera()
 
 QCoro::Task<void> CallMedia::switchCamera()
 {
-    if (owner_.disposed() || !owner_.callActive() || cameraBusy_) co_return;
+    if (call_.disposed || !call_.active() || cameraBusy_) co_return;
     const auto track = firstVideoTrack();
     if (!track) co_return;
     const LifeGuard::Watch alive = life_.watch();
@@ -498,7 +502,7 @@ QCoro::Task<void> CallMedia::switchCamera()
 
 QCoro::Task<void> CallMedia::toggleTorch()
 {
-    if (owner_.disposed() || !owner_.callActive() || cameraBusy_) co_return;
+    if (call_.disposed || !call_.active() || cameraBusy_) co_return;
     const auto track = firstVideoTrack();
     if (!track || !switches_.torchAvailable || !switches_.cameraOn || switches_.frontCamera) co_return;
     const LifeGuard::Watch alive = life_.watch();
@@ -527,9 +531,9 @@ QCoro::Task<void> CallMedia::toggleTorch()
 
 QCoro::Task<void> CallMedia::refreshTorchCapability()
 {
-    if (owner_.disposed()) co_return;
+    if (call_.disposed) co_return;
     const auto track = firstVideoTrack();
-    if (!track || !owner_.videoCall() || !switches_.cameraOn || switches_.frontCamera) {
+    if (!track || !call_.video || !switches_.cameraOn || switches_.frontCamera) {
         switches_.torchAvailable = false;
         owner_.notifyListeners();
         co_return;
@@ -547,7 +551,7 @@ QCoro::Task<void> CallMedia::refreshTorchCapability()
             failed = true;
         }
     }
-    if (!alive.alive() || owner_.disposed() || firstVideoTrack() != track) co_return;
+    if (!alive.alive() || call_.disposed || firstVideoTrack() != track) co_return;
     if (failed) {
         switches_.torchAvailable = false;
         owner_.notifyListeners();

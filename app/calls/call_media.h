@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +29,15 @@ namespace kavo {
 class CallMediaOwner;
 class CallNetwork;
 class Clock;
+struct CallIceNegotiation;
+struct CallState;
+
+// The media policy and the capture the media half asks for.
+struct CallMediaPolicy {
+    // False while the app is locked or away, or another call holds the devices.
+    std::function<bool()> allowed;
+    std::function<QCoro::Task<std::shared_ptr<CallMediaStream>>(Json constraints)> capture;
+};
 
 // A freshly created connection, and the local candidates it gathered before a call took it.
 struct CallPreparedConnection {
@@ -44,7 +54,9 @@ public:
     static constexpr std::chrono::seconds torchQueryBound{2};
     static constexpr std::int64_t maxVideoBitrate = 2'500'000;
 
-    CallMedia(Clock& clock, CallMediaStack& stack, CallNetwork& network, CallMediaOwner& owner);
+    // Reads the call's state and its negotiation's refresh id; both outlive it.
+    CallMedia(Clock& clock, CallMediaStack& stack, CallNetwork& network, CallMediaPolicy policy, const CallState& call,
+              const CallIceNegotiation& negotiation, CallMediaOwner& owner);
     ~CallMedia() override;
 
     // Builds the connection and local media for the current call; fails with a StateError when the call
@@ -112,6 +124,9 @@ private:
     Clock& clock_;
     CallMediaStack& stack_;
     CallNetwork& network_;
+    CallMediaPolicy policy_;
+    const CallState& call_;
+    const CallIceNegotiation& negotiation_;
     CallMediaOwner& owner_;
     std::shared_ptr<CallVideoRenderer> localRenderer_;
     std::shared_ptr<CallVideoRenderer> remoteRenderer_;

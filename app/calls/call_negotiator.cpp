@@ -7,6 +7,7 @@
 #include "calls/call_negotiator_owner.h"
 #include "calls/call_network.h"
 #include "calls/call_signal_forms.h"
+#include "calls/call_signal_sender.h"
 #include "calls/call_signal_reading.h"
 #include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
@@ -22,9 +23,10 @@ constexpr std::int64_t maxRefreshSequence = 1'000'000;
 } // namespace
 
 CallNegotiator::CallNegotiator(CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
-                               CallTurnRefresher& turn, const CallState& call, CallNegotiatorOwner& owner,
-                               const LifeGuard& ownerLife)
-    : network_(network), media_(media), negotiation_(negotiation), turn_(turn), call_(call), owner_(owner), life_(ownerLife)
+                               CallTurnRefresher& turn, const CallState& call, CallSignalSender& sender,
+                               CallNegotiatorOwner& owner, const LifeGuard& ownerLife)
+    : network_(network), media_(media), negotiation_(negotiation), turn_(turn), call_(call), sender_(sender), owner_(owner),
+      life_(ownerLife)
 {
 }
 
@@ -97,7 +99,7 @@ QCoro::Task<void> CallNegotiator::answerPendingOffer()
                 fields["video"] = call_.video;
                 fields["sdp"] = answer->sdp.toStdString();
                 fields["sdp_type"] = answer->type.toStdString();
-                auto sending = owner_.sendSignal(QStringLiteral("answer"), std::move(fields), still);
+                auto sending = sender_.sendToPeer(QStringLiteral("answer"), std::move(fields), still);
                 co_await std::move(sending);
                 if (*turn && still()) committed = turn_.commit(*turn);
             }

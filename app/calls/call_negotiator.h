@@ -16,6 +16,7 @@ struct CallState;
 class CallMedia;
 class CallNegotiatorOwner;
 class CallNetwork;
+class CallSignalSender;
 class CallTurnRefresher;
 struct CallIceNegotiation;
 
@@ -23,7 +24,7 @@ class CallNegotiator final {
 public:
     // Its steps end with the owner's life.
     CallNegotiator(CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation, CallTurnRefresher& turn,
-                   const CallState& call, CallNegotiatorOwner& owner, const LifeGuard& ownerLife);
+                   const CallState& call, CallSignalSender& sender, CallNegotiatorOwner& owner, const LifeGuard& ownerLife);
     CallNegotiator(const CallNegotiator&) = delete;
     CallNegotiator& operator=(const CallNegotiator&) = delete;
 
@@ -39,6 +40,7 @@ private:
     CallIceNegotiation& negotiation_;
     CallTurnRefresher& turn_;
     const CallState& call_;
+    CallSignalSender& sender_;
     CallNegotiatorOwner& owner_;
     const LifeGuard& life_;
 };

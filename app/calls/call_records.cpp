@@ -3,8 +3,6 @@
 #include "calls/call_records.h"
 
 #include "base/json.h"
-#include "calls/call_controller.h"
-#include "calls/call_network.h"
 #include "session/app_state.h"
 #include "store/local_store.h"
 
@@ -81,31 +79,6 @@ std::optional<CallRecord> finishedCallRecord(const CallState& call, Timestamp no
     record.outcome = call.connectedAt ? CallOutcome::completed : outcome.value_or(CallOutcome::missed);
     record.burnAfterRead = call.burnAfterRead;
     return record;
-}
-
-QCoro::Task<void> KavoCallController::recordMissedInvite(CallPeer peer, QString id, Json inner, QString createdAt,
-                                                         CallOutcome outcome)
-{
-    if (finishedCallIds_.contains(id)) co_return;
-    finishedCallIds_.add(id);
-    CallRecord record;
-    record.id = id;
-    record.peerId = peer.id;
-    const Json* video = jsonMember(inner, "video");
-    record.video = video && video->is_boolean() && video->get<bool>();
-    record.outgoing = false;
-    record.durationSeconds = 0;
-    record.outcome = outcome;
-    const std::optional<Timestamp> posted = Timestamp::tryParse(createdAt);
-    record.endedAt = posted ? posted->plusMicros(-serverClockOffset_.count()) : clock_.now();
-    const Json* burn = jsonMember(inner, "burn_after_read");
-    record.burnAfterRead = burn && burn->is_boolean() ? burn->get<bool>() : hooks_.defaultBurnAfterRead();
-    try {
-        auto storing = hooks_.recordMissedCall(std::move(record));
-        co_await std::move(storing);
-    } catch (...) {
-        // An invitation's record is worth no failure.
-    }
 }
 
 } // namespace kavo

@@ -64,4 +64,26 @@ QCoro::Task<void> CallSignalSender::sendTermination(QString type, QString receiv
     }
 }
 
+QCoro::Task<void> CallSignalSender::sendToPeer(QString type, Json payload, std::function<bool()> stillCurrent)
+{
+    if (!call_.peer || !call_.id) co_return;
+    auto sending = send(std::move(payload), call_.peer->id, call_.peer->publicKey, *call_.id, std::move(type),
+                        std::move(stillCurrent));
+    co_await std::move(sending);
+}
+
+SharedTask<void> CallSignalSender::invite(Json payload)
+{
+    invite_ = SharedTask<void>(sendToPeer(QStringLiteral("invite"), std::move(payload)));
+    return invite_;
+}
+
+void CallSignalSender::terminate(const QString& type)
+{
+    if (!call_.peer || !call_.id) return;
+    const SharedTask<void> invite = call_.outgoing ? invite_ : SharedTask<void>();
+    fireAndForget(sendTermination(type, call_.peer->id, call_.peer->publicKey, *call_.id, network_.contextGeneration(), invite),
+                  "call termination");
+}
+
 } // namespace kavo

@@ -1,5 +1,6 @@
 // The sealed signals of a call to one receiver through the server: each sealed for the receiver's key and
 // posted unless the signalling context changed meanwhile, and the termination that waits for its invitation.
+// The running call's own signals go to its peer, its termination after its invitation.
 #pragma once
 
 #include "base/async.h"
@@ -41,12 +42,21 @@ public:
     QCoro::Task<void> sendTermination(QString type, QString receiverId, QString receiverKey, QString callId,
                                       std::uint64_t context, SharedTask<void> invite);
 
+    // A signal of the running call to its peer; nothing without a peer or an id.
+    QCoro::Task<void> sendToPeer(QString type, Json payload, std::function<bool()> stillCurrent = {});
+    // The running call's invitation, which its termination waits for.
+    SharedTask<void> invite(Json payload);
+    void forgetInvite() { invite_ = {}; }
+    // Tells the peer the running call ended ("end", "reject"), in the background.
+    void terminate(const QString& type);
+
 private:
     Clock& clock_;
     CallNetwork& network_;
     CallSignalHooks hooks_;
     const CallState& call_;
     const LifeGuard& life_;
+    SharedTask<void> invite_;
 };
 
 } // namespace kavo

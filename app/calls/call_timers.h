@@ -12,11 +12,13 @@ namespace kavo {
 
 struct CallState;
 class CallMedia;
-class CallTimersOwner;
+class CallLifeOwner;
+class CallSignalSender;
 
 class CallTimers final {
 public:
-    CallTimers(Clock& clock, CallMedia& media, const CallState& call, CallTimersOwner& owner);
+    // A call that rang too long ends as missed, its peer told; one that took too long to connect fails.
+    CallTimers(Clock& clock, CallMedia& media, const CallState& call, CallSignalSender& sender, CallLifeOwner& owner);
     CallTimers(const CallTimers&) = delete;
     CallTimers& operator=(const CallTimers&) = delete;
 
@@ -39,11 +41,14 @@ public:
 
 private:
     void tick();
+    void ringTimedOut();
+    void connectionTimedOut();
 
     Clock& clock_;
     CallMedia& media_;
     const CallState& call_;
-    CallTimersOwner& owner_;
+    CallSignalSender& sender_;
+    CallLifeOwner& owner_;
     ClockTimer ringTimer_;
     ClockTimer connectTimer_;
     ClockTimer durationTicker_;

@@ -9,7 +9,9 @@
 #include "calls/call_media.h"
 #include "calls/call_network.h"
 #include "calls/call_relay_probe.h"
+#include "calls/call_server_clock.h"
 #include "calls/call_signal_forms.h"
+#include "calls/call_signal_sender.h"
 #include "calls/call_state.h"
 #include "calls/call_turn_refresh.h"
 #include "calls/call_turn_refresh_owner.h"
@@ -80,11 +82,13 @@ QCoro::Task<bool> applyIceServers(std::shared_ptr<CallTurnRefresh> refresh, std:
     co_return current();
 }
 
-CallTurnRefresher::CallTurnRefresher(Clock& clock, CallNetwork& network, CallMedia& media,
-                                     CallIceNegotiation& negotiation, const CallState& call,
-                                     CallTurnRefreshOwner& owner, const LifeGuard& ownerLife)
-    : clock_(clock), network_(network), media_(media), negotiation_(negotiation), call_(call), owner_(owner), timer_(clock),
-      deadline_(clock), life_(ownerLife)
+CallTurnRefresher::CallTurnRefresher(const CallServerClock& server, CallNetwork& network, CallMedia& media,
+                                     CallIceNegotiation& negotiation, const CallState& call, CallSignalSender& sender,
+                                     std::function<bool()> mediaAllowed, CallTurnRefreshOwner& owner,
+                                     const LifeGuard& ownerLife)
+    : clock_(server.clock), network_(network), media_(media), negotiation_(negotiation), call_(call), server_(server),
+      sender_(sender), mediaAllowed_(std::move(mediaAllowed)), owner_(owner), timer_(server.clock),
+      deadline_(server.clock), life_(ownerLife)
 {
 }
 
@@ -95,11 +99,11 @@ void CallTurnRefresher::arm(std::optional<std::chrono::microseconds> retryAfter)
     timer_.stop();
     const std::optional<CallTurnLease>& lease = network_.turnLease();
     if (call_.disposed || !call_.connected() || !media_.mediaReady() || !lease || !negotiation_.peerIceRefresh ||
-        !owner_.mediaAllowed() || refresh_ || broken_ || failures_ >= failuresAllowed)
+        !mediaAllowed_() || refresh_ || broken_ || failures_ >= failuresAllowed)
         return;
     const std::chrono::microseconds delay =
         retryAfter ? *retryAfter
-                   : std::chrono::microseconds(std::max<std::int64_t>(0, lease->refreshAt().microsSince(owner_.serverNow())));
+                   : std::chrono::microseconds(std::max<std::int64_t>(0, lease->refreshAt().microsSince(server_.now())));
     const std::uint64_t generation = generation_;
     timer_.start(delay, [this, generation] {
         if (generation_ == generation) refreshOwned();
@@ -109,7 +113,7 @@ void CallTurnRefresher::arm(std::optional<std::chrono::microseconds> retryAfter)
 bool CallTurnRefresher::mayStart() const
 {
     return media_.peerConnection() && network_.turnLease() && !call_.disposed && call_.connected() &&
-           media_.mediaReady() && negotiation_.peerIceRefresh && owner_.mediaAllowed() && !refresh_ && !negotiation_.iceNegotiating &&
+           media_.mediaReady() && negotiation_.peerIceRefresh && mediaAllowed_() && !refresh_ && !negotiation_.iceNegotiating &&
            !negotiation_.answering && !broken_ && !relayProbeRunning_ && failures_ < failuresAllowed;
 }
 
@@ -134,7 +138,7 @@ QCoro::Task<void> CallTurnRefresher::runOwned(std::optional<QString> remoteId, b
         if (!alive.alive()) co_return;
         relayProbeRunning_ = false;
         if (call_.disposed || generation_ != generation || media_.peerConnection() != connection ||
-            !call_.connected() || !owner_.mediaAllowed() || negotiation_.iceNegotiating || negotiation_.answering || broken_ ||
+            !call_.connected() || !mediaAllowed_() || negotiation_.iceNegotiating || negotiation_.answering || broken_ ||
             refresh_ || !network_.turnLease() || use != CallRelayUse::yes)
             co_return;
         // A refresh that began and committed while the statistics were read has renewed the lease already.
@@ -164,7 +168,7 @@ QCoro::Task<void> CallTurnRefresher::runOwned(std::optional<QString> remoteId, b
             request["ice_refresh_protocol"] = 1;
             request["ice_refresh_id"] = refresh->iceRefreshId.toStdString();
             Clock& clock = clock_;
-            SharedTask<void> asking(owner_.sendSignal(QStringLiteral("accept"), std::move(request),
+            SharedTask<void> asking(sender_.sendToPeer(QStringLiteral("accept"), std::move(request),
                                                [this, alive, refresh] { return alive.alive() && this->current(*refresh); }));
             co_await awaitSignalContext(clock, asking, network_.contextChanged(), KavoCallController::signalStepLimit);
         }
@@ -220,7 +224,7 @@ QCoro::Task<void> CallTurnRefresher::offer(std::shared_ptr<CallTurnRefresh> refr
     fields["ice_refresh_id"] = refresh->iceRefreshId.toStdString();
     fields["ice_refresh_seq"] = refresh->iceRefreshSeq;
     Clock& clock = clock_;
-    SharedTask<void> sending(owner_.sendSignal(QStringLiteral("offer"), std::move(fields),
+    SharedTask<void> sending(sender_.sendToPeer(QStringLiteral("offer"), std::move(fields),
                                         [this, alive, refresh] { return alive.alive() && this->current(*refresh); }));
     co_await awaitSignalContext(clock, sending, network_.contextChanged(), KavoCallController::signalStepLimit);
 }
@@ -242,7 +246,7 @@ std::shared_ptr<CallTurnRefresh> CallTurnRefresher::begin(const QString& id,
     refresh_ = refresh;
     negotiation_.iceNegotiating = true;
 
-    const std::int64_t left = lease.expiresAt().microsSince(owner_.serverNow()) / microsPerSecond - deadlineMargin;
+    const std::int64_t left = lease.expiresAt().microsSince(server_.now()) / microsPerSecond - deadlineMargin;
     const std::chrono::seconds deadline(std::clamp(left, shortestDeadline, longestDeadline));
     deadline_.start(deadline, [this, refresh] {
         if (refresh_ != refresh) return;
@@ -257,7 +261,7 @@ bool CallTurnRefresher::current(const CallTurnRefresh& refresh) const
 {
     return refresh_.get() == &refresh && !refresh.cancelled && !call_.disposed && call_.generation == refresh.callGeneration &&
            media_.peerConnection() == refresh.connection && call_.connected() && media_.mediaReady() &&
-           owner_.mediaAllowed();
+           mediaAllowed_();
 }
 
 bool CallTurnRefresher::sameCallAs(const CallTurnRefresh& refresh) const
@@ -344,7 +348,7 @@ QCoro::Task<void> CallTurnRefresher::probeCallAfter(std::shared_ptr<CallTurnRefr
     auto reading = readConnectionStates(clock, refresh->connection, KavoCallController::stateReadBound);
     const std::optional<CallConnectionStates> states = co_await std::move(reading);
     if (!alive.alive() || !states || !sameCallAs(*refresh) || !call_.connected() || refresh_ ||
-        !owner_.mediaAllowed())
+        !mediaAllowed_())
         co_return;
     if (states->connection == QLatin1String("failed") || states->ice == QLatin1String("failed"))
         owner_.scheduleIceRecovery(true);
@@ -393,7 +397,7 @@ QCoro::Task<std::shared_ptr<CallTurnRefresh>> CallTurnRefresher::beginAnswer(
         co_await std::move(failing);
         if (!alive.alive() || refresh_) co_return std::shared_ptr<CallTurnRefresh>();
     }
-    if (!network_.turnLease() || call_.disposed || !call_.active() || media_.peerConnection() != connection || !owner_.mediaAllowed() ||
+    if (!network_.turnLease() || call_.disposed || !call_.active() || media_.peerConnection() != connection || !mediaAllowed_() ||
         broken_)
         co_return std::shared_ptr<CallTurnRefresh>();
     const std::shared_ptr<CallTurnRefresh> refresh = begin(refreshId, connection, *network_.turnLease());

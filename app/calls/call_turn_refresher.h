@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,8 +24,10 @@ class CallMedia;
 class CallNetwork;
 class CallPeerConnection;
 class CallTurnLease;
+class CallSignalSender;
 class CallTurnRefreshOwner;
 struct CallIceNegotiation;
+struct CallServerClock;
 struct CallTurnRefresh;
 
 class CallTurnRefresher final {
@@ -32,8 +35,11 @@ public:
     static constexpr int failuresAllowed = 3;
 
     // Its steps end with the owner's life.
-    CallTurnRefresher(Clock& clock, CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
-                      const CallState& call, CallTurnRefreshOwner& owner, const LifeGuard& ownerLife);
+    // It asks mediaAllowed whether the app is unlocked, in the foreground and no other call holds the
+    // devices.
+    CallTurnRefresher(const CallServerClock& server, CallNetwork& network, CallMedia& media, CallIceNegotiation& negotiation,
+                      const CallState& call, CallSignalSender& sender, std::function<bool()> mediaAllowed,
+                      CallTurnRefreshOwner& owner, const LifeGuard& ownerLife);
     ~CallTurnRefresher();
     CallTurnRefresher(const CallTurnRefresher&) = delete;
     CallTurnRefresher& operator=(const CallTurnRefresher&) = delete;
@@ -74,6 +80,9 @@ private:
     CallMedia& media_;
     CallIceNegotiation& negotiation_;
     const CallState& call_;
+    const CallServerClock& server_;
+    CallSignalSender& sender_;
+    std::function<bool()> mediaAllowed_;
     CallTurnRefreshOwner& owner_;
 
     ClockTimer timer_;

@@ -1,7 +1,9 @@
 // The media half of a call on the scriptable media stack and the virtual clock.
 #include "calls/call_media.h"
+#include "calls/call_ice_negotiation.h"
 #include "calls/call_media_owner.h"
 #include "calls/call_network.h"
+#include "calls/call_state.h"
 
 #include "base/errors.h"
 #include "tests/support/fake_call_media_stack.h"
@@ -16,17 +18,12 @@ using test::FakeCallMediaStack;
 using test::FakeCallPeerConnection;
 using test::VirtualClock;
 
+// The engine's side of the media half; the call's state is the fixture's.
 class TestOwner final : public CallMediaOwner {
 public:
     explicit TestOwner(CallMediaStack& stack) : stack_(stack) {}
 
-    bool disposed() const override { return isDisposed; }
-    bool callActive() const override { return active; }
-    QString callId() const override { return id; }
-    bool videoCall() const override { return video; }
-    bool wasConnected() const override { return connectedOnce; }
-    bool mediaAllowed() const override { return allowed; }
-    QCoro::Task<std::shared_ptr<CallMediaStream>> getUserMedia(Json constraints) override
+    QCoro::Task<std::shared_ptr<CallMediaStream>> capture(Json constraints)
     {
         ++captures;
         if (lockOnCapture) allowed = false;
@@ -35,21 +32,13 @@ public:
     void markConnected() override { ++marks; }
     void failCall(const QString& message) override { failures.append(message); }
     void sendCandidate(Json fields) override { sent.push_back(std::move(fields)); }
-    std::optional<QString> localIceRefreshId() const override { return refreshId; }
-    int localIceRefreshSeq() const override { return 3; }
     void scheduleIceRecovery(bool immediate) override { recoveries.append(immediate ? "now" : "later"); }
     void clearIceRecovery() override { ++recoveryClears; }
     void resetNegotiation() override { ++negotiationResets; }
     void notifyListeners() override { ++notices; }
 
-    bool isDisposed = false;
-    bool active = true;
-    QString id = QStringLiteral("call-1");
-    bool video = true;
-    bool connectedOnce = false;
     bool allowed = true;
     bool lockOnCapture = false;
-    std::optional<QString> refreshId;
     int captures = 0;
     int marks = 0;
     int recoveryClears = 0;
@@ -63,21 +52,47 @@ private:
     CallMediaStack& stack_;
 };
 
+// A video call connecting, its local description refreshed at sequence 3.
+inline CallState connectingCall()
+{
+    CallState call;
+    call.phase = KavoCallPhase::connecting;
+    call.id = QStringLiteral("call-1");
+    call.video = true;
+    return call;
+}
+
+inline CallIceNegotiation refreshedNegotiation()
+{
+    CallIceNegotiation negotiation;
+    negotiation.localRefreshSeq = 3;
+    return negotiation;
+}
+
 class CallMedia : public ::testing::Test {
 protected:
     VirtualClock clock;
     FakeCallMediaStack stack;
     TestOwner owner{stack};
+    CallState call = connectingCall();
+    CallIceNegotiation negotiation = refreshedNegotiation();
     Json answer = Json{{"ice_servers", Json::array({Json{{"urls", "stun:own.example:3478"}}})}};
     kavo::CallNetwork network{clock, CallNetworkSettings{}, hooks()};
-    kavo::CallMedia media{clock, stack, network, owner};
+    kavo::CallMedia media{clock,
+                          stack,
+                          network,
+                          CallMediaPolicy{[this] { return owner.allowed; },
+                                          [this](Json constraints) { return owner.capture(std::move(constraints)); }},
+                          call,
+                          negotiation,
+                          owner};
 
     CallNetworkHooks hooks()
     {
         CallNetworkHooks made;
         made.get = [this](QString, std::chrono::milliseconds) -> QCoro::Task<Json> { co_return Json(answer); };
         made.disposed = [] { return false; };
-        made.callActive = [this] { return owner.active; };
+        made.callActive = [this] { return call.active(); };
         return made;
     }
 
@@ -109,7 +124,7 @@ TEST_F(CallMedia, PreparesTheConnectionFromTheConfigurationAndTheConstraints)
 
 TEST_F(CallMedia, AVoiceCallCapturesNoVideo)
 {
-    owner.video = false;
+    call.video = false;
     runSync(media.preparePeerConnection());
     EXPECT_EQ(stack.script().last("getUserMedia")["video"], false);
     EXPECT_EQ(stack.script().count("addTrack"), 1);
@@ -119,7 +134,7 @@ TEST_F(CallMedia, AVoiceCallCapturesNoVideo)
 TEST_F(CallMedia, LocalCandidatesAreSignalledWithTheRefreshIdWhileAllowed)
 {
     stack.script().hold("getUserMedia");
-    owner.refreshId = QStringLiteral("refresh-1");
+    negotiation.localRefreshId = QStringLiteral("refresh-1");
     SharedTask<void> preparing(media.preparePeerConnection());
     connection().gather({QStringLiteral("candidate:late"), QStringLiteral("0"), 0});
     ASSERT_EQ(owner.sent.size(), 1u);
@@ -153,7 +168,7 @@ TEST_F(CallMedia, ACallEndingWhileCaptureIsPendingReleasesTheLateStream)
 {
     stack.script().hold("getUserMedia");
     SharedTask<void> preparing(media.preparePeerConnection());
-    owner.active = false;
+    call.phase = KavoCallPhase::ended;
     runSync(media.resetMedia());
     EXPECT_EQ(test::failureOf(preparing.join()), "StateError: Call ended");
     EXPECT_TRUE(connection().closed());
@@ -266,7 +281,7 @@ TEST_F(CallMedia, ConnectionEvents)
     runSync(media.preparePeerConnection());
     connection().setState(QStringLiteral("failed"), QString());
     EXPECT_EQ(owner.failures, QStringList{QStringLiteral("WebRTC connection failed")});
-    owner.connectedOnce = true;
+    call.connectedAt = clock.now();
     connection().setState(QStringLiteral("disconnected"), QString());
     connection().setState(QStringLiteral("failed"), QString());
     EXPECT_EQ(owner.recoveries, (QStringList{QStringLiteral("later"), QStringLiteral("now")}));
@@ -358,7 +373,7 @@ TEST_F(CallMedia, RenderersInitialiseOnceAndDisposeOnce)
     runSync(media.disposeRenderers());
     EXPECT_EQ(stack.script().count("renderer.dispose"), 2);
     EXPECT_FALSE(media.renderersReady());
-    owner.isDisposed = true;
+    call.disposed = true;
     EXPECT_EQ(test::failureOf(media.ensureRenderers()), "StateError: Call controller disposed");
 }
 
