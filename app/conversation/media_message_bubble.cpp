@@ -1,4 +1,5 @@
 #include "conversation/media_message_bubble.h"
+
 #include "verad/verad_focus_ring.h"
 
 #include "appearance/bubble_style.h"
@@ -8,29 +9,27 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/document_tile.h"
-#include "conversation/elided_lines.h"
+#include "conversation/media_bubble_painting.h"
 #include "conversation/message_run.h"
 #include "media/chat_picture_decode.h"
 #include "media/image_decode_width.h"
 #include "media/media_caches.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
-#include "verad/gem_icon.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_buttons.h"
-#include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -41,8 +40,6 @@ namespace kavo {
 namespace {
 
 constexpr double kFileCardWidth = 280;
-constexpr double kFileTile = 44;
-constexpr QRgb kVideoGreen = 0xFF0F3D2E;
 
 bool usable(std::optional<double> ratio)
 {
@@ -53,6 +50,10 @@ QString failureText(const AppState& state, const std::exception& failure)
 {
     return state.t().error(failure);
 }
+
+bool isPictureMessage(const ChatMessage& message) { return message.kind == MessageKind::image; }
+bool isVideoMessage(const ChatMessage& message) { return message.kind == MessageKind::video; }
+bool isFileMessage(const ChatMessage& message) { return message.kind == MessageKind::file; }
 
 } // namespace
 
@@ -86,34 +87,16 @@ int videoMinimumVisibleSeconds(std::int64_t durationMs, std::int64_t playedMs)
     return std::max(3, int((longest + 999) / 1000) + 2);
 }
 
-// A one-shot waiter released when the list stops scrolling.
-struct MediaMessageBubble::IdleWaiter {
-    bool released = false;
-    std::coroutine_handle<> handle;
-
-    void release()
-    {
-        if (released) return;
-        released = true;
-        if (auto h = std::exchange(handle, {})) h.resume();
-    }
-};
-
-namespace {
-
-struct IdleAwait {
-    bool* released;
-    std::coroutine_handle<>* slot;
-    bool await_ready() const noexcept { return *released; }
-    void await_suspend(std::coroutine_handle<> h) { *slot = h; }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
-
 MediaMessageBubble::MediaMessageBubble(AppState& state, MediaBubbleInputs inputs,
                                        std::shared_ptr<const MediaBubbleServices> services, QWidget* parent)
-    : QWidget(parent), state_(state), inputs_(std::move(inputs)), services_(std::move(services))
+    : QWidget(parent), state_(state), inputs_(std::move(inputs)), services_(std::move(services)),
+      countdown_(services_, MediaCountdownHooks{[this] {
+                                                    if (inputs_.onOpened) inputs_.onOpened();
+                                                },
+                                                [this](const std::exception& failure) {
+                                                    error_ = failureText(state_, failure);
+                                                    arrange();
+                                                }})
 {
     setObjectName(QStringLiteral("media-message-bubble"));
     setFocusPolicy(Qt::StrongFocus);
@@ -128,8 +111,7 @@ MediaMessageBubble::~MediaMessageBubble()
 {
     ++loadGeneration_;
     life_.end();
-    disconnect(scrollConnection_);
-    resumeIdleReads();
+    scroll_.releaseAll();
 }
 
 bool MediaMessageBubble::canLoad() const
@@ -157,10 +139,10 @@ MediaMessageBubble::Guard MediaMessageBubble::readGuard()
     };
 }
 
-std::optional<double> MediaMessageBubble::knownAspect(const ChatMessage& message) const
+std::optional<double> knownMediaAspect(AppState& state, const ChatMessage& message)
 {
     if (message.media && usable(message.media->aspect)) return message.media->aspect;
-    media::MediaCaches& caches = media::MediaCaches::of(state_);
+    media::MediaCaches& caches = media::MediaCaches::of(state);
     if (const auto peeked = caches.images().peek(message.id, message.mediaPreviewPath)) return peeked;
     if (message.kind == MessageKind::video)
         if (const auto peeked = caches.videos().peekAspect(message.id, message.mediaPreviewPath)) return peeked;
@@ -172,50 +154,19 @@ double MediaMessageBubble::layoutAspect() const
     return mediaBubbleAspect(inputs_.message, aspect_);
 }
 
-QString MediaMessageBubble::fileName() const
+QString mediaFileName(const AppState& state, const ChatMessage& message, const std::optional<QString>& path)
 {
-    if (inputs_.message.media && !inputs_.message.media->originalName.isEmpty()) return inputs_.message.media->originalName;
-    if (path_) return QFileInfo(*path_).fileName();
-    return ChatComposerText(state_.config().language()).call(QStringLiteral("files"));
+    if (message.media && !message.media->originalName.isEmpty()) return message.media->originalName;
+    if (path) return QFileInfo(*path).fileName();
+    return ChatComposerText(state.config().language()).call(QStringLiteral("files"));
 }
 
-void MediaMessageBubble::setScrollView(ChatTranscriptView* view)
-{
-    if (scroll_ == view) return;
-    disconnect(scrollConnection_);
-    scroll_ = view;
-    if (view)
-        scrollConnection_ = connect(view, &ChatTranscriptView::scrollingChanged, this, [this](bool moving) {
-            if (!moving) resumeIdleReads();
-        });
-    resumeIdleReads();
-}
-
-void MediaMessageBubble::resumeIdleReads()
-{
-    auto waiters = std::move(idleWaiters_);
-    idleWaiters_.clear();
-    for (const auto& waiter : waiters) waiter->release();
-}
-
-QCoro::Task<bool> MediaMessageBubble::waitForScrollIdle(std::uint64_t generation)
-{
-    const LifeGuard::Watch watch = life_.watch();
-    while (watch.alive() && canLoad() && loadGeneration_ == generation && scroll_ && scroll_->isScrolling()) {
-        auto waiter = std::make_shared<IdleWaiter>();
-        idleWaiters_.push_back(waiter);
-        // A named awaiter: the waiter itself stays alive in this frame.
-        IdleAwait idle{&waiter->released, &waiter->handle};
-        co_await idle;
-        if (!watch.alive()) co_return false;
-    }
-    co_return watch.alive() && canLoad() && loadGeneration_ == generation;
-}
+void MediaMessageBubble::setScrollView(ChatTranscriptView* view) { scroll_.setView(view); }
 
 void MediaMessageBubble::load(bool retainPresentation)
 {
     const std::uint64_t generation = ++loadGeneration_;
-    resumeIdleReads();
+    scroll_.releaseAll();
     if (!canLoad()) return;
     const bool keep = retainPresentation && path_ && !error_;
     if (!keep) {
@@ -223,7 +174,7 @@ void MediaMessageBubble::load(bool retainPresentation)
         frameShown_ = false;
         videoPreview_.reset();
         videoFrame_ = QImage();
-        aspect_ = knownAspect(inputs_.message);
+        aspect_ = knownMediaAspect(state_, inputs_.message);
     }
     loading_ = !keep;
     refreshing_ = keep;
@@ -237,6 +188,8 @@ QCoro::Task<void> MediaMessageBubble::runLoad(std::uint64_t generation, bool ret
     const LifeGuard::Watch watch = life_.watch();
     const ChatMessage message = inputs_.message;
     const auto current = [this, watch, generation] { return watch.alive() && loadGeneration_ == generation && canLoad(); };
+    // Reads wait while the list scrolls.
+    const auto resting = [this, watch, generation] { return watch.alive() && canLoad() && loadGeneration_ == generation; };
     try {
         QString path;
         bool alreadyThere = false;
@@ -244,28 +197,28 @@ QCoro::Task<void> MediaMessageBubble::runLoad(std::uint64_t generation, bool ret
             path = *message.mediaPreviewPath;
             alreadyThere = true;
         } else {
-            auto resting = waitForScrollIdle(generation);
-            if (!co_await std::move(resting)) co_return;
+            auto waiting = scroll_.waitIdle(resting);
+            if (!co_await std::move(waiting)) co_return;
             if (!services_ || !services_->ensureMediaAvailable) throw StateError("Media is unavailable");
             auto ensuring = services_->ensureMediaAvailable(message);
             path = co_await std::move(ensuring);
         }
         if (!current()) co_return;
-        std::optional<double> aspect = aspect_ ? aspect_ : knownAspect(message);
+        std::optional<double> aspect = aspect_ ? aspect_ : knownMediaAspect(state_, message);
         const auto wanted = [this, current, id = message.id] {
             return current() && !(services_ && services_->mediaInvalidated && services_->mediaInvalidated(id));
         };
-        if (isPicture() && !aspect) {
+        if (isPictureMessage(inputs_.message) && !aspect) {
             if (!alreadyThere) {
-                auto resting = waitForScrollIdle(generation);
-                if (!co_await std::move(resting)) co_return;
+                auto waiting = scroll_.waitIdle(resting);
+                if (!co_await std::move(waiting)) co_return;
             }
             auto measuring = media::MediaCaches::of(state_).images().load(message.id, path, wanted);
             aspect = co_await std::move(measuring);
             if (!watch.alive()) co_return;
             media::MediaCaches::of(state_).images().remember(message.id, aspect);
         }
-        if (isVideo()) {
+        if (isVideoMessage(inputs_.message)) {
             // The placeholder with its play button shows at once; the first frame follows when there is one.
             path_ = path;
             if (videoPreview_ && videoPreview_->aspectRatio > 0) aspect_ = videoPreview_->aspectRatio;
@@ -296,7 +249,7 @@ QCoro::Task<void> MediaMessageBubble::runLoad(std::uint64_t generation, bool ret
         loading_ = false;
         refreshing_ = false;
         arrange();
-        if (isPicture()) decodePicture(path, generation);
+        if (isPictureMessage(inputs_.message)) decodePicture(path, generation);
         afterNextFrame([this, generation] {
             if (loadGeneration_ == generation) startImageCountdown();
         });
@@ -363,36 +316,13 @@ void MediaMessageBubble::imageFrame(const QString& path, std::uint64_t generatio
 
 void MediaMessageBubble::startImageCountdown()
 {
-    if (!isPicture() || countdownStarted_ || !path_ || paintedPath_ != path_ || !inputs_.message.hasMediaAttachment()) return;
+    if (!isPictureMessage(inputs_.message) || countdown_.started() || !path_ || paintedPath_ != path_ || !inputs_.message.hasMediaAttachment()) return;
     Guard guard = readGuard();
     if (!guard()) return;
-    countdownStarted_ = true;
-    fireAndForget(runImageCountdown(inputs_.message, guard, loadGeneration_), "media bubble countdown");
-}
-
-QCoro::Task<void> MediaMessageBubble::runImageCountdown(ChatMessage message, Guard guard, std::uint64_t generation)
-{
     const LifeGuard::Watch watch = life_.watch();
-    const auto same = [this, watch, generation, id = message.id] {
+    countdown_.startPicture(inputs_.message, guard, [this, watch, generation = loadGeneration_, id = inputs_.message.id] {
         return watch.alive() && loadGeneration_ == generation && inputs_.message.id == id;
-    };
-    try {
-        if (!services_ || !services_->startCountdown) throw StateError("Media is unavailable");
-        auto starting = services_->startCountdown(message, guard, 0);
-        co_await std::move(starting);
-        if (!guard()) {
-            if (same()) countdownStarted_ = false;
-            co_return;
-        }
-        if (inputs_.onOpened) inputs_.onOpened();
-    } catch (const std::exception& failure) {
-        if (!same()) co_return;
-        countdownStarted_ = false;
-        if (guard()) {
-            error_ = failureText(state_, failure);
-            arrange();
-        }
-    }
+    });
 }
 
 void MediaMessageBubble::stateChanged()
@@ -400,7 +330,7 @@ void MediaMessageBubble::stateChanged()
     const bool now = canLoad();
     if (now == canLoadSeen_) return;
     canLoadSeen_ = now;
-    resumeIdleReads();
+    scroll_.releaseAll();
     if (now) {
         load();
         return;
@@ -435,7 +365,7 @@ void MediaMessageBubble::routeChanged()
 void MediaMessageBubble::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!scroll_) {
+    if (!scroll_.view()) {
         for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget())
             if (auto* view = qobject_cast<ChatTranscriptView*>(ancestor)) {
                 setScrollView(view);
@@ -474,7 +404,7 @@ void MediaMessageBubble::setInputs(MediaBubbleInputs next)
         update();
         return;
     }
-    countdownStarted_ = false;
+    countdown_.reset();
     const bool uploaded = old.fromMe && now.fromMe &&
                           (old.status == QLatin1String("sending") || old.status == QLatin1String("failed")) &&
                           (now.status == QLatin1String("sent") || now.status == QLatin1String("delivered")) && now.media;
@@ -495,9 +425,9 @@ QSize MediaMessageBubble::boxSize() const
     double width = availableWidth_ > 0 ? availableWidth_ : 420;
     if (retry_) width -= 40;
     const double bubble = VeradConversation::bubbleWidthFor(width, VeradViewScope::textScaleOf(this));
-    if (isFile()) {
+    if (isFileMessage(inputs_.message)) {
         const double cardWidth = std::min(bubble, kFileCardWidth);
-        return QSize(int(cardWidth), int(10 + kFileTile + 10 + 8));
+        return QSize(int(cardWidth), int(10 + mediaFileTile + 10 + 8));
     }
     return QSize(int(bubble), int(std::round(bubble / layoutAspect())));
 }
@@ -529,7 +459,7 @@ void MediaMessageBubble::arrange()
     setMaximumWidth(sizeHint().width());
     setFixedHeight(sizeHint().height());
     updateGeometry();
-    QString name = isFile() ? fileName() : (inputs_.message.media ? inputs_.message.media->originalName : QString());
+    QString name = isFileMessage(inputs_.message) ? mediaFileName(state_, inputs_.message, path_) : (inputs_.message.media ? inputs_.message.media->originalName : QString());
     if (error_) name += QStringLiteral(", ") + *error_;
     setAccessibleName(name);
     setAccessibleDescription(inputs_.message.status == QLatin1String("failed") ? inputs_.deleteFailedLabel : QString());
@@ -549,16 +479,36 @@ void MediaMessageBubble::paintEvent(QPaintEvent*)
     const QRectF surface(left, 0, std::min<double>(box.width(), width() - left), box.height());
     const BubbleStyle& style = bubbleStyleFor(state_, inputs_.appearance, m.peerId, m.fromMe);
     BubbleDecoration decoration;
-    decoration.fill = isFile() ? style.fillFor(tokens) : tokens.surfaceFor(1);
+    decoration.fill = isFileMessage(inputs_.message) ? style.fillFor(tokens) : tokens.surfaceFor(1);
     decoration.radii = inputs_.radius;
     decoration.shadows = tokens.bubbleShadow(m.fromMe);
     decoration.paint(painter, surface);
     painter.save();
     painter.setClipPath(veradRoundedPath(surface, inputs_.radius));
-    if (isFile())
-        paintFileCard(painter, surface);
-    else
-        paintMediaSurface(painter, surface);
+    const double textScale = VeradViewScope::textScaleOf(this);
+    if (isFileMessage(inputs_.message)) {
+        MediaFileCardLook card;
+        card.text = QColor::fromRgba(style.textFor(tokens));
+        card.loading = loading_;
+        card.failed = error_.has_value();
+        card.name = mediaFileName(state_, m, path_);
+        card.detail = mediaFileDetail(state_, m, card.name, card.failed);
+        card.textScale = textScale;
+        card.pixelRatio = devicePixelRatioF();
+        paintMediaFileCard(painter, surface, card);
+    } else {
+        MediaSurfaceLook look;
+        look.kind = m.kind;
+        look.loading = loading_;
+        look.ready = path_ && !error_;
+        look.picture = picture_;
+        look.pictureBroken = pictureBroken_;
+        look.videoFrame = videoFrame_;
+        if (!look.loading && !look.ready) look.retryText = state_.t().call(QStringLiteral("tapToRetryMedia"));
+        look.textScale = textScale;
+        look.pixelRatio = devicePixelRatioF();
+        paintMediaSurface(painter, surface, tokens, look);
+    }
     painter.restore();
     if (failed) {
         // The danger outline over the content.
@@ -572,7 +522,7 @@ void MediaMessageBubble::paintEvent(QPaintEvent*)
         painter.drawPath(veradRoundedPath(surface.adjusted(1, 1, -1, -1), inputs_.radius));
     }
     // The frame is drawn: what waited for it runs on the next turn.
-    if (framePending_ && isPicture()) {
+    if (framePending_ && isPictureMessage(inputs_.message)) {
         framePending_ = false;
         const QString shown = picturePath_;
         const bool error = pictureBroken_;
@@ -587,107 +537,6 @@ void MediaMessageBubble::paintEvent(QPaintEvent*)
             for (const auto& callback : callbacks)
                 if (self) callback();
         });
-    }
-}
-
-void MediaMessageBubble::paintMediaSurface(QPainter& painter, const QRectF& box)
-{
-    const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-    const double ratio = devicePixelRatioF();
-    const auto glyph = [&](VeradGlyph which, double size, QRgb color, QPointF centre) {
-        painter.save();
-        painter.translate(centre.x() - size / 2, centre.y() - size / 2);
-        paintGemIcon(painter, GemIconData::fromGlyph(which), size, color, {}, QSizeF(size, size), ratio);
-        painter.restore();
-    };
-    const QPointF centre = box.center();
-    if (loading_) {
-        painter.fillRect(box, QColor::fromRgba(tokens.accentSoft));
-        glyph(isVideo() ? VeradGlyph::video : VeradGlyph::image, 34, tokens.accent, centre);
-        return;
-    }
-    if (path_ && !error_ && isPicture()) {
-        painter.fillRect(box, QColor::fromRgba(tokens.accentSoft));
-        if (!picture_.isNull()) {
-            QSizeF fitted = QSizeF(picture_.size()).scaled(box.size(), Qt::KeepAspectRatio);
-            const QRectF target(box.left() + (box.width() - fitted.width()) / 2,
-                                box.top() + (box.height() - fitted.height()) / 2, fitted.width(), fitted.height());
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target, picture_);
-        } else if (pictureBroken_) {
-            glyph(VeradGlyph::image, 34, tokens.inkMuted, centre);
-        }
-        return;
-    }
-    if (path_ && !error_ && isVideo()) {
-        if (!videoFrame_.isNull()) {
-            painter.fillRect(box, Qt::black);
-            const QSizeF fitted = QSizeF(videoFrame_.size()).scaled(box.size(), Qt::KeepAspectRatio);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(box.left() + (box.width() - fitted.width()) / 2,
-                                     box.top() + (box.height() - fitted.height()) / 2, fitted.width(), fitted.height()),
-                              videoFrame_);
-        } else {
-            painter.fillRect(box, QColor::fromRgb(kVideoGreen));
-        }
-        painter.fillRect(box, QColor(0, 0, 0, int(0.15 * 255)));
-        const double button = 34 + 2 * 12;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, int(0.85 * 255)));
-        painter.drawEllipse(QRectF(centre.x() - button / 2, centre.y() - button / 2, button, button));
-        glyph(VeradGlyph::play, 34, kVideoGreen, centre);
-        return;
-    }
-    painter.fillRect(box, QColor::fromRgba(tokens.accentSoft));
-    const QString retry = state_.t().call(QStringLiteral("tapToRetryMedia"));
-    const QFont font = veradPlainFont(14, 700, VeradViewScope::textScaleOf(this));
-    const double textHeight = QFontMetricsF(font).height();
-    const double top = centre.y() - (32 + 8 + textHeight) / 2;
-    glyph(VeradGlyph::refresh, 32, tokens.accent, QPointF(centre.x(), top + 16));
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgba(tokens.accent));
-    veradDrawElided(painter, QRectF(box.left() + 8, top + 40, box.width() - 16, textHeight), Qt::AlignHCenter, retry);
-}
-
-void MediaMessageBubble::paintFileCard(QPainter& painter, const QRectF& box)
-{
-    const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-    const ChatMessage& m = inputs_.message;
-    const BubbleStyle& style = bubbleStyleFor(state_, inputs_.appearance, m.peerId, m.fromMe);
-    const QColor text = QColor::fromRgba(style.textFor(tokens));
-    const QRectF tile(box.left() + 10, box.top() + 10, kFileTile, kFileTile);
-    QColor tileFill = text;
-    tileFill.setAlphaF(0.14);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tileFill);
-    painter.drawRoundedRect(tile, 14, 14);
-    const VeradGlyph which = loading_ ? VeradGlyph::clock : error_ ? VeradGlyph::download : VeradGlyph::file;
-    const double size = loading_ ? 20 : 22;
-    painter.save();
-    painter.translate(tile.center().x() - size / 2, tile.center().y() - size / 2);
-    paintGemIcon(painter, GemIconData::fromGlyph(which), size, text.rgba(), {}, QSizeF(size, size), devicePixelRatioF());
-    painter.restore();
-
-    const double scale = VeradViewScope::textScaleOf(this);
-    const double left = tile.right() + 12;
-    const double width = std::max(0.0, box.right() - 10 - left);
-    const QFont nameFont = veradPlainFont(14, 600, scale);
-    const QFont detailFont = veradPlainFont(13, 400, scale);
-    const QString name = fileName();
-    const QStringList lines = elidedLines(name, nameFont, width, 2);
-    const QString detail = mediaFileDetail(state_, m, name, error_.has_value());
-    const double nameHeight = QFontMetricsF(nameFont).height() * lines.size();
-    const double detailHeight = detail.isEmpty() ? 0 : QFontMetricsF(detailFont).height();
-    double y = tile.center().y() - (nameHeight + detailHeight) / 2;
-    painter.setFont(nameFont);
-    painter.setPen(text);
-    y += drawElidedLines(painter, QRectF(left, y, width, nameHeight), lines, Qt::AlignLeft);
-    if (!detail.isEmpty()) {
-        QColor muted = text;
-        muted.setAlphaF(0.8);
-        painter.setFont(detailFont);
-        painter.setPen(muted);
-        veradDrawElided(painter, QRectF(left, y, width, detailHeight), Qt::AlignLeft, detail);
     }
 }
 
@@ -724,7 +573,7 @@ QCoro::Task<void> MediaMessageBubble::openMedia()
     }
     if (!held()) co_return;
     const std::shared_ptr<MediaViewers> viewers = services_ ? services_->viewers : nullptr;
-    if (isFile()) {
+    if (isFileMessage(inputs_.message)) {
         try {
             if (!services_ || !services_->startCountdown) co_return;
             auto starting = services_->startCountdown(message, guard, 0);
@@ -738,7 +587,7 @@ QCoro::Task<void> MediaMessageBubble::openMedia()
         co_return;
     }
     KavoFeedback::light(state_.devices());
-    if (isPicture()) {
+    if (isPictureMessage(inputs_.message)) {
         if (viewers) viewers->openGallery(this, message, *path, usable(aspect_) ? *aspect_ : 1.0);
         co_return;
     }
@@ -750,30 +599,22 @@ QCoro::Task<void> MediaMessageBubble::openMedia()
     const std::uint64_t session = state_.sessionGeneration().current();
     const std::uint64_t lock = state_.lockGeneration().current();
     viewers->openVideo(this, message, *path, duration,
-                       [self, message, session, lock, duration](std::int64_t played,
-                                                                std::function<bool()> playerCurrent) -> QCoro::Task<void> {
+                       [self, watch, message, session, lock, duration](std::int64_t played,
+                                                                       std::function<bool()> playerCurrent) -> QCoro::Task<void> {
                            if (!self) throw StateError("Video read is unavailable");
-                           auto reporting = self->videoPlayed(message, session, lock, duration, played, playerCurrent);
+                           MediaMessageBubble* bubble = self;
+                           // Still the same message, shown in the same session, unlocked, not withdrawn, playing.
+                           const auto visible = [bubble, watch, message, session, lock, playerCurrent] {
+                               return watch.alive() && bubble->canLoad() && bubble->inputs_.message.id == message.id &&
+                                      bubble->state_.sessionGeneration().is(session) && bubble->state_.lockGeneration().is(lock) &&
+                                      !(bubble->services_ && bubble->services_->mediaInvalidated &&
+                                        bubble->services_->mediaInvalidated(message.id)) &&
+                                      (!playerCurrent || playerCurrent());
+                           };
+                           auto reporting =
+                               bubble->countdown_.countVideo(message, visible, videoMinimumVisibleSeconds(duration, played));
                            co_await std::move(reporting);
                        });
-}
-
-QCoro::Task<void> MediaMessageBubble::videoPlayed(ChatMessage message, std::uint64_t sessionGeneration,
-                                                  std::uint64_t lockGeneration, std::int64_t durationMs,
-                                                  std::int64_t playedMs, std::function<bool()> playerCurrent)
-{
-    const LifeGuard::Watch watch = life_.watch();
-    const auto visible = [this, watch, message, sessionGeneration, lockGeneration, playerCurrent] {
-        return watch.alive() && canLoad() && inputs_.message.id == message.id &&
-               state_.sessionGeneration().is(sessionGeneration) && state_.lockGeneration().is(lockGeneration) &&
-               !(services_ && services_->mediaInvalidated && services_->mediaInvalidated(message.id)) &&
-               (!playerCurrent || playerCurrent());
-    };
-    if (!visible() || !services_ || !services_->startCountdown) throw StateError("Video read is unavailable");
-    auto starting = services_->startCountdown(message, visible, videoMinimumVisibleSeconds(durationMs, playedMs));
-    co_await std::move(starting);
-    if (!visible()) throw StateError("Video read is unavailable");
-    if (inputs_.onOpened) inputs_.onOpened();
 }
 
 void MediaMessageBubble::mouseReleaseEvent(QMouseEvent* event)

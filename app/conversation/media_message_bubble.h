@@ -4,20 +4,21 @@
 // background or locked. A picture's read countdown starts on its first painted frame while its page is on
 // screen; a document's when it is opened; a video's when it really plays. A tap (Enter, Space) opens the
 // gallery, the player or the reader; a failed load is tapped to retry.
+// Its parts: the gate that holds reads back while the list scrolls, the read countdown and the painting.
 #pragma once
 
 #include "base/life_guard.h"
+#include "conversation/media_read_countdown.h"
 #include "conversation/media_viewers.h"
+#include "conversation/scroll_idle_gate.h"
 #include "media/video_preview_cache.h"
 #include "model/chat_message.h"
 #include "verad/verad_corner_radii.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +65,10 @@ struct MediaBubbleInputs {
 [[nodiscard]] QString mediaFileDetail(const AppState& state, const ChatMessage& message, const QString& name, bool failed);
 // The least a played video's countdown runs: 3 s, or the longer of its duration and the played time plus 2 s.
 [[nodiscard]] int videoMinimumVisibleSeconds(std::int64_t durationMs, std::int64_t playedMs);
+// The aspect known before any byte is read: the manifest's, else the one the caches remember.
+[[nodiscard]] std::optional<double> knownMediaAspect(AppState& state, const ChatMessage& message);
+// The name a file card shows: the original name, else the local file's, else the word for files.
+[[nodiscard]] QString mediaFileName(const AppState& state, const ChatMessage& message, const std::optional<QString>& path);
 
 class MediaMessageBubble final : public QWidget {
     Q_OBJECT
@@ -92,7 +97,7 @@ public:
     [[nodiscard]] std::optional<double> aspect() const { return aspect_; }
     [[nodiscard]] double layoutAspect() const;
     [[nodiscard]] bool showsPicture() const { return !picture_.isNull(); }
-    [[nodiscard]] bool countdownStarted() const { return countdownStarted_; }
+    [[nodiscard]] bool countdownStarted() const { return countdown_.started(); }
     [[nodiscard]] bool hasVideoPreview() const { return videoPreview_.has_value(); }
     [[nodiscard]] QSize boxSize() const;
     [[nodiscard]] QWidget* retryButton() const { return retry_; }
@@ -110,33 +115,20 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct IdleWaiter;
     using Guard = std::function<bool()>;
 
     [[nodiscard]] bool routeCurrent() const;
     [[nodiscard]] Guard readGuard();
-    [[nodiscard]] std::optional<double> knownAspect(const ChatMessage& message) const;
-    [[nodiscard]] bool isPicture() const { return inputs_.message.kind == MessageKind::image; }
-    [[nodiscard]] bool isVideo() const { return inputs_.message.kind == MessageKind::video; }
-    [[nodiscard]] bool isFile() const { return inputs_.message.kind == MessageKind::file; }
-    [[nodiscard]] QString fileName() const;
     void load(bool retainPresentation = false);
     QCoro::Task<void> runLoad(std::uint64_t generation, bool retained);
-    QCoro::Task<bool> waitForScrollIdle(std::uint64_t generation);
-    void resumeIdleReads();
     void stateChanged();
     void routeChanged();
     void decodePicture(const QString& path, std::uint64_t generation);
     void imageFrame(const QString& path, std::uint64_t generation, bool error);
     void startImageCountdown();
-    QCoro::Task<void> runImageCountdown(ChatMessage message, Guard guard, std::uint64_t generation);
     QCoro::Task<void> openMedia();
-    QCoro::Task<void> videoPlayed(ChatMessage message, std::uint64_t sessionGeneration, std::uint64_t lockGeneration,
-                                  std::int64_t durationMs, std::int64_t playedMs, std::function<bool()> playerCurrent);
     void afterNextFrame(std::function<void()> callback);
     void arrange();
-    void paintMediaSurface(QPainter& painter, const QRectF& box);
-    void paintFileCard(QPainter& painter, const QRectF& box);
 
     AppState& state_;
     MediaBubbleInputs inputs_;
@@ -149,7 +141,6 @@ private:
     std::optional<QString> error_;
     bool loading_ = true;
     bool refreshing_ = false;
-    bool countdownStarted_ = false;
     std::optional<QString> paintedPath_;
     bool frameShown_ = false;
     std::uint64_t loadGeneration_ = 0;
@@ -167,9 +158,8 @@ private:
     std::uint64_t decodeTickets_ = 0;
     bool framePending_ = false;
 
-    QPointer<ChatTranscriptView> scroll_;
-    QMetaObject::Connection scrollConnection_;
-    std::vector<std::shared_ptr<IdleWaiter>> idleWaiters_;
+    ScrollIdleGate scroll_;
+    MediaReadCountdown countdown_;
     std::vector<std::function<void()>> afterFrame_;
     LifeGuard life_;
 };
