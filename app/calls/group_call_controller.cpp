@@ -28,6 +28,19 @@ struct GroupCallController::Attempt {
     bool created = false;
 };
 
+namespace {
+
+// A request to the server, bounded in time: a late answer fails it.
+template <typename T> QCoro::Task<T> boundedGroupCallRequest(Clock& clock, QCoro::Task<T> request)
+{
+    SharedTask<T> running(std::move(request));
+    const bool inTime = co_await endsWithin(clock, running, GroupCallController::requestLimit);
+    if (!inTime) throw TimeoutError("Group call request timed out");
+    co_return co_await running.join();
+}
+
+} // namespace
+
 GroupCallController::GroupCallController(Clock& clock, RoomClient& rooms, GroupCallCollaborators collaborators,
                                          QObject* parent)
     : QObject(parent), clock_(clock), collaborators_(std::move(collaborators)),
@@ -87,21 +100,9 @@ std::optional<QString> GroupCallController::callOwnerId() const
     return call_.key->senderId();
 }
 
-template <typename T>
-QCoro::Task<T> GroupCallController::bounded(QCoro::Task<T> request)
-{
-    SharedTask<T> running(std::move(request));
-    const bool inTime = co_await endsWithin(clock_, running, requestLimit);
-    if (!inTime) throw TimeoutError("Group call request timed out");
-    co_return co_await running.join();
-}
-
-template QCoro::Task<Json> GroupCallController::bounded(QCoro::Task<Json>);
-template QCoro::Task<GroupCallGroup> GroupCallController::bounded(QCoro::Task<GroupCallGroup>);
-
 QCoro::Task<GroupCallGroup> GroupCallController::loadGroup(QString groupId)
 {
-    return bounded(collaborators_.loadGroup(std::move(groupId)));
+    return boundedGroupCallRequest(clock_, collaborators_.loadGroup(std::move(groupId)));
 }
 
 QCoro::Task<void> GroupCallController::screenAwakeOff()
@@ -130,7 +131,7 @@ QCoro::Task<bool> GroupCallController::refreshCapability()
     Json answer;
     bool failed = false;
     try {
-        auto asking = bounded(collaborators_.get(QStringLiteral("/group-calls/capability")));
+        auto asking = boundedGroupCallRequest(clock_, collaborators_.get(QStringLiteral("/group-calls/capability")));
         answer = co_await std::move(asking);
     } catch (const std::exception&) {
         failed = true;
@@ -237,7 +238,7 @@ QCoro::Task<void> GroupCallController::enterAttempt(QString groupId, std::shared
     if (attempt->posted && (!attempt->created || !current(attempt->generation, attempt->session)) &&
         snapshot().sameSession(attempt->session)) {
         try {
-            auto aborting = bounded(collaborators_.post(
+            auto aborting = boundedGroupCallRequest(clock_, collaborators_.post(
                 QStringLiteral("/group-calls/") + attempt->key->callId() + QStringLiteral("/abort"), attempt->createBody));
             (void)co_await std::move(aborting);
         } catch (const std::exception&) {
@@ -305,7 +306,7 @@ QCoro::Task<void> GroupCallController::enterSteps(std::shared_ptr<Attempt> attem
             attempt->posted = true;
             std::exception_ptr failure;
             try {
-                auto creating = bounded(collaborators_.post(QStringLiteral("/group-calls"), attempt->createBody));
+                auto creating = boundedGroupCallRequest(clock_, collaborators_.post(QStringLiteral("/group-calls"), attempt->createBody));
                 (void)co_await std::move(creating);
                 attempt->created = true;
             } catch (...) {
@@ -358,7 +359,7 @@ QCoro::Task<Json> GroupCallController::admit(std::shared_ptr<GroupCallKey> key, 
     Json body = Json::object();
     body["revision"] = key->revision();
     body["key_id"] = key->keyId();
-    auto joining = bounded(collaborators_.post(QStringLiteral("/group-calls/") + key->callId() + QStringLiteral("/join"),
+    auto joining = boundedGroupCallRequest(clock_, collaborators_.post(QStringLiteral("/group-calls/") + key->callId() + QStringLiteral("/join"),
                                                std::move(body)));
     const Json answer = co_await std::move(joining);
     const std::int64_t now = clock_.now().millis();
@@ -460,7 +461,7 @@ QCoro::Task<void> GroupCallController::leaveNetwork(SharedTask<void> previous, b
     if (disconnectFailure) std::rethrow_exception(disconnectFailure);
     if (!own || !snapshot().sameSession(session)) co_return;
     try {
-        auto telling = bounded(collaborators_.post(QStringLiteral("/group-calls/") + callId + QStringLiteral("/leave"),
+        auto telling = boundedGroupCallRequest(clock_, collaborators_.post(QStringLiteral("/group-calls/") + callId + QStringLiteral("/leave"),
                                                    Json::object()));
         (void)co_await std::move(telling);
     } catch (const std::exception&) {
@@ -477,7 +478,7 @@ QCoro::Task<void> GroupCallController::end()
     const std::shared_ptr<GroupCallKey> key = call_.key;
     std::exception_ptr failure;
     try {
-        auto ending = bounded(collaborators_.post(QStringLiteral("/group-calls/") + key->callId() + QStringLiteral("/end"),
+        auto ending = boundedGroupCallRequest(clock_, collaborators_.post(QStringLiteral("/group-calls/") + key->callId() + QStringLiteral("/end"),
                                                   Json::object()));
         (void)co_await std::move(ending);
     } catch (...) {

@@ -93,7 +93,6 @@ private:
     QCoro::Task<GroupCallGroup> loadGroup(QString groupId) override;
     QCoro::Task<void> leaveNetwork(SharedTask<void> previous, bool own, QString callId, GroupCallSession session);
     void startRenewTimer();
-    template <typename T> QCoro::Task<T> bounded(QCoro::Task<T> request);
     QCoro::Task<void> screenAwakeOff() override;
 
     Clock& clock_;
