@@ -1,4 +1,4 @@
-// The life of a call: placing, accepting, answering, connecting, the timers and every way a call ends.
+// The life of a call: placing, accepting, answering, connecting, and every way a call ends.
 #include "calls/call_controller.h"
 
 #include "base/errors.h"
