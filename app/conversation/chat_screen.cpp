@@ -184,7 +184,7 @@ ChatScreen::Capture ChatScreen::capture() const
 {
     const AppState& state = context_.state;
     return Capture{attentionEpoch_, state.lockGeneration().current(), state.sessionGeneration().current(),
-                   state.session().token, windowGeneration_};
+                   state.session().token, history_.generation()};
 }
 
 // ---- the reload ---------------------------------------------------------------------------------------------
@@ -197,7 +197,7 @@ void ChatScreen::requestLoad()
 QCoro::Task<void> ChatScreen::load()
 {
     if (!ownsConversation() || shown_ == Shown::no || !frontAndUnlocked()) co_return;
-    if (loading_ || loadingEarlier_ || loadingNewer_ || revealing_) {
+    if (loading_ || history_.paging()) {
         reloadPending_ = true;
         co_return;
     }
@@ -228,14 +228,7 @@ QCoro::Task<void> ChatScreen::runLoad()
                && self->localChange_ == localChange;
     };
     try {
-        const bool first = windowList_->empty();
-        store::ChatHistoryQuery query;
-        if (first) {
-            query.fromEnd = true;
-            query.limit = windowSize;
-        } else {
-            query = windowQuery(*windowList_);
-        }
+        const store::ChatHistoryQuery query = history_.windowQuery(*windowList_);
         // Without a change of this conversation the window stands as it is.
         read = !services_->historyChanges || windowStale_ || !loaded_ || windowList_->empty();
         windowStale_ = false;
@@ -282,7 +275,7 @@ QCoro::Task<void> ChatScreen::runLoad()
                 it = ids.contains(it.key()) ? std::next(it) : previewOverrides_.erase(it);
             applied = true;
             const bool firstLoad = !loaded_;
-            if (firstLoad) earlierHistory_ = int(window->size()) >= windowSize;
+            if (firstLoad) history_.setHasEarlier(int(window->size()) >= HistoryPager::pageSize);
             windowList_ = window;
 
             // Whether the transcript changes: compared by identity.
@@ -397,9 +390,9 @@ QCoro::Task<void> ChatScreen::readPass(bool changed, bool firstLoad, std::functi
 bool ChatScreen::replaceVisibleMessages(bool forceScroll)
 {
     hideExpiredReadMessages(context_.clock.now());
-    if (forceScroll && newerCursor_) {
-        ++windowGeneration_;
-        newerCursor_.reset();
+    if (forceScroll && history_.newerCursor()) {
+        history_.advance();
+        history_.attach();
         windowList_ = std::make_shared<const store::MessageList>();
     }
     const QString newestBefore = visible_.empty() ? QString() : messageUiId(*visible_.back());
@@ -538,7 +531,7 @@ void ChatScreen::historyChanged(const store::HistoryChange& change)
 bool ChatScreen::insertAddedMessage(const store::MessageRecord& record)
 {
     // A window being read or moved, or already stale, is read again instead.
-    if (!loaded_ || windowStale_ || newerCursor_ || loading_ || loadingEarlier_ || loadingNewer_ || revealing_) return false;
+    if (!loaded_ || windowStale_ || history_.newerCursor() || loading_ || history_.paging()) return false;
     if (record->peerId != contact_.id || windowList_->empty()) return false;
     if (compareChatMessageOrder(*record, *windowList_->front()) < 0) return false;
     if (const auto reply = record->replyToId(); reply && !references_.contains(*reply)) return false;

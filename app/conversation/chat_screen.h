@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/direct_thread.h"
+#include "conversation/history_pager.h"
 #include "media/media_picker_action.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
@@ -63,8 +64,6 @@ struct OutboxEvent;
 class ChatScreen final : public QWidget {
     Q_OBJECT
 public:
-    // A history window holds this many messages; a first page this long may have earlier history.
-    static constexpr int windowSize = 80;
     // The inline notice stands this long.
     static constexpr std::chrono::seconds noticeDuration{7};
     // The transcript counts as away from the newest message beyond this offset.
@@ -94,14 +93,9 @@ public:
     // The row's index counted from the newest (0), by interface id.
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
     [[nodiscard]] bool loaded() const { return loaded_; }
-    [[nodiscard]] bool earlierHistory() const { return earlierHistory_; }
     [[nodiscard]] bool isLoading() const { return loading_; }
-    // Set while the window is detached from the newest end.
-    [[nodiscard]] const std::optional<store::ChatHistoryCursor>& newerCursor() const { return newerCursor_; }
-    [[nodiscard]] bool isLoadingEarlier() const { return loadingEarlier_; }
-    [[nodiscard]] bool isLoadingNewer() const { return loadingNewer_; }
-    [[nodiscard]] bool isRevealing() const { return revealing_; }
-    [[nodiscard]] bool isReturningToLatest() const { return returningToLatest_; }
+    // The span of the window: older history, the newer cursor while detached, and the moves that run.
+    [[nodiscard]] const HistoryPager& history() const { return history_; }
     // The flag the reload sets while it runs, for those who wait for the history to rest.
     [[nodiscard]] ChatLoadingFlag* loadingFlag() const { return loadingFlag_; }
     // The message whose row is highlighted after a reveal, by interface id.
@@ -234,7 +228,6 @@ private:
     void signedOut();
 
     // History window operations.
-    [[nodiscard]] store::ChatHistoryQuery windowQuery(const store::MessageList& window) const;
     QCoro::Task<std::map<QString, store::MessageRecord>> loadHistoryReferences(store::MessageList messages,
                                                                                 std::function<bool()> isCurrent);
     [[nodiscard]] std::function<bool()> windowIsCurrent();
@@ -316,15 +309,9 @@ private:
     QHash<const ChatMessage*, store::MessageRecord> overrideMemo_;
 
     // History navigation.
-    std::optional<store::ChatHistoryCursor> newerCursor_;
-    bool earlierHistory_ = true;
+    HistoryPager history_;
     bool loaded_ = false;
-    std::uint64_t windowGeneration_ = 0;
     bool loading_ = false;
-    bool loadingEarlier_ = false;
-    bool loadingNewer_ = false;
-    bool revealing_ = false;
-    bool returningToLatest_ = false;
     bool reloadPending_ = false;
     std::optional<QString> highlighted_;
     ClockTimer highlightTimer_;

@@ -458,7 +458,7 @@ TEST_F(ChatActions, ThePinnedBarShowsThePinJumpsToItAndPinningThePinnedMessageUn
     settle();
     EXPECT_EQ(chat.highlighted(), std::optional<QString>(QStringLiteral("m010")));
     EXPECT_TRUE(chat.transcript()->isBuilt(QStringLiteral("m010")));
-    EXPECT_TRUE(chat.newerCursor().has_value());
+    EXPECT_TRUE(chat.history().newerCursor().has_value());
 
     run(chat.pins().setPinnedMessage(stored(QStringLiteral("m011"))));
     EXPECT_EQ(pinChanges.back(), std::optional<QString>(QStringLiteral("m011")));

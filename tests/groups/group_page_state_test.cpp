@@ -21,7 +21,7 @@ TEST_F(GroupChatPageState, TheFirstWindowHasEarlierHistoryOnlyWhenItIsFull)
         storeMessages(count);
         GroupChatPage& shown = open();
         EXPECT_EQ(int(shown.window()->size()), count);
-        EXPECT_EQ(shown.hasEarlier(), earlier);
+        EXPECT_EQ(shown.history().hasEarlier(), earlier);
         EXPECT_EQ(shown.transcript()->keys().contains(QStringLiteral("group-history-earlier")), earlier);
         EXPECT_EQ(reconciled, 1);
         reconciled = 0;

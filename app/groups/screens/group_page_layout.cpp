@@ -354,12 +354,12 @@ void GroupChatPage::refreshTranscript()
 {
     const RowCache& cache = rowCache();
     const store::MessageList& rows = cache.rows;
-    entrance_->sync(rows, !awayFromLatest_ && !newerBound_, [this](const ChatMessage& message) { return thread_->rowIdOf(message); },
-                    firstWindowLoaded_, windowGeneration_);
+    entrance_->sync(rows, !awayFromLatest_ && !history_.newerCursor(), [this](const ChatMessage& message) { return thread_->rowIdOf(message); },
+                    firstWindowLoaded_, history_.generation());
     QStringList keys;
     keys.reserve(qsizetype(rows.size()) + 1);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << thread_->rowIdOf(**it);
-    if (hasEarlier_ && !window_->empty()) keys << kEarlierRow;
+    if (history_.hasEarlier() && !window_->empty()) keys << kEarlierRow;
     const double inset = chatPageReadableInset(this, embedded());
     const int side = int(std::lround((transcriptArea_->width() - 2 * inset >= 600 ? 28 : 14) + inset));
     const QRect list = transcriptArea_->rect().adjusted(side, 12, -side, -12);
@@ -371,14 +371,14 @@ void GroupChatPage::refreshTranscript()
         shownRows_ = rows;
         transcript_->refreshRows();
     }
-    newerButton_->setVisible(newerBound_.has_value());
-    newerButton_->setLoading(loadingNewer_);
+    newerButton_->setVisible(history_.newerCursor().has_value());
+    newerButton_->setLoading(history_.busy(HistoryPager::Move::newer));
     refreshJump();
 }
 
 void GroupChatPage::refreshJump()
 {
-    const bool offered = !rows().empty() && (awayFromLatest_ || newerBound_.has_value());
+    const bool offered = !rows().empty() && (awayFromLatest_ || history_.newerCursor().has_value());
     const int count = entrance_->unseen();
     const MessageHints* hints = context_.state.features().messageHints;
     jump_->setUnseen(count, count >= 1 && hints ? hints->messageHintLabel(count) : QString());
@@ -401,7 +401,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
             if (self) fireAndForget(self->loadEarlierHistory(), "the earlier group history");
         });
         earlier->setObjectName(kEarlierRow);
-        earlier->setLoading(loadingEarlier_);
+        earlier->setLoading(history_.busy(HistoryPager::Move::earlier));
         return earlier;
     }
     ++rowsBuilt_;

@@ -245,11 +245,11 @@ QCoro::Task<void> GroupChatPage::runLoad()
 {
     const QPointer<GroupChatPage> self(this);
     const Capture captured = capture();
-    const std::uint64_t generation = windowGeneration_;
+    const std::uint64_t generation = history_.generation();
     const bool viewAtNewest = atNewestEnd();
     const auto currentRead = [self, captured] { return self && self->current(captured); };
     const auto currentWindow = [self, captured, generation] {
-        return self && self->current(captured) && self->windowGeneration_ == generation;
+        return self && self->current(captured) && self->history_.generation() == generation;
     };
     if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages) {
         QCoro::Task<void> purging = purge();
@@ -261,18 +261,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
 
     const store::MessageWindow old = window_;
     const bool wasEmpty = old->empty();
-    store::ChatHistoryQuery windowQuery;
-    if (wasEmpty) {
-        windowQuery.fromEnd = true;
-        windowQuery.limit = windowSize;
-    } else {
-        windowQuery.after = store::ChatHistoryCursor::message(*old->front());
-        windowQuery.afterInclusive = true;
-        if (newerBound_) {
-            windowQuery.before = newerBound_;
-            windowQuery.beforeInclusive = true;
-        }
-    }
+    const store::ChatHistoryQuery windowQuery = history_.windowQuery(*old);
     QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(windowQuery, wasEmpty ? store::MessageWindow() : old);
     const store::MessageWindow loaded = co_await std::move(reading);
     if (!currentWindow()) co_return;
@@ -299,7 +288,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
     GroupReplyTargets targets = std::move(*found);
 
     const bool newestChanged = (old->empty() ? QString() : old->back()->id) != (loaded->empty() ? QString() : loaded->back()->id);
-    if (wasEmpty) hasEarlier_ = int(loaded->size()) >= windowSize;
+    if (wasEmpty) history_.setHasEarlier(int(loaded->size()) >= HistoryPager::pageSize);
     loadedStamp_ = stamp;
     countdownsPending_ = true;
     QHash<QString, QString> pendingKeys;
@@ -420,7 +409,7 @@ void GroupChatPage::changed()
         setWindow({});
         setReplyTargets({});
         thread_->forgetRowIds();
-        ++windowGeneration_;
+        history_.advance();
         if (composer_) composer_->field()->setProgramText(QString());
         loadedStamp_.reset();
         countdownsPending_ = true;

@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "base/timestamp.h"
+#include "conversation/history_pager.h"
 #include "groups/chat_group.h"
 #include "groups/screens/group_thread.h"
 #include "model/chat_message.h"
@@ -62,7 +63,6 @@ struct OutboxEvent;
 class GroupChatPage final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int windowSize = 80;
     // The view counts as at the newest end within this offset.
     static constexpr double awayDistance = 96;
     // Nearer than this to the oldest end, scrolling pages earlier history in.
@@ -89,14 +89,11 @@ public:
     // The window and what is derived from it.
     [[nodiscard]] const store::MessageWindow& window() const { return window_; }
     [[nodiscard]] const std::map<QString, store::MessageRecord>& replyTargets() const { return *replyTargets_; }
-    [[nodiscard]] bool hasEarlier() const { return hasEarlier_; }
-    [[nodiscard]] const std::optional<store::ChatHistoryCursor>& newerBound() const { return newerBound_; }
+    // The span of the window: older history, the newer cursor while detached, and the moves that run.
+    [[nodiscard]] const HistoryPager& history() const { return history_; }
     [[nodiscard]] bool firstWindowLoaded() const { return firstWindowLoaded_; }
     [[nodiscard]] bool loading() const { return loading_; }
-    [[nodiscard]] bool loadInFlight() const { return loading_ || loadingEarlier_ || loadingNewer_ || loadingAround_; }
-    [[nodiscard]] bool loadingEarlier() const { return loadingEarlier_; }
-    [[nodiscard]] bool loadingNewer() const { return loadingNewer_; }
-    [[nodiscard]] std::uint64_t windowGeneration() const { return windowGeneration_; }
+    [[nodiscard]] bool loadInFlight() const { return loading_ || history_.paging(); }
     [[nodiscard]] bool expiryArmed() const;
     [[nodiscard]] std::optional<Timestamp> expiryAt() const { return expiryAt_; }
     [[nodiscard]] const std::optional<QString>& highlighted() const { return highlightedId_; }
@@ -234,18 +231,12 @@ private:
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
     store::MessageWindow window_;
-    bool hasEarlier_ = true;
-    std::optional<store::ChatHistoryCursor> newerBound_;
-    std::uint64_t windowGeneration_ = 0;
+    HistoryPager history_;
     std::optional<store::HistoryStamp> loadedStamp_;
     bool countdownsPending_ = true;
     bool expiredHidden_ = false;
     bool loading_ = false;
     bool reloadPending_ = false;
-    bool loadingEarlier_ = false;
-    bool loadingNewer_ = false;
-    bool loadingAround_ = false;
-    bool loadingLatest_ = false;
     bool firstWindowLoaded_ = false;
     std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets_;
     QSet<QString> selectedIds_;
