@@ -10,6 +10,7 @@
 #include "conversation/chat_screen_services.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
+#include "conversation/read_once_expiry.h"
 #include "media/media_picker_action.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
@@ -239,6 +240,7 @@ private:
     void jumpToLatest();
 
     // Read-once.
+    [[nodiscard]] store::MessageList referenceList() const;
     [[nodiscard]] bool hasExpiredReadMessages(Timestamp now) const;
     void hideExpiredReadMessages(Timestamp now);
     void ensureReadDeleteTicker();
@@ -334,8 +336,7 @@ private:
     // Read-once.
     QSet<QString> hiddenReadOnce_;
     bool deleting_ = false;
-    ClockTimer readDeleteTimer_;
-    std::optional<Timestamp> readDeleteAt_;
+    ReadOnceExpiry expiry_;
 
     // Interaction.
     QSet<QString> selection_;

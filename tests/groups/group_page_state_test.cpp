@@ -83,15 +83,15 @@ TEST_F(GroupChatPageState, TheBackgroundCancelsTheExpiryTimerAndTheReturnReloads
     start = clock.now();
     store(groupMessage(QStringLiteral("once"), QStringLiteral("b"), 1, {}, std::nullopt, true));
     GroupChatPage& shown = open();
-    ASSERT_TRUE(shown.expiryArmed());
+    ASSERT_TRUE(shown.expiry().armed());
     const int before = queries;
     state_->updateLifecycleState(AppLifecycleState::paused);
     settle();
-    EXPECT_FALSE(shown.expiryArmed());
-    EXPECT_FALSE(shown.expiryAt().has_value());
+    EXPECT_FALSE(shown.expiry().armed());
+    EXPECT_FALSE(shown.expiry().at().has_value());
     state_->updateLifecycleState(AppLifecycleState::resumed);
     settle();
-    EXPECT_TRUE(shown.expiryArmed());
+    EXPECT_TRUE(shown.expiry().armed());
     EXPECT_GT(queries, before);
 }
 

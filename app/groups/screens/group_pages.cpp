@@ -47,7 +47,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
       thread_(std::make_unique<GroupThread>(context.state, services_, group_)),
       window_(std::make_shared<const store::MessageList>()),
       replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()), highlightTimer_(context.clock),
-      expiryTimer_(context.clock), historyLoading_(new ChatLoadingFlag(this)),
+      expiry_(context.clock, *thread_, [this] { expiryFired(); }), historyLoading_(new ChatLoadingFlag(this)),
       entrance_(std::make_unique<VeradEntranceTracker>()),
       textLimit_(std::make_unique<ChatTextLimitFormatter>(true, [this] { textLimitReached(); }))
 {
@@ -93,7 +93,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
 
 GroupChatPage::~GroupChatPage()
 {
-    expiryTimer_.stop();
+    expiry_.stop();
     highlightTimer_.stop();
     if (services_.chat->outbox) disconnect(services_.chat->outbox, nullptr, this, nullptr);
 }
@@ -154,11 +154,6 @@ std::vector<std::shared_ptr<OutboxEntry>> GroupChatPage::outboxEntries() const
 {
     ChatOutbox* outbox = services_.chat->outbox;
     return outbox ? outbox->entriesFor(conversationId()) : std::vector<std::shared_ptr<OutboxEntry>>{};
-}
-
-bool GroupChatPage::expiryArmed() const
-{
-    return expiryTimer_.isActive();
 }
 
 int GroupChatPage::unseen() const
@@ -333,26 +328,18 @@ QCoro::Task<void> GroupChatPage::runLoad()
 
 void GroupChatPage::scheduleExpiry()
 {
-    std::optional<Timestamp> candidate;
-    if (active()) {
-        const Timestamp now = context_.clock.now();
-        const Timestamp nudge = now.plusMicros(1'000'000);
-        if (countdownsPending_ || (expiredHidden_ && !loading_)) candidate = nudge;
-        for (const store::MessageRecord& message : *window_)
-            if (const std::optional<Timestamp> deadline = thread_->readOnceDeadline(*message); deadline && (!candidate || *deadline < *candidate))
-                candidate = deadline;
+    if (!active()) {
+        expiry_.schedule(std::nullopt, {});
+        return;
     }
-    if (candidate == expiryAt_ && (expiryTimer_.isActive() || !candidate)) return;
-    expiryTimer_.stop();
-    expiryAt_ = candidate;
-    if (!candidate) return;
-    const std::int64_t wait = std::max<std::int64_t>(0, candidate->micros() - context_.clock.now().micros());
-    expiryTimer_.start(std::chrono::microseconds(wait), [this] { expiryFired(); });
+    // Until the countdowns ran and the hidden messages were read again, the reload is nudged each second.
+    std::optional<Timestamp> nudge;
+    if (countdownsPending_ || (expiredHidden_ && !loading_)) nudge = context_.clock.now().plusMicros(1'000'000);
+    expiry_.schedule(nudge, *window_);
 }
 
 void GroupChatPage::expiryFired()
 {
-    expiryAt_.reset();
     if (!active()) return;
     hideExpiredMessages(context_.clock.now());
     rebuild();
@@ -362,28 +349,17 @@ void GroupChatPage::expiryFired()
 
 void GroupChatPage::hideExpiredMessages(Timestamp now)
 {
-    QSet<QString> expired;
-    for (const store::MessageRecord& message : *window_)
-        if (const auto deadline = thread_->readOnceDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
-            expired.insert(message->id);
-    bool targetsExpired = false;
-    for (const auto& [id, message] : *replyTargets_)
-        if (const auto deadline = thread_->readOnceDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
-            targetsExpired = true;
-    if (expired.isEmpty() && !targetsExpired) return;
+    const QSet<QString> expired = expiry_.expired(*window_, now);
+    store::MessageList targets;
+    for (const auto& [id, message] : *replyTargets_) targets.push_back(message);
+    const QSet<QString> targetsExpired = expiry_.expired(targets, now);
+    if (expired.isEmpty() && targetsExpired.isEmpty()) return;
     expiredHidden_ = true;
-    if (!expired.isEmpty()) {
-        store::MessageList kept;
-        for (const store::MessageRecord& message : *window_)
-            if (!expired.contains(message->id)) kept.push_back(message);
-        setWindow(std::make_shared<const store::MessageList>(std::move(kept)));
-    }
-    if (targetsExpired) {
+    setWindow(ReadOnceExpiry::without(window_, expired));
+    if (!targetsExpired.isEmpty()) {
         std::map<QString, store::MessageRecord> kept;
-        for (const auto& [id, message] : *replyTargets_) {
-            const auto deadline = thread_->readOnceDeadline(*message);
-            if (!deadline || !readDeleteDeadlineHasExpired(*deadline, now)) kept.emplace(id, message);
-        }
+        for (const auto& [id, message] : *replyTargets_)
+            if (!targetsExpired.contains(message->id)) kept.emplace(id, message);
         setReplyTargets(std::move(kept));
     }
     for (const QString& id : expired) {
@@ -470,8 +446,7 @@ void GroupChatPage::lifecycleChanged(int lifecycle)
 {
     if (AppLifecycleState(lifecycle) != AppLifecycleState::resumed) {
         ++visibilityEpoch_;
-        expiryTimer_.stop();
-        expiryAt_.reset();
+        expiry_.stop();
         return;
     }
     loadedStamp_.reset();

@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/timestamp.h"
 #include "conversation/history_pager.h"
+#include "conversation/read_once_expiry.h"
 #include "groups/chat_group.h"
 #include "groups/screens/group_thread.h"
 #include "model/chat_message.h"
@@ -94,8 +95,8 @@ public:
     [[nodiscard]] bool firstWindowLoaded() const { return firstWindowLoaded_; }
     [[nodiscard]] bool loading() const { return loading_; }
     [[nodiscard]] bool loadInFlight() const { return loading_ || history_.paging(); }
-    [[nodiscard]] bool expiryArmed() const;
-    [[nodiscard]] std::optional<Timestamp> expiryAt() const { return expiryAt_; }
+    // The timer of the next read-once expiry.
+    [[nodiscard]] const ReadOnceExpiry& expiry() const { return expiry_; }
     [[nodiscard]] const std::optional<QString>& highlighted() const { return highlightedId_; }
     [[nodiscard]] bool awayFromLatest() const { return awayFromLatest_; }
     [[nodiscard]] int unseen() const;
@@ -243,8 +244,7 @@ private:
     std::optional<QString> replyTargetId_;
     std::optional<QString> highlightedId_;
     ClockTimer highlightTimer_;
-    ClockTimer expiryTimer_;
-    std::optional<Timestamp> expiryAt_;
+    ReadOnceExpiry expiry_;
     std::uint64_t visibilityEpoch_ = 0;
     std::optional<bool> lastVisible_;
     bool emojiPanelOpen_ = false;
