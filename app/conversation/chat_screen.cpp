@@ -21,6 +21,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
 
+#include <QVBoxLayout>
 #include <QApplication>
 
 #include <algorithm>
@@ -36,6 +37,13 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
+    ReplyPreviewSources replySources;
+    replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
+    replyBar_ = std::make_unique<ConversationReplyBar>(context_.state, std::move(replySources), QStringLiteral("chat-reply-bar"));
+    selectionBar_ = std::make_unique<SelectionBarSlot>(context_.state, QString(), [this](ChatSelectionBar* bar) {
+        auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
+        bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, bar);
+    });
     DirectChatMenuPage menuPage;
     menuPage.widget = this;
     menuPage.loadingFlag = loadingFlag_;

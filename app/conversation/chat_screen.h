@@ -11,6 +11,8 @@
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
+#include "conversation/conversation_reply_bar.h"
+#include "conversation/selection_bar_slot.h"
 #include "media/media_picker_action.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
@@ -170,8 +172,8 @@ public:
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
-    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_; }
-    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_; }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_->bar(); }
+    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_->preview(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -377,12 +379,10 @@ private:
     HistoryPageButton* newerButton_ = nullptr;
     VeradComposer* composer_ = nullptr;
     PersonalizedEmojiPanel* emojiPanel_ = nullptr;
-    ChatSelectionBar* selectionBar_ = nullptr;
+    std::unique_ptr<SelectionBarSlot> selectionBar_;
     QShortcut* cancelSelectionKey_ = nullptr;
     QShortcut* deleteSelectionKey_ = nullptr;
-    QWidget* replyHolder_ = nullptr;
-    ReplyPreview* replyBar_ = nullptr;
-    std::optional<QString> replyBarShows_;
+    std::unique_ptr<ConversationReplyBar> replyBar_;
     QWidget* taskPinHolder_ = nullptr;
     QWidget* taskPin_ = nullptr;
     store::MessageList taskPinRows_;

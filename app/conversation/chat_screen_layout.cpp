@@ -174,7 +174,7 @@ void ChatScreen::buildPage()
         fireAndForget(loadNewerHistory(), "the newer history");
     }, QStringLiteral("chat-history-newer"), QStringLiteral("chat-reply"));
     newerButton_ = lower.newer;
-    replyHolder_ = lower.replyHolder;
+    replyBar_->setHolder(lower.replyHolder);
     installSelectionKeys();
 
     textLimit_ = std::make_unique<ChatTextLimitFormatter>(false, [this] { textLimitReached(); });

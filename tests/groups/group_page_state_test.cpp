@@ -197,6 +197,7 @@ TEST_F(GroupChatPageState, AMessageToAnotherConversationAsksTheStoreNothingAndOn
     auto& shown = open();
     const store::MessageWindow window = shown.window();
     const int queriesBefore = queries;
+    const int built = shown.rowsBuilt();
     runSync(localStore->messages().saveMessage(ChatMessage(QStringLiteral("x1"), QStringLiteral("peer"), false,
                                                            QStringLiteral("elsewhere"), clock.now(),
                                                            QStringLiteral("received"), false)));
@@ -204,6 +205,7 @@ TEST_F(GroupChatPageState, AMessageToAnotherConversationAsksTheStoreNothingAndOn
     settle();
     EXPECT_EQ(queries, queriesBefore);
     EXPECT_EQ(shown.window(), window);
+    EXPECT_EQ(shown.rowsBuilt(), built);
 
     store(groupMessage(QStringLiteral("m0100"), QStringLiteral("b"), 100));
     notify();

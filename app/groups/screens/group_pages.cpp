@@ -27,6 +27,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
 
+#include <QVBoxLayout>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -66,6 +67,12 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
     AppState& state = context_.state;
+    ReplyPreviewSources replySources;
+    replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
+    replyBar_ = std::make_unique<ConversationReplyBar>(state, std::move(replySources), QStringLiteral("group-reply-preview"));
+    selectionBar_ = std::make_unique<SelectionBarSlot>(state, QStringLiteral("group-selection-bar"), [this](ChatSelectionBar* bar) {
+        static_cast<QVBoxLayout*>(body_->layout())->addWidget(bar);
+    });
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     buildPage();
 

@@ -11,6 +11,8 @@
 #include "base/timestamp.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
+#include "conversation/conversation_reply_bar.h"
+#include "conversation/selection_bar_slot.h"
 #include "groups/chat_group.h"
 #include "groups/screens/group_thread.h"
 #include "model/chat_message.h"
@@ -150,8 +152,8 @@ public:
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
     [[nodiscard]] HistoryPageButton* newerButton() const { return newerButton_; }
-    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_; }
-    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_; }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_->bar(); }
+    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_->preview(); }
     [[nodiscard]] QLabel* readOnlyNotice() const { return readOnly_; }
     [[nodiscard]] QWidget* body() const { return body_; }
 
@@ -271,12 +273,10 @@ private:
     ChatTranscriptView* transcript_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
-    QWidget* replyHolder_ = nullptr;
-    ReplyPreview* replyBar_ = nullptr;
-    std::optional<QString> replyBarShows_;
+    std::unique_ptr<ConversationReplyBar> replyBar_;
     VeradComposer* composer_ = nullptr;
     QLabel* readOnly_ = nullptr;
-    ChatSelectionBar* selectionBar_ = nullptr;
+    std::unique_ptr<SelectionBarSlot> selectionBar_;
     PersonalizedEmojiPanel* emojiPanel_ = nullptr;
     store::MessageList shownRows_;
 };
