@@ -37,6 +37,8 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
+    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
+                                                 [this] { fireAndForget(loadEarlierHistory(), "the earlier history"); });
     ReplyPreviewSources replySources;
     replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
     replyBar_ = std::make_unique<ConversationReplyBar>(context_.state, std::move(replySources), QStringLiteral("chat-reply-bar"));

@@ -13,6 +13,7 @@
 #include "conversation/read_once_expiry.h"
 #include "conversation/conversation_reply_bar.h"
 #include "conversation/selection_bar_slot.h"
+#include "conversation/transcript_follow.h"
 #include "media/media_picker_action.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
@@ -70,7 +71,7 @@ public:
     // The inline notice stands this long.
     static constexpr std::chrono::seconds noticeDuration{7};
     // The transcript counts as away from the newest message beyond this offset.
-    static constexpr double awayDistance = 96;
+    static constexpr double awayDistance = TranscriptFollow::awayDistance;
 
     ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatScreenServices> services, Contact contact,
                QWidget* parent = nullptr);
@@ -115,7 +116,7 @@ public:
     // The conversation menu: the details page, then what the user chose there.
     [[nodiscard]] DirectChatMenu& menu() const { return *menu_; }
     [[nodiscard]] bool attended() const { return attended_; }
-    [[nodiscard]] bool away() const { return away_; }
+    [[nodiscard]] bool away() const { return follow_->away(); }
     // How many message rows the transcript has built so far.
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
     [[nodiscard]] std::uint64_t readPasses() const { return readPasses_; }
@@ -238,7 +239,6 @@ private:
     [[nodiscard]] bool isNearLatestMessage() const;
     void scrollToLatest(bool jump = false);
     void animateScrollToLatest(double offset);
-    void handleScroll(double offset);
     void jumpToLatest();
 
     // Read-once.
@@ -347,7 +347,7 @@ private:
     ClockTimer noticeTimer_;
     bool scrollScheduled_ = false;
     bool scrollJump_ = false;
-    bool away_ = false;
+    std::unique_ptr<TranscriptFollow> follow_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
     std::optional<QString> pinnedSeen_;
     bool safetyReviewRunning_ = false;

@@ -334,19 +334,6 @@ void ChatScreen::animateScrollToLatest(double offset)
     transcript_->animateTo(offset, std::chrono::milliseconds(160), QEasingCurve(QEasingCurve::OutCubic));
 }
 
-void ChatScreen::handleScroll(double offset)
-{
-    const bool away = offset > transcript_->minExtent() + awayDistance;
-    if (!away) entrance_->clearUnseen();
-    if (away != away_) {
-        away_ = away;
-        refreshJump();
-    }
-    if (history_.busy(HistoryPager::Move::latest) || !canAcknowledgeVisibleMessages()) return;
-    const double toOldest = std::max(0.0, transcript_->maxExtent() - offset);
-    if (offset > awayDistance && toOldest < 256) fireAndForget(loadEarlierHistory(), "the earlier history");
-}
-
 void ChatScreen::jumpToLatest()
 {
     entrance_->clearUnseen();

@@ -148,7 +148,9 @@ void ChatScreen::buildPage()
                                          transcriptArea_);
     transcript_->setObjectName(QStringLiteral("chat-transcript"));
     transcript_->setAccessibleName(displayContactName(context_.state, currentContact()));
-    connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) { handleScroll(offset); });
+    connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
+        follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest) && canAcknowledgeVisibleMessages());
+    });
     connect(transcript_, &ChatTranscriptView::rowsSeen, this, [this] {
         // While the beginning is brought in, the rows passed on the way were not seen.
         if (history_.busy(HistoryPager::Move::around)) {
@@ -361,7 +363,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
     if (!ownsConversation()) return;
     const std::optional<QString> path = chatBackgroundPathFor(context_.state, contact_.id);
     static_cast<ChatBackdrop*>(body_)->setPicture(path.value_or(QString()));
-    entrance_->sync(visible_, !away_ && !history_.newerCursor(), [this](const ChatMessage& message) { return messageUiId(message); },
+    entrance_->sync(visible_, !follow_->away() && !history_.newerCursor(), [this](const ChatMessage& message) { return messageUiId(message); },
                     loaded_, history_.generation());
     QStringList keys;
     keys.reserve(qsizetype(visible_.size()) + 1);
@@ -394,7 +396,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
 void ChatScreen::refreshJump()
 {
     if (!jump_) return;
-    const bool offered = !visible_.empty() && (away_ || history_.newerCursor().has_value());
+    const bool offered = !visible_.empty() && (follow_->away() || history_.newerCursor().has_value());
     const int unseen = entrance_->unseen();
     const MessageHints* hints = context_.state.features().messageHints;
     jump_->setUnseen(unseen, unseen >= 1 && hints ? hints->messageHintLabel(unseen) : QString());

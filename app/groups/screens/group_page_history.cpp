@@ -1,6 +1,5 @@
 // How the group page moves its history window: 80 older or newer messages paged in, a window opened around
-// one message with that message highlighted, the oldest messages, back to the newest end, and the scroll
-// listeners that page earlier history in and tell whether the view is away from the newest end.
+// one message with that message highlighted, the oldest messages, and back to the newest end.
 #include "groups/screens/group_pages.h"
 
 #include "base/async.h"
@@ -239,26 +238,6 @@ QCoro::Task<void> GroupChatPage::loadLatestHistory()
     history_.setBusy(HistoryPager::Move::latest, false);
     rebuild();
     if (failure) std::rethrow_exception(failure);
-}
-
-void GroupChatPage::historyScrolled(double offset)
-{
-    if (history_.busy(HistoryPager::Move::latest) || !transcript_->hasScrollPosition()) return;
-    if (offset > awayDistance && transcript_->maxExtent() - offset < earlierDistance)
-        fireAndForget(loadEarlierHistory(), "the earlier group history");
-}
-
-void GroupChatPage::handleAwayScroll(double offset)
-{
-    if (!transcript_->hasScrollPosition()) return;
-    const bool away = offset - transcript_->minExtent() > awayDistance;
-    if (!away) entrance_->clearUnseen();
-    if (away != awayFromLatest_) {
-        awayFromLatest_ = away;
-        refreshJump();
-    } else if (!away) {
-        refreshJump();
-    }
 }
 
 } // namespace kavo

@@ -328,7 +328,7 @@ void GroupChatPage::refreshTranscript()
 {
     const RowCache& cache = rowCache();
     const store::MessageList& rows = cache.rows;
-    entrance_->sync(rows, !awayFromLatest_ && !history_.newerCursor(), [this](const ChatMessage& message) { return thread_->rowIdOf(message); },
+    entrance_->sync(rows, !follow_->away() && !history_.newerCursor(), [this](const ChatMessage& message) { return thread_->rowIdOf(message); },
                     firstWindowLoaded_, history_.generation());
     QStringList keys;
     keys.reserve(qsizetype(rows.size()) + 1);
@@ -352,7 +352,7 @@ void GroupChatPage::refreshTranscript()
 
 void GroupChatPage::refreshJump()
 {
-    const bool offered = !rows().empty() && (awayFromLatest_ || history_.newerCursor().has_value());
+    const bool offered = !rows().empty() && (follow_->away() || history_.newerCursor().has_value());
     const int count = entrance_->unseen();
     const MessageHints* hints = context_.state.features().messageHints;
     jump_->setUnseen(count, count >= 1 && hints ? hints->messageHintLabel(count) : QString());

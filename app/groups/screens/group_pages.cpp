@@ -67,6 +67,8 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
     AppState& state = context_.state;
+    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
+                                                 [this] { fireAndForget(loadEarlierHistory(), "the earlier group history"); });
     ReplyPreviewSources replySources;
     replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
     replyBar_ = std::make_unique<ConversationReplyBar>(state, std::move(replySources), QStringLiteral("group-reply-preview"));
@@ -87,8 +89,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
         connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
     }
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
-        historyScrolled(offset);
-        handleAwayScroll(offset);
+        follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest));
     });
     veradWatchScopes(this, [this] { visibilityChanged(); });
     connect(&context_.navigator, &VeradNavigator::routesChanged, this, [this] { visibilityChanged(); });

@@ -13,6 +13,7 @@
 #include "conversation/read_once_expiry.h"
 #include "conversation/conversation_reply_bar.h"
 #include "conversation/selection_bar_slot.h"
+#include "conversation/transcript_follow.h"
 #include "groups/chat_group.h"
 #include "groups/screens/group_thread.h"
 #include "model/chat_message.h"
@@ -67,9 +68,9 @@ class GroupChatPage final : public QWidget {
     Q_OBJECT
 public:
     // The view counts as at the newest end within this offset.
-    static constexpr double awayDistance = 96;
+    static constexpr double awayDistance = TranscriptFollow::awayDistance;
     // Nearer than this to the oldest end, scrolling pages earlier history in.
-    static constexpr double earlierDistance = 256;
+    static constexpr double earlierDistance = TranscriptFollow::earlierDistance;
     static constexpr std::chrono::seconds highlightDuration{2};
     static constexpr std::chrono::seconds limitNoticeSpacing{4};
 
@@ -100,7 +101,7 @@ public:
     // The timer of the next read-once expiry.
     [[nodiscard]] const ReadOnceExpiry& expiry() const { return expiry_; }
     [[nodiscard]] const std::optional<QString>& highlighted() const { return highlightedId_; }
-    [[nodiscard]] bool awayFromLatest() const { return awayFromLatest_; }
+    [[nodiscard]] bool awayFromLatest() const { return follow_->away(); }
     [[nodiscard]] int unseen() const;
     // The rows of the last build, in conversation order, and how many rows the transcript has built.
     [[nodiscard]] const store::MessageList& rows() const;
@@ -202,8 +203,6 @@ private:
     void outboxEvent(const OutboxEvent& event);
     void visibilityChanged();
     void lifecycleChanged(int lifecycle);
-    void historyScrolled(double offset);
-    void handleAwayScroll(double offset);
     void expiryFired();
 
     // What the screen shows.
@@ -250,7 +249,7 @@ private:
     std::uint64_t visibilityEpoch_ = 0;
     std::optional<bool> lastVisible_;
     bool emojiPanelOpen_ = false;
-    bool awayFromLatest_ = false;
+    std::unique_ptr<TranscriptFollow> follow_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
     std::unique_ptr<ChatTextLimitFormatter> textLimit_;
