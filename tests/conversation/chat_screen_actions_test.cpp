@@ -416,6 +416,8 @@ TEST_F(ChatActions, TheReplyBarStandsAboveTheComposerUntilClosedAndHidesInSelect
     settle();
     ASSERT_NE(chat.replyBar(), nullptr);
     EXPECT_TRUE(chat.replyBar()->isVisible());
+    // It quotes the message answered.
+    EXPECT_TRUE(chat.replyBar()->isAvailable());
     EXPECT_TRUE(chat.composer()->field()->hasFocus());
     EXPECT_EQ(chat.replyTarget(), std::optional<QString>(QStringLiteral("m001")));
     EXPECT_EQ(chat.findChildren<ReplyPreview*>(QStringLiteral("chat-reply-bar")).size(), 1);
