@@ -27,7 +27,6 @@ void SelectionBarSlot::sync(std::optional<int> count, std::function<void()> onCa
         if (!key_.isEmpty()) bar_->setObjectName(key_);
         place_(bar_);
     }
-    bar_->show();
 }
 
 } // namespace kavo

@@ -16,7 +16,8 @@ class AppState;
 
 class SelectionBarSlot final {
 public:
-    // key: the bar's stable key (none when empty); place: puts a new bar into the page's layout.
+    // key: the bar's stable key (none when empty); place: puts a new bar into the page's layout (and shows it
+    // at once where the page wants it before the layout's own show).
     SelectionBarSlot(AppState& state, QString key, std::function<void(ChatSelectionBar*)> place);
 
     // The count of a selection, none outside selection mode. An empty delete or forward action disables it.

@@ -102,7 +102,6 @@ TEST_F(ConversationBarsTest, TheSelectionBarIsPlacedWhenSelectionBeginsToldItsCh
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->objectName(), QStringLiteral("selection-key"));
     EXPECT_EQ(bar->parentWidget(), &page);
-    EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->deleteButton()->isEnabled());
     EXPECT_FALSE(bar->forwardButton()->isEnabled());
 

@@ -74,6 +74,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     replyBar_ = std::make_unique<ConversationReplyBar>(state, std::move(replySources), QStringLiteral("group-reply-preview"));
     selectionBar_ = std::make_unique<SelectionBarSlot>(state, QStringLiteral("group-selection-bar"), [this](ChatSelectionBar* bar) {
         static_cast<QVBoxLayout*>(body_->layout())->addWidget(bar);
+        bar->show();
     });
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     buildPage();
