@@ -21,6 +21,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
 
+#include <QVBoxLayout>
 #include <QApplication>
 
 #include <algorithm>
@@ -32,10 +33,19 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
       thread_(std::make_unique<DirectThread>(context.state, services_, contact_)), windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
       highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
-      readDeleteTimer_(context.clock), noticeTimer_(context.clock),
+      expiry_(context.clock, *thread_, [this] { readDeleteTick(); }), noticeTimer_(context.clock),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
+    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
+                                                 [this] { fireAndForget(loadEarlierHistory(), "the earlier history"); });
+    ReplyPreviewSources replySources;
+    replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
+    replyBar_ = std::make_unique<ConversationReplyBar>(context_.state, std::move(replySources), QStringLiteral("chat-reply-bar"));
+    selectionBar_ = std::make_unique<SelectionBarSlot>(context_.state, QString(), [this](ChatSelectionBar* bar) {
+        auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
+        bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, bar);
+    });
     DirectChatMenuPage menuPage;
     menuPage.widget = this;
     menuPage.loadingFlag = loadingFlag_;
@@ -103,7 +113,7 @@ ChatScreen::~ChatScreen()
 {
     // A media round waiting to compose ends; it deletes its own files.
     completeComposerAccess(false);
-    readDeleteTimer_.stop();
+    expiry_.stop();
     noticeTimer_.stop();
     highlightTimer_.stop();
     if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
@@ -184,7 +194,7 @@ ChatScreen::Capture ChatScreen::capture() const
 {
     const AppState& state = context_.state;
     return Capture{attentionEpoch_, state.lockGeneration().current(), state.sessionGeneration().current(),
-                   state.session().token, windowGeneration_};
+                   state.session().token, history_.generation()};
 }
 
 // ---- the reload ---------------------------------------------------------------------------------------------
@@ -197,7 +207,7 @@ void ChatScreen::requestLoad()
 QCoro::Task<void> ChatScreen::load()
 {
     if (!ownsConversation() || shown_ == Shown::no || !frontAndUnlocked()) co_return;
-    if (loading_ || loadingEarlier_ || loadingNewer_ || revealing_) {
+    if (loading_ || history_.paging()) {
         reloadPending_ = true;
         co_return;
     }
@@ -228,14 +238,7 @@ QCoro::Task<void> ChatScreen::runLoad()
                && self->localChange_ == localChange;
     };
     try {
-        const bool first = windowList_->empty();
-        store::ChatHistoryQuery query;
-        if (first) {
-            query.fromEnd = true;
-            query.limit = windowSize;
-        } else {
-            query = windowQuery(*windowList_);
-        }
+        const store::ChatHistoryQuery query = history_.windowQuery(*windowList_);
         // Without a change of this conversation the window stands as it is.
         read = !services_->historyChanges || windowStale_ || !loaded_ || windowList_->empty();
         windowStale_ = false;
@@ -282,7 +285,7 @@ QCoro::Task<void> ChatScreen::runLoad()
                 it = ids.contains(it.key()) ? std::next(it) : previewOverrides_.erase(it);
             applied = true;
             const bool firstLoad = !loaded_;
-            if (firstLoad) earlierHistory_ = int(window->size()) >= windowSize;
+            if (firstLoad) history_.setHasEarlier(int(window->size()) >= HistoryPager::pageSize);
             windowList_ = window;
 
             // Whether the transcript changes: compared by identity.
@@ -397,9 +400,9 @@ QCoro::Task<void> ChatScreen::readPass(bool changed, bool firstLoad, std::functi
 bool ChatScreen::replaceVisibleMessages(bool forceScroll)
 {
     hideExpiredReadMessages(context_.clock.now());
-    if (forceScroll && newerCursor_) {
-        ++windowGeneration_;
-        newerCursor_.reset();
+    if (forceScroll && history_.newerCursor()) {
+        history_.advance();
+        history_.attach();
         windowList_ = std::make_shared<const store::MessageList>();
     }
     const QString newestBefore = visible_.empty() ? QString() : messageUiId(*visible_.back());
@@ -479,8 +482,7 @@ void ChatScreen::lifecycleChanged(int lifecycle)
 
 void ChatScreen::signedOut()
 {
-    readDeleteTimer_.stop();
-    readDeleteAt_.reset();
+    expiry_.stop();
     // Nothing of the old account stays on screen.
     hide();
     // The nearest stack (the settings detail's own when the page lives in it) goes back to its first page.
@@ -538,7 +540,7 @@ void ChatScreen::historyChanged(const store::HistoryChange& change)
 bool ChatScreen::insertAddedMessage(const store::MessageRecord& record)
 {
     // A window being read or moved, or already stale, is read again instead.
-    if (!loaded_ || windowStale_ || newerCursor_ || loading_ || loadingEarlier_ || loadingNewer_ || revealing_) return false;
+    if (!loaded_ || windowStale_ || history_.newerCursor() || loading_ || history_.paging()) return false;
     if (record->peerId != contact_.id || windowList_->empty()) return false;
     if (compareChatMessageOrder(*record, *windowList_->front()) < 0) return false;
     if (const auto reply = record->replyToId(); reply && !references_.contains(*reply)) return false;
@@ -591,41 +593,35 @@ void ChatScreen::hideEvent(QHideEvent* event)
 
 // ---- read-once ----------------------------------------------------------------------------------------------
 
+store::MessageList ChatScreen::referenceList() const
+{
+    store::MessageList list;
+    list.reserve(references_.size());
+    for (const auto& [id, message] : references_) list.push_back(message);
+    return list;
+}
+
 bool ChatScreen::hasExpiredReadMessages(Timestamp now) const
 {
-    const auto expired = [&](const store::MessageRecord& message) {
-        if (hiddenReadOnce_.contains(message->id)) return true;
-        const auto deadline = thread_->readOnceDeadline(*message);
-        return deadline && readDeleteDeadlineHasExpired(*deadline, now);
-    };
-    return std::any_of(displayedWindow_->begin(), displayedWindow_->end(), expired)
-           || std::any_of(references_.begin(), references_.end(), [&](const auto& entry) { return expired(entry.second); });
+    const auto hidden = [&](const store::MessageRecord& message) { return hiddenReadOnce_.contains(message->id); };
+    const store::MessageList references = referenceList();
+    return std::any_of(displayedWindow_->begin(), displayedWindow_->end(), hidden)
+           || std::any_of(references.begin(), references.end(), hidden) || expiry_.anyExpired(*displayedWindow_, now)
+           || expiry_.anyExpired(references, now);
 }
 
 void ChatScreen::hideExpiredReadMessages(Timestamp now)
 {
-    QSet<QString> ids;
-    const auto collect = [&](const store::MessageRecord& message) {
-        if (hiddenReadOnce_.contains(message->id)) {
-            ids.insert(message->id);
-            return;
-        }
-        const auto deadline = thread_->readOnceDeadline(*message);
-        if (deadline && readDeleteDeadlineHasExpired(*deadline, now)) ids.insert(message->id);
-    };
-    for (const store::MessageRecord& message : *displayedWindow_) collect(message);
-    for (const auto& [id, message] : references_) collect(message);
+    const store::MessageList references = referenceList();
+    QSet<QString> ids = expiry_.expired(*displayedWindow_, now) + expiry_.expired(references, now);
+    for (const store::MessageList* held : {displayedWindow_.get(), &references})
+        for (const store::MessageRecord& message : *held)
+            if (hiddenReadOnce_.contains(message->id)) ids.insert(message->id);
     if (ids.isEmpty()) return;
     if (!(ids - hiddenReadOnce_).isEmpty()) ++localChange_;
     hiddenReadOnce_ += ids;
-    const auto without = [&](const store::MessageWindow& window) {
-        store::MessageList kept;
-        for (const store::MessageRecord& message : *window)
-            if (!ids.contains(message->id)) kept.push_back(message);
-        return kept.size() == window->size() ? window : std::make_shared<const store::MessageList>(std::move(kept));
-    };
-    displayedWindow_ = without(displayedWindow_);
-    windowList_ = without(windowList_);
+    displayedWindow_ = ReadOnceExpiry::without(displayedWindow_, ids);
+    windowList_ = ReadOnceExpiry::without(windowList_, ids);
     for (auto it = references_.begin(); it != references_.end();)
         it = ids.contains(it->second->id) ? references_.erase(it) : std::next(it);
     if (replyTarget_ && ids.contains(*replyTarget_)) replyTarget_.reset();
@@ -634,27 +630,18 @@ void ChatScreen::hideExpiredReadMessages(Timestamp now)
 
 void ChatScreen::ensureReadDeleteTicker()
 {
-    const Timestamp now = context_.clock.now();
-    std::optional<Timestamp> winner;
-    const auto offer = [&](Timestamp candidate) {
-        if (!winner || candidate < *winner) winner = candidate;
-    };
-    if (canAcknowledgeVisibleMessages()) {
-        if (!hiddenReadOnce_.isEmpty() && !deleting_) offer(now.plusMicros(1'000'000));
-        for (const store::MessageRecord& message : visible_)
-            if (const auto deadline = thread_->readOnceDeadline(*message)) offer(*deadline);
+    if (!canAcknowledgeVisibleMessages()) {
+        expiry_.schedule(std::nullopt, {});
+        return;
     }
-    if (winner && readDeleteAt_ == winner && readDeleteTimer_.isActive()) return;
-    readDeleteTimer_.stop();
-    readDeleteAt_ = winner;
-    if (!winner) return;
-    const std::int64_t wait = std::max<std::int64_t>(0, winner->micros() - now.micros());
-    readDeleteTimer_.start(std::chrono::microseconds(wait), [this] { readDeleteTick(); });
+    // Hidden messages not yet deleted are tried again a second later.
+    std::optional<Timestamp> retry;
+    if (!hiddenReadOnce_.isEmpty() && !deleting_) retry = context_.clock.now().plusMicros(1'000'000);
+    expiry_.schedule(retry, visible_);
 }
 
 void ChatScreen::readDeleteTick()
 {
-    readDeleteAt_.reset();
     if (!canAcknowledgeVisibleMessages()) return;
     replaceVisibleMessages();
     refreshTranscript();

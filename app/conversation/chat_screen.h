@@ -9,6 +9,11 @@
 #include "base/clock.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/direct_thread.h"
+#include "conversation/history_pager.h"
+#include "conversation/read_once_expiry.h"
+#include "conversation/conversation_reply_bar.h"
+#include "conversation/selection_bar_slot.h"
+#include "conversation/transcript_follow.h"
 #include "media/media_picker_action.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
@@ -63,12 +68,10 @@ struct OutboxEvent;
 class ChatScreen final : public QWidget {
     Q_OBJECT
 public:
-    // A history window holds this many messages; a first page this long may have earlier history.
-    static constexpr int windowSize = 80;
     // The inline notice stands this long.
     static constexpr std::chrono::seconds noticeDuration{7};
     // The transcript counts as away from the newest message beyond this offset.
-    static constexpr double awayDistance = 96;
+    static constexpr double awayDistance = TranscriptFollow::awayDistance;
 
     ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatScreenServices> services, Contact contact,
                QWidget* parent = nullptr);
@@ -94,14 +97,9 @@ public:
     // The row's index counted from the newest (0), by interface id.
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
     [[nodiscard]] bool loaded() const { return loaded_; }
-    [[nodiscard]] bool earlierHistory() const { return earlierHistory_; }
     [[nodiscard]] bool isLoading() const { return loading_; }
-    // Set while the window is detached from the newest end.
-    [[nodiscard]] const std::optional<store::ChatHistoryCursor>& newerCursor() const { return newerCursor_; }
-    [[nodiscard]] bool isLoadingEarlier() const { return loadingEarlier_; }
-    [[nodiscard]] bool isLoadingNewer() const { return loadingNewer_; }
-    [[nodiscard]] bool isRevealing() const { return revealing_; }
-    [[nodiscard]] bool isReturningToLatest() const { return returningToLatest_; }
+    // The span of the window: older history, the newer cursor while detached, and the moves that run.
+    [[nodiscard]] const HistoryPager& history() const { return history_; }
     // The flag the reload sets while it runs, for those who wait for the history to rest.
     [[nodiscard]] ChatLoadingFlag* loadingFlag() const { return loadingFlag_; }
     // The message whose row is highlighted after a reveal, by interface id.
@@ -118,7 +116,7 @@ public:
     // The conversation menu: the details page, then what the user chose there.
     [[nodiscard]] DirectChatMenu& menu() const { return *menu_; }
     [[nodiscard]] bool attended() const { return attended_; }
-    [[nodiscard]] bool away() const { return away_; }
+    [[nodiscard]] bool away() const { return follow_->away(); }
     // How many message rows the transcript has built so far.
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
     [[nodiscard]] std::uint64_t readPasses() const { return readPasses_; }
@@ -175,8 +173,8 @@ public:
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
-    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_; }
-    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_; }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_->bar(); }
+    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_->preview(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -234,7 +232,6 @@ private:
     void signedOut();
 
     // History window operations.
-    [[nodiscard]] store::ChatHistoryQuery windowQuery(const store::MessageList& window) const;
     QCoro::Task<std::map<QString, store::MessageRecord>> loadHistoryReferences(store::MessageList messages,
                                                                                 std::function<bool()> isCurrent);
     [[nodiscard]] std::function<bool()> windowIsCurrent();
@@ -242,10 +239,10 @@ private:
     [[nodiscard]] bool isNearLatestMessage() const;
     void scrollToLatest(bool jump = false);
     void animateScrollToLatest(double offset);
-    void handleScroll(double offset);
     void jumpToLatest();
 
     // Read-once.
+    [[nodiscard]] store::MessageList referenceList() const;
     [[nodiscard]] bool hasExpiredReadMessages(Timestamp now) const;
     void hideExpiredReadMessages(Timestamp now);
     void ensureReadDeleteTicker();
@@ -316,15 +313,9 @@ private:
     QHash<const ChatMessage*, store::MessageRecord> overrideMemo_;
 
     // History navigation.
-    std::optional<store::ChatHistoryCursor> newerCursor_;
-    bool earlierHistory_ = true;
+    HistoryPager history_;
     bool loaded_ = false;
-    std::uint64_t windowGeneration_ = 0;
     bool loading_ = false;
-    bool loadingEarlier_ = false;
-    bool loadingNewer_ = false;
-    bool revealing_ = false;
-    bool returningToLatest_ = false;
     bool reloadPending_ = false;
     std::optional<QString> highlighted_;
     ClockTimer highlightTimer_;
@@ -347,8 +338,7 @@ private:
     // Read-once.
     QSet<QString> hiddenReadOnce_;
     bool deleting_ = false;
-    ClockTimer readDeleteTimer_;
-    std::optional<Timestamp> readDeleteAt_;
+    ReadOnceExpiry expiry_;
 
     // Interaction.
     QSet<QString> selection_;
@@ -357,7 +347,7 @@ private:
     ClockTimer noticeTimer_;
     bool scrollScheduled_ = false;
     bool scrollJump_ = false;
-    bool away_ = false;
+    std::unique_ptr<TranscriptFollow> follow_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
     std::optional<QString> pinnedSeen_;
     bool safetyReviewRunning_ = false;
@@ -389,12 +379,10 @@ private:
     HistoryPageButton* newerButton_ = nullptr;
     VeradComposer* composer_ = nullptr;
     PersonalizedEmojiPanel* emojiPanel_ = nullptr;
-    ChatSelectionBar* selectionBar_ = nullptr;
+    std::unique_ptr<SelectionBarSlot> selectionBar_;
     QShortcut* cancelSelectionKey_ = nullptr;
     QShortcut* deleteSelectionKey_ = nullptr;
-    QWidget* replyHolder_ = nullptr;
-    ReplyPreview* replyBar_ = nullptr;
-    std::optional<QString> replyBarShows_;
+    std::unique_ptr<ConversationReplyBar> replyBar_;
     QWidget* taskPinHolder_ = nullptr;
     QWidget* taskPin_ = nullptr;
     store::MessageList taskPinRows_;

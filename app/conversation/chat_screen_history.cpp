@@ -23,23 +23,6 @@
 
 namespace kavo {
 
-store::ChatHistoryQuery ChatScreen::windowQuery(const store::MessageList& window) const
-{
-    store::ChatHistoryQuery query;
-    if (window.empty()) {
-        query.fromEnd = true;
-        query.limit = windowSize;
-        return query;
-    }
-    query.after = store::ChatHistoryCursor::message(*window.front());
-    query.afterInclusive = true;
-    if (newerCursor_) {
-        query.before = newerCursor_;
-        query.beforeInclusive = true;
-    }
-    return query;
-}
-
 QCoro::Task<std::map<QString, store::MessageRecord>> ChatScreen::loadHistoryReferences(store::MessageList messages,
                                                                                         std::function<bool()> isCurrent)
 {
@@ -105,42 +88,38 @@ std::function<bool()> ChatScreen::windowIsCurrent()
 
 QCoro::Task<void> ChatScreen::loadEarlierHistory()
 {
-    if (!canAcknowledgeVisibleMessages() || !earlierHistory_ || windowList_->empty() || loading_ || loadingEarlier_
-        || loadingNewer_ || revealing_)
+    if (!canAcknowledgeVisibleMessages() || !history_.hasEarlier() || windowList_->empty() || loading_ || history_.paging())
         co_return;
     const QPointer<ChatScreen> self(this);
-    loadingEarlier_ = true;
+    history_.setBusy(HistoryPager::Move::earlier, true);
     loadingEarlierFlag_->setValue(true);
     refreshTranscript(true);
     const std::function<bool()> isCurrent = windowIsCurrent();
     try {
         const store::MessageWindow old = windowList_;
-        store::ChatHistoryQuery query;
-        query.before = store::ChatHistoryCursor::message(*old->front());
-        query.fromEnd = true;
-        query.limit = windowSize;
+        const store::ChatHistoryQuery query = HistoryPager::earlierQuery(*old->front());
         QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(query, {});
         const store::MessageWindow page = co_await std::move(loading);
         if (!self) co_return;
         if (page && isCurrent()) {
-            const store::MessageWindow merged = store::mergeChatHistory(*page, *old);
-            earlierHistory_ = int(page->size()) >= windowSize;
+            const store::MessageWindow merged = history_.takeEarlier(*page, *old);
             windowList_ = merged;
             displayedWindow_ = store::mergeChatHistory(*page, *displayedWindow_);
-            ++windowGeneration_;
+            history_.advance();
             replaceVisibleMessages();
             // The next reload asks for the merged span; the store can answer it with this very list.
             if (!old->empty() && services_->adoptHistoryWindow) {
-                QSet<QString> oldKeys{windowQuery(*old).key()};
-                if (!newerCursor_) oldKeys.insert(windowQuery({}).key());
-                services_->adoptHistoryWindow(contact_.id, old, oldKeys, merged, page, query.key(), windowQuery(*merged).key());
+                QSet<QString> oldKeys{history_.windowQuery(*old).key()};
+                if (!history_.newerCursor()) oldKeys.insert(history_.windowQuery({}).key());
+                services_->adoptHistoryWindow(contact_.id, old, oldKeys, merged, page, query.key(),
+                                              history_.windowQuery(*merged).key());
             }
         }
     } catch (const std::exception& failure) {
         if (self && self->canCompose()) self->showChatNotice(self->context_.state.t().error(failure));
     }
     if (!self) co_return;
-    loadingEarlier_ = false;
+    history_.setBusy(HistoryPager::Move::earlier, false);
     loadingEarlierFlag_->setValue(false);
     refreshTranscript(true);
     requestLoad();
@@ -148,30 +127,24 @@ QCoro::Task<void> ChatScreen::loadEarlierHistory()
 
 QCoro::Task<void> ChatScreen::loadNewerHistory()
 {
-    if (!canAcknowledgeVisibleMessages() || !newerCursor_ || windowList_->empty() || loading_ || loadingEarlier_
-        || loadingNewer_ || revealing_)
+    if (!canAcknowledgeVisibleMessages() || !history_.newerCursor() || windowList_->empty() || loading_ || history_.paging())
         co_return;
     const QPointer<ChatScreen> self(this);
     const store::MessageRecord last = windowList_->back();
-    loadingNewer_ = true;
+    history_.setBusy(HistoryPager::Move::newer, true);
     refreshTranscript(true);
     const std::function<bool()> isCurrent = windowIsCurrent();
     try {
-        store::ChatHistoryQuery query;
-        query.after = store::ChatHistoryCursor::message(*last);
-        query.limit = windowSize;
-        QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(query, {});
+        QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(HistoryPager::newerQuery(*last), {});
         const store::MessageWindow page = co_await std::move(loading);
         if (!self) co_return;
         if (page && isCurrent()) {
-            windowList_ = store::mergeChatHistory(*windowList_, *page);
+            windowList_ = history_.takeNewer(*windowList_, *page);
             displayedWindow_ = store::mergeChatHistory(*displayedWindow_, *page);
-            if (int(page->size()) < windowSize || windowList_->empty()) newerCursor_.reset();
-            else newerCursor_ = store::ChatHistoryCursor::message(*windowList_->back());
-            ++windowGeneration_;
+            history_.advance();
             replaceVisibleMessages();
         }
-        loadingNewer_ = false;
+        history_.setBusy(HistoryPager::Move::newer, false);
         refreshTranscript(true);
         // The reading position stays on the message that was the newest.
         QCoro::Task<void> revealing = revealChatMessage(last->id);
@@ -180,24 +153,22 @@ QCoro::Task<void> ChatScreen::loadNewerHistory()
         if (self && isCurrent()) self->showChatNotice(self->context_.state.t().error(failure));
     }
     if (!self) co_return;
-    loadingNewer_ = false;
+    history_.setBusy(HistoryPager::Move::newer, false);
     refreshTranscript(true);
     requestLoad();
 }
 
 QCoro::Task<void> ChatScreen::loadFirstHistory()
 {
-    if (!canAcknowledgeVisibleMessages() || loading_ || loadingEarlier_ || loadingNewer_ || revealing_) co_return;
+    if (!canAcknowledgeVisibleMessages() || loading_ || history_.paging()) co_return;
     const QPointer<ChatScreen> self(this);
     if (composer_) composer_->field()->clearFocus();
-    ++windowGeneration_;
-    revealing_ = true;
+    history_.advance();
+    history_.setBusy(HistoryPager::Move::around, true);
     refreshTranscript(true);
     const std::function<bool()> isCurrent = windowIsCurrent();
     try {
-        store::ChatHistoryQuery query;
-        query.limit = windowSize;
-        QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(query, {});
+        QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(HistoryPager::oldestQuery(), {});
         const store::MessageWindow page = co_await std::move(loading);
         if (self && page && isCurrent()) {
             QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*page, isCurrent);
@@ -206,9 +177,7 @@ QCoro::Task<void> ChatScreen::loadFirstHistory()
                 windowList_ = page;
                 displayedWindow_ = page;
                 references_ = std::move(references);
-                earlierHistory_ = false;
-                if (int(page->size()) < windowSize || page->empty()) newerCursor_.reset();
-                else newerCursor_ = store::ChatHistoryCursor::message(*page->back());
+                history_.takeOldest(*page);
                 loaded_ = true;
                 replaceVisibleMessages();
                 refreshTranscript(true);
@@ -227,7 +196,7 @@ QCoro::Task<void> ChatScreen::loadFirstHistory()
         if (self && isCurrent()) self->showChatNotice(self->context_.state.t().error(failure));
     }
     if (!self) co_return;
-    revealing_ = false;
+    history_.setBusy(HistoryPager::Move::around, false);
     refreshTranscript(true);
     if (reloadPending_) {
         reloadPending_ = false;
@@ -237,7 +206,7 @@ QCoro::Task<void> ChatScreen::loadFirstHistory()
 
 QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
 {
-    if (!canAcknowledgeVisibleMessages() || loadingEarlier_ || loadingNewer_ || revealing_) co_return;
+    if (!canAcknowledgeVisibleMessages() || history_.paging()) co_return;
     const QPointer<ChatScreen> self(this);
     const auto visibleUiId = [this, &messageId]() -> std::optional<QString> {
         for (const store::MessageRecord& message : visible_)
@@ -247,74 +216,27 @@ QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
     std::optional<QString> uiId = visibleUiId();
     try {
         if (!uiId) {
-            ++windowGeneration_;
-            revealing_ = true;
+            history_.advance();
+            history_.setBusy(HistoryPager::Move::around, true);
             refreshTranscript(true);
             const std::function<bool()> isCurrent = windowIsCurrent();
-            const auto unavailable = [this] {
+            QCoro::Task<HistoryPager::Around> reading = HistoryPager::readAround(
+                [self](store::ChatHistoryQuery query) { return self->thread_->loadWindow(std::move(query), {}); },
+                contact_.id, messageId, isCurrent);
+            const HistoryPager::Around around = co_await std::move(reading);
+            if (!self) co_return;
+            history_.setBusy(HistoryPager::Move::around, false);
+            if (around.found == HistoryPager::Around::Found::missing || around.found == HistoryPager::Around::Found::outside)
                 showChatNotice(context_.state.t().call(QStringLiteral("historyUnavailable")));
-                revealing_ = false;
-                refreshTranscript(true);
-            };
-            store::ChatHistoryQuery byId;
-            byId.ids = QStringList{messageId};
-            QCoro::Task<store::MessageWindow> finding = thread_->loadWindow(byId, {});
-            const store::MessageWindow found = co_await std::move(finding);
-            if (!self) co_return;
-            if (!isCurrent()) {
-                revealing_ = false;
+            if (around.found != HistoryPager::Around::Found::held) {
                 refreshTranscript(true);
                 co_return;
             }
-            store::MessageRecord target;
-            if (found)
-                for (const store::MessageRecord& message : *found)
-                    if (message->id == messageId && message->peerId == contact_.id && !message->isRecalled()) target = message;
-            if (!target) {
-                unavailable();
-                co_return;
-            }
-            store::ChatHistoryQuery olderQuery;
-            olderQuery.before = store::ChatHistoryCursor::message(*target);
-            olderQuery.beforeInclusive = true;
-            olderQuery.fromEnd = true;
-            olderQuery.limit = windowSize;
-            QCoro::Task<store::MessageWindow> loadingOlder = thread_->loadWindow(olderQuery, {});
-            const store::MessageWindow older = co_await std::move(loadingOlder);
-            if (!self) co_return;
-            if (!isCurrent()) {
-                revealing_ = false;
-                refreshTranscript(true);
-                co_return;
-            }
-            store::ChatHistoryQuery newerQuery;
-            newerQuery.after = store::ChatHistoryCursor::message(*target);
-            newerQuery.limit = windowSize;
-            QCoro::Task<store::MessageWindow> loadingNewer = thread_->loadWindow(newerQuery, {});
-            const store::MessageWindow newer = co_await std::move(loadingNewer);
-            if (!self) co_return;
-            if (!isCurrent()) {
-                revealing_ = false;
-                refreshTranscript(true);
-                co_return;
-            }
-            const store::MessageList none;
-            const store::MessageWindow merged = store::mergeChatHistory(older ? *older : none, newer ? *newer : none);
-            const bool holds = std::any_of(merged->begin(), merged->end(),
-                                           [&](const store::MessageRecord& message) { return message->id == messageId; });
-            if (!holds) {
-                unavailable();
-                co_return;
-            }
-            const int newerCount = newer ? int(newer->size()) : 0;
-            if (newerCount < windowSize) newerCursor_.reset();
-            else newerCursor_ = store::ChatHistoryCursor::message(*merged->back());
-            earlierHistory_ = older && int(older->size()) >= windowSize;
-            windowList_ = merged;
-            displayedWindow_ = merged;
+            history_.takeAround(around);
+            windowList_ = around.window;
+            displayedWindow_ = around.window;
             loaded_ = true;
             replaceVisibleMessages();
-            revealing_ = false;
             refreshTranscript(true);
             uiId = visibleUiId();
             if (!uiId) co_return;
@@ -340,8 +262,8 @@ QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
     } catch (const std::exception& failure) {
         if (self && self->canAcknowledgeVisibleMessages()) self->showChatNotice(self->context_.state.t().error(failure));
     }
-    if (self && revealing_) {
-        revealing_ = false;
+    if (self && history_.busy(HistoryPager::Move::around)) {
+        history_.setBusy(HistoryPager::Move::around, false);
         refreshTranscript(true);
     }
 }
@@ -355,11 +277,11 @@ void ChatScreen::highlight(const QString& uiId)
 
 QCoro::Task<void> ChatScreen::loadLatestHistory()
 {
-    if (!canCompose() || returningToLatest_ || loading_ || loadingEarlier_ || loadingNewer_ || revealing_) co_return;
+    if (!canCompose() || history_.busy(HistoryPager::Move::latest) || loading_ || history_.paging()) co_return;
     const QPointer<ChatScreen> self(this);
-    returningToLatest_ = true;
-    ++windowGeneration_;
-    newerCursor_.reset();
+    history_.setBusy(HistoryPager::Move::latest, true);
+    history_.advance();
+    history_.attach();
     windowList_ = std::make_shared<const store::MessageList>();
     loaded_ = false;
     refreshTranscript(true);
@@ -372,13 +294,13 @@ QCoro::Task<void> ChatScreen::loadLatestHistory()
         if (self && canCompose() && transcript_->hasScrollPosition()) transcript_->jumpTo(transcript_->minExtent());
     } catch (...) {
         if (self) {
-            self->returningToLatest_ = false;
+            self->history_.setBusy(HistoryPager::Move::latest, false);
             self->refreshTranscript(true);
         }
         throw;
     }
     if (!self) co_return;
-    returningToLatest_ = false;
+    history_.setBusy(HistoryPager::Move::latest, false);
     refreshTranscript(true);
 }
 
@@ -412,24 +334,11 @@ void ChatScreen::animateScrollToLatest(double offset)
     transcript_->animateTo(offset, std::chrono::milliseconds(160), QEasingCurve(QEasingCurve::OutCubic));
 }
 
-void ChatScreen::handleScroll(double offset)
-{
-    const bool away = offset > transcript_->minExtent() + awayDistance;
-    if (!away) entrance_->clearUnseen();
-    if (away != away_) {
-        away_ = away;
-        refreshJump();
-    }
-    if (returningToLatest_ || !canAcknowledgeVisibleMessages()) return;
-    const double toOldest = std::max(0.0, transcript_->maxExtent() - offset);
-    if (offset > awayDistance && toOldest < 256) fireAndForget(loadEarlierHistory(), "the earlier history");
-}
-
 void ChatScreen::jumpToLatest()
 {
     entrance_->clearUnseen();
     refreshJump();
-    if (!newerCursor_) veradScrollToLatest(transcript_);
+    if (!history_.newerCursor()) veradScrollToLatest(transcript_);
     else fireAndForget(loadLatestHistory(), "the return to the newest messages");
 }
 

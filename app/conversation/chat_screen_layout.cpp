@@ -148,10 +148,12 @@ void ChatScreen::buildPage()
                                          transcriptArea_);
     transcript_->setObjectName(QStringLiteral("chat-transcript"));
     transcript_->setAccessibleName(displayContactName(context_.state, currentContact()));
-    connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) { handleScroll(offset); });
+    connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
+        follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest) && canAcknowledgeVisibleMessages());
+    });
     connect(transcript_, &ChatTranscriptView::rowsSeen, this, [this] {
         // While the beginning is brought in, the rows passed on the way were not seen.
-        if (revealing_) {
+        if (history_.busy(HistoryPager::Move::around)) {
             (void)transcript_->takeSeenKeys();
             return;
         }
@@ -174,7 +176,7 @@ void ChatScreen::buildPage()
         fireAndForget(loadNewerHistory(), "the newer history");
     }, QStringLiteral("chat-history-newer"), QStringLiteral("chat-reply"));
     newerButton_ = lower.newer;
-    replyHolder_ = lower.replyHolder;
+    replyBar_->setHolder(lower.replyHolder);
     installSelectionKeys();
 
     textLimit_ = std::make_unique<ChatTextLimitFormatter>(false, [this] { textLimitReached(); });
@@ -361,12 +363,12 @@ void ChatScreen::refreshTranscript(bool forceRows)
     if (!ownsConversation()) return;
     const std::optional<QString> path = chatBackgroundPathFor(context_.state, contact_.id);
     static_cast<ChatBackdrop*>(body_)->setPicture(path.value_or(QString()));
-    entrance_->sync(visible_, !away_ && !newerCursor_, [this](const ChatMessage& message) { return messageUiId(message); },
-                    loaded_, windowGeneration_);
+    entrance_->sync(visible_, !follow_->away() && !history_.newerCursor(), [this](const ChatMessage& message) { return messageUiId(message); },
+                    loaded_, history_.generation());
     QStringList keys;
     keys.reserve(qsizetype(visible_.size()) + 1);
     for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) keys << messageUiId(**it);
-    if (earlierHistory_ && loaded_ && !visible_.empty()) keys << kEarlierRow;
+    if (history_.hasEarlier() && loaded_ && !visible_.empty()) keys << kEarlierRow;
     const double inset = chatPageReadableInset(this, embedded());
     const int side = int(std::lround((transcriptArea_->width() - 2 * inset >= 600 ? 28 : 14) + inset));
     const QRect list = transcriptArea_->rect().adjusted(side, 0, -side, 0);
@@ -385,8 +387,8 @@ void ChatScreen::refreshTranscript(bool forceRows)
     const bool empty = visible_.empty() && loaded_;
     emptyState_->setVisible(empty);
     transcript_->setVisible(!empty);
-    newerButton_->setVisible(newerCursor_.has_value());
-    newerButton_->setLoading(loadingNewer_);
+    newerButton_->setVisible(history_.newerCursor().has_value());
+    newerButton_->setLoading(history_.busy(HistoryPager::Move::newer));
     networkBanner_->parentWidget()->setVisible(waitingForNetwork() && !context_.state.session().networkUnavailable);
     refreshJump();
 }
@@ -394,7 +396,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
 void ChatScreen::refreshJump()
 {
     if (!jump_) return;
-    const bool offered = !visible_.empty() && (away_ || newerCursor_.has_value());
+    const bool offered = !visible_.empty() && (follow_->away() || history_.newerCursor().has_value());
     const int unseen = entrance_->unseen();
     const MessageHints* hints = context_.state.features().messageHints;
     jump_->setUnseen(unseen, unseen >= 1 && hints ? hints->messageHintLabel(unseen) : QString());
@@ -417,7 +419,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
             fireAndForget(loadEarlierHistory(), "the earlier history");
         });
         earlier->setObjectName(kEarlierRow);
-        earlier->setLoading(loadingEarlier_);
+        earlier->setLoading(history_.busy(HistoryPager::Move::earlier));
         return earlier;
     }
     ++rowsBuilt_;

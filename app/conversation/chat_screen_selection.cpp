@@ -162,13 +162,7 @@ void ChatScreen::refreshSelectionMode()
 {
     if (!composer_) return;
     const bool selecting = !selection_.isEmpty();
-    auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
-    if (selectionBar_ && !selecting) {
-        selectionBar_->hide();
-        selectionBar_->setParent(nullptr);
-        selectionBar_->deleteLater();
-        selectionBar_ = nullptr;
-    }
+    if (!selecting) selectionBar_->sync(std::nullopt, {}, {}, {});
     if (selecting) {
         const store::MessageList selected = selectedMessages();
         const QPointer<ChatScreen> self(this);
@@ -187,14 +181,9 @@ void ChatScreen::refreshSelectionMode()
             onForward = [self] {
                 if (self) self->forwardMessages(self->selectedMessages());
             };
-        if (selectionBar_) {
-            selectionBar_->setSelection(int(selected.size()), std::move(onDelete), std::move(onForward));
-        } else {
-            selectionBar_ = new ChatSelectionBar(context_.state, int(selected.size()), [self] {
-                if (self) self->clearSelection();
-            }, std::move(onDelete), std::move(onForward));
-            bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, selectionBar_);
-        }
+        selectionBar_->sync(int(selected.size()), [self] {
+            if (self) self->clearSelection();
+        }, std::move(onDelete), std::move(onForward));
     }
     composer_->setVisible(!selecting);
     if (cancelSelectionKey_) cancelSelectionKey_->setEnabled(selecting);
@@ -207,44 +196,20 @@ void ChatScreen::refreshSelectionMode()
 
 void ChatScreen::refreshReplyBar()
 {
-    if (!replyHolder_) return;
-    std::optional<ChatMessage> source;
-    if (replyTarget_) {
-        for (const store::MessageRecord& message : visible_)
-            if (message->id == *replyTarget_) source = *message;
-        if (!source)
-            if (const auto found = references_.find(*replyTarget_); found != references_.end()) source = *found->second;
-    }
     const bool shown = replyTarget_ && selection_.isEmpty();
-    const std::optional<QString> shows = shown ? replyTarget_ : std::nullopt;
-    if (shows == replyBarShows_ && (replyBar_ != nullptr) == shown) return;
-    replyBarShows_ = shows;
-    if (replyBar_) {
-        replyBar_->hide();
-        replyBar_->setParent(nullptr);
-        replyBar_->deleteLater();
-        replyBar_ = nullptr;
-    }
-    if (!shown) {
-        replyHolder_->hide();
-        return;
-    }
-    AppState& state = context_.state;
-    ReplyPreviewSources sources;
-    sources.readDeleteDeadline = services_->readDeleteDeadlineFor;
-    ReplyPreviewOptions options;
-    options.source = source;
-    if (source)
-        options.author = thread_->authorOf(*source);
-    const QPointer<ChatScreen> self(this);
-    options.onCancel = [self] {
-        if (self) self->setReplyTarget(std::nullopt);
-    };
-    replyBar_ = new ReplyPreview(state, std::move(sources), std::move(options), replyHolder_);
-    replyBar_->setObjectName(QStringLiteral("chat-reply-bar"));
-    replyHolder_->layout()->addWidget(replyBar_);
-    // Shown last: showing lays the page out again, which asks for this bar.
-    replyHolder_->show();
+    replyBar_->show(shown ? replyTarget_ : std::nullopt, [this] {
+        ReplyPreviewOptions options;
+        for (const store::MessageRecord& message : visible_)
+            if (message->id == *replyTarget_) options.source = *message;
+        if (!options.source)
+            if (const auto found = references_.find(*replyTarget_); found != references_.end()) options.source = *found->second;
+        if (options.source) options.author = thread_->authorOf(*options.source);
+        const QPointer<ChatScreen> self(this);
+        options.onCancel = [self] {
+            if (self) self->setReplyTarget(std::nullopt);
+        };
+        return options;
+    });
 }
 
 void ChatScreen::installSelectionKeys()

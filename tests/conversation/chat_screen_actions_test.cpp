@@ -416,6 +416,8 @@ TEST_F(ChatActions, TheReplyBarStandsAboveTheComposerUntilClosedAndHidesInSelect
     settle();
     ASSERT_NE(chat.replyBar(), nullptr);
     EXPECT_TRUE(chat.replyBar()->isVisible());
+    // It quotes the message answered.
+    EXPECT_TRUE(chat.replyBar()->isAvailable());
     EXPECT_TRUE(chat.composer()->field()->hasFocus());
     EXPECT_EQ(chat.replyTarget(), std::optional<QString>(QStringLiteral("m001")));
     EXPECT_EQ(chat.findChildren<ReplyPreview*>(QStringLiteral("chat-reply-bar")).size(), 1);
@@ -458,7 +460,7 @@ TEST_F(ChatActions, ThePinnedBarShowsThePinJumpsToItAndPinningThePinnedMessageUn
     settle();
     EXPECT_EQ(chat.highlighted(), std::optional<QString>(QStringLiteral("m010")));
     EXPECT_TRUE(chat.transcript()->isBuilt(QStringLiteral("m010")));
-    EXPECT_TRUE(chat.newerCursor().has_value());
+    EXPECT_TRUE(chat.history().newerCursor().has_value());
 
     run(chat.pins().setPinnedMessage(stored(QStringLiteral("m011"))));
     EXPECT_EQ(pinChanges.back(), std::optional<QString>(QStringLiteral("m011")));

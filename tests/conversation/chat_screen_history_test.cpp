@@ -59,14 +59,14 @@ TEST_F(ChatHistoryOps, AnEarlierPageOfEightyKeepsTheControlSeventyNineRemovesItA
         history = FakeHistory();
         storeMessages(80 + page);
         ChatScreen& chat = openSettled();
-        ASSERT_TRUE(chat.earlierHistory());
+        ASSERT_TRUE(chat.history().hasEarlier());
         const int readsBefore = history.reads;
         run(chat.loadEarlierHistory());
         EXPECT_EQ(int(chat.windowList()->size()), 80 + page);
         EXPECT_EQ(chat.windowList()->front()->id, id(0));
-        EXPECT_EQ(chat.earlierHistory(), page == 80);
+        EXPECT_EQ(chat.history().hasEarlier(), page == 80);
         EXPECT_EQ(chat.transcript()->keys().back() == QStringLiteral("chat-history-earlier"), page == 80);
-        EXPECT_FALSE(chat.isLoadingEarlier());
+        EXPECT_FALSE(chat.history().busy(HistoryPager::Move::earlier));
         // Only the page was read: the reload after it got the merged window back as it was.
         EXPECT_EQ(history.adopted, 1);
         EXPECT_EQ(history.reads, readsBefore + 1);
@@ -86,23 +86,23 @@ TEST_F(ChatHistoryOps, ANewerPageOfSeventyNineAttachesTheWindowAndOneOfEightyKee
         ChatScreen& chat = openSettled();
         // Around m100: it and 79 before it, and the 80 after it.
         run(chat.revealChatMessage(id(100)));
-        ASSERT_TRUE(chat.newerCursor().has_value());
+        ASSERT_TRUE(chat.history().newerCursor().has_value());
         EXPECT_EQ(chat.windowList()->front()->id, id(21));
         EXPECT_EQ(chat.windowList()->back()->id, id(180));
-        EXPECT_TRUE(chat.earlierHistory());
+        EXPECT_TRUE(chat.history().hasEarlier());
         EXPECT_TRUE(chat.findChild<QWidget*>(QStringLiteral("chat-history-newer"))->isVisibleTo(&chat));
         EXPECT_TRUE(chat.jumpButton()->isShown());
 
         run(chat.loadNewerHistory());
         const bool attached = total == 260;
-        EXPECT_EQ(!chat.newerCursor().has_value(), attached);
+        EXPECT_EQ(!chat.history().newerCursor().has_value(), attached);
         EXPECT_EQ(chat.windowList()->back()->id, id(std::min(total - 1, 260)));
         EXPECT_EQ(chat.findChild<QWidget*>(QStringLiteral("chat-history-newer"))->isVisibleTo(&chat), !attached);
         // The reading position stays on the message that was the newest before the page.
         EXPECT_EQ(chat.highlighted(), std::optional<QString>(id(180)));
         EXPECT_TRUE(chat.transcript()->isBuilt(id(180)));
-        EXPECT_FALSE(chat.isLoadingNewer());
-        EXPECT_FALSE(chat.isRevealing());
+        EXPECT_FALSE(chat.history().busy(HistoryPager::Move::newer));
+        EXPECT_FALSE(chat.history().busy(HistoryPager::Move::around));
     }
 }
 
@@ -132,19 +132,19 @@ TEST_F(ChatHistoryOps, RevealingAnOldMessageDetachesTheWindowAndTheJumpReturnsTo
     storeMessages(400);
     ChatScreen& chat = openSettled();
     run(chat.revealChatMessage(id(50)));
-    ASSERT_TRUE(chat.newerCursor().has_value());
+    ASSERT_TRUE(chat.history().newerCursor().has_value());
     EXPECT_TRUE(chat.transcript()->isBuilt(id(50)));
     EXPECT_TRUE(chat.jumpButton()->isShown());
     EXPECT_EQ(chat.windowList()->front()->id, id(0));
-    EXPECT_FALSE(chat.earlierHistory());
+    EXPECT_FALSE(chat.history().hasEarlier());
 
     chat.jumpButton()->click();
     settle();
-    EXPECT_FALSE(chat.newerCursor().has_value());
-    EXPECT_FALSE(chat.isReturningToLatest());
+    EXPECT_FALSE(chat.history().newerCursor().has_value());
+    EXPECT_FALSE(chat.history().busy(HistoryPager::Move::latest));
     EXPECT_EQ(chat.windowList()->back()->id, id(399));
     EXPECT_EQ(int(chat.windowList()->size()), 80);
-    EXPECT_TRUE(chat.earlierHistory());
+    EXPECT_TRUE(chat.history().hasEarlier());
     EXPECT_DOUBLE_EQ(chat.transcript()->offset(), chat.transcript()->minExtent());
 }
 
@@ -162,8 +162,8 @@ TEST_F(ChatHistoryOps, AMessageThatIsNotThisConversationsGivesHistoryUnavailable
         run(chat.revealChatMessage(missing));
         EXPECT_EQ(chat.notice(), std::optional<QString>(QStringLiteral("This message is no longer available.")));
         EXPECT_EQ(chat.windowList()->size(), window->size());
-        EXPECT_FALSE(chat.newerCursor().has_value());
-        EXPECT_FALSE(chat.isRevealing());
+        EXPECT_FALSE(chat.history().newerCursor().has_value());
+        EXPECT_FALSE(chat.history().busy(HistoryPager::Move::around));
     }
 }
 
@@ -175,8 +175,8 @@ TEST_F(ChatHistoryOps, TheBeginningLoadsTheOldestWindowAndShowsItsOldestEnd)
     run(chat.loadFirstHistory());
     EXPECT_EQ(chat.windowList()->front()->id, id(0));
     EXPECT_EQ(int(chat.windowList()->size()), 80);
-    EXPECT_FALSE(chat.earlierHistory());
-    ASSERT_TRUE(chat.newerCursor().has_value());
+    EXPECT_FALSE(chat.history().hasEarlier());
+    ASSERT_TRUE(chat.history().newerCursor().has_value());
     EXPECT_TRUE(chat.transcript()->isBuilt(id(0)));
     EXPECT_FALSE(chat.transcript()->isBuilt(id(79)));
     // Countdowns for the oldest rows on screen only; the rest of the page is acknowledged.
@@ -184,7 +184,7 @@ TEST_F(ChatHistoryOps, TheBeginningLoadsTheOldestWindowAndShowsItsOldestEnd)
     EXPECT_TRUE(reads.started.back().contains(id(0)));
     EXPECT_FALSE(reads.started.back().contains(id(79)));
     EXPECT_TRUE(reads.acknowledged.back().contains(id(79)));
-    EXPECT_FALSE(chat.isRevealing());
+    EXPECT_FALSE(chat.history().busy(HistoryPager::Move::around));
 }
 
 TEST_F(ChatHistoryOps, ScrollingLoadsEarlierOnlyNearTheOldestEndAndOneAtATime)
@@ -210,14 +210,14 @@ TEST_F(ChatHistoryOps, ScrollingLoadsEarlierOnlyNearTheOldestEndAndOneAtATime)
     settle();
     view->jumpTo(view->maxExtent() - 190);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(chat.isLoadingEarlier());
+    EXPECT_TRUE(chat.history().busy(HistoryPager::Move::earlier));
     view->jumpTo(view->maxExtent() - 100);
     view->jumpTo(view->maxExtent() - 50);
     QCoreApplication::processEvents();
     EXPECT_EQ(earlierPages(), 1);
     history.earlierGate.open();
     settle();
-    EXPECT_FALSE(chat.isLoadingEarlier());
+    EXPECT_FALSE(chat.history().busy(HistoryPager::Move::earlier));
     EXPECT_EQ(int(chat.windowList()->size()), 160);
 }
 
@@ -236,7 +236,7 @@ TEST_F(ChatHistoryOps, ATranscriptTooShortToScrollLoadsEarlierOnlyThroughItsCont
     control->button()->click();
     settle();
     EXPECT_EQ(int(chat.windowList()->size()), 120);
-    EXPECT_FALSE(chat.earlierHistory());
+    EXPECT_FALSE(chat.history().hasEarlier());
 }
 
 // ---- read-once ----------------------------------------------------------------------------------------------

@@ -252,7 +252,7 @@ TEST_F(ChatMenu, FirstWaitsForAnEarlierLoadUpToTwoSeconds)
     history.gate.open();
     settle();
     EXPECT_EQ(oldestShown(), QStringLiteral("m000"));
-    EXPECT_FALSE(chat.earlierHistory());
+    EXPECT_FALSE(chat.history().hasEarlier());
 
     // One that outlasts two seconds: nothing loads.
     fireAndForget(chat.loadLatestHistory(), "back to the newest end");

@@ -49,7 +49,7 @@ TEST_F(ChatScreenTest, TheFirstWindowOfEightyMessagesOffersEarlierHistoryAndOfSe
         ChatScreen& chat = open();
         ASSERT_TRUE(chat.loaded());
         EXPECT_EQ(int(chat.visibleMessages().size()), count);
-        EXPECT_EQ(chat.earlierHistory(), count == 80);
+        EXPECT_EQ(chat.history().hasEarlier(), count == 80);
         const QStringList& keys = chat.transcript()->keys();
         EXPECT_EQ(keys.size(), count + (count == 80 ? 1 : 0));
         EXPECT_EQ(keys.back() == QStringLiteral("chat-history-earlier"), count == 80);

@@ -17,14 +17,14 @@ TEST_F(GroupHistoryNavigation, AnEarlierPageKeepsTheEarlierRowOnlyWhenItIsFull)
         if (!groups->slice().find(QStringLiteral("g1"))) listGroup(threeMembers());
         storeMessages(count + 80);
         auto& shown = open();
-        ASSERT_TRUE(shown.hasEarlier());
+        ASSERT_TRUE(shown.history().hasEarlier());
         runSync(shown.loadEarlierHistory());
         settle();
         EXPECT_EQ(int(shown.window()->size()), 160);
-        EXPECT_TRUE(shown.hasEarlier());
+        EXPECT_TRUE(shown.history().hasEarlier());
         runSync(shown.loadEarlierHistory());
         settle();
-        EXPECT_EQ(shown.hasEarlier(), earlier);
+        EXPECT_EQ(shown.history().hasEarlier(), earlier);
         EXPECT_EQ(shown.transcript()->keys().contains(QStringLiteral("group-history-earlier")), earlier);
         window.reset();
     }
@@ -41,10 +41,10 @@ TEST_F(GroupHistoryNavigation, ANewerPageOfFewerThanEightyReachesTheNewestEnd)
         auto& shown = open();
         runSync(shown.loadFirstHistory());
         settle();
-        ASSERT_TRUE(shown.newerBound().has_value());
+        ASSERT_TRUE(shown.history().newerCursor().has_value());
         runSync(shown.loadNewerHistory());
         settle();
-        EXPECT_EQ(shown.newerBound().has_value(), detached);
+        EXPECT_EQ(shown.history().newerCursor().has_value(), detached);
         // The message that was the newest before the page stays highlighted for 2 seconds.
         EXPECT_EQ(shown.highlighted(), QStringLiteral("m0079:a"));
         advance(2100);
@@ -58,12 +58,12 @@ TEST_F(GroupHistoryNavigation, ARevealInTheWindowLoadsNothingHighlightsAndScroll
     listGroup(threeMembers());
     storeMessages(60);
     auto& shown = open();
-    const std::uint64_t generation = shown.windowGeneration();
+    const std::uint64_t generation = shown.history().generation();
     const int before = int(lastQueries.size());
     runSync(shown.revealHistory(QStringLiteral("m0002:a")));
     settle();
     for (std::size_t i = std::size_t(before); i < lastQueries.size(); ++i) EXPECT_FALSE(lastQueries[i].ids.has_value());
-    EXPECT_EQ(shown.windowGeneration(), generation);
+    EXPECT_EQ(shown.history().generation(), generation);
     EXPECT_EQ(shown.highlighted(), QStringLiteral("m0002:a"));
     EXPECT_GT(shown.transcript()->offset(), 0);
     advance(1900);
@@ -108,7 +108,7 @@ TEST_F(GroupHistoryNavigation, ARevealWhilePagingDoesNothingUnlessTheTargetIsInT
     Gate store;
     holdQueries = &store;
     QCoro::Task<void> paging = shown.loadEarlierHistory();
-    ASSERT_TRUE(shown.loadingEarlier());
+    ASSERT_TRUE(shown.history().busy(HistoryPager::Move::earlier));
     runSync(shown.revealHistory(QStringLiteral("m0005:a")));
     EXPECT_FALSE(shown.highlighted().has_value());
     runSync(shown.revealHistory(QStringLiteral("m0290:a")));
@@ -122,7 +122,7 @@ TEST_F(GroupHistoryNavigation, ARevealWhilePagingDoesNothingUnlessTheTargetIsInT
     settle();
     EXPECT_TRUE(windowIds().contains(QStringLiteral("m0005:a")));
     EXPECT_EQ(shown.highlighted(), QStringLiteral("m0005:a"));
-    EXPECT_TRUE(shown.newerBound().has_value());
+    EXPECT_TRUE(shown.history().newerCursor().has_value());
 }
 
 TEST_F(GroupHistoryNavigation, TheStartShowsTheOldestAtTheOldestEnd)
@@ -137,9 +137,9 @@ TEST_F(GroupHistoryNavigation, TheStartShowsTheOldestAtTheOldestEnd)
         settle();
         EXPECT_EQ(int(shown.window()->size()), std::min(count, 80));
         EXPECT_EQ(shown.window()->front()->id, QStringLiteral("m0000"));
-        EXPECT_FALSE(shown.hasEarlier());
+        EXPECT_FALSE(shown.history().hasEarlier());
         EXPECT_FALSE(shown.transcript()->keys().contains(QStringLiteral("group-history-earlier")));
-        EXPECT_EQ(shown.newerBound().has_value(), newer);
+        EXPECT_EQ(shown.history().newerCursor().has_value(), newer);
         EXPECT_EQ(shown.newerButton()->isVisibleTo(&shown), newer);
         // At the oldest end, as far as the rows measured so far reach.
         EXPECT_NEAR(shown.transcript()->offset(), shown.transcript()->maxExtent(), 64);
@@ -168,10 +168,10 @@ TEST_F(GroupHistoryNavigation, TheJumpOnADetachedWindowReloadsTheNewest)
     auto& shown = open();
     runSync(shown.loadFirstHistory());
     settle();
-    ASSERT_TRUE(shown.newerBound().has_value());
+    ASSERT_TRUE(shown.history().newerCursor().has_value());
     runSync(shown.jumpToLatest());
     settle();
-    EXPECT_FALSE(shown.newerBound().has_value());
+    EXPECT_FALSE(shown.history().newerCursor().has_value());
     EXPECT_EQ(shown.window()->size(), 80u);
     EXPECT_EQ(shown.window()->back()->id, QStringLiteral("m0299:a"));
     EXPECT_DOUBLE_EQ(shown.transcript()->offset(), 0);

@@ -92,11 +92,11 @@ TEST_F(GroupChatActions, ASendFromADetachedWindowReturnsToTheNewest)
     auto& shown = open();
     runSync(shown.loadFirstHistory());
     settle();
-    ASSERT_TRUE(shown.newerBound().has_value());
+    ASSERT_TRUE(shown.history().newerCursor().has_value());
     shown.composer()->field()->setProgramText(QStringLiteral("back to now"));
     shown.send();
     settle();
-    EXPECT_FALSE(shown.newerBound().has_value());
+    EXPECT_FALSE(shown.history().newerCursor().has_value());
     // The newest 80 stored, followed at most by the send itself when it already landed.
     const QStringList ids = windowIds();
     const qsizetype newest = ids.indexOf(QStringLiteral("m0199:a"));

@@ -21,7 +21,7 @@ TEST_F(GroupChatPageState, TheFirstWindowHasEarlierHistoryOnlyWhenItIsFull)
         storeMessages(count);
         GroupChatPage& shown = open();
         EXPECT_EQ(int(shown.window()->size()), count);
-        EXPECT_EQ(shown.hasEarlier(), earlier);
+        EXPECT_EQ(shown.history().hasEarlier(), earlier);
         EXPECT_EQ(shown.transcript()->keys().contains(QStringLiteral("group-history-earlier")), earlier);
         EXPECT_EQ(reconciled, 1);
         reconciled = 0;
@@ -83,15 +83,15 @@ TEST_F(GroupChatPageState, TheBackgroundCancelsTheExpiryTimerAndTheReturnReloads
     start = clock.now();
     store(groupMessage(QStringLiteral("once"), QStringLiteral("b"), 1, {}, std::nullopt, true));
     GroupChatPage& shown = open();
-    ASSERT_TRUE(shown.expiryArmed());
+    ASSERT_TRUE(shown.expiry().armed());
     const int before = queries;
     state_->updateLifecycleState(AppLifecycleState::paused);
     settle();
-    EXPECT_FALSE(shown.expiryArmed());
-    EXPECT_FALSE(shown.expiryAt().has_value());
+    EXPECT_FALSE(shown.expiry().armed());
+    EXPECT_FALSE(shown.expiry().at().has_value());
     state_->updateLifecycleState(AppLifecycleState::resumed);
     settle();
-    EXPECT_TRUE(shown.expiryArmed());
+    EXPECT_TRUE(shown.expiry().armed());
     EXPECT_GT(queries, before);
 }
 
@@ -197,6 +197,7 @@ TEST_F(GroupChatPageState, AMessageToAnotherConversationAsksTheStoreNothingAndOn
     auto& shown = open();
     const store::MessageWindow window = shown.window();
     const int queriesBefore = queries;
+    const int built = shown.rowsBuilt();
     runSync(localStore->messages().saveMessage(ChatMessage(QStringLiteral("x1"), QStringLiteral("peer"), false,
                                                            QStringLiteral("elsewhere"), clock.now(),
                                                            QStringLiteral("received"), false)));
@@ -204,6 +205,7 @@ TEST_F(GroupChatPageState, AMessageToAnotherConversationAsksTheStoreNothingAndOn
     settle();
     EXPECT_EQ(queries, queriesBefore);
     EXPECT_EQ(shown.window(), window);
+    EXPECT_EQ(shown.rowsBuilt(), built);
 
     store(groupMessage(QStringLiteral("m0100"), QStringLiteral("b"), 100));
     notify();

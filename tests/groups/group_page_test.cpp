@@ -150,10 +150,10 @@ TEST_F(GroupChatPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)
     storeMessages(200);
     auto& shown = open();
     EXPECT_FALSE(shown.jumpButton()->isShown()) << shown.transcript()->offset() << " away " << shown.awayFromLatest()
-                                                          << " bound " << shown.newerBound().has_value();
+                                                          << " bound " << shown.history().newerCursor().has_value();
     runSync(shown.loadFirstHistory());
     settle();
-    ASSERT_TRUE(shown.newerBound().has_value());
+    ASSERT_TRUE(shown.history().newerCursor().has_value());
     shown.transcript()->jumpTo(0);
     settle();
     EXPECT_TRUE(shown.jumpButton()->isShown());

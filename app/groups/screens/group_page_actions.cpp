@@ -80,10 +80,10 @@ QCoro::Task<void> GroupChatPage::enqueueMedia(std::vector<std::shared_ptr<MediaS
 
 void GroupChatPage::returnToNewestEnd()
 {
-    if (!newerBound_) return;
+    if (!history_.newerCursor()) return;
     // A detached window goes back to the newest end first; the next load refills it there.
-    ++windowGeneration_;
-    newerBound_.reset();
+    history_.advance();
+    history_.attach();
     setWindow({});
     loadedStamp_.reset();
 }

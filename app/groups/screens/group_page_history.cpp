@@ -1,6 +1,5 @@
 // How the group page moves its history window: 80 older or newer messages paged in, a window opened around
-// one message with that message highlighted, the oldest messages, back to the newest end, and the scroll
-// listeners that page earlier history in and tell whether the view is away from the newest end.
+// one message with that message highlighted, the oldest messages, and back to the newest end.
 #include "groups/screens/group_pages.h"
 
 #include "base/async.h"
@@ -18,24 +17,19 @@ namespace kavo {
 
 QCoro::Task<void> GroupChatPage::loadEarlierHistory()
 {
-    if (!active() || !thread_->joined() || !hasEarlier_ || window_->empty() || loadInFlight()) co_return;
+    if (!active() || !thread_->joined() || !history_.hasEarlier() || window_->empty() || loadInFlight()) co_return;
     const QPointer<GroupChatPage> self(this);
     const Capture captured = capture();
-    const std::uint64_t generation = windowGeneration_;
-    loadingEarlier_ = true;
+    const std::uint64_t generation = history_.generation();
+    history_.setBusy(HistoryPager::Move::earlier, true);
     transcript_->refreshRows();
     try {
-        store::ChatHistoryQuery earlier;
-        earlier.before = store::ChatHistoryCursor::message(*window_->front());
-        earlier.fromEnd = true;
-        earlier.limit = windowSize;
-        QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(std::move(earlier), {});
+        QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(HistoryPager::earlierQuery(*window_->front()), {});
         const store::MessageWindow page = co_await std::move(reading);
-        if (self && self->current(captured) && self->thread_->joined() && self->windowGeneration_ == generation) {
-            hasEarlier_ = int(page->size()) >= windowSize;
-            setWindow(store::mergeChatHistory(*page, *window_));
+        if (self && self->current(captured) && self->thread_->joined() && self->history_.generation() == generation) {
+            setWindow(history_.takeEarlier(*page, *window_));
             hideExpiredMessages(context_.clock.now());
-            ++windowGeneration_;
+            history_.advance();
             loadedStamp_.reset();
             countdownsPending_ = true;
         }
@@ -44,7 +38,7 @@ QCoro::Task<void> GroupChatPage::loadEarlierHistory()
         qWarning("Kavos: an earlier page of the group history failed: %s", failure.what());
     }
     if (!self) co_return;
-    loadingEarlier_ = false;
+    history_.setBusy(HistoryPager::Move::earlier, false);
     rebuild();
     transcript_->refreshRows();
     requestLoad();
@@ -52,28 +46,23 @@ QCoro::Task<void> GroupChatPage::loadEarlierHistory()
 
 QCoro::Task<void> GroupChatPage::loadNewerHistory()
 {
-    if (!active() || !thread_->joined() || !newerBound_ || window_->empty() || loadInFlight()) co_return;
+    if (!active() || !thread_->joined() || !history_.newerCursor() || window_->empty() || loadInFlight()) co_return;
     const QPointer<GroupChatPage> self(this);
     const Capture captured = capture();
-    const std::uint64_t generation = windowGeneration_;
+    const std::uint64_t generation = history_.generation();
     const store::MessageRecord newest = window_->back();
-    loadingNewer_ = true;
+    history_.setBusy(HistoryPager::Move::newer, true);
     rebuild();
     try {
-        store::ChatHistoryQuery newer;
-        newer.after = store::ChatHistoryCursor::message(*newest);
-        newer.limit = windowSize;
-        QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(std::move(newer), {});
+        QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(HistoryPager::newerQuery(*newest), {});
         const store::MessageWindow page = co_await std::move(reading);
-        if (self && self->current(captured) && self->thread_->joined() && self->windowGeneration_ == generation) {
-            setWindow(store::mergeChatHistory(*window_, *page));
-            if (int(page->size()) < windowSize) newerBound_.reset();
-            else newerBound_ = store::ChatHistoryCursor::message(*window_->back());
+        if (self && self->current(captured) && self->thread_->joined() && self->history_.generation() == generation) {
+            setWindow(history_.takeNewer(*window_, *page));
             hideExpiredMessages(context_.clock.now());
-            ++windowGeneration_;
+            history_.advance();
             loadedStamp_.reset();
             countdownsPending_ = true;
-            loadingNewer_ = false;
+            history_.setBusy(HistoryPager::Move::newer, false);
             rebuild();
             // The message that was the newest stays in view, highlighted, so the reader keeps the place.
             QCoro::Task<void> revealing = revealHistory(newest->id);
@@ -83,7 +72,7 @@ QCoro::Task<void> GroupChatPage::loadNewerHistory()
         qWarning("Kavos: a newer page of the group history failed: %s", failure.what());
     }
     if (!self) co_return;
-    loadingNewer_ = false;
+    history_.setBusy(HistoryPager::Move::newer, false);
     rebuild();
     requestLoad();
 }
@@ -98,84 +87,39 @@ QCoro::Task<void> GroupChatPage::revealHistory(QString messageId)
         return false;
     };
     if (!inWindow()) {
-        if (loadingEarlier_ || loadingNewer_ || loadingAround_) co_return;
-        ++windowGeneration_;
+        if (history_.paging()) co_return;
+        history_.advance();
         const Capture captured = capture();
-        const std::uint64_t generation = windowGeneration_;
+        const std::uint64_t generation = history_.generation();
         const auto stillCurrent = [self, captured, generation] {
-            return self && self->current(captured) && !self->unavailable() && self->windowGeneration_ == generation;
+            return self && self->current(captured) && !self->unavailable() && self->history_.generation() == generation;
         };
-        loadingAround_ = true;
+        history_.setBusy(HistoryPager::Move::around, true);
         rebuild();
         try {
-            store::ChatHistoryQuery byId;
-            byId.ids = QStringList{messageId};
-            QCoro::Task<store::MessageWindow> finding = thread_->loadWindow(std::move(byId), {});
-            const store::MessageWindow found = co_await std::move(finding);
-            if (!stillCurrent()) {
-                if (self) {
-                    loadingAround_ = false;
-                    rebuild();
-                }
-                co_return;
-            }
-            store::MessageRecord target;
-            for (const store::MessageRecord& message : *found)
-                if (message->id == messageId && message->peerId == conversationId() && !message->isRecalled()) target = message;
-            if (!target) {
+            QCoro::Task<HistoryPager::Around> reading = HistoryPager::readAround(
+                [self](store::ChatHistoryQuery query) { return self->thread_->loadWindow(std::move(query), {}); },
+                conversationId(), messageId, stillCurrent);
+            const HistoryPager::Around around = co_await std::move(reading);
+            if (!self) co_return;
+            history_.setBusy(HistoryPager::Move::around, false);
+            if (around.found == HistoryPager::Around::Found::missing)
                 showNotice(context_.state.t().call(QStringLiteral("historyUnavailable")));
-                loadingAround_ = false;
+            if (around.found != HistoryPager::Around::Found::held) {
                 rebuild();
                 co_return;
             }
-            store::ChatHistoryQuery before;
-            before.before = store::ChatHistoryCursor::message(*target);
-            before.beforeInclusive = true;
-            before.fromEnd = true;
-            before.limit = windowSize;
-            QCoro::Task<store::MessageWindow> readingBefore = thread_->loadWindow(std::move(before), {});
-            const store::MessageWindow older = co_await std::move(readingBefore);
-            if (!stillCurrent()) {
-                if (self) {
-                    loadingAround_ = false;
-                    rebuild();
-                }
-                co_return;
-            }
-            store::ChatHistoryQuery after;
-            after.after = store::ChatHistoryCursor::message(*target);
-            after.limit = windowSize;
-            QCoro::Task<store::MessageWindow> readingAfter = thread_->loadWindow(std::move(after), {});
-            const store::MessageWindow newer = co_await std::move(readingAfter);
-            if (!stillCurrent()) {
-                if (self) {
-                    loadingAround_ = false;
-                    rebuild();
-                }
-                co_return;
-            }
-            const store::MessageWindow merged = store::mergeChatHistory(*older, *newer);
-            bool holds = false;
-            for (const store::MessageRecord& message : *merged) holds = holds || message->id == messageId;
-            if (!holds) {
-                loadingAround_ = false;
-                rebuild();
-                co_return;
-            }
-            if (int(newer->size()) < windowSize) newerBound_.reset();
-            else newerBound_ = store::ChatHistoryCursor::message(*merged->back());
-            hasEarlier_ = int(older->size()) >= windowSize;
-            setWindow(merged);
+            history_.takeAround(around);
+            setWindow(around.window);
             hideExpiredMessages(context_.clock.now());
             loadedStamp_.reset();
             countdownsPending_ = true;
-            loadingAround_ = false;
             rebuild();
         } catch (const std::exception& failure) {
             // Dropped with its flag: nothing more happens after a failed reveal.
             qWarning("Kavos: opening the group history around a message failed: %s", failure.what());
             if (self) {
-                loadingAround_ = false;
+                history_.setBusy(HistoryPager::Move::around, false);
                 rebuild();
             }
             co_return;
@@ -211,13 +155,13 @@ QCoro::Task<void> GroupChatPage::loadFirstHistory()
     if (!active() || !thread_->joined() || loadInFlight()) co_return;
     const QPointer<GroupChatPage> self(this);
     if (composer_) composer_->field()->clearFocus();
-    ++windowGeneration_;
+    history_.advance();
     const Capture captured = capture();
-    const std::uint64_t generation = windowGeneration_;
+    const std::uint64_t generation = history_.generation();
     const auto stillCurrent = [self, captured, generation] {
-        return self && self->current(captured) && self->thread_->joined() && self->windowGeneration_ == generation;
+        return self && self->current(captured) && self->thread_->joined() && self->history_.generation() == generation;
     };
-    loadingAround_ = true;
+    history_.setBusy(HistoryPager::Move::around, true);
     rebuild();
     try {
         if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages) {
@@ -225,17 +169,13 @@ QCoro::Task<void> GroupChatPage::loadFirstHistory()
             co_await std::move(purging);
         }
         if (stillCurrent()) {
-            store::ChatHistoryQuery oldest;
-            oldest.limit = windowSize;
-            QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(std::move(oldest), {});
+            QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(HistoryPager::oldestQuery(), {});
             const store::MessageWindow first = co_await std::move(reading);
             if (stillCurrent()) {
                 setWindow(first);
                 setReplyTargets({});
                 hideExpiredMessages(context_.clock.now());
-                hasEarlier_ = false;
-                if (int(first->size()) < windowSize) newerBound_.reset();
-                else newerBound_ = store::ChatHistoryCursor::message(*first->back());
+                history_.takeOldest(*first);
                 loadedStamp_.reset();
                 countdownsPending_ = true;
                 rebuild();
@@ -255,7 +195,7 @@ QCoro::Task<void> GroupChatPage::loadFirstHistory()
         if (stillCurrent()) showNotice(context_.state.t().error(failure));
     }
     if (!self) co_return;
-    loadingAround_ = false;
+    history_.setBusy(HistoryPager::Move::around, false);
     rebuild();
     if (active()) requestLoad();
 }
@@ -264,7 +204,7 @@ QCoro::Task<void> GroupChatPage::jumpToLatest()
 {
     entrance_->clearUnseen();
     refreshJump();
-    if (!newerBound_) {
+    if (!history_.newerCursor()) {
         veradScrollToLatest(transcript_);
         co_return;
     }
@@ -274,11 +214,11 @@ QCoro::Task<void> GroupChatPage::jumpToLatest()
 
 QCoro::Task<void> GroupChatPage::loadLatestHistory()
 {
-    if (!active() || loadingLatest_ || loadInFlight()) co_return;
+    if (!active() || history_.busy(HistoryPager::Move::latest) || loadInFlight()) co_return;
     const QPointer<GroupChatPage> self(this);
-    loadingLatest_ = true;
-    ++windowGeneration_;
-    newerBound_.reset();
+    history_.setBusy(HistoryPager::Move::latest, true);
+    history_.advance();
+    history_.attach();
     setWindow({});
     loadedStamp_.reset();
     countdownsPending_ = true;
@@ -295,29 +235,9 @@ QCoro::Task<void> GroupChatPage::loadLatestHistory()
         failure = std::current_exception();
     }
     if (!self) co_return;
-    loadingLatest_ = false;
+    history_.setBusy(HistoryPager::Move::latest, false);
     rebuild();
     if (failure) std::rethrow_exception(failure);
-}
-
-void GroupChatPage::historyScrolled(double offset)
-{
-    if (loadingLatest_ || !transcript_->hasScrollPosition()) return;
-    if (offset > awayDistance && transcript_->maxExtent() - offset < earlierDistance)
-        fireAndForget(loadEarlierHistory(), "the earlier group history");
-}
-
-void GroupChatPage::handleAwayScroll(double offset)
-{
-    if (!transcript_->hasScrollPosition()) return;
-    const bool away = offset - transcript_->minExtent() > awayDistance;
-    if (!away) entrance_->clearUnseen();
-    if (away != awayFromLatest_) {
-        awayFromLatest_ = away;
-        refreshJump();
-    } else if (!away) {
-        refreshJump();
-    }
 }
 
 } // namespace kavo

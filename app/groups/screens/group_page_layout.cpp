@@ -151,7 +151,7 @@ void GroupChatPage::buildPage()
         fireAndForget(loadNewerHistory(), "the newer group history");
     }, QStringLiteral("group-history-newer"), QStringLiteral("group-reply"));
     newerButton_ = lower.newer;
-    replyHolder_ = lower.replyHolder;
+    replyBar_->setHolder(lower.replyHolder);
 
     readOnly_ = new ReadOnlyNotice;
     readOnly_->setObjectName(QStringLiteral("group-read-only"));
@@ -243,38 +243,22 @@ void GroupChatPage::refreshBottom()
 
     // The reply preview: the quoted message from the lookups, or the kit's unavailable text.
     const bool replyShown = replyTargetId_ && !selecting && member;
-    const std::optional<QString> shows = replyShown ? replyTargetId_ : std::nullopt;
-    if (shows != replyBarShows_ || (replyBar_ != nullptr) != replyShown) {
-        replyBarShows_ = shows;
-        if (replyBar_) {
-            replyBar_->hide();
-            replyBar_->setParent(nullptr);
-            replyBar_->deleteLater();
-            replyBar_ = nullptr;
+    replyBar_->show(replyShown ? replyTargetId_ : std::nullopt, [this, self] {
+        const RowCache& cache = rowCache();
+        ReplyPreviewOptions options;
+        if (const auto found = cache.replies.constFind(*replyTargetId_); found != cache.replies.constEnd()) {
+            const GroupMessageForms& target = formsOf(*found);
+            options.source = target.display;
+            options.author = thread_->authorOf(target);
         }
-        if (replyShown) {
-            const RowCache& cache = rowCache();
-            ReplyPreviewOptions options;
-            if (const auto found = cache.replies.constFind(*replyTargetId_); found != cache.replies.constEnd()) {
-                const GroupMessageForms& target = formsOf(*found);
-                options.source = target.display;
-                options.author = thread_->authorOf(target);
-            }
-            options.onCancel = [self] {
-                if (self) self->cancelReply();
-            };
-            ReplyPreviewSources sources;
-            sources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
-            replyBar_ = new ReplyPreview(state, std::move(sources), std::move(options));
-            replyBar_->setObjectName(QStringLiteral("group-reply-preview"));
-            replyHolder_->layout()->addWidget(replyBar_);
-        }
-        replyHolder_->setVisible(replyShown);
-    }
+        options.onCancel = [self] {
+            if (self) self->cancelReply();
+        };
+        return options;
+    });
 
     // The composer, the read-only notice or the selection bar.
     if (selecting) {
-        const int count = int(selectedRows().size());
         std::function<void()> remove = [self] {
             if (self) fireAndForget(self->deleteSelected(self->selectedRows()), "the deletion of the selection");
         };
@@ -283,21 +267,11 @@ void GroupChatPage::refreshBottom()
             forward = [self] {
                 if (self) self->forwardSelection();
             };
-        if (!selectionBar_) {
-            selectionBar_ = new ChatSelectionBar(state, count, [self] {
-                if (self) self->clearSelection();
-            }, std::move(remove), std::move(forward));
-            selectionBar_->setObjectName(QStringLiteral("group-selection-bar"));
-            bodyColumn->addWidget(selectionBar_);
-        } else {
-            selectionBar_->setSelection(count, std::move(remove), std::move(forward));
-        }
-        selectionBar_->show();
-    } else if (selectionBar_) {
-        selectionBar_->hide();
-        selectionBar_->setParent(nullptr);
-        selectionBar_->deleteLater();
-        selectionBar_ = nullptr;
+        selectionBar_->sync(int(selectedRows().size()), [self] {
+            if (self) self->clearSelection();
+        }, std::move(remove), std::move(forward));
+    } else {
+        selectionBar_->sync(std::nullopt, {}, {}, {});
     }
     const bool composing = !selecting && member;
     if (composing && (!composer_ || composer_->options().largeControls != paneForm())) {
@@ -354,12 +328,12 @@ void GroupChatPage::refreshTranscript()
 {
     const RowCache& cache = rowCache();
     const store::MessageList& rows = cache.rows;
-    entrance_->sync(rows, !awayFromLatest_ && !newerBound_, [this](const ChatMessage& message) { return thread_->rowIdOf(message); },
-                    firstWindowLoaded_, windowGeneration_);
+    entrance_->sync(rows, !follow_->away() && !history_.newerCursor(), [this](const ChatMessage& message) { return thread_->rowIdOf(message); },
+                    firstWindowLoaded_, history_.generation());
     QStringList keys;
     keys.reserve(qsizetype(rows.size()) + 1);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << thread_->rowIdOf(**it);
-    if (hasEarlier_ && !window_->empty()) keys << kEarlierRow;
+    if (history_.hasEarlier() && !window_->empty()) keys << kEarlierRow;
     const double inset = chatPageReadableInset(this, embedded());
     const int side = int(std::lround((transcriptArea_->width() - 2 * inset >= 600 ? 28 : 14) + inset));
     const QRect list = transcriptArea_->rect().adjusted(side, 12, -side, -12);
@@ -371,14 +345,14 @@ void GroupChatPage::refreshTranscript()
         shownRows_ = rows;
         transcript_->refreshRows();
     }
-    newerButton_->setVisible(newerBound_.has_value());
-    newerButton_->setLoading(loadingNewer_);
+    newerButton_->setVisible(history_.newerCursor().has_value());
+    newerButton_->setLoading(history_.busy(HistoryPager::Move::newer));
     refreshJump();
 }
 
 void GroupChatPage::refreshJump()
 {
-    const bool offered = !rows().empty() && (awayFromLatest_ || newerBound_.has_value());
+    const bool offered = !rows().empty() && (follow_->away() || history_.newerCursor().has_value());
     const int count = entrance_->unseen();
     const MessageHints* hints = context_.state.features().messageHints;
     jump_->setUnseen(count, count >= 1 && hints ? hints->messageHintLabel(count) : QString());
@@ -401,7 +375,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
             if (self) fireAndForget(self->loadEarlierHistory(), "the earlier group history");
         });
         earlier->setObjectName(kEarlierRow);
-        earlier->setLoading(loadingEarlier_);
+        earlier->setLoading(history_.busy(HistoryPager::Move::earlier));
         return earlier;
     }
     ++rowsBuilt_;

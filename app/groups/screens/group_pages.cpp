@@ -27,6 +27,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
 
+#include <QVBoxLayout>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
       thread_(std::make_unique<GroupThread>(context.state, services_, group_)),
       window_(std::make_shared<const store::MessageList>()),
       replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()), highlightTimer_(context.clock),
-      expiryTimer_(context.clock), historyLoading_(new ChatLoadingFlag(this)),
+      expiry_(context.clock, *thread_, [this] { expiryFired(); }), historyLoading_(new ChatLoadingFlag(this)),
       entrance_(std::make_unique<VeradEntranceTracker>()),
       textLimit_(std::make_unique<ChatTextLimitFormatter>(true, [this] { textLimitReached(); }))
 {
@@ -66,6 +67,15 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
     AppState& state = context_.state;
+    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
+                                                 [this] { fireAndForget(loadEarlierHistory(), "the earlier group history"); });
+    ReplyPreviewSources replySources;
+    replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
+    replyBar_ = std::make_unique<ConversationReplyBar>(state, std::move(replySources), QStringLiteral("group-reply-preview"));
+    selectionBar_ = std::make_unique<SelectionBarSlot>(state, QStringLiteral("group-selection-bar"), [this](ChatSelectionBar* bar) {
+        static_cast<QVBoxLayout*>(body_->layout())->addWidget(bar);
+        bar->show();
+    });
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     buildPage();
 
@@ -80,8 +90,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
         connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
     }
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
-        historyScrolled(offset);
-        handleAwayScroll(offset);
+        follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest));
     });
     veradWatchScopes(this, [this] { visibilityChanged(); });
     connect(&context_.navigator, &VeradNavigator::routesChanged, this, [this] { visibilityChanged(); });
@@ -93,7 +102,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
 
 GroupChatPage::~GroupChatPage()
 {
-    expiryTimer_.stop();
+    expiry_.stop();
     highlightTimer_.stop();
     if (services_.chat->outbox) disconnect(services_.chat->outbox, nullptr, this, nullptr);
 }
@@ -154,11 +163,6 @@ std::vector<std::shared_ptr<OutboxEntry>> GroupChatPage::outboxEntries() const
 {
     ChatOutbox* outbox = services_.chat->outbox;
     return outbox ? outbox->entriesFor(conversationId()) : std::vector<std::shared_ptr<OutboxEntry>>{};
-}
-
-bool GroupChatPage::expiryArmed() const
-{
-    return expiryTimer_.isActive();
 }
 
 int GroupChatPage::unseen() const
@@ -245,11 +249,11 @@ QCoro::Task<void> GroupChatPage::runLoad()
 {
     const QPointer<GroupChatPage> self(this);
     const Capture captured = capture();
-    const std::uint64_t generation = windowGeneration_;
+    const std::uint64_t generation = history_.generation();
     const bool viewAtNewest = atNewestEnd();
     const auto currentRead = [self, captured] { return self && self->current(captured); };
     const auto currentWindow = [self, captured, generation] {
-        return self && self->current(captured) && self->windowGeneration_ == generation;
+        return self && self->current(captured) && self->history_.generation() == generation;
     };
     if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages) {
         QCoro::Task<void> purging = purge();
@@ -261,18 +265,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
 
     const store::MessageWindow old = window_;
     const bool wasEmpty = old->empty();
-    store::ChatHistoryQuery windowQuery;
-    if (wasEmpty) {
-        windowQuery.fromEnd = true;
-        windowQuery.limit = windowSize;
-    } else {
-        windowQuery.after = store::ChatHistoryCursor::message(*old->front());
-        windowQuery.afterInclusive = true;
-        if (newerBound_) {
-            windowQuery.before = newerBound_;
-            windowQuery.beforeInclusive = true;
-        }
-    }
+    const store::ChatHistoryQuery windowQuery = history_.windowQuery(*old);
     QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(windowQuery, wasEmpty ? store::MessageWindow() : old);
     const store::MessageWindow loaded = co_await std::move(reading);
     if (!currentWindow()) co_return;
@@ -299,7 +292,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
     GroupReplyTargets targets = std::move(*found);
 
     const bool newestChanged = (old->empty() ? QString() : old->back()->id) != (loaded->empty() ? QString() : loaded->back()->id);
-    if (wasEmpty) hasEarlier_ = int(loaded->size()) >= windowSize;
+    if (wasEmpty) history_.setHasEarlier(int(loaded->size()) >= HistoryPager::pageSize);
     loadedStamp_ = stamp;
     countdownsPending_ = true;
     QHash<QString, QString> pendingKeys;
@@ -344,26 +337,18 @@ QCoro::Task<void> GroupChatPage::runLoad()
 
 void GroupChatPage::scheduleExpiry()
 {
-    std::optional<Timestamp> candidate;
-    if (active()) {
-        const Timestamp now = context_.clock.now();
-        const Timestamp nudge = now.plusMicros(1'000'000);
-        if (countdownsPending_ || (expiredHidden_ && !loading_)) candidate = nudge;
-        for (const store::MessageRecord& message : *window_)
-            if (const std::optional<Timestamp> deadline = thread_->readOnceDeadline(*message); deadline && (!candidate || *deadline < *candidate))
-                candidate = deadline;
+    if (!active()) {
+        expiry_.schedule(std::nullopt, {});
+        return;
     }
-    if (candidate == expiryAt_ && (expiryTimer_.isActive() || !candidate)) return;
-    expiryTimer_.stop();
-    expiryAt_ = candidate;
-    if (!candidate) return;
-    const std::int64_t wait = std::max<std::int64_t>(0, candidate->micros() - context_.clock.now().micros());
-    expiryTimer_.start(std::chrono::microseconds(wait), [this] { expiryFired(); });
+    // Until the countdowns ran and the hidden messages were read again, the reload is nudged each second.
+    std::optional<Timestamp> nudge;
+    if (countdownsPending_ || (expiredHidden_ && !loading_)) nudge = context_.clock.now().plusMicros(1'000'000);
+    expiry_.schedule(nudge, *window_);
 }
 
 void GroupChatPage::expiryFired()
 {
-    expiryAt_.reset();
     if (!active()) return;
     hideExpiredMessages(context_.clock.now());
     rebuild();
@@ -373,28 +358,17 @@ void GroupChatPage::expiryFired()
 
 void GroupChatPage::hideExpiredMessages(Timestamp now)
 {
-    QSet<QString> expired;
-    for (const store::MessageRecord& message : *window_)
-        if (const auto deadline = thread_->readOnceDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
-            expired.insert(message->id);
-    bool targetsExpired = false;
-    for (const auto& [id, message] : *replyTargets_)
-        if (const auto deadline = thread_->readOnceDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
-            targetsExpired = true;
-    if (expired.isEmpty() && !targetsExpired) return;
+    const QSet<QString> expired = expiry_.expired(*window_, now);
+    store::MessageList targets;
+    for (const auto& [id, message] : *replyTargets_) targets.push_back(message);
+    const QSet<QString> targetsExpired = expiry_.expired(targets, now);
+    if (expired.isEmpty() && targetsExpired.isEmpty()) return;
     expiredHidden_ = true;
-    if (!expired.isEmpty()) {
-        store::MessageList kept;
-        for (const store::MessageRecord& message : *window_)
-            if (!expired.contains(message->id)) kept.push_back(message);
-        setWindow(std::make_shared<const store::MessageList>(std::move(kept)));
-    }
-    if (targetsExpired) {
+    setWindow(ReadOnceExpiry::without(window_, expired));
+    if (!targetsExpired.isEmpty()) {
         std::map<QString, store::MessageRecord> kept;
-        for (const auto& [id, message] : *replyTargets_) {
-            const auto deadline = thread_->readOnceDeadline(*message);
-            if (!deadline || !readDeleteDeadlineHasExpired(*deadline, now)) kept.emplace(id, message);
-        }
+        for (const auto& [id, message] : *replyTargets_)
+            if (!targetsExpired.contains(message->id)) kept.emplace(id, message);
         setReplyTargets(std::move(kept));
     }
     for (const QString& id : expired) {
@@ -420,7 +394,7 @@ void GroupChatPage::changed()
         setWindow({});
         setReplyTargets({});
         thread_->forgetRowIds();
-        ++windowGeneration_;
+        history_.advance();
         if (composer_) composer_->field()->setProgramText(QString());
         loadedStamp_.reset();
         countdownsPending_ = true;
@@ -481,8 +455,7 @@ void GroupChatPage::lifecycleChanged(int lifecycle)
 {
     if (AppLifecycleState(lifecycle) != AppLifecycleState::resumed) {
         ++visibilityEpoch_;
-        expiryTimer_.stop();
-        expiryAt_.reset();
+        expiry_.stop();
         return;
     }
     loadedStamp_.reset();

@@ -9,6 +9,11 @@
 
 #include "base/clock.h"
 #include "base/timestamp.h"
+#include "conversation/history_pager.h"
+#include "conversation/read_once_expiry.h"
+#include "conversation/conversation_reply_bar.h"
+#include "conversation/selection_bar_slot.h"
+#include "conversation/transcript_follow.h"
 #include "groups/chat_group.h"
 #include "groups/screens/group_thread.h"
 #include "model/chat_message.h"
@@ -62,11 +67,10 @@ struct OutboxEvent;
 class GroupChatPage final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int windowSize = 80;
     // The view counts as at the newest end within this offset.
-    static constexpr double awayDistance = 96;
+    static constexpr double awayDistance = TranscriptFollow::awayDistance;
     // Nearer than this to the oldest end, scrolling pages earlier history in.
-    static constexpr double earlierDistance = 256;
+    static constexpr double earlierDistance = TranscriptFollow::earlierDistance;
     static constexpr std::chrono::seconds highlightDuration{2};
     static constexpr std::chrono::seconds limitNoticeSpacing{4};
 
@@ -89,18 +93,15 @@ public:
     // The window and what is derived from it.
     [[nodiscard]] const store::MessageWindow& window() const { return window_; }
     [[nodiscard]] const std::map<QString, store::MessageRecord>& replyTargets() const { return *replyTargets_; }
-    [[nodiscard]] bool hasEarlier() const { return hasEarlier_; }
-    [[nodiscard]] const std::optional<store::ChatHistoryCursor>& newerBound() const { return newerBound_; }
+    // The span of the window: older history, the newer cursor while detached, and the moves that run.
+    [[nodiscard]] const HistoryPager& history() const { return history_; }
     [[nodiscard]] bool firstWindowLoaded() const { return firstWindowLoaded_; }
     [[nodiscard]] bool loading() const { return loading_; }
-    [[nodiscard]] bool loadInFlight() const { return loading_ || loadingEarlier_ || loadingNewer_ || loadingAround_; }
-    [[nodiscard]] bool loadingEarlier() const { return loadingEarlier_; }
-    [[nodiscard]] bool loadingNewer() const { return loadingNewer_; }
-    [[nodiscard]] std::uint64_t windowGeneration() const { return windowGeneration_; }
-    [[nodiscard]] bool expiryArmed() const;
-    [[nodiscard]] std::optional<Timestamp> expiryAt() const { return expiryAt_; }
+    [[nodiscard]] bool loadInFlight() const { return loading_ || history_.paging(); }
+    // The timer of the next read-once expiry.
+    [[nodiscard]] const ReadOnceExpiry& expiry() const { return expiry_; }
     [[nodiscard]] const std::optional<QString>& highlighted() const { return highlightedId_; }
-    [[nodiscard]] bool awayFromLatest() const { return awayFromLatest_; }
+    [[nodiscard]] bool awayFromLatest() const { return follow_->away(); }
     [[nodiscard]] int unseen() const;
     // The rows of the last build, in conversation order, and how many rows the transcript has built.
     [[nodiscard]] const store::MessageList& rows() const;
@@ -152,8 +153,8 @@ public:
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
     [[nodiscard]] HistoryPageButton* newerButton() const { return newerButton_; }
-    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_; }
-    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_; }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_->bar(); }
+    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_->preview(); }
     [[nodiscard]] QLabel* readOnlyNotice() const { return readOnly_; }
     [[nodiscard]] QWidget* body() const { return body_; }
 
@@ -202,8 +203,6 @@ private:
     void outboxEvent(const OutboxEvent& event);
     void visibilityChanged();
     void lifecycleChanged(int lifecycle);
-    void historyScrolled(double offset);
-    void handleAwayScroll(double offset);
     void expiryFired();
 
     // What the screen shows.
@@ -234,30 +233,23 @@ private:
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
     store::MessageWindow window_;
-    bool hasEarlier_ = true;
-    std::optional<store::ChatHistoryCursor> newerBound_;
-    std::uint64_t windowGeneration_ = 0;
+    HistoryPager history_;
     std::optional<store::HistoryStamp> loadedStamp_;
     bool countdownsPending_ = true;
     bool expiredHidden_ = false;
     bool loading_ = false;
     bool reloadPending_ = false;
-    bool loadingEarlier_ = false;
-    bool loadingNewer_ = false;
-    bool loadingAround_ = false;
-    bool loadingLatest_ = false;
     bool firstWindowLoaded_ = false;
     std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets_;
     QSet<QString> selectedIds_;
     std::optional<QString> replyTargetId_;
     std::optional<QString> highlightedId_;
     ClockTimer highlightTimer_;
-    ClockTimer expiryTimer_;
-    std::optional<Timestamp> expiryAt_;
+    ReadOnceExpiry expiry_;
     std::uint64_t visibilityEpoch_ = 0;
     std::optional<bool> lastVisible_;
     bool emojiPanelOpen_ = false;
-    bool awayFromLatest_ = false;
+    std::unique_ptr<TranscriptFollow> follow_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
     std::unique_ptr<ChatTextLimitFormatter> textLimit_;
@@ -280,12 +272,10 @@ private:
     ChatTranscriptView* transcript_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
-    QWidget* replyHolder_ = nullptr;
-    ReplyPreview* replyBar_ = nullptr;
-    std::optional<QString> replyBarShows_;
+    std::unique_ptr<ConversationReplyBar> replyBar_;
     VeradComposer* composer_ = nullptr;
     QLabel* readOnly_ = nullptr;
-    ChatSelectionBar* selectionBar_ = nullptr;
+    std::unique_ptr<SelectionBarSlot> selectionBar_;
     PersonalizedEmojiPanel* emojiPanel_ = nullptr;
     store::MessageList shownRows_;
 };

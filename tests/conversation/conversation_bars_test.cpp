@@ -1,0 +1,129 @@
+// The bars under a conversation's transcript that both pages place: the reply bar, built again only when the
+// answered message changes, and the selection bar's place, made, told and removed with the selection.
+#include "conversation/chat_selection_bar.h"
+#include "conversation/conversation_reply_bar.h"
+#include "conversation/selection_bar_slot.h"
+#include "platform/memory_secret_store.h"
+#include "platform/preferences.h"
+#include "session/app_state.h"
+#include "verad/verad_buttons.h"
+#include "tests/support/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace kavo::test {
+namespace {
+
+class ConversationBarsTest : public ::testing::Test {
+protected:
+    ConversationBarsTest()
+    {
+        AppStateServices services;
+        services.secureStorage = std::make_shared<MemorySecretStore>();
+        const QString file = folder.filePath(QStringLiteral("p.json"));
+        services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
+        state = std::make_unique<AppState>(std::move(services), clock);
+        state->lock().known = true;
+        state->session().token = QStringLiteral("token");
+        page.resize(400, 300);
+        holder = new QWidget(&page);
+        new QVBoxLayout(holder);
+        column = new QVBoxLayout(&page);
+        column->addWidget(holder);
+        page.show();
+    }
+
+    ReplyPreviewOptions quoting(const QString& body)
+    {
+        ++optionsAsked;
+        ReplyPreviewOptions options;
+        options.source = ChatMessage(QStringLiteral("r1"), QStringLiteral("peer"), false, body,
+                                     Timestamp::fromMillis(1'800'000'000'000), QStringLiteral("sent"), false);
+        options.author = QStringLiteral("Ana");
+        return options;
+    }
+
+    QTemporaryDir folder;
+    VirtualClock clock;
+    std::unique_ptr<AppState> state;
+    QWidget page;
+    QWidget* holder = nullptr;
+    QVBoxLayout* column = nullptr;
+    int optionsAsked = 0;
+};
+
+TEST_F(ConversationBarsTest, TheReplyBarIsBuiltOncePerAnsweredMessageAndHidesWithItsHolder)
+{
+    ConversationReplyBar bar(*state, {}, QStringLiteral("reply-key"));
+    // Without a holder nothing shows.
+    bar.show(QStringLiteral("r1"), [&] { return quoting(QStringLiteral("first")); });
+    EXPECT_EQ(bar.preview(), nullptr);
+    EXPECT_EQ(optionsAsked, 0);
+
+    bar.setHolder(holder);
+    bar.show(QStringLiteral("r1"), [&] { return quoting(QStringLiteral("first")); });
+    ReplyPreview* first = bar.preview();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectName(), QStringLiteral("reply-key"));
+    EXPECT_EQ(first->parentWidget(), holder);
+    EXPECT_TRUE(holder->isVisible());
+    // The same message again: the very bar stays and its options are not asked.
+    bar.show(QStringLiteral("r1"), [&] { return quoting(QStringLiteral("again")); });
+    EXPECT_EQ(bar.preview(), first);
+    EXPECT_EQ(optionsAsked, 1);
+    // Another message: a new bar.
+    bar.show(QStringLiteral("r2"), [&] { return quoting(QStringLiteral("second")); });
+    EXPECT_NE(bar.preview(), first);
+    EXPECT_EQ(optionsAsked, 2);
+    bar.show(std::nullopt, [&] { return quoting(QStringLiteral("none")); });
+    EXPECT_EQ(bar.preview(), nullptr);
+    EXPECT_FALSE(holder->isVisible());
+    EXPECT_EQ(optionsAsked, 2);
+}
+
+TEST_F(ConversationBarsTest, TheSelectionBarIsPlacedWhenSelectionBeginsToldItsChangesAndRemovedAtItsEnd)
+{
+    int placed = 0;
+    int cancelled = 0;
+    SelectionBarSlot slot(*state, QStringLiteral("selection-key"), [&](ChatSelectionBar* bar) {
+        ++placed;
+        column->addWidget(bar);
+    });
+    slot.sync(std::nullopt, {}, {}, {});
+    EXPECT_EQ(slot.bar(), nullptr);
+
+    slot.sync(2, [&] { ++cancelled; }, [] {}, {});
+    ChatSelectionBar* bar = slot.bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->objectName(), QStringLiteral("selection-key"));
+    EXPECT_EQ(bar->parentWidget(), &page);
+    EXPECT_TRUE(bar->deleteButton()->isEnabled());
+    EXPECT_FALSE(bar->forwardButton()->isEnabled());
+
+    // A new count and actions go to the same bar.
+    slot.sync(3, [&] { ++cancelled; }, {}, [] {});
+    EXPECT_EQ(slot.bar(), bar);
+    EXPECT_EQ(placed, 1);
+    EXPECT_FALSE(bar->deleteButton()->isEnabled());
+    EXPECT_TRUE(bar->forwardButton()->isEnabled());
+    bar->cancelButton()->click();
+    EXPECT_EQ(cancelled, 1);
+
+    slot.sync(std::nullopt, {}, {}, {});
+    EXPECT_EQ(slot.bar(), nullptr);
+    EXPECT_EQ(column->indexOf(bar), -1);
+    // A bar without a key keeps the default name.
+    SelectionBarSlot unnamed(*state, QString(), [&](ChatSelectionBar* made) { column->addWidget(made); });
+    unnamed.sync(1, {}, {}, {});
+    ASSERT_NE(unnamed.bar(), nullptr);
+    EXPECT_NE(unnamed.bar()->objectName(), QStringLiteral("selection-key"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+} // namespace kavo::test
