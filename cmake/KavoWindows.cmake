@@ -67,13 +67,14 @@ if(KAVO_WINDOWS_APP AND KAVO_API_BASE MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$
 endif()
 # Two players of one online room, each a Windows program opening the room's event socket through the
 # build's adapter (libwebsockets here), against the Linux build's development server.
+set(KAVO_ONLINE_ROOM_PORT 8791 CACHE STRING "The loopback port of the development server the online room test starts")
 if(KAVO_WINDOWS_APP AND (KAVO_WITH_LIBWEBSOCKETS OR KAVO_WITH_WEBSOCKETS))
   add_executable(online_room_check ${PROJECT_SOURCE_DIR}/tests/windows/online_room_check.cpp)
   target_include_directories(online_room_check PRIVATE ${PROJECT_SOURCE_DIR}/app)
   target_link_libraries(online_room_check PRIVATE kavo_social kavo_base Qt6::Network)
   add_test(NAME windows.online_room
     COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_online_room ${dll_dirs} $<TARGET_FILE:online_room_check>
-      ${KAVO_LINUX_DEVSERVER} 8791)
+      ${KAVO_LINUX_DEVSERVER} ${KAVO_ONLINE_ROOM_PORT})
   set_tests_properties(windows.online_room PROPERTIES LABELS windows TIMEOUT 600)
 endif()
 # The document reader's page view showing a PDF's page through the build's first PDF adapter (Poppler here),
