@@ -65,3 +65,35 @@ if(KAVO_WINDOWS_APP AND KAVO_API_BASE MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$
       $<TARGET_FILE:send_quit_for_update> ${KAVO_LINUX_DEVSERVER} ${CMAKE_MATCH_1})
   set_tests_properties(windows.wine_pairing PROPERTIES LABELS windows TIMEOUT 600)
 endif()
+# Two players of one online room, each a Windows program opening the room's event socket through the
+# build's adapter (libwebsockets here), against the Linux build's development server.
+set(KAVO_ONLINE_ROOM_PORT 8791 CACHE STRING "The loopback port of the development server the online room test starts")
+if(KAVO_WINDOWS_APP AND (KAVO_WITH_LIBWEBSOCKETS OR KAVO_WITH_WEBSOCKETS))
+  add_executable(online_room_check ${PROJECT_SOURCE_DIR}/tests/windows/online_room_check.cpp)
+  target_include_directories(online_room_check PRIVATE ${PROJECT_SOURCE_DIR}/app)
+  target_link_libraries(online_room_check PRIVATE kavo_social kavo_base Qt6::Network)
+  add_test(NAME windows.online_room
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_online_room ${dll_dirs} $<TARGET_FILE:online_room_check>
+      ${KAVO_LINUX_DEVSERVER} ${KAVO_ONLINE_ROOM_PORT})
+  set_tests_properties(windows.online_room PROPERTIES LABELS windows TIMEOUT 600)
+endif()
+# The document reader's page view showing a PDF's page through the build's first PDF adapter (Poppler here),
+# in a window; the picture is windows-pdf-pages.png in this build folder.
+if(KAVO_WINDOWS_APP AND (KAVO_WITH_POPPLER OR KAVO_WITH_QT_PDF))
+  add_executable(pdf_pages_check ${PROJECT_SOURCE_DIR}/tests/windows/pdf_pages_check.cpp)
+  target_include_directories(pdf_pages_check PRIVATE ${PROJECT_SOURCE_DIR}/app)
+  target_link_libraries(pdf_pages_check PRIVATE kavo_media_reader kavo_base Qt6::Widgets)
+  add_test(NAME windows.pdf_pages
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run ${dll_dirs} $<TARGET_FILE:pdf_pages_check>
+      ${CMAKE_BINARY_DIR}/windows-pdf-pages.png)
+  set_tests_properties(windows.pdf_pages PROPERTIES LABELS windows TIMEOUT 600)
+endif()
+# The program's recorder and player on a generated tone: recorded with FFmpeg, decoded back and played.
+if(KAVO_WINDOWS_APP AND KAVO_WITH_FFMPEG)
+  add_executable(voice_recording_check ${PROJECT_SOURCE_DIR}/tests/windows/voice_recording_check.cpp)
+  target_include_directories(voice_recording_check PRIVATE ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR})
+  target_link_libraries(voice_recording_check PRIVATE kavo_audio kavo_base)
+  add_test(NAME windows.voice_recording
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run ${dll_dirs} $<TARGET_FILE:voice_recording_check>)
+  set_tests_properties(windows.voice_recording PROPERTIES LABELS windows TIMEOUT 600)
+endif()
