@@ -16,6 +16,7 @@
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_tokens.h"
 
+#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>

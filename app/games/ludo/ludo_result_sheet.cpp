@@ -11,6 +11,7 @@
 #include "verad/verad_motion.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>

@@ -7,6 +7,7 @@
 #include "games/shell/game_texts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
