@@ -8,6 +8,8 @@
 #include <QEasingCurve>
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace kavo::test {
 namespace {
 
@@ -101,6 +103,29 @@ TEST_F(VeradRuntime, AfterNextFrameRunsOnceAfterThePaintAndSkipsWorkOfGoneWidget
     EXPECT_EQ(VeradFrames::pump(), 1);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(VeradFrames::pump(), 0);
+}
+
+// Each window keeps its own waiting work: a pump ends a frame in every window, and a window that goes
+// takes its work along, never leaving it to another.
+TEST_F(VeradRuntime, EachWindowKeepsItsOwnFrameWorkAndAWindowThatGoesTakesItsWorkAlong)
+{
+    PaintCounter kept;
+    kept.resize(100, 100);
+    showExposed(kept);
+    auto gone = std::make_unique<PaintCounter>();
+    gone->resize(100, 100);
+    showExposed(*gone);
+    int keptRuns = 0;
+    VeradFrames::afterNextFrame(&kept, [&] { ++keptRuns; });
+    VeradFrames::afterNextFrame(gone.get(), [] { ADD_FAILURE() << "ran for a closed window"; });
+    VeradFrames::afterNextFrame(gone.get(), [] { ADD_FAILURE() << "ran for a closed window"; });
+    EXPECT_EQ(VeradFrames::pending(), 3);
+
+    gone.reset();
+    EXPECT_EQ(VeradFrames::pending(), 1);
+    EXPECT_EQ(VeradFrames::pump(), 1);
+    EXPECT_EQ(keptRuns, 1);
+    EXPECT_EQ(VeradFrames::pending(), 0);
 }
 
 // A page asks for its first frame while it is being made, before it has a parent: the work runs once the
