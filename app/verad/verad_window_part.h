@@ -4,16 +4,18 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 namespace kavo {
 
-// The window's part, or none while it has made none. A part goes only with its window.
+// The window's part, or none while it has made none, or once it went with its window (children go before
+// their window's own destructor ends, and a dying child may still ask).
 template <typename Part>
 Part* veradHeldWindowPart(const QWidget* window, const char* property)
 {
-    return static_cast<Part*>(window->property(property).template value<QObject*>());
+    return static_cast<Part*>(window->property(property).template value<QPointer<QObject>>().data());
 }
 
 // The window's part, made with the window as its parent (Part(QWidget* window)) on the first call.
@@ -22,7 +24,7 @@ Part* veradWindowPart(QWidget* window, const char* property)
 {
     if (Part* held = veradHeldWindowPart<Part>(window, property)) return held;
     auto* part = new Part(window);
-    window->setProperty(property, QVariant::fromValue<QObject*>(part));
+    window->setProperty(property, QVariant::fromValue(QPointer<QObject>(part)));
     return part;
 }
 

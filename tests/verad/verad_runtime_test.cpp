@@ -128,6 +128,23 @@ TEST_F(VeradRuntime, EachWindowKeepsItsOwnFrameWorkAndAWindowThatGoesTakesItsWor
     EXPECT_EQ(VeradFrames::pending(), 0);
 }
 
+// A child that asks for a frame while its window is going, after the window's queue went, asks nothing of
+// the queue that is gone.
+TEST_F(VeradRuntime, AChildAskingForAFrameWhileItsWindowGoesTouchesNoQueueThatWent)
+{
+    class LateAsker final : public QWidget {
+    public:
+        using QWidget::QWidget;
+        ~LateAsker() override { VeradFrames::afterNextFrame(parentWidget(), [] {}); }
+    };
+    auto window = std::make_unique<QWidget>();
+    // The queue is made before the child, so it goes first.
+    VeradFrames::afterNextFrame(window.get(), [] {});
+    new LateAsker(window.get());
+    window.reset();
+    EXPECT_EQ(VeradFrames::pump(), 0);
+}
+
 // A page asks for its first frame while it is being made, before it has a parent: the work runs once the
 // window it is then placed in paints, by the window's own update request (no pump).
 TEST_F(VeradRuntime, WorkQueuedBeforeTheWidgetHadAWindowRunsAfterTheFrameOfTheWindowItJoined)
