@@ -44,6 +44,7 @@ void ResourceWorkQueue::drain()
 
 ResourceWorkQueue& mediaResourceWork()
 {
+    // Process-wide: the disk and memory it rations are the process's, whichever program asks.
     static ResourceWorkQueue queue(2);
     return queue;
 }

@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "verad/verad_app_filter.h"
 #include "verad/verad_navigator.h"
+#include "verad/verad_window_part.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -29,19 +30,20 @@ bool VeradBackGestureScope::enabledFor(const QWidget* widget)
 
 namespace {
 
-// One swipe at a time: its travel so far, and whether it already took its back.
-struct Swipe {
+// The swipe over one window: its travel so far, and whether it already took its back.
+class Swipe final : public QObject {
+public:
+    explicit Swipe(QWidget* window) : QObject(window) {}
     double travel = 0;
     bool spent = false;
-    void reset() { *this = {}; }
+    void reset()
+    {
+        travel = 0;
+        spent = false;
+    }
 };
 
-Swipe& swipe()
-{
-    // Process-wide: the one pointer makes one swipe at a time.
-    static Swipe current;
-    return current;
-}
+constexpr char kSwipeProperty[] = "kavoBackSwipe";
 
 // The page of the navigator that holds the widget (the navigator's direct child on the way up).
 const QWidget* pageOf(const VeradNavigator* navigator, const QWidget* widget)
@@ -70,9 +72,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseMove) swipe().reset();
-        if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
+        if (!watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseMove) {
+            if (Swipe* swipe = veradHeldWindowPart<Swipe>(widget->window(), kSwipeProperty)) swipe->reset();
+            return false;
+        }
+        if (event->type() != QEvent::Wheel) return false;
         // A wheel event goes up the parents of the widget under the pointer; it is taken at the first.
         if (const QWidget* under = QApplication::widgetAt(QCursor::pos()); under != nullptr && under != widget &&
                                                                             widget->isAncestorOf(under))
@@ -87,7 +93,8 @@ void VeradBackSwipe::install() { veradInstallAppFilter<SwipeFilter>(); }
 
 bool VeradBackSwipe::take(QWidget* over, const QWheelEvent* event)
 {
-    Swipe& current = swipe();
+    if (over == nullptr) return false;
+    Swipe& current = *veradWindowPart<Swipe>(over->window(), kSwipeProperty);
     if (event->phase() == Qt::ScrollBegin) current.reset();
     const QPoint pixels = event->pixelDelta();
     // Natural scrolling reports the fingers' way reversed.

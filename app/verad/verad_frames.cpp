@@ -2,9 +2,10 @@
 // queued on a widget that had no parent yet follows the widget into the window it is then placed in.
 #include "verad/verad_frames.h"
 
-#include <QCoreApplication>
+#include "verad/verad_window_part.h"
+
+#include <QApplication>
 #include <QEvent>
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -91,32 +92,16 @@ private:
     bool painting_ = false;
 };
 
-QHash<QWidget*, QPointer<FrameWatcher>>& watchers()
-{
-    // Process-wide: one watcher per top-level window, whichever program shows it.
-    static QHash<QWidget*, QPointer<FrameWatcher>> table;
-    return table;
-}
+constexpr char kWatcherProperty[] = "kavoFrameWatcher";
 
-FrameWatcher* watcherOf(QWidget* window)
-{
-    QPointer<FrameWatcher>& watcher = watchers()[window];
-    if (!watcher)
-        watcher = new FrameWatcher(window);
-    return watcher;
-}
+FrameWatcher* watcherOf(QWidget* window) { return veradWindowPart<FrameWatcher>(window, kWatcherProperty); }
 
+// The watchers of the application's windows, each window's own.
 std::vector<QPointer<FrameWatcher>> liveWatchers()
 {
     std::vector<QPointer<FrameWatcher>> live;
-    for (auto it = watchers().begin(); it != watchers().end();) {
-        if (it.value()) {
-            live.push_back(it.value());
-            ++it;
-        } else {
-            it = watchers().erase(it);
-        }
-    }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* watcher = veradHeldWindowPart<FrameWatcher>(window, kWatcherProperty)) live.emplace_back(watcher);
     return live;
 }
 

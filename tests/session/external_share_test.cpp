@@ -27,6 +27,8 @@ class ShareTest : public AppStateTest {
 protected:
     AppState& started()
     {
+        // The intake of an earlier start goes before its state does.
+        intake.reset();
         AppState& state = initialisedState();
         ExternalSharePorts ports;
         ports.contactCardAccountId = [](const QString& text) -> std::optional<QString> {

@@ -1,5 +1,6 @@
 // The navigator: push and pop with results, popUntil, replace, remove, nested panes, pop scopes, the back
 // keys, results of routes that are never popped, and the page transition caught mid-way.
+#include "verad/verad_back_gesture.h"
 #include "verad/verad_back_keys.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_page_header.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace kavo::test {
 namespace {
@@ -97,6 +99,40 @@ TEST_F(VeradNavigatorTest, PushAndPopCompleteTheRouteWithItsTypedResult)
     auto unknown = caught(navigator->push<int>(QStringLiteral("nowhere")));
     EXPECT_TRUE(unknown->done);
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+// One step of a touchpad swipe to the right over the widget; a beginning starts the swipe afresh.
+bool swipeRightOver(QWidget* over, int pixels, Qt::ScrollPhase phase = Qt::ScrollUpdate)
+{
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(pixels, 0), QPoint(pixels * 8, 0), Qt::NoButton,
+                      Qt::NoModifier, phase, false);
+    return VeradBackSwipe::take(over, &wheel);
+}
+
+// Each window counts the travel of its own swipe: half a swipe over one and half over another take no back.
+TEST_F(VeradNavigatorTest, ASwipeOverOneWindowAddsNothingToTheSwipeOverAnother)
+{
+    QWidget otherWindow;
+    otherWindow.resize(400, 300);
+    auto* other = new VeradNavigator(&otherWindow);
+    other->resize(400, 300);
+    defineColors(*other);
+    caught(other->push<QString>(QStringLiteral("home")));
+    caught(other->push<QString>(QStringLiteral("a")));
+    caught(navigator->push<QString>(QStringLiteral("a")));
+    settle();
+    const int half = VeradBackSwipe::kDistance / 2 + 1;
+
+    EXPECT_FALSE(swipeRightOver(navigator->currentPage(), 0, Qt::ScrollBegin));
+    EXPECT_FALSE(swipeRightOver(navigator->currentPage(), half));
+    EXPECT_FALSE(swipeRightOver(other->currentPage(), half));
+    settle();
+    EXPECT_EQ(other->depth(), 2);
+    // The first window's swipe goes on where it was.
+    EXPECT_TRUE(swipeRightOver(navigator->currentPage(), half));
+    settle();
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_EQ(other->depth(), 2);
 }
 
 TEST_F(VeradNavigatorTest, PopUntilReplaceAndRemoveCompleteWhatTheyDropEmpty)

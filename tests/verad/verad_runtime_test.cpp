@@ -8,6 +8,8 @@
 #include <QEasingCurve>
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace kavo::test {
 namespace {
 
@@ -100,6 +102,46 @@ TEST_F(VeradRuntime, AfterNextFrameRunsOnceAfterThePaintAndSkipsWorkOfGoneWidget
     EXPECT_EQ(VeradFrames::pending(), 1);
     EXPECT_EQ(VeradFrames::pump(), 1);
     EXPECT_EQ(runs, 2);
+    EXPECT_EQ(VeradFrames::pump(), 0);
+}
+
+// Each window keeps its own waiting work: a pump ends a frame in every window, and a window that goes
+// takes its work along, never leaving it to another.
+TEST_F(VeradRuntime, EachWindowKeepsItsOwnFrameWorkAndAWindowThatGoesTakesItsWorkAlong)
+{
+    PaintCounter kept;
+    kept.resize(100, 100);
+    showExposed(kept);
+    auto gone = std::make_unique<PaintCounter>();
+    gone->resize(100, 100);
+    showExposed(*gone);
+    int keptRuns = 0;
+    VeradFrames::afterNextFrame(&kept, [&] { ++keptRuns; });
+    VeradFrames::afterNextFrame(gone.get(), [] { ADD_FAILURE() << "ran for a closed window"; });
+    VeradFrames::afterNextFrame(gone.get(), [] { ADD_FAILURE() << "ran for a closed window"; });
+    EXPECT_EQ(VeradFrames::pending(), 3);
+
+    gone.reset();
+    EXPECT_EQ(VeradFrames::pending(), 1);
+    EXPECT_EQ(VeradFrames::pump(), 1);
+    EXPECT_EQ(keptRuns, 1);
+    EXPECT_EQ(VeradFrames::pending(), 0);
+}
+
+// A child that asks for a frame while its window is going, after the window's queue went, asks nothing of
+// the queue that is gone.
+TEST_F(VeradRuntime, AChildAskingForAFrameWhileItsWindowGoesTouchesNoQueueThatWent)
+{
+    class LateAsker final : public QWidget {
+    public:
+        using QWidget::QWidget;
+        ~LateAsker() override { VeradFrames::afterNextFrame(parentWidget(), [] {}); }
+    };
+    auto window = std::make_unique<QWidget>();
+    // The queue is made before the child, so it goes first.
+    VeradFrames::afterNextFrame(window.get(), [] {});
+    new LateAsker(window.get());
+    window.reset();
     EXPECT_EQ(VeradFrames::pump(), 0);
 }
 

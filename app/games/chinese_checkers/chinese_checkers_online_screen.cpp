@@ -9,6 +9,7 @@
 #include "games/shell/board_room_frame.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_clock_view.h"
+#include "games/shell/game_coach_tip.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_match_actions.h"
 #include "games/shell/game_texts.h"

@@ -6,6 +6,7 @@
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_motion.h"
 
+#include <QEasingCurve>
 #include <QPainter>
 #include <QRadialGradient>
 

@@ -16,6 +16,7 @@
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
 
+#include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>

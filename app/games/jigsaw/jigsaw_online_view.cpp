@@ -20,6 +20,7 @@
 #include "verad/verad_tokens.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>

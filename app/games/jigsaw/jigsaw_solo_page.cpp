@@ -10,6 +10,7 @@
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "games/jigsaw/jigsaw_strings.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_sheet.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"

@@ -10,6 +10,7 @@
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_theme_scope.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>

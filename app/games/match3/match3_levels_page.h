@@ -21,6 +21,10 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
+namespace kavo {
+class GameTopBar;
+} // namespace kavo
+
 namespace kavo::match3 {
 
 struct Match3Solo;
@@ -89,7 +93,7 @@ private:
     Match3Solo& solo_;
     std::optional<Json> levels_;
     std::shared_ptr<const Match3LevelPack> pack_;
-    class GameTopBar* top_ = nullptr;
+    GameTopBar* top_ = nullptr;
     QScrollArea* scroller_ = nullptr;
     QWidget* content_ = nullptr;
     QLabel* message_ = nullptr;

@@ -5,6 +5,7 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "games/tacit_quiz/tacit_quiz_animations.h"
+#include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_result.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
@@ -15,6 +16,7 @@
 #include "verad/verad_scroll_content.h"
 
 #include <QBoxLayout>
+#include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,7 @@
 // The jigsaw texts: the table's shape, look-ups, fallbacks and one-pass placeholder filling.
 #include "games/jigsaw/jigsaw_strings.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QWidget>
 

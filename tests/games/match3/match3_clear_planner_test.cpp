@@ -1,6 +1,7 @@
 // The clear planner: one table of waves with their pop times, durations, cue times and volumes and the
 // moment the wave is reported, then the forge's slide, shards and jelly, and the texts it floats.
 #include "games/match3/match3_clear_planner.h"
+#include "games/match3/match3_gems.h"
 
 #include <gtest/gtest.h>
 
