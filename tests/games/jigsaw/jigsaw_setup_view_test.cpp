@@ -20,10 +20,11 @@ using jigsaw::JigsawPhoto;
 using jigsaw::JigsawSetup;
 using jigsaw::JigsawSetupView;
 
-// A pick still running when the test ends.
-struct PickThatNeverEnds {
+// A pick that runs until the test lets it go on (a pick left suspended for good would leak its frames).
+struct HeldPick {
+    std::coroutine_handle<> waiting;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_suspend(std::coroutine_handle<> handle) noexcept { waiting = handle; }
     void await_resume() const noexcept {}
 };
 
@@ -99,15 +100,19 @@ TEST_F(JigsawSetupViewTest, NoPhotoTileWithoutAPickerAndAFailingPickShowsItsMess
 TEST_F(JigsawSetupViewTest, ASecondTapWhileAPickRunsIsIgnored)
 {
     int picks = 0;
-    JigsawSetupView* view = open(QStringLiteral("coop"), [&picks](QWidget*) -> QCoro::Task<std::optional<JigsawPhoto>> {
+    HeldPick held;
+    JigsawSetupView* view = open(QStringLiteral("coop"), [&picks, &held](QWidget*) -> QCoro::Task<std::optional<JigsawPhoto>> {
         ++picks;
-        co_await PickThatNeverEnds{};
+        co_await held;
         co_return std::nullopt;
     });
     QTest::mouseClick(control(view, QStringLiteral("jigsaw-photo")), Qt::LeftButton);
     QTest::mouseClick(control(view, QStringLiteral("jigsaw-photo")), Qt::LeftButton);
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(view->choices().picking());
+    ASSERT_TRUE(held.waiting);
+    held.waiting.resume();
+    EXPECT_FALSE(view->choices().picking());
 }
 
 TEST_F(JigsawSetupViewTest, ArrowsMoveWithinThePicturesAndEnterSelects)

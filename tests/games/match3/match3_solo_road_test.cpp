@@ -33,7 +33,7 @@ const QString kRoadProgressKey = QString::fromLatin1(kMatch3ProgressKey.data());
 // One run of the program: the services registered as the games module does, seeds counted from 1.
 struct SoloRun {
     explicit SoloRun(test::VsComputerDriver& driver, QString resource = QString::fromLatin1(kMatch3LevelPackResource))
-        : games(driver.clock)
+        : window(driver.window()), games(driver.clock)
     {
         Match3Services services;
         services.store = [&driver]() -> Preferences& { return driver.preferences(); };
@@ -48,6 +48,14 @@ struct SoloRun {
         driver.settle();
     }
 
+    // The pages this road opened hold the registration's road by reference: they go before it.
+    ~SoloRun()
+    {
+        qDeleteAll(window.findChildren<Match3LevelPage*>());
+        qDeleteAll(window.findChildren<Match3LevelsPage*>());
+    }
+
+    QWidget& window;
     GameServices games;
     std::uint32_t seedsTaken = 0;
 };
