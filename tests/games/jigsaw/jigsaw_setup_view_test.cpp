@@ -22,9 +22,9 @@ using jigsaw::JigsawSetupView;
 
 // A pick that runs until the test lets it go on (a pick left suspended for good would leak its frames).
 struct HeldPick {
-    std::coroutine_handle<> waiting;
+    std::coroutine_handle<>* waiting;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { waiting = handle; }
+    void await_suspend(std::coroutine_handle<> handle) const noexcept { *waiting = handle; }
     void await_resume() const noexcept {}
 };
 
@@ -100,18 +100,18 @@ TEST_F(JigsawSetupViewTest, NoPhotoTileWithoutAPickerAndAFailingPickShowsItsMess
 TEST_F(JigsawSetupViewTest, ASecondTapWhileAPickRunsIsIgnored)
 {
     int picks = 0;
-    HeldPick held;
+    std::coroutine_handle<> held;
     JigsawSetupView* view = open(QStringLiteral("coop"), [&picks, &held](QWidget*) -> QCoro::Task<std::optional<JigsawPhoto>> {
         ++picks;
-        co_await held;
+        co_await HeldPick{&held};
         co_return std::nullopt;
     });
     QTest::mouseClick(control(view, QStringLiteral("jigsaw-photo")), Qt::LeftButton);
     QTest::mouseClick(control(view, QStringLiteral("jigsaw-photo")), Qt::LeftButton);
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(view->choices().picking());
-    ASSERT_TRUE(held.waiting);
-    held.waiting.resume();
+    ASSERT_TRUE(held);
+    held.resume();
     EXPECT_FALSE(view->choices().picking());
 }
 
