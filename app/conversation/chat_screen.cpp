@@ -10,12 +10,14 @@
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/direct_chat_menu.h"
+#include "conversation/direct_header_face.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
 #include "session/app_lifecycle.h"
 #include "session/safety_key_changed.h"
 #include "texts/local_text.h"
+#include "verad/kavo_feedback.h"
 #include "verad/verad_frame_wait.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -74,6 +76,23 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     pinPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
     pinPage.snack = [this](const QString& text) { showSnack(text); };
     pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
+    DirectHeaderActions headerActions;
+    const QPointer<ChatScreen> page(this);
+    headerActions.contact = [this] { return currentContact(); };
+    if (services_->openShowcase)
+        headerActions.showcase = [page] {
+            if (page) page->services_->openShowcase(page, page->contact_.id);
+        };
+    headerActions.call = [page](bool video) {
+        if (!page || !page->services_->startCall || !page->canCompose()) return;
+        KavoFeedback::tap(page->context_.state.devices());
+        page->services_->startCall(page, page->currentContact(), video);
+    };
+    headerActions.details = [page] {
+        if (page) fireAndForget(page->menu().showChatDetails(), "the conversation menu");
+    };
+    headerFace_ = std::make_unique<DirectHeaderFace>(context_.state, this, std::move(headerActions));
+    headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     keyChangeSeen_ = services_->pendingKeyChange ? [&]() -> std::optional<QString> {

@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "conversation/chat_screen_services.h"
+#include "conversation/conversation_header_slot.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
@@ -44,6 +45,7 @@ namespace kavo {
 class ChatInlineNotice;
 class ConversationPinPanel;
 class DirectChatMenu;
+class DirectHeaderFace;
 class ComposerAccessWaiter;
 struct ChatMediaRound;
 class MediaSendOperation;
@@ -169,7 +171,7 @@ public:
     void dismissChatNotice();
     [[nodiscard]] const std::optional<QString>& notice() const { return notice_; }
 
-    [[nodiscard]] VeradConversationHeader* header() const { return header_; }
+    [[nodiscard]] VeradConversationHeader* header() const { return headerSlot_->header(); }
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
@@ -365,7 +367,8 @@ private:
 
     // The page's widgets.
     QVBoxLayout* column_ = nullptr;
-    VeradConversationHeader* header_ = nullptr;
+    std::unique_ptr<DirectHeaderFace> headerFace_;
+    std::unique_ptr<ConversationHeaderSlot> headerSlot_;
     QWidget* body_ = nullptr;
     NetworkStatusBanner* networkBanner_ = nullptr;
     ChatInlineNotice* inlineNotice_ = nullptr;
@@ -388,7 +391,6 @@ private:
     store::MessageList taskPinRows_;
     // The visible list the transcript's rows were last built from.
     store::MessageList shownRows_;
-    QString headerSignature_;
     QString backgroundPath_;
     QPixmap background_;
 };

@@ -181,7 +181,7 @@ void GroupChatPage::rebuild()
     const bool owns = ownsConversation();
     const bool locked = context_.state.locked();
     body_->parentWidget()->parentWidget()->setVisible(owns && !locked);
-    header_->setVisible(owns);
+    headerSlot_->header()->setVisible(owns);
     if (!owns) return;
     refreshTranscript();
     refreshBottom();
@@ -191,46 +191,11 @@ void GroupChatPage::rebuild()
 void GroupChatPage::rebuildHeader()
 {
     if (!column_) return;
-    AppState& state = context_.state;
-    const ChatGroup current = thread_->group();
-    const bool unlocked = !state.locked();
     const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
-    const double inset = place.inset;
-    const auto [title, subtitle] = thread_->heading();
-    const auto& makeCall = groupPageNeighbours(state).groupCallAction;
-    const bool call = callAction_ && makeCall && !current.membershipLocked() && active() && thread_->joined() && unlocked
-                      && state.lock().foreground;
-    const QString signature = QStringList{title, subtitle, QString::number(place.back), QString::number(place.embedded),
-                                          QString::number(paneForm()), QString::number(inset), QString::number(unlocked),
-                                          QString::number(call), QString::number(int(state.config().language()))}
-                                  .join(QLatin1Char('\x1f'));
-    if (composer_) composer_->setReadableInset(inset);
-    if (signature == headerSignature_ && header_) return;
-    headerSignature_ = signature;
-
-    VeradConversationHeaderOptions options;
-    options.title = title;
-    options.subtitle = subtitle;
-    options.leading = new VeradConversationAvatar(std::nullopt);
-    options.language = state.config().language();
-    options.extraInset = inset;
-    options.pane = paneForm();
-    offerConversationBack(this, place, options, QStringLiteral("group-chat-back"), "the group page's back");
-    const QPointer<GroupChatPage> self(this);
-    options.actions.push_back({VeradGlyph::more, v67Text(state, QStringLiteral("members")),
-                               [self] {
-                                   if (self) fireAndForget(self->openDetails(), "the group details");
-                               },
-                               QStringLiteral("group-chat-details")});
-    callControl_ = call ? makeCall(state, group_.id, nullptr) : nullptr;
-    if (callControl_) options.trailing.push_back(callControl_);
-    auto* header = new VeradConversationHeader(std::move(options));
-    header->setObjectName(QStringLiteral("group-chat-header"));
-    for (VeradRoundButton* button : header->actionButtons())
-        if (button->objectName() == QLatin1String("group-chat-details")) button->setEnabled(unlocked);
-    placeConversationHeader(column_, header_, header);
-    header_ = header;
-    if (transcript_) transcript_->setAccessibleName(title);
+    if (composer_) composer_->setReadableInset(place.inset);
+    const ThreadHeading heading = thread_->heading();
+    if (!headerSlot_->refresh(column_, heading, place, paneForm(), context_.state.config().language())) return;
+    if (transcript_) transcript_->setAccessibleName(heading.title);
 }
 
 void GroupChatPage::refreshBottom()

@@ -15,6 +15,7 @@
 #include "conversation/verad_entrance_tracker.h"
 #include "groups/groups.h"
 #include "groups/screens/group_attachments.h"
+#include "groups/screens/group_header_face.h"
 #include "groups/screens/group_reply_targets.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -66,6 +67,11 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     };
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
+    const QPointer<GroupChatPage> page(this);
+    headerFace_ = std::make_unique<GroupHeaderFace>(context_.state, *thread_, callAction_, [this] { return active(); }, [page] {
+        if (page) fireAndForget(page->openDetails(), "the group details");
+    });
+    headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
                                                  [this] { fireAndForget(loadEarlierHistory(), "the earlier group history"); });

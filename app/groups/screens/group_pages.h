@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "base/timestamp.h"
+#include "conversation/conversation_header_slot.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
 #include "conversation/conversation_reply_bar.h"
@@ -48,6 +49,7 @@ class ChatSelectionBar;
 class ChatTextLimitFormatter;
 class ChatTranscriptView;
 class GroupAttachments;
+class GroupHeaderFace;
 class GroupState;
 class HistoryPageButton;
 class PersonalizedEmojiPanel;
@@ -148,7 +150,7 @@ public:
     [[nodiscard]] const QStringList& notices() const { return notices_; }
     void showNotice(const QString& text);
 
-    [[nodiscard]] VeradConversationHeader* header() const { return header_; }
+    [[nodiscard]] VeradConversationHeader* header() const { return headerSlot_->header(); }
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
@@ -263,9 +265,8 @@ private:
     bool closeScheduled_ = false;
 
     QVBoxLayout* column_ = nullptr;
-    VeradConversationHeader* header_ = nullptr;
-    QString headerSignature_;
-    QWidget* callControl_ = nullptr;
+    std::unique_ptr<GroupHeaderFace> headerFace_;
+    std::unique_ptr<ConversationHeaderSlot> headerSlot_;
     QWidget* body_ = nullptr;
     QWidget* taskPin_ = nullptr;
     QWidget* transcriptArea_ = nullptr;
