@@ -9,11 +9,13 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/send_operations.h"
 #include "session/app_lifecycle.h"
 #include "session/safety_key_changed.h"
 #include "texts/local_text.h"
@@ -91,6 +93,23 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     headerActions.details = [page] {
         if (page) fireAndForget(page->menu().showChatDetails(), "the conversation menu");
     };
+    DirectAttachmentsPage attachmentsPage;
+    attachmentsPage.widget = this;
+    attachmentsPage.canCompose = [this] { return canCompose(); };
+    attachmentsPage.routeIsCurrent = [this] { return routeIsCurrent(); };
+    attachmentsPage.contact = [this] { return currentContact(); };
+    attachmentsPage.composer = [this] { return composer_; };
+    attachmentsPage.emojiOpen = [this] { return emojiOpen_; };
+    attachmentsPage.toggleEmoji = [this] { toggleEmojiPanel(); };
+    attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
+        return enqueueMedia(std::move(operations));
+    };
+    attachmentsPage.notice = [this](const QString& text) { showChatNotice(text); };
+    attachmentsPage.roundEnded = [this] {
+        attended_ = true;
+        requestLoad();
+    };
+    attachments_ = std::make_unique<DirectAttachments>(context_, services_, std::move(attachmentsPage));
     headerFace_ = std::make_unique<DirectHeaderFace>(context_.state, this, std::move(headerActions));
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
@@ -130,8 +149,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
 
 ChatScreen::~ChatScreen()
 {
-    // A media round waiting to compose ends; it deletes its own files.
-    completeComposerAccess(false);
     expiry_.stop();
     noticeTimer_.stop();
     highlightTimer_.stop();
@@ -494,7 +511,7 @@ void ChatScreen::lifecycleChanged(int lifecycle)
         attended_ = false;
     if (state == AppLifecycleState::resumed) {
         if (canAcknowledgeVisibleMessages()) attended_ = true;
-        if (canCompose()) completeComposerAccess(true);
+        if (canCompose()) attachments_->completeComposerAccess(true);
         requestLoad();
     }
 }
@@ -515,7 +532,7 @@ void ChatScreen::stateChanged()
     AppState& state = context_.state;
     if (state.disposed()) return;
     if (!ownsConversation()) {
-        completeComposerAccess(false);
+        attachments_->completeComposerAccess(false);
         signedOut();
         return;
     }
@@ -530,7 +547,7 @@ void ChatScreen::stateChanged()
     }
     rebuildHeader();
     pins_->refresh();
-    if (canCompose()) completeComposerAccess(true);
+    if (canCompose()) attachments_->completeComposerAccess(true);
     if (canAcknowledgeVisibleMessages()) {
         attended_ = true;
         if (hasExpiredReadMessages(context_.clock.now())) {

@@ -44,10 +44,9 @@ namespace kavo {
 
 class ChatInlineNotice;
 class ConversationPinPanel;
+class DirectAttachments;
 class DirectChatMenu;
 class DirectHeaderFace;
-class ComposerAccessWaiter;
-struct ChatMediaRound;
 class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
@@ -139,15 +138,9 @@ public:
     void applyPendingExternalShareToInput();
 
     // Sending media: the attachment panel, one media round from picking to the outbox (one at a time), the
-    // wait until composing is allowed again, the emoji panel under the composer, stickers and calls.
-    void showMediaPicker();
-    QCoro::Task<void> pickAndSendMedia(MediaPickerAction action, QList<ExternalSharedFile> externalFiles = {},
-                                       std::optional<QString> externalShareId = std::nullopt);
-    QCoro::Task<bool> awaitComposerAccess();
+    // wait until composing is allowed again, stickers and calls; the emoji panel under the composer.
+    [[nodiscard]] DirectAttachments& attachments() const { return *attachments_; }
     void toggleEmojiPanel();
-    QCoro::Task<void> sendSticker(QString file);
-    void startCall(bool video);
-    [[nodiscard]] bool mediaBusy() const { return mediaBusy_; }
     [[nodiscard]] bool emojiPanelOpen() const { return emojiOpen_; }
     [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emojiPanel_; }
 
@@ -276,12 +269,7 @@ private:
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
     void textLimitReached();
     QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
-    QCoro::Task<QList<ChatMediaDraft>> mediaRound(MediaPickerAction action, QList<ExternalSharedFile> externalFiles,
-                                                  std::optional<QString> externalShareId, ChatMediaRound& round);
-    void setMediaBusy(bool busy);
     void setEmojiPanelOpen(bool open);
-    // Completes the composer-access waiter, after the current event, and drops it.
-    void completeComposerAccess(bool allowed);
     [[nodiscard]] bool primarySession() const;
 
     // What the page shows.
@@ -300,6 +288,7 @@ private:
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
     std::unique_ptr<DirectChatMenu> menu_;
+    std::unique_ptr<DirectAttachments> attachments_;
     std::unique_ptr<ConversationPinPanel> pins_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
@@ -360,9 +349,7 @@ private:
     int rowsBuilt_ = 0;
 
     // Sending media.
-    bool mediaBusy_ = false;
     bool emojiOpen_ = false;
-    std::shared_ptr<ComposerAccessWaiter> composerAccess_;
     std::optional<QString> handledShareId_;
 
     // The page's widgets.

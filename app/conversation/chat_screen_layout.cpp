@@ -12,6 +12,7 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/direct_attachments.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/forward_messages_page.h"
@@ -207,9 +208,9 @@ void ChatScreen::rebuildHeader()
         composing.send = [self] {
             if (self) self->send();
         };
-        if (!mediaBusy_)
+        if (!attachments_->busy())
             composing.attach = [self] {
-                if (self) self->showMediaPicker();
+                if (self) self->attachments_->showMediaPicker();
             };
         composing.voiceTooltip = v69Text(state, QStringLiteral("recordVoice"));
         // The recorder is the voice feature's; without it the round button only sends.
