@@ -104,9 +104,14 @@ QCoro::Task<bool> DirectAttachments::awaitComposerAccess()
 
 void DirectAttachments::showMediaPicker()
 {
-    if (busy_ || !page_.canCompose()) return;
+    fireAndForget(showAttachments(), "the attachment panel");
+}
+
+QCoro::Task<void> DirectAttachments::showAttachments()
+{
+    if (busy_ || !page_.canCompose()) co_return;
     const ChatMediaPorts& ports = services_->mediaSend;
-    if (!ports.attachmentPanel) return;
+    if (!ports.attachmentPanel) co_return;
     KavoFeedback::tap(context_.state.devices());
     const ConversationNeighbours& neighbours = conversationNeighbours(context_.state);
     const bool primary = primarySession();
@@ -117,34 +122,32 @@ void DirectAttachments::showMediaPicker()
     offer.games = primary && neighbours.offersGames && neighbours.openGames && neighbours.offersGames(context_.state, contact);
     offer.calls = primary && static_cast<bool>(services_->startCall);
     offer.emojiOpen = page_.emojiOpen();
-        const auto choose = [](LifeGuard::Watch alive, DirectAttachments* self,
-                           QCoro::Task<std::optional<QString>> panel) -> QCoro::Task<void> {
-        const std::optional<QString> chosen = co_await std::move(panel);
-        if (!alive.alive() || !chosen || !self->page_.canCompose()) co_return;
-        const QString& id = *chosen;
-        AppState& state = self->context_.state;
-        const ConversationNeighbours& n = conversationNeighbours(state);
-        if (id == QLatin1String("tasks") && n.openTasks) {
-            if (VeradComposer* composer = self->page_.composer()) composer->field()->clearFocus();
-            n.openTasks(state, self->page_.widget, self->page_.contact());
-        } else if (id == QLatin1String("games") && n.openGames) {
-            if (VeradComposer* composer = self->page_.composer()) composer->field()->clearFocus();
-            n.openGames(state, self->page_.widget, self->page_.contact());
-        } else if (id == QLatin1String("voiceCall")) {
-            self->startCall(false);
-        } else if (id == QLatin1String("videoCall")) {
-            self->startCall(true);
-        } else if (id == QLatin1String("emoji")) {
-            self->page_.toggleEmoji();
-        } else if (id == QLatin1String("camera")) {
-            fireAndForget(self->pickAndSendMedia(MediaPickerAction::takePhoto), "the camera photo's send");
-        } else if (id == QLatin1String("photos")) {
-            fireAndForget(self->pickAndSendMedia(MediaPickerAction::chooseImage), "the library's send");
-        } else if (id == QLatin1String("files")) {
-            fireAndForget(self->pickAndSendMedia(MediaPickerAction::chooseFile), "the files' send");
-        }
-    };
-    fireAndForget(choose(life_.watch(), this, ports.attachmentPanel(page_.widget, offer)), "the attachment panel");
+    const LifeGuard::Watch alive = life_.watch();
+    QCoro::Task<std::optional<QString>> panel = ports.attachmentPanel(page_.widget, offer);
+    const std::optional<QString> chosen = co_await std::move(panel);
+    if (!alive.alive() || !chosen || !page_.canCompose()) co_return;
+    const QString& id = *chosen;
+    AppState& state = context_.state;
+    const ConversationNeighbours& n = conversationNeighbours(state);
+    if (id == QLatin1String("tasks") && n.openTasks) {
+        if (VeradComposer* composer = page_.composer()) composer->field()->clearFocus();
+        n.openTasks(state, page_.widget, page_.contact());
+    } else if (id == QLatin1String("games") && n.openGames) {
+        if (VeradComposer* composer = page_.composer()) composer->field()->clearFocus();
+        n.openGames(state, page_.widget, page_.contact());
+    } else if (id == QLatin1String("voiceCall")) {
+        startCall(false);
+    } else if (id == QLatin1String("videoCall")) {
+        startCall(true);
+    } else if (id == QLatin1String("emoji")) {
+        page_.toggleEmoji();
+    } else if (id == QLatin1String("camera")) {
+        fireAndForget(pickAndSendMedia(MediaPickerAction::takePhoto), "the camera photo's send");
+    } else if (id == QLatin1String("photos")) {
+        fireAndForget(pickAndSendMedia(MediaPickerAction::chooseImage), "the library's send");
+    } else if (id == QLatin1String("files")) {
+        fireAndForget(pickAndSendMedia(MediaPickerAction::chooseFile), "the files' send");
+    }
 }
 
 QCoro::Task<void> DirectAttachments::pickAndSendMedia(MediaPickerAction action, QList<ExternalSharedFile> externalFiles,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/life_guard.h"
+#include "conversation/conversation_attachments.h"
 #include "media/media_picker_action.h"
 #include "model/contact.h"
 #include "session/external_shared_file.h"
@@ -49,12 +50,14 @@ struct DirectAttachmentsPage {
     std::function<void()> roundEnded;
 };
 
-class DirectAttachments final {
+class DirectAttachments final : public ConversationAttachments {
 public:
     DirectAttachments(const ScreenContext& context, std::shared_ptr<const ChatScreenServices> services,
                       DirectAttachmentsPage page);
-    ~DirectAttachments();
+    ~DirectAttachments() override;
 
+    // The attachment panel behind the attach button, then the chosen tile's action.
+    QCoro::Task<void> showAttachments() override;
     void showMediaPicker();
     QCoro::Task<void> pickAndSendMedia(MediaPickerAction action, QList<ExternalSharedFile> externalFiles = {},
                                        std::optional<QString> externalShareId = std::nullopt);
@@ -62,11 +65,10 @@ public:
     QCoro::Task<bool> awaitComposerAccess();
     // Completes the composer-access waiter, after the current event, and drops it.
     void completeComposerAccess(bool allowed);
-    QCoro::Task<void> sendSticker(QString file);
+    QCoro::Task<void> sendSticker(QString file) override;
     void startCall(bool video);
-    [[nodiscard]] bool busy() const { return busy_; }
-    // Gives the composer its attach action unless a round runs.
-    void syncAttachAction();
+    [[nodiscard]] bool busy() const override { return busy_; }
+    void syncAttachAction() override;
 
 private:
     [[nodiscard]] bool primarySession() const;
