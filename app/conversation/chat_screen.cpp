@@ -99,7 +99,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     attachmentsPage.routeIsCurrent = [this] { return routeIsCurrent(); };
     attachmentsPage.contact = [this] { return currentContact(); };
     attachmentsPage.composer = [this] { return composer_; };
-    attachmentsPage.emojiOpen = [this] { return emojiOpen_; };
+    attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.toggleEmoji = [this] { toggleEmojiPanel(); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
         return enqueueMedia(std::move(operations));
@@ -110,6 +110,8 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         requestLoad();
     };
     attachments_ = std::make_unique<DirectAttachments>(context_, services_, std::move(attachmentsPage));
+    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("chat-emoji-panel"), [this] { return composer_; },
+                                                 *attachments_);
     headerFace_ = std::make_unique<DirectHeaderFace>(context_.state, this, std::move(headerActions));
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;

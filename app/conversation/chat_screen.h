@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "conversation/chat_screen_services.h"
+#include "conversation/composer_emoji_slot.h"
 #include "conversation/conversation_header_slot.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
@@ -141,8 +142,8 @@ public:
     // wait until composing is allowed again, stickers and calls; the emoji panel under the composer.
     [[nodiscard]] DirectAttachments& attachments() const { return *attachments_; }
     void toggleEmojiPanel();
-    [[nodiscard]] bool emojiPanelOpen() const { return emojiOpen_; }
-    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emojiPanel_; }
+    [[nodiscard]] bool emojiPanelOpen() const { return emoji_->open(); }
+    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emoji_->panel(); }
 
     // Selection and the message actions.
     [[nodiscard]] const QSet<QString>& selection() const { return selection_; }
@@ -289,6 +290,7 @@ private:
     std::unique_ptr<DirectThread> thread_;
     std::unique_ptr<DirectChatMenu> menu_;
     std::unique_ptr<DirectAttachments> attachments_;
+    std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::unique_ptr<ConversationPinPanel> pins_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
@@ -349,7 +351,6 @@ private:
     int rowsBuilt_ = 0;
 
     // Sending media.
-    bool emojiOpen_ = false;
     std::optional<QString> handledShareId_;
 
     // The page's widgets.
@@ -368,7 +369,6 @@ private:
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
     VeradComposer* composer_ = nullptr;
-    PersonalizedEmojiPanel* emojiPanel_ = nullptr;
     std::unique_ptr<SelectionBarSlot> selectionBar_;
     QShortcut* cancelSelectionKey_ = nullptr;
     QShortcut* deleteSelectionKey_ = nullptr;

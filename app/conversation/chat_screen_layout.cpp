@@ -230,7 +230,7 @@ void ChatScreen::rebuildHeader()
         replaceVeradComposer(static_cast<QVBoxLayout*>(body_->layout()), composer_, std::move(composing),
                              [this](VeradComposer* composer) {
                                  connect(composer->field(), &ChatComposerField::focusGained, this, [this] {
-                                     if (emojiOpen_) setEmojiPanelOpen(false);
+                                     if (emoji_->open()) setEmojiPanelOpen(false);
                                  });
                              });
     }

@@ -11,7 +11,6 @@
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
-#include "conversation/composer_emoji_panel.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
@@ -44,13 +43,6 @@
 
 namespace kavo {
 namespace {
-
-QCoro::Task<void> groupStickerFromPanel(QPointer<GroupChatPage> page, QString file)
-{
-    if (!page) co_return;
-    QCoro::Task<void> sending = page->attachments().sendSticker(std::move(file));
-    co_await std::move(sending);
-}
 
 const QString kEarlierRow = QStringLiteral("group-history-earlier");
 
@@ -264,7 +256,7 @@ void GroupChatPage::refreshBottom()
         composer_->setVisible(composing);
         attachments_->syncAttachAction();
     }
-    refreshEmojiPanel(composing);
+    emoji_->show(bodyColumn, composing && emoji_->open() && composer_);
     if (!selecting && !member) {
         const ChatGroup current = thread_->group();
         readOnly_->setText(current.archived() ? v67Text(state, QStringLiteral("archived"))
@@ -453,22 +445,7 @@ void GroupChatPage::paintEvent(QPaintEvent*)
 
 void GroupChatPage::setEmojiPanelOpen(bool open)
 {
-    if (open == emojiPanelOpen_) return;
-    emojiPanelOpen_ = open;
-    rebuild();
-}
-
-void GroupChatPage::refreshEmojiPanel(bool composing)
-{
-    const bool shown = composing && emojiPanelOpen_ && composer_;
-    if (shown && !emojiPanel_) {
-        const QPointer<GroupChatPage> self(this);
-        emojiPanel_ = placeComposerEmojiPanel(
-            context_, static_cast<QVBoxLayout*>(body_->layout()), composer_,
-            [self]() -> VeradComposer* { return self ? self->composer_ : nullptr; },
-            [self](QString file) { return groupStickerFromPanel(self, std::move(file)); }, QStringLiteral("group-emoji-panel"));
-    }
-    if (emojiPanel_) emojiPanel_->setVisible(shown);
+    if (emoji_->setOpen(open)) rebuild();
 }
 
 } // namespace kavo

@@ -59,7 +59,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     attachmentsPage.active = [this] { return active(); };
     attachmentsPage.mayWrite = [this] { return active() && thread_->joined(); };
     attachmentsPage.composer = [this] { return composer_; };
-    attachmentsPage.emojiOpen = [this] { return emojiPanelOpen_; };
+    attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.setEmojiOpen = [this](bool open) { setEmojiPanelOpen(open); };
     attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { enqueueText(std::move(operation)); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
@@ -67,6 +67,8 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     };
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
+    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("group-emoji-panel"), [this] { return composer_; },
+                                                 *attachments_);
     const QPointer<GroupChatPage> page(this);
     headerFace_ = std::make_unique<GroupHeaderFace>(context_.state, *thread_, callAction_, [this] { return active(); }, [page] {
         if (page) fireAndForget(page->openDetails(), "the group details");

@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "base/timestamp.h"
+#include "conversation/composer_emoji_slot.h"
 #include "conversation/conversation_header_slot.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
@@ -139,8 +140,8 @@ public:
 
     // The attachment panel behind the attach button with the media picks and stickers it sends.
     [[nodiscard]] GroupAttachments& attachments() const { return *attachments_; }
-    [[nodiscard]] bool emojiPanelOpen() const { return emojiPanelOpen_; }
-    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emojiPanel_; }
+    [[nodiscard]] bool emojiPanelOpen() const { return emoji_->open(); }
+    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emoji_->panel(); }
 
     // The details page, then what was chosen there.
     QCoro::Task<void> openDetails();
@@ -223,7 +224,6 @@ private:
     void returnToNewestEnd();
     QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
     void setEmojiPanelOpen(bool open);
-    void refreshEmojiPanel(bool composing);
     void showRefusedSend(const OutboxEvent& event);
 
     ScreenContext context_;
@@ -232,6 +232,7 @@ private:
     bool callAction_ = false;
     std::unique_ptr<GroupThread> thread_;
     std::unique_ptr<GroupAttachments> attachments_;
+    std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
     store::MessageWindow window_;
@@ -250,7 +251,6 @@ private:
     ReadOnceExpiry expiry_;
     std::uint64_t visibilityEpoch_ = 0;
     std::optional<bool> lastVisible_;
-    bool emojiPanelOpen_ = false;
     std::unique_ptr<TranscriptFollow> follow_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
@@ -277,7 +277,6 @@ private:
     VeradComposer* composer_ = nullptr;
     QLabel* readOnly_ = nullptr;
     std::unique_ptr<SelectionBarSlot> selectionBar_;
-    PersonalizedEmojiPanel* emojiPanel_ = nullptr;
     store::MessageList shownRows_;
 };
 
