@@ -9,13 +9,17 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
+#include "conversation/direct_header_face.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/send_operations.h"
 #include "session/app_lifecycle.h"
 #include "session/safety_key_changed.h"
 #include "texts/local_text.h"
+#include "verad/kavo_feedback.h"
 #include "verad/verad_frame_wait.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -74,6 +78,42 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     pinPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
     pinPage.snack = [this](const QString& text) { showSnack(text); };
     pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
+    DirectHeaderActions headerActions;
+    const QPointer<ChatScreen> page(this);
+    headerActions.contact = [this] { return currentContact(); };
+    if (services_->openShowcase)
+        headerActions.showcase = [page] {
+            if (page) page->services_->openShowcase(page, page->contact_.id);
+        };
+    headerActions.call = [page](bool video) {
+        if (!page || !page->services_->startCall || !page->canCompose()) return;
+        KavoFeedback::tap(page->context_.state.devices());
+        page->services_->startCall(page, page->currentContact(), video);
+    };
+    headerActions.details = [page] {
+        if (page) fireAndForget(page->menu().showChatDetails(), "the conversation menu");
+    };
+    DirectAttachmentsPage attachmentsPage;
+    attachmentsPage.widget = this;
+    attachmentsPage.canCompose = [this] { return canCompose(); };
+    attachmentsPage.routeIsCurrent = [this] { return routeIsCurrent(); };
+    attachmentsPage.contact = [this] { return currentContact(); };
+    attachmentsPage.composer = [this] { return composer_; };
+    attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
+    attachmentsPage.toggleEmoji = [this] { toggleEmojiPanel(); };
+    attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
+        return enqueueMedia(std::move(operations));
+    };
+    attachmentsPage.notice = [this](const QString& text) { showChatNotice(text); };
+    attachmentsPage.roundEnded = [this] {
+        attended_ = true;
+        requestLoad();
+    };
+    attachments_ = std::make_unique<DirectAttachments>(context_, services_, std::move(attachmentsPage));
+    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("chat-emoji-panel"), [this] { return composer_; },
+                                                 *attachments_);
+    headerFace_ = std::make_unique<DirectHeaderFace>(context_.state, this, std::move(headerActions));
+    headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     keyChangeSeen_ = services_->pendingKeyChange ? [&]() -> std::optional<QString> {
@@ -111,8 +151,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
 
 ChatScreen::~ChatScreen()
 {
-    // A media round waiting to compose ends; it deletes its own files.
-    completeComposerAccess(false);
     expiry_.stop();
     noticeTimer_.stop();
     highlightTimer_.stop();
@@ -475,7 +513,7 @@ void ChatScreen::lifecycleChanged(int lifecycle)
         attended_ = false;
     if (state == AppLifecycleState::resumed) {
         if (canAcknowledgeVisibleMessages()) attended_ = true;
-        if (canCompose()) completeComposerAccess(true);
+        if (canCompose()) attachments_->completeComposerAccess(true);
         requestLoad();
     }
 }
@@ -496,7 +534,7 @@ void ChatScreen::stateChanged()
     AppState& state = context_.state;
     if (state.disposed()) return;
     if (!ownsConversation()) {
-        completeComposerAccess(false);
+        attachments_->completeComposerAccess(false);
         signedOut();
         return;
     }
@@ -511,7 +549,7 @@ void ChatScreen::stateChanged()
     }
     rebuildHeader();
     pins_->refresh();
-    if (canCompose()) completeComposerAccess(true);
+    if (canCompose()) attachments_->completeComposerAccess(true);
     if (canAcknowledgeVisibleMessages()) {
         attended_ = true;
         if (hasExpiredReadMessages(context_.clock.now())) {

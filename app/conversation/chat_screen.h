@@ -8,6 +8,8 @@
 
 #include "base/clock.h"
 #include "conversation/chat_screen_services.h"
+#include "conversation/composer_emoji_slot.h"
+#include "conversation/conversation_header_slot.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
@@ -43,9 +45,9 @@ namespace kavo {
 
 class ChatInlineNotice;
 class ConversationPinPanel;
+class DirectAttachments;
 class DirectChatMenu;
-class ComposerAccessWaiter;
-struct ChatMediaRound;
+class DirectHeaderFace;
 class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
@@ -137,17 +139,11 @@ public:
     void applyPendingExternalShareToInput();
 
     // Sending media: the attachment panel, one media round from picking to the outbox (one at a time), the
-    // wait until composing is allowed again, the emoji panel under the composer, stickers and calls.
-    void showMediaPicker();
-    QCoro::Task<void> pickAndSendMedia(MediaPickerAction action, QList<ExternalSharedFile> externalFiles = {},
-                                       std::optional<QString> externalShareId = std::nullopt);
-    QCoro::Task<bool> awaitComposerAccess();
+    // wait until composing is allowed again, stickers and calls; the emoji panel under the composer.
+    [[nodiscard]] DirectAttachments& attachments() const { return *attachments_; }
     void toggleEmojiPanel();
-    QCoro::Task<void> sendSticker(QString file);
-    void startCall(bool video);
-    [[nodiscard]] bool mediaBusy() const { return mediaBusy_; }
-    [[nodiscard]] bool emojiPanelOpen() const { return emojiOpen_; }
-    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emojiPanel_; }
+    [[nodiscard]] bool emojiPanelOpen() const { return emoji_->open(); }
+    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emoji_->panel(); }
 
     // Selection and the message actions.
     [[nodiscard]] const QSet<QString>& selection() const { return selection_; }
@@ -169,7 +165,7 @@ public:
     void dismissChatNotice();
     [[nodiscard]] const std::optional<QString>& notice() const { return notice_; }
 
-    [[nodiscard]] VeradConversationHeader* header() const { return header_; }
+    [[nodiscard]] VeradConversationHeader* header() const { return headerSlot_->header(); }
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
@@ -274,12 +270,7 @@ private:
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
     void textLimitReached();
     QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
-    QCoro::Task<QList<ChatMediaDraft>> mediaRound(MediaPickerAction action, QList<ExternalSharedFile> externalFiles,
-                                                  std::optional<QString> externalShareId, ChatMediaRound& round);
-    void setMediaBusy(bool busy);
     void setEmojiPanelOpen(bool open);
-    // Completes the composer-access waiter, after the current event, and drops it.
-    void completeComposerAccess(bool allowed);
     [[nodiscard]] bool primarySession() const;
 
     // What the page shows.
@@ -298,6 +289,8 @@ private:
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
     std::unique_ptr<DirectChatMenu> menu_;
+    std::unique_ptr<DirectAttachments> attachments_;
+    std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::unique_ptr<ConversationPinPanel> pins_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
@@ -358,14 +351,12 @@ private:
     int rowsBuilt_ = 0;
 
     // Sending media.
-    bool mediaBusy_ = false;
-    bool emojiOpen_ = false;
-    std::shared_ptr<ComposerAccessWaiter> composerAccess_;
     std::optional<QString> handledShareId_;
 
     // The page's widgets.
     QVBoxLayout* column_ = nullptr;
-    VeradConversationHeader* header_ = nullptr;
+    std::unique_ptr<DirectHeaderFace> headerFace_;
+    std::unique_ptr<ConversationHeaderSlot> headerSlot_;
     QWidget* body_ = nullptr;
     NetworkStatusBanner* networkBanner_ = nullptr;
     ChatInlineNotice* inlineNotice_ = nullptr;
@@ -378,7 +369,6 @@ private:
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
     VeradComposer* composer_ = nullptr;
-    PersonalizedEmojiPanel* emojiPanel_ = nullptr;
     std::unique_ptr<SelectionBarSlot> selectionBar_;
     QShortcut* cancelSelectionKey_ = nullptr;
     QShortcut* deleteSelectionKey_ = nullptr;
@@ -388,7 +378,6 @@ private:
     store::MessageList taskPinRows_;
     // The visible list the transcript's rows were last built from.
     store::MessageList shownRows_;
-    QString headerSignature_;
     QString backgroundPath_;
     QPixmap background_;
 };

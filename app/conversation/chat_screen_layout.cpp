@@ -12,6 +12,7 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/direct_attachments.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/forward_messages_page.h"
@@ -189,59 +190,13 @@ void ChatScreen::buildPage()
 void ChatScreen::rebuildHeader()
 {
     AppState& state = context_.state;
-    const Contact contact = currentContact();
     const LocalText t = state.t();
-    const bool primary = !LinkedDeviceClaims::of(state.session().token).has_value();
-    const bool compact = veradCompactConversationHeader(this);
     const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
     const double inset = place.inset;
-    const auto [title, subtitle] = thread_->heading();
-    const QString signature = QStringList{title, subtitle, QString::number(place.back), QString::number(place.embedded),
-                                          QString::number(inPane()), QString::number(compact), QString::number(primary),
-                                          QString::number(inset), QString::number(int(state.config().language()))}
-                                  .join(QLatin1Char('\x1f'));
     if (composer_) composer_->setReadableInset(inset);
     const bool composerFits = composer_ && composer_->options().largeControls == inPane();
-    if (signature == headerSignature_ && composerFits) return;
-    headerSignature_ = signature;
-
-    VeradConversationHeaderOptions options;
-    options.title = title;
-    options.subtitle = subtitle;
-    options.leading = new VeradConversationAvatar(contact);
-    options.language = state.config().language();
-    options.extraInset = inset;
-    options.pane = inPane();
-    offerConversationBack(this, place, options, QStringLiteral("chat-back"), "the conversation's back");
+    if (!headerSlot_->refresh(column_, thread_->heading(), place, inPane(), state.config().language(), !composerFits)) return;
     const QPointer<ChatScreen> self(this);
-    if (primary && services_->openShowcase) {
-        options.titleAction = [self] {
-            if (self) self->services_->openShowcase(self, self->contact_.id);
-        };
-        options.titleKey = QStringLiteral("chat-showcase");
-    }
-    if (primary && !compact) {
-        const auto call = [self](bool video) {
-            return [self, video] {
-                if (!self || !self->services_->startCall || !self->canCompose()) return;
-                KavoFeedback::tap(self->context_.state.devices());
-                self->services_->startCall(self, self->currentContact(), video);
-            };
-        };
-        options.actions.push_back({VeradGlyph::phone, t.call(QStringLiteral("voiceCall")), call(false),
-                                   QStringLiteral("chat-header-voice-call")});
-        options.actions.push_back({VeradGlyph::video, t.call(QStringLiteral("videoCall")), call(true),
-                                   QStringLiteral("chat-header-video-call")});
-    }
-    options.actions.push_back({VeradGlyph::more, t.call(QStringLiteral("chatDetails")),
-                               [self] {
-                                   if (self) fireAndForget(self->menu().showChatDetails(), "the conversation menu");
-                               },
-                               QStringLiteral("chat-details")});
-    auto* header = new VeradConversationHeader(std::move(options));
-    header->setObjectName(QStringLiteral("chat-header"));
-    placeConversationHeader(column_, header_, header);
-    header_ = header;
 
     if (!composerFits) {
         VeradComposerOptions composing;
@@ -253,9 +208,9 @@ void ChatScreen::rebuildHeader()
         composing.send = [self] {
             if (self) self->send();
         };
-        if (!mediaBusy_)
+        if (!attachments_->busy())
             composing.attach = [self] {
-                if (self) self->showMediaPicker();
+                if (self) self->attachments_->showMediaPicker();
             };
         composing.voiceTooltip = v69Text(state, QStringLiteral("recordVoice"));
         // The recorder is the voice feature's; without it the round button only sends.
@@ -275,7 +230,7 @@ void ChatScreen::rebuildHeader()
         replaceVeradComposer(static_cast<QVBoxLayout*>(body_->layout()), composer_, std::move(composing),
                              [this](VeradComposer* composer) {
                                  connect(composer->field(), &ChatComposerField::focusGained, this, [this] {
-                                     if (emojiOpen_) setEmojiPanelOpen(false);
+                                     if (emoji_->open()) setEmojiPanelOpen(false);
                                  });
                              });
     }
@@ -285,9 +240,10 @@ void ChatScreen::rebuildHeader()
 void ChatScreen::focusChainChanged()
 {
     // Header actions, then the transcript, then the composer; the rows' widgets come and go.
-    QWidget* last = header_->titleArea();
-    if (header_->backButton()) QWidget::setTabOrder(header_->backButton(), last);
-    for (QWidget* action : header_->actionButtons()) {
+    VeradConversationHeader* header = headerSlot_->header();
+    QWidget* last = header->titleArea();
+    if (header->backButton()) QWidget::setTabOrder(header->backButton(), last);
+    for (QWidget* action : header->actionButtons()) {
         QWidget::setTabOrder(last, action);
         last = action;
     }

@@ -19,20 +19,10 @@ std::map<QString, store::MessageRecord> ChatScreen::buildOutboxMessages() const
     std::map<QString, store::MessageRecord> rows;
     if (!services_->outbox) return rows;
     for (const std::shared_ptr<OutboxEntry>& entry : services_->outbox->entriesFor(contact_.id)) {
-        const QString clientId = entry->text ? entry->text->clientMessageId
-                                             : entry->media ? entry->media->clientMessageId : QString();
-        if (clientId.isEmpty()) continue;
-        const QString rowId = QStringLiteral("pending-") + clientId;
-        const ReplyText reply = decodeReplyText(entry->text ? entry->text->body : QString(),
-                                                entry->text ? entry->text->replyToId : std::nullopt);
-        const bool readOnce = entry->text ? entry->text->burnAfterRead : entry->media->burnAfterRead;
-        ChatMessage message(rowId, contact_.id, true, reply.body, entry->createdAt,
-                            entry->failed ? QStringLiteral("failed") : QStringLiteral("sending"), readOnce, reply.replyToId);
-        if (entry->media) {
-            message.kind = entry->media->kind;
-            message.mediaPreviewPath = entry->media->shown.value_or(entry->media->source);
-        }
-        message.editVersion = 0;
+        store::MessageRecord row = thread_->pendingRow(*entry);
+        if (!row) continue;
+        const QString rowId = row->id;
+        const ChatMessage& message = *row;
         // The row of an unchanged entry is the same record, so the transcript keeps it as it is.
         const auto held = outboxView_.find(rowId);
         if (held != outboxView_.end() && held->second->status == message.status
@@ -40,7 +30,7 @@ std::map<QString, store::MessageRecord> ChatScreen::buildOutboxMessages() const
             rows[rowId] = held->second;
             continue;
         }
-        rows[rowId] = std::make_shared<const ChatMessage>(std::move(message));
+        rows[rowId] = std::move(row);
     }
     return rows;
 }

@@ -2,10 +2,17 @@
 #include "conversation/chat_screen.h"
 
 #include "conversation/conversation_neighbours.h"
+#include "net/linked_device_claims.h"
+#include "session/app_state.h"
 
 #include <QVBoxLayout>
 
 namespace kavo {
+
+bool ChatScreen::primarySession() const
+{
+    return !LinkedDeviceClaims::of(context_.state.session().token).has_value();
+}
 
 void ChatScreen::refreshTaskPin()
 {

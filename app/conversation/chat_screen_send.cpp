@@ -3,6 +3,8 @@
 // its files go to the media road once.
 #include "conversation/chat_screen.h"
 
+#include "conversation/direct_attachments.h"
+
 #include "conversation/chat_composer.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/composer_send_request.h"
@@ -91,7 +93,7 @@ void ChatScreen::applyPendingExternalShareToInput()
     const QPointer<ChatScreen> self(this);
     VeradFrames::afterNextFrame(this, [self, shareId, files] {
         if (!self || !self->canCompose() || self->context_.state.externalShare().pendingShareId != shareId) return;
-        fireAndForget(self->pickAndSendMedia(MediaPickerAction::chooseFile, files, shareId), "the shared files' send");
+        fireAndForget(self->attachments().pickAndSendMedia(MediaPickerAction::chooseFile, files, shareId), "the shared files' send");
     });
 }
 

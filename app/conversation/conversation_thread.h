@@ -25,6 +25,7 @@ namespace kavo {
 
 class MediaSendOperation;
 class TextSendOperation;
+struct OutboxEntry;
 
 // What may be done with one row of the transcript.
 struct ThreadRowActions {
@@ -81,6 +82,10 @@ public:
     [[nodiscard]] virtual ThreadHeading heading() const = 0;
     // The ids of the members who read along (the contact alone in a one-to-one conversation).
     [[nodiscard]] virtual QStringList members() const = 0;
+
+    // A queued send as the row that stands for it until its stored message takes the place: under the row
+    // id the stored message keeps, "sending" or "failed"; none for an entry that carries no message.
+    [[nodiscard]] virtual store::MessageRecord pendingRow(const OutboxEntry& entry) const = 0;
 
     // Sends: queued in the outbox, which fails a send it refuses.
     virtual void sendText(std::shared_ptr<TextSendOperation> operation) = 0;

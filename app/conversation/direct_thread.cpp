@@ -7,7 +7,9 @@
 #include "conversation/message_bubble.h"
 #include "conversation/message_reply.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/outbox_entry.h"
 #include "messaging/send_operations.h"
+#include "model/reply_marker.h"
 #include "net/linked_device_claims.h"
 #include "session/app_state.h"
 #include "session/contact_names.h"
@@ -73,6 +75,23 @@ ThreadHeading DirectThread::heading() const
     QString subtitle = displayContactSubtitle(state_, contact);
     if (subtitle.isEmpty()) subtitle = contact.profileSignature.trimmed().section(QLatin1Char('\n'), 0, 0);
     return {displayContactName(state_, contact), subtitle};
+}
+
+store::MessageRecord DirectThread::pendingRow(const OutboxEntry& entry) const
+{
+    const QString clientId = entry.text ? entry.text->clientMessageId : entry.media ? entry.media->clientMessageId : QString();
+    if (clientId.isEmpty()) return nullptr;
+    const ReplyText reply =
+        decodeReplyText(entry.text ? entry.text->body : QString(), entry.text ? entry.text->replyToId : std::nullopt);
+    const bool readOnce = entry.text ? entry.text->burnAfterRead : entry.media->burnAfterRead;
+    ChatMessage message(QStringLiteral("pending-") + clientId, contact_.id, true, reply.body, entry.createdAt,
+                        entry.failed ? QStringLiteral("failed") : QStringLiteral("sending"), readOnce, reply.replyToId);
+    if (entry.media) {
+        message.kind = entry.media->kind;
+        message.mediaPreviewPath = entry.media->shown.value_or(entry.media->source);
+    }
+    message.editVersion = 0;
+    return std::make_shared<const ChatMessage>(std::move(message));
 }
 
 void DirectThread::sendText(std::shared_ptr<TextSendOperation> operation)

@@ -1,6 +1,7 @@
 // The conversation page's media road over fakes: the attachment panel's tiles, one round at a time, the
 // drafts' files after every ending, the pause while locked, the second validation, shared batches, stickers
 // and the neighbours' voice and games entries.
+#include "conversation/direct_attachments.h"
 #include "tests/conversation/chat_screen_fixture.h"
 
 #include "base/async.h"
@@ -191,7 +192,7 @@ TEST_F(ChatScreenMediaTest, PanelOffersTilesByTheSessionAndTheNeighbours)
                                        : nullptr;
         state->session().token = c.linked ? linkedDeviceTestToken() : QStringLiteral("token");
         ChatScreen& page = open();
-        page.showMediaPicker();
+        page.attachments().showMediaPicker();
         settle();
         ASSERT_EQ(offers.size(), 1u);
         EXPECT_EQ(offers[0].camera, c.camera);
@@ -208,19 +209,19 @@ TEST_F(ChatScreenMediaTest, AttachIsDisabledWhileARoundPreparesAndASecondRoundIs
     const QString notes = userDocument(QStringLiteral("notes.txt"));
     images->queueMedia({{notes, QStringLiteral("text/plain"), QStringLiteral("notes.txt")}});
     previewGate.held = true;
-    run(page.pickAndSendMedia(MediaPickerAction::chooseFile));
+    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
     // The round waits at the preview.
     ASSERT_EQ(previewed.size(), 1u);
-    EXPECT_TRUE(page.mediaBusy());
+    EXPECT_TRUE(page.attachments().busy());
     EXPECT_FALSE(page.composer()->attachButton()->isEnabled());
-    run(page.pickAndSendMedia(MediaPickerAction::chooseImage));
-    page.showMediaPicker();
+    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseImage));
+    page.attachments().showMediaPicker();
     settle();
     EXPECT_TRUE(gallery->requests().isEmpty());
     EXPECT_TRUE(offers.empty());
     previewGate.open();
     settle();
-    EXPECT_FALSE(page.mediaBusy());
+    EXPECT_FALSE(page.attachments().busy());
     EXPECT_TRUE(page.composer()->attachButton()->isEnabled());
 }
 
@@ -234,7 +235,7 @@ TEST_F(ChatScreenMediaTest, LibraryPicturesSkipThePreviewAndReachTheOutbox)
     draft.name = QStringLiteral("beach.jpg");
     draft.sizeBytes = QFileInfo(draft.file).size();
     gallery->queue({draft});
-    run(page.pickAndSendMedia(MediaPickerAction::chooseImage));
+    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseImage));
     EXPECT_TRUE(previewed.empty());
     const auto entries = mediaEntries();
     ASSERT_EQ(entries.size(), 1u);
@@ -242,7 +243,7 @@ TEST_F(ChatScreenMediaTest, LibraryPicturesSkipThePreviewAndReachTheOutbox)
     EXPECT_FALSE(entries[0]->media->deleteSourceWhenDone);
     // The user's own file stays where it lies.
     EXPECT_TRUE(QFile::exists(draft.file));
-    EXPECT_FALSE(page.mediaBusy());
+    EXPECT_FALSE(page.attachments().busy());
 }
 
 TEST_F(ChatScreenMediaTest, RemovingAPickedFilesDraftNeverTouchesTheUsersFile)
@@ -252,7 +253,7 @@ TEST_F(ChatScreenMediaTest, RemovingAPickedFilesDraftNeverTouchesTheUsersFile)
     const QString second = userDocument(QStringLiteral("b.csv"));
     images->queueMedia({{first, std::nullopt, QStringLiteral("a.txt")}, {second, std::nullopt, QStringLiteral("b.csv")}});
     keepOnly = std::vector<int>{0};
-    run(page.pickAndSendMedia(MediaPickerAction::chooseFile));
+    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
     EXPECT_EQ(mediaEntries().size(), 1u);
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_TRUE(QFile::exists(second));
@@ -281,7 +282,7 @@ TEST_F(ChatScreenMediaTest, EveryEndingOfACameraRoundLeavesNoFileBehind)
         previewAnswer = c.answer;
         previewGate.held = c.empty || c.closePage;
         const std::size_t before = mediaEntries().size();
-        run(page.pickAndSendMedia(MediaPickerAction::takePhoto));
+        run(page.attachments().pickAndSendMedia(MediaPickerAction::takePhoto));
         ASSERT_FALSE(previewed.empty());
         EXPECT_TRUE(previewed.back().front().deleteSourceWhenDone);
         if (c.empty) {
@@ -312,7 +313,7 @@ TEST_F(ChatScreenMediaTest, ADocumentGrownPastTheLimitIsRefusedAtTheSecondValida
     }
     images->queueMedia({{report, std::nullopt, QStringLiteral("report.pdf")}});
     previewGate.held = true;
-    run(page.pickAndSendMedia(MediaPickerAction::chooseFile));
+    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
     ASSERT_EQ(previewed.size(), 1u);
     ASSERT_TRUE(QFile::resize(report, chatDocumentByteLimit + 1));
     previewGate.open();
@@ -329,13 +330,13 @@ TEST_F(ChatScreenMediaTest, ALockWhilePickingPausesTheRoundAndTheUnlockGoesOn)
     const QString notes = userDocument(QStringLiteral("held.txt"));
     images->queueMedia({{notes, std::nullopt, QStringLiteral("held.txt")}});
     images->duringPick = [this] { lock(); };
-    run(page.pickAndSendMedia(MediaPickerAction::chooseFile));
-    EXPECT_TRUE(page.mediaBusy());
+    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
+    EXPECT_TRUE(page.attachments().busy());
     EXPECT_TRUE(previewed.empty());
     unlock();
     EXPECT_EQ(previewed.size(), 1u);
     EXPECT_EQ(mediaEntries().size(), 1u);
-    EXPECT_FALSE(page.mediaBusy());
+    EXPECT_FALSE(page.attachments().busy());
 }
 
 TEST_F(ChatScreenMediaTest, ClosingThePageWhileLockedEndsTheRoundAndDeletesItsCopies)
@@ -343,8 +344,8 @@ TEST_F(ChatScreenMediaTest, ClosingThePageWhileLockedEndsTheRoundAndDeletesItsCo
     ChatScreen& page = open();
     cameraPhoto = PickedMediaFile{privateCopy(QStringLiteral("locked.jpg")), std::nullopt, QStringLiteral("locked.jpg")};
     duringCamera = [this] { lock(); };
-    run(page.pickAndSendMedia(MediaPickerAction::takePhoto));
-    EXPECT_TRUE(page.mediaBusy());
+    run(page.attachments().pickAndSendMedia(MediaPickerAction::takePhoto));
+    EXPECT_TRUE(page.attachments().busy());
     EXPECT_FALSE(filesBelow(privateFolder).isEmpty());
     window.reset();
     settle();
@@ -380,7 +381,7 @@ TEST_F(ChatScreenMediaTest, AStickerIsCopiedPrivatelyAndHandedOver)
 {
     ChatScreen& page = open();
     const QString sticker = userPicture(QStringLiteral("sticker-source.png"));
-    run(page.sendSticker(sticker));
+    run(page.attachments().sendSticker(sticker));
     const auto entries = mediaEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->media->mime, QStringLiteral("image/png"));
@@ -434,7 +435,7 @@ TEST_F(ChatScreenMediaTest, ACallOnALinkedComputerTellsToUseThePhone)
     services_->startCall = [&calls](QWidget*, const Contact&, bool) { ++calls; };
     state->session().token = linkedDeviceTestToken();
     ChatScreen& page = open();
-    page.startCall(true);
+    page.attachments().startCall(true);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(page.notice(), QStringLiteral("Use this on your phone."));
 }

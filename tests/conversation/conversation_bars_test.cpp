@@ -1,8 +1,11 @@
-// The bars under a conversation's transcript that both pages place: the reply bar, built again only when the
-// answered message changes, and the selection bar's place, made, told and removed with the selection.
+// The bars both conversation pages place: the header, remade only when what it shows changes, the reply bar
+// under the transcript, built again only when the answered message changes, and the selection bar's place,
+// made, told and removed with the selection.
 #include "conversation/chat_selection_bar.h"
+#include "conversation/conversation_header_slot.h"
 #include "conversation/conversation_reply_bar.h"
 #include "conversation/selection_bar_slot.h"
+#include "conversation/verad_conversation_header.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
@@ -13,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -56,6 +60,67 @@ protected:
     QVBoxLayout* column = nullptr;
     int optionsAsked = 0;
 };
+
+// A face of one button whose look is one word.
+class OneButtonFace final : public ConversationHeaderFace {
+public:
+    QString look = QStringLiteral("plain");
+    bool buttonEnabled = true;
+    int filled = 0;
+    QString headerKey() const override { return QStringLiteral("test-header"); }
+    QString backKey() const override { return QStringLiteral("test-back"); }
+    const char* backName() const override { return "the test's back"; }
+    QStringList looks() const override { return {look}; }
+    void fill(VeradConversationHeaderOptions& options) override
+    {
+        ++filled;
+        options.actions.push_back({VeradGlyph::more, QStringLiteral("More"), [] {}, QStringLiteral("test-more")});
+    }
+    void made(VeradConversationHeader& header) override { header.actionButtons().front()->setEnabled(buttonEnabled); }
+};
+
+TEST_F(ConversationBarsTest, TheHeaderIsRemadeOnlyWhenItsLinesPlaceOrFaceChangeOrWhenForced)
+{
+    OneButtonFace face;
+    face.buttonEnabled = false;
+    ConversationHeaderSlot slot(&page, face);
+    const ThreadHeading heading{QStringLiteral("Trip"), QStringLiteral("3 members")};
+    const ConversationHeaderPlace place;
+    EXPECT_EQ(slot.header(), nullptr);
+    ASSERT_TRUE(slot.refresh(column, heading, place, false, AppLanguage::en));
+    QPointer<VeradConversationHeader> first = slot.header();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->objectName(), QStringLiteral("test-header"));
+    EXPECT_EQ(first->options().title, QStringLiteral("Trip"));
+    EXPECT_EQ(first->options().subtitle, QStringLiteral("3 members"));
+    ASSERT_EQ(first->actionButtons().size(), 1U);
+    EXPECT_FALSE(first->actionButtons().front()->isEnabled());
+    EXPECT_EQ(column->itemAt(0)->widget(), first.data());
+
+    EXPECT_FALSE(slot.refresh(column, heading, place, false, AppLanguage::en));
+    EXPECT_EQ(slot.header(), first.data());
+    EXPECT_EQ(face.filled, 1);
+
+    const std::vector<std::function<bool()>> changes{
+        [&] { return slot.refresh(column, {QStringLiteral("Trip!"), heading.subtitle}, place, false, AppLanguage::en); },
+        [&] { return slot.refresh(column, heading, place, true, AppLanguage::en); },
+        [&] { return slot.refresh(column, heading, place, false, AppLanguage::de); },
+        [&] {
+            face.look = QStringLiteral("locked");
+            return slot.refresh(column, heading, place, false, AppLanguage::en);
+        },
+        [&] { return slot.refresh(column, heading, place, false, AppLanguage::en, true); },
+    };
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        SCOPED_TRACE(k);
+        QPointer<VeradConversationHeader> before = slot.header();
+        ASSERT_TRUE(changes[k]());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(before);
+        EXPECT_EQ(column->itemAt(0)->widget(), slot.header());
+    }
+    EXPECT_EQ(face.filled, 1 + int(changes.size()));
+}
 
 TEST_F(ConversationBarsTest, TheReplyBarIsBuiltOncePerAnsweredMessageAndHidesWithItsHolder)
 {

@@ -26,6 +26,7 @@ public:
     ThreadRowActions actionsFor(const ChatMessage&, Timestamp) const override { return {}; }
     ThreadHeading heading() const override { return {}; }
     QStringList members() const override { return {}; }
+    store::MessageRecord pendingRow(const OutboxEntry&) const override { return nullptr; }
     void sendText(std::shared_ptr<TextSendOperation>) override {}
     QCoro::Task<void> sendMedia(std::vector<std::shared_ptr<MediaSendOperation>>) override { co_return; }
     QCoro::Task<ChatMessage> edit(ChatMessage message, QString) override { co_return message; }

@@ -69,6 +69,7 @@ struct ThreadCase {
     QStringList members;
     ThreadRowActions received;
     ThreadRowActions own;
+    QString pendingRowId; // the row of the queued send with client id "c1"
 };
 
 class ConversationThreadPort : public ThreadPortTest {
@@ -101,10 +102,11 @@ protected:
         groupOwn.recall = true;
         return {
             {"direct", direct, QStringLiteral("b"), {QStringLiteral("d1"), QStringLiteral("d2")}, QStringLiteral("bea"),
-             {QStringLiteral("bea"), QString()}, {QStringLiteral("b")}, directReceived, directOwn},
+             {QStringLiteral("bea"), QString()}, {QStringLiteral("b")}, directReceived, directOwn,
+             QStringLiteral("pending-c1")},
             {"group", group, QStringLiteral("group:g1"), {QStringLiteral("m1:a"), QStringLiteral("m2")}, QStringLiteral("B"),
              {QStringLiteral("Trip"), QStringLiteral("3 members")}, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
-             groupReceived, groupOwn},
+             groupReceived, groupOwn, QString()},
         };
     }
 };
@@ -186,6 +188,27 @@ TEST_F(ConversationThreadPort, EachThreadQueuesItsSendsUnderItsOwnConversation)
         // Withdrawn before the account goes, so that no send outlives the test.
         runSync(outbox->discardConversation(item.conversationId));
         EXPECT_TRUE(outbox->entriesFor(item.conversationId).empty());
+    }
+}
+
+TEST_F(ConversationThreadPort, EachThreadShowsAQueuedSendAsAPendingRowOfItsOwnWithUsAsItsAuthor)
+{
+    for (const ThreadCase& item : cases()) {
+        SCOPED_TRACE(item.name);
+        const std::unique_ptr<ConversationThread> thread = item.make(*this);
+        thread->sendText(std::make_shared<TextSendOperation>(QStringLiteral("on its way"), true, QStringLiteral("c1")));
+        const auto entries = outbox->entriesFor(item.conversationId);
+        ASSERT_FALSE(entries.empty());
+        const store::MessageRecord row = thread->pendingRow(*entries.back());
+        ASSERT_TRUE(row);
+        // The group's row goes under the outbox entry's own key.
+        EXPECT_EQ(row->id, item.pendingRowId.isEmpty() ? entries.back()->key() : item.pendingRowId);
+        EXPECT_EQ(row->peerId, item.conversationId);
+        EXPECT_TRUE(row->fromMe);
+        EXPECT_TRUE(row->burnAfterRead);
+        EXPECT_TRUE(row->status == QStringLiteral("sending") || row->status == QStringLiteral("failed")) << row->status.toStdString();
+        EXPECT_EQ(thread->authorOf(*row), thread->authorOf(*read(*thread).back()));
+        runSync(outbox->discardConversation(item.conversationId));
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/life_guard.h"
+#include "conversation/conversation_attachments.h"
 #include "session/screen_context.h"
 
 #include <QCoro/QCoroTask>
@@ -43,18 +44,18 @@ struct GroupAttachmentsPage {
     std::function<void(const QString&)> notice;
 };
 
-class GroupAttachments final {
+class GroupAttachments final : public ConversationAttachments {
 public:
     GroupAttachments(const ScreenContext& context, std::shared_ptr<const ChatScreenServices> chat,
                      const GroupThread& thread, QString groupId, GroupAttachmentsPage page);
 
     // The attachment panel behind the attach button, then the chosen tile's action.
-    QCoro::Task<void> showAttachments();
+    QCoro::Task<void> showAttachments() override;
     // A sticker of the emoji panel, sent to the group as it is (its file stays where it lies).
-    QCoro::Task<void> sendSticker(QString file);
-    [[nodiscard]] bool busy() const { return busy_; }
+    QCoro::Task<void> sendSticker(QString file) override;
+    [[nodiscard]] bool busy() const override { return busy_; }
     // Enables the composer's attach button unless a pick runs.
-    void syncAttachAction();
+    void syncAttachAction() override;
 
 private:
     void setBusy(bool busy);

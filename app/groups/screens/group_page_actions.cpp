@@ -117,7 +117,7 @@ void GroupChatPage::startReply(const ChatMessage& stored)
 {
     if (!active() || !thread_->joined()) return;
     if (!canReplyToMessage(groupMessageForms(stored).display)) return;
-    emojiPanelOpen_ = false;
+    emoji_->setOpen(false);
     replyTargetId_ = replyMessageId(stored);
     rebuild();
     if (composer_) veradFocusComposer(composer_->field());

@@ -11,7 +11,6 @@
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
-#include "conversation/composer_emoji_panel.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
@@ -44,13 +43,6 @@
 
 namespace kavo {
 namespace {
-
-QCoro::Task<void> groupStickerFromPanel(QPointer<GroupChatPage> page, QString file)
-{
-    if (!page) co_return;
-    QCoro::Task<void> sending = page->attachments().sendSticker(std::move(file));
-    co_await std::move(sending);
-}
 
 const QString kEarlierRow = QStringLiteral("group-history-earlier");
 
@@ -181,7 +173,7 @@ void GroupChatPage::rebuild()
     const bool owns = ownsConversation();
     const bool locked = context_.state.locked();
     body_->parentWidget()->parentWidget()->setVisible(owns && !locked);
-    header_->setVisible(owns);
+    headerSlot_->header()->setVisible(owns);
     if (!owns) return;
     refreshTranscript();
     refreshBottom();
@@ -191,46 +183,11 @@ void GroupChatPage::rebuild()
 void GroupChatPage::rebuildHeader()
 {
     if (!column_) return;
-    AppState& state = context_.state;
-    const ChatGroup current = thread_->group();
-    const bool unlocked = !state.locked();
     const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
-    const double inset = place.inset;
-    const auto [title, subtitle] = thread_->heading();
-    const auto& makeCall = groupPageNeighbours(state).groupCallAction;
-    const bool call = callAction_ && makeCall && !current.membershipLocked() && active() && thread_->joined() && unlocked
-                      && state.lock().foreground;
-    const QString signature = QStringList{title, subtitle, QString::number(place.back), QString::number(place.embedded),
-                                          QString::number(paneForm()), QString::number(inset), QString::number(unlocked),
-                                          QString::number(call), QString::number(int(state.config().language()))}
-                                  .join(QLatin1Char('\x1f'));
-    if (composer_) composer_->setReadableInset(inset);
-    if (signature == headerSignature_ && header_) return;
-    headerSignature_ = signature;
-
-    VeradConversationHeaderOptions options;
-    options.title = title;
-    options.subtitle = subtitle;
-    options.leading = new VeradConversationAvatar(std::nullopt);
-    options.language = state.config().language();
-    options.extraInset = inset;
-    options.pane = paneForm();
-    offerConversationBack(this, place, options, QStringLiteral("group-chat-back"), "the group page's back");
-    const QPointer<GroupChatPage> self(this);
-    options.actions.push_back({VeradGlyph::more, v67Text(state, QStringLiteral("members")),
-                               [self] {
-                                   if (self) fireAndForget(self->openDetails(), "the group details");
-                               },
-                               QStringLiteral("group-chat-details")});
-    callControl_ = call ? makeCall(state, group_.id, nullptr) : nullptr;
-    if (callControl_) options.trailing.push_back(callControl_);
-    auto* header = new VeradConversationHeader(std::move(options));
-    header->setObjectName(QStringLiteral("group-chat-header"));
-    for (VeradRoundButton* button : header->actionButtons())
-        if (button->objectName() == QLatin1String("group-chat-details")) button->setEnabled(unlocked);
-    placeConversationHeader(column_, header_, header);
-    header_ = header;
-    if (transcript_) transcript_->setAccessibleName(title);
+    if (composer_) composer_->setReadableInset(place.inset);
+    const ThreadHeading heading = thread_->heading();
+    if (!headerSlot_->refresh(column_, heading, place, paneForm(), context_.state.config().language())) return;
+    if (transcript_) transcript_->setAccessibleName(heading.title);
 }
 
 void GroupChatPage::refreshBottom()
@@ -299,7 +256,7 @@ void GroupChatPage::refreshBottom()
         composer_->setVisible(composing);
         attachments_->syncAttachAction();
     }
-    refreshEmojiPanel(composing);
+    emoji_->show(bodyColumn, composing && emoji_->open() && composer_);
     if (!selecting && !member) {
         const ChatGroup current = thread_->group();
         readOnly_->setText(current.archived() ? v67Text(state, QStringLiteral("archived"))
@@ -488,22 +445,7 @@ void GroupChatPage::paintEvent(QPaintEvent*)
 
 void GroupChatPage::setEmojiPanelOpen(bool open)
 {
-    if (open == emojiPanelOpen_) return;
-    emojiPanelOpen_ = open;
-    rebuild();
-}
-
-void GroupChatPage::refreshEmojiPanel(bool composing)
-{
-    const bool shown = composing && emojiPanelOpen_ && composer_;
-    if (shown && !emojiPanel_) {
-        const QPointer<GroupChatPage> self(this);
-        emojiPanel_ = placeComposerEmojiPanel(
-            context_, static_cast<QVBoxLayout*>(body_->layout()), composer_,
-            [self]() -> VeradComposer* { return self ? self->composer_ : nullptr; },
-            [self](QString file) { return groupStickerFromPanel(self, std::move(file)); }, QStringLiteral("group-emoji-panel"));
-    }
-    if (emojiPanel_) emojiPanel_->setVisible(shown);
+    if (emoji_->setOpen(open)) rebuild();
 }
 
 } // namespace kavo

@@ -20,34 +20,6 @@
 namespace kavo {
 namespace {
 
-// The pending row of a queued send, made as a stored message whose body is group data.
-store::MessageRecord pendingRow(const OutboxEntry& entry, const QString& conversationId, const QString& userId)
-{
-    Json data = Json::object();
-    bool readOnce = false;
-    MessageKind kind = MessageKind::text;
-    std::optional<QString> preview;
-    if (entry.text) {
-        data["body"] = entry.text->body.toStdString();
-        if (entry.text->replyToId) data["reply_to"] = entry.text->replyToId->toStdString();
-        data["sender_id"] = userId.toStdString();
-        readOnce = entry.text->burnAfterRead;
-    } else if (entry.media) {
-        data["body"] = "";
-        data["sender_id"] = userId.toStdString();
-        data["message_id"] = entry.media->clientMessageId.toStdString();
-        readOnce = entry.media->burnAfterRead;
-        kind = entry.media->kind;
-        preview = entry.media->shown.value_or(entry.media->source);
-    }
-    ChatMessage row(entry.key(), conversationId, true, dumpJson(data), entry.createdAt,
-                    entry.failed ? QStringLiteral("failed") : QStringLiteral("sending"), readOnce);
-    row.kind = kind;
-    row.mediaPreviewPath = preview;
-    row.editVersion = 0;
-    return std::make_shared<const ChatMessage>(std::move(row));
-}
-
 QString flag(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -106,7 +78,7 @@ const GroupChatPage::RowCache& GroupChatPage::rowCache() const
     cache.outboxView = std::move(outbox);
     cache.rows = *window_;
     for (const std::shared_ptr<OutboxEntry>& entry : outboxEntries())
-        cache.rows.push_back(pendingRow(*entry, conversationId(), userId));
+        if (store::MessageRecord row = thread_->pendingRow(*entry)) cache.rows.push_back(std::move(row));
     std::stable_sort(cache.rows.begin(), cache.rows.end(), [](const store::MessageRecord& a, const store::MessageRecord& b) {
         return compareChatMessageOrder(*a, *b) < 0;
     });

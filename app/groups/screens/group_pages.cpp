@@ -15,6 +15,7 @@
 #include "conversation/verad_entrance_tracker.h"
 #include "groups/groups.h"
 #include "groups/screens/group_attachments.h"
+#include "groups/screens/group_header_face.h"
 #include "groups/screens/group_reply_targets.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -58,7 +59,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     attachmentsPage.active = [this] { return active(); };
     attachmentsPage.mayWrite = [this] { return active() && thread_->joined(); };
     attachmentsPage.composer = [this] { return composer_; };
-    attachmentsPage.emojiOpen = [this] { return emojiPanelOpen_; };
+    attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.setEmojiOpen = [this](bool open) { setEmojiPanelOpen(open); };
     attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { enqueueText(std::move(operation)); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
@@ -66,6 +67,13 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     };
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
+    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("group-emoji-panel"), [this] { return composer_; },
+                                                 *attachments_);
+    const QPointer<GroupChatPage> page(this);
+    headerFace_ = std::make_unique<GroupHeaderFace>(context_.state, *thread_, callAction_, [this] { return active(); }, [page] {
+        if (page) fireAndForget(page->openDetails(), "the group details");
+    });
+    headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
                                                  [this] { fireAndForget(loadEarlierHistory(), "the earlier group history"); });

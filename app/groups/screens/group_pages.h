@@ -9,6 +9,8 @@
 
 #include "base/clock.h"
 #include "base/timestamp.h"
+#include "conversation/composer_emoji_slot.h"
+#include "conversation/conversation_header_slot.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
 #include "conversation/conversation_reply_bar.h"
@@ -48,6 +50,7 @@ class ChatSelectionBar;
 class ChatTextLimitFormatter;
 class ChatTranscriptView;
 class GroupAttachments;
+class GroupHeaderFace;
 class GroupState;
 class HistoryPageButton;
 class PersonalizedEmojiPanel;
@@ -137,8 +140,8 @@ public:
 
     // The attachment panel behind the attach button with the media picks and stickers it sends.
     [[nodiscard]] GroupAttachments& attachments() const { return *attachments_; }
-    [[nodiscard]] bool emojiPanelOpen() const { return emojiPanelOpen_; }
-    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emojiPanel_; }
+    [[nodiscard]] bool emojiPanelOpen() const { return emoji_->open(); }
+    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emoji_->panel(); }
 
     // The details page, then what was chosen there.
     QCoro::Task<void> openDetails();
@@ -148,7 +151,7 @@ public:
     [[nodiscard]] const QStringList& notices() const { return notices_; }
     void showNotice(const QString& text);
 
-    [[nodiscard]] VeradConversationHeader* header() const { return header_; }
+    [[nodiscard]] VeradConversationHeader* header() const { return headerSlot_->header(); }
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
@@ -221,7 +224,6 @@ private:
     void returnToNewestEnd();
     QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
     void setEmojiPanelOpen(bool open);
-    void refreshEmojiPanel(bool composing);
     void showRefusedSend(const OutboxEvent& event);
 
     ScreenContext context_;
@@ -230,6 +232,7 @@ private:
     bool callAction_ = false;
     std::unique_ptr<GroupThread> thread_;
     std::unique_ptr<GroupAttachments> attachments_;
+    std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
     store::MessageWindow window_;
@@ -248,7 +251,6 @@ private:
     ReadOnceExpiry expiry_;
     std::uint64_t visibilityEpoch_ = 0;
     std::optional<bool> lastVisible_;
-    bool emojiPanelOpen_ = false;
     std::unique_ptr<TranscriptFollow> follow_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
@@ -263,9 +265,8 @@ private:
     bool closeScheduled_ = false;
 
     QVBoxLayout* column_ = nullptr;
-    VeradConversationHeader* header_ = nullptr;
-    QString headerSignature_;
-    QWidget* callControl_ = nullptr;
+    std::unique_ptr<GroupHeaderFace> headerFace_;
+    std::unique_ptr<ConversationHeaderSlot> headerSlot_;
     QWidget* body_ = nullptr;
     QWidget* taskPin_ = nullptr;
     QWidget* transcriptArea_ = nullptr;
@@ -276,7 +277,6 @@ private:
     VeradComposer* composer_ = nullptr;
     QLabel* readOnly_ = nullptr;
     std::unique_ptr<SelectionBarSlot> selectionBar_;
-    PersonalizedEmojiPanel* emojiPanel_ = nullptr;
     store::MessageList shownRows_;
 };
 

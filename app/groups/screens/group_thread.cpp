@@ -158,6 +158,35 @@ QCoro::Task<store::MessageWindow> GroupThread::loadWindow(store::ChatHistoryQuer
     co_return window ? window : std::make_shared<const store::MessageList>();
 }
 
+store::MessageRecord GroupThread::pendingRow(const OutboxEntry& entry) const
+{
+    // The row is made as a stored message whose body is group data.
+    const QString userId = state_.session().user ? state_.session().user->id : QString();
+    Json data = Json::object();
+    bool readOnce = false;
+    MessageKind kind = MessageKind::text;
+    std::optional<QString> preview;
+    if (entry.text) {
+        data["body"] = entry.text->body.toStdString();
+        if (entry.text->replyToId) data["reply_to"] = entry.text->replyToId->toStdString();
+        data["sender_id"] = userId.toStdString();
+        readOnce = entry.text->burnAfterRead;
+    } else if (entry.media) {
+        data["body"] = "";
+        data["sender_id"] = userId.toStdString();
+        data["message_id"] = entry.media->clientMessageId.toStdString();
+        readOnce = entry.media->burnAfterRead;
+        kind = entry.media->kind;
+        preview = entry.media->shown.value_or(entry.media->source);
+    }
+    ChatMessage row(entry.key(), conversationId(), true, dumpJson(data), entry.createdAt,
+                    entry.failed ? QStringLiteral("failed") : QStringLiteral("sending"), readOnce);
+    row.kind = kind;
+    row.mediaPreviewPath = preview;
+    row.editVersion = 0;
+    return std::make_shared<const ChatMessage>(std::move(row));
+}
+
 void GroupThread::sendText(std::shared_ptr<TextSendOperation> operation)
 {
     if (ChatOutbox* outbox = services_.chat->outbox)

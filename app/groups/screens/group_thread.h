@@ -56,6 +56,7 @@ public:
     [[nodiscard]] ThreadRowActions actionsFor(const ChatMessage& message, Timestamp now) const override;
     [[nodiscard]] ThreadHeading heading() const override;
     [[nodiscard]] QStringList members() const override;
+    [[nodiscard]] store::MessageRecord pendingRow(const OutboxEntry& entry) const override;
     void sendText(std::shared_ptr<TextSendOperation> operation) override;
     QCoro::Task<void> sendMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations) override;
     QCoro::Task<ChatMessage> edit(ChatMessage message, QString text) override;
