@@ -16,6 +16,11 @@ bool registerEmojiFallback()
 {
     // The chat faces first, so they are among the families that fall back on the emoji face.
     registerChatFonts();
+#ifdef Q_OS_WIN
+    // The face is colour bitmaps without outlines, which Qt's Windows font engine reads a face's metrics
+    // from (it faults on it under Wine); Qt falls back on Windows' own "Segoe UI Emoji" there.
+    return false;
+#endif
     const QString emoji = QStringLiteral("KavoEmoji");
     if (!QFontDatabase::families().contains(emoji)
         && QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/KavoEmoji.ttf")) < 0)

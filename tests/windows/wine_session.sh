@@ -33,6 +33,8 @@ export WINEARCH=win64
 
 started=$(date +%s)
 "$wine" wineboot --init > "$work/wineboot.log" 2>&1 || true
+# A crash prints its backtrace and ends the program instead of waiting on Wine's crash dialog.
+"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f > /dev/null 2>&1 || true
 "$wineserver" -w
 echo "wine: fresh Wine prefix ready in $(( $(date +%s) - started )) s"
 
