@@ -177,7 +177,10 @@ protected:
     [[nodiscard]] bool waitStepping(const std::function<bool()>& condition, std::chrono::milliseconds step,
                                     std::chrono::milliseconds total)
     {
-        const int pumpMillis = int(std::min<std::int64_t>(step.count(), 40));
+        // The program's deadlines (a request's time limit among them) run on the virtual clock while the
+        // server answers in real time: a whole second's step waits a fifth of a second for the events, so a
+        // loaded machine's slow answer is not cut off by a limit the clock ran through.
+        const int pumpMillis = int(std::min<std::int64_t>(step.count(), step >= std::chrono::seconds(1) ? 200 : 40));
         for (std::chrono::milliseconds waited{0}; waited < total; waited += step) {
             if (pumpUntil([&] {
                     VeradFrames::pump();
