@@ -3,6 +3,8 @@
 #include "base/errors.h"
 #include "base/json.h"
 #include "base/workers.h"
+#include "session/app_state.h"
+#include "session/state_tables.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,19 +12,6 @@
 namespace kavo {
 
 namespace {
-
-struct CatalogState {
-    QString root = QStringLiteral(":/assets/geography");
-    SharedTask<RegionCountryList> countries;
-    QHash<QString, SharedTask<RegionCityList>> cities;
-};
-
-CatalogState& catalog()
-{
-    // Process-wide: the catalogue read from constant assets, loaded once.
-    static CatalogState state;
-    return state;
-}
 
 QByteArray readAsset(const QString& path)
 {
@@ -45,6 +34,21 @@ QCoro::Task<RegionCityList> loadCities(QString root, QString code)
     QCoro::Task<std::vector<RegionCity>> parsing = runOnWorker(workerPool("kavo-city-list"), std::move(parse));
     std::vector<RegionCity> parsed = co_await std::move(parsing);
     co_return std::make_shared<const std::vector<RegionCity>>(std::move(parsed));
+}
+
+// None asked: no country (a blank text).
+QCoro::Task<std::optional<RegionCountry>> findCountry(std::optional<SharedTask<RegionCountryList>> pending, QString text)
+{
+    if (!pending) co_return std::nullopt;
+    RegionCountryList list;
+    try {
+        list = co_await pending->join();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    for (const RegionCountry& country : *list)
+        if (country.matches(text)) co_return country;
+    co_return std::nullopt;
 }
 
 } // namespace
@@ -105,42 +109,41 @@ std::vector<RegionCountry> parseCountryList(const QByteArray& bytes)
     return countries;
 }
 
-SharedTask<RegionCountryList> RegionCatalog::countries()
+RegionCatalog::RegionCatalog(QString root) : root_(std::move(root)) {}
+
+RegionCatalog& RegionCatalog::of(AppState& state)
 {
-    CatalogState& state = catalog();
-    if (!state.countries.isValid()) state.countries = SharedTask<RegionCountryList>(loadCountries(state.root));
-    return state.countries;
+    std::shared_ptr<RegionCatalog>& held = state.tables().regionCatalog;
+    if (!held) held = std::make_shared<RegionCatalog>();
+    return *held;
 }
 
-QCoro::Task<std::optional<RegionCountry>> RegionCatalog::countryFor(QString text)
+SharedTask<RegionCountryList> RegionCatalog::countries()
 {
-    if (text.trimmed().isEmpty()) co_return std::nullopt;
-    RegionCountryList list;
-    try {
-        const SharedTask<RegionCountryList> pending = countries();
-        list = co_await pending.join();
-    } catch (...) {
-        co_return std::nullopt;
-    }
-    for (const RegionCountry& country : *list)
-        if (country.matches(text)) co_return country;
-    co_return std::nullopt;
+    if (!countries_.isValid()) countries_ = SharedTask<RegionCountryList>(loadCountries(root_));
+    return countries_;
+}
+
+QCoro::Task<std::optional<RegionCountry>> RegionCatalog::countryFor(const QString& text)
+{
+    // The list is asked for now: the search that follows does not need the catalogue to stay.
+    std::optional<SharedTask<RegionCountryList>> pending;
+    if (!text.trimmed().isEmpty()) pending = countries();
+    return findCountry(std::move(pending), text);
 }
 
 SharedTask<RegionCityList> RegionCatalog::cities(const QString& code)
 {
-    CatalogState& state = catalog();
-    auto found = state.cities.find(code);
-    if (found == state.cities.end()) found = state.cities.insert(code, SharedTask<RegionCityList>(loadCities(state.root, code)));
+    auto found = cities_.find(code);
+    if (found == cities_.end()) found = cities_.insert(code, SharedTask<RegionCityList>(loadCities(root_, code)));
     return *found;
 }
 
 void RegionCatalog::useAssetRoot(const QString& root)
 {
-    CatalogState& state = catalog();
-    state.root = root;
-    state.countries = {};
-    state.cities.clear();
+    root_ = root;
+    countries_ = {};
+    cities_.clear();
 }
 
 } // namespace kavo

@@ -1,11 +1,12 @@
 // The countries and their cities that the personal details choose from, read from the geography assets
-// (":/assets/geography/countries.json" and "cities/<code>.tsv"). Each file is loaded at most once per run
-// and the load is shared by every request; a failed load stays the answer for the run.
+// (":/assets/geography/countries.json" and "cities/<code>.tsv"). Each program keeps one catalogue: each file
+// is loaded at most once by it and the load is shared by every request; a failed load stays the answer.
 #pragma once
 
 #include "base/async.h"
 #include "texts/app_language.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace kavo {
+
+class AppState;
 
 struct RegionCountry {
     QString code;
@@ -46,18 +49,29 @@ using RegionCityList = std::shared_ptr<const std::vector<RegionCity>>;
 
 class RegionCatalog final {
 public:
-    RegionCatalog() = delete;
-
     // City files of this many characters or more are parsed on the worker "kavo-city-list".
     static constexpr qsizetype workerParseFrom = 65536;
 
-    [[nodiscard]] static SharedTask<RegionCountryList> countries();
+    // The files under the folder (the embedded assets unless told otherwise).
+    explicit RegionCatalog(QString root = QStringLiteral(":/assets/geography"));
+    RegionCatalog(const RegionCatalog&) = delete;
+    RegionCatalog& operator=(const RegionCatalog&) = delete;
+
+    // The program's catalogue, made with the embedded assets on first use.
+    [[nodiscard]] static RegionCatalog& of(AppState& state);
+
+    [[nodiscard]] SharedTask<RegionCountryList> countries();
     // The first country in list order that matches the text; none for a blank text, no match or a failed list.
-    [[nodiscard]] static QCoro::Task<std::optional<RegionCountry>> countryFor(QString text);
-    [[nodiscard]] static SharedTask<RegionCityList> cities(const QString& code);
+    [[nodiscard]] QCoro::Task<std::optional<RegionCountry>> countryFor(const QString& text);
+    [[nodiscard]] SharedTask<RegionCityList> cities(const QString& code);
 
     // Reads the files under another folder from now on and forgets every load (tests and tools).
-    static void useAssetRoot(const QString& root);
+    void useAssetRoot(const QString& root);
+
+private:
+    QString root_;
+    SharedTask<RegionCountryList> countries_;
+    QHash<QString, SharedTask<RegionCityList>> cities_;
 };
 
 } // namespace kavo

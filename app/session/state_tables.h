@@ -19,6 +19,7 @@ class ExternalShareIntake;
 class GameChatServices;
 class GroupVideoIntegration;
 class PlayingVoice;
+class RegionCatalog;
 class ShowcaseOriginalCache;
 class ChatGalleryPicker;
 class ChatWindowMetrics;
@@ -62,6 +63,8 @@ struct StateTables {
     std::shared_ptr<ChatGalleryPicker> galleryPicker;
     // The window's safe area and keyboard inset as the conversation pages see them.
     std::shared_ptr<ChatWindowMetrics> windowMetrics;
+    // The countries and cities the personal details choose from, each file read once.
+    std::shared_ptr<RegionCatalog> regionCatalog;
     // The features' objects that live as the state's children: each names itself here when it is made.
     QPointer<ContactScreenServices> contactScreens;
     QPointer<SettingsActions> settingsActions;

@@ -90,7 +90,7 @@ QCoro::Task<void> PersonalDetailsEditor::resolveStoredCountry()
 {
     const QPointer<PersonalDetailsEditor> self(this);
     const QString asked = country_;
-    QCoro::Task<std::optional<RegionCountry>> resolving = RegionCatalog::countryFor(asked);
+    QCoro::Task<std::optional<RegionCountry>> resolving = RegionCatalog::of(context_.state).countryFor(asked);
     std::optional<RegionCountry> found = co_await std::move(resolving);
     if (!self || country_ != asked) co_return;
     resolved_ = std::move(found);
@@ -172,7 +172,7 @@ QCoro::Task<void> PersonalDetailsEditor::chooseCity()
     const QPointer<PersonalDetailsEditor> self(this);
     std::optional<RegionCountry> country = resolved_;
     if (!country) {
-        QCoro::Task<std::optional<RegionCountry>> resolving = RegionCatalog::countryFor(country_);
+        QCoro::Task<std::optional<RegionCountry>> resolving = RegionCatalog::of(context_.state).countryFor(country_);
         country = co_await std::move(resolving);
     }
     if (!self || !country) co_return;

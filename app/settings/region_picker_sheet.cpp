@@ -237,9 +237,8 @@ QCoro::Task<RegionOptions> ages()
     co_return options;
 }
 
-QCoro::Task<RegionOptions> countryOptions(AppLanguage language)
+QCoro::Task<RegionOptions> countryOptions(SharedTask<RegionCountryList> pending, AppLanguage language)
 {
-    const SharedTask<RegionCountryList> pending = RegionCatalog::countries();
     const RegionCountryList countries = co_await pending.join();
     RegionOptions options;
     options.reserve(countries->size());
@@ -249,9 +248,8 @@ QCoro::Task<RegionOptions> countryOptions(AppLanguage language)
     co_return options;
 }
 
-QCoro::Task<RegionOptions> cityOptions(QString code)
+QCoro::Task<RegionOptions> cityOptions(SharedTask<RegionCityList> pending)
 {
-    const SharedTask<RegionCityList> pending = RegionCatalog::cities(code);
     const RegionCityList cities = co_await pending.join();
     RegionOptions options;
     options.reserve(cities->size());
@@ -274,16 +272,17 @@ QCoro::Task<std::optional<int>> chooseProfileAge(QWidget* context, ScreenContext
 
 QCoro::Task<std::optional<RegionCountry>> chooseProfileCountry(QWidget* context, ScreenContext screen)
 {
+    // Asked before the sheet opens: what is chosen is looked up in the same list.
+    const SharedTask<RegionCountryList> pending = RegionCatalog::of(screen.state).countries();
     const AppState& state = screen.state;
     RegionPickerSheet::Setup setup{profileDetailText(state, QStringLiteral("country")),
                                    profileDetailText(state, QStringLiteral("searchRegion")),
                                    profileDetailText(state, QStringLiteral("noLocations")), QStringLiteral("country-option")};
     QCoro::Task<std::optional<QString>> chosen =
-        openSheet(context, screen.clock, std::move(setup), countryOptions(state.config().language()));
+        openSheet(context, screen.clock, std::move(setup), countryOptions(pending, state.config().language()));
     const std::optional<QString> code = co_await std::move(chosen);
     if (!code) co_return std::nullopt;
     try {
-        const SharedTask<RegionCountryList> pending = RegionCatalog::countries();
         const RegionCountryList countries = co_await pending.join();
         for (const RegionCountry& country : *countries)
             if (country.code == *code) co_return country;
@@ -298,7 +297,8 @@ QCoro::Task<std::optional<QString>> chooseProfileCity(QWidget* context, ScreenCo
     RegionPickerSheet::Setup setup{profileDetailText(state, QStringLiteral("city")),
                                    profileDetailText(state, QStringLiteral("searchRegion")),
                                    profileDetailText(state, QStringLiteral("noLocations")), QStringLiteral("city-option")};
-    QCoro::Task<std::optional<QString>> chosen = openSheet(context, screen.clock, std::move(setup), cityOptions(code));
+    QCoro::Task<std::optional<QString>> chosen =
+        openSheet(context, screen.clock, std::move(setup), cityOptions(RegionCatalog::of(screen.state).cities(code)));
     co_return co_await std::move(chosen);
 }
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace kavo::test {
@@ -18,19 +20,18 @@ protected:
     {
         TempFolderTest::SetUp();
         QDir(folder()).mkpath(QStringLiteral("cities"));
-        RegionCatalog::useAssetRoot(folder());
+        catalog_.emplace(folder());
     }
-    void TearDown() override
-    {
-        RegionCatalog::useAssetRoot(QStringLiteral(":/assets/geography"));
-        TempFolderTest::TearDown();
-    }
+    RegionCatalog& catalog() { return *catalog_; }
     void write(const QString& name, const QByteArray& bytes)
     {
         QFile out(file(name));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
     }
+
+private:
+    std::optional<RegionCatalog> catalog_;
 };
 
 const QByteArray twoCountries = R"([
@@ -74,25 +75,25 @@ TEST(RegionFormats, MalformedCountryListFails)
 TEST_F(RegionCatalogTest, CountryForFindsTheFirstMatchAndNothingForBlanks)
 {
     write(QStringLiteral("countries.json"), twoCountries);
-    EXPECT_EQ(runSync(RegionCatalog::countryFor(QStringLiteral("  日本 ")))->code, QStringLiteral("JP"));
-    EXPECT_EQ(runSync(RegionCatalog::countryFor(QStringLiteral("pe")))->name, QStringLiteral("Peru"));
-    EXPECT_FALSE(runSync(RegionCatalog::countryFor(QStringLiteral("   "))));
-    EXPECT_FALSE(runSync(RegionCatalog::countryFor(QStringLiteral("Atlantis"))));
+    EXPECT_EQ(runSync(catalog().countryFor(QStringLiteral("  日本 ")))->code, QStringLiteral("JP"));
+    EXPECT_EQ(runSync(catalog().countryFor(QStringLiteral("pe")))->name, QStringLiteral("Peru"));
+    EXPECT_FALSE(runSync(catalog().countryFor(QStringLiteral("   "))));
+    EXPECT_FALSE(runSync(catalog().countryFor(QStringLiteral("Atlantis"))));
 }
 
 TEST_F(RegionCatalogTest, LoadsAreSharedAndAFailureStays)
 {
     write(QStringLiteral("cities/JP.tsv"), "Osaka\nKyoto\n");
-    const SharedTask<RegionCityList> first = RegionCatalog::cities(QStringLiteral("JP"));
-    const SharedTask<RegionCityList> second = RegionCatalog::cities(QStringLiteral("JP"));
+    const SharedTask<RegionCityList> first = catalog().cities(QStringLiteral("JP"));
+    const SharedTask<RegionCityList> second = catalog().cities(QStringLiteral("JP"));
     EXPECT_TRUE(first == second);
     EXPECT_EQ(runSync(second.join())->size(), 2u);
 
     // No country list: the load fails, and stays failed although the file comes later.
-    EXPECT_FALSE(runSync(RegionCatalog::countryFor(QStringLiteral("jp"))));
+    EXPECT_FALSE(runSync(catalog().countryFor(QStringLiteral("jp"))));
     write(QStringLiteral("countries.json"), twoCountries);
-    EXPECT_THROW(runSync(RegionCatalog::countries().join()), StateError);
-    EXPECT_THROW(runSync(RegionCatalog::cities(QStringLiteral("XX")).join()), StateError);
+    EXPECT_THROW(runSync(catalog().countries().join()), StateError);
+    EXPECT_THROW(runSync(catalog().cities(QStringLiteral("XX")).join()), StateError);
 }
 
 TEST_F(RegionCatalogTest, LargeCityFilesParseOnTheWorkerAlike)
@@ -100,7 +101,7 @@ TEST_F(RegionCatalogTest, LargeCityFilesParseOnTheWorkerAlike)
     QByteArray big;
     for (int i = 0; big.size() < RegionCatalog::workerParseFrom + 10; ++i) big += "City " + QByteArray::number(i) + "\tStadt\r\n";
     write(QStringLiteral("cities/US.tsv"), big);
-    const RegionCityList cities = runSync(RegionCatalog::cities(QStringLiteral("US")).join());
+    const RegionCityList cities = runSync(catalog().cities(QStringLiteral("US")).join());
     EXPECT_EQ(*cities, parseCityList(QString::fromUtf8(big)));
     EXPECT_EQ(cities->front().name, QStringLiteral("City 0"));
     EXPECT_EQ(cities->front().search, QStringLiteral("city 0|stadt"));
@@ -108,15 +109,15 @@ TEST_F(RegionCatalogTest, LargeCityFilesParseOnTheWorkerAlike)
 
 TEST(RegionData, ShippedCountriesAndCitiesAreFoundInEveryLanguage)
 {
-    RegionCatalog::useAssetRoot(QStringLiteral(":/assets/geography"));
-    const RegionCountryList countries = runSync(RegionCatalog::countries().join());
+    catalog().useAssetRoot(QStringLiteral(":/assets/geography"));
+    const RegionCountryList countries = runSync(catalog().countries().join());
     EXPECT_GT(countries->size(), 200u);
     for (const char* text : {"jp", "Japan", "日本", "일본", "Japón", "Japon", "Japão", "Япония"})
-        EXPECT_EQ(runSync(RegionCatalog::countryFor(QString::fromUtf8(text)))->code, QStringLiteral("JP")) << text;
+        EXPECT_EQ(runSync(catalog().countryFor(QString::fromUtf8(text)))->code, QStringLiteral("JP")) << text;
     for (const RegionCountry& country : *countries) EXPECT_EQ(country.localized.size(), 9) << country.code.toStdString();
-    const RegionCityList cities = runSync(RegionCatalog::cities(QStringLiteral("JP")).join());
+    const RegionCityList cities = runSync(catalog().cities(QStringLiteral("JP")).join());
     EXPECT_TRUE(std::any_of(cities->begin(), cities->end(), [](const RegionCity& c) { return c.name == u"Osaka"; }));
-    EXPECT_GT(runSync(RegionCatalog::cities(QStringLiteral("US")).join())->size(), 1000u);
+    EXPECT_GT(runSync(catalog().cities(QStringLiteral("US")).join())->size(), 1000u);
 }
 
 } // namespace

@@ -25,12 +25,6 @@ namespace {
 
 class ProfilePagesTest : public SettingsPagesTest {
 protected:
-    void TearDown() override
-    {
-        RegionCatalog::useAssetRoot(QStringLiteral(":/assets/geography"));
-        SettingsPagesTest::TearDown();
-    }
-
     RegionPickerSheet* sheet() const
     {
         VeradOverlayHost* host = VeradOverlayHost::find(window_.get());
@@ -193,7 +187,7 @@ TEST_F(ProfilePagesTest, CityPickerShowsTheFirst200AndEnterChoosesTheRow)
     auto* editor = show<PersonalDetailsEditor>(state, [](const ScreenContext& c) { return new PersonalDetailsEditor(c); });
     RegionPickerSheet* picker = open(QStringLiteral("personal-city"));
     ASSERT_NE(picker, nullptr);
-    const RegionCityList cities = runSync(RegionCatalog::cities(QStringLiteral("US")).join());
+    const RegionCityList cities = runSync(RegionCatalog::of(state).cities(QStringLiteral("US")).join());
     ASSERT_GT(cities->size(), 200u);
     const QStringList shown = picker->shownValues();
     ASSERT_EQ(shown.size(), RegionPickerSheet::kMaxRows);
@@ -212,7 +206,7 @@ TEST_F(ProfilePagesTest, CityPickerShowsTheFirst200AndEnterChoosesTheRow)
 TEST_F(ProfilePagesTest, AMissingListSaysNothingMatchesAndEscChoosesNothing)
 {
     AppState& state = signedIn();
-    RegionCatalog::useAssetRoot(folder() + QStringLiteral("/nowhere"));
+    RegionCatalog::of(state).useAssetRoot(folder() + QStringLiteral("/nowhere"));
     auto* editor = show<PersonalDetailsEditor>(state, [](const ScreenContext& c) { return new PersonalDetailsEditor(c); });
     RegionPickerSheet* picker = open(QStringLiteral("personal-country"));
     ASSERT_NE(picker, nullptr);
