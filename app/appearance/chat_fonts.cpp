@@ -8,6 +8,7 @@ namespace kavo {
 
 bool registerChatFonts()
 {
+    // Process-wide: the application's font database is the process's, so the faces go in once.
     static const bool registered = [] {
         bool all = true;
         for (const char* face : {"KavoNunito", "KavoComfortaa", "KavoExo", "KavoLora", "KavoJetBrains"})

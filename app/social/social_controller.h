@@ -157,6 +157,8 @@ private:
 
     std::optional<bool> socialEnabled_;
     bool circlesEnabled_ = false;
+    // The upload copies' folder has been emptied of an earlier run's leftovers.
+    bool uploadFolderCleared_ = false;
     bool gameHallEnabled_ = false;
     std::vector<Json> events_;
     std::int64_t unread_ = 0;

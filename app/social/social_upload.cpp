@@ -49,13 +49,11 @@ QString mimeFor(const QString& name)
     return QStringLiteral("application/octet-stream");
 }
 
-// Leftover copies of earlier runs go once per run, before the folder is first used.
-bool uploadFolderCleared = false;
-
-void prepareUploadFolder(const QString& folder)
+// Leftover copies of earlier runs go before the folder is first used (cleared: whether they went already).
+void prepareUploadFolder(const QString& folder, bool& cleared)
 {
-    if (!uploadFolderCleared) {
-        uploadFolderCleared = true;
+    if (!cleared) {
+        cleared = true;
         // A link in its place is refused below, never followed into another user's folder.
         if (const QFileInfo info(folder); info.isDir() && !info.isSymLink()) QDir(folder).removeRecursively();
     }
@@ -82,7 +80,7 @@ QCoro::Task<QString> SocialController::upload(QString spaceId, QString file)
     const SocialMediaFileStatus picked = socialMediaFileStat(file);
     check();
     const QString folder = QDir(temporaryFolder()).filePath(QStringLiteral("kavos-social-upload"));
-    prepareUploadFolder(folder);
+    prepareUploadFolder(folder, uploadFolderCleared_);
     std::optional<QString> copy;
     try {
         auto removing = media::mediaWithoutLocation(file, folder);

@@ -196,5 +196,20 @@ TEST_F(SocialUpload, TheUploadFolderIsTheUsersAlone)
               QFile::Permissions());
 }
 
+TEST_F(SocialUpload, EachRunClearsTheCopiesAnEarlierRunLeftBeforeItsFirstUpload)
+{
+    const QString folder = QDir(temporaryFolder()).filePath(QStringLiteral("kavos-social-upload"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run > 0) makeHub();
+        QDir().mkpath(folder);
+        QFile leftover(QDir(folder).filePath(QStringLiteral("left-over.jpg")));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        (void)runSync(hub->upload(QStringLiteral("s1"), picked(QStringLiteral("a.jpg"), fixture("plain.jpg"))));
+        EXPECT_TRUE(copiesLeft().isEmpty());
+    }
+}
+
 } // namespace
 } // namespace kavo::test
