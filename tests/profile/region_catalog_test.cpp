@@ -109,15 +109,15 @@ TEST_F(RegionCatalogTest, LargeCityFilesParseOnTheWorkerAlike)
 
 TEST(RegionData, ShippedCountriesAndCitiesAreFoundInEveryLanguage)
 {
-    catalog().useAssetRoot(QStringLiteral(":/assets/geography"));
-    const RegionCountryList countries = runSync(catalog().countries().join());
+    RegionCatalog shipped;
+    const RegionCountryList countries = runSync(shipped.countries().join());
     EXPECT_GT(countries->size(), 200u);
     for (const char* text : {"jp", "Japan", "日本", "일본", "Japón", "Japon", "Japão", "Япония"})
-        EXPECT_EQ(runSync(catalog().countryFor(QString::fromUtf8(text)))->code, QStringLiteral("JP")) << text;
+        EXPECT_EQ(runSync(shipped.countryFor(QString::fromUtf8(text)))->code, QStringLiteral("JP")) << text;
     for (const RegionCountry& country : *countries) EXPECT_EQ(country.localized.size(), 9) << country.code.toStdString();
-    const RegionCityList cities = runSync(catalog().cities(QStringLiteral("JP")).join());
+    const RegionCityList cities = runSync(shipped.cities(QStringLiteral("JP")).join());
     EXPECT_TRUE(std::any_of(cities->begin(), cities->end(), [](const RegionCity& c) { return c.name == u"Osaka"; }));
-    EXPECT_GT(runSync(catalog().cities(QStringLiteral("US")).join())->size(), 1000u);
+    EXPECT_GT(runSync(shipped.cities(QStringLiteral("US")).join())->size(), 1000u);
 }
 
 } // namespace
