@@ -20,6 +20,36 @@ Json defaultChoices()
     return choices;
 }
 
+// A signature is one line of at most 160 characters.
+bool validSignature(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    if (points.size() > 160) return false;
+    for (const uint c : points)
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029) return false;
+    return true;
+}
+
+// The details kept as sent when each member is absent, null or of its kind: an age of 1 to 120, a known
+// gender, a country and a city of at most 64 characters.
+bool validPersonalDetails(const Json& details)
+{
+    if (!details.is_object()) return false;
+    for (const auto& [key, value] : details.items()) {
+        if (value.is_null()) continue;
+        if (key == "age") {
+            if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > 120) return false;
+        } else if (key == "gender") {
+            if (!value.is_string() || (value != "" && value != "male" && value != "female" && value != "other")) return false;
+        } else if (key == "country" || key == "city") {
+            if (!value.is_string() || QString::fromStdString(value.get<std::string>()).trimmed().size() > 64) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 ProfileRoutes::ProfileRoutes(RouteTable& server)
@@ -48,6 +78,8 @@ Json ProfileRoutes::account(const QString& userId) const
     return Json{{"id", userId},
                 {"username", profile.username},
                 {"display_name", profile.displayName},
+                {"personal_details", profile.personalDetails},
+                {"profile_signature", profile.signature},
                 {"avatar_preset", profile.avatarPreset},
                 {"avatar_image", profile.avatarImage},
                 {"notification_preferences", profile.notifications.is_null() ? defaultChoices() : profile.notifications}};
@@ -59,7 +91,8 @@ Reply ProfileRoutes::saveProfile(const Request& request)
     if (userId.isEmpty()) return refusal(401, "Invalid token");
     const Json body = parseJson(request.body);
     if (!body.is_object()) return refusal(422, "profile fields required");
-    Profile& profile = profiles_[userId];
+    // Changed on a copy: a refused field leaves every other one as it was.
+    Profile profile = profiles_.value(userId);
     const bool named = body.contains("display_name");
     if (named) {
         const QString name = textOf(body, "display_name").trimmed();
@@ -72,8 +105,23 @@ Reply ProfileRoutes::saveProfile(const Request& request)
         // A picture of one's own replaces a preset; a preset comes with its picture.
         profile.avatarPreset = body.contains("avatar_preset") ? body["avatar_preset"] : Json();
     }
+    const bool signed_ = body.contains("profile_signature");
+    if (signed_) {
+        const Json& sent = body["profile_signature"];
+        const QString text = sent.is_string() ? QString::fromStdString(sent.get<std::string>()).trimmed() : QString();
+        if (!sent.is_string() || !validSignature(text)) return refusal(400, "profile_signature is invalid");
+        profile.signature = text;
+    }
+    const bool detailed = body.contains("personal_details");
+    if (detailed) {
+        if (!validPersonalDetails(body["personal_details"])) return refusal(400, "personal_details is invalid");
+        profile.personalDetails = body["personal_details"];
+    }
+    profiles_[userId] = profile;
     Json answer{{"user", account(userId)}};
     if (named) answer["display_name_updated"] = true;
+    if (signed_) answer["profile_signature_updated"] = true;
+    if (detailed) answer["personal_details_updated"] = true;
     return Reply::json(dumpJson(answer));
 }
 

@@ -1,5 +1,5 @@
-// The account routes of the server: each user's profile (display name, avatar picture and preset) changed
-// through POST "/users/profile", the notification choices through POST "/users/notification-preferences",
+// The account routes of the server: each user's profile (display name, avatar picture and preset, the
+// signature line and the personal details) changed through POST "/users/profile", the notification choices through POST "/users/notification-preferences",
 // both answered with what the server now holds, and GET "/contacts/{id}/capabilities" telling whether a
 // user of this server takes voice messages (every one does; anyone else answers 404).
 #pragma once
@@ -23,7 +23,8 @@ public:
     void addUser(const QByteArray& token, const QString& userId, const QString& username);
     // A user of this server without a session here (a peer the operator speaks for).
     void addAccount(const QString& userId, const QString& username);
-    // The user's account as "/users/me" answers it: id, username, display name, avatar, notification choices.
+    // The user's account as "/users/me" answers it: id, username, display name, signature, personal details,
+    // avatar, notification choices.
     [[nodiscard]] Json account(const QString& userId) const;
 
 private:
@@ -32,6 +33,8 @@ private:
         Json displayName;   // null: none
         Json avatarImage;   // null: none
         Json avatarPreset;  // null: none
+        QString signature;
+        Json personalDetails = Json::object();
         Json notifications; // the choices as last saved
     };
     Reply saveProfile(const Request& request);

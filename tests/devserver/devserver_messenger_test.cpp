@@ -353,6 +353,19 @@ TEST_F(DevServerMessenger, AProfileAndNotificationChoicesAreKeptAndEveryUserTake
     EXPECT_EQ(pictured.body["user"]["avatar_preset"], 3);
     EXPECT_EQ(pictured.body["user"]["avatar_image"], "cGljdHVyZQ==");
     EXPECT_EQ(call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"display_name", "   "}}).status, 400);
+    const Json details{{"age", 30}, {"gender", "female"}, {"country", "Japan"}, {"city", "Osaka"}};
+    const Answer detailed = call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"personal_details", details}});
+    ASSERT_EQ(detailed.status, 200);
+    EXPECT_EQ(detailed.body["personal_details_updated"], true);
+    EXPECT_EQ(detailed.body["user"]["personal_details"], details);
+    const Answer signed_ = call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"profile_signature", " Tea first "}});
+    EXPECT_EQ(signed_.body["profile_signature_updated"], true);
+    EXPECT_EQ(signed_.body["user"]["profile_signature"], "Tea first");
+    // A refused change keeps every field as it was, the name sent with it too.
+    for (const Json& refused : {Json{{"personal_details", Json{{"age", 121}}}}, Json{{"personal_details", Json{{"mood", "fine"}}}},
+                                Json{{"personal_details", "Osaka"}}, Json{{"profile_signature", std::string(161, 'a')}},
+                                Json{{"display_name", "Other"}, {"profile_signature", "two\nlines"}}})
+        EXPECT_EQ(call("POST", QStringLiteral("/users/profile"), ana.token, refused).status, 400) << refused.dump();
     const Answer chosen = call("POST", QStringLiteral("/users/notification-preferences"), ana.token,
                                Json{{"group_messages", false}, {"audio_calls", true}, {"video_calls", true}, {"showcase_updates", "no"}});
     ASSERT_EQ(chosen.status, 200);
@@ -361,6 +374,8 @@ TEST_F(DevServerMessenger, AProfileAndNotificationChoicesAreKeptAndEveryUserTake
 
     const Json me = call("GET", QStringLiteral("/users/me"), ana.token).body["user"];
     EXPECT_EQ(me["display_name"], "Ana B");
+    EXPECT_EQ(me["personal_details"], details);
+    EXPECT_EQ(me["profile_signature"], "Tea first");
     EXPECT_EQ(me["notification_preferences"]["group_messages"], false);
     EXPECT_EQ(me["public_key"], toBase64(crypto::x25519PublicKey(anaKey)).toStdString());
     EXPECT_TRUE(call("GET", QStringLiteral("/users/me"), ben.token).body["user"]["display_name"].is_null());

@@ -170,6 +170,17 @@ TEST_F(DevServerRoad, TwoPeopleChatSendAPicturePlayChessMakeAGroupAndCall)
     EXPECT_EQ(http.call("POST", QStringLiteral("/calls/ack"), ben.token, Json{{"signal_ids", {relayed[0]["id"]}}}).status, 200);
     EXPECT_TRUE(http.call("GET", QStringLiteral("/calls/sync"), ben.token).body["signals"].empty());
 
+    // Ana's personal details and signature are kept and confirmed, as the profile pages ask.
+    const Json details{{"age", 30}, {"gender", ""}, {"country", "Japan"}, {"city", "Osaka"}};
+    const DevHttp::Answer detailed = http.call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"personal_details", details}});
+    EXPECT_EQ(detailed.body.value("personal_details_updated", false), true);
+    EXPECT_EQ(http.call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"profile_signature", "Tea first"}})
+                  .body.value("profile_signature_updated", false),
+              true);
+    const Json me = http.call("GET", QStringLiteral("/users/me"), ana.token).body["user"];
+    EXPECT_EQ(me["personal_details"], details);
+    EXPECT_EQ(me["profile_signature"], "Tea first");
+
     // The operator's peer writes to both.
     program.write("from cleo welcome both\n");
     ASSERT_TRUE(awaitLine(QStringLiteral("queued for 2 user")).hasMatch()) << printed.toStdString();
