@@ -41,6 +41,10 @@ protected:
         player->setObserver({{}, [this](const QString& name, double volume) { cues.push_back({name, volume}); }});
     }
 
+    // The games are gone by now: a computer's answer or a hint still waiting on the clock runs out, and its
+    // coroutines end instead of staying suspended when the clock goes.
+    void TearDown() override { settle(std::chrono::minutes(1)); }
+
     std::unique_ptr<LocalConnect4Game> make(int human = kConnect4Red)
     {
         LocalConnect4Options options;
