@@ -164,6 +164,7 @@ private:
 // The cards left in a hand: a tiny card back (a warning glyph when warn) and the count, pulsing red
 // while warn (not while motion is reduced).
 class DdzCountPill final : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kPulseMs = 700;
 
