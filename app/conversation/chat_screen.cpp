@@ -37,7 +37,8 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
       thread_(std::make_unique<DirectThread>(context.state, services_, contact_)), windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
       highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
-      expiry_(context.clock, *thread_, [this] { readDeleteTick(); }), noticeTimer_(context.clock),
+      expiry_(context.clock, *thread_, [this] { readDeleteTick(); }),
+      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return visible_; }), noticeTimer_(context.clock),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
@@ -663,7 +664,7 @@ void ChatScreen::hideExpiredReadMessages(Timestamp now)
     for (auto it = references_.begin(); it != references_.end();)
         it = ids.contains(it->second->id) ? references_.erase(it) : std::next(it);
     if (replyTarget_ && ids.contains(*replyTarget_)) replyTarget_.reset();
-    selection_ -= ids;
+    selection_.drop(ids);
 }
 
 void ChatScreen::ensureReadDeleteTicker()

@@ -10,6 +10,7 @@
 #include "conversation/chat_screen_services.h"
 #include "conversation/composer_emoji_slot.h"
 #include "conversation/conversation_header_slot.h"
+#include "conversation/conversation_selection.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
@@ -38,7 +39,6 @@
 #include <memory>
 #include <optional>
 
-class QShortcut;
 class QVBoxLayout;
 
 namespace kavo {
@@ -146,9 +146,7 @@ public:
     [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emoji_->panel(); }
 
     // Selection and the message actions.
-    [[nodiscard]] const QSet<QString>& selection() const { return selection_; }
-    // The displayed messages of the selection that are not sending.
-    [[nodiscard]] store::MessageList selectedMessages() const;
+    [[nodiscard]] const ConversationSelection& selection() const { return selection_; }
     void selectMessage(const ChatMessage& message);
     void clearSelection();
     QCoro::Task<void> deleteSelection(store::MessageList messages);
@@ -261,7 +259,6 @@ private:
     void refreshReplyBar();
     // The task pin over the transcript (a primary session only), told the shown messages when they change.
     void refreshTaskPin();
-    void installSelectionKeys();
 
     // Closes the page after a block: the pane it stands in, else back one page.
     void closeConversation();
@@ -334,7 +331,7 @@ private:
     ReadOnceExpiry expiry_;
 
     // Interaction.
-    QSet<QString> selection_;
+    ConversationSelection selection_;
     std::optional<QString> replyTarget_;
     std::optional<QString> notice_;
     ClockTimer noticeTimer_;
@@ -370,8 +367,6 @@ private:
     HistoryPageButton* newerButton_ = nullptr;
     VeradComposer* composer_ = nullptr;
     std::unique_ptr<SelectionBarSlot> selectionBar_;
-    QShortcut* cancelSelectionKey_ = nullptr;
-    QShortcut* deleteSelectionKey_ = nullptr;
     std::unique_ptr<ConversationReplyBar> replyBar_;
     QWidget* taskPinHolder_ = nullptr;
     QWidget* taskPin_ = nullptr;

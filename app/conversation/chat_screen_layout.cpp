@@ -178,7 +178,14 @@ void ChatScreen::buildPage()
     }, QStringLiteral("chat-history-newer"), QStringLiteral("chat-reply"));
     newerButton_ = lower.newer;
     replyBar_->setHolder(lower.replyHolder);
-    installSelectionKeys();
+    // In selection mode Esc ends it and Delete asks to delete; Space toggles the focused row (a tile is a
+    // checkable button).
+    const QPointer<ChatScreen> self(this);
+    selection_.installKeys(this, [self] {
+        if (self) self->clearSelection();
+    }, [self] {
+        if (self) fireAndForget(self->deleteSelection(self->selection_.rows()), "the deletion of the selection");
+    });
 
     textLimit_ = std::make_unique<ChatTextLimitFormatter>(false, [this] { textLimitReached(); });
     auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);

@@ -23,35 +23,23 @@
 #include "verad/verad_dialogs.h"
 
 #include <QApplication>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace kavo {
 
-store::MessageList ChatScreen::selectedMessages() const
-{
-    store::MessageList selected;
-    for (const store::MessageRecord& message : visible_)
-        if (selection_.contains(message->id) && message->status != QLatin1String("sending")) selected.push_back(message);
-    return selected;
-}
-
 void ChatScreen::selectMessage(const ChatMessage& message)
 {
-    if (!canCompose() || message.status == QLatin1String("sending")) return;
+    if (!canCompose() || !selection_.toggle(message)) return;
     if (composer_) composer_->field()->clearFocus();
     setEmojiPanelOpen(false);
-    if (!selection_.remove(message.id)) selection_.insert(message.id);
     refreshSelectionMode();
 }
 
 void ChatScreen::clearSelection()
 {
-    if (selection_.isEmpty()) return;
-    selection_.clear();
-    refreshSelectionMode();
+    if (selection_.clear()) refreshSelectionMode();
 }
 
 QCoro::Task<void> ChatScreen::deleteSelection(store::MessageList messages)
@@ -164,30 +152,24 @@ void ChatScreen::refreshSelectionMode()
     const bool selecting = !selection_.isEmpty();
     if (!selecting) selectionBar_->sync(std::nullopt, {}, {}, {});
     if (selecting) {
-        const store::MessageList selected = selectedMessages();
         const QPointer<ChatScreen> self(this);
         std::function<void()> onDelete;
-        if (!selected.empty())
+        if (selection_.canDelete())
             onDelete = [self] {
-                if (self) fireAndForget(self->deleteSelection(self->selectedMessages()), "the deletion of the selection");
+                if (self) fireAndForget(self->deleteSelection(self->selection_.rows()), "the deletion of the selection");
             };
         // Forwarding is offered when every selected message can be forwarded. The bar stays while the
         // selection lasts, so its changes show as changes.
         std::function<void()> onForward;
-        const bool forwardable = !selected.empty() && std::all_of(selected.begin(), selected.end(), [](const store::MessageRecord& m) {
-            return canForwardMessage(*m);
-        });
-        if (services_->forward && forwardable)
+        if (selection_.canForward())
             onForward = [self] {
-                if (self) self->forwardMessages(self->selectedMessages());
+                if (self) self->forwardMessages(self->selection_.rows());
             };
-        selectionBar_->sync(int(selected.size()), [self] {
+        selectionBar_->sync(int(selection_.rows().size()), [self] {
             if (self) self->clearSelection();
         }, std::move(onDelete), std::move(onForward));
     }
     composer_->setVisible(!selecting);
-    if (cancelSelectionKey_) cancelSelectionKey_->setEnabled(selecting);
-    if (deleteSelectionKey_) deleteSelectionKey_->setEnabled(selecting);
     refreshReplyBar();
     refreshTranscript(true);
     if (selecting && !transcript_->hasFocus() && !(QApplication::focusWidget() && transcript_->isAncestorOf(QApplication::focusWidget())))
@@ -209,23 +191,6 @@ void ChatScreen::refreshReplyBar()
             if (self) self->setReplyTarget(std::nullopt);
         };
         return options;
-    });
-}
-
-void ChatScreen::installSelectionKeys()
-{
-    // In selection mode Esc cancels it and Delete asks to delete; Space toggles the focused row (a tile is a
-    // checkable button).
-    cancelSelectionKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    cancelSelectionKey_->setContext(Qt::WidgetWithChildrenShortcut);
-    cancelSelectionKey_->setEnabled(false);
-    connect(cancelSelectionKey_, &QShortcut::activated, this, [this] { clearSelection(); });
-    deleteSelectionKey_ = new QShortcut(QKeySequence(Qt::Key_Delete), this);
-    deleteSelectionKey_->setContext(Qt::WidgetWithChildrenShortcut);
-    deleteSelectionKey_->setEnabled(false);
-    connect(deleteSelectionKey_, &QShortcut::activated, this, [this] {
-        const store::MessageList selected = selectedMessages();
-        if (!selected.empty()) fireAndForget(deleteSelection(selected), "the deletion of the selection");
     });
 }
 

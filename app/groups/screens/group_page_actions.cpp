@@ -131,44 +131,28 @@ void GroupChatPage::cancelReply()
 
 void GroupChatPage::select(const ChatMessage& stored)
 {
-    if (!active() || stored.status == QLatin1String("sending")) return;
+    if (!active() || !selection_.toggle(stored)) return;
     if (composer_) composer_->field()->clearFocus();
-    if (selectedIds_.contains(stored.id)) selectedIds_.remove(stored.id);
-    else selectedIds_.insert(stored.id);
     rebuild();
     transcript_->refreshRows();
 }
 
 void GroupChatPage::clearSelection()
 {
-    selectedIds_.clear();
+    selection_.clear();
     rebuild();
     transcript_->refreshRows();
 }
 
-store::MessageList GroupChatPage::selectedRows() const
+void GroupChatPage::forward(store::MessageList rows)
 {
-    store::MessageList selected;
-    for (const store::MessageRecord& row : rows())
-        if (selectedIds_.contains(row->id)) selected.push_back(row);
-    return selected;
-}
-
-bool GroupChatPage::canForwardSelection() const
-{
-    const store::MessageList selected = selectedRows();
-    if (selected.empty() || !services_.chat->forward) return false;
-    for (const store::MessageRecord& row : selected)
-        if (!canForwardMessage(formsOf(row).display)) return false;
-    return true;
-}
-
-void GroupChatPage::forwardSelection()
-{
-    if (!canForwardSelection()) return;
+    if (rows.empty() || !services_.chat->forward) return;
     store::MessageList displays;
-    for (const store::MessageRecord& row : selectedRows())
-        displays.push_back(std::make_shared<const ChatMessage>(formsOf(row).display));
+    for (const store::MessageRecord& row : rows) {
+        const ChatMessage& display = formsOf(row).display;
+        if (!canForwardMessage(display)) return;
+        displays.push_back(std::make_shared<const ChatMessage>(display));
+    }
     fireAndForget(forwardChatMessages(context_, services_.chat->forward, std::move(displays)), "the forward of group messages");
 }
 
@@ -190,7 +174,7 @@ QCoro::Task<void> GroupChatPage::deleteSelected(store::MessageList messages)
         QCoro::Task<void> removing = thread_->remove(std::move(messages));
         co_await std::move(removing);
         if (!self) co_return;
-        selectedIds_.clear();
+        selection_.clear();
         rebuild();
         loadedStamp_.reset();
         QCoro::Task<void> loading = load();

@@ -194,7 +194,7 @@ void GroupChatPage::refreshBottom()
 {
     AppState& state = context_.state;
     auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
-    const bool selecting = !selectedIds_.isEmpty();
+    const bool selecting = !selection_.isEmpty();
     const bool member = thread_->joined();
     const QPointer<GroupChatPage> self(this);
 
@@ -216,15 +216,17 @@ void GroupChatPage::refreshBottom()
 
     // The composer, the read-only notice or the selection bar.
     if (selecting) {
-        std::function<void()> remove = [self] {
-            if (self) fireAndForget(self->deleteSelected(self->selectedRows()), "the deletion of the selection");
-        };
-        std::function<void()> forward;
-        if (canForwardSelection())
-            forward = [self] {
-                if (self) self->forwardSelection();
+        std::function<void()> remove;
+        if (selection_.canDelete())
+            remove = [self] {
+                if (self) fireAndForget(self->deleteSelected(self->selection_.rows()), "the deletion of the selection");
             };
-        selectionBar_->sync(int(selectedRows().size()), [self] {
+        std::function<void()> forward;
+        if (selection_.canForward())
+            forward = [self] {
+                if (self) self->forward(self->selection_.rows());
+            };
+        selectionBar_->sync(int(selection_.rows().size()), [self] {
             if (self) self->clearSelection();
         }, std::move(remove), std::move(forward));
     } else {
@@ -379,11 +381,8 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     };
     if (actions.reply) bubble.onReply = startReply;
     if (actions.forward)
-        bubble.onForward = [self, held] {
-            if (!self) return;
-            self->selectedIds_ = {held.id};
-            self->forwardSelection();
-            self->selectedIds_.clear();
+        bubble.onForward = [self, stored] {
+            if (self) self->forward({stored});
         };
     if (actions.select)
         bubble.onSelect = [self, held] {
@@ -409,7 +408,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     row.position = bubble.position;
     row.bubble = new MessageBubble(state, std::move(bubble));
     row.animate = entrance_->take(key);
-    if (selectedIds_.isEmpty() && actions.reply) row.onSwipeReply = startReply;
+    if (selection_.isEmpty() && actions.reply) row.onSwipeReply = startReply;
     row.showSentLabel = latestSent == stored->id;
     if (!stored->fromMe) {
         row.senderName = name;
@@ -426,8 +425,8 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     }
     QWidget* shown = new VeradMessageRow(state, std::move(row));
     if (QLabel* label = static_cast<VeradMessageRow*>(shown)->senderLabel()) label->setTextFormat(Qt::PlainText);
-    if (!selectedIds_.isEmpty())
-        shown = new MessageSelectionTile(true, selectedIds_.contains(id), [self, held] {
+    if (!selection_.isEmpty())
+        shown = new MessageSelectionTile(true, selection_.contains(id), [self, held] {
             if (self) self->select(held);
         }, shown);
     auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("group-history-highlight"));

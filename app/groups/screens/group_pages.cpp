@@ -48,7 +48,8 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     : QWidget(parent), context_(context), services_(std::move(services)), group_(std::move(group)), callAction_(callAction),
       thread_(std::make_unique<GroupThread>(context.state, services_, group_)),
       window_(std::make_shared<const store::MessageList>()),
-      replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()), highlightTimer_(context.clock),
+      replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()),
+      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return rows(); }), highlightTimer_(context.clock),
       expiry_(context.clock, *thread_, [this] { expiryFired(); }), historyLoading_(new ChatLoadingFlag(this)),
       entrance_(std::make_unique<VeradEntranceTracker>()),
       textLimit_(std::make_unique<ChatTextLimitFormatter>(true, [this] { textLimitReached(); }))
@@ -379,10 +380,8 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
             if (!targetsExpired.contains(message->id)) kept.emplace(id, message);
         setReplyTargets(std::move(kept));
     }
-    for (const QString& id : expired) {
-        selectedIds_.remove(id);
-        if (highlightedId_ == id) highlightedId_.reset();
-    }
+    selection_.drop(expired);
+    if (highlightedId_ && expired.contains(*highlightedId_)) highlightedId_.reset();
     if (replyTargetId_)
         for (const QString& id : expired)
             if (id.section(u':', 0, 0) == *replyTargetId_) {

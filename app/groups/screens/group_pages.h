@@ -11,6 +11,7 @@
 #include "base/timestamp.h"
 #include "conversation/composer_emoji_slot.h"
 #include "conversation/conversation_header_slot.h"
+#include "conversation/conversation_selection.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
 #include "conversation/conversation_reply_bar.h"
@@ -129,10 +130,9 @@ public:
     void cancelReply();
     void select(const ChatMessage& stored);
     void clearSelection();
-    [[nodiscard]] const QSet<QString>& selection() const { return selectedIds_; }
-    [[nodiscard]] store::MessageList selectedRows() const;
-    [[nodiscard]] bool canForwardSelection() const;
-    void forwardSelection();
+    [[nodiscard]] const ConversationSelection& selection() const { return selection_; }
+    // Opens the forward page with the display forms of the rows unless one of them cannot be forwarded.
+    void forward(store::MessageList rows);
     QCoro::Task<void> deleteSelected(store::MessageList messages);
     QCoro::Task<void> recall(ChatMessage stored);
     void retry(const QString& rowId);
@@ -244,7 +244,7 @@ private:
     bool reloadPending_ = false;
     bool firstWindowLoaded_ = false;
     std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets_;
-    QSet<QString> selectedIds_;
+    ConversationSelection selection_;
     std::optional<QString> replyTargetId_;
     std::optional<QString> highlightedId_;
     ClockTimer highlightTimer_;
