@@ -6,6 +6,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_text_limit.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
@@ -44,20 +45,13 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     setObjectName(QStringLiteral("conversation-") + contact_.id);
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
                                                  [this] { fireAndForget(loadEarlierHistory(), "the earlier history"); });
-    ReplyPreviewSources replySources;
-    replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
-    replyBar_ = std::make_unique<ConversationReplyBar>(context_.state, std::move(replySources), QStringLiteral("chat-reply-bar"));
-    selectionBar_ = std::make_unique<SelectionBarSlot>(context_.state, QString(), [this](ChatSelectionBar* bar) {
-        auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
-        bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, bar);
-    });
     DirectChatMenuPage menuPage;
     menuPage.widget = this;
     menuPage.loadingFlag = loadingFlag_;
     menuPage.canCompose = [this] { return canCompose(); };
     menuPage.knownMessages = [this] { return windowList_ ? *windowList_ : store::MessageList{}; };
     menuPage.releaseComposerFocus = [this] {
-        if (composer_) composer_->field()->clearFocus();
+        if (composer()) composer()->field()->clearFocus();
     };
     menuPage.reload = [this] { return load(); };
     menuPage.loadFirstHistory = [this] { return loadFirstHistory(); };
@@ -99,7 +93,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     attachmentsPage.canCompose = [this] { return canCompose(); };
     attachmentsPage.routeIsCurrent = [this] { return routeIsCurrent(); };
     attachmentsPage.contact = [this] { return currentContact(); };
-    attachmentsPage.composer = [this] { return composer_; };
+    attachmentsPage.composer = [this] { return composer(); };
     attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.toggleEmoji = [this] { toggleEmojiPanel(); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
@@ -111,7 +105,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         requestLoad();
     };
     attachments_ = std::make_unique<DirectAttachments>(context_, services_, std::move(attachmentsPage));
-    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("chat-emoji-panel"), [this] { return composer_; },
+    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("chat-emoji-panel"), [this] { return composer(); },
                                                  *attachments_);
     headerFace_ = std::make_unique<DirectHeaderFace>(context_.state, this, std::move(headerActions));
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);

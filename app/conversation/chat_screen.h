@@ -9,13 +9,12 @@
 #include "base/clock.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/composer_emoji_slot.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
 #include "conversation/conversation_selection.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
-#include "conversation/conversation_reply_bar.h"
-#include "conversation/selection_bar_slot.h"
 #include "conversation/transcript_follow.h"
 #include "media/media_picker_action.h"
 #include "model/chat_message.h"
@@ -53,7 +52,6 @@ class PersonalizedEmojiPanel;
 class ChatSelectionBar;
 class ReplyPreview;
 class ChatLoadingFlag;
-class ChatTextLimitFormatter;
 class ChatTranscriptView;
 class HistoryPageButton;
 class LinkedDeviceChatNotice;
@@ -65,6 +63,7 @@ class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
+struct ComposerSendRequest;
 struct OutboxEvent;
 
 class ChatScreen final : public QWidget {
@@ -165,10 +164,10 @@ public:
 
     [[nodiscard]] VeradConversationHeader* header() const { return headerSlot_->header(); }
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
-    [[nodiscard]] VeradComposer* composer() const { return composer_; }
+    [[nodiscard]] VeradComposer* composer() const { return bottom_->composer(); }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
-    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_->bar(); }
-    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_->preview(); }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return bottom_->selectionBar(); }
+    [[nodiscard]] ReplyPreview* replyBar() const { return bottom_->replyBar(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -256,7 +255,6 @@ private:
     // Selection mode and the reply bar.
     void showSnack(const QString& text);
     void refreshSelectionMode();
-    void refreshReplyBar();
     // The task pin over the transcript (a primary session only), told the shown messages when they change.
     void refreshTaskPin();
 
@@ -264,6 +262,7 @@ private:
     void closeConversation();
 
     // Sending.
+    void sendRequested(const ComposerSendRequest& request);
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
     void textLimitReached();
     QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
@@ -343,7 +342,6 @@ private:
     bool safetyReviewRunning_ = false;
     std::optional<QString> keyChangeSeen_;
     std::pair<std::optional<QString>, bool> deviceNoticesSeen_;
-    std::unique_ptr<ChatTextLimitFormatter> textLimit_;
     int reopenCountSeen_ = 0;
     int rowsBuilt_ = 0;
 
@@ -365,9 +363,7 @@ private:
     QWidget* emptyState_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
-    VeradComposer* composer_ = nullptr;
-    std::unique_ptr<SelectionBarSlot> selectionBar_;
-    std::unique_ptr<ConversationReplyBar> replyBar_;
+    std::unique_ptr<ConversationBottomBar> bottom_;
     QWidget* taskPinHolder_ = nullptr;
     QWidget* taskPin_ = nullptr;
     store::MessageList taskPinRows_;

@@ -7,13 +7,12 @@
 #include "conversation/forward_messages_page.h"
 #include "conversation/chat_confirm_action.h"
 #include "conversation/chat_edit_message_dialog.h"
-#include "conversation/chat_selection_bar.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_snack.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/message_bubble.h"
 #include "conversation/message_reply.h"
-#include "conversation/reply_preview.h"
 #include "messaging/chat_outbox.h"
 #include "session/contact_names.h"
 #include "settings/verad_settings_texts.h"
@@ -32,7 +31,7 @@ namespace kavo {
 void ChatScreen::selectMessage(const ChatMessage& message)
 {
     if (!canCompose() || !selection_.toggle(message)) return;
-    if (composer_) composer_->field()->clearFocus();
+    if (composer()) composer()->field()->clearFocus();
     setEmojiPanelOpen(false);
     refreshSelectionMode();
 }
@@ -138,7 +137,7 @@ void ChatScreen::startReply(const ChatMessage& message)
     if (!canCompose() || !canReplyToMessage(message)) return;
     setReplyTarget(replyMessageId(message));
     setEmojiPanelOpen(false);
-    if (composer_) veradFocusComposer(composer_->field());
+    if (composer()) veradFocusComposer(composer()->field());
 }
 
 void ChatScreen::showSnack(const QString& text)
@@ -148,50 +147,12 @@ void ChatScreen::showSnack(const QString& text)
 
 void ChatScreen::refreshSelectionMode()
 {
-    if (!composer_) return;
-    const bool selecting = !selection_.isEmpty();
-    if (!selecting) selectionBar_->sync(std::nullopt, {}, {}, {});
-    if (selecting) {
-        const QPointer<ChatScreen> self(this);
-        std::function<void()> onDelete;
-        if (selection_.canDelete())
-            onDelete = [self] {
-                if (self) fireAndForget(self->deleteSelection(self->selection_.rows()), "the deletion of the selection");
-            };
-        // Forwarding is offered when every selected message can be forwarded. The bar stays while the
-        // selection lasts, so its changes show as changes.
-        std::function<void()> onForward;
-        if (selection_.canForward())
-            onForward = [self] {
-                if (self) self->forwardMessages(self->selection_.rows());
-            };
-        selectionBar_->sync(int(selection_.rows().size()), [self] {
-            if (self) self->clearSelection();
-        }, std::move(onDelete), std::move(onForward));
-    }
-    composer_->setVisible(!selecting);
-    refreshReplyBar();
+    if (!composer()) return;
+    bottom_->refresh();
     refreshTranscript(true);
-    if (selecting && !transcript_->hasFocus() && !(QApplication::focusWidget() && transcript_->isAncestorOf(QApplication::focusWidget())))
+    if (!selection_.isEmpty() && !transcript_->hasFocus()
+        && !(QApplication::focusWidget() && transcript_->isAncestorOf(QApplication::focusWidget())))
         transcript_->setFocus(Qt::OtherFocusReason);
-}
-
-void ChatScreen::refreshReplyBar()
-{
-    const bool shown = replyTarget_ && selection_.isEmpty();
-    replyBar_->show(shown ? replyTarget_ : std::nullopt, [this] {
-        ReplyPreviewOptions options;
-        for (const store::MessageRecord& message : visible_)
-            if (message->id == *replyTarget_) options.source = *message;
-        if (!options.source)
-            if (const auto found = references_.find(*replyTarget_); found != references_.end()) options.source = *found->second;
-        if (options.source) options.author = thread_->authorOf(*options.source);
-        const QPointer<ChatScreen> self(this);
-        options.onCancel = [self] {
-            if (self) self->setReplyTarget(std::nullopt);
-        };
-        return options;
-    });
 }
 
 } // namespace kavo

@@ -13,6 +13,7 @@
 #include "conversation/chat_send_refusals.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/composer_send_request.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_snack.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/forward_messages_page.h"
@@ -43,8 +44,11 @@ void GroupChatPage::showNotice(const QString& text)
 
 void GroupChatPage::send()
 {
-    if (!active() || !thread_->joined() || !composer_) return;
-    const ComposerSendRequest request = takeComposerText(*composer_->field(), true);
+    bottom_->send();
+}
+
+void GroupChatPage::sendRequested(const ComposerSendRequest& request)
+{
     if (request.refusal == ComposerSendRequest::Refusal::empty) return;
     if (request.refusal == ComposerSendRequest::Refusal::tooLong) {
         textLimitReached();
@@ -120,7 +124,7 @@ void GroupChatPage::startReply(const ChatMessage& stored)
     emoji_->setOpen(false);
     replyTargetId_ = replyMessageId(stored);
     rebuild();
-    if (composer_) veradFocusComposer(composer_->field());
+    if (composer()) veradFocusComposer(composer()->field());
 }
 
 void GroupChatPage::cancelReply()
@@ -132,7 +136,7 @@ void GroupChatPage::cancelReply()
 void GroupChatPage::select(const ChatMessage& stored)
 {
     if (!active() || !selection_.toggle(stored)) return;
-    if (composer_) composer_->field()->clearFocus();
+    if (composer()) composer()->field()->clearFocus();
     rebuild();
     transcript_->refreshRows();
 }
@@ -206,7 +210,7 @@ QCoro::Task<void> GroupChatPage::openDetails()
     const auto details = groupPageNeighbours(context_.state).groupDetails;
     if (!details || context_.state.locked()) co_return;
     const QPointer<GroupChatPage> self(this);
-    if (composer_) composer_->field()->clearFocus();
+    if (composer()) composer()->field()->clearFocus();
     QCoro::Task<GroupDetailsOutcome> opening = details(this, context_.state, group_.id);
     const GroupDetailsOutcome outcome = co_await std::move(opening);
     if (!self) co_return;
