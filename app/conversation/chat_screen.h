@@ -12,6 +12,7 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
 #include "conversation/conversation_selection.h"
+#include "conversation/conversation_selection_actions.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
@@ -148,12 +149,9 @@ public:
     [[nodiscard]] const ConversationSelection& selection() const { return selection_; }
     void selectMessage(const ChatMessage& message);
     void clearSelection();
-    QCoro::Task<void> deleteSelection(store::MessageList messages);
     QCoro::Task<void> editMessage(ChatMessage message);
     QCoro::Task<void> recallMessage(ChatMessage message);
     void startReply(const ChatMessage& message);
-    // Opens the forward page for the messages unless one of them cannot be forwarded.
-    void forwardMessages(store::MessageList messages);
     // The pinned message's bar with the pin's changes and the jump to it.
     [[nodiscard]] ConversationPinPanel& pins() const { return *pins_; }
 
@@ -363,6 +361,7 @@ private:
     QWidget* emptyState_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
+    std::unique_ptr<ConversationSelectionActions> selectionActions_;
     std::unique_ptr<ConversationBottomBar> bottom_;
     QWidget* taskPinHolder_ = nullptr;
     QWidget* taskPin_ = nullptr;

@@ -42,6 +42,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavo {
@@ -177,6 +178,23 @@ void ChatScreen::buildPage()
         fireAndForget(loadNewerHistory(), "the newer history");
     }, QStringLiteral("chat-history-newer"), QStringLiteral("chat-reply"));
     newerButton_ = lower.newer;
+    // The forward and the delete of the selection or of one row.
+    SelectionActionsPage actionsPage;
+    actionsPage.widget = this;
+    actionsPage.mayForward = [this] { return canCompose(); };
+    actionsPage.mayDelete = [this] { return canCompose(); };
+    actionsPage.forwarding = [this] { clearSelection(); };
+    actionsPage.removed = [this](const store::MessageList& removed) {
+        // A failed send taken from the outbox is felt.
+        if (std::any_of(removed.begin(), removed.end(), [](const store::MessageRecord& m) { return m->status == QLatin1String("failed"); }))
+            KavoFeedback::light(context_.state.devices());
+        selection_.clear();
+        refreshSelectionMode();
+        requestLoad();
+    };
+    actionsPage.notice = [this](const QString& text) { showChatNotice(text); };
+    selectionActions_ = std::make_unique<ConversationSelectionActions>(context_, services_->forward, *thread_, std::move(actionsPage));
+
     // Below the transcript: the reply bar over the composer, or the selection bar.
     const QPointer<ChatScreen> self(this);
     ConversationBottomPage bottom;
@@ -223,12 +241,8 @@ void ChatScreen::buildPage()
     bottom.cancelSelection = [self] {
         if (self) self->clearSelection();
     };
-    bottom.deleteSelection = [self] {
-        if (self) fireAndForget(self->deleteSelection(self->selection_.rows()), "the deletion of the selection");
-    };
-    bottom.forwardSelection = [self] {
-        if (self) self->forwardMessages(self->selection_.rows());
-    };
+    bottom.deleteSelection = selectionActions_->removingSelection(selection_);
+    bottom.forwardSelection = selectionActions_->forwardingSelection(selection_);
     ReplyPreviewSources replySources;
     replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
     ConversationBottomKeys keys;
@@ -243,9 +257,7 @@ void ChatScreen::buildPage()
     // checkable button).
     selection_.installKeys(this, [self] {
         if (self) self->clearSelection();
-    }, [self] {
-        if (self) fireAndForget(self->deleteSelection(self->selection_.rows()), "the deletion of the selection");
-    });
+    }, selectionActions_->removingSelection(selection_));
 
     auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);
     column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
@@ -457,7 +469,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         };
     if (actions.remove)
         bubble.onDelete = [self, message] {
-            if (self) fireAndForget(self->deleteSelection({message}), "the deletion of a message");
+            if (self) fireAndForget(self->selectionActions_->remove({message}), "the deletion of a message");
         };
     if (actions.select)
         bubble.onSelect = [self, held] {
@@ -465,7 +477,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         };
     if (actions.forward)
         bubble.onForward = [self, message] {
-            if (self) self->forwardMessages({message});
+            if (self) self->selectionActions_->forward({message});
         };
     const bool replyable = actions.reply;
     const auto startReply = [self, held] {

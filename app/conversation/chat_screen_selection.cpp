@@ -1,11 +1,9 @@
-// The conversation page's actions on messages: selection mode with its bar and keys, deleting the
-// selection, editing, recalling and replying with the reply bar above the composer.
+// The conversation page's actions on messages: selection mode, editing, recalling and replying with the
+// reply bar above the composer.
 #include "conversation/chat_screen.h"
 
 #include "base/async.h"
 #include "conversation/chat_composer.h"
-#include "conversation/forward_messages_page.h"
-#include "conversation/chat_confirm_action.h"
 #include "conversation/chat_edit_message_dialog.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_bottom_bar.h"
@@ -39,29 +37,6 @@ void ChatScreen::selectMessage(const ChatMessage& message)
 void ChatScreen::clearSelection()
 {
     if (selection_.clear()) refreshSelectionMode();
-}
-
-QCoro::Task<void> ChatScreen::deleteSelection(store::MessageList messages)
-{
-    if (!canCompose() || messages.empty()) co_return;
-    const QPointer<ChatScreen> self(this);
-    AppState& state = context_.state;
-    QCoro::Task<bool> asking = confirmGroupAction(this, state, v69Text(state, QStringLiteral("deleteSelected")));
-    const bool confirmed = co_await std::move(asking);
-    if (!self || !confirmed || !canCompose()) co_return;
-    try {
-        const bool failed = std::any_of(messages.begin(), messages.end(),
-                                        [](const store::MessageRecord& m) { return m->status == QLatin1String("failed"); });
-        QCoro::Task<void> removing = thread_->remove(std::move(messages));
-        co_await std::move(removing);
-        if (self && failed) KavoFeedback::light(state.devices());
-        if (!self) co_return;
-        selection_.clear();
-        refreshSelectionMode();
-        requestLoad();
-    } catch (const std::exception& failure) {
-        if (self) self->showChatNotice(self->context_.state.t().error(failure));
-    }
 }
 
 QCoro::Task<void> ChatScreen::editMessage(ChatMessage message)
@@ -121,15 +96,6 @@ QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
     outboxView_.erase(message.id);
     requestLoad();
     KavoFeedback::success(context_.state.devices());
-}
-
-void ChatScreen::forwardMessages(store::MessageList messages)
-{
-    if (!canCompose() || !services_->forward) return;
-    for (const store::MessageRecord& message : messages)
-        if (!canForwardMessage(*message)) return;
-    clearSelection();
-    fireAndForget(forwardChatMessages(context_, services_->forward, std::move(messages)), "the forward page");
 }
 
 void ChatScreen::startReply(const ChatMessage& message)

@@ -136,7 +136,7 @@ TEST_F(GroupChatActions, RowsOfferWhatTheirStateAllows)
     EXPECT_FALSE(shown.thread().actionsFor(*shown.window()->front(), shown.formsOf(shown.window()->front())).recall);
 
     // Deleting the failed row drops the queued send; nothing of the store goes.
-    fireAndForget(shown.deleteSelected({failed}), "test");
+    fireAndForget(shown.selectionActions().remove({failed}), "test");
     settle();
     answer(true);
     EXPECT_EQ(queued(), 0);
@@ -152,12 +152,12 @@ TEST_F(GroupChatActions, DeletingTheSelectionAsksAndDeletesOnlyThisDevicesCopies
     shown.select(*(*shown.window())[2]);
     ASSERT_NE(shown.selectionBar(), nullptr);
     EXPECT_FALSE(shown.composer()->isVisibleTo(&shown));
-    fireAndForget(shown.deleteSelected(shown.selection().rows()), "test");
+    fireAndForget(shown.selectionActions().remove(shown.selection().rows()), "test");
     settle();
     answer(false);
     EXPECT_EQ(shown.selection().size(), 2);
     EXPECT_EQ(shown.window()->size(), 4u);
-    fireAndForget(shown.deleteSelected(shown.selection().rows()), "test");
+    fireAndForget(shown.selectionActions().remove(shown.selection().rows()), "test");
     settle();
     answer(true);
     // The selection ends first; the window follows once the reload after the deletion has answered.

@@ -1,13 +1,12 @@
-// The group page's actions: sending the composer's text within the group budget, replying, selecting and
-// acting on the selection, deleting from this device, recalling for every member, retrying, the notices
-// of refused sends, and the details page with what the user chose there.
+// The group page's actions: sending the composer's text within the group budget, replying, selecting,
+// recalling for every member, retrying, the notices of refused sends, and the details page with what the
+// user chose there.
 #include "groups/screens/group_pages.h"
 
 #include "base/api_exception.h"
 #include "base/async.h"
 #include "base/errors.h"
 #include "conversation/chat_composer.h"
-#include "conversation/chat_confirm_action.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_send_refusals.h"
@@ -16,7 +15,6 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_snack.h"
 #include "conversation/chat_transcript_view.h"
-#include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
 #include "conversation/message_reply.h"
 #include "groups/groups.h"
@@ -148,45 +146,12 @@ void GroupChatPage::clearSelection()
     transcript_->refreshRows();
 }
 
-void GroupChatPage::forward(store::MessageList rows)
-{
-    if (rows.empty() || !services_.chat->forward) return;
-    store::MessageList displays;
-    for (const store::MessageRecord& row : rows) {
-        const ChatMessage& display = formsOf(row).display;
-        if (!canForwardMessage(display)) return;
-        displays.push_back(std::make_shared<const ChatMessage>(display));
-    }
-    fireAndForget(forwardChatMessages(context_, services_.chat->forward, std::move(displays)), "the forward of group messages");
-}
-
 void GroupChatPage::retry(const QString& rowId)
 {
     if (ChatOutbox* outbox = services_.chat->outbox) outbox->retry(rowId);
 }
 
-// ---- deleting and recalling ----------------------------------------------------------------------------------
-
-QCoro::Task<void> GroupChatPage::deleteSelected(store::MessageList messages)
-{
-    if (!active() || messages.empty()) co_return;
-    const QPointer<GroupChatPage> self(this);
-    QCoro::Task<bool> asking = confirmGroupAction(this, context_.state, v69Text(context_.state, QStringLiteral("deleteSelected")));
-    const bool confirmed = co_await std::move(asking);
-    if (!self || !confirmed || !active()) co_return;
-    try {
-        QCoro::Task<void> removing = thread_->remove(std::move(messages));
-        co_await std::move(removing);
-        if (!self) co_return;
-        selection_.clear();
-        rebuild();
-        loadedStamp_.reset();
-        QCoro::Task<void> loading = load();
-        co_await std::move(loading);
-    } catch (const std::exception& failure) {
-        if (self) self->showNotice(self->context_.state.t().error(failure));
-    }
-}
+// ---- recalling -----------------------------------------------------------------------------------------------
 
 QCoro::Task<void> GroupChatPage::recall(ChatMessage stored)
 {

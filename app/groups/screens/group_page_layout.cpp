@@ -118,6 +118,20 @@ void GroupChatPage::buildPage()
         fireAndForget(loadNewerHistory(), "the newer group history");
     }, QStringLiteral("group-history-newer"), QStringLiteral("group-reply"));
     newerButton_ = lower.newer;
+    // The forward of the rows' display forms and their delete from this device.
+    SelectionActionsPage actionsPage;
+    actionsPage.widget = this;
+    actionsPage.mayDelete = [this] { return active(); };
+    actionsPage.forwardForm = [this](const store::MessageRecord& row) { return formsOf(row).display; };
+    actionsPage.removed = [this](const store::MessageList&) {
+        selection_.clear();
+        rebuild();
+        loadedStamp_.reset();
+    };
+    actionsPage.reload = [this] { return load(); };
+    actionsPage.notice = [this](const QString& text) { showNotice(text); };
+    selectionActions_ = std::make_unique<ConversationSelectionActions>(context_, services_.chat->forward, *thread_, std::move(actionsPage));
+
     // Below the transcript: the reply bar over the composer, the read-only notice, or the selection bar.
     const QPointer<GroupChatPage> self(this);
     ConversationBottomPage bottom;
@@ -154,12 +168,8 @@ void GroupChatPage::buildPage()
     bottom.cancelSelection = [self] {
         if (self) self->clearSelection();
     };
-    bottom.deleteSelection = [self] {
-        if (self) fireAndForget(self->deleteSelected(self->selection_.rows()), "the deletion of the selection");
-    };
-    bottom.forwardSelection = [self] {
-        if (self) self->forward(self->selection_.rows());
-    };
+    bottom.deleteSelection = selectionActions_->removingSelection(selection_);
+    bottom.forwardSelection = selectionActions_->forwardingSelection(selection_);
     ReplyPreviewSources replySources;
     replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
     ConversationBottomKeys keys;
@@ -337,7 +347,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     if (actions.reply) bubble.onReply = startReply;
     if (actions.forward)
         bubble.onForward = [self, stored] {
-            if (self) self->forward({stored});
+            if (self) self->selectionActions_->forward({stored});
         };
     if (actions.select)
         bubble.onSelect = [self, held] {
@@ -353,7 +363,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
         };
     if (actions.remove)
         bubble.onDelete = [self, stored] {
-            if (self) fireAndForget(self->deleteSelected({stored}), "the deletion of a group message");
+            if (self) fireAndForget(self->selectionActions_->remove({stored}), "the deletion of a group message");
         };
     bubble.onOpened = [self] {
         if (self) self->scheduleExpiry();

@@ -13,6 +13,7 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
 #include "conversation/conversation_selection.h"
+#include "conversation/conversation_selection_actions.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
 #include "conversation/transcript_follow.h"
@@ -130,9 +131,8 @@ public:
     void select(const ChatMessage& stored);
     void clearSelection();
     [[nodiscard]] const ConversationSelection& selection() const { return selection_; }
-    // Opens the forward page with the display forms of the rows unless one of them cannot be forwarded.
-    void forward(store::MessageList rows);
-    QCoro::Task<void> deleteSelected(store::MessageList messages);
+    // The forward of the rows' display forms and their delete from this device.
+    [[nodiscard]] ConversationSelectionActions& selectionActions() const { return *selectionActions_; }
     QCoro::Task<void> recall(ChatMessage stored);
     void retry(const QString& rowId);
     [[nodiscard]] const std::optional<QString>& replyTargetId() const { return replyTargetId_; }
@@ -272,6 +272,7 @@ private:
     ChatTranscriptView* transcript_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
+    std::unique_ptr<ConversationSelectionActions> selectionActions_;
     std::unique_ptr<ConversationBottomBar> bottom_;
     store::MessageList shownRows_;
 };
