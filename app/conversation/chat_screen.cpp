@@ -6,6 +6,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_text_limit.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
@@ -37,26 +38,20 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
       thread_(std::make_unique<DirectThread>(context.state, services_, contact_)), windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
       highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
-      expiry_(context.clock, *thread_, [this] { readDeleteTick(); }), noticeTimer_(context.clock),
+      expiry_(context.clock, *thread_, [this] { readDeleteTick(); }),
+      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return visible_; }), noticeTimer_(context.clock),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
                                                  [this] { fireAndForget(loadEarlierHistory(), "the earlier history"); });
-    ReplyPreviewSources replySources;
-    replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
-    replyBar_ = std::make_unique<ConversationReplyBar>(context_.state, std::move(replySources), QStringLiteral("chat-reply-bar"));
-    selectionBar_ = std::make_unique<SelectionBarSlot>(context_.state, QString(), [this](ChatSelectionBar* bar) {
-        auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
-        bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, bar);
-    });
     DirectChatMenuPage menuPage;
     menuPage.widget = this;
     menuPage.loadingFlag = loadingFlag_;
     menuPage.canCompose = [this] { return canCompose(); };
     menuPage.knownMessages = [this] { return windowList_ ? *windowList_ : store::MessageList{}; };
     menuPage.releaseComposerFocus = [this] {
-        if (composer_) composer_->field()->clearFocus();
+        if (composer()) composer()->field()->clearFocus();
     };
     menuPage.reload = [this] { return load(); };
     menuPage.loadFirstHistory = [this] { return loadFirstHistory(); };
@@ -98,7 +93,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     attachmentsPage.canCompose = [this] { return canCompose(); };
     attachmentsPage.routeIsCurrent = [this] { return routeIsCurrent(); };
     attachmentsPage.contact = [this] { return currentContact(); };
-    attachmentsPage.composer = [this] { return composer_; };
+    attachmentsPage.composer = [this] { return composer(); };
     attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.toggleEmoji = [this] { toggleEmojiPanel(); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
@@ -110,7 +105,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         requestLoad();
     };
     attachments_ = std::make_unique<DirectAttachments>(context_, services_, std::move(attachmentsPage));
-    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("chat-emoji-panel"), [this] { return composer_; },
+    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("chat-emoji-panel"), [this] { return composer(); },
                                                  *attachments_);
     headerFace_ = std::make_unique<DirectHeaderFace>(context_.state, this, std::move(headerActions));
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
@@ -663,7 +658,7 @@ void ChatScreen::hideExpiredReadMessages(Timestamp now)
     for (auto it = references_.begin(); it != references_.end();)
         it = ids.contains(it->second->id) ? references_.erase(it) : std::next(it);
     if (replyTarget_ && ids.contains(*replyTarget_)) replyTarget_.reset();
-    selection_ -= ids;
+    selection_.drop(ids);
 }
 
 void ChatScreen::ensureReadDeleteTicker()

@@ -9,12 +9,13 @@
 #include "base/clock.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/composer_emoji_slot.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
+#include "conversation/conversation_selection.h"
+#include "conversation/conversation_selection_actions.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
-#include "conversation/conversation_reply_bar.h"
-#include "conversation/selection_bar_slot.h"
 #include "conversation/transcript_follow.h"
 #include "media/media_picker_action.h"
 #include "model/chat_message.h"
@@ -38,7 +39,6 @@
 #include <memory>
 #include <optional>
 
-class QShortcut;
 class QVBoxLayout;
 
 namespace kavo {
@@ -53,7 +53,6 @@ class PersonalizedEmojiPanel;
 class ChatSelectionBar;
 class ReplyPreview;
 class ChatLoadingFlag;
-class ChatTextLimitFormatter;
 class ChatTranscriptView;
 class HistoryPageButton;
 class LinkedDeviceChatNotice;
@@ -65,6 +64,7 @@ class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
+struct ComposerSendRequest;
 struct OutboxEvent;
 
 class ChatScreen final : public QWidget {
@@ -146,17 +146,12 @@ public:
     [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emoji_->panel(); }
 
     // Selection and the message actions.
-    [[nodiscard]] const QSet<QString>& selection() const { return selection_; }
-    // The displayed messages of the selection that are not sending.
-    [[nodiscard]] store::MessageList selectedMessages() const;
+    [[nodiscard]] const ConversationSelection& selection() const { return selection_; }
     void selectMessage(const ChatMessage& message);
     void clearSelection();
-    QCoro::Task<void> deleteSelection(store::MessageList messages);
     QCoro::Task<void> editMessage(ChatMessage message);
     QCoro::Task<void> recallMessage(ChatMessage message);
     void startReply(const ChatMessage& message);
-    // Opens the forward page for the messages unless one of them cannot be forwarded.
-    void forwardMessages(store::MessageList messages);
     // The pinned message's bar with the pin's changes and the jump to it.
     [[nodiscard]] ConversationPinPanel& pins() const { return *pins_; }
 
@@ -167,10 +162,10 @@ public:
 
     [[nodiscard]] VeradConversationHeader* header() const { return headerSlot_->header(); }
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
-    [[nodiscard]] VeradComposer* composer() const { return composer_; }
+    [[nodiscard]] VeradComposer* composer() const { return bottom_->composer(); }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
-    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_->bar(); }
-    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_->preview(); }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return bottom_->selectionBar(); }
+    [[nodiscard]] ReplyPreview* replyBar() const { return bottom_->replyBar(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -258,15 +253,14 @@ private:
     // Selection mode and the reply bar.
     void showSnack(const QString& text);
     void refreshSelectionMode();
-    void refreshReplyBar();
     // The task pin over the transcript (a primary session only), told the shown messages when they change.
     void refreshTaskPin();
-    void installSelectionKeys();
 
     // Closes the page after a block: the pane it stands in, else back one page.
     void closeConversation();
 
     // Sending.
+    void sendRequested(const ComposerSendRequest& request);
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
     void textLimitReached();
     QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
@@ -334,7 +328,7 @@ private:
     ReadOnceExpiry expiry_;
 
     // Interaction.
-    QSet<QString> selection_;
+    ConversationSelection selection_;
     std::optional<QString> replyTarget_;
     std::optional<QString> notice_;
     ClockTimer noticeTimer_;
@@ -346,7 +340,6 @@ private:
     bool safetyReviewRunning_ = false;
     std::optional<QString> keyChangeSeen_;
     std::pair<std::optional<QString>, bool> deviceNoticesSeen_;
-    std::unique_ptr<ChatTextLimitFormatter> textLimit_;
     int reopenCountSeen_ = 0;
     int rowsBuilt_ = 0;
 
@@ -368,11 +361,8 @@ private:
     QWidget* emptyState_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
-    VeradComposer* composer_ = nullptr;
-    std::unique_ptr<SelectionBarSlot> selectionBar_;
-    QShortcut* cancelSelectionKey_ = nullptr;
-    QShortcut* deleteSelectionKey_ = nullptr;
-    std::unique_ptr<ConversationReplyBar> replyBar_;
+    std::unique_ptr<ConversationSelectionActions> selectionActions_;
+    std::unique_ptr<ConversationBottomBar> bottom_;
     QWidget* taskPinHolder_ = nullptr;
     QWidget* taskPin_ = nullptr;
     store::MessageList taskPinRows_;

@@ -162,7 +162,7 @@ QCoro::Task<void> ChatScreen::loadFirstHistory()
 {
     if (!canAcknowledgeVisibleMessages() || loading_ || history_.paging()) co_return;
     const QPointer<ChatScreen> self(this);
-    if (composer_) composer_->field()->clearFocus();
+    if (composer()) composer()->field()->clearFocus();
     history_.advance();
     history_.setBusy(HistoryPager::Move::around, true);
     refreshTranscript(true);

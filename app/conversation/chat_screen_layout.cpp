@@ -8,8 +8,8 @@
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_inline_notice.h"
 #include "conversation/chat_selection_bar.h"
-#include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/direct_attachments.h"
@@ -42,6 +42,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavo {
@@ -163,7 +164,7 @@ void ChatScreen::buildPage()
         if (seenIds_.size() != before) requestLoad();
     });
     connect(transcript_, &ChatTranscriptView::dragStarted, this, [this] {
-        if (composer_) composer_->field()->clearFocus();
+        if (composer()) composer()->field()->clearFocus();
     });
     auto* empty = new V2Empty(context_.state.t().call(QStringLiteral("messagesEmptyTitle")), transcriptArea_);
     empty->setObjectName(QStringLiteral("chat-empty-state"));
@@ -177,37 +178,33 @@ void ChatScreen::buildPage()
         fireAndForget(loadNewerHistory(), "the newer history");
     }, QStringLiteral("chat-history-newer"), QStringLiteral("chat-reply"));
     newerButton_ = lower.newer;
-    replyBar_->setHolder(lower.replyHolder);
-    installSelectionKeys();
+    // The forward and the delete of the selection or of one row.
+    SelectionActionsPage actionsPage;
+    actionsPage.widget = this;
+    actionsPage.mayForward = [this] { return canCompose(); };
+    actionsPage.mayDelete = [this] { return canCompose(); };
+    actionsPage.forwarding = [this] { clearSelection(); };
+    actionsPage.removed = [this](const store::MessageList& removed) {
+        // A failed send taken from the outbox is felt.
+        if (std::any_of(removed.begin(), removed.end(), [](const store::MessageRecord& m) { return m->status == QLatin1String("failed"); }))
+            KavoFeedback::light(context_.state.devices());
+        selection_.clear();
+        refreshSelectionMode();
+        requestLoad();
+    };
+    actionsPage.notice = [this](const QString& text) { showChatNotice(text); };
+    selectionActions_ = std::make_unique<ConversationSelectionActions>(context_, services_->forward, *thread_, std::move(actionsPage));
 
-    textLimit_ = std::make_unique<ChatTextLimitFormatter>(false, [this] { textLimitReached(); });
-    auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);
-    column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
-    rebuildHeader();
-    refreshNotices();
-}
-
-void ChatScreen::rebuildHeader()
-{
-    AppState& state = context_.state;
-    const LocalText t = state.t();
-    const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
-    const double inset = place.inset;
-    if (composer_) composer_->setReadableInset(inset);
-    const bool composerFits = composer_ && composer_->options().largeControls == inPane();
-    if (!headerSlot_->refresh(column_, thread_->heading(), place, inPane(), state.config().language(), !composerFits)) return;
+    // Below the transcript: the reply bar over the composer, or the selection bar.
     const QPointer<ChatScreen> self(this);
-
-    if (!composerFits) {
-        VeradComposerOptions composing;
-        composing.barKey = QStringLiteral("chat-composer-bar");
-        composing.fieldKey = QStringLiteral("chat-message-input");
-        composing.attachKey = QStringLiteral("chat-attach-button");
-        composing.sendKey = QStringLiteral("chat-send-voice-button");
-        setVeradComposerTexts(composing, t);
-        composing.send = [self] {
-            if (self) self->send();
-        };
+    ConversationBottomPage bottom;
+    bottom.selection = &selection_;
+    bottom.emoji = emoji_.get();
+    bottom.maySend = [this] { return canCompose(); };
+    bottom.sendRequested = [this](const ComposerSendRequest& request) { sendRequested(request); };
+    bottom.textLimitReached = [this] { textLimitReached(); };
+    bottom.composerActions = [this, self](VeradComposerOptions& composing) {
+        AppState& state = context_.state;
         if (!attachments_->busy())
             composing.attach = [self] {
                 if (self) self->attachments_->showMediaPicker();
@@ -219,21 +216,63 @@ void ChatScreen::rebuildHeader()
                 if (!self) return;
                 const auto& record = conversationNeighbours(self->context_.state).recordVoice;
                 if (!record || !self->canCompose()) return;
-                if (self->composer_) self->composer_->field()->clearFocus();
+                if (self->composer()) self->composer()->field()->clearFocus();
                 record(self->context_.state, self, self->currentContact());
             };
-        composing.formatters = {[limit = textLimit_.get()](const ChatEditValue& before, const ChatEditValue& after) {
-            return limit->formatEditUpdate(before, after);
-        }};
-        composing.readableInset = inset;
-        composing.largeControls = inPane();
-        replaceVeradComposer(static_cast<QVBoxLayout*>(body_->layout()), composer_, std::move(composing),
-                             [this](VeradComposer* composer) {
-                                 connect(composer->field(), &ChatComposerField::focusGained, this, [this] {
-                                     if (emoji_->open()) setEmojiPanelOpen(false);
-                                 });
-                             });
-    }
+    };
+    bottom.composerMade = [this](VeradComposer* composer) {
+        connect(composer->field(), &ChatComposerField::focusGained, this, [this] {
+            if (emoji_->open()) setEmojiPanelOpen(false);
+        });
+    };
+    bottom.replyTarget = [this] { return replyTarget_; };
+    bottom.replyOptions = [this, self] {
+        ReplyPreviewOptions options;
+        for (const store::MessageRecord& message : visible_)
+            if (message->id == *replyTarget_) options.source = *message;
+        if (!options.source)
+            if (const auto found = references_.find(*replyTarget_); found != references_.end()) options.source = *found->second;
+        if (options.source) options.author = thread_->authorOf(*options.source);
+        options.onCancel = [self] {
+            if (self) self->setReplyTarget(std::nullopt);
+        };
+        return options;
+    };
+    bottom.cancelSelection = [self] {
+        if (self) self->clearSelection();
+    };
+    bottom.deleteSelection = selectionActions_->removingSelection(selection_);
+    bottom.forwardSelection = selectionActions_->forwardingSelection(selection_);
+    ReplyPreviewSources replySources;
+    replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
+    ConversationBottomKeys keys;
+    keys.replyPreview = QStringLiteral("chat-reply-bar");
+    keys.composerBar = QStringLiteral("chat-composer-bar");
+    keys.composerField = QStringLiteral("chat-message-input");
+    keys.composerAttach = QStringLiteral("chat-attach-button");
+    keys.composerSend = QStringLiteral("chat-send-voice-button");
+    bottom_ = std::make_unique<ConversationBottomBar>(context_.state, std::move(replySources), std::move(keys), false, std::move(bottom));
+    bottom_->place(bodyColumn, lower.replyHolder);
+    // In selection mode Esc ends it and Delete asks to delete; Space toggles the focused row (a tile is a
+    // checkable button).
+    selection_.installKeys(this, [self] {
+        if (self) self->clearSelection();
+    }, selectionActions_->removingSelection(selection_));
+
+    auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);
+    column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
+    rebuildHeader();
+    refreshNotices();
+}
+
+void ChatScreen::rebuildHeader()
+{
+    AppState& state = context_.state;
+    const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
+    const double inset = place.inset;
+    const bool remake = bottom_->setForm(inPane(), inset);
+    if (!headerSlot_->refresh(column_, thread_->heading(), place, inPane(), state.config().language(), remake)) return;
+    if (remake) bottom_->refresh();
     focusChainChanged();
 }
 
@@ -248,9 +287,9 @@ void ChatScreen::focusChainChanged()
         last = action;
     }
     QWidget::setTabOrder(last, transcript_);
-    QWidget::setTabOrder(transcript_, composer_->attachButton());
-    QWidget::setTabOrder(composer_->attachButton(), composer_->field());
-    QWidget::setTabOrder(composer_->field(), composer_->sendButton());
+    QWidget::setTabOrder(transcript_, composer()->attachButton());
+    QWidget::setTabOrder(composer()->attachButton(), composer()->field());
+    QWidget::setTabOrder(composer()->field(), composer()->sendButton());
 }
 
 void ChatScreen::refreshNotices()
@@ -336,8 +375,8 @@ void ChatScreen::refreshTranscript(bool forceRows)
         shownRows_ = visible_;
         transcript_->refreshRows();
     }
-    if (composer_ && composer_->isHidden() == selection_.isEmpty()) refreshSelectionMode();
-    refreshReplyBar();
+    if (composer() && composer()->isHidden() == selection_.isEmpty()) refreshSelectionMode();
+    bottom_->refresh();
     pins_->refresh();
     refreshTaskPin();
     const bool empty = visible_.empty() && loaded_;
@@ -430,7 +469,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         };
     if (actions.remove)
         bubble.onDelete = [self, message] {
-            if (self) fireAndForget(self->deleteSelection({message}), "the deletion of a message");
+            if (self) fireAndForget(self->selectionActions_->remove({message}), "the deletion of a message");
         };
     if (actions.select)
         bubble.onSelect = [self, held] {
@@ -438,7 +477,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         };
     if (actions.forward)
         bubble.onForward = [self, message] {
-            if (self) self->forwardMessages({message});
+            if (self) self->selectionActions_->forward({message});
         };
     const bool replyable = actions.reply;
     const auto startReply = [self, held] {

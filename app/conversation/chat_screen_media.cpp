@@ -3,9 +3,9 @@
 #include "conversation/chat_screen.h"
 
 #include "conversation/chat_composer.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/direct_attachments.h"
 
-#include <QVBoxLayout>
 
 namespace kavo {
 QCoro::Task<void> ChatScreen::enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations)
@@ -22,16 +22,16 @@ QCoro::Task<void> ChatScreen::enqueueMedia(std::vector<std::shared_ptr<MediaSend
 
 void ChatScreen::setEmojiPanelOpen(bool open)
 {
-    if (emoji_->setOpen(open)) emoji_->show(body_ ? static_cast<QVBoxLayout*>(body_->layout()) : nullptr, open);
+    if (bottom_) bottom_->setEmojiOpen(open);
 }
 
 void ChatScreen::toggleEmojiPanel()
 {
     if (emoji_->open()) {
         setEmojiPanelOpen(false);
-        if (composer_) composer_->field()->setFocus(Qt::OtherFocusReason);
+        if (composer()) composer()->field()->setFocus(Qt::OtherFocusReason);
     } else {
-        if (composer_) composer_->field()->clearFocus();
+        if (composer()) composer()->field()->clearFocus();
         setEmojiPanelOpen(true);
     }
     scrollToLatest();

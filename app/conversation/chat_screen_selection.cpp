@@ -1,19 +1,16 @@
-// The conversation page's actions on messages: selection mode with its bar and keys, deleting the
-// selection, editing, recalling and replying with the reply bar above the composer.
+// The conversation page's actions on messages: selection mode, editing, recalling and replying with the
+// reply bar above the composer.
 #include "conversation/chat_screen.h"
 
 #include "base/async.h"
 #include "conversation/chat_composer.h"
-#include "conversation/forward_messages_page.h"
-#include "conversation/chat_confirm_action.h"
 #include "conversation/chat_edit_message_dialog.h"
-#include "conversation/chat_selection_bar.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_snack.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/message_bubble.h"
 #include "conversation/message_reply.h"
-#include "conversation/reply_preview.h"
 #include "messaging/chat_outbox.h"
 #include "session/contact_names.h"
 #include "settings/verad_settings_texts.h"
@@ -23,58 +20,23 @@
 #include "verad/verad_dialogs.h"
 
 #include <QApplication>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace kavo {
 
-store::MessageList ChatScreen::selectedMessages() const
-{
-    store::MessageList selected;
-    for (const store::MessageRecord& message : visible_)
-        if (selection_.contains(message->id) && message->status != QLatin1String("sending")) selected.push_back(message);
-    return selected;
-}
-
 void ChatScreen::selectMessage(const ChatMessage& message)
 {
-    if (!canCompose() || message.status == QLatin1String("sending")) return;
-    if (composer_) composer_->field()->clearFocus();
+    if (!canCompose() || !selection_.toggle(message)) return;
+    if (composer()) composer()->field()->clearFocus();
     setEmojiPanelOpen(false);
-    if (!selection_.remove(message.id)) selection_.insert(message.id);
     refreshSelectionMode();
 }
 
 void ChatScreen::clearSelection()
 {
-    if (selection_.isEmpty()) return;
-    selection_.clear();
-    refreshSelectionMode();
-}
-
-QCoro::Task<void> ChatScreen::deleteSelection(store::MessageList messages)
-{
-    if (!canCompose() || messages.empty()) co_return;
-    const QPointer<ChatScreen> self(this);
-    AppState& state = context_.state;
-    QCoro::Task<bool> asking = confirmGroupAction(this, state, v69Text(state, QStringLiteral("deleteSelected")));
-    const bool confirmed = co_await std::move(asking);
-    if (!self || !confirmed || !canCompose()) co_return;
-    try {
-        const bool failed = std::any_of(messages.begin(), messages.end(),
-                                        [](const store::MessageRecord& m) { return m->status == QLatin1String("failed"); });
-        QCoro::Task<void> removing = thread_->remove(std::move(messages));
-        co_await std::move(removing);
-        if (self && failed) KavoFeedback::light(state.devices());
-        if (!self) co_return;
-        selection_.clear();
-        refreshSelectionMode();
-        requestLoad();
-    } catch (const std::exception& failure) {
-        if (self) self->showChatNotice(self->context_.state.t().error(failure));
-    }
+    if (selection_.clear()) refreshSelectionMode();
 }
 
 QCoro::Task<void> ChatScreen::editMessage(ChatMessage message)
@@ -136,21 +98,12 @@ QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
     KavoFeedback::success(context_.state.devices());
 }
 
-void ChatScreen::forwardMessages(store::MessageList messages)
-{
-    if (!canCompose() || !services_->forward) return;
-    for (const store::MessageRecord& message : messages)
-        if (!canForwardMessage(*message)) return;
-    clearSelection();
-    fireAndForget(forwardChatMessages(context_, services_->forward, std::move(messages)), "the forward page");
-}
-
 void ChatScreen::startReply(const ChatMessage& message)
 {
     if (!canCompose() || !canReplyToMessage(message)) return;
     setReplyTarget(replyMessageId(message));
     setEmojiPanelOpen(false);
-    if (composer_) veradFocusComposer(composer_->field());
+    if (composer()) veradFocusComposer(composer()->field());
 }
 
 void ChatScreen::showSnack(const QString& text)
@@ -160,73 +113,12 @@ void ChatScreen::showSnack(const QString& text)
 
 void ChatScreen::refreshSelectionMode()
 {
-    if (!composer_) return;
-    const bool selecting = !selection_.isEmpty();
-    if (!selecting) selectionBar_->sync(std::nullopt, {}, {}, {});
-    if (selecting) {
-        const store::MessageList selected = selectedMessages();
-        const QPointer<ChatScreen> self(this);
-        std::function<void()> onDelete;
-        if (!selected.empty())
-            onDelete = [self] {
-                if (self) fireAndForget(self->deleteSelection(self->selectedMessages()), "the deletion of the selection");
-            };
-        // Forwarding is offered when every selected message can be forwarded. The bar stays while the
-        // selection lasts, so its changes show as changes.
-        std::function<void()> onForward;
-        const bool forwardable = !selected.empty() && std::all_of(selected.begin(), selected.end(), [](const store::MessageRecord& m) {
-            return canForwardMessage(*m);
-        });
-        if (services_->forward && forwardable)
-            onForward = [self] {
-                if (self) self->forwardMessages(self->selectedMessages());
-            };
-        selectionBar_->sync(int(selected.size()), [self] {
-            if (self) self->clearSelection();
-        }, std::move(onDelete), std::move(onForward));
-    }
-    composer_->setVisible(!selecting);
-    if (cancelSelectionKey_) cancelSelectionKey_->setEnabled(selecting);
-    if (deleteSelectionKey_) deleteSelectionKey_->setEnabled(selecting);
-    refreshReplyBar();
+    if (!composer()) return;
+    bottom_->refresh();
     refreshTranscript(true);
-    if (selecting && !transcript_->hasFocus() && !(QApplication::focusWidget() && transcript_->isAncestorOf(QApplication::focusWidget())))
+    if (!selection_.isEmpty() && !transcript_->hasFocus()
+        && !(QApplication::focusWidget() && transcript_->isAncestorOf(QApplication::focusWidget())))
         transcript_->setFocus(Qt::OtherFocusReason);
-}
-
-void ChatScreen::refreshReplyBar()
-{
-    const bool shown = replyTarget_ && selection_.isEmpty();
-    replyBar_->show(shown ? replyTarget_ : std::nullopt, [this] {
-        ReplyPreviewOptions options;
-        for (const store::MessageRecord& message : visible_)
-            if (message->id == *replyTarget_) options.source = *message;
-        if (!options.source)
-            if (const auto found = references_.find(*replyTarget_); found != references_.end()) options.source = *found->second;
-        if (options.source) options.author = thread_->authorOf(*options.source);
-        const QPointer<ChatScreen> self(this);
-        options.onCancel = [self] {
-            if (self) self->setReplyTarget(std::nullopt);
-        };
-        return options;
-    });
-}
-
-void ChatScreen::installSelectionKeys()
-{
-    // In selection mode Esc cancels it and Delete asks to delete; Space toggles the focused row (a tile is a
-    // checkable button).
-    cancelSelectionKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    cancelSelectionKey_->setContext(Qt::WidgetWithChildrenShortcut);
-    cancelSelectionKey_->setEnabled(false);
-    connect(cancelSelectionKey_, &QShortcut::activated, this, [this] { clearSelection(); });
-    deleteSelectionKey_ = new QShortcut(QKeySequence(Qt::Key_Delete), this);
-    deleteSelectionKey_->setContext(Qt::WidgetWithChildrenShortcut);
-    deleteSelectionKey_->setEnabled(false);
-    connect(deleteSelectionKey_, &QShortcut::activated, this, [this] {
-        const store::MessageList selected = selectedMessages();
-        if (!selected.empty()) fireAndForget(deleteSelection(selected), "the deletion of the selection");
-    });
 }
 
 } // namespace kavo

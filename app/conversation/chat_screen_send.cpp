@@ -8,6 +8,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/composer_send_request.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/send_operations.h"
 #include "base/async.h"
@@ -20,8 +21,11 @@ namespace kavo {
 
 void ChatScreen::send()
 {
-    if (!canCompose() || !composer_) return;
-    const ComposerSendRequest request = takeComposerText(*composer_->field(), false);
+    bottom_->send();
+}
+
+void ChatScreen::sendRequested(const ComposerSendRequest& request)
+{
     if (request.refusal == ComposerSendRequest::Refusal::empty) {
         KavoFeedback::warning(context_.state.devices());
         showChatNotice(context_.state.t().call(QStringLiteral("messageRequired")));
@@ -68,17 +72,17 @@ void ChatScreen::textLimitReached()
 void ChatScreen::setReplyTarget(std::optional<QString> messageId)
 {
     replyTarget_ = std::move(messageId);
-    refreshReplyBar();
+    bottom_->refresh();
 }
 
 void ChatScreen::applyPendingExternalShareToInput()
 {
-    if (!routeIsCurrent() || !paneVisible() || !canCompose() || !composer_) return;
+    if (!routeIsCurrent() || !paneVisible() || !canCompose() || !composer()) return;
     const ExternalShareSlice& share = context_.state.externalShare();
     const std::optional<QString> shared =
         services_->consumePendingExternalShareText ? services_->consumePendingExternalShareText() : std::nullopt;
     if (shared && !shared->isEmpty()) {
-        ChatComposerField* field = composer_->field();
+        ChatComposerField* field = composer()->field();
         QString held = field->text();
         while (!held.isEmpty() && held.back().isSpace()) held.chop(1);
         field->setProgramText(held.isEmpty() ? *shared : held + QLatin1Char('\n') + *shared);

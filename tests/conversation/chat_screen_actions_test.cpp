@@ -277,7 +277,7 @@ TEST_F(ChatActions, ASendingRowIsNotSelectable)
     ASSERT_NE(sending, nullptr);
     QTest::mouseClick(sending, Qt::LeftButton);
     settle();
-    EXPECT_EQ(chat.selection(), QSet<QString>{QStringLiteral("m001")});
+    EXPECT_EQ(chat.selection().ids(), QSet<QString>{QStringLiteral("m001")});
 }
 
 TEST_F(ChatActions, DeletingASelectionTakesFailedSendsFromTheOutboxAndTheRestFromThisDeviceOnly)

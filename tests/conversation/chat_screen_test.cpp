@@ -13,6 +13,7 @@
 #include "base/api_exception.h"
 #include "home/home_conversation_pane.h"
 #include "tests/conversation/chat_screen_fixture.h"
+#include "tests/conversation/conversation_messages.h"
 #include "tests/support/fake_linked_routes.h"
 #include "verad/verad_buttons.h"
 
@@ -20,13 +21,6 @@
 
 namespace kavo::test {
 namespace {
-
-QStringList storedIds(const store::MessageList& messages)
-{
-    QStringList ids;
-    for (const store::MessageRecord& message : messages) ids << message->id;
-    return ids;
-}
 
 MessageBubble* bubbleOf(ChatScreen& screen, const QString& key)
 {

@@ -1,15 +1,21 @@
 // The bars both conversation pages place: the header, remade only when what it shows changes, the reply bar
-// under the transcript, built again only when the answered message changes, and the selection bar's place,
-// made, told and removed with the selection.
+// under the transcript, built again only when the answered message changes, the selection bar's place,
+// made, told and removed with the selection, and the bottom that decides which of the composer, the
+// read-only notice and the selection bar stands, remakes the composer for a new form and hands on sends.
+#include "conversation/chat_composer.h"
 #include "conversation/chat_selection_bar.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
 #include "conversation/conversation_reply_bar.h"
+#include "conversation/conversation_selection.h"
 #include "conversation/selection_bar_slot.h"
 #include "conversation/verad_conversation_header.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
 #include "verad/verad_buttons.h"
+#include "tests/conversation/answering_thread.h"
+#include "tests/conversation/conversation_messages.h"
 #include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +194,139 @@ TEST_F(ConversationBarsTest, TheSelectionBarIsPlacedWhenSelectionBeginsToldItsCh
     ASSERT_NE(unnamed.bar(), nullptr);
     EXPECT_NE(unnamed.bar()->objectName(), QStringLiteral("selection-key"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The bottom of a page over a thread whose rows may be selected and deleted but not forwarded.
+class BottomBarTest : public ConversationBarsTest {
+protected:
+    BottomBarTest() { thread.otherRows.select = thread.otherRows.remove = true; }
+
+    // A bar of a group page (the read-only notice is offered) or of a one-to-one page.
+    ConversationBottomBar& make(bool group)
+    {
+        ConversationBottomPage wiring;
+        wiring.selection = &selection;
+        if (group) {
+            wiring.writable = [this] { return writable; };
+            wiring.readOnlyText = [] { return QStringLiteral("History (read-only)"); };
+        }
+        wiring.maySend = [this] { return maySend; };
+        wiring.sendRequested = [this](ComposerSendRequest request) { requests.push_back(request); };
+        wiring.replyTarget = [this] { return replyTarget; };
+        wiring.replyOptions = [] { return ReplyPreviewOptions{}; };
+        wiring.cancelSelection = [this] { selection.clear(); };
+        wiring.deleteSelection = [] {};
+        ConversationBottomKeys keys{QStringLiteral("test-reply"), QStringLiteral("test-selection"), QStringLiteral("test-read-only"),
+                                    QStringLiteral("test-composer"), QStringLiteral("test-field"), QStringLiteral("test-attach"),
+                                    QStringLiteral("test-send")};
+        bar = std::make_unique<ConversationBottomBar>(*state, ReplyPreviewSources{}, std::move(keys), group, std::move(wiring));
+        bar->place(column, holder);
+        EXPECT_TRUE(bar->setForm(false, 0)) << "no composer yet";
+        bar->refresh();
+        return *bar;
+    }
+
+    AnsweringThread thread;
+    store::MessageList shown{test::record(QStringLiteral("a"), 0), test::record(QStringLiteral("b"), 1)};
+    ConversationSelection selection{thread, clock, [this]() -> const store::MessageList& { return shown; }};
+    bool writable = true;
+    bool maySend = true;
+    std::optional<QString> replyTarget;
+    std::vector<ComposerSendRequest> requests;
+    std::unique_ptr<ConversationBottomBar> bar;
+};
+
+TEST_F(BottomBarTest, TheComposerTheReadOnlyNoticeOrTheSelectionBarStandsWithTheReplyBarOverTheComposerOnly)
+{
+    struct Case {
+        const char* name;
+        bool writable;
+        bool selecting;
+        bool composer;
+        bool readOnly;
+        bool selectionBar;
+        bool reply;
+    };
+    const Case cases[] = {
+        {"writing", true, false, true, false, false, true},
+        {"selecting", true, true, false, false, true, false},
+        {"read-only", false, false, false, true, false, false},
+        {"selecting read-only", false, true, false, false, true, false},
+    };
+    ConversationBottomBar& bottom = make(true);
+    replyTarget = QStringLiteral("a");
+    for (const Case& c : cases) {
+        writable = c.writable;
+        selection.clear();
+        if (c.selecting) selection.toggle(*shown[0]);
+        bottom.refresh();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(bottom.composer(), nullptr) << c.name << ": made while the first refresh could write";
+        EXPECT_EQ(bottom.composer()->isVisibleTo(&page), c.composer) << c.name;
+        EXPECT_EQ(bottom.readOnlyNotice()->isVisibleTo(&page), c.readOnly) << c.name;
+        EXPECT_EQ(bottom.selectionBar() != nullptr, c.selectionBar) << c.name;
+        EXPECT_EQ(bottom.replyBar() != nullptr, c.reply) << c.name;
+    }
+    EXPECT_EQ(bottom.readOnlyNotice()->text(), QStringLiteral("History (read-only)"));
+    EXPECT_EQ(bottom.readOnlyNotice()->objectName(), QStringLiteral("test-read-only"));
+
+    // The selection bar offers what the selection allows and cancels it.
+    selection.toggle(*shown[1]);
+    bottom.refresh();
+    ASSERT_NE(bottom.selectionBar(), nullptr);
+    EXPECT_EQ(bottom.selectionBar()->objectName(), QStringLiteral("test-selection"));
+    EXPECT_TRUE(bottom.selectionBar()->deleteButton()->isEnabled());
+    EXPECT_FALSE(bottom.selectionBar()->forwardButton()->isEnabled()) << "the rows forbid forwarding";
+    bottom.selectionBar()->cancelButton()->click();
+    bottom.refresh();
+    EXPECT_EQ(bottom.selectionBar(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(BottomBarTest, AOneToOneBarHasNoReadOnlyNotice)
+{
+    ConversationBottomBar& bottom = make(false);
+    EXPECT_EQ(bottom.readOnlyNotice(), nullptr);
+    EXPECT_TRUE(bottom.composer()->isVisibleTo(&page));
+}
+
+TEST_F(BottomBarTest, TheComposerIsMadeAgainOnlyForANewFormAndKeepsItsText)
+{
+    ConversationBottomBar& bottom = make(false);
+    VeradComposer* first = bottom.composer();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectName(), QStringLiteral("test-composer"));
+    first->field()->setProgramText(QStringLiteral("draft"));
+    EXPECT_FALSE(bottom.setForm(false, 24)) << "only the inset changed";
+    bottom.refresh();
+    EXPECT_EQ(bottom.composer(), first);
+    EXPECT_TRUE(bottom.setForm(true, 24));
+    bottom.refresh();
+    ASSERT_NE(bottom.composer(), first);
+    EXPECT_TRUE(bottom.composer()->options().largeControls);
+    EXPECT_EQ(bottom.composer()->field()->text(), QStringLiteral("draft"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(BottomBarTest, TheSendHandsThePageARequestOnlyWhileASendMayGoOut)
+{
+    ConversationBottomBar& bottom = make(false);
+    ChatComposerField* field = bottom.composer()->field();
+    field->setProgramText(QStringLiteral("  hello  "));
+    maySend = false;
+    bottom.send();
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(field->text(), QStringLiteral("  hello  ")) << "the text stays for later";
+    maySend = true;
+    bottom.send();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].refusal, ComposerSendRequest::Refusal::none);
+    EXPECT_EQ(requests[0].text, QStringLiteral("hello"));
+    EXPECT_TRUE(field->text().isEmpty());
+    // An empty composer asks too: what to say of it is the page's.
+    bottom.send();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].refusal, ComposerSendRequest::Refusal::empty);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "model/chat_message.h"
 #include "store/message_window.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace kavo::test {
@@ -18,6 +20,14 @@ inline store::MessageRecord record(const QString& id, std::int64_t secondsAfterS
                                                  status, readOnce);
     message->kind = kind;
     return message;
+}
+
+// The ids of the messages, in their order.
+inline QStringList storedIds(const store::MessageList& messages)
+{
+    QStringList ids;
+    for (const store::MessageRecord& message : messages) ids << message->id;
+    return ids;
 }
 
 } // namespace kavo::test

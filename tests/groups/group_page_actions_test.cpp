@@ -136,7 +136,7 @@ TEST_F(GroupChatActions, RowsOfferWhatTheirStateAllows)
     EXPECT_FALSE(shown.thread().actionsFor(*shown.window()->front(), shown.formsOf(shown.window()->front())).recall);
 
     // Deleting the failed row drops the queued send; nothing of the store goes.
-    fireAndForget(shown.deleteSelected({failed}), "test");
+    fireAndForget(shown.selectionActions().remove({failed}), "test");
     settle();
     answer(true);
     EXPECT_EQ(queued(), 0);
@@ -152,12 +152,12 @@ TEST_F(GroupChatActions, DeletingTheSelectionAsksAndDeletesOnlyThisDevicesCopies
     shown.select(*(*shown.window())[2]);
     ASSERT_NE(shown.selectionBar(), nullptr);
     EXPECT_FALSE(shown.composer()->isVisibleTo(&shown));
-    fireAndForget(shown.deleteSelected(shown.selectedRows()), "test");
+    fireAndForget(shown.selectionActions().remove(shown.selection().rows()), "test");
     settle();
     answer(false);
     EXPECT_EQ(shown.selection().size(), 2);
     EXPECT_EQ(shown.window()->size(), 4u);
-    fireAndForget(shown.deleteSelected(shown.selectedRows()), "test");
+    fireAndForget(shown.selectionActions().remove(shown.selection().rows()), "test");
     settle();
     answer(true);
     // The selection ends first; the window follows once the reload after the deletion has answered.
@@ -172,7 +172,7 @@ TEST_F(GroupChatActions, ForwardGoesWhenASelectedRowCannotBeForwarded)
     storeMessages(2);
     auto& shown = open();
     shown.select(*shown.window()->front());
-    EXPECT_TRUE(shown.canForwardSelection());
+    EXPECT_TRUE(shown.selection().canForward());
     ASSERT_NE(shown.selectionBar(), nullptr);
     EXPECT_TRUE(shown.selectionBar()->forwardButton()->isEnabled());
     shown.clearSelection();
@@ -190,7 +190,7 @@ TEST_F(GroupChatActions, ForwardGoesWhenASelectedRowCannotBeForwarded)
     shown.select(*shown.window()->front());
     shown.select(*shown.rows().back());
     ASSERT_EQ(shown.selection().size(), 2);
-    EXPECT_FALSE(shown.canForwardSelection());
+    EXPECT_FALSE(shown.selection().canForward());
     EXPECT_FALSE(shown.selectionBar()->forwardButton()->isEnabled());
 }
 

@@ -1,21 +1,20 @@
-// The group page's actions: sending the composer's text within the group budget, replying, selecting and
-// acting on the selection, deleting from this device, recalling for every member, retrying, the notices
-// of refused sends, and the details page with what the user chose there.
+// The group page's actions: sending the composer's text within the group budget, replying, selecting,
+// recalling for every member, retrying, the notices of refused sends, and the details page with what the
+// user chose there.
 #include "groups/screens/group_pages.h"
 
 #include "base/api_exception.h"
 #include "base/async.h"
 #include "base/errors.h"
 #include "conversation/chat_composer.h"
-#include "conversation/chat_confirm_action.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_send_refusals.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/composer_send_request.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_snack.h"
 #include "conversation/chat_transcript_view.h"
-#include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
 #include "conversation/message_reply.h"
 #include "groups/groups.h"
@@ -43,8 +42,11 @@ void GroupChatPage::showNotice(const QString& text)
 
 void GroupChatPage::send()
 {
-    if (!active() || !thread_->joined() || !composer_) return;
-    const ComposerSendRequest request = takeComposerText(*composer_->field(), true);
+    bottom_->send();
+}
+
+void GroupChatPage::sendRequested(const ComposerSendRequest& request)
+{
     if (request.refusal == ComposerSendRequest::Refusal::empty) return;
     if (request.refusal == ComposerSendRequest::Refusal::tooLong) {
         textLimitReached();
@@ -120,7 +122,7 @@ void GroupChatPage::startReply(const ChatMessage& stored)
     emoji_->setOpen(false);
     replyTargetId_ = replyMessageId(stored);
     rebuild();
-    if (composer_) veradFocusComposer(composer_->field());
+    if (composer()) veradFocusComposer(composer()->field());
 }
 
 void GroupChatPage::cancelReply()
@@ -131,45 +133,17 @@ void GroupChatPage::cancelReply()
 
 void GroupChatPage::select(const ChatMessage& stored)
 {
-    if (!active() || stored.status == QLatin1String("sending")) return;
-    if (composer_) composer_->field()->clearFocus();
-    if (selectedIds_.contains(stored.id)) selectedIds_.remove(stored.id);
-    else selectedIds_.insert(stored.id);
+    if (!active() || !selection_.toggle(stored)) return;
+    if (composer()) composer()->field()->clearFocus();
     rebuild();
     transcript_->refreshRows();
 }
 
 void GroupChatPage::clearSelection()
 {
-    selectedIds_.clear();
+    selection_.clear();
     rebuild();
     transcript_->refreshRows();
-}
-
-store::MessageList GroupChatPage::selectedRows() const
-{
-    store::MessageList selected;
-    for (const store::MessageRecord& row : rows())
-        if (selectedIds_.contains(row->id)) selected.push_back(row);
-    return selected;
-}
-
-bool GroupChatPage::canForwardSelection() const
-{
-    const store::MessageList selected = selectedRows();
-    if (selected.empty() || !services_.chat->forward) return false;
-    for (const store::MessageRecord& row : selected)
-        if (!canForwardMessage(formsOf(row).display)) return false;
-    return true;
-}
-
-void GroupChatPage::forwardSelection()
-{
-    if (!canForwardSelection()) return;
-    store::MessageList displays;
-    for (const store::MessageRecord& row : selectedRows())
-        displays.push_back(std::make_shared<const ChatMessage>(formsOf(row).display));
-    fireAndForget(forwardChatMessages(context_, services_.chat->forward, std::move(displays)), "the forward of group messages");
 }
 
 void GroupChatPage::retry(const QString& rowId)
@@ -177,28 +151,7 @@ void GroupChatPage::retry(const QString& rowId)
     if (ChatOutbox* outbox = services_.chat->outbox) outbox->retry(rowId);
 }
 
-// ---- deleting and recalling ----------------------------------------------------------------------------------
-
-QCoro::Task<void> GroupChatPage::deleteSelected(store::MessageList messages)
-{
-    if (!active() || messages.empty()) co_return;
-    const QPointer<GroupChatPage> self(this);
-    QCoro::Task<bool> asking = confirmGroupAction(this, context_.state, v69Text(context_.state, QStringLiteral("deleteSelected")));
-    const bool confirmed = co_await std::move(asking);
-    if (!self || !confirmed || !active()) co_return;
-    try {
-        QCoro::Task<void> removing = thread_->remove(std::move(messages));
-        co_await std::move(removing);
-        if (!self) co_return;
-        selectedIds_.clear();
-        rebuild();
-        loadedStamp_.reset();
-        QCoro::Task<void> loading = load();
-        co_await std::move(loading);
-    } catch (const std::exception& failure) {
-        if (self) self->showNotice(self->context_.state.t().error(failure));
-    }
-}
+// ---- recalling -----------------------------------------------------------------------------------------------
 
 QCoro::Task<void> GroupChatPage::recall(ChatMessage stored)
 {
@@ -222,7 +175,7 @@ QCoro::Task<void> GroupChatPage::openDetails()
     const auto details = groupPageNeighbours(context_.state).groupDetails;
     if (!details || context_.state.locked()) co_return;
     const QPointer<GroupChatPage> self(this);
-    if (composer_) composer_->field()->clearFocus();
+    if (composer()) composer()->field()->clearFocus();
     QCoro::Task<GroupDetailsOutcome> opening = details(this, context_.state, group_.id);
     const GroupDetailsOutcome outcome = co_await std::move(opening);
     if (!self) co_return;

@@ -154,7 +154,7 @@ QCoro::Task<void> GroupChatPage::loadFirstHistory()
 {
     if (!active() || !thread_->joined() || loadInFlight()) co_return;
     const QPointer<GroupChatPage> self(this);
-    if (composer_) composer_->field()->clearFocus();
+    if (composer()) composer()->field()->clearFocus();
     history_.advance();
     const Capture captured = capture();
     const std::uint64_t generation = history_.generation();

@@ -11,6 +11,7 @@
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
@@ -77,32 +78,6 @@ private:
     std::function<void()> tapped_;
 };
 
-// The notice standing in place of the composer of a group the user cannot write to.
-class ReadOnlyNotice final : public QLabel {
-public:
-    explicit ReadOnlyNotice(QWidget* parent = nullptr) : QLabel(parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setAlignment(Qt::AlignCenter);
-        setWordWrap(true);
-        setContentsMargins(16, 14, 16, 14);
-        veradWatchScopes(this, [this] { syncLooks(); });
-        syncLooks();
-    }
-
-private:
-    void syncLooks()
-    {
-        VeradTextStyle style;
-        style.size = 14;
-        style.lineHeight = 20;
-        setFont(veradContextFont(this, style));
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(VeradThemeScope::tokensOf(this).inkSecondary));
-        setPalette(palette);
-    }
-};
-
 } // namespace
 
 void GroupChatPage::buildPage()
@@ -124,14 +99,14 @@ void GroupChatPage::buildPage()
     bodyColumn->addWidget(pinHolder);
 
     transcriptArea_ = new GroupTranscriptArea([this] { placeOverlays(); }, [this] {
-        if (composer_) composer_->field()->clearFocus();
+        if (composer()) composer()->field()->clearFocus();
     }, nullptr);
     transcriptArea_->setObjectName(QStringLiteral("group-dismiss-keyboard"));
     transcript_ = new ChatTranscriptView(context_.clock, [this](int index, QWidget* recycled) { return buildRow(index, recycled); },
                                          transcriptArea_);
     transcript_->setObjectName(QStringLiteral("group-transcript"));
     connect(transcript_, &ChatTranscriptView::dragStarted, this, [this] {
-        if (composer_) composer_->field()->clearFocus();
+        if (composer()) composer()->field()->clearFocus();
     });
     jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] {
         fireAndForget(jumpToLatest(), "the jump to the latest group message");
@@ -143,12 +118,70 @@ void GroupChatPage::buildPage()
         fireAndForget(loadNewerHistory(), "the newer group history");
     }, QStringLiteral("group-history-newer"), QStringLiteral("group-reply"));
     newerButton_ = lower.newer;
-    replyBar_->setHolder(lower.replyHolder);
+    // The forward of the rows' display forms and their delete from this device.
+    SelectionActionsPage actionsPage;
+    actionsPage.widget = this;
+    actionsPage.mayDelete = [this] { return active(); };
+    actionsPage.forwardForm = [this](const store::MessageRecord& row) { return formsOf(row).display; };
+    actionsPage.removed = [this](const store::MessageList&) {
+        selection_.clear();
+        rebuild();
+        loadedStamp_.reset();
+    };
+    actionsPage.reload = [this] { return load(); };
+    actionsPage.notice = [this](const QString& text) { showNotice(text); };
+    selectionActions_ = std::make_unique<ConversationSelectionActions>(context_, services_.chat->forward, *thread_, std::move(actionsPage));
 
-    readOnly_ = new ReadOnlyNotice;
-    readOnly_->setObjectName(QStringLiteral("group-read-only"));
-    readOnly_->hide();
-    bodyColumn->addWidget(readOnly_);
+    // Below the transcript: the reply bar over the composer, the read-only notice, or the selection bar.
+    const QPointer<GroupChatPage> self(this);
+    ConversationBottomPage bottom;
+    bottom.selection = &selection_;
+    bottom.emoji = emoji_.get();
+    bottom.writable = [this] { return thread_->joined(); };
+    bottom.readOnlyText = [this] {
+        return v67Text(context_.state, thread_->group().archived() ? QStringLiteral("archived") : QStringLiteral("groupUnavailable"));
+    };
+    bottom.maySend = [this] { return active() && thread_->joined(); };
+    bottom.sendRequested = [this](const ComposerSendRequest& request) { sendRequested(request); };
+    bottom.textLimitReached = [this] { textLimitReached(); };
+    bottom.composerActions = [this, self](VeradComposerOptions& composing) {
+        if (services_.chat->mediaSend.attachmentPanel)
+            composing.attach = [self] {
+                if (self) fireAndForget(self->attachments().showAttachments(), "the group attachment panel");
+            };
+    };
+    bottom.replyTarget = [this] { return replyTargetId_; };
+    bottom.replyOptions = [this, self] {
+        // The quoted message from the lookups, or the kit's unavailable text.
+        const RowCache& cache = rowCache();
+        ReplyPreviewOptions options;
+        if (const auto found = cache.replies.constFind(*replyTargetId_); found != cache.replies.constEnd()) {
+            const GroupMessageForms& target = formsOf(*found);
+            options.source = target.display;
+            options.author = thread_->authorOf(target);
+        }
+        options.onCancel = [self] {
+            if (self) self->cancelReply();
+        };
+        return options;
+    };
+    bottom.cancelSelection = [self] {
+        if (self) self->clearSelection();
+    };
+    bottom.deleteSelection = selectionActions_->removingSelection(selection_);
+    bottom.forwardSelection = selectionActions_->forwardingSelection(selection_);
+    ReplyPreviewSources replySources;
+    replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
+    ConversationBottomKeys keys;
+    keys.replyPreview = QStringLiteral("group-reply-preview");
+    keys.selectionBar = QStringLiteral("group-selection-bar");
+    keys.readOnly = QStringLiteral("group-read-only");
+    keys.composerBar = QStringLiteral("group-composer-bar");
+    keys.composerField = QStringLiteral("group-message-input");
+    keys.composerAttach = QStringLiteral("group-add-attachment");
+    keys.composerSend = QStringLiteral("group-send-button");
+    bottom_ = std::make_unique<ConversationBottomBar>(context_.state, std::move(replySources), std::move(keys), true, std::move(bottom));
+    bottom_->place(bodyColumn, lower.replyHolder);
 
     auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);
     column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
@@ -184,7 +217,7 @@ void GroupChatPage::rebuildHeader()
 {
     if (!column_) return;
     const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
-    if (composer_) composer_->setReadableInset(place.inset);
+    if (composer()) composer()->setReadableInset(place.inset);
     const ThreadHeading heading = thread_->heading();
     if (!headerSlot_->refresh(column_, heading, place, paneForm(), context_.state.config().language())) return;
     if (transcript_) transcript_->setAccessibleName(heading.title);
@@ -193,76 +226,10 @@ void GroupChatPage::rebuildHeader()
 void GroupChatPage::refreshBottom()
 {
     AppState& state = context_.state;
-    auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
-    const bool selecting = !selectedIds_.isEmpty();
     const bool member = thread_->joined();
-    const QPointer<GroupChatPage> self(this);
-
-    // The reply preview: the quoted message from the lookups, or the kit's unavailable text.
-    const bool replyShown = replyTargetId_ && !selecting && member;
-    replyBar_->show(replyShown ? replyTargetId_ : std::nullopt, [this, self] {
-        const RowCache& cache = rowCache();
-        ReplyPreviewOptions options;
-        if (const auto found = cache.replies.constFind(*replyTargetId_); found != cache.replies.constEnd()) {
-            const GroupMessageForms& target = formsOf(*found);
-            options.source = target.display;
-            options.author = thread_->authorOf(target);
-        }
-        options.onCancel = [self] {
-            if (self) self->cancelReply();
-        };
-        return options;
-    });
-
-    // The composer, the read-only notice or the selection bar.
-    if (selecting) {
-        std::function<void()> remove = [self] {
-            if (self) fireAndForget(self->deleteSelected(self->selectedRows()), "the deletion of the selection");
-        };
-        std::function<void()> forward;
-        if (canForwardSelection())
-            forward = [self] {
-                if (self) self->forwardSelection();
-            };
-        selectionBar_->sync(int(selectedRows().size()), [self] {
-            if (self) self->clearSelection();
-        }, std::move(remove), std::move(forward));
-    } else {
-        selectionBar_->sync(std::nullopt, {}, {}, {});
-    }
-    const bool composing = !selecting && member;
-    if (composing && (!composer_ || composer_->options().largeControls != paneForm())) {
-        VeradComposerOptions composing;
-        composing.barKey = QStringLiteral("group-composer-bar");
-        composing.fieldKey = QStringLiteral("group-message-input");
-        composing.attachKey = QStringLiteral("group-add-attachment");
-        composing.sendKey = QStringLiteral("group-send-button");
-        setVeradComposerTexts(composing, state.t());
-        composing.send = [self] {
-            if (self) self->send();
-        };
-        if (services_.chat->mediaSend.attachmentPanel)
-            composing.attach = [self] {
-                if (self) fireAndForget(self->attachments().showAttachments(), "the group attachment panel");
-            };
-        composing.formatters = {[limit = textLimit_.get()](const ChatEditValue& before, const ChatEditValue& after) {
-            return limit->formatEditUpdate(before, after);
-        }};
-        composing.readableInset = chatPageReadableInset(this, embedded());
-        composing.largeControls = paneForm();
-        replaceVeradComposer(bodyColumn, composer_, std::move(composing));
-    }
-    if (composer_) {
-        composer_->setVisible(composing);
-        attachments_->syncAttachAction();
-    }
-    emoji_->show(bodyColumn, composing && emoji_->open() && composer_);
-    if (!selecting && !member) {
-        const ChatGroup current = thread_->group();
-        readOnly_->setText(current.archived() ? v67Text(state, QStringLiteral("archived"))
-                                              : v67Text(state, QStringLiteral("groupUnavailable")));
-    }
-    readOnly_->setVisible(!selecting && !member);
+    bottom_->setForm(paneForm(), chatPageReadableInset(this, embedded()));
+    bottom_->refresh();
+    if (composer()) attachments_->syncAttachAction();
 
     // The task strip of a member's group.
     auto* pinHolder = body_->findChild<QWidget*>(QStringLiteral("group-task-pin"));
@@ -379,11 +346,8 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     };
     if (actions.reply) bubble.onReply = startReply;
     if (actions.forward)
-        bubble.onForward = [self, held] {
-            if (!self) return;
-            self->selectedIds_ = {held.id};
-            self->forwardSelection();
-            self->selectedIds_.clear();
+        bubble.onForward = [self, stored] {
+            if (self) self->selectionActions_->forward({stored});
         };
     if (actions.select)
         bubble.onSelect = [self, held] {
@@ -399,7 +363,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
         };
     if (actions.remove)
         bubble.onDelete = [self, stored] {
-            if (self) fireAndForget(self->deleteSelected({stored}), "the deletion of a group message");
+            if (self) fireAndForget(self->selectionActions_->remove({stored}), "the deletion of a group message");
         };
     bubble.onOpened = [self] {
         if (self) self->scheduleExpiry();
@@ -409,7 +373,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     row.position = bubble.position;
     row.bubble = new MessageBubble(state, std::move(bubble));
     row.animate = entrance_->take(key);
-    if (selectedIds_.isEmpty() && actions.reply) row.onSwipeReply = startReply;
+    if (selection_.isEmpty() && actions.reply) row.onSwipeReply = startReply;
     row.showSentLabel = latestSent == stored->id;
     if (!stored->fromMe) {
         row.senderName = name;
@@ -426,8 +390,8 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     }
     QWidget* shown = new VeradMessageRow(state, std::move(row));
     if (QLabel* label = static_cast<VeradMessageRow*>(shown)->senderLabel()) label->setTextFormat(Qt::PlainText);
-    if (!selectedIds_.isEmpty())
-        shown = new MessageSelectionTile(true, selectedIds_.contains(id), [self, held] {
+    if (!selection_.isEmpty())
+        shown = new MessageSelectionTile(true, selection_.contains(id), [self, held] {
             if (self) self->select(held);
         }, shown);
     auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("group-history-highlight"));
@@ -445,7 +409,7 @@ void GroupChatPage::paintEvent(QPaintEvent*)
 
 void GroupChatPage::setEmojiPanelOpen(bool open)
 {
-    if (emoji_->setOpen(open)) rebuild();
+    if (bottom_->setEmojiOpen(open)) rebuild();
 }
 
 } // namespace kavo

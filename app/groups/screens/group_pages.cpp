@@ -8,7 +8,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
-#include "conversation/chat_text_limit.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/message_reply.h"
@@ -48,17 +48,17 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     : QWidget(parent), context_(context), services_(std::move(services)), group_(std::move(group)), callAction_(callAction),
       thread_(std::make_unique<GroupThread>(context.state, services_, group_)),
       window_(std::make_shared<const store::MessageList>()),
-      replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()), highlightTimer_(context.clock),
+      replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()),
+      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return rows(); }), highlightTimer_(context.clock),
       expiry_(context.clock, *thread_, [this] { expiryFired(); }), historyLoading_(new ChatLoadingFlag(this)),
-      entrance_(std::make_unique<VeradEntranceTracker>()),
-      textLimit_(std::make_unique<ChatTextLimitFormatter>(true, [this] { textLimitReached(); }))
+      entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("group-chat-") + group_.id);
     GroupAttachmentsPage attachmentsPage;
     attachmentsPage.widget = this;
     attachmentsPage.active = [this] { return active(); };
     attachmentsPage.mayWrite = [this] { return active() && thread_->joined(); };
-    attachmentsPage.composer = [this] { return composer_; };
+    attachmentsPage.composer = [this] { return composer(); };
     attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.setEmojiOpen = [this](bool open) { setEmojiPanelOpen(open); };
     attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { enqueueText(std::move(operation)); };
@@ -67,7 +67,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     };
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
-    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("group-emoji-panel"), [this] { return composer_; },
+    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, QStringLiteral("group-emoji-panel"), [this] { return composer(); },
                                                  *attachments_);
     const QPointer<GroupChatPage> page(this);
     headerFace_ = std::make_unique<GroupHeaderFace>(context_.state, *thread_, callAction_, [this] { return active(); }, [page] {
@@ -77,13 +77,6 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     AppState& state = context_.state;
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
                                                  [this] { fireAndForget(loadEarlierHistory(), "the earlier group history"); });
-    ReplyPreviewSources replySources;
-    replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
-    replyBar_ = std::make_unique<ConversationReplyBar>(state, std::move(replySources), QStringLiteral("group-reply-preview"));
-    selectionBar_ = std::make_unique<SelectionBarSlot>(state, QStringLiteral("group-selection-bar"), [this](ChatSelectionBar* bar) {
-        static_cast<QVBoxLayout*>(body_->layout())->addWidget(bar);
-        bar->show();
-    });
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     buildPage();
 
@@ -379,10 +372,8 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
             if (!targetsExpired.contains(message->id)) kept.emplace(id, message);
         setReplyTargets(std::move(kept));
     }
-    for (const QString& id : expired) {
-        selectedIds_.remove(id);
-        if (highlightedId_ == id) highlightedId_.reset();
-    }
+    selection_.drop(expired);
+    if (highlightedId_ && expired.contains(*highlightedId_)) highlightedId_.reset();
     if (replyTargetId_)
         for (const QString& id : expired)
             if (id.section(u':', 0, 0) == *replyTargetId_) {
@@ -403,7 +394,7 @@ void GroupChatPage::changed()
         setReplyTargets({});
         thread_->forgetRowIds();
         history_.advance();
-        if (composer_) composer_->field()->setProgramText(QString());
+        if (composer()) composer()->field()->setProgramText(QString());
         loadedStamp_.reset();
         countdownsPending_ = true;
         firstWindowLoaded_ = false;

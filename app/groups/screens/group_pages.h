@@ -10,11 +10,12 @@
 #include "base/clock.h"
 #include "base/timestamp.h"
 #include "conversation/composer_emoji_slot.h"
+#include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
+#include "conversation/conversation_selection.h"
+#include "conversation/conversation_selection_actions.h"
 #include "conversation/history_pager.h"
 #include "conversation/read_once_expiry.h"
-#include "conversation/conversation_reply_bar.h"
-#include "conversation/selection_bar_slot.h"
 #include "conversation/transcript_follow.h"
 #include "groups/chat_group.h"
 #include "groups/screens/group_thread.h"
@@ -47,7 +48,6 @@ namespace kavo {
 
 class ChatLoadingFlag;
 class ChatSelectionBar;
-class ChatTextLimitFormatter;
 class ChatTranscriptView;
 class GroupAttachments;
 class GroupHeaderFace;
@@ -62,6 +62,7 @@ class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
 struct ChatMediaDraft;
+struct ComposerSendRequest;
 struct ChatScreenServices;
 struct OutboxEntry;
 struct OutboxGroup;
@@ -129,11 +130,9 @@ public:
     void cancelReply();
     void select(const ChatMessage& stored);
     void clearSelection();
-    [[nodiscard]] const QSet<QString>& selection() const { return selectedIds_; }
-    [[nodiscard]] store::MessageList selectedRows() const;
-    [[nodiscard]] bool canForwardSelection() const;
-    void forwardSelection();
-    QCoro::Task<void> deleteSelected(store::MessageList messages);
+    [[nodiscard]] const ConversationSelection& selection() const { return selection_; }
+    // The forward of the rows' display forms and their delete from this device.
+    [[nodiscard]] ConversationSelectionActions& selectionActions() const { return *selectionActions_; }
     QCoro::Task<void> recall(ChatMessage stored);
     void retry(const QString& rowId);
     [[nodiscard]] const std::optional<QString>& replyTargetId() const { return replyTargetId_; }
@@ -153,12 +152,12 @@ public:
 
     [[nodiscard]] VeradConversationHeader* header() const { return headerSlot_->header(); }
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
-    [[nodiscard]] VeradComposer* composer() const { return composer_; }
+    [[nodiscard]] VeradComposer* composer() const { return bottom_->composer(); }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
     [[nodiscard]] HistoryPageButton* newerButton() const { return newerButton_; }
-    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_->bar(); }
-    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_->preview(); }
-    [[nodiscard]] QLabel* readOnlyNotice() const { return readOnly_; }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return bottom_->selectionBar(); }
+    [[nodiscard]] ReplyPreview* replyBar() const { return bottom_->replyBar(); }
+    [[nodiscard]] QLabel* readOnlyNotice() const { return bottom_->readOnlyNotice(); }
     [[nodiscard]] QWidget* body() const { return body_; }
 
 protected:
@@ -220,6 +219,7 @@ private:
     void refreshJump();
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
+    void sendRequested(const ComposerSendRequest& request);
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
     void returnToNewestEnd();
     QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
@@ -244,7 +244,7 @@ private:
     bool reloadPending_ = false;
     bool firstWindowLoaded_ = false;
     std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets_;
-    QSet<QString> selectedIds_;
+    ConversationSelection selection_;
     std::optional<QString> replyTargetId_;
     std::optional<QString> highlightedId_;
     ClockTimer highlightTimer_;
@@ -254,7 +254,6 @@ private:
     std::unique_ptr<TranscriptFollow> follow_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
-    std::unique_ptr<ChatTextLimitFormatter> textLimit_;
     std::optional<std::int64_t> lastLimitNotice_;
     mutable std::map<const ChatMessage*, std::pair<std::weak_ptr<const ChatMessage>, GroupMessageForms>> forms_;
     std::vector<QString> lastStateView_;
@@ -273,10 +272,8 @@ private:
     ChatTranscriptView* transcript_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
-    std::unique_ptr<ConversationReplyBar> replyBar_;
-    VeradComposer* composer_ = nullptr;
-    QLabel* readOnly_ = nullptr;
-    std::unique_ptr<SelectionBarSlot> selectionBar_;
+    std::unique_ptr<ConversationSelectionActions> selectionActions_;
+    std::unique_ptr<ConversationBottomBar> bottom_;
     store::MessageList shownRows_;
 };
 
