@@ -115,6 +115,8 @@ protected:
         Preferences* p = preferences.get();
         return [p]() -> Preferences& { return *p; };
     }
+    // A computer's answer still waiting on the clock runs out: its coroutines end before the clock goes.
+    void TearDown() override { settle(std::chrono::minutes(1)); }
     void settle(std::chrono::milliseconds d = 500ms)
     {
         clock.advance(d);

@@ -77,6 +77,8 @@ protected:
         Preferences* p = preferences.get();
         return [p]() -> Preferences& { return *p; };
     }
+    // A computer's answer still waiting on the clock runs out: its coroutines end before the clock goes.
+    void TearDown() override { settle(std::chrono::minutes(1)); }
     void settle(std::chrono::milliseconds d = 1s)
     {
         clock.advance(d);
