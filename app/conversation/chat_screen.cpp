@@ -12,6 +12,7 @@
 #include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
+#include "conversation/direct_notice_strip.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -37,7 +38,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
       thread_(std::make_unique<DirectThread>(context.state, services_, contact_)), windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
       highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
-      expiry_(context.clock, *thread_, [this] { readDeleteTick(); }), noticeTimer_(context.clock),
+      expiry_(context.clock, *thread_, [this] { readDeleteTick(); }),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
@@ -61,7 +62,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     menuPage.reload = [this] { return load(); };
     menuPage.loadFirstHistory = [this] { return loadFirstHistory(); };
     menuPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
-    menuPage.reviewKeyChange = [this](SafetyKeyChangedException change) { return runSafetyReview(std::move(change)); };
+    menuPage.reviewKeyChange = [this](SafetyKeyChangedException change) { return notices_->runSafetyReview(std::move(change)); };
     menuPage.snack = [this](const QString& text) { showSnack(text); };
     menuPage.close = [this] { closeConversation(); };
     menu_ = std::make_unique<DirectChatMenu>(context_, services_, *thread_, contact_, std::move(menuPage));
@@ -78,6 +79,8 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     pinPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
     pinPage.snack = [this](const QString& text) { showSnack(text); };
     pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
+    notices_ = std::make_unique<DirectNoticeStrip>(context_, services_, contact_.id,
+                                                   DirectNoticeStripPage{this, [this] { return currentContact(); }});
     DirectHeaderActions headerActions;
     const QPointer<ChatScreen> page(this);
     headerActions.contact = [this] { return currentContact(); };
@@ -116,11 +119,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
-    keyChangeSeen_ = services_->pendingKeyChange ? [&]() -> std::optional<QString> {
-        const auto change = services_->pendingKeyChange(currentContact());
-        return change ? std::optional<QString>(change->newKey()) : std::nullopt;
-    }() : std::nullopt;
-    deviceNoticesSeen_ = deviceNotices();
     outboxView_ = buildOutboxMessages();
     buildPage();
     replaceVisibleMessages();
@@ -152,7 +150,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
 ChatScreen::~ChatScreen()
 {
     expiry_.stop();
-    noticeTimer_.stop();
     highlightTimer_.stop();
     if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
 }
@@ -214,11 +211,6 @@ bool ChatScreen::canAcknowledgeVisibleMessages() const
 bool ChatScreen::shouldStartReadDeleteCountdown() const
 {
     return canAcknowledgeVisibleMessages() && attended_;
-}
-
-bool ChatScreen::waitingForNetwork() const
-{
-    return services_->outbox && services_->outbox->waitingForNetwork(contact_.id);
 }
 
 std::optional<int> ChatScreen::rowIndexOf(const QString& uiId) const
@@ -538,15 +530,7 @@ void ChatScreen::stateChanged()
         signedOut();
         return;
     }
-    std::optional<QString> keyChange;
-    if (services_->pendingKeyChange)
-        if (const auto change = services_->pendingKeyChange(currentContact())) keyChange = change->newKey();
-    const auto devices = deviceNotices();
-    if (keyChange != keyChangeSeen_ || devices != deviceNoticesSeen_) {
-        keyChangeSeen_ = keyChange;
-        deviceNoticesSeen_ = devices;
-        refreshNotices();
-    }
+    notices_->stateChanged();
     rebuildHeader();
     pins_->refresh();
     if (canCompose()) attachments_->completeComposerAccess(true);

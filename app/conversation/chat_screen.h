@@ -43,11 +43,11 @@ class QVBoxLayout;
 
 namespace kavo {
 
-class ChatInlineNotice;
 class ConversationPinPanel;
 class DirectAttachments;
 class DirectChatMenu;
 class DirectHeaderFace;
+class DirectNoticeStrip;
 class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
@@ -56,10 +56,7 @@ class ChatLoadingFlag;
 class ChatTextLimitFormatter;
 class ChatTranscriptView;
 class HistoryPageButton;
-class LinkedDeviceChatNotice;
-class NetworkStatusBanner;
 class SafetyKeyChangedException;
-class SafetyKeyChangedNotice;
 class TextSendOperation;
 class VeradComposer;
 class VeradConversationHeader;
@@ -70,8 +67,6 @@ struct OutboxEvent;
 class ChatScreen final : public QWidget {
     Q_OBJECT
 public:
-    // The inline notice stands this long.
-    static constexpr std::chrono::seconds noticeDuration{7};
     // The transcript counts as away from the newest message beyond this offset.
     static constexpr double awayDistance = TranscriptFollow::awayDistance;
 
@@ -128,7 +123,6 @@ public:
     [[nodiscard]] bool canCompose() const;
     [[nodiscard]] bool canAcknowledgeVisibleMessages() const;
     [[nodiscard]] bool shouldStartReadDeleteCountdown() const;
-    [[nodiscard]] bool waitingForNetwork() const;
 
     // The composer's send: the trimmed text, refused when empty or too long.
     void send();
@@ -160,10 +154,9 @@ public:
     // The pinned message's bar with the pin's changes and the jump to it.
     [[nodiscard]] ConversationPinPanel& pins() const { return *pins_; }
 
-    // The notice strip.
+    // The notices over the transcript, with the inline notice and the review of a changed safety key.
+    [[nodiscard]] DirectNoticeStrip& notices() const { return *notices_; }
     void showChatNotice(const QString& text);
-    void dismissChatNotice();
-    [[nodiscard]] const std::optional<QString>& notice() const { return notice_; }
 
     [[nodiscard]] VeradConversationHeader* header() const { return headerSlot_->header(); }
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
@@ -251,9 +244,6 @@ private:
     void outboxEvent(const OutboxEvent& event);
     void acknowledgeSend(const QString& rowId, store::MessageRecord message);
     void reviewSafetyKeyChange(SafetyKeyChangedException change);
-    QCoro::Task<void> runSafetyReview(SafetyKeyChangedException change);
-    void viewSafetyCode();
-    [[nodiscard]] std::pair<std::optional<QString>, bool> deviceNotices() const;
 
     // Selection mode and the reply bar.
     void showSnack(const QString& text);
@@ -276,7 +266,6 @@ private:
     // What the page shows.
     void buildPage();
     void rebuildHeader();
-    void refreshNotices();
     void refreshTranscript(bool forceRows = false);
     void refreshJump();
     void placeOverlays();
@@ -292,6 +281,7 @@ private:
     std::unique_ptr<DirectAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::unique_ptr<ConversationPinPanel> pins_;
+    std::unique_ptr<DirectNoticeStrip> notices_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
@@ -336,16 +326,11 @@ private:
     // Interaction.
     QSet<QString> selection_;
     std::optional<QString> replyTarget_;
-    std::optional<QString> notice_;
-    ClockTimer noticeTimer_;
     bool scrollScheduled_ = false;
     bool scrollJump_ = false;
     std::unique_ptr<TranscriptFollow> follow_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
     std::optional<QString> pinnedSeen_;
-    bool safetyReviewRunning_ = false;
-    std::optional<QString> keyChangeSeen_;
-    std::pair<std::optional<QString>, bool> deviceNoticesSeen_;
     std::unique_ptr<ChatTextLimitFormatter> textLimit_;
     int reopenCountSeen_ = 0;
     int rowsBuilt_ = 0;
@@ -358,11 +343,6 @@ private:
     std::unique_ptr<DirectHeaderFace> headerFace_;
     std::unique_ptr<ConversationHeaderSlot> headerSlot_;
     QWidget* body_ = nullptr;
-    NetworkStatusBanner* networkBanner_ = nullptr;
-    ChatInlineNotice* inlineNotice_ = nullptr;
-    LinkedDeviceChatNotice* peerUpdateNotice_ = nullptr;
-    LinkedDeviceChatNotice* devicesNotice_ = nullptr;
-    SafetyKeyChangedNotice* safetyNotice_ = nullptr;
     QWidget* transcriptArea_ = nullptr;
     ChatTranscriptView* transcript_ = nullptr;
     QWidget* emptyState_ = nullptr;

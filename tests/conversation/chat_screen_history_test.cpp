@@ -158,9 +158,9 @@ TEST_F(ChatHistoryOps, AMessageThatIsNotThisConversationsGivesHistoryUnavailable
     const auto window = chat.windowList();
     for (const QString& missing : {QStringLiteral("x1"), QStringLiteral("nowhere")}) {
         SCOPED_TRACE(missing.toStdString());
-        chat.dismissChatNotice();
+        chat.notices().dismissChatNotice();
         run(chat.revealChatMessage(missing));
-        EXPECT_EQ(chat.notice(), std::optional<QString>(QStringLiteral("This message is no longer available.")));
+        EXPECT_EQ(chat.notices().notice(), std::optional<QString>(QStringLiteral("This message is no longer available.")));
         EXPECT_EQ(chat.windowList()->size(), window->size());
         EXPECT_FALSE(chat.history().newerCursor().has_value());
         EXPECT_FALSE(chat.history().busy(HistoryPager::Move::around));

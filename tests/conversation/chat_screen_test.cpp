@@ -3,7 +3,6 @@
 // the lifecycle and the pane, sign-out, the outbox's rows and events with the notices they raise, the
 // composer's refusals and a shared text, and what the bubbles and the header offer.
 #include "conversation/chat_composer.h"
-#include "conversation/chat_inline_notice.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/message_bubble.h"
@@ -292,23 +291,23 @@ TEST_F(ChatScreenTest, AFailedSendTellsTheUserOnlyTheListedRefusals)
     ChatScreen& chat = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
-        chat.dismissChatNotice();
+        chat.notices().dismissChatNotice();
         haptics.clear();
         emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(ApiException(c.detail)), c.kind));
-        EXPECT_EQ(chat.notice().has_value(), c.notice);
+        EXPECT_EQ(chat.notices().notice().has_value(), c.notice);
         EXPECT_EQ(haptics == std::vector<HapticKind>{HapticKind::error}, c.haptic);
     }
     // Repeated network failures: a haptic each, never a notice.
-    chat.dismissChatNotice();
+    chat.notices().dismissChatNotice();
     haptics.clear();
     for (int i = 0; i < 3; ++i)
         emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(ApiException("offline")),
                                          OutboxFailure::network));
     EXPECT_EQ(haptics.size(), 3u);
-    EXPECT_FALSE(chat.notice().has_value());
+    EXPECT_FALSE(chat.notices().notice().has_value());
     // Another conversation's failure is not this page's.
     emit outbox->outboxEvent(failure(QStringLiteral("other"), std::make_exception_ptr(ApiException("peer_update_required"))));
-    EXPECT_FALSE(chat.notice().has_value());
+    EXPECT_FALSE(chat.notices().notice().has_value());
 }
 
 TEST_F(ChatScreenTest, TwoKeyChangeFailuresOpenOneReview)
@@ -332,24 +331,6 @@ TEST_F(ChatScreenTest, TwoKeyChangeFailuresOpenOneReview)
     (void)chat;
 }
 
-TEST_F(ChatScreenTest, ASecondNoticeReplacesTheFirstAndStandsItsFullSevenSeconds)
-{
-    storeMessages(1);
-    ChatScreen& chat = open();
-    chat.showChatNotice(QStringLiteral("first"));
-    clock.advance(std::chrono::seconds(5));
-    chat.showChatNotice(QStringLiteral("second"));
-    auto* strip = chat.findChild<ChatInlineNotice*>(QStringLiteral("chat-inline-notice"));
-    ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->text(), QStringLiteral("second"));
-    clock.advance(std::chrono::seconds(6));
-    EXPECT_EQ(chat.notice(), QStringLiteral("second"));
-    clock.advance(std::chrono::seconds(1));
-    EXPECT_FALSE(chat.notice().has_value());
-    settle();
-    EXPECT_EQ(chat.findChild<ChatInlineNotice*>(QStringLiteral("chat-inline-notice")), nullptr);
-}
-
 TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarnsOnce)
 {
     storeMessages(2);
@@ -359,7 +340,7 @@ TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarns
     field->setProgramText(QStringLiteral("   "));
     haptics.clear();
     chat.send();
-    EXPECT_EQ(chat.notice(), QStringLiteral("Enter a message first."));
+    EXPECT_EQ(chat.notices().notice(), QStringLiteral("Enter a message first."));
     EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::warning});
     EXPECT_EQ(chat.replyTarget(), QStringLiteral("m001"));
 
@@ -368,7 +349,7 @@ TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarns
     haptics.clear();
     chat.send();
     chat.send();
-    EXPECT_EQ(chat.notice(), chatTextLimitNotice(AppLanguage::en));
+    EXPECT_EQ(chat.notices().notice(), chatTextLimitNotice(AppLanguage::en));
     EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::warning});
     EXPECT_EQ(field->text(), tooLong);
     EXPECT_EQ(chat.replyTarget(), QStringLiteral("m001"));
