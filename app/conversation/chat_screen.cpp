@@ -9,6 +9,7 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/conversation_read_pass.h"
 #include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
@@ -42,6 +43,17 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
+    ConversationReadPassPage readPage;
+    readPage.widget = this;
+    readPage.canCompose = [this] { return canCompose(); };
+    readPage.inView = [this] { return routeIsCurrent() && paneVisible(); };
+    readPage.transcript = [this] { return transcript_; };
+    readPage.visible = [this]() -> const store::MessageList& { return visible_; };
+    readPage.displayed = [this] { return displayedWindow_; };
+    readPage.windowGeneration = [this] { return history_.generation(); };
+    readPage.localChange = [this] { return localChange_; };
+    readPage.countdownsStarted = [this] { ensureReadDeleteTicker(); };
+    reads_ = std::make_unique<ConversationReadPass>(context_.state, services_, *thread_, std::move(readPage));
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
                                                  [this] { fireAndForget(loadEarlierHistory(), "the earlier history"); });
     ReplyPreviewSources replySources;
@@ -109,7 +121,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     };
     attachmentsPage.notice = [this](const QString& text) { showChatNotice(text); };
     attachmentsPage.roundEnded = [this] {
-        attended_ = true;
+        reads_->attend();
         requestLoad();
     };
     attachments_ = std::make_unique<DirectAttachments>(context_, services_, std::move(attachmentsPage));
@@ -203,28 +215,11 @@ void ChatScreen::closeConversation()
     if (VeradNavigator* navigator = VeradNavigator::of(this); navigator && navigator->canPop()) navigator->pop();
 }
 
-bool ChatScreen::canAcknowledgeVisibleMessages() const
-{
-    return canCompose() && routeIsCurrent() && paneVisible();
-}
-
-bool ChatScreen::shouldStartReadDeleteCountdown() const
-{
-    return canAcknowledgeVisibleMessages() && attended_;
-}
-
 std::optional<int> ChatScreen::rowIndexOf(const QString& uiId) const
 {
     const auto found = rowIndex_.constFind(uiId);
     if (found == rowIndex_.cend()) return std::nullopt;
     return *found;
-}
-
-ChatScreen::Capture ChatScreen::capture() const
-{
-    const AppState& state = context_.state;
-    return Capture{attentionEpoch_, state.lockGeneration().current(), state.sessionGeneration().current(),
-                   state.session().token, history_.generation()};
 }
 
 // ---- the reload ---------------------------------------------------------------------------------------------
@@ -236,7 +231,7 @@ void ChatScreen::requestLoad()
 
 QCoro::Task<void> ChatScreen::load()
 {
-    if (!ownsConversation() || shown_ == Shown::no || !frontAndUnlocked()) co_return;
+    if (!ownsConversation() || reads_->outOfView() || !frontAndUnlocked()) co_return;
     if (loading_ || history_.paging()) {
         reloadPending_ = true;
         co_return;
@@ -247,7 +242,7 @@ QCoro::Task<void> ChatScreen::load()
     // A reload asked for meanwhile runs once now.
     while (self && self->reloadPending_ && !self->loading_) {
         self->reloadPending_ = false;
-        if (!self->ownsConversation() || self->shown_ == Shown::no || !self->frontAndUnlocked()) co_return;
+        if (!self->ownsConversation() || self->reads_->outOfView() || !self->frontAndUnlocked()) co_return;
         QCoro::Task<void> again = self->runLoad();
         co_await std::move(again);
     }
@@ -259,12 +254,12 @@ QCoro::Task<void> ChatScreen::runLoad()
     loading_ = true;
     loadingFlag_->setValue(true);
     const std::uint64_t localChange = localChange_;
-    const Capture captured = capture();
+    const ConversationCapture captured = reads_->capture();
     const bool nearLatest = isNearLatestMessage();
     bool read = false;
     bool applied = false;
     const std::function<bool()> isCurrent = [self, captured, localChange] {
-        return self && self->canAcknowledgeVisibleMessages() && self->capture() == captured
+        return self && self->reads_->canAcknowledgeVisibleMessages() && self->reads_->capture() == captured
                && self->localChange_ == localChange;
     };
     try {
@@ -285,7 +280,7 @@ QCoro::Task<void> ChatScreen::runLoad()
             references = co_await std::move(referencing);
             if (!self) co_return;
         }
-        Capture now = capture();
+        ConversationCapture now = reads_->capture();
         now.attentionEpoch = captured.attentionEpoch;
         if (!(now == captured)) {
             // Another account, a lock or a moved window: the result is stale.
@@ -340,7 +335,7 @@ QCoro::Task<void> ChatScreen::runLoad()
                 if (newest && (firstLoad || nearLatest)) scrollToLatest(firstLoad);
             }
             ensureReadDeleteTicker();
-            QCoro::Task<void> reading = readPass(changed, firstLoad, isCurrent);
+            QCoro::Task<void> reading = reads_->run(changed, firstLoad, isCurrent);
             co_await std::move(reading);
             if (!self) co_return;
         }
@@ -353,78 +348,6 @@ QCoro::Task<void> ChatScreen::runLoad()
     loading_ = false;
     loadingFlag_->setValue(false);
     if (localChange_ != localChange) reloadPending_ = true;
-}
-
-ChatScreen::ReadPassKey ChatScreen::readPassKey() const
-{
-    ReadPassKey key;
-    key.window = displayedWindow_;
-    key.countdown = shouldStartReadDeleteCountdown();
-    key.capture = capture();
-    key.localChange = localChange_;
-    key.historyVersion = services_->historyVersion ? services_->historyVersion() : 0;
-    key.hintsVersion = services_->hintsVersion ? services_->hintsVersion() : 0;
-    key.readOnceSeconds = context_.state.onboarding().readOnceSeconds;
-    key.seen = seenIds_;
-    return key;
-}
-
-void ChatScreen::collectSeenRows()
-{
-    if (!transcript_) return;
-    QSet<QString> keys = transcript_->takeSeenKeys();
-    // The rows inside the viewport now count too: they may have been there before the user came back.
-    if (transcript_->isVisible()) {
-        const double top = transcript_->offset() + transcript_->viewportExtent();
-        for (const ChatTranscriptView::BuiltRow& row : transcript_->builtRows())
-            if (row.layoutOffset < top && row.layoutOffset + row.height > transcript_->offset())
-                keys.insert(transcript_->keys().value(row.index));
-    }
-    if (!shouldStartReadDeleteCountdown()) return;
-    for (const store::MessageRecord& message : visible_)
-        if (keys.contains(messageUiId(*message))) seenIds_.insert(message->id);
-}
-
-QCoro::Task<void> ChatScreen::readPass(bool changed, bool firstLoad, std::function<bool()> isCurrent)
-{
-    const QPointer<ChatScreen> self(this);
-    if (!isCurrent()) co_return;
-    if (changed || VeradFrames::pending() > 0) {
-        QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(this));
-        co_await std::move(frame);
-        if (!self || !isCurrent()) co_return;
-    }
-    collectSeenRows();
-    const ReadPassKey key = readPassKey();
-    if (!changed && lastReadPass_ && *lastReadPass_ == key) co_return;
-    ++readPasses_;
-    const bool countdown = key.countdown;
-    // Countdowns start only for rows the user had on screen; the rest of the window is acknowledged.
-    store::MessageList start;
-    store::MessageList acknowledge;
-    for (const store::MessageRecord& message : *displayedWindow_) {
-        const bool readOnceCall = message->kind == MessageKind::call && message->burnAfterRead && !message->isRecalled();
-        if (countdown ? seenIds_.contains(message->id) : readOnceCall) start.push_back(message);
-        else acknowledge.push_back(message);
-    }
-    if (!countdown) acknowledge = *displayedWindow_;
-    if (!start.empty() && services_->startReadDeleteCountdowns) {
-        QCoro::Task<void> starting = services_->startReadDeleteCountdowns(start, isCurrent);
-        co_await std::move(starting);
-        if (!self || !isCurrent()) co_return;
-    }
-    if (!acknowledge.empty() && services_->acknowledgeDisplayedMessages) {
-        QCoro::Task<void> acknowledging = services_->acknowledgeDisplayedMessages(acknowledge, isCurrent);
-        co_await std::move(acknowledging);
-        if (!self || !isCurrent()) co_return;
-    }
-    if (firstLoad && services_->reconcileReadMessageNotifications) {
-        QCoro::Task<void> reconciling = services_->reconcileReadMessageNotifications(*displayedWindow_);
-        co_await std::move(reconciling);
-        if (!self || !isCurrent()) co_return;
-    }
-    if (!start.empty()) ensureReadDeleteTicker();
-    lastReadPass_ = key;
 }
 
 bool ChatScreen::replaceVisibleMessages(bool forceScroll)
@@ -468,7 +391,6 @@ bool ChatScreen::replaceVisibleMessages(bool forceScroll)
 void ChatScreen::paneChanged()
 {
     if (context_.state.disposed()) return;
-    const Shown now = routeIsCurrent() && paneVisible() ? Shown::yes : Shown::no;
     if (const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this)) {
         if (scope->state().reopenCount != reopenCountSeen_) {
             reopenCountSeen_ = scope->state().reopenCount;
@@ -479,32 +401,23 @@ void ChatScreen::paneChanged()
         }
     }
     rebuildHeader();
-    if (now == shown_) return;
-    const Shown before = shown_;
-    shown_ = now;
-    if (before == Shown::unknown) return;
-    ++attentionEpoch_;
-    if (before == Shown::no && now == Shown::yes) {
-        if (canAcknowledgeVisibleMessages() && hasExpiredReadMessages(context_.clock.now())) {
-            replaceVisibleMessages();
-            refreshTranscript();
-            ensureReadDeleteTicker();
-        }
-        const QPointer<ChatScreen> self(this);
-        VeradFrames::afterNextFrame(this, [self] {
-            if (self && self->canAcknowledgeVisibleMessages()) self->requestLoad();
-        });
+    if (!reads_->measureShown()) return;
+    if (reads_->canAcknowledgeVisibleMessages() && hasExpiredReadMessages(context_.clock.now())) {
+        replaceVisibleMessages();
+        refreshTranscript();
+        ensureReadDeleteTicker();
     }
+    const QPointer<ChatScreen> self(this);
+    VeradFrames::afterNextFrame(this, [self] {
+        if (self && self->reads_->canAcknowledgeVisibleMessages()) self->requestLoad();
+    });
 }
 
 void ChatScreen::lifecycleChanged(int lifecycle)
 {
     const auto state = AppLifecycleState(lifecycle);
-    if (state != AppLifecycleState::resumed) ++attentionEpoch_;
-    if (state == AppLifecycleState::hidden || state == AppLifecycleState::paused || state == AppLifecycleState::detached)
-        attended_ = false;
+    reads_->lifecycleChanged(state);
     if (state == AppLifecycleState::resumed) {
-        if (canAcknowledgeVisibleMessages()) attended_ = true;
         if (canCompose()) attachments_->completeComposerAccess(true);
         requestLoad();
     }
@@ -534,8 +447,8 @@ void ChatScreen::stateChanged()
     rebuildHeader();
     pins_->refresh();
     if (canCompose()) attachments_->completeComposerAccess(true);
-    if (canAcknowledgeVisibleMessages()) {
-        attended_ = true;
+    if (reads_->canAcknowledgeVisibleMessages()) {
+        reads_->attend();
         if (hasExpiredReadMessages(context_.clock.now())) {
             replaceVisibleMessages();
             refreshTranscript();
@@ -652,7 +565,7 @@ void ChatScreen::hideExpiredReadMessages(Timestamp now)
 
 void ChatScreen::ensureReadDeleteTicker()
 {
-    if (!canAcknowledgeVisibleMessages()) {
+    if (!reads_->canAcknowledgeVisibleMessages()) {
         expiry_.schedule(std::nullopt, {});
         return;
     }
@@ -664,7 +577,7 @@ void ChatScreen::ensureReadDeleteTicker()
 
 void ChatScreen::readDeleteTick()
 {
-    if (!canAcknowledgeVisibleMessages()) return;
+    if (!reads_->canAcknowledgeVisibleMessages()) return;
     replaceVisibleMessages();
     refreshTranscript();
     if (hiddenReadOnce_.isEmpty()) {

@@ -44,6 +44,7 @@ class QVBoxLayout;
 namespace kavo {
 
 class ConversationPinPanel;
+class ConversationReadPass;
 class DirectAttachments;
 class DirectChatMenu;
 class DirectHeaderFace;
@@ -112,17 +113,15 @@ public:
 
     // The conversation menu: the details page, then what the user chose there.
     [[nodiscard]] DirectChatMenu& menu() const { return *menu_; }
-    [[nodiscard]] bool attended() const { return attended_; }
     [[nodiscard]] bool away() const { return follow_->away(); }
     // How many message rows the transcript has built so far.
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
-    [[nodiscard]] std::uint64_t readPasses() const { return readPasses_; }
+    // What counts as read: the user's attention, the rows seen and the read pass over the window.
+    [[nodiscard]] ConversationReadPass& readPass() const { return *reads_; }
 
     // Whether the page may act for the user now, and whether what it shows counts as seen.
     [[nodiscard]] bool ownsConversation() const;
     [[nodiscard]] bool canCompose() const;
-    [[nodiscard]] bool canAcknowledgeVisibleMessages() const;
-    [[nodiscard]] bool shouldStartReadDeleteCountdown() const;
 
     // The composer's send: the trimmed text, refused when empty or too long.
     void send();
@@ -173,39 +172,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Capture {
-        std::uint64_t attentionEpoch = 0;
-        std::uint64_t lockGeneration = 0;
-        std::uint64_t sessionGeneration = 0;
-        std::optional<QString> token;
-        std::uint64_t windowGeneration = 0;
-        friend bool operator==(const Capture&, const Capture&) = default;
-    };
-    struct ReadPassKey {
-        store::MessageWindow window;
-        bool countdown = false;
-        Capture capture;
-        std::uint64_t localChange = 0;
-        std::uint64_t historyVersion = 0;
-        std::uint64_t hintsVersion = 0;
-        int readOnceSeconds = 0;
-        QSet<QString> seen;
-        friend bool operator==(const ReadPassKey&, const ReadPassKey&) = default;
-    };
-    enum class Shown { unknown, no, yes };
-
     // The spine.
-    [[nodiscard]] Capture capture() const;
     [[nodiscard]] bool inPane() const;
     [[nodiscard]] bool embedded() const;
     [[nodiscard]] bool routeIsCurrent() const;
     [[nodiscard]] bool paneVisible() const;
     [[nodiscard]] bool frontAndUnlocked() const;
     QCoro::Task<void> runLoad();
-    QCoro::Task<void> readPass(bool changed, bool firstLoad, std::function<bool()> isCurrent);
-    [[nodiscard]] ReadPassKey readPassKey() const;
-    // Ids of the displayed window whose rows have been inside the viewport while the user attended.
-    void collectSeenRows();
     bool replaceVisibleMessages(bool forceScroll = false);
     void stateChanged();
     // A change of stored history: the page's own conversation marks the window stale, an added message at
@@ -277,6 +250,7 @@ private:
     std::shared_ptr<const ChatScreenServices> services_;
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
+    std::unique_ptr<ConversationReadPass> reads_;
     std::unique_ptr<DirectChatMenu> menu_;
     std::unique_ptr<DirectAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;
@@ -309,14 +283,8 @@ private:
     ChatLoadingFlag* loadingFlag_;
     ChatLoadingFlag* loadingEarlierFlag_;
 
-    // Attention.
-    Shown shown_ = Shown::unknown;
-    std::uint64_t attentionEpoch_ = 0;
-    bool attended_ = true;
+    // Raised whenever the page changes the displayed window itself.
     std::uint64_t localChange_ = 0;
-    std::optional<ReadPassKey> lastReadPass_;
-    QSet<QString> seenIds_;
-    std::uint64_t readPasses_ = 0;
 
     // Read-once.
     QSet<QString> hiddenReadOnce_;

@@ -7,6 +7,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/conversation_read_pass.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_entrance_tracker.h"
@@ -77,10 +78,10 @@ QCoro::Task<std::map<QString, store::MessageRecord>> ChatScreen::loadHistoryRefe
 std::function<bool()> ChatScreen::windowIsCurrent()
 {
     const QPointer<ChatScreen> self(this);
-    const Capture captured = capture();
+    const ConversationCapture captured = reads_->capture();
     return [self, captured] {
-        if (!self || !self->canAcknowledgeVisibleMessages()) return false;
-        Capture now = self->capture();
+        if (!self || !self->reads_->canAcknowledgeVisibleMessages()) return false;
+        ConversationCapture now = self->reads_->capture();
         now.attentionEpoch = captured.attentionEpoch;
         return now == captured;
     };
@@ -88,7 +89,7 @@ std::function<bool()> ChatScreen::windowIsCurrent()
 
 QCoro::Task<void> ChatScreen::loadEarlierHistory()
 {
-    if (!canAcknowledgeVisibleMessages() || !history_.hasEarlier() || windowList_->empty() || loading_ || history_.paging())
+    if (!reads_->canAcknowledgeVisibleMessages() || !history_.hasEarlier() || windowList_->empty() || loading_ || history_.paging())
         co_return;
     const QPointer<ChatScreen> self(this);
     history_.setBusy(HistoryPager::Move::earlier, true);
@@ -127,7 +128,7 @@ QCoro::Task<void> ChatScreen::loadEarlierHistory()
 
 QCoro::Task<void> ChatScreen::loadNewerHistory()
 {
-    if (!canAcknowledgeVisibleMessages() || !history_.newerCursor() || windowList_->empty() || loading_ || history_.paging())
+    if (!reads_->canAcknowledgeVisibleMessages() || !history_.newerCursor() || windowList_->empty() || loading_ || history_.paging())
         co_return;
     const QPointer<ChatScreen> self(this);
     const store::MessageRecord last = windowList_->back();
@@ -160,7 +161,7 @@ QCoro::Task<void> ChatScreen::loadNewerHistory()
 
 QCoro::Task<void> ChatScreen::loadFirstHistory()
 {
-    if (!canAcknowledgeVisibleMessages() || loading_ || history_.paging()) co_return;
+    if (!reads_->canAcknowledgeVisibleMessages() || loading_ || history_.paging()) co_return;
     const QPointer<ChatScreen> self(this);
     if (composer_) composer_->field()->clearFocus();
     history_.advance();
@@ -186,7 +187,7 @@ QCoro::Task<void> ChatScreen::loadFirstHistory()
                 if (self && isCurrent()) {
                     transcript_->jumpTo(transcript_->maxExtent());
                     // Countdowns only for the rows now on screen at the oldest end; the rest is acknowledged.
-                    QCoro::Task<void> reading = readPass(true, false, isCurrent);
+                    QCoro::Task<void> reading = reads_->run(true, false, isCurrent);
                     co_await std::move(reading);
                     if (self) ensureReadDeleteTicker();
                 }
@@ -206,7 +207,7 @@ QCoro::Task<void> ChatScreen::loadFirstHistory()
 
 QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
 {
-    if (!canAcknowledgeVisibleMessages() || history_.paging()) co_return;
+    if (!reads_->canAcknowledgeVisibleMessages() || history_.paging()) co_return;
     const QPointer<ChatScreen> self(this);
     const auto visibleUiId = [this, &messageId]() -> std::optional<QString> {
         for (const store::MessageRecord& message : visible_)
@@ -241,15 +242,15 @@ QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
             uiId = visibleUiId();
             if (!uiId) co_return;
         }
-        if (canAcknowledgeVisibleMessages()) {
+        if (reads_->canAcknowledgeVisibleMessages()) {
             highlight(*uiId);
             const QString key = *uiId;
             QCoro::Task<bool> scrolling = revealHistoryMessage(
                 key, QPointer<ChatTranscriptView>(transcript_),
                 [self, key]() -> std::optional<int> { return self ? self->rowIndexOf(key) : std::nullopt; },
-                [self] { return self && self->canAcknowledgeVisibleMessages(); });
+                [self] { return self && self->reads_->canAcknowledgeVisibleMessages(); });
             (void)co_await std::move(scrolling);
-            if (self && canAcknowledgeVisibleMessages()) {
+            if (self && reads_->canAcknowledgeVisibleMessages()) {
                 if (!transcript_->isBuilt(key))
                     showChatNotice(context_.state.t().call(QStringLiteral("historyLocateFailed")));
                 highlightTimer_.start(std::chrono::seconds(2), [this] {
@@ -260,7 +261,7 @@ QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
             }
         }
     } catch (const std::exception& failure) {
-        if (self && self->canAcknowledgeVisibleMessages()) self->showChatNotice(self->context_.state.t().error(failure));
+        if (self && self->reads_->canAcknowledgeVisibleMessages()) self->showChatNotice(self->context_.state.t().error(failure));
     }
     if (self && history_.busy(HistoryPager::Move::around)) {
         history_.setBusy(HistoryPager::Move::around, false);

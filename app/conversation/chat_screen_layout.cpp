@@ -11,6 +11,7 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/conversation_read_pass.h"
 #include "conversation/direct_attachments.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/direct_chat_menu.h"
@@ -133,7 +134,7 @@ void ChatScreen::buildPage()
     transcript_->setObjectName(QStringLiteral("chat-transcript"));
     transcript_->setAccessibleName(displayContactName(context_.state, currentContact()));
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
-        follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest) && canAcknowledgeVisibleMessages());
+        follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest) && reads_->canAcknowledgeVisibleMessages());
     });
     connect(transcript_, &ChatTranscriptView::rowsSeen, this, [this] {
         // While the beginning is brought in, the rows passed on the way were not seen.
@@ -141,9 +142,7 @@ void ChatScreen::buildPage()
             (void)transcript_->takeSeenKeys();
             return;
         }
-        const qsizetype before = seenIds_.size();
-        collectSeenRows();
-        if (seenIds_.size() != before) requestLoad();
+        if (reads_->collectSeenRows()) requestLoad();
     });
     connect(transcript_, &ChatTranscriptView::dragStarted, this, [this] {
         if (composer_) composer_->field()->clearFocus();

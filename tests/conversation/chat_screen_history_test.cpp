@@ -358,7 +358,7 @@ TEST_F(ChatHistoryOps, NothingCountsDownInTheBackground)
     EXPECT_EQ(reads.started.size(), started);
     // The page could not acknowledge, so no ticker ran and nothing was deleted behind the user's back.
     EXPECT_TRUE(storedHolds(history, QStringLiteral("late")));
-    EXPECT_FALSE(chat.attended());
+    EXPECT_FALSE(chat.readPass().attended());
 }
 
 } // namespace

@@ -63,14 +63,14 @@ TEST_F(ChatScreenTest, AnUnchangedWindowAfterAStateChangeReadsNoRowRebuildsNoRow
     ChatScreen& chat = open();
     const int readsBefore = history.reads;
     const int builtBefore = chat.rowsBuilt();
-    const std::uint64_t passes = chat.readPasses();
+    const std::uint64_t passes = chat.readPass().passes();
     const store::MessageWindow shown = chat.displayedWindow();
     notifyState(StateSlice::contacts);
     settle();
     EXPECT_GT(history.loads, 1);
     EXPECT_EQ(history.reads, readsBefore);
     EXPECT_EQ(chat.rowsBuilt(), builtBefore);
-    EXPECT_EQ(chat.readPasses(), passes);
+    EXPECT_EQ(chat.readPass().passes(), passes);
     EXPECT_EQ(chat.displayedWindow(), shown);
 
     // A new message is read, built and read over.
@@ -80,7 +80,7 @@ TEST_F(ChatScreenTest, AnUnchangedWindowAfterAStateChangeReadsNoRowRebuildsNoRow
     EXPECT_EQ(history.reads, readsBefore + 1);
     EXPECT_EQ(chat.visibleMessages().back()->id, QStringLiteral("z-new"));
     EXPECT_GT(chat.rowsBuilt(), builtBefore);
-    EXPECT_EQ(chat.readPasses(), passes + 1);
+    EXPECT_EQ(chat.readPass().passes(), passes + 1);
 }
 
 TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwnGoesStraightIntoTheWindow)
@@ -90,7 +90,7 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     storeMessages(12);
     ChatScreen& chat = open();
     const int loads = history.loads;
-    const std::uint64_t passes = chat.readPasses();
+    const std::uint64_t passes = chat.readPass().passes();
 
     // Another conversation's message, and the state change that comes with it, read nothing.
     ChatMessage elsewhere = message(QStringLiteral("o1"), false, 90);
@@ -100,7 +100,7 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     notifyState();
     settle();
     EXPECT_EQ(history.loads, loads);
-    EXPECT_EQ(chat.readPasses(), passes);
+    EXPECT_EQ(chat.readPass().passes(), passes);
 
     // One of its own joins the shown window and is read over, still without a reload.
     history.add(message(QStringLiteral("z-new"), false, 100));
@@ -110,7 +110,7 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     ASSERT_FALSE(chat.visibleMessages().empty());
     EXPECT_EQ(chat.visibleMessages().back(), history.stored.back());
     EXPECT_EQ(chat.transcript()->keys().front(), QStringLiteral("z-new"));
-    EXPECT_EQ(chat.readPasses(), passes + 1);
+    EXPECT_EQ(chat.readPass().passes(), passes + 1);
 
     // A deletion by ids alone of rows it does not show reads nothing.
     changes.tell({std::nullopt, store::HistoryChangeKind::deleted, {QStringLiteral("o1")}, {}});
@@ -212,14 +212,14 @@ TEST_F(ChatScreenTest, InactiveKeepsAttentionWhileHiddenLeavesThePageOnlyAcknowl
     ASSERT_FALSE(reads.started.empty());
 
     state->updateLifecycleState(AppLifecycleState::inactive);
-    EXPECT_TRUE(chat->attended());
+    EXPECT_TRUE(chat->readPass().attended());
     state->updateLifecycleState(AppLifecycleState::hidden);
-    EXPECT_FALSE(chat->attended());
+    EXPECT_FALSE(chat->readPass().attended());
     // Back in front with the pane hidden (another destination), then the chats again.
     scope->setState(ConversationPaneState{false, true, false, 0});
     state->updateLifecycleState(AppLifecycleState::resumed);
     settle();
-    EXPECT_FALSE(chat->attended());
+    EXPECT_FALSE(chat->readPass().attended());
     const std::size_t started = reads.started.size();
     const std::size_t acknowledged = reads.acknowledged.size();
     history.add(message(QStringLiteral("z"), false, 50));
@@ -228,10 +228,10 @@ TEST_F(ChatScreenTest, InactiveKeepsAttentionWhileHiddenLeavesThePageOnlyAcknowl
     EXPECT_EQ(reads.started.size(), started);
     ASSERT_GT(reads.acknowledged.size(), acknowledged);
     EXPECT_TRUE(reads.acknowledged.back().contains(QStringLiteral("z")));
-    EXPECT_FALSE(chat->attended());
+    EXPECT_FALSE(chat->readPass().attended());
     // The next notification finds the page able to acknowledge: attention is back.
     notifyState(StateSlice::contacts);
-    EXPECT_TRUE(chat->attended());
+    EXPECT_TRUE(chat->readPass().attended());
 }
 
 TEST_F(ChatScreenTest, SigningOutEmptiesThePageAndPopsToTheFirstRoute)
