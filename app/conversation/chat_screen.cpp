@@ -14,6 +14,7 @@
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
 #include "conversation/direct_notice_strip.h"
+#include "conversation/read_once_sweep.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -39,7 +40,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
       thread_(std::make_unique<DirectThread>(context.state, services_, contact_)), windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
       highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
-      expiry_(context.clock, *thread_, [this] { readDeleteTick(); }),
+
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
@@ -52,8 +53,25 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     readPage.displayed = [this] { return displayedWindow_; };
     readPage.windowGeneration = [this] { return history_.generation(); };
     readPage.localChange = [this] { return localChange_; };
-    readPage.countdownsStarted = [this] { ensureReadDeleteTicker(); };
+    readPage.countdownsStarted = [this] { readOnce_->ensureReadDeleteTicker(); };
     reads_ = std::make_unique<ConversationReadPass>(context_.state, services_, *thread_, std::move(readPage));
+    ReadOnceSweepPage sweepPage;
+    sweepPage.active = [this] { return reads_->canAcknowledgeVisibleMessages(); };
+    sweepPage.visible = [this]() -> const store::MessageList& { return visible_; };
+    sweepPage.rebuild = [this] {
+        replaceVisibleMessages();
+        refreshTranscript();
+    };
+    sweepPage.dropping = [this](const QSet<QString>& ids) {
+        const store::MessageWindow kept = ReadOnceExpiry::without(displayedWindow_, ids);
+        if (kept == displayedWindow_) return;
+        displayedWindow_ = kept;
+        replaceVisibleMessages();
+        refreshTranscript();
+    };
+    sweepPage.deleteLocal = services_->deleteLocalMessages;
+    sweepPage.deleted = [this] { requestLoad(); };
+    readOnce_ = std::make_unique<ReadOnceSweep>(context_.clock, *thread_, std::move(sweepPage));
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
                                                  [this] { fireAndForget(loadEarlierHistory(), "the earlier history"); });
     ReplyPreviewSources replySources;
@@ -161,7 +179,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
 
 ChatScreen::~ChatScreen()
 {
-    expiry_.stop();
+    readOnce_->stop();
     highlightTimer_.stop();
     if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
 }
@@ -334,7 +352,7 @@ QCoro::Task<void> ChatScreen::runLoad()
                 refreshTranscript();
                 if (newest && (firstLoad || nearLatest)) scrollToLatest(firstLoad);
             }
-            ensureReadDeleteTicker();
+            readOnce_->ensureReadDeleteTicker();
             QCoro::Task<void> reading = reads_->run(changed, firstLoad, isCurrent);
             co_await std::move(reading);
             if (!self) co_return;
@@ -402,10 +420,11 @@ void ChatScreen::paneChanged()
     }
     rebuildHeader();
     if (!reads_->measureShown()) return;
-    if (reads_->canAcknowledgeVisibleMessages() && hasExpiredReadMessages(context_.clock.now())) {
+    if (reads_->canAcknowledgeVisibleMessages()
+        && readOnce_->hasExpiredReadMessages(*displayedWindow_, references_, context_.clock.now())) {
         replaceVisibleMessages();
         refreshTranscript();
-        ensureReadDeleteTicker();
+        readOnce_->ensureReadDeleteTicker();
     }
     const QPointer<ChatScreen> self(this);
     VeradFrames::afterNextFrame(this, [self] {
@@ -425,7 +444,7 @@ void ChatScreen::lifecycleChanged(int lifecycle)
 
 void ChatScreen::signedOut()
 {
-    expiry_.stop();
+    readOnce_->stop();
     // Nothing of the old account stays on screen.
     hide();
     // The nearest stack (the settings detail's own when the page lives in it) goes back to its first page.
@@ -449,11 +468,11 @@ void ChatScreen::stateChanged()
     if (canCompose()) attachments_->completeComposerAccess(true);
     if (reads_->canAcknowledgeVisibleMessages()) {
         reads_->attend();
-        if (hasExpiredReadMessages(context_.clock.now())) {
+        if (readOnce_->hasExpiredReadMessages(*displayedWindow_, references_, context_.clock.now())) {
             replaceVisibleMessages();
             refreshTranscript();
         }
-        ensureReadDeleteTicker();
+        readOnce_->ensureReadDeleteTicker();
     }
     if (!inPane()) applyPendingExternalShareToInput();
     requestLoad();
@@ -528,98 +547,18 @@ void ChatScreen::hideEvent(QHideEvent* event)
 
 // ---- read-once ----------------------------------------------------------------------------------------------
 
-store::MessageList ChatScreen::referenceList() const
-{
-    store::MessageList list;
-    list.reserve(references_.size());
-    for (const auto& [id, message] : references_) list.push_back(message);
-    return list;
-}
-
-bool ChatScreen::hasExpiredReadMessages(Timestamp now) const
-{
-    const auto hidden = [&](const store::MessageRecord& message) { return hiddenReadOnce_.contains(message->id); };
-    const store::MessageList references = referenceList();
-    return std::any_of(displayedWindow_->begin(), displayedWindow_->end(), hidden)
-           || std::any_of(references.begin(), references.end(), hidden) || expiry_.anyExpired(*displayedWindow_, now)
-           || expiry_.anyExpired(references, now);
-}
-
 void ChatScreen::hideExpiredReadMessages(Timestamp now)
 {
-    const store::MessageList references = referenceList();
-    QSet<QString> ids = expiry_.expired(*displayedWindow_, now) + expiry_.expired(references, now);
-    for (const store::MessageList* held : {displayedWindow_.get(), &references})
-        for (const store::MessageRecord& message : *held)
-            if (hiddenReadOnce_.contains(message->id)) ids.insert(message->id);
+    const ReadOnceSweep::Hidden hidden = readOnce_->hideExpiredReadMessages(*displayedWindow_, references_, now);
+    const QSet<QString>& ids = hidden.ids;
     if (ids.isEmpty()) return;
-    if (!(ids - hiddenReadOnce_).isEmpty()) ++localChange_;
-    hiddenReadOnce_ += ids;
+    if (hidden.fresh) ++localChange_;
     displayedWindow_ = ReadOnceExpiry::without(displayedWindow_, ids);
     windowList_ = ReadOnceExpiry::without(windowList_, ids);
     for (auto it = references_.begin(); it != references_.end();)
         it = ids.contains(it->second->id) ? references_.erase(it) : std::next(it);
     if (replyTarget_ && ids.contains(*replyTarget_)) replyTarget_.reset();
     selection_ -= ids;
-}
-
-void ChatScreen::ensureReadDeleteTicker()
-{
-    if (!reads_->canAcknowledgeVisibleMessages()) {
-        expiry_.schedule(std::nullopt, {});
-        return;
-    }
-    // Hidden messages not yet deleted are tried again a second later.
-    std::optional<Timestamp> retry;
-    if (!hiddenReadOnce_.isEmpty() && !deleting_) retry = context_.clock.now().plusMicros(1'000'000);
-    expiry_.schedule(retry, visible_);
-}
-
-void ChatScreen::readDeleteTick()
-{
-    if (!reads_->canAcknowledgeVisibleMessages()) return;
-    replaceVisibleMessages();
-    refreshTranscript();
-    if (hiddenReadOnce_.isEmpty()) {
-        ensureReadDeleteTicker();
-        return;
-    }
-    fireAndForget(deleteExpiredReadMessages(QStringList(hiddenReadOnce_.begin(), hiddenReadOnce_.end())),
-                  "the deletion of expired read-once messages");
-}
-
-QCoro::Task<void> ChatScreen::deleteExpiredReadMessages(QStringList ids)
-{
-    if (deleting_) co_return;
-    deleting_ = true;
-    const QPointer<ChatScreen> self(this);
-    const QSet<QString> gone(ids.begin(), ids.end());
-    store::MessageList kept;
-    for (const store::MessageRecord& message : *displayedWindow_)
-        if (!gone.contains(message->id)) kept.push_back(message);
-    if (kept.size() != displayedWindow_->size()) {
-        displayedWindow_ = std::make_shared<const store::MessageList>(std::move(kept));
-        replaceVisibleMessages();
-        refreshTranscript();
-    }
-    bool deleted = false;
-    try {
-        if (services_->deleteLocalMessages) {
-            QCoro::Task<void> deleting = services_->deleteLocalMessages(ids);
-            co_await std::move(deleting);
-        }
-        deleted = true;
-    } catch (const std::exception& failure) {
-        // The ids stay hidden; the timer tries again a second later.
-        qWarning("Kavos: expired read-once messages were not deleted: %s", failure.what());
-    }
-    if (!self) co_return;
-    if (deleted) {
-        hiddenReadOnce_ -= gone;
-        requestLoad();
-    }
-    deleting_ = false;
-    ensureReadDeleteTicker();
 }
 
 } // namespace kavo

@@ -12,7 +12,6 @@
 #include "conversation/conversation_header_slot.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
-#include "conversation/read_once_expiry.h"
 #include "conversation/conversation_reply_bar.h"
 #include "conversation/selection_bar_slot.h"
 #include "conversation/transcript_follow.h"
@@ -52,6 +51,7 @@ class DirectNoticeStrip;
 class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
+class ReadOnceSweep;
 class ReplyPreview;
 class ChatLoadingFlag;
 class ChatTextLimitFormatter;
@@ -203,13 +203,9 @@ private:
     void animateScrollToLatest(double offset);
     void jumpToLatest();
 
-    // Read-once.
-    [[nodiscard]] store::MessageList referenceList() const;
-    [[nodiscard]] bool hasExpiredReadMessages(Timestamp now) const;
+    // Takes the read-once messages the sweep hides now out of the window, the references, the reply and
+    // the selection.
     void hideExpiredReadMessages(Timestamp now);
-    void ensureReadDeleteTicker();
-    void readDeleteTick();
-    QCoro::Task<void> deleteExpiredReadMessages(QStringList ids);
 
     // The outbox's rows and events.
     [[nodiscard]] std::map<QString, store::MessageRecord> buildOutboxMessages() const;
@@ -286,10 +282,7 @@ private:
     // Raised whenever the page changes the displayed window itself.
     std::uint64_t localChange_ = 0;
 
-    // Read-once.
-    QSet<QString> hiddenReadOnce_;
-    bool deleting_ = false;
-    ReadOnceExpiry expiry_;
+    std::unique_ptr<ReadOnceSweep> readOnce_;
 
     // Interaction.
     QSet<QString> selection_;

@@ -8,6 +8,7 @@
 #include "conversation/chat_history_window.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_read_pass.h"
+#include "conversation/read_once_sweep.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_entrance_tracker.h"
@@ -189,7 +190,7 @@ QCoro::Task<void> ChatScreen::loadFirstHistory()
                     // Countdowns only for the rows now on screen at the oldest end; the rest is acknowledged.
                     QCoro::Task<void> reading = reads_->run(true, false, isCurrent);
                     co_await std::move(reading);
-                    if (self) ensureReadDeleteTicker();
+                    if (self) readOnce_->ensureReadDeleteTicker();
                 }
             }
         }

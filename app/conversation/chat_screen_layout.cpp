@@ -12,6 +12,7 @@
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_read_pass.h"
+#include "conversation/read_once_sweep.h"
 #include "conversation/direct_attachments.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/direct_chat_menu.h"
@@ -341,7 +342,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
             if (self) fireAndForget(self->recallMessage(held), "the recall");
         };
     bubble.onOpened = [self] {
-        if (self) self->ensureReadDeleteTicker();
+        if (self) self->readOnce_->ensureReadDeleteTicker();
     };
     bubble.onCallBack = [self](bool video) {
         if (self && self->services_->startCall) self->services_->startCall(self, self->currentContact(), video);
