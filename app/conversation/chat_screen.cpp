@@ -13,6 +13,7 @@
 #include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
+#include "conversation/direct_history_moves.h"
 #include "conversation/direct_notice_strip.h"
 #include "conversation/read_once_sweep.h"
 #include "conversation/verad_entrance_tracker.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace kavo {
 
@@ -39,7 +41,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
                        QWidget* parent)
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
       thread_(std::make_unique<DirectThread>(context.state, services_, contact_)), windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
-      highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
+      loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
 
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
@@ -55,6 +57,36 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     readPage.localChange = [this] { return localChange_; };
     readPage.countdownsStarted = [this] { readOnce_->ensureReadDeleteTicker(); };
     reads_ = std::make_unique<ConversationReadPass>(context_.state, services_, *thread_, std::move(readPage));
+    DirectHistoryMovesPage movesPage;
+    movesPage.widget = this;
+    movesPage.canCompose = [this] { return canCompose(); };
+    movesPage.loading = [this] { return loading_; };
+    movesPage.window = &windowList_;
+    movesPage.displayed = &displayedWindow_;
+    movesPage.references = &references_;
+    movesPage.loaded = &loaded_;
+    movesPage.visible = [this]() -> const store::MessageList& { return visible_; };
+    movesPage.rowIndexOf = [this](const QString& uiId) { return rowIndexOf(uiId); };
+    movesPage.transcript = [this] { return transcript_; };
+    movesPage.releaseComposerFocus = [this] {
+        if (composer_) composer_->field()->clearFocus();
+    };
+    movesPage.referenced = [this] {
+        QStringList ids;
+        if (replyTarget_) ids << *replyTarget_;
+        if (const auto pinned = pins_->pinnedMessageId()) ids << *pinned;
+        return ids;
+    };
+    movesPage.replaceVisible = [this] { replaceVisibleMessages(); };
+    movesPage.refresh = [this] { refreshTranscript(true); };
+    movesPage.requestLoad = [this] { requestLoad(); };
+    movesPage.load = [this] { return load(); };
+    movesPage.takeReloadPending = [this] { return std::exchange(reloadPending_, false); };
+    movesPage.earlierLoading = [this](bool loading) { loadingEarlierFlag_->setValue(loading); };
+    movesPage.readOnceTicker = [this] { readOnce_->ensureReadDeleteTicker(); };
+    movesPage.notice = [this](const QString& text) { showChatNotice(text); };
+    moves_ = std::make_unique<DirectHistoryMoves>(context_.state, context_.clock, services_, *thread_, history_, *reads_,
+                                                  std::move(movesPage));
     ReadOnceSweepPage sweepPage;
     sweepPage.active = [this] { return reads_->canAcknowledgeVisibleMessages(); };
     sweepPage.visible = [this]() -> const store::MessageList& { return visible_; };
@@ -73,7 +105,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     sweepPage.deleted = [this] { requestLoad(); };
     readOnce_ = std::make_unique<ReadOnceSweep>(context_.clock, *thread_, std::move(sweepPage));
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
-                                                 [this] { fireAndForget(loadEarlierHistory(), "the earlier history"); });
+                                                 [this] { fireAndForget(moves_->loadEarlierHistory(), "the earlier history"); });
     ReplyPreviewSources replySources;
     replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
     replyBar_ = std::make_unique<ConversationReplyBar>(context_.state, std::move(replySources), QStringLiteral("chat-reply-bar"));
@@ -90,8 +122,8 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         if (composer_) composer_->field()->clearFocus();
     };
     menuPage.reload = [this] { return load(); };
-    menuPage.loadFirstHistory = [this] { return loadFirstHistory(); };
-    menuPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
+    menuPage.loadFirstHistory = [this] { return moves_->loadFirstHistory(); };
+    menuPage.reveal = [this](QString messageId) { return moves_->revealChatMessage(std::move(messageId)); };
     menuPage.reviewKeyChange = [this](SafetyKeyChangedException change) { return notices_->runSafetyReview(std::move(change)); };
     menuPage.snack = [this](const QString& text) { showSnack(text); };
     menuPage.close = [this] { closeConversation(); };
@@ -106,7 +138,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         const auto found = references_.find(id);
         return found != references_.end() ? found->second.get() : nullptr;
     };
-    pinPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
+    pinPage.reveal = [this](QString messageId) { return moves_->revealChatMessage(std::move(messageId)); };
     pinPage.snack = [this](const QString& text) { showSnack(text); };
     pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
     notices_ = std::make_unique<DirectNoticeStrip>(context_, services_, contact_.id,
@@ -180,7 +212,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
 ChatScreen::~ChatScreen()
 {
     readOnce_->stop();
-    highlightTimer_.stop();
     if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
 }
 
@@ -293,8 +324,8 @@ QCoro::Task<void> ChatScreen::runLoad()
         }
         if (!window) window = std::make_shared<const store::MessageList>();
         std::map<QString, store::MessageRecord> references = references_;
-        if (read || !referencesAsked(*window)) {
-            QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*window, isCurrent);
+        if (read || !moves_->referencesAsked(*window)) {
+            QCoro::Task<std::map<QString, store::MessageRecord>> referencing = moves_->loadHistoryReferences(*window, isCurrent);
             references = co_await std::move(referencing);
             if (!self) co_return;
         }
@@ -520,18 +551,6 @@ bool ChatScreen::showsMessage(const QString& id) const
     const auto same = [&](const store::MessageRecord& message) { return message->id == id; };
     return references_.contains(id) || outboxView_.contains(id) || std::any_of(windowList_->begin(), windowList_->end(), same)
            || std::any_of(displayedWindow_->begin(), displayedWindow_->end(), same);
-}
-
-bool ChatScreen::referencesAsked(const store::MessageList& window) const
-{
-    QSet<QString> given;
-    for (const store::MessageRecord& message : window) given.insert(message->id);
-    const auto asked = [&](const std::optional<QString>& id) {
-        return !id || id->isEmpty() || given.contains(*id) || referencesAsked_.contains(*id);
-    };
-    for (const store::MessageRecord& message : window)
-        if (!asked(message->replyToId())) return false;
-    return asked(replyTarget_) && asked(pins_->pinnedMessageId());
 }
 
 void ChatScreen::showEvent(QShowEvent* event)

@@ -47,6 +47,7 @@ class ConversationReadPass;
 class DirectAttachments;
 class DirectChatMenu;
 class DirectHeaderFace;
+class DirectHistoryMoves;
 class DirectNoticeStrip;
 class MediaSendOperation;
 class PersonalizedEmojiPanel;
@@ -100,16 +101,9 @@ public:
     [[nodiscard]] const HistoryPager& history() const { return history_; }
     // The flag the reload sets while it runs, for those who wait for the history to rest.
     [[nodiscard]] ChatLoadingFlag* loadingFlag() const { return loadingFlag_; }
-    // The message whose row is highlighted after a reveal, by interface id.
-    [[nodiscard]] const std::optional<QString>& highlighted() const { return highlighted_; }
-
-    // The window operations: older and newer pages, the conversation's beginning, back to the newest end,
-    // and bringing one message into view with its row highlighted for 2 seconds.
-    QCoro::Task<void> loadEarlierHistory();
-    QCoro::Task<void> loadNewerHistory();
-    QCoro::Task<void> loadFirstHistory();
-    QCoro::Task<void> loadLatestHistory();
-    QCoro::Task<void> revealChatMessage(QString messageId);
+    // The window's moves: older and newer pages, the conversation's beginning, back to the newest end, and
+    // bringing one message into view with its row highlighted for 2 seconds.
+    [[nodiscard]] DirectHistoryMoves& historyMoves() const { return *moves_; }
 
     // The conversation menu: the details page, then what the user chose there.
     [[nodiscard]] DirectChatMenu& menu() const { return *menu_; }
@@ -187,17 +181,11 @@ private:
     [[nodiscard]] bool insertAddedMessage(const store::MessageRecord& record);
     // Whether the message is in the window, among the referenced rows or in the outbox's.
     [[nodiscard]] bool showsMessage(const QString& id) const;
-    // Whether the reply targets, the reply bar's and the pin's messages were all asked for already.
-    [[nodiscard]] bool referencesAsked(const store::MessageList& window) const;
     void paneChanged();
     void lifecycleChanged(int lifecycle);
     void signedOut();
 
-    // History window operations.
-    QCoro::Task<std::map<QString, store::MessageRecord>> loadHistoryReferences(store::MessageList messages,
-                                                                                std::function<bool()> isCurrent);
-    [[nodiscard]] std::function<bool()> windowIsCurrent();
-    void highlight(const QString& uiId);
+    // Following the newest message.
     [[nodiscard]] bool isNearLatestMessage() const;
     void scrollToLatest(bool jump = false);
     void animateScrollToLatest(double offset);
@@ -247,6 +235,7 @@ private:
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
     std::unique_ptr<ConversationReadPass> reads_;
+    std::unique_ptr<DirectHistoryMoves> moves_;
     std::unique_ptr<DirectChatMenu> menu_;
     std::unique_ptr<DirectAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;
@@ -270,10 +259,6 @@ private:
     bool loaded_ = false;
     bool loading_ = false;
     bool reloadPending_ = false;
-    std::optional<QString> highlighted_;
-    ClockTimer highlightTimer_;
-    std::map<QString, store::MessageList> referenceBatches_;
-    QSet<QString> referencesAsked_;
     // Set by a change of this conversation's stored history until the window is read again.
     bool windowStale_ = true;
     ChatLoadingFlag* loadingFlag_;

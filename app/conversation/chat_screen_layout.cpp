@@ -16,6 +16,7 @@
 #include "conversation/direct_attachments.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/direct_chat_menu.h"
+#include "conversation/direct_history_moves.h"
 #include "conversation/direct_notice_strip.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
@@ -157,7 +158,7 @@ void ChatScreen::buildPage()
     bodyColumn->addWidget(transcriptArea_, 1);
 
     const ConversationLowerRows lower = addConversationLowerRows(bodyColumn, context_.state.config().language(), [this] {
-        fireAndForget(loadNewerHistory(), "the newer history");
+        fireAndForget(moves_->loadNewerHistory(), "the newer history");
     }, QStringLiteral("chat-history-newer"), QStringLiteral("chat-reply"));
     newerButton_ = lower.newer;
     replyBar_->setHolder(lower.replyHolder);
@@ -295,7 +296,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     const int n = int(visible_.size());
     if (index >= n) {
         auto* earlier = new HistoryPageButton(context_.state.config().language(), false, [this] {
-            fireAndForget(loadEarlierHistory(), "the earlier history");
+            fireAndForget(moves_->loadEarlierHistory(), "the earlier history");
         });
         earlier->setObjectName(kEarlierRow);
         earlier->setLoading(history_.busy(HistoryPager::Move::earlier));
@@ -393,7 +394,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         }, shown);
     auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("chat-history-highlight"));
     anchor->setObjectName(QStringLiteral("chat-row-") + uiId);
-    anchor->setHighlighted(highlighted_ == uiId);
+    anchor->setHighlighted(moves_->highlighted() == uiId);
     return anchor;
 }
 
