@@ -2,6 +2,7 @@
 #include "conversation/read_once_sweep.h"
 
 #include "base/async.h"
+#include "model/chat_message.h"
 
 #include <QtGlobal>
 
