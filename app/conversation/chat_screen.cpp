@@ -16,6 +16,7 @@
 #include "conversation/direct_history_moves.h"
 #include "conversation/direct_notice_strip.h"
 #include "conversation/read_once_sweep.h"
+#include "conversation/transcript_latest_end.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -104,8 +105,16 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     sweepPage.deleteLocal = services_->deleteLocalMessages;
     sweepPage.deleted = [this] { requestLoad(); };
     readOnce_ = std::make_unique<ReadOnceSweep>(context_.clock, *thread_, std::move(sweepPage));
-    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
+    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { latest_->refreshJump(); },
                                                  [this] { fireAndForget(moves_->loadEarlierHistory(), "the earlier history"); });
+    TranscriptLatestEndPage latestPage;
+    latestPage.widget = this;
+    latestPage.transcript = [this] { return transcript_; };
+    latestPage.jump = [this] { return jump_; };
+    latestPage.hasRows = [this] { return !visible_.empty(); };
+    latestPage.detached = [this] { return history_.newerCursor().has_value(); };
+    latestPage.loadLatest = [this] { fireAndForget(moves_->loadLatestHistory(), "the return to the newest messages"); };
+    latest_ = std::make_unique<TranscriptLatestEnd>(context_.state, *entrance_, *follow_, std::move(latestPage));
     ReplyPreviewSources replySources;
     replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
     replyBar_ = std::make_unique<ConversationReplyBar>(context_.state, std::move(replySources), QStringLiteral("chat-reply-bar"));
@@ -304,7 +313,7 @@ QCoro::Task<void> ChatScreen::runLoad()
     loadingFlag_->setValue(true);
     const std::uint64_t localChange = localChange_;
     const ConversationCapture captured = reads_->capture();
-    const bool nearLatest = isNearLatestMessage();
+    const bool nearLatest = latest_->isNearLatestMessage();
     bool read = false;
     bool applied = false;
     const std::function<bool()> isCurrent = [self, captured, localChange] {
@@ -562,6 +571,11 @@ void ChatScreen::showEvent(QShowEvent* event)
 void ChatScreen::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+}
+
+void ChatScreen::scrollToLatest(bool jump)
+{
+    latest_->scrollToLatest(jump);
 }
 
 // ---- read-once ----------------------------------------------------------------------------------------------

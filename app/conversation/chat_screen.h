@@ -60,6 +60,7 @@ class ChatTranscriptView;
 class HistoryPageButton;
 class SafetyKeyChangedException;
 class TextSendOperation;
+class TranscriptLatestEnd;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
@@ -185,11 +186,8 @@ private:
     void lifecycleChanged(int lifecycle);
     void signedOut();
 
-    // Following the newest message.
-    [[nodiscard]] bool isNearLatestMessage() const;
+    // Scrolls to the newest message after the next frame.
     void scrollToLatest(bool jump = false);
-    void animateScrollToLatest(double offset);
-    void jumpToLatest();
 
     // Takes the read-once messages the sweep hides now out of the window, the references, the reply and
     // the selection.
@@ -224,7 +222,6 @@ private:
     void buildPage();
     void rebuildHeader();
     void refreshTranscript(bool forceRows = false);
-    void refreshJump();
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
     QCoro::Task<void> pullToRefresh();
@@ -272,9 +269,8 @@ private:
     // Interaction.
     QSet<QString> selection_;
     std::optional<QString> replyTarget_;
-    bool scrollScheduled_ = false;
-    bool scrollJump_ = false;
     std::unique_ptr<TranscriptFollow> follow_;
+    std::unique_ptr<TranscriptLatestEnd> latest_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
     std::optional<QString> pinnedSeen_;
     std::unique_ptr<ChatTextLimitFormatter> textLimit_;

@@ -17,6 +17,7 @@
 #include "conversation/conversation_neighbours.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_history_moves.h"
+#include "conversation/transcript_latest_end.h"
 #include "conversation/direct_notice_strip.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
@@ -26,7 +27,6 @@
 #include "conversation/verad_message_row.h"
 #include "home/v2_empty.h"
 #include "messaging/chat_outbox.h"
-#include "messaging/message_hints.h"
 #include "net/linked_device_claims.h"
 #include "session/chat_backgrounds.h"
 #include "session/contact_names.h"
@@ -152,7 +152,7 @@ void ChatScreen::buildPage()
     auto* empty = new V2Empty(context_.state.t().call(QStringLiteral("messagesEmptyTitle")), transcriptArea_);
     empty->setObjectName(QStringLiteral("chat-empty-state"));
     emptyState_ = empty;
-    jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] { jumpToLatest(); },
+    jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] { latest_->jumpToLatest(); },
                                   transcriptArea_);
     jump_->setObjectName(QStringLiteral("chat-history-latest"));
     bodyColumn->addWidget(transcriptArea_, 1);
@@ -270,17 +270,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
     newerButton_->setVisible(history_.newerCursor().has_value());
     newerButton_->setLoading(history_.busy(HistoryPager::Move::newer));
     notices_->refreshBanner();
-    refreshJump();
-}
-
-void ChatScreen::refreshJump()
-{
-    if (!jump_) return;
-    const bool offered = !visible_.empty() && (follow_->away() || history_.newerCursor().has_value());
-    const int unseen = entrance_->unseen();
-    const MessageHints* hints = context_.state.features().messageHints;
-    jump_->setUnseen(unseen, unseen >= 1 && hints ? hints->messageHintLabel(unseen) : QString());
-    jump_->setShown(offered);
+    latest_->refreshJump();
 }
 
 void ChatScreen::placeOverlays()
