@@ -10,9 +10,14 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/conversation_read_pass.h"
 #include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
+#include "conversation/direct_history_moves.h"
+#include "conversation/direct_notice_strip.h"
+#include "conversation/read_once_sweep.h"
+#include "conversation/transcript_latest_end.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -30,6 +35,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace kavo {
 
@@ -37,14 +43,79 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
                        QWidget* parent)
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
       thread_(std::make_unique<DirectThread>(context.state, services_, contact_)), windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
-      highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
-      expiry_(context.clock, *thread_, [this] { readDeleteTick(); }),
-      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return visible_; }), noticeTimer_(context.clock),
+      loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
+      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return visible_; }),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("conversation-") + contact_.id);
-    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
-                                                 [this] { fireAndForget(loadEarlierHistory(), "the earlier history"); });
+    ConversationReadPassPage readPage;
+    readPage.widget = this;
+    readPage.canCompose = [this] { return canCompose(); };
+    readPage.inView = [this] { return routeIsCurrent() && paneVisible(); };
+    readPage.transcript = [this] { return transcript_; };
+    readPage.visible = [this]() -> const store::MessageList& { return visible_; };
+    readPage.displayed = [this] { return displayedWindow_; };
+    readPage.windowGeneration = [this] { return history_.generation(); };
+    readPage.localChange = [this] { return localChange_; };
+    readPage.countdownsStarted = [this] { readOnce_->ensureReadDeleteTicker(); };
+    reads_ = std::make_unique<ConversationReadPass>(context_.state, services_, *thread_, std::move(readPage));
+    DirectHistoryMovesPage movesPage;
+    movesPage.widget = this;
+    movesPage.canCompose = [this] { return canCompose(); };
+    movesPage.loading = [this] { return loading_; };
+    movesPage.window = &windowList_;
+    movesPage.displayed = &displayedWindow_;
+    movesPage.references = &references_;
+    movesPage.loaded = &loaded_;
+    movesPage.visible = [this]() -> const store::MessageList& { return visible_; };
+    movesPage.rowIndexOf = [this](const QString& uiId) { return rowIndexOf(uiId); };
+    movesPage.transcript = [this] { return transcript_; };
+    movesPage.releaseComposerFocus = [this] {
+        if (composer()) composer()->field()->clearFocus();
+    };
+    movesPage.referenced = [this] {
+        QStringList ids;
+        if (replyTarget_) ids << *replyTarget_;
+        if (const auto pinned = pins_->pinnedMessageId()) ids << *pinned;
+        return ids;
+    };
+    movesPage.replaceVisible = [this] { replaceVisibleMessages(); };
+    movesPage.refresh = [this] { refreshTranscript(true); };
+    movesPage.requestLoad = [this] { requestLoad(); };
+    movesPage.load = [this] { return load(); };
+    movesPage.takeReloadPending = [this] { return std::exchange(reloadPending_, false); };
+    movesPage.earlierLoading = [this](bool loading) { loadingEarlierFlag_->setValue(loading); };
+    movesPage.readOnceTicker = [this] { readOnce_->ensureReadDeleteTicker(); };
+    movesPage.notice = [this](const QString& text) { showChatNotice(text); };
+    moves_ = std::make_unique<DirectHistoryMoves>(context_.state, context_.clock, services_, *thread_, history_, *reads_,
+                                                  std::move(movesPage));
+    ReadOnceSweepPage sweepPage;
+    sweepPage.active = [this] { return reads_->canAcknowledgeVisibleMessages(); };
+    sweepPage.visible = [this]() -> const store::MessageList& { return visible_; };
+    sweepPage.rebuild = [this] {
+        replaceVisibleMessages();
+        refreshTranscript();
+    };
+    sweepPage.dropping = [this](const QSet<QString>& ids) {
+        const store::MessageWindow kept = ReadOnceExpiry::without(displayedWindow_, ids);
+        if (kept == displayedWindow_) return;
+        displayedWindow_ = kept;
+        replaceVisibleMessages();
+        refreshTranscript();
+    };
+    sweepPage.deleteLocal = services_->deleteLocalMessages;
+    sweepPage.deleted = [this] { requestLoad(); };
+    readOnce_ = std::make_unique<ReadOnceSweep>(context_.clock, *thread_, std::move(sweepPage));
+    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { latest_->refreshJump(); },
+                                                 [this] { fireAndForget(moves_->loadEarlierHistory(), "the earlier history"); });
+    TranscriptLatestEndPage latestPage;
+    latestPage.widget = this;
+    latestPage.transcript = [this] { return transcript_; };
+    latestPage.jump = [this] { return jump_; };
+    latestPage.hasRows = [this] { return !visible_.empty(); };
+    latestPage.detached = [this] { return history_.newerCursor().has_value(); };
+    latestPage.loadLatest = [this] { fireAndForget(moves_->loadLatestHistory(), "the return to the newest messages"); };
+    latest_ = std::make_unique<TranscriptLatestEnd>(context_.state, *entrance_, *follow_, std::move(latestPage));
     DirectChatMenuPage menuPage;
     menuPage.widget = this;
     menuPage.loadingFlag = loadingFlag_;
@@ -54,9 +125,9 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         if (composer()) composer()->field()->clearFocus();
     };
     menuPage.reload = [this] { return load(); };
-    menuPage.loadFirstHistory = [this] { return loadFirstHistory(); };
-    menuPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
-    menuPage.reviewKeyChange = [this](SafetyKeyChangedException change) { return runSafetyReview(std::move(change)); };
+    menuPage.loadFirstHistory = [this] { return moves_->loadFirstHistory(); };
+    menuPage.reveal = [this](QString messageId) { return moves_->revealChatMessage(std::move(messageId)); };
+    menuPage.reviewKeyChange = [this](SafetyKeyChangedException change) { return notices_->runSafetyReview(std::move(change)); };
     menuPage.snack = [this](const QString& text) { showSnack(text); };
     menuPage.close = [this] { closeConversation(); };
     menu_ = std::make_unique<DirectChatMenu>(context_, services_, *thread_, contact_, std::move(menuPage));
@@ -70,9 +141,11 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         const auto found = references_.find(id);
         return found != references_.end() ? found->second.get() : nullptr;
     };
-    pinPage.reveal = [this](QString messageId) { return revealChatMessage(std::move(messageId)); };
+    pinPage.reveal = [this](QString messageId) { return moves_->revealChatMessage(std::move(messageId)); };
     pinPage.snack = [this](const QString& text) { showSnack(text); };
     pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
+    notices_ = std::make_unique<DirectNoticeStrip>(context_, services_, contact_.id,
+                                                   DirectNoticeStripPage{this, [this] { return currentContact(); }});
     DirectHeaderActions headerActions;
     const QPointer<ChatScreen> page(this);
     headerActions.contact = [this] { return currentContact(); };
@@ -101,7 +174,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     };
     attachmentsPage.notice = [this](const QString& text) { showChatNotice(text); };
     attachmentsPage.roundEnded = [this] {
-        attended_ = true;
+        reads_->attend();
         requestLoad();
     };
     attachments_ = std::make_unique<DirectAttachments>(context_, services_, std::move(attachmentsPage));
@@ -111,11 +184,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
-    keyChangeSeen_ = services_->pendingKeyChange ? [&]() -> std::optional<QString> {
-        const auto change = services_->pendingKeyChange(currentContact());
-        return change ? std::optional<QString>(change->newKey()) : std::nullopt;
-    }() : std::nullopt;
-    deviceNoticesSeen_ = deviceNotices();
     outboxView_ = buildOutboxMessages();
     buildPage();
     replaceVisibleMessages();
@@ -146,9 +214,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
 
 ChatScreen::~ChatScreen()
 {
-    expiry_.stop();
-    noticeTimer_.stop();
-    highlightTimer_.stop();
+    readOnce_->stop();
     if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
 }
 
@@ -201,33 +267,11 @@ void ChatScreen::closeConversation()
     if (VeradNavigator* navigator = VeradNavigator::of(this); navigator && navigator->canPop()) navigator->pop();
 }
 
-bool ChatScreen::canAcknowledgeVisibleMessages() const
-{
-    return canCompose() && routeIsCurrent() && paneVisible();
-}
-
-bool ChatScreen::shouldStartReadDeleteCountdown() const
-{
-    return canAcknowledgeVisibleMessages() && attended_;
-}
-
-bool ChatScreen::waitingForNetwork() const
-{
-    return services_->outbox && services_->outbox->waitingForNetwork(contact_.id);
-}
-
 std::optional<int> ChatScreen::rowIndexOf(const QString& uiId) const
 {
     const auto found = rowIndex_.constFind(uiId);
     if (found == rowIndex_.cend()) return std::nullopt;
     return *found;
-}
-
-ChatScreen::Capture ChatScreen::capture() const
-{
-    const AppState& state = context_.state;
-    return Capture{attentionEpoch_, state.lockGeneration().current(), state.sessionGeneration().current(),
-                   state.session().token, history_.generation()};
 }
 
 // ---- the reload ---------------------------------------------------------------------------------------------
@@ -239,7 +283,7 @@ void ChatScreen::requestLoad()
 
 QCoro::Task<void> ChatScreen::load()
 {
-    if (!ownsConversation() || shown_ == Shown::no || !frontAndUnlocked()) co_return;
+    if (!ownsConversation() || reads_->outOfView() || !frontAndUnlocked()) co_return;
     if (loading_ || history_.paging()) {
         reloadPending_ = true;
         co_return;
@@ -250,7 +294,7 @@ QCoro::Task<void> ChatScreen::load()
     // A reload asked for meanwhile runs once now.
     while (self && self->reloadPending_ && !self->loading_) {
         self->reloadPending_ = false;
-        if (!self->ownsConversation() || self->shown_ == Shown::no || !self->frontAndUnlocked()) co_return;
+        if (!self->ownsConversation() || self->reads_->outOfView() || !self->frontAndUnlocked()) co_return;
         QCoro::Task<void> again = self->runLoad();
         co_await std::move(again);
     }
@@ -262,12 +306,12 @@ QCoro::Task<void> ChatScreen::runLoad()
     loading_ = true;
     loadingFlag_->setValue(true);
     const std::uint64_t localChange = localChange_;
-    const Capture captured = capture();
-    const bool nearLatest = isNearLatestMessage();
+    const ConversationCapture captured = reads_->capture();
+    const bool nearLatest = latest_->isNearLatestMessage();
     bool read = false;
     bool applied = false;
     const std::function<bool()> isCurrent = [self, captured, localChange] {
-        return self && self->canAcknowledgeVisibleMessages() && self->capture() == captured
+        return self && self->reads_->canAcknowledgeVisibleMessages() && self->reads_->capture() == captured
                && self->localChange_ == localChange;
     };
     try {
@@ -283,12 +327,12 @@ QCoro::Task<void> ChatScreen::runLoad()
         }
         if (!window) window = std::make_shared<const store::MessageList>();
         std::map<QString, store::MessageRecord> references = references_;
-        if (read || !referencesAsked(*window)) {
-            QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*window, isCurrent);
+        if (read || !moves_->referencesAsked(*window)) {
+            QCoro::Task<std::map<QString, store::MessageRecord>> referencing = moves_->loadHistoryReferences(*window, isCurrent);
             references = co_await std::move(referencing);
             if (!self) co_return;
         }
-        Capture now = capture();
+        ConversationCapture now = reads_->capture();
         now.attentionEpoch = captured.attentionEpoch;
         if (!(now == captured)) {
             // Another account, a lock or a moved window: the result is stale.
@@ -342,8 +386,8 @@ QCoro::Task<void> ChatScreen::runLoad()
                 refreshTranscript();
                 if (newest && (firstLoad || nearLatest)) scrollToLatest(firstLoad);
             }
-            ensureReadDeleteTicker();
-            QCoro::Task<void> reading = readPass(changed, firstLoad, isCurrent);
+            readOnce_->ensureReadDeleteTicker();
+            QCoro::Task<void> reading = reads_->run(changed, firstLoad, isCurrent);
             co_await std::move(reading);
             if (!self) co_return;
         }
@@ -356,78 +400,6 @@ QCoro::Task<void> ChatScreen::runLoad()
     loading_ = false;
     loadingFlag_->setValue(false);
     if (localChange_ != localChange) reloadPending_ = true;
-}
-
-ChatScreen::ReadPassKey ChatScreen::readPassKey() const
-{
-    ReadPassKey key;
-    key.window = displayedWindow_;
-    key.countdown = shouldStartReadDeleteCountdown();
-    key.capture = capture();
-    key.localChange = localChange_;
-    key.historyVersion = services_->historyVersion ? services_->historyVersion() : 0;
-    key.hintsVersion = services_->hintsVersion ? services_->hintsVersion() : 0;
-    key.readOnceSeconds = context_.state.onboarding().readOnceSeconds;
-    key.seen = seenIds_;
-    return key;
-}
-
-void ChatScreen::collectSeenRows()
-{
-    if (!transcript_) return;
-    QSet<QString> keys = transcript_->takeSeenKeys();
-    // The rows inside the viewport now count too: they may have been there before the user came back.
-    if (transcript_->isVisible()) {
-        const double top = transcript_->offset() + transcript_->viewportExtent();
-        for (const ChatTranscriptView::BuiltRow& row : transcript_->builtRows())
-            if (row.layoutOffset < top && row.layoutOffset + row.height > transcript_->offset())
-                keys.insert(transcript_->keys().value(row.index));
-    }
-    if (!shouldStartReadDeleteCountdown()) return;
-    for (const store::MessageRecord& message : visible_)
-        if (keys.contains(messageUiId(*message))) seenIds_.insert(message->id);
-}
-
-QCoro::Task<void> ChatScreen::readPass(bool changed, bool firstLoad, std::function<bool()> isCurrent)
-{
-    const QPointer<ChatScreen> self(this);
-    if (!isCurrent()) co_return;
-    if (changed || VeradFrames::pending() > 0) {
-        QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(this));
-        co_await std::move(frame);
-        if (!self || !isCurrent()) co_return;
-    }
-    collectSeenRows();
-    const ReadPassKey key = readPassKey();
-    if (!changed && lastReadPass_ && *lastReadPass_ == key) co_return;
-    ++readPasses_;
-    const bool countdown = key.countdown;
-    // Countdowns start only for rows the user had on screen; the rest of the window is acknowledged.
-    store::MessageList start;
-    store::MessageList acknowledge;
-    for (const store::MessageRecord& message : *displayedWindow_) {
-        const bool readOnceCall = message->kind == MessageKind::call && message->burnAfterRead && !message->isRecalled();
-        if (countdown ? seenIds_.contains(message->id) : readOnceCall) start.push_back(message);
-        else acknowledge.push_back(message);
-    }
-    if (!countdown) acknowledge = *displayedWindow_;
-    if (!start.empty() && services_->startReadDeleteCountdowns) {
-        QCoro::Task<void> starting = services_->startReadDeleteCountdowns(start, isCurrent);
-        co_await std::move(starting);
-        if (!self || !isCurrent()) co_return;
-    }
-    if (!acknowledge.empty() && services_->acknowledgeDisplayedMessages) {
-        QCoro::Task<void> acknowledging = services_->acknowledgeDisplayedMessages(acknowledge, isCurrent);
-        co_await std::move(acknowledging);
-        if (!self || !isCurrent()) co_return;
-    }
-    if (firstLoad && services_->reconcileReadMessageNotifications) {
-        QCoro::Task<void> reconciling = services_->reconcileReadMessageNotifications(*displayedWindow_);
-        co_await std::move(reconciling);
-        if (!self || !isCurrent()) co_return;
-    }
-    if (!start.empty()) ensureReadDeleteTicker();
-    lastReadPass_ = key;
 }
 
 bool ChatScreen::replaceVisibleMessages(bool forceScroll)
@@ -471,7 +443,6 @@ bool ChatScreen::replaceVisibleMessages(bool forceScroll)
 void ChatScreen::paneChanged()
 {
     if (context_.state.disposed()) return;
-    const Shown now = routeIsCurrent() && paneVisible() ? Shown::yes : Shown::no;
     if (const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this)) {
         if (scope->state().reopenCount != reopenCountSeen_) {
             reopenCountSeen_ = scope->state().reopenCount;
@@ -482,32 +453,24 @@ void ChatScreen::paneChanged()
         }
     }
     rebuildHeader();
-    if (now == shown_) return;
-    const Shown before = shown_;
-    shown_ = now;
-    if (before == Shown::unknown) return;
-    ++attentionEpoch_;
-    if (before == Shown::no && now == Shown::yes) {
-        if (canAcknowledgeVisibleMessages() && hasExpiredReadMessages(context_.clock.now())) {
-            replaceVisibleMessages();
-            refreshTranscript();
-            ensureReadDeleteTicker();
-        }
-        const QPointer<ChatScreen> self(this);
-        VeradFrames::afterNextFrame(this, [self] {
-            if (self && self->canAcknowledgeVisibleMessages()) self->requestLoad();
-        });
+    if (!reads_->measureShown()) return;
+    if (reads_->canAcknowledgeVisibleMessages()
+        && readOnce_->hasExpiredReadMessages(*displayedWindow_, references_, context_.clock.now())) {
+        replaceVisibleMessages();
+        refreshTranscript();
+        readOnce_->ensureReadDeleteTicker();
     }
+    const QPointer<ChatScreen> self(this);
+    VeradFrames::afterNextFrame(this, [self] {
+        if (self && self->reads_->canAcknowledgeVisibleMessages()) self->requestLoad();
+    });
 }
 
 void ChatScreen::lifecycleChanged(int lifecycle)
 {
     const auto state = AppLifecycleState(lifecycle);
-    if (state != AppLifecycleState::resumed) ++attentionEpoch_;
-    if (state == AppLifecycleState::hidden || state == AppLifecycleState::paused || state == AppLifecycleState::detached)
-        attended_ = false;
+    reads_->lifecycleChanged(state);
     if (state == AppLifecycleState::resumed) {
-        if (canAcknowledgeVisibleMessages()) attended_ = true;
         if (canCompose()) attachments_->completeComposerAccess(true);
         requestLoad();
     }
@@ -515,7 +478,7 @@ void ChatScreen::lifecycleChanged(int lifecycle)
 
 void ChatScreen::signedOut()
 {
-    expiry_.stop();
+    readOnce_->stop();
     // Nothing of the old account stays on screen.
     hide();
     // The nearest stack (the settings detail's own when the page lives in it) goes back to its first page.
@@ -533,25 +496,17 @@ void ChatScreen::stateChanged()
         signedOut();
         return;
     }
-    std::optional<QString> keyChange;
-    if (services_->pendingKeyChange)
-        if (const auto change = services_->pendingKeyChange(currentContact())) keyChange = change->newKey();
-    const auto devices = deviceNotices();
-    if (keyChange != keyChangeSeen_ || devices != deviceNoticesSeen_) {
-        keyChangeSeen_ = keyChange;
-        deviceNoticesSeen_ = devices;
-        refreshNotices();
-    }
+    notices_->stateChanged();
     rebuildHeader();
     pins_->refresh();
     if (canCompose()) attachments_->completeComposerAccess(true);
-    if (canAcknowledgeVisibleMessages()) {
-        attended_ = true;
-        if (hasExpiredReadMessages(context_.clock.now())) {
+    if (reads_->canAcknowledgeVisibleMessages()) {
+        reads_->attend();
+        if (readOnce_->hasExpiredReadMessages(*displayedWindow_, references_, context_.clock.now())) {
             replaceVisibleMessages();
             refreshTranscript();
         }
-        ensureReadDeleteTicker();
+        readOnce_->ensureReadDeleteTicker();
     }
     if (!inPane()) applyPendingExternalShareToInput();
     requestLoad();
@@ -601,18 +556,6 @@ bool ChatScreen::showsMessage(const QString& id) const
            || std::any_of(displayedWindow_->begin(), displayedWindow_->end(), same);
 }
 
-bool ChatScreen::referencesAsked(const store::MessageList& window) const
-{
-    QSet<QString> given;
-    for (const store::MessageRecord& message : window) given.insert(message->id);
-    const auto asked = [&](const std::optional<QString>& id) {
-        return !id || id->isEmpty() || given.contains(*id) || referencesAsked_.contains(*id);
-    };
-    for (const store::MessageRecord& message : window)
-        if (!asked(message->replyToId())) return false;
-    return asked(replyTarget_) && asked(pins_->pinnedMessageId());
-}
-
 void ChatScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -624,100 +567,25 @@ void ChatScreen::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+void ChatScreen::scrollToLatest(bool jump)
+{
+    latest_->scrollToLatest(jump);
+}
+
 // ---- read-once ----------------------------------------------------------------------------------------------
-
-store::MessageList ChatScreen::referenceList() const
-{
-    store::MessageList list;
-    list.reserve(references_.size());
-    for (const auto& [id, message] : references_) list.push_back(message);
-    return list;
-}
-
-bool ChatScreen::hasExpiredReadMessages(Timestamp now) const
-{
-    const auto hidden = [&](const store::MessageRecord& message) { return hiddenReadOnce_.contains(message->id); };
-    const store::MessageList references = referenceList();
-    return std::any_of(displayedWindow_->begin(), displayedWindow_->end(), hidden)
-           || std::any_of(references.begin(), references.end(), hidden) || expiry_.anyExpired(*displayedWindow_, now)
-           || expiry_.anyExpired(references, now);
-}
 
 void ChatScreen::hideExpiredReadMessages(Timestamp now)
 {
-    const store::MessageList references = referenceList();
-    QSet<QString> ids = expiry_.expired(*displayedWindow_, now) + expiry_.expired(references, now);
-    for (const store::MessageList* held : {displayedWindow_.get(), &references})
-        for (const store::MessageRecord& message : *held)
-            if (hiddenReadOnce_.contains(message->id)) ids.insert(message->id);
+    const ReadOnceSweep::Hidden hidden = readOnce_->hideExpiredReadMessages(*displayedWindow_, references_, now);
+    const QSet<QString>& ids = hidden.ids;
     if (ids.isEmpty()) return;
-    if (!(ids - hiddenReadOnce_).isEmpty()) ++localChange_;
-    hiddenReadOnce_ += ids;
+    if (hidden.fresh) ++localChange_;
     displayedWindow_ = ReadOnceExpiry::without(displayedWindow_, ids);
     windowList_ = ReadOnceExpiry::without(windowList_, ids);
     for (auto it = references_.begin(); it != references_.end();)
         it = ids.contains(it->second->id) ? references_.erase(it) : std::next(it);
     if (replyTarget_ && ids.contains(*replyTarget_)) replyTarget_.reset();
     selection_.drop(ids);
-}
-
-void ChatScreen::ensureReadDeleteTicker()
-{
-    if (!canAcknowledgeVisibleMessages()) {
-        expiry_.schedule(std::nullopt, {});
-        return;
-    }
-    // Hidden messages not yet deleted are tried again a second later.
-    std::optional<Timestamp> retry;
-    if (!hiddenReadOnce_.isEmpty() && !deleting_) retry = context_.clock.now().plusMicros(1'000'000);
-    expiry_.schedule(retry, visible_);
-}
-
-void ChatScreen::readDeleteTick()
-{
-    if (!canAcknowledgeVisibleMessages()) return;
-    replaceVisibleMessages();
-    refreshTranscript();
-    if (hiddenReadOnce_.isEmpty()) {
-        ensureReadDeleteTicker();
-        return;
-    }
-    fireAndForget(deleteExpiredReadMessages(QStringList(hiddenReadOnce_.begin(), hiddenReadOnce_.end())),
-                  "the deletion of expired read-once messages");
-}
-
-QCoro::Task<void> ChatScreen::deleteExpiredReadMessages(QStringList ids)
-{
-    if (deleting_) co_return;
-    deleting_ = true;
-    const QPointer<ChatScreen> self(this);
-    const QSet<QString> gone(ids.begin(), ids.end());
-    store::MessageList kept;
-    for (const store::MessageRecord& message : *displayedWindow_)
-        if (!gone.contains(message->id)) kept.push_back(message);
-    if (kept.size() != displayedWindow_->size()) {
-        displayedWindow_ = std::make_shared<const store::MessageList>(std::move(kept));
-        replaceVisibleMessages();
-        refreshTranscript();
-    }
-    bool deleted = false;
-    try {
-        if (services_->deleteLocalMessages) {
-            QCoro::Task<void> deleting = services_->deleteLocalMessages(ids);
-            co_await std::move(deleting);
-        }
-        deleted = true;
-    } catch (const std::exception& failure) {
-        // The ids stay hidden; the timer tries again a second later.
-        qWarning("Kavos: expired read-once messages were not deleted: %s", failure.what());
-    }
-    if (!self) co_return;
-    if (deleted) {
-        hiddenReadOnce_ -= gone;
-        requestLoad();
-    }
-    deleting_ = false;
-    ensureReadDeleteTicker();
 }
 
 } // namespace kavo

@@ -15,7 +15,6 @@
 #include "conversation/conversation_selection_actions.h"
 #include "conversation/direct_thread.h"
 #include "conversation/history_pager.h"
-#include "conversation/read_once_expiry.h"
 #include "conversation/transcript_follow.h"
 #include "media/media_picker_action.h"
 #include "model/chat_message.h"
@@ -43,23 +42,24 @@ class QVBoxLayout;
 
 namespace kavo {
 
-class ChatInlineNotice;
 class ConversationPinPanel;
+class ConversationReadPass;
 class DirectAttachments;
 class DirectChatMenu;
 class DirectHeaderFace;
+class DirectHistoryMoves;
+class DirectNoticeStrip;
 class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
+class ReadOnceSweep;
 class ReplyPreview;
 class ChatLoadingFlag;
 class ChatTranscriptView;
 class HistoryPageButton;
-class LinkedDeviceChatNotice;
-class NetworkStatusBanner;
 class SafetyKeyChangedException;
-class SafetyKeyChangedNotice;
 class TextSendOperation;
+class TranscriptLatestEnd;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
@@ -70,8 +70,6 @@ struct OutboxEvent;
 class ChatScreen final : public QWidget {
     Q_OBJECT
 public:
-    // The inline notice stands this long.
-    static constexpr std::chrono::seconds noticeDuration{7};
     // The transcript counts as away from the newest message beyond this offset.
     static constexpr double awayDistance = TranscriptFollow::awayDistance;
 
@@ -104,31 +102,21 @@ public:
     [[nodiscard]] const HistoryPager& history() const { return history_; }
     // The flag the reload sets while it runs, for those who wait for the history to rest.
     [[nodiscard]] ChatLoadingFlag* loadingFlag() const { return loadingFlag_; }
-    // The message whose row is highlighted after a reveal, by interface id.
-    [[nodiscard]] const std::optional<QString>& highlighted() const { return highlighted_; }
-
-    // The window operations: older and newer pages, the conversation's beginning, back to the newest end,
-    // and bringing one message into view with its row highlighted for 2 seconds.
-    QCoro::Task<void> loadEarlierHistory();
-    QCoro::Task<void> loadNewerHistory();
-    QCoro::Task<void> loadFirstHistory();
-    QCoro::Task<void> loadLatestHistory();
-    QCoro::Task<void> revealChatMessage(QString messageId);
+    // The window's moves: older and newer pages, the conversation's beginning, back to the newest end, and
+    // bringing one message into view with its row highlighted for 2 seconds.
+    [[nodiscard]] DirectHistoryMoves& historyMoves() const { return *moves_; }
 
     // The conversation menu: the details page, then what the user chose there.
     [[nodiscard]] DirectChatMenu& menu() const { return *menu_; }
-    [[nodiscard]] bool attended() const { return attended_; }
     [[nodiscard]] bool away() const { return follow_->away(); }
     // How many message rows the transcript has built so far.
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
-    [[nodiscard]] std::uint64_t readPasses() const { return readPasses_; }
+    // What counts as read: the user's attention, the rows seen and the read pass over the window.
+    [[nodiscard]] ConversationReadPass& readPass() const { return *reads_; }
 
     // Whether the page may act for the user now, and whether what it shows counts as seen.
     [[nodiscard]] bool ownsConversation() const;
     [[nodiscard]] bool canCompose() const;
-    [[nodiscard]] bool canAcknowledgeVisibleMessages() const;
-    [[nodiscard]] bool shouldStartReadDeleteCountdown() const;
-    [[nodiscard]] bool waitingForNetwork() const;
 
     // The composer's send: the trimmed text, refused when empty or too long.
     void send();
@@ -155,10 +143,9 @@ public:
     // The pinned message's bar with the pin's changes and the jump to it.
     [[nodiscard]] ConversationPinPanel& pins() const { return *pins_; }
 
-    // The notice strip.
+    // The notices over the transcript, with the inline notice and the review of a changed safety key.
+    [[nodiscard]] DirectNoticeStrip& notices() const { return *notices_; }
     void showChatNotice(const QString& text);
-    void dismissChatNotice();
-    [[nodiscard]] const std::optional<QString>& notice() const { return notice_; }
 
     [[nodiscard]] VeradConversationHeader* header() const { return headerSlot_->header(); }
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
@@ -175,39 +162,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Capture {
-        std::uint64_t attentionEpoch = 0;
-        std::uint64_t lockGeneration = 0;
-        std::uint64_t sessionGeneration = 0;
-        std::optional<QString> token;
-        std::uint64_t windowGeneration = 0;
-        friend bool operator==(const Capture&, const Capture&) = default;
-    };
-    struct ReadPassKey {
-        store::MessageWindow window;
-        bool countdown = false;
-        Capture capture;
-        std::uint64_t localChange = 0;
-        std::uint64_t historyVersion = 0;
-        std::uint64_t hintsVersion = 0;
-        int readOnceSeconds = 0;
-        QSet<QString> seen;
-        friend bool operator==(const ReadPassKey&, const ReadPassKey&) = default;
-    };
-    enum class Shown { unknown, no, yes };
-
     // The spine.
-    [[nodiscard]] Capture capture() const;
     [[nodiscard]] bool inPane() const;
     [[nodiscard]] bool embedded() const;
     [[nodiscard]] bool routeIsCurrent() const;
     [[nodiscard]] bool paneVisible() const;
     [[nodiscard]] bool frontAndUnlocked() const;
     QCoro::Task<void> runLoad();
-    QCoro::Task<void> readPass(bool changed, bool firstLoad, std::function<bool()> isCurrent);
-    [[nodiscard]] ReadPassKey readPassKey() const;
-    // Ids of the displayed window whose rows have been inside the viewport while the user attended.
-    void collectSeenRows();
     bool replaceVisibleMessages(bool forceScroll = false);
     void stateChanged();
     // A change of stored history: the page's own conversation marks the window stale, an added message at
@@ -216,29 +177,16 @@ private:
     [[nodiscard]] bool insertAddedMessage(const store::MessageRecord& record);
     // Whether the message is in the window, among the referenced rows or in the outbox's.
     [[nodiscard]] bool showsMessage(const QString& id) const;
-    // Whether the reply targets, the reply bar's and the pin's messages were all asked for already.
-    [[nodiscard]] bool referencesAsked(const store::MessageList& window) const;
     void paneChanged();
     void lifecycleChanged(int lifecycle);
     void signedOut();
 
-    // History window operations.
-    QCoro::Task<std::map<QString, store::MessageRecord>> loadHistoryReferences(store::MessageList messages,
-                                                                                std::function<bool()> isCurrent);
-    [[nodiscard]] std::function<bool()> windowIsCurrent();
-    void highlight(const QString& uiId);
-    [[nodiscard]] bool isNearLatestMessage() const;
+    // Scrolls to the newest message after the next frame.
     void scrollToLatest(bool jump = false);
-    void animateScrollToLatest(double offset);
-    void jumpToLatest();
 
-    // Read-once.
-    [[nodiscard]] store::MessageList referenceList() const;
-    [[nodiscard]] bool hasExpiredReadMessages(Timestamp now) const;
+    // Takes the read-once messages the sweep hides now out of the window, the references, the reply and
+    // the selection.
     void hideExpiredReadMessages(Timestamp now);
-    void ensureReadDeleteTicker();
-    void readDeleteTick();
-    QCoro::Task<void> deleteExpiredReadMessages(QStringList ids);
 
     // The outbox's rows and events.
     [[nodiscard]] std::map<QString, store::MessageRecord> buildOutboxMessages() const;
@@ -246,9 +194,6 @@ private:
     void outboxEvent(const OutboxEvent& event);
     void acknowledgeSend(const QString& rowId, store::MessageRecord message);
     void reviewSafetyKeyChange(SafetyKeyChangedException change);
-    QCoro::Task<void> runSafetyReview(SafetyKeyChangedException change);
-    void viewSafetyCode();
-    [[nodiscard]] std::pair<std::optional<QString>, bool> deviceNotices() const;
 
     // Selection mode and the reply bar.
     void showSnack(const QString& text);
@@ -270,9 +215,7 @@ private:
     // What the page shows.
     void buildPage();
     void rebuildHeader();
-    void refreshNotices();
     void refreshTranscript(bool forceRows = false);
-    void refreshJump();
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
     QCoro::Task<void> pullToRefresh();
@@ -282,10 +225,13 @@ private:
     std::shared_ptr<const ChatScreenServices> services_;
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
+    std::unique_ptr<ConversationReadPass> reads_;
+    std::unique_ptr<DirectHistoryMoves> moves_;
     std::unique_ptr<DirectChatMenu> menu_;
     std::unique_ptr<DirectAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::unique_ptr<ConversationPinPanel> pins_;
+    std::unique_ptr<DirectNoticeStrip> notices_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
@@ -304,42 +250,23 @@ private:
     bool loaded_ = false;
     bool loading_ = false;
     bool reloadPending_ = false;
-    std::optional<QString> highlighted_;
-    ClockTimer highlightTimer_;
-    std::map<QString, store::MessageList> referenceBatches_;
-    QSet<QString> referencesAsked_;
     // Set by a change of this conversation's stored history until the window is read again.
     bool windowStale_ = true;
     ChatLoadingFlag* loadingFlag_;
     ChatLoadingFlag* loadingEarlierFlag_;
 
-    // Attention.
-    Shown shown_ = Shown::unknown;
-    std::uint64_t attentionEpoch_ = 0;
-    bool attended_ = true;
+    // Raised whenever the page changes the displayed window itself.
     std::uint64_t localChange_ = 0;
-    std::optional<ReadPassKey> lastReadPass_;
-    QSet<QString> seenIds_;
-    std::uint64_t readPasses_ = 0;
 
-    // Read-once.
-    QSet<QString> hiddenReadOnce_;
-    bool deleting_ = false;
-    ReadOnceExpiry expiry_;
+    std::unique_ptr<ReadOnceSweep> readOnce_;
 
     // Interaction.
     ConversationSelection selection_;
     std::optional<QString> replyTarget_;
-    std::optional<QString> notice_;
-    ClockTimer noticeTimer_;
-    bool scrollScheduled_ = false;
-    bool scrollJump_ = false;
     std::unique_ptr<TranscriptFollow> follow_;
+    std::unique_ptr<TranscriptLatestEnd> latest_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
     std::optional<QString> pinnedSeen_;
-    bool safetyReviewRunning_ = false;
-    std::optional<QString> keyChangeSeen_;
-    std::pair<std::optional<QString>, bool> deviceNoticesSeen_;
     int reopenCountSeen_ = 0;
     int rowsBuilt_ = 0;
 
@@ -351,11 +278,6 @@ private:
     std::unique_ptr<DirectHeaderFace> headerFace_;
     std::unique_ptr<ConversationHeaderSlot> headerSlot_;
     QWidget* body_ = nullptr;
-    NetworkStatusBanner* networkBanner_ = nullptr;
-    ChatInlineNotice* inlineNotice_ = nullptr;
-    LinkedDeviceChatNotice* peerUpdateNotice_ = nullptr;
-    LinkedDeviceChatNotice* devicesNotice_ = nullptr;
-    SafetyKeyChangedNotice* safetyNotice_ = nullptr;
     QWidget* transcriptArea_ = nullptr;
     ChatTranscriptView* transcript_ = nullptr;
     QWidget* emptyState_ = nullptr;

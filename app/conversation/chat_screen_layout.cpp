@@ -6,31 +6,30 @@
 #include "base/async.h"
 #include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
-#include "conversation/chat_inline_notice.h"
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/conversation_read_pass.h"
+#include "conversation/read_once_sweep.h"
 #include "conversation/direct_attachments.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/direct_chat_menu.h"
+#include "conversation/direct_history_moves.h"
+#include "conversation/transcript_latest_end.h"
+#include "conversation/direct_notice_strip.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_conversation_header.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "conversation/verad_message_row.h"
-#include "contacts/safety_key_changed_notice.h"
-#include "home/network_status_banner.h"
 #include "home/v2_empty.h"
-#include "linked/linked_device_strings.h"
 #include "messaging/chat_outbox.h"
-#include "messaging/message_hints.h"
 #include "net/linked_device_claims.h"
 #include "session/chat_backgrounds.h"
 #include "session/contact_names.h"
-#include "settings/linked_device_pages.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
@@ -122,21 +121,8 @@ void ChatScreen::buildPage()
     auto* bodyColumn = new QVBoxLayout(body_);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
-    // The banner shows itself while the network is flagged; the holder keeps it to the page's own case (the
-    // app-wide banner tells of the rest).
-    auto* bannerHolder = new QWidget;
-    bannerHolder->setObjectName(QStringLiteral("chat-network-banner"));
-    auto* bannerColumn = new QVBoxLayout(bannerHolder);
-    bannerColumn->setContentsMargins(0, 0, 0, 0);
-    networkBanner_ = new NetworkStatusBanner(context_.state, true);
-    bannerColumn->addWidget(networkBanner_);
-    bodyColumn->addWidget(bannerHolder);
-    auto* notices = new QWidget;
-    notices->setObjectName(QStringLiteral("chat-notices"));
-    auto* noticeColumn = new QVBoxLayout(notices);
-    noticeColumn->setContentsMargins(0, 0, 0, 0);
-    noticeColumn->setSpacing(0);
-    bodyColumn->addWidget(notices);
+    bodyColumn->addWidget(notices_->bannerRow());
+    bodyColumn->addWidget(notices_->noticesRow());
     bodyColumn->addWidget(pins_->holder());
     taskPinHolder_ = new QWidget;
     taskPinHolder_->setObjectName(QStringLiteral("chat-task-pin"));
@@ -151,7 +137,7 @@ void ChatScreen::buildPage()
     transcript_->setObjectName(QStringLiteral("chat-transcript"));
     transcript_->setAccessibleName(displayContactName(context_.state, currentContact()));
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
-        follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest) && canAcknowledgeVisibleMessages());
+        follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest) && reads_->canAcknowledgeVisibleMessages());
     });
     connect(transcript_, &ChatTranscriptView::rowsSeen, this, [this] {
         // While the beginning is brought in, the rows passed on the way were not seen.
@@ -159,9 +145,7 @@ void ChatScreen::buildPage()
             (void)transcript_->takeSeenKeys();
             return;
         }
-        const qsizetype before = seenIds_.size();
-        collectSeenRows();
-        if (seenIds_.size() != before) requestLoad();
+        if (reads_->collectSeenRows()) requestLoad();
     });
     connect(transcript_, &ChatTranscriptView::dragStarted, this, [this] {
         if (composer()) composer()->field()->clearFocus();
@@ -169,13 +153,13 @@ void ChatScreen::buildPage()
     auto* empty = new V2Empty(context_.state.t().call(QStringLiteral("messagesEmptyTitle")), transcriptArea_);
     empty->setObjectName(QStringLiteral("chat-empty-state"));
     emptyState_ = empty;
-    jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] { jumpToLatest(); },
+    jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] { latest_->jumpToLatest(); },
                                   transcriptArea_);
     jump_->setObjectName(QStringLiteral("chat-history-latest"));
     bodyColumn->addWidget(transcriptArea_, 1);
 
     const ConversationLowerRows lower = addConversationLowerRows(bodyColumn, context_.state.config().language(), [this] {
-        fireAndForget(loadNewerHistory(), "the newer history");
+        fireAndForget(moves_->loadNewerHistory(), "the newer history");
     }, QStringLiteral("chat-history-newer"), QStringLiteral("chat-reply"));
     newerButton_ = lower.newer;
     // The forward and the delete of the selection or of one row.
@@ -262,7 +246,7 @@ void ChatScreen::buildPage()
     auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);
     column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
     rebuildHeader();
-    refreshNotices();
+    notices_->refresh();
 }
 
 void ChatScreen::rebuildHeader()
@@ -290,66 +274,6 @@ void ChatScreen::focusChainChanged()
     QWidget::setTabOrder(transcript_, composer()->attachButton());
     QWidget::setTabOrder(composer()->attachButton(), composer()->field());
     QWidget::setTabOrder(composer()->field(), composer()->sendButton());
-}
-
-void ChatScreen::refreshNotices()
-{
-    if (!body_) return;
-    AppState& state = context_.state;
-    auto* holder = body_->findChild<QWidget*>(QStringLiteral("chat-notices"));
-    QLayout* layout = holder->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Out of the page at once; deleted later, as its own close button may be the caller.
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    inlineNotice_ = nullptr;
-    peerUpdateNotice_ = devicesNotice_ = nullptr;
-    safetyNotice_ = nullptr;
-    networkBanner_->parentWidget()->setVisible(waitingForNetwork() && !state.session().networkUnavailable);
-    const QPointer<ChatScreen> self(this);
-    if (notice_) {
-        inlineNotice_ = new ChatInlineNotice(*notice_, [self] {
-            if (self) self->dismissChatNotice();
-        });
-        layout->addWidget(inlineNotice_);
-    }
-    const auto [devices, needsUpdate] = deviceNotices();
-    if (needsUpdate) {
-        peerUpdateNotice_ = new LinkedDeviceChatNotice(linkedDeviceText(state, QStringLiteral("peerUpdateRequired")));
-        peerUpdateNotice_->setObjectName(QStringLiteral("chat-peer-update-required"));
-        layout->addWidget(peerUpdateNotice_);
-    }
-    if (devices) {
-        const QString peer = contact_.id;
-        devicesNotice_ = new LinkedDeviceChatNotice(
-            *devices,
-            [self, peer] {
-                if (self && self->services_->dismissDeviceNotice)
-                    fireAndForget(self->services_->dismissDeviceNotice(peer), "the device notice's dismissal");
-            },
-            linkedDeviceText(state, QStringLiteral("viewSafetyCode")), [self] {
-                if (self) self->viewSafetyCode();
-            });
-        devicesNotice_->setObjectName(QStringLiteral("chat-peer-devices-changed"));
-        layout->addWidget(devicesNotice_);
-    }
-    if (services_->pendingKeyChange)
-        if (std::optional<SafetyKeyChangedException> change = services_->pendingKeyChange(currentContact())) {
-            safetyNotice_ = new SafetyKeyChangedNotice(state.t().call(QStringLiteral("safetyKeyChangedChatNotice")),
-                                                       state.t().call(QStringLiteral("safetyKeyReview")), [self] {
-                                                           if (!self || !self->services_->pendingKeyChange) return;
-                                                           if (auto pending = self->services_->pendingKeyChange(self->currentContact()))
-                                                               self->reviewSafetyKeyChange(std::move(*pending));
-                                                       });
-            safetyNotice_->setObjectName(QStringLiteral("chat-safety-key-changed"));
-            layout->addWidget(safetyNotice_);
-        }
-    holder->setVisible(layout->count() > 0);
 }
 
 void ChatScreen::refreshTranscript(bool forceRows)
@@ -384,18 +308,8 @@ void ChatScreen::refreshTranscript(bool forceRows)
     transcript_->setVisible(!empty);
     newerButton_->setVisible(history_.newerCursor().has_value());
     newerButton_->setLoading(history_.busy(HistoryPager::Move::newer));
-    networkBanner_->parentWidget()->setVisible(waitingForNetwork() && !context_.state.session().networkUnavailable);
-    refreshJump();
-}
-
-void ChatScreen::refreshJump()
-{
-    if (!jump_) return;
-    const bool offered = !visible_.empty() && (follow_->away() || history_.newerCursor().has_value());
-    const int unseen = entrance_->unseen();
-    const MessageHints* hints = context_.state.features().messageHints;
-    jump_->setUnseen(unseen, unseen >= 1 && hints ? hints->messageHintLabel(unseen) : QString());
-    jump_->setShown(offered);
+    notices_->refreshBanner();
+    latest_->refreshJump();
 }
 
 void ChatScreen::placeOverlays()
@@ -411,7 +325,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     const int n = int(visible_.size());
     if (index >= n) {
         auto* earlier = new HistoryPageButton(context_.state.config().language(), false, [this] {
-            fireAndForget(loadEarlierHistory(), "the earlier history");
+            fireAndForget(moves_->loadEarlierHistory(), "the earlier history");
         });
         earlier->setObjectName(kEarlierRow);
         earlier->setLoading(history_.busy(HistoryPager::Move::earlier));
@@ -458,7 +372,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
             if (self) fireAndForget(self->recallMessage(held), "the recall");
         };
     bubble.onOpened = [self] {
-        if (self) self->ensureReadDeleteTicker();
+        if (self) self->readOnce_->ensureReadDeleteTicker();
     };
     bubble.onCallBack = [self](bool video) {
         if (self && self->services_->startCall) self->services_->startCall(self, self->currentContact(), video);
@@ -509,7 +423,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         }, shown);
     auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("chat-history-highlight"));
     anchor->setObjectName(QStringLiteral("chat-row-") + uiId);
-    anchor->setHighlighted(highlighted_ == uiId);
+    anchor->setHighlighted(moves_->highlighted() == uiId);
     return anchor;
 }
 

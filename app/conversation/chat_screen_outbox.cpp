@@ -1,11 +1,10 @@
 // The conversation page and the outbox: the queued sends as rows, the sent message taking its row's place,
-// what a failed send tells the user, the review of a changed safety key, the notice strip and the notices
-// about the contact's computers.
+// and what a failed send tells the user through the notice strip.
 #include "conversation/chat_screen.h"
 
 #include "base/api_exception.h"
-#include "base/async.h"
 #include "conversation/chat_send_refusals.h"
+#include "conversation/direct_notice_strip.h"
 #include "messaging/chat_outbox.h"
 #include "model/reply_marker.h"
 #include "session/safety_key_changed.h"
@@ -48,7 +47,7 @@ void ChatScreen::syncOutbox()
     outboxView_ = std::move(rows);
     replaceVisibleMessages();
     refreshTranscript();
-    refreshNotices();
+    notices_->refresh();
 }
 
 void ChatScreen::outboxEvent(const OutboxEvent& event)
@@ -95,68 +94,12 @@ void ChatScreen::acknowledgeSend(const QString& rowId, store::MessageRecord mess
 
 void ChatScreen::reviewSafetyKeyChange(SafetyKeyChangedException change)
 {
-    if (safetyReviewRunning_ || !services_->confirmSafetyKeyChange) return;
-    fireAndForget(runSafetyReview(std::move(change)), "the safety key review");
-}
-
-QCoro::Task<void> ChatScreen::runSafetyReview(SafetyKeyChangedException change)
-{
-    if (safetyReviewRunning_ || !services_->confirmSafetyKeyChange) co_return;
-    const QPointer<ChatScreen> self(this);
-    safetyReviewRunning_ = true;
-    bool accepted = false;
-    try {
-        QCoro::Task<bool> asking = services_->confirmSafetyKeyChange(this, std::move(change));
-        accepted = co_await std::move(asking);
-    } catch (...) {
-        // No review is left running; the failure goes on to the caller.
-        if (self) self->safetyReviewRunning_ = false;
-        throw;
-    }
-    if (!self) co_return;
-    safetyReviewRunning_ = false;
-    if (accepted && services_->outbox) services_->outbox->retryConversation(contact_.id, {OutboxFailure::safetyKey});
-}
-
-std::pair<std::optional<QString>, bool> ChatScreen::deviceNotices() const
-{
-    return {services_->deviceNoticeFor ? services_->deviceNoticeFor(currentContact()) : std::nullopt,
-            services_->peerNeedsUpdate && services_->peerNeedsUpdate(contact_.id)};
-}
-
-void ChatScreen::viewSafetyCode()
-{
-    const Contact contact = currentContact();
-    if (services_->dismissDeviceNotice)
-        fireAndForget(services_->dismissDeviceNotice(contact.id), "the dismissal of the device notice");
-    if (services_->pendingKeyChange)
-        if (std::optional<SafetyKeyChangedException> change = services_->pendingKeyChange(contact)) {
-            reviewSafetyKeyChange(std::move(*change));
-            return;
-        }
-    if (services_->showSafetyCode) fireAndForget(services_->showSafetyCode(this, contact), "the safety code");
+    notices_->reviewSafetyKeyChange(std::move(change));
 }
 
 void ChatScreen::showChatNotice(const QString& text)
 {
-    if (text.isEmpty()) return;
-    noticeTimer_.stop();
-    notice_ = text;
-    const QPointer<ChatScreen> self(this);
-    noticeTimer_.start(noticeDuration, [self] {
-        if (!self) return;
-        self->notice_.reset();
-        self->refreshNotices();
-    });
-    refreshNotices();
-}
-
-void ChatScreen::dismissChatNotice()
-{
-    noticeTimer_.stop();
-    if (!notice_) return;
-    notice_.reset();
-    refreshNotices();
+    notices_->showChatNotice(text);
 }
 
 } // namespace kavo

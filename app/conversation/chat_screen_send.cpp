@@ -4,6 +4,7 @@
 #include "conversation/chat_screen.h"
 
 #include "conversation/direct_attachments.h"
+#include "conversation/direct_notice_strip.h"
 
 #include "conversation/chat_composer.h"
 #include "conversation/chat_text_limit.h"
@@ -64,7 +65,7 @@ void ChatScreen::enqueueText(std::shared_ptr<TextSendOperation> operation)
 void ChatScreen::textLimitReached()
 {
     const QString limit = chatTextLimitNotice(context_.state.config().language());
-    if (notice_ == limit) return;
+    if (notices_->notice() == limit) return;
     KavoFeedback::warning(context_.state.devices());
     showChatNotice(limit);
 }

@@ -458,7 +458,7 @@ TEST_F(ChatActions, ThePinnedBarShowsThePinJumpsToItAndPinningThePinnedMessageUn
 
     QTest::mouseClick(chat.pins().bar(), Qt::LeftButton, {}, QPoint(40, 30));
     settle();
-    EXPECT_EQ(chat.highlighted(), std::optional<QString>(QStringLiteral("m010")));
+    EXPECT_EQ(chat.historyMoves().highlighted(), std::optional<QString>(QStringLiteral("m010")));
     EXPECT_TRUE(chat.transcript()->isBuilt(QStringLiteral("m010")));
     EXPECT_TRUE(chat.history().newerCursor().has_value());
 

@@ -5,6 +5,9 @@
 
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_services.h"
+#include "conversation/conversation_read_pass.h"
+#include "conversation/direct_history_moves.h"
+#include "conversation/direct_notice_strip.h"
 #include "messaging/chat_outbox.h"
 #include "model/chat_message.h"
 #include "platform/haptics.h"

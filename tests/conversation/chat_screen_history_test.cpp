@@ -61,7 +61,7 @@ TEST_F(ChatHistoryOps, AnEarlierPageOfEightyKeepsTheControlSeventyNineRemovesItA
         ChatScreen& chat = openSettled();
         ASSERT_TRUE(chat.history().hasEarlier());
         const int readsBefore = history.reads;
-        run(chat.loadEarlierHistory());
+        run(chat.historyMoves().loadEarlierHistory());
         EXPECT_EQ(int(chat.windowList()->size()), 80 + page);
         EXPECT_EQ(chat.windowList()->front()->id, id(0));
         EXPECT_EQ(chat.history().hasEarlier(), page == 80);
@@ -85,7 +85,7 @@ TEST_F(ChatHistoryOps, ANewerPageOfSeventyNineAttachesTheWindowAndOneOfEightyKee
         storeMessages(total);
         ChatScreen& chat = openSettled();
         // Around m100: it and 79 before it, and the 80 after it.
-        run(chat.revealChatMessage(id(100)));
+        run(chat.historyMoves().revealChatMessage(id(100)));
         ASSERT_TRUE(chat.history().newerCursor().has_value());
         EXPECT_EQ(chat.windowList()->front()->id, id(21));
         EXPECT_EQ(chat.windowList()->back()->id, id(180));
@@ -93,13 +93,13 @@ TEST_F(ChatHistoryOps, ANewerPageOfSeventyNineAttachesTheWindowAndOneOfEightyKee
         EXPECT_TRUE(chat.findChild<QWidget*>(QStringLiteral("chat-history-newer"))->isVisibleTo(&chat));
         EXPECT_TRUE(chat.jumpButton()->isShown());
 
-        run(chat.loadNewerHistory());
+        run(chat.historyMoves().loadNewerHistory());
         const bool attached = total == 260;
         EXPECT_EQ(!chat.history().newerCursor().has_value(), attached);
         EXPECT_EQ(chat.windowList()->back()->id, id(std::min(total - 1, 260)));
         EXPECT_EQ(chat.findChild<QWidget*>(QStringLiteral("chat-history-newer"))->isVisibleTo(&chat), !attached);
         // The reading position stays on the message that was the newest before the page.
-        EXPECT_EQ(chat.highlighted(), std::optional<QString>(id(180)));
+        EXPECT_EQ(chat.historyMoves().highlighted(), std::optional<QString>(id(180)));
         EXPECT_TRUE(chat.transcript()->isBuilt(id(180)));
         EXPECT_FALSE(chat.history().busy(HistoryPager::Move::newer));
         EXPECT_FALSE(chat.history().busy(HistoryPager::Move::around));
@@ -112,10 +112,10 @@ TEST_F(ChatHistoryOps, RevealingAVisibleMessageLoadsNothingAndHighlightsItForTwo
     ChatScreen& chat = openSettled();
     const int readsBefore = history.reads;
     const store::MessageWindow before = chat.windowList();
-    run(chat.revealChatMessage(id(10)));
+    run(chat.historyMoves().revealChatMessage(id(10)));
     EXPECT_EQ(history.reads, readsBefore);
     EXPECT_EQ(chat.windowList(), before);
-    EXPECT_EQ(chat.highlighted(), std::optional<QString>(id(10)));
+    EXPECT_EQ(chat.historyMoves().highlighted(), std::optional<QString>(id(10)));
     EXPECT_TRUE(rowHighlighted(chat, id(10)));
     EXPECT_FALSE(rowHighlighted(chat, id(11)));
     advance(1999);
@@ -123,7 +123,7 @@ TEST_F(ChatHistoryOps, RevealingAVisibleMessageLoadsNothingAndHighlightsItForTwo
     EXPECT_TRUE(rowHighlighted(chat, id(10)));
     advance(1);
     settle();
-    EXPECT_FALSE(chat.highlighted().has_value());
+    EXPECT_FALSE(chat.historyMoves().highlighted().has_value());
     EXPECT_FALSE(rowHighlighted(chat, id(10)));
 }
 
@@ -131,7 +131,7 @@ TEST_F(ChatHistoryOps, RevealingAnOldMessageDetachesTheWindowAndTheJumpReturnsTo
 {
     storeMessages(400);
     ChatScreen& chat = openSettled();
-    run(chat.revealChatMessage(id(50)));
+    run(chat.historyMoves().revealChatMessage(id(50)));
     ASSERT_TRUE(chat.history().newerCursor().has_value());
     EXPECT_TRUE(chat.transcript()->isBuilt(id(50)));
     EXPECT_TRUE(chat.jumpButton()->isShown());
@@ -158,9 +158,9 @@ TEST_F(ChatHistoryOps, AMessageThatIsNotThisConversationsGivesHistoryUnavailable
     const auto window = chat.windowList();
     for (const QString& missing : {QStringLiteral("x1"), QStringLiteral("nowhere")}) {
         SCOPED_TRACE(missing.toStdString());
-        chat.dismissChatNotice();
-        run(chat.revealChatMessage(missing));
-        EXPECT_EQ(chat.notice(), std::optional<QString>(QStringLiteral("This message is no longer available.")));
+        chat.notices().dismissChatNotice();
+        run(chat.historyMoves().revealChatMessage(missing));
+        EXPECT_EQ(chat.notices().notice(), std::optional<QString>(QStringLiteral("This message is no longer available.")));
         EXPECT_EQ(chat.windowList()->size(), window->size());
         EXPECT_FALSE(chat.history().newerCursor().has_value());
         EXPECT_FALSE(chat.history().busy(HistoryPager::Move::around));
@@ -172,7 +172,7 @@ TEST_F(ChatHistoryOps, TheBeginningLoadsTheOldestWindowAndShowsItsOldestEnd)
     storeMessages(200, true);
     ChatScreen& chat = openSettled({480, 560});
     const std::size_t passes = reads.started.size();
-    run(chat.loadFirstHistory());
+    run(chat.historyMoves().loadFirstHistory());
     EXPECT_EQ(chat.windowList()->front()->id, id(0));
     EXPECT_EQ(int(chat.windowList()->size()), 80);
     EXPECT_FALSE(chat.history().hasEarlier());
@@ -358,7 +358,7 @@ TEST_F(ChatHistoryOps, NothingCountsDownInTheBackground)
     EXPECT_EQ(reads.started.size(), started);
     // The page could not acknowledge, so no ticker ran and nothing was deleted behind the user's back.
     EXPECT_TRUE(storedHolds(history, QStringLiteral("late")));
-    EXPECT_FALSE(chat.attended());
+    EXPECT_FALSE(chat.readPass().attended());
 }
 
 } // namespace

@@ -297,7 +297,7 @@ TEST_F(ChatScreenMediaTest, EveryEndingOfACameraRoundLeavesNoFileBehind)
         EXPECT_TRUE(filesBelow(privateFolder).isEmpty()) << filesBelow(privateFolder).join(u' ').toStdString();
         EXPECT_EQ(mediaEntries().size(), before + (c.sent ? 1 : 0));
         if (c.empty) {
-            EXPECT_TRUE(screen->notice().has_value());
+            EXPECT_TRUE(screen->notices().notice().has_value());
         }
     }
 }
@@ -319,7 +319,7 @@ TEST_F(ChatScreenMediaTest, ADocumentGrownPastTheLimitIsRefusedAtTheSecondValida
     previewGate.open();
     settle();
     EXPECT_TRUE(mediaEntries().empty());
-    EXPECT_TRUE(page.notice().has_value());
+    EXPECT_TRUE(page.notices().notice().has_value());
     EXPECT_EQ(haptics.back(), HapticKind::error);
     EXPECT_TRUE(QFile::exists(report));
 }
@@ -437,7 +437,7 @@ TEST_F(ChatScreenMediaTest, ACallOnALinkedComputerTellsToUseThePhone)
     ChatScreen& page = open();
     page.attachments().startCall(true);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(page.notice(), QStringLiteral("Use this on your phone."));
+    EXPECT_EQ(page.notices().notice(), QStringLiteral("Use this on your phone."));
 }
 
 } // namespace

@@ -255,7 +255,7 @@ TEST_F(ChatMenu, FirstWaitsForAnEarlierLoadUpToTwoSeconds)
     EXPECT_FALSE(chat.history().hasEarlier());
 
     // One that outlasts two seconds: nothing loads.
-    fireAndForget(chat.loadLatestHistory(), "back to the newest end");
+    fireAndForget(chat.historyMoves().loadLatestHistory(), "back to the newest end");
     settle();
     ASSERT_EQ(oldestShown(), QStringLiteral("m120"));
     history.gate.held = true;
@@ -288,7 +288,7 @@ TEST_F(ChatMenu, ASearchPickIsRevealedInTheConversation)
         advance(50);
     }
     EXPECT_EQ(navigator->currentPage(), &chat);
-    EXPECT_EQ(chat.highlighted(), QStringLiteral("m010"));
+    EXPECT_EQ(chat.historyMoves().highlighted(), QStringLiteral("m010"));
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // the lifecycle and the pane, sign-out, the outbox's rows and events with the notices they raise, the
 // composer's refusals and a shared text, and what the bubbles and the header offer.
 #include "conversation/chat_composer.h"
-#include "conversation/chat_inline_notice.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/message_bubble.h"
@@ -58,14 +57,14 @@ TEST_F(ChatScreenTest, AnUnchangedWindowAfterAStateChangeReadsNoRowRebuildsNoRow
     ChatScreen& chat = open();
     const int readsBefore = history.reads;
     const int builtBefore = chat.rowsBuilt();
-    const std::uint64_t passes = chat.readPasses();
+    const std::uint64_t passes = chat.readPass().passes();
     const store::MessageWindow shown = chat.displayedWindow();
     notifyState(StateSlice::contacts);
     settle();
     EXPECT_GT(history.loads, 1);
     EXPECT_EQ(history.reads, readsBefore);
     EXPECT_EQ(chat.rowsBuilt(), builtBefore);
-    EXPECT_EQ(chat.readPasses(), passes);
+    EXPECT_EQ(chat.readPass().passes(), passes);
     EXPECT_EQ(chat.displayedWindow(), shown);
 
     // A new message is read, built and read over.
@@ -75,7 +74,7 @@ TEST_F(ChatScreenTest, AnUnchangedWindowAfterAStateChangeReadsNoRowRebuildsNoRow
     EXPECT_EQ(history.reads, readsBefore + 1);
     EXPECT_EQ(chat.visibleMessages().back()->id, QStringLiteral("z-new"));
     EXPECT_GT(chat.rowsBuilt(), builtBefore);
-    EXPECT_EQ(chat.readPasses(), passes + 1);
+    EXPECT_EQ(chat.readPass().passes(), passes + 1);
 }
 
 TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwnGoesStraightIntoTheWindow)
@@ -85,7 +84,7 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     storeMessages(12);
     ChatScreen& chat = open();
     const int loads = history.loads;
-    const std::uint64_t passes = chat.readPasses();
+    const std::uint64_t passes = chat.readPass().passes();
 
     // Another conversation's message, and the state change that comes with it, read nothing.
     ChatMessage elsewhere = message(QStringLiteral("o1"), false, 90);
@@ -95,7 +94,7 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     notifyState();
     settle();
     EXPECT_EQ(history.loads, loads);
-    EXPECT_EQ(chat.readPasses(), passes);
+    EXPECT_EQ(chat.readPass().passes(), passes);
 
     // One of its own joins the shown window and is read over, still without a reload.
     history.add(message(QStringLiteral("z-new"), false, 100));
@@ -105,7 +104,7 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     ASSERT_FALSE(chat.visibleMessages().empty());
     EXPECT_EQ(chat.visibleMessages().back(), history.stored.back());
     EXPECT_EQ(chat.transcript()->keys().front(), QStringLiteral("z-new"));
-    EXPECT_EQ(chat.readPasses(), passes + 1);
+    EXPECT_EQ(chat.readPass().passes(), passes + 1);
 
     // A deletion by ids alone of rows it does not show reads nothing.
     changes.tell({std::nullopt, store::HistoryChangeKind::deleted, {QStringLiteral("o1")}, {}});
@@ -207,14 +206,14 @@ TEST_F(ChatScreenTest, InactiveKeepsAttentionWhileHiddenLeavesThePageOnlyAcknowl
     ASSERT_FALSE(reads.started.empty());
 
     state->updateLifecycleState(AppLifecycleState::inactive);
-    EXPECT_TRUE(chat->attended());
+    EXPECT_TRUE(chat->readPass().attended());
     state->updateLifecycleState(AppLifecycleState::hidden);
-    EXPECT_FALSE(chat->attended());
+    EXPECT_FALSE(chat->readPass().attended());
     // Back in front with the pane hidden (another destination), then the chats again.
     scope->setState(ConversationPaneState{false, true, false, 0});
     state->updateLifecycleState(AppLifecycleState::resumed);
     settle();
-    EXPECT_FALSE(chat->attended());
+    EXPECT_FALSE(chat->readPass().attended());
     const std::size_t started = reads.started.size();
     const std::size_t acknowledged = reads.acknowledged.size();
     history.add(message(QStringLiteral("z"), false, 50));
@@ -223,10 +222,10 @@ TEST_F(ChatScreenTest, InactiveKeepsAttentionWhileHiddenLeavesThePageOnlyAcknowl
     EXPECT_EQ(reads.started.size(), started);
     ASSERT_GT(reads.acknowledged.size(), acknowledged);
     EXPECT_TRUE(reads.acknowledged.back().contains(QStringLiteral("z")));
-    EXPECT_FALSE(chat->attended());
+    EXPECT_FALSE(chat->readPass().attended());
     // The next notification finds the page able to acknowledge: attention is back.
     notifyState(StateSlice::contacts);
-    EXPECT_TRUE(chat->attended());
+    EXPECT_TRUE(chat->readPass().attended());
 }
 
 TEST_F(ChatScreenTest, SigningOutEmptiesThePageAndPopsToTheFirstRoute)
@@ -286,23 +285,23 @@ TEST_F(ChatScreenTest, AFailedSendTellsTheUserOnlyTheListedRefusals)
     ChatScreen& chat = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
-        chat.dismissChatNotice();
+        chat.notices().dismissChatNotice();
         haptics.clear();
         emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(ApiException(c.detail)), c.kind));
-        EXPECT_EQ(chat.notice().has_value(), c.notice);
+        EXPECT_EQ(chat.notices().notice().has_value(), c.notice);
         EXPECT_EQ(haptics == std::vector<HapticKind>{HapticKind::error}, c.haptic);
     }
     // Repeated network failures: a haptic each, never a notice.
-    chat.dismissChatNotice();
+    chat.notices().dismissChatNotice();
     haptics.clear();
     for (int i = 0; i < 3; ++i)
         emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(ApiException("offline")),
                                          OutboxFailure::network));
     EXPECT_EQ(haptics.size(), 3u);
-    EXPECT_FALSE(chat.notice().has_value());
+    EXPECT_FALSE(chat.notices().notice().has_value());
     // Another conversation's failure is not this page's.
     emit outbox->outboxEvent(failure(QStringLiteral("other"), std::make_exception_ptr(ApiException("peer_update_required"))));
-    EXPECT_FALSE(chat.notice().has_value());
+    EXPECT_FALSE(chat.notices().notice().has_value());
 }
 
 TEST_F(ChatScreenTest, TwoKeyChangeFailuresOpenOneReview)
@@ -326,24 +325,6 @@ TEST_F(ChatScreenTest, TwoKeyChangeFailuresOpenOneReview)
     (void)chat;
 }
 
-TEST_F(ChatScreenTest, ASecondNoticeReplacesTheFirstAndStandsItsFullSevenSeconds)
-{
-    storeMessages(1);
-    ChatScreen& chat = open();
-    chat.showChatNotice(QStringLiteral("first"));
-    clock.advance(std::chrono::seconds(5));
-    chat.showChatNotice(QStringLiteral("second"));
-    auto* strip = chat.findChild<ChatInlineNotice*>(QStringLiteral("chat-inline-notice"));
-    ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->text(), QStringLiteral("second"));
-    clock.advance(std::chrono::seconds(6));
-    EXPECT_EQ(chat.notice(), QStringLiteral("second"));
-    clock.advance(std::chrono::seconds(1));
-    EXPECT_FALSE(chat.notice().has_value());
-    settle();
-    EXPECT_EQ(chat.findChild<ChatInlineNotice*>(QStringLiteral("chat-inline-notice")), nullptr);
-}
-
 TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarnsOnce)
 {
     storeMessages(2);
@@ -353,7 +334,7 @@ TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarns
     field->setProgramText(QStringLiteral("   "));
     haptics.clear();
     chat.send();
-    EXPECT_EQ(chat.notice(), QStringLiteral("Enter a message first."));
+    EXPECT_EQ(chat.notices().notice(), QStringLiteral("Enter a message first."));
     EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::warning});
     EXPECT_EQ(chat.replyTarget(), QStringLiteral("m001"));
 
@@ -362,7 +343,7 @@ TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarns
     haptics.clear();
     chat.send();
     chat.send();
-    EXPECT_EQ(chat.notice(), chatTextLimitNotice(AppLanguage::en));
+    EXPECT_EQ(chat.notices().notice(), chatTextLimitNotice(AppLanguage::en));
     EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::warning});
     EXPECT_EQ(field->text(), tooLong);
     EXPECT_EQ(chat.replyTarget(), QStringLiteral("m001"));

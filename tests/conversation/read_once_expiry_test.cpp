@@ -5,6 +5,7 @@
 #include "tests/support/virtual_clock.h"
 
 #include "conversation/read_once_expiry.h"
+#include "tests/conversation/deadline_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_routes.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/direct_history_moves.h"
 #include "home/home_views.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_transcript_view.h"
@@ -265,7 +266,7 @@ void addConversationActionScreens(std::map<QString, Fixture>& fixtures)
                                             {"x3", false, "Platform 4!", 0}});
                          QCoro::waitFor(chat->load());
                          settle();
-                         QCoro::waitFor(chat->revealChatMessage(QStringLiteral("h060")));
+                         QCoro::waitFor(chat->historyMoves().revealChatMessage(QStringLiteral("h060")));
                          settle();
                      }});
 }
