@@ -49,7 +49,7 @@ void LudoTray::setLook(Look look, LudoNowNotifier& ticker)
         auto* replaced = new LudoDice(die_, size, std::nullopt, {}, false, QString(), this);
         replaced->setAttribute(Qt::WA_TransparentForMouseEvents);
         replaced->setFocusPolicy(Qt::NoFocus);
-        column->replaceWidget(dice_, replaced);
+        delete column->replaceWidget(dice_, replaced);
         delete dice_;
         dice_ = replaced;
         setFixedWidth(look_.big ? 124 : 96);

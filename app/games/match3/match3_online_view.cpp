@@ -532,7 +532,7 @@ void Match3OnlineView::rebuild()
     dropPlayView();
     QWidget* made = view_ ? buildLobby() : buildUnavailable();
     if (lobby_ != nullptr) {
-        layout_->replaceWidget(lobby_, made);
+        delete layout_->replaceWidget(lobby_, made);
         lobby_->hide();
         lobby_->deleteLater();
     } else {

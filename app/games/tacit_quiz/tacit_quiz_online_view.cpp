@@ -84,7 +84,7 @@ void TacitQuizOnlineView::rebuild()
     // Keyboard focus stays on the screen across rebuilds.
     const bool focused = screen_ != nullptr && screen_->isAncestorOf(QApplication::focusWidget());
     if (screen_ != nullptr) {
-        layout()->replaceWidget(screen_, made);
+        delete layout()->replaceWidget(screen_, made);
         screen_->hide();
         screen_->deleteLater();
     } else {
