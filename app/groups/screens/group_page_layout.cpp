@@ -366,7 +366,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
             if (self) fireAndForget(self->selectionActions_->remove({stored}), "the deletion of a group message");
         };
     bubble.onOpened = [self] {
-        if (self) self->scheduleExpiry();
+        if (self) self->readOnce_->ensureReadDeleteTicker();
     };
 
     VeradMessageRowInputs row(display);

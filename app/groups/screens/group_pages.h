@@ -15,7 +15,7 @@
 #include "conversation/conversation_selection.h"
 #include "conversation/conversation_selection_actions.h"
 #include "conversation/history_pager.h"
-#include "conversation/read_once_expiry.h"
+#include "conversation/read_once_sweep.h"
 #include "conversation/transcript_follow.h"
 #include "groups/chat_group.h"
 #include "groups/screens/group_thread.h"
@@ -103,7 +103,7 @@ public:
     [[nodiscard]] bool loading() const { return loading_; }
     [[nodiscard]] bool loadInFlight() const { return loading_ || history_.paging(); }
     // The timer of the next read-once expiry.
-    [[nodiscard]] const ReadOnceExpiry& expiry() const { return expiry_; }
+    [[nodiscard]] const ReadOnceExpiry& expiry() const { return readOnce_->expiry(); }
     [[nodiscard]] const std::optional<QString>& highlighted() const { return highlightedId_; }
     [[nodiscard]] bool awayFromLatest() const { return follow_->away(); }
     [[nodiscard]] int unseen() const;
@@ -121,7 +121,6 @@ public:
     QCoro::Task<void> jumpToLatest();
     QCoro::Task<void> loadLatestHistory();
     void hideExpiredMessages(Timestamp now);
-    void scheduleExpiry();
 
     // Sending and the message actions.
     void send();
@@ -205,7 +204,6 @@ private:
     void outboxEvent(const OutboxEvent& event);
     void visibilityChanged();
     void lifecycleChanged(int lifecycle);
-    void expiryFired();
 
     // What the screen shows.
     [[nodiscard]] std::vector<QString> stateView() const;
@@ -239,7 +237,6 @@ private:
     HistoryPager history_;
     std::optional<store::HistoryStamp> loadedStamp_;
     bool countdownsPending_ = true;
-    bool expiredHidden_ = false;
     bool loading_ = false;
     bool reloadPending_ = false;
     bool firstWindowLoaded_ = false;
@@ -248,7 +245,8 @@ private:
     std::optional<QString> replyTargetId_;
     std::optional<QString> highlightedId_;
     ClockTimer highlightTimer_;
-    ReadOnceExpiry expiry_;
+    // The read-once messages run out here, hidden until the store's purge takes them.
+    std::unique_ptr<ReadOnceSweep> readOnce_;
     std::uint64_t visibilityEpoch_ = 0;
     std::optional<bool> lastVisible_;
     std::unique_ptr<TranscriptFollow> follow_;
