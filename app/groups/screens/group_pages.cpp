@@ -11,6 +11,7 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/transcript_latest_end.h"
 #include "conversation/message_reply.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "groups/groups.h"
@@ -94,8 +95,16 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     });
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
-    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
+    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { latest_->refreshJump(); },
                                                  [this] { fireAndForget(loadEarlierHistory(), "the earlier group history"); });
+    TranscriptLatestEndPage latestPage;
+    latestPage.widget = this;
+    latestPage.transcript = [this] { return transcript_; };
+    latestPage.jump = [this] { return jump_; };
+    latestPage.hasRows = [this] { return !rows().empty(); };
+    latestPage.detached = [this] { return history_.newerCursor().has_value(); };
+    latestPage.loadLatest = [this] { fireAndForget(loadLatestHistory(), "the latest group history"); };
+    latest_ = std::make_unique<TranscriptLatestEnd>(state, *entrance_, *follow_, std::move(latestPage));
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     buildPage();
 
@@ -201,11 +210,6 @@ bool GroupChatPage::current(const Capture& captured) const
     return active() && capture() == captured;
 }
 
-bool GroupChatPage::atNewestEnd() const
-{
-    return !transcript_ || !transcript_->hasScrollPosition() || transcript_->offset() <= awayDistance;
-}
-
 store::HistoryStamp GroupChatPage::historyStamp() const
 {
     if (services_.chat->historyStamp) return services_.chat->historyStamp(conversationId());
@@ -270,7 +274,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
     const QPointer<GroupChatPage> self(this);
     const Capture captured = capture();
     const std::uint64_t generation = history_.generation();
-    const bool viewAtNewest = atNewestEnd();
+    const bool viewAtNewest = latest_->isNearLatestMessage();
     const auto currentRead = [self, captured] { return self && self->current(captured); };
     const auto currentWindow = [self, captured, generation] {
         return self && self->current(captured) && self->history_.generation() == generation;

@@ -68,6 +68,8 @@ struct OutboxEntry;
 struct OutboxGroup;
 struct OutboxEvent;
 
+class TranscriptLatestEnd;
+
 class GroupChatPage final : public QWidget {
     Q_OBJECT
 public:
@@ -118,7 +120,6 @@ public:
     QCoro::Task<void> loadNewerHistory();
     QCoro::Task<void> revealHistory(QString messageId);
     QCoro::Task<void> loadFirstHistory();
-    QCoro::Task<void> jumpToLatest();
     QCoro::Task<void> loadLatestHistory();
     void hideExpiredMessages(Timestamp now);
 
@@ -188,7 +189,6 @@ private:
     [[nodiscard]] bool paneVisible() const;
     [[nodiscard]] bool embedded() const;
     [[nodiscard]] bool paneForm() const;
-    [[nodiscard]] bool atNewestEnd() const;
     // The stamp of this group's stored history (the store-wide version where the store gives no stamps):
     // messages of other conversations leave it as it is.
     [[nodiscard]] store::HistoryStamp historyStamp() const;
@@ -214,7 +214,6 @@ private:
     void rebuildHeader();
     void refreshBottom();
     void refreshTranscript();
-    void refreshJump();
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
     void sendRequested(const ComposerSendRequest& request);
@@ -250,6 +249,8 @@ private:
     std::uint64_t visibilityEpoch_ = 0;
     std::optional<bool> lastVisible_;
     std::unique_ptr<TranscriptFollow> follow_;
+    // The jump button and the scroll to the newest end.
+    std::unique_ptr<TranscriptLatestEnd> latest_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
     std::optional<std::int64_t> lastLimitNotice_;
