@@ -62,9 +62,10 @@ void ReadOnceSweep::ensureReadDeleteTicker()
         expiry_.schedule(std::nullopt, {});
         return;
     }
-    // Hidden messages not yet deleted are tried again a second later.
+    // Hidden messages not yet deleted, and countdowns not yet started, are tried again a second later.
     std::optional<Timestamp> retry;
-    if (!hidden_.isEmpty() && !deleting_) retry = clock_.now().plusMicros(1'000'000);
+    if ((!hidden_.isEmpty() && !deleting_) || (page_.settling && page_.settling()))
+        retry = clock_.now().plusMicros(1'000'000);
     expiry_.schedule(retry, page_.visible());
 }
 

@@ -36,6 +36,9 @@ struct ReadOnceSweepPage {
     std::function<QCoro::Task<void>(QStringList)> deleteLocal;
     // The deletion succeeded: the page reads its window again.
     std::function<void()> deleted;
+    // May be empty: whether the page still waits to start the countdowns of what it shows, which wakes it a
+    // second later meanwhile.
+    std::function<bool()> settling;
 };
 
 class ReadOnceSweep final {

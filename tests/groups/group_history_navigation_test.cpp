@@ -169,7 +169,7 @@ TEST_F(GroupHistoryNavigation, TheJumpOnADetachedWindowReloadsTheNewest)
     runSync(shown.loadFirstHistory());
     settle();
     ASSERT_TRUE(shown.history().newerCursor().has_value());
-    runSync(shown.jumpToLatest());
+    shown.jumpButton()->click();
     settle();
     EXPECT_FALSE(shown.history().newerCursor().has_value());
     EXPECT_EQ(shown.window()->size(), 80u);

@@ -200,18 +200,6 @@ QCoro::Task<void> GroupChatPage::loadFirstHistory()
     if (active()) requestLoad();
 }
 
-QCoro::Task<void> GroupChatPage::jumpToLatest()
-{
-    entrance_->clearUnseen();
-    refreshJump();
-    if (!history_.newerCursor()) {
-        veradScrollToLatest(transcript_);
-        co_return;
-    }
-    QCoro::Task<void> latest = loadLatestHistory();
-    co_await std::move(latest);
-}
-
 QCoro::Task<void> GroupChatPage::loadLatestHistory()
 {
     if (!active() || history_.busy(HistoryPager::Move::latest) || loadInFlight()) co_return;

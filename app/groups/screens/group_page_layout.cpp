@@ -15,6 +15,7 @@
 #include "conversation/conversation_page_place.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
+#include "conversation/transcript_latest_end.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_conversation_header.h"
 #include "conversation/verad_entrance_tracker.h"
@@ -24,7 +25,6 @@
 #include "groups/screens/group_message_avatar.h"
 #include "groups/screens/group_page_neighbours.h"
 #include "home/profile_media_panel.h"
-#include "messaging/message_hints.h"
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
@@ -109,7 +109,7 @@ void GroupChatPage::buildPage()
         if (composer()) composer()->field()->clearFocus();
     });
     jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] {
-        fireAndForget(jumpToLatest(), "the jump to the latest group message");
+        latest_->jumpToLatest();
     }, transcriptArea_);
     jump_->setObjectName(QStringLiteral("group-history-latest"));
     bodyColumn->addWidget(transcriptArea_, 1);
@@ -271,16 +271,7 @@ void GroupChatPage::refreshTranscript()
     }
     newerButton_->setVisible(history_.newerCursor().has_value());
     newerButton_->setLoading(history_.busy(HistoryPager::Move::newer));
-    refreshJump();
-}
-
-void GroupChatPage::refreshJump()
-{
-    const bool offered = !rows().empty() && (follow_->away() || history_.newerCursor().has_value());
-    const int count = entrance_->unseen();
-    const MessageHints* hints = context_.state.features().messageHints;
-    jump_->setUnseen(count, count >= 1 && hints ? hints->messageHintLabel(count) : QString());
-    jump_->setShown(offered);
+    latest_->refreshJump();
 }
 
 void GroupChatPage::placeOverlays()
@@ -366,7 +357,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
             if (self) fireAndForget(self->selectionActions_->remove({stored}), "the deletion of a group message");
         };
     bubble.onOpened = [self] {
-        if (self) self->scheduleExpiry();
+        if (self) self->readOnce_->ensureReadDeleteTicker();
     };
 
     VeradMessageRowInputs row(display);

@@ -11,6 +11,7 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/transcript_latest_end.h"
 #include "conversation/message_reply.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "groups/groups.h"
@@ -50,10 +51,29 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
       window_(std::make_shared<const store::MessageList>()),
       replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()),
       selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return rows(); }), highlightTimer_(context.clock),
-      expiry_(context.clock, *thread_, [this] { expiryFired(); }), historyLoading_(new ChatLoadingFlag(this)),
+      historyLoading_(new ChatLoadingFlag(this)),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("group-chat-") + group_.id);
+    ReadOnceSweepPage sweepPage;
+    sweepPage.active = [this] { return active(); };
+    sweepPage.visible = [this]() -> const store::MessageList& { return *window_; };
+    // Each wake hides what ran out and reads the window again.
+    sweepPage.rebuild = [this] {
+        hideExpiredMessages(context_.clock.now());
+        rebuild();
+        loadedStamp_.reset();
+        requestLoad();
+    };
+    sweepPage.dropping = [this](const QSet<QString>& ids) { setWindow(ReadOnceExpiry::without(window_, ids)); };
+    if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages)
+        sweepPage.deleteLocal = [purge](QStringList) { return purge(); };
+    sweepPage.deleted = [this] {
+        loadedStamp_.reset();
+        requestLoad();
+    };
+    sweepPage.settling = [this] { return countdownsPending_; };
+    readOnce_ = std::make_unique<ReadOnceSweep>(context_.clock, *thread_, std::move(sweepPage));
     GroupAttachmentsPage attachmentsPage;
     attachmentsPage.widget = this;
     attachmentsPage.active = [this] { return active(); };
@@ -75,8 +95,16 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     });
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
-    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { refreshJump(); },
+    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { latest_->refreshJump(); },
                                                  [this] { fireAndForget(loadEarlierHistory(), "the earlier group history"); });
+    TranscriptLatestEndPage latestPage;
+    latestPage.widget = this;
+    latestPage.transcript = [this] { return transcript_; };
+    latestPage.jump = [this] { return jump_; };
+    latestPage.hasRows = [this] { return !rows().empty(); };
+    latestPage.detached = [this] { return history_.newerCursor().has_value(); };
+    latestPage.loadLatest = [this] { fireAndForget(loadLatestHistory(), "the latest group history"); };
+    latest_ = std::make_unique<TranscriptLatestEnd>(state, *entrance_, *follow_, std::move(latestPage));
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     buildPage();
 
@@ -103,7 +131,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
 
 GroupChatPage::~GroupChatPage()
 {
-    expiry_.stop();
+    readOnce_->stop();
     highlightTimer_.stop();
     if (services_.chat->outbox) disconnect(services_.chat->outbox, nullptr, this, nullptr);
 }
@@ -182,11 +210,6 @@ bool GroupChatPage::current(const Capture& captured) const
     return active() && capture() == captured;
 }
 
-bool GroupChatPage::atNewestEnd() const
-{
-    return !transcript_ || !transcript_->hasScrollPosition() || transcript_->offset() <= awayDistance;
-}
-
 store::HistoryStamp GroupChatPage::historyStamp() const
 {
     if (services_.chat->historyStamp) return services_.chat->historyStamp(conversationId());
@@ -222,8 +245,8 @@ QCoro::Task<void> GroupChatPage::load()
         reloadPending_ = true;
         co_return;
     }
-    if (loadedStamp_ == historyStamp() && !countdownsPending_ && !expiredHidden_) {
-        scheduleExpiry();
+    if (loadedStamp_ == historyStamp() && !countdownsPending_ && readOnce_->hidden().isEmpty()) {
+        readOnce_->ensureReadDeleteTicker();
         co_return;
     }
     const QPointer<GroupChatPage> self(this);
@@ -239,7 +262,7 @@ QCoro::Task<void> GroupChatPage::load()
     if (!self) co_return;
     loading_ = false;
     setLoadingFlag(false);
-    scheduleExpiry();
+    readOnce_->ensureReadDeleteTicker();
     if (reloadPending_) {
         reloadPending_ = false;
         requestLoad();
@@ -251,7 +274,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
     const QPointer<GroupChatPage> self(this);
     const Capture captured = capture();
     const std::uint64_t generation = history_.generation();
-    const bool viewAtNewest = atNewestEnd();
+    const bool viewAtNewest = latest_->isNearLatestMessage();
     const auto currentRead = [self, captured] { return self && self->current(captured); };
     const auto currentWindow = [self, captured, generation] {
         return self && self->current(captured) && self->history_.generation() == generation;
@@ -261,7 +284,6 @@ QCoro::Task<void> GroupChatPage::runLoad()
         co_await std::move(purging);
         if (!currentWindow()) co_return;
     }
-    expiredHidden_ = false;
     const store::HistoryStamp stamp = historyStamp();
 
     const store::MessageWindow old = window_;
@@ -336,40 +358,19 @@ QCoro::Task<void> GroupChatPage::runLoad()
 
 // ---- read-once -----------------------------------------------------------------------------------------------
 
-void GroupChatPage::scheduleExpiry()
-{
-    if (!active()) {
-        expiry_.schedule(std::nullopt, {});
-        return;
-    }
-    // Until the countdowns ran and the hidden messages were read again, the reload is nudged each second.
-    std::optional<Timestamp> nudge;
-    if (countdownsPending_ || (expiredHidden_ && !loading_)) nudge = context_.clock.now().plusMicros(1'000'000);
-    expiry_.schedule(nudge, *window_);
-}
-
-void GroupChatPage::expiryFired()
-{
-    if (!active()) return;
-    hideExpiredMessages(context_.clock.now());
-    rebuild();
-    loadedStamp_.reset();
-    requestLoad();
-}
-
 void GroupChatPage::hideExpiredMessages(Timestamp now)
 {
-    const QSet<QString> expired = expiry_.expired(*window_, now);
-    store::MessageList targets;
-    for (const auto& [id, message] : *replyTargets_) targets.push_back(message);
-    const QSet<QString> targetsExpired = expiry_.expired(targets, now);
-    if (expired.isEmpty() && targetsExpired.isEmpty()) return;
-    expiredHidden_ = true;
-    setWindow(ReadOnceExpiry::without(window_, expired));
-    if (!targetsExpired.isEmpty()) {
+    const ReadOnceSweep::Hidden hidden = readOnce_->hideExpiredReadMessages(*window_, *replyTargets_, now);
+    if (hidden.ids.isEmpty()) return;
+    QSet<QString> expired;
+    for (const store::MessageRecord& message : *window_)
+        if (hidden.ids.contains(message->id)) expired.insert(message->id);
+    if (!expired.isEmpty()) setWindow(ReadOnceExpiry::without(window_, expired));
+    if (std::any_of(replyTargets_->begin(), replyTargets_->end(),
+                    [&](const auto& target) { return hidden.ids.contains(target.second->id); })) {
         std::map<QString, store::MessageRecord> kept;
         for (const auto& [id, message] : *replyTargets_)
-            if (!targetsExpired.contains(message->id)) kept.emplace(id, message);
+            if (!hidden.ids.contains(message->id)) kept.emplace(id, message);
         setReplyTargets(std::move(kept));
     }
     selection_.drop(expired);
@@ -406,8 +407,8 @@ void GroupChatPage::changed()
         replaced = replaced || before != window_;
     }
     if (!owns || replaced || stateView() != lastStateView_) rebuild();
-    scheduleExpiry();
-    if (active() && (loadedStamp_ != historyStamp() || expiredHidden_)) requestLoad();
+    readOnce_->ensureReadDeleteTicker();
+    if (active() && (loadedStamp_ != historyStamp() || !readOnce_->hidden().isEmpty())) requestLoad();
 }
 
 void GroupChatPage::outboxChanged()
@@ -441,7 +442,7 @@ void GroupChatPage::visibilityChanged()
     lastVisible_ = visible;
     if (visible && active()) hideExpiredMessages(context_.clock.now());
     rebuildHeader();
-    scheduleExpiry();
+    readOnce_->ensureReadDeleteTicker();
     if (visible) {
         const QPointer<GroupChatPage> self(this);
         VeradFrames::afterNextFrame(this, [self] {
@@ -454,7 +455,7 @@ void GroupChatPage::lifecycleChanged(int lifecycle)
 {
     if (AppLifecycleState(lifecycle) != AppLifecycleState::resumed) {
         ++visibilityEpoch_;
-        expiry_.stop();
+        readOnce_->stop();
         return;
     }
     loadedStamp_.reset();

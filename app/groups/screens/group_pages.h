@@ -15,7 +15,7 @@
 #include "conversation/conversation_selection.h"
 #include "conversation/conversation_selection_actions.h"
 #include "conversation/history_pager.h"
-#include "conversation/read_once_expiry.h"
+#include "conversation/read_once_sweep.h"
 #include "conversation/transcript_follow.h"
 #include "groups/chat_group.h"
 #include "groups/screens/group_thread.h"
@@ -68,6 +68,8 @@ struct OutboxEntry;
 struct OutboxGroup;
 struct OutboxEvent;
 
+class TranscriptLatestEnd;
+
 class GroupChatPage final : public QWidget {
     Q_OBJECT
 public:
@@ -103,7 +105,7 @@ public:
     [[nodiscard]] bool loading() const { return loading_; }
     [[nodiscard]] bool loadInFlight() const { return loading_ || history_.paging(); }
     // The timer of the next read-once expiry.
-    [[nodiscard]] const ReadOnceExpiry& expiry() const { return expiry_; }
+    [[nodiscard]] const ReadOnceExpiry& expiry() const { return readOnce_->expiry(); }
     [[nodiscard]] const std::optional<QString>& highlighted() const { return highlightedId_; }
     [[nodiscard]] bool awayFromLatest() const { return follow_->away(); }
     [[nodiscard]] int unseen() const;
@@ -118,10 +120,8 @@ public:
     QCoro::Task<void> loadNewerHistory();
     QCoro::Task<void> revealHistory(QString messageId);
     QCoro::Task<void> loadFirstHistory();
-    QCoro::Task<void> jumpToLatest();
     QCoro::Task<void> loadLatestHistory();
     void hideExpiredMessages(Timestamp now);
-    void scheduleExpiry();
 
     // Sending and the message actions.
     void send();
@@ -189,7 +189,6 @@ private:
     [[nodiscard]] bool paneVisible() const;
     [[nodiscard]] bool embedded() const;
     [[nodiscard]] bool paneForm() const;
-    [[nodiscard]] bool atNewestEnd() const;
     // The stamp of this group's stored history (the store-wide version where the store gives no stamps):
     // messages of other conversations leave it as it is.
     [[nodiscard]] store::HistoryStamp historyStamp() const;
@@ -205,7 +204,6 @@ private:
     void outboxEvent(const OutboxEvent& event);
     void visibilityChanged();
     void lifecycleChanged(int lifecycle);
-    void expiryFired();
 
     // What the screen shows.
     [[nodiscard]] std::vector<QString> stateView() const;
@@ -216,7 +214,6 @@ private:
     void rebuildHeader();
     void refreshBottom();
     void refreshTranscript();
-    void refreshJump();
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
     void sendRequested(const ComposerSendRequest& request);
@@ -239,7 +236,6 @@ private:
     HistoryPager history_;
     std::optional<store::HistoryStamp> loadedStamp_;
     bool countdownsPending_ = true;
-    bool expiredHidden_ = false;
     bool loading_ = false;
     bool reloadPending_ = false;
     bool firstWindowLoaded_ = false;
@@ -248,10 +244,13 @@ private:
     std::optional<QString> replyTargetId_;
     std::optional<QString> highlightedId_;
     ClockTimer highlightTimer_;
-    ReadOnceExpiry expiry_;
+    // The read-once messages run out here, hidden until the store's purge takes them.
+    std::unique_ptr<ReadOnceSweep> readOnce_;
     std::uint64_t visibilityEpoch_ = 0;
     std::optional<bool> lastVisible_;
     std::unique_ptr<TranscriptFollow> follow_;
+    // The jump button and the scroll to the newest end.
+    std::unique_ptr<TranscriptLatestEnd> latest_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
     std::optional<std::int64_t> lastLimitNotice_;
