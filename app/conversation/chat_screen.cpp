@@ -7,6 +7,7 @@
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
@@ -14,7 +15,6 @@
 #include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
-#include "conversation/direct_history_moves.h"
 #include "conversation/direct_notice_strip.h"
 #include "conversation/read_once_sweep.h"
 #include "conversation/transcript_latest_end.h"
@@ -59,9 +59,20 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     readPage.localChange = [this] { return localChange_; };
     readPage.countdownsStarted = [this] { readOnce_->ensureReadDeleteTicker(); };
     reads_ = std::make_unique<ConversationReadPass>(context_.state, services_, *thread_, std::move(readPage));
-    DirectHistoryMovesPage movesPage;
+    ConversationHistoryMovesPage movesPage;
     movesPage.widget = this;
-    movesPage.canCompose = [this] { return canCompose(); };
+    movesPage.mayPage = [this] { return reads_->canAcknowledgeVisibleMessages(); };
+    movesPage.mayReveal = movesPage.mayPage;
+    movesPage.mayAct = [this] { return canCompose(); };
+    // Attention may come and go meanwhile.
+    movesPage.capture = [this]() -> std::function<bool()> {
+        return [self = QPointer<ChatScreen>(this), captured = reads_->capture()] {
+            if (!self) return false;
+            ConversationCapture now = self->reads_->capture();
+            now.attentionEpoch = captured.attentionEpoch;
+            return now == captured;
+        };
+    };
     movesPage.loading = [this] { return loading_; };
     movesPage.window = &windowList_;
     movesPage.displayed = &displayedWindow_;
@@ -79,16 +90,21 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         if (const auto pinned = pins_->pinnedMessageId()) ids << *pinned;
         return ids;
     };
-    movesPage.replaceVisible = [this] { replaceVisibleMessages(); };
+    movesPage.changed = [this](HistoryWindowChange change) {
+        if (change != HistoryWindowChange::cleared) replaceVisibleMessages();
+    };
     movesPage.refresh = [this] { refreshTranscript(true); };
     movesPage.requestLoad = [this] { requestLoad(); };
     movesPage.load = [this] { return load(); };
-    movesPage.takeReloadPending = [this] { return std::exchange(reloadPending_, false); };
+    movesPage.reloadAfterFirst = [this] { return std::exchange(reloadPending_, false); };
     movesPage.earlierLoading = [this](bool loading) { loadingEarlierFlag_->setValue(loading); };
-    movesPage.readOnceTicker = [this] { readOnce_->ensureReadDeleteTicker(); };
+    // The rest is acknowledged.
+    movesPage.readFirst = [this](std::function<bool()> isCurrent) { return reads_->run(true, false, std::move(isCurrent)); };
+    movesPage.firstRead = [this](bool) { readOnce_->ensureReadDeleteTicker(); };
     movesPage.notice = [this](const QString& text) { showChatNotice(text); };
-    moves_ = std::make_unique<DirectHistoryMoves>(context_.state, context_.clock, services_, *thread_, history_, *reads_,
-                                                  std::move(movesPage));
+    movesPage.adoptEarlierPages = true;
+    moves_ = std::make_unique<ConversationHistoryMoves>(context_.state, context_.clock, services_, *thread_, history_,
+                                                        std::move(movesPage));
     ReadOnceSweepPage sweepPage;
     sweepPage.active = [this] { return reads_->canAcknowledgeVisibleMessages(); };
     sweepPage.visible = [this]() -> const store::MessageList& { return visible_; };

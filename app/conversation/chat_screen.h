@@ -47,7 +47,7 @@ class ConversationReadPass;
 class DirectAttachments;
 class DirectChatMenu;
 class DirectHeaderFace;
-class DirectHistoryMoves;
+class ConversationHistoryMoves;
 class DirectNoticeStrip;
 class MediaSendOperation;
 class PersonalizedEmojiPanel;
@@ -104,7 +104,7 @@ public:
     [[nodiscard]] ChatLoadingFlag* loadingFlag() const { return loadingFlag_; }
     // The window's moves: older and newer pages, the conversation's beginning, back to the newest end, and
     // bringing one message into view with its row highlighted for 2 seconds.
-    [[nodiscard]] DirectHistoryMoves& historyMoves() const { return *moves_; }
+    [[nodiscard]] ConversationHistoryMoves& historyMoves() const { return *moves_; }
 
     // The conversation menu: the details page, then what the user chose there.
     [[nodiscard]] DirectChatMenu& menu() const { return *menu_; }
@@ -226,7 +226,7 @@ private:
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
     std::unique_ptr<ConversationReadPass> reads_;
-    std::unique_ptr<DirectHistoryMoves> moves_;
+    std::unique_ptr<ConversationHistoryMoves> moves_;
     std::unique_ptr<DirectChatMenu> menu_;
     std::unique_ptr<DirectAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;

@@ -16,7 +16,7 @@
 #include "conversation/direct_attachments.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/direct_chat_menu.h"
-#include "conversation/direct_history_moves.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/transcript_latest_end.h"
 #include "conversation/direct_notice_strip.h"
 #include "conversation/forward_messages_page.h"

@@ -6,7 +6,7 @@
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/conversation_read_pass.h"
-#include "conversation/direct_history_moves.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/direct_notice_strip.h"
 #include "messaging/chat_outbox.h"
 #include "model/chat_message.h"

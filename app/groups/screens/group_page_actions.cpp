@@ -13,6 +13,7 @@
 #include "conversation/chat_text_limit.h"
 #include "conversation/composer_send_request.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/conversation_snack.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/message_bubble.h"
@@ -191,10 +192,10 @@ QCoro::Task<void> GroupChatPage::openDetails()
         QCoro::Task<bool> idle = veradHistoryIdle(QPointer<QWidget>(this), context_.clock, QPointer<ChatLoadingFlag>(historyLoading_));
         const bool rested = co_await std::move(idle);
         if (!self || !rested) co_return;
-        QCoro::Task<void> first = loadFirstHistory();
+        QCoro::Task<void> first = moves_->loadFirstHistory();
         co_await std::move(first);
     } else if (outcome.revealMessageId) {
-        QCoro::Task<void> revealing = revealHistory(*outcome.revealMessageId);
+        QCoro::Task<void> revealing = moves_->revealChatMessage(*outcome.revealMessageId);
         co_await std::move(revealing);
     }
 }

@@ -12,6 +12,7 @@
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
@@ -115,7 +116,7 @@ void GroupChatPage::buildPage()
     bodyColumn->addWidget(transcriptArea_, 1);
 
     const ConversationLowerRows lower = addConversationLowerRows(bodyColumn, context_.state.config().language(), [this] {
-        fireAndForget(loadNewerHistory(), "the newer group history");
+        fireAndForget(moves_->loadNewerHistory(), "the newer group history");
     }, QStringLiteral("group-history-newer"), QStringLiteral("group-reply"));
     newerButton_ = lower.newer;
     // The forward of the rows' display forms and their delete from this device.
@@ -287,7 +288,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     const QPointer<GroupChatPage> self(this);
     if (index >= n) {
         auto* earlier = new HistoryPageButton(context_.state.config().language(), false, [self] {
-            if (self) fireAndForget(self->loadEarlierHistory(), "the earlier group history");
+            if (self) fireAndForget(self->moves_->loadEarlierHistory(), "the earlier group history");
         });
         earlier->setObjectName(kEarlierRow);
         earlier->setLoading(history_.busy(HistoryPager::Move::earlier));
@@ -387,7 +388,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
         }, shown);
     auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("group-history-highlight"));
     anchor->setObjectName(QStringLiteral("group-row-") + key);
-    anchor->setHighlighted(highlightedId_ == id);
+    anchor->setHighlighted(moves_->highlighted() == key);
     return anchor;
 }
 

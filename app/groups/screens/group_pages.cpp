@@ -9,6 +9,7 @@
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/transcript_latest_end.h"
@@ -50,7 +51,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
       thread_(std::make_unique<GroupThread>(context.state, services_, group_)),
       window_(std::make_shared<const store::MessageList>()),
       replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()),
-      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return rows(); }), highlightTimer_(context.clock),
+      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return rows(); }),
       historyLoading_(new ChatLoadingFlag(this)),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
@@ -74,6 +75,51 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     };
     sweepPage.settling = [this] { return countdownsPending_; };
     readOnce_ = std::make_unique<ReadOnceSweep>(context_.clock, *thread_, std::move(sweepPage));
+    ConversationHistoryMovesPage movesPage;
+    movesPage.widget = this;
+    movesPage.mayPage = [this] { return active() && thread_->joined(); };
+    movesPage.mayReveal = [this] { return active() && !unavailable(); };
+    movesPage.mayAct = [this] { return active(); };
+    movesPage.capture = [this]() -> std::function<bool()> {
+        return [self = QPointer<GroupChatPage>(this), captured = capture(), generation = history_.generation()] {
+            return self && self->current(captured) && self->history_.generation() == generation;
+        };
+    };
+    movesPage.loading = [this] { return loading_; };
+    movesPage.window = &window_;
+    movesPage.visible = [this]() -> const store::MessageList& { return *window_; };
+    movesPage.rowIndexOf = [this](const QString& key) { return rowIndexOf(key); };
+    movesPage.transcript = [this] { return transcript_; };
+    movesPage.releaseComposerFocus = [this] {
+        if (composer()) composer()->field()->clearFocus();
+    };
+    // The reply targets are read again by the next reload.
+    movesPage.changed = [this](HistoryWindowChange change) {
+        if (change == HistoryWindowChange::oldest) setReplyTargets({});
+        if (change != HistoryWindowChange::cleared) hideExpiredMessages(context_.clock.now());
+        loadedStamp_.reset();
+        countdownsPending_ = true;
+    };
+    movesPage.refresh = [this] {
+        rebuild();
+        if (transcript_) transcript_->refreshRows();
+    };
+    movesPage.requestLoad = [this] { requestLoad(); };
+    movesPage.load = [this] { return load(); };
+    movesPage.reloadAfterFirst = [this] { return active(); };
+    if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages) movesPage.beforeFirst = purge;
+    if (const auto& countdowns = services_.chat->startReadDeleteCountdowns)
+        movesPage.readFirst = [this, countdowns](std::function<bool()> isCurrent) { return countdowns(*window_, std::move(isCurrent)); };
+    movesPage.firstRead = [this](bool current) {
+        if (current) countdownsPending_ = false;
+    };
+    movesPage.notice = [this](const QString& text) { showNotice(text); };
+    movesPage.quietFailures = true;
+    movesPage.revealHeldWhilePaging = true;
+    movesPage.outsideUnavailable = false;
+    movesPage.revealAfterStaleNewer = false;
+    moves_ = std::make_unique<ConversationHistoryMoves>(context_.state, context_.clock, services_.chat, *thread_, history_,
+                                                        std::move(movesPage));
     GroupAttachmentsPage attachmentsPage;
     attachmentsPage.widget = this;
     attachmentsPage.active = [this] { return active(); };
@@ -96,14 +142,14 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { latest_->refreshJump(); },
-                                                 [this] { fireAndForget(loadEarlierHistory(), "the earlier group history"); });
+                                                 [this] { fireAndForget(moves_->loadEarlierHistory(), "the earlier group history"); });
     TranscriptLatestEndPage latestPage;
     latestPage.widget = this;
     latestPage.transcript = [this] { return transcript_; };
     latestPage.jump = [this] { return jump_; };
     latestPage.hasRows = [this] { return !rows().empty(); };
     latestPage.detached = [this] { return history_.newerCursor().has_value(); };
-    latestPage.loadLatest = [this] { fireAndForget(loadLatestHistory(), "the latest group history"); };
+    latestPage.loadLatest = [this] { fireAndForget(moves_->loadLatestHistory(), "the latest group history"); };
     latest_ = std::make_unique<TranscriptLatestEnd>(state, *entrance_, *follow_, std::move(latestPage));
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     buildPage();
@@ -132,7 +178,6 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
 GroupChatPage::~GroupChatPage()
 {
     readOnce_->stop();
-    highlightTimer_.stop();
     if (services_.chat->outbox) disconnect(services_.chat->outbox, nullptr, this, nullptr);
 }
 
@@ -363,8 +408,12 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
     const ReadOnceSweep::Hidden hidden = readOnce_->hideExpiredReadMessages(*window_, *replyTargets_, now);
     if (hidden.ids.isEmpty()) return;
     QSet<QString> expired;
+    QSet<QString> expiredRows;
     for (const store::MessageRecord& message : *window_)
-        if (hidden.ids.contains(message->id)) expired.insert(message->id);
+        if (hidden.ids.contains(message->id)) {
+            expired.insert(message->id);
+            expiredRows.insert(thread_->rowIdOf(*message));
+        }
     if (!expired.isEmpty()) setWindow(ReadOnceExpiry::without(window_, expired));
     if (std::any_of(replyTargets_->begin(), replyTargets_->end(),
                     [&](const auto& target) { return hidden.ids.contains(target.second->id); })) {
@@ -374,7 +423,7 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
         setReplyTargets(std::move(kept));
     }
     selection_.drop(expired);
-    if (highlightedId_ && expired.contains(*highlightedId_)) highlightedId_.reset();
+    moves_->dropHighlight(expiredRows);
     if (replyTargetId_)
         for (const QString& id : expired)
             if (id.section(u':', 0, 0) == *replyTargetId_) {

@@ -49,6 +49,7 @@ namespace kavo {
 class ChatLoadingFlag;
 class ChatSelectionBar;
 class ChatTranscriptView;
+class ConversationHistoryMoves;
 class GroupAttachments;
 class GroupHeaderFace;
 class GroupState;
@@ -77,7 +78,6 @@ public:
     static constexpr double awayDistance = TranscriptFollow::awayDistance;
     // Nearer than this to the oldest end, scrolling pages earlier history in.
     static constexpr double earlierDistance = TranscriptFollow::earlierDistance;
-    static constexpr std::chrono::seconds highlightDuration{2};
     static constexpr std::chrono::seconds limitNoticeSpacing{4};
 
     // callAction: the opener offers the group video control.
@@ -106,7 +106,6 @@ public:
     [[nodiscard]] bool loadInFlight() const { return loading_ || history_.paging(); }
     // The timer of the next read-once expiry.
     [[nodiscard]] const ReadOnceExpiry& expiry() const { return readOnce_->expiry(); }
-    [[nodiscard]] const std::optional<QString>& highlighted() const { return highlightedId_; }
     [[nodiscard]] bool awayFromLatest() const { return follow_->away(); }
     [[nodiscard]] int unseen() const;
     // The rows of the last build, in conversation order, and how many rows the transcript has built.
@@ -114,13 +113,10 @@ public:
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
 
-    // History (11.120 and 11.123).
+    // History: the reload, and the moves of the window (earlier, newer, the beginning, the newest end, a reveal
+    // with its highlight).
     QCoro::Task<void> load();
-    QCoro::Task<void> loadEarlierHistory();
-    QCoro::Task<void> loadNewerHistory();
-    QCoro::Task<void> revealHistory(QString messageId);
-    QCoro::Task<void> loadFirstHistory();
-    QCoro::Task<void> loadLatestHistory();
+    [[nodiscard]] ConversationHistoryMoves& historyMoves() const { return *moves_; }
     void hideExpiredMessages(Timestamp now);
 
     // Sending and the message actions.
@@ -242,8 +238,7 @@ private:
     std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets_;
     ConversationSelection selection_;
     std::optional<QString> replyTargetId_;
-    std::optional<QString> highlightedId_;
-    ClockTimer highlightTimer_;
+    std::unique_ptr<ConversationHistoryMoves> moves_;
     // The read-once messages run out here, hidden until the store's purge takes them.
     std::unique_ptr<ReadOnceSweep> readOnce_;
     std::uint64_t visibilityEpoch_ = 0;
