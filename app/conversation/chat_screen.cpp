@@ -67,10 +67,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     // Attention may come and go meanwhile.
     movesPage.capture = [this]() -> std::function<bool()> {
         return [self = QPointer<ChatScreen>(this), captured = reads_->capture()] {
-            if (!self) return false;
-            ConversationCapture now = self->reads_->capture();
-            now.attentionEpoch = captured.attentionEpoch;
-            return now == captured;
+            return self && captured.matchesButAttention(self->reads_->capture());
         };
     };
     movesPage.loading = [this] { return loading_; };
@@ -348,9 +345,7 @@ QCoro::Task<void> ChatScreen::runLoad()
             references = co_await std::move(referencing);
             if (!self) co_return;
         }
-        ConversationCapture now = reads_->capture();
-        now.attentionEpoch = captured.attentionEpoch;
-        if (!(now == captured)) {
+        if (!captured.matchesButAttention(reads_->capture())) {
             // Another account, a lock or a moved window: the result is stale.
         } else if (localChange_ != localChange) {
             reloadPending_ = true;

@@ -81,9 +81,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     movesPage.mayReveal = [this] { return active() && !unavailable(); };
     movesPage.mayAct = [this] { return active(); };
     movesPage.capture = [this]() -> std::function<bool()> {
-        return [self = QPointer<GroupChatPage>(this), captured = capture(), generation = history_.generation()] {
-            return self && self->current(captured) && self->history_.generation() == generation;
-        };
+        return [self = QPointer<GroupChatPage>(this), captured = capture()] { return self && self->current(captured); };
     };
     movesPage.loading = [this] { return loading_; };
     movesPage.window = &window_;
@@ -244,13 +242,12 @@ int GroupChatPage::unseen() const
     return entrance_->unseen();
 }
 
-GroupChatPage::Capture GroupChatPage::capture() const
+ConversationCapture GroupChatPage::capture() const
 {
-    const AppState& state = context_.state;
-    return {state.lockGeneration().current(), state.sessionGeneration().current(), state.session().token, visibilityEpoch_};
+    return captureConversation(context_.state, visibilityEpoch_, history_.generation());
 }
 
-bool GroupChatPage::current(const Capture& captured) const
+bool GroupChatPage::current(const ConversationCapture& captured) const
 {
     return active() && capture() == captured;
 }
@@ -317,13 +314,11 @@ QCoro::Task<void> GroupChatPage::load()
 QCoro::Task<void> GroupChatPage::runLoad()
 {
     const QPointer<GroupChatPage> self(this);
-    const Capture captured = capture();
-    const std::uint64_t generation = history_.generation();
+    const ConversationCapture captured = capture();
     const bool viewAtNewest = latest_->isNearLatestMessage();
-    const auto currentRead = [self, captured] { return self && self->current(captured); };
-    const auto currentWindow = [self, captured, generation] {
-        return self && self->current(captured) && self->history_.generation() == generation;
-    };
+    // The reconcile of read notifications holds while the window moves.
+    const auto currentRead = [self, captured] { return self && self->active() && captured.matchesButWindow(self->capture()); };
+    const auto currentWindow = [self, captured] { return self && self->current(captured); };
     if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages) {
         QCoro::Task<void> purging = purge();
         co_await std::move(purging);

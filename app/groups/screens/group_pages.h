@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/timestamp.h"
 #include "conversation/composer_emoji_slot.h"
+#include "conversation/conversation_capture.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
 #include "conversation/conversation_selection.h"
@@ -161,13 +162,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Capture {
-        std::uint64_t lockGeneration = 0;
-        std::uint64_t sessionGeneration = 0;
-        std::optional<QString> token;
-        std::uint64_t visibilityEpoch = 0;
-        friend bool operator==(const Capture&, const Capture&) = default;
-    };
     struct RowCache {
         store::MessageWindow window;
         std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets;
@@ -179,8 +173,10 @@ private:
         QHash<QString, int> index;                    // row key to reversed index
     };
 
-    [[nodiscard]] Capture capture() const;
-    [[nodiscard]] bool current(const Capture& captured) const;
+    // What the page's work starts under, the visibility epoch as its attention; current while the page is
+    // active and nothing of it changed.
+    [[nodiscard]] ConversationCapture capture() const;
+    [[nodiscard]] bool current(const ConversationCapture& captured) const;
     [[nodiscard]] bool routeIsCurrent() const;
     [[nodiscard]] bool paneVisible() const;
     [[nodiscard]] bool embedded() const;
