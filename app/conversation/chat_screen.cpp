@@ -59,6 +59,12 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     readPage.localChange = [this] { return localChange_; };
     readPage.countdownsStarted = [this] { readOnce_->ensureReadDeleteTicker(); };
     reads_ = std::make_unique<ConversationReadPass>(context_.state, services_, *thread_, std::move(readPage));
+    ConversationReloaderPage reloadPage;
+    reloadPage.mayLoad = [this] { return ownsConversation() && !reads_->outOfView() && frontAndUnlocked(); };
+    reloadPage.moving = [this] { return history_.paging(); };
+    reloadPage.run = [this] { return runLoad(); };
+    reloadPage.loadingChanged = [this](bool loading) { loadingFlag_->setValue(loading); };
+    reloader_ = std::make_unique<ConversationReloader>(std::move(reloadPage));
     ConversationHistoryMovesPage movesPage;
     movesPage.widget = this;
     movesPage.mayPage = [this] { return reads_->canAcknowledgeVisibleMessages(); };
@@ -70,7 +76,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
             return self && captured.matchesButAttention(self->reads_->capture());
         };
     };
-    movesPage.loading = [this] { return loading_; };
+    movesPage.loading = [this] { return reloader_->loading(); };
     movesPage.window = &windowList_;
     movesPage.displayed = &displayedWindow_;
     movesPage.references = &references_;
@@ -93,7 +99,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     movesPage.refresh = [this] { refreshTranscript(true); };
     movesPage.requestLoad = [this] { requestLoad(); };
     movesPage.load = [this] { return load(); };
-    movesPage.reloadAfterFirst = [this] { return std::exchange(reloadPending_, false); };
+    movesPage.reloadAfterFirst = [this] { return reloader_->takePending(); };
     movesPage.earlierLoading = [this](bool loading) { loadingEarlierFlag_->setValue(loading); };
     // The rest is acknowledged.
     movesPage.readFirst = [this](std::function<bool()> isCurrent) { return reads_->run(true, false, std::move(isCurrent)); };
@@ -296,28 +302,12 @@ void ChatScreen::requestLoad()
 
 QCoro::Task<void> ChatScreen::load()
 {
-    if (!ownsConversation() || reads_->outOfView() || !frontAndUnlocked()) co_return;
-    if (loading_ || history_.paging()) {
-        reloadPending_ = true;
-        co_return;
-    }
-    const QPointer<ChatScreen> self(this);
-    QCoro::Task<void> running = runLoad();
-    co_await std::move(running);
-    // A reload asked for meanwhile runs once now.
-    while (self && self->reloadPending_ && !self->loading_) {
-        self->reloadPending_ = false;
-        if (!self->ownsConversation() || self->reads_->outOfView() || !self->frontAndUnlocked()) co_return;
-        QCoro::Task<void> again = self->runLoad();
-        co_await std::move(again);
-    }
+    return reloader_->load();
 }
 
 QCoro::Task<void> ChatScreen::runLoad()
 {
     const QPointer<ChatScreen> self(this);
-    loading_ = true;
-    loadingFlag_->setValue(true);
     const std::uint64_t localChange = localChange_;
     const ConversationCapture captured = reads_->capture();
     const bool nearLatest = latest_->isNearLatestMessage();
@@ -348,7 +338,7 @@ QCoro::Task<void> ChatScreen::runLoad()
         if (!captured.matchesButAttention(reads_->capture())) {
             // Another account, a lock or a moved window: the result is stale.
         } else if (localChange_ != localChange) {
-            reloadPending_ = true;
+            reloader_->again();
         } else {
             // The adjusted list: the preview overrides of media this page sent.
             store::MessageList adjusted;
@@ -408,9 +398,7 @@ QCoro::Task<void> ChatScreen::runLoad()
     if (!self) co_return;
     // A window read but not shown is read again.
     if (read && !applied) windowStale_ = true;
-    loading_ = false;
-    loadingFlag_->setValue(false);
-    if (localChange_ != localChange) reloadPending_ = true;
+    if (localChange_ != localChange) reloader_->again();
 }
 
 bool ChatScreen::replaceVisibleMessages(bool forceScroll)
@@ -539,7 +527,7 @@ void ChatScreen::historyChanged(const store::HistoryChange& change)
 bool ChatScreen::insertAddedMessage(const store::MessageRecord& record)
 {
     // A window being read or moved, or already stale, is read again instead.
-    if (!loaded_ || windowStale_ || history_.newerCursor() || loading_ || history_.paging()) return false;
+    if (!loaded_ || windowStale_ || history_.newerCursor() || reloader_->loading() || history_.paging()) return false;
     if (record->peerId != contact_.id || windowList_->empty()) return false;
     if (compareChatMessageOrder(*record, *windowList_->front()) < 0) return false;
     if (const auto reply = record->replyToId(); reply && !references_.contains(*reply)) return false;

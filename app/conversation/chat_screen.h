@@ -11,6 +11,7 @@
 #include "conversation/composer_emoji_slot.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
+#include "conversation/conversation_reloader.h"
 #include "conversation/conversation_selection.h"
 #include "conversation/conversation_selection_actions.h"
 #include "conversation/direct_thread.h"
@@ -97,7 +98,7 @@ public:
     // The row's index counted from the newest (0), by interface id.
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
     [[nodiscard]] bool loaded() const { return loaded_; }
-    [[nodiscard]] bool isLoading() const { return loading_; }
+    [[nodiscard]] bool isLoading() const { return reloader_->loading(); }
     // The span of the window: older history, the newer cursor while detached, and the moves that run.
     [[nodiscard]] const HistoryPager& history() const { return history_; }
     // The flag the reload sets while it runs, for those who wait for the history to rest.
@@ -248,8 +249,7 @@ private:
     // History navigation.
     HistoryPager history_;
     bool loaded_ = false;
-    bool loading_ = false;
-    bool reloadPending_ = false;
+    std::unique_ptr<ConversationReloader> reloader_;
     // Set by a change of this conversation's stored history until the window is read again.
     bool windowStale_ = true;
     ChatLoadingFlag* loadingFlag_;

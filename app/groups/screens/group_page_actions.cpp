@@ -185,7 +185,7 @@ QCoro::Task<void> GroupChatPage::openDetails()
         co_return;
     }
     loadedStamp_.reset();
-    QCoro::Task<void> loading = load();
+    QCoro::Task<void> loading = reloader_->load();
     co_await std::move(loading);
     if (!self) co_return;
     if (outcome.openStart) {

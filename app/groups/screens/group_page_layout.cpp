@@ -129,7 +129,7 @@ void GroupChatPage::buildPage()
         rebuild();
         loadedStamp_.reset();
     };
-    actionsPage.reload = [this] { return load(); };
+    actionsPage.reload = [this] { return reloader_->load(); };
     actionsPage.notice = [this](const QString& text) { showNotice(text); };
     selectionActions_ = std::make_unique<ConversationSelectionActions>(context_, services_.chat->forward, *thread_, std::move(actionsPage));
 

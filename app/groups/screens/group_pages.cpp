@@ -75,6 +75,16 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     };
     sweepPage.settling = [this] { return countdownsPending_; };
     readOnce_ = std::make_unique<ReadOnceSweep>(context_.clock, *thread_, std::move(sweepPage));
+    ConversationReloaderPage reloadPage;
+    reloadPage.mayLoad = [this] { return active(); };
+    reloadPage.moving = [this] { return history_.paging(); };
+    reloadPage.settled = [this] {
+        return loadedStamp_ == historyStamp() && !countdownsPending_ && readOnce_->hidden().isEmpty();
+    };
+    reloadPage.run = [this] { return runLoad(); };
+    reloadPage.loadingChanged = [this](bool loading) { historyLoading_->setValue(loading); };
+    reloadPage.ended = [this] { readOnce_->ensureReadDeleteTicker(); };
+    reloader_ = std::make_unique<ConversationReloader>(std::move(reloadPage));
     ConversationHistoryMovesPage movesPage;
     movesPage.widget = this;
     movesPage.mayPage = [this] { return active() && thread_->joined(); };
@@ -83,7 +93,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     movesPage.capture = [this]() -> std::function<bool()> {
         return [self = QPointer<GroupChatPage>(this), captured = capture()] { return self && self->current(captured); };
     };
-    movesPage.loading = [this] { return loading_; };
+    movesPage.loading = [this] { return reloader_->loading(); };
     movesPage.window = &window_;
     movesPage.visible = [this]() -> const store::MessageList& { return *window_; };
     movesPage.rowIndexOf = [this](const QString& key) { return rowIndexOf(key); };
@@ -103,7 +113,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
         if (transcript_) transcript_->refreshRows();
     };
     movesPage.requestLoad = [this] { requestLoad(); };
-    movesPage.load = [this] { return load(); };
+    movesPage.load = [this] { return reloader_->load(); };
     movesPage.reloadAfterFirst = [this] { return active(); };
     if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages) movesPage.beforeFirst = purge;
     if (const auto& countdowns = services_.chat->startReadDeleteCountdowns)
@@ -268,47 +278,11 @@ void GroupChatPage::setReplyTargets(std::map<QString, store::MessageRecord> targ
     replyTargets_ = std::make_shared<const std::map<QString, store::MessageRecord>>(std::move(targets));
 }
 
-void GroupChatPage::setLoadingFlag(bool loading)
-{
-    historyLoading_->setValue(loading);
-}
-
 // ---- the reload ----------------------------------------------------------------------------------------------
 
 void GroupChatPage::requestLoad()
 {
-    fireAndForget(load(), "the group window's reload");
-}
-
-QCoro::Task<void> GroupChatPage::load()
-{
-    if (!active()) co_return;
-    if (loadInFlight()) {
-        reloadPending_ = true;
-        co_return;
-    }
-    if (loadedStamp_ == historyStamp() && !countdownsPending_ && readOnce_->hidden().isEmpty()) {
-        readOnce_->ensureReadDeleteTicker();
-        co_return;
-    }
-    const QPointer<GroupChatPage> self(this);
-    loading_ = true;
-    setLoadingFlag(true);
-    try {
-        QCoro::Task<void> running = runLoad();
-        co_await std::move(running);
-    } catch (const std::exception& failure) {
-        // Dropped: the flags clear and only a pending reload runs.
-        qWarning("Kavos: the group window's reload failed: %s", failure.what());
-    }
-    if (!self) co_return;
-    loading_ = false;
-    setLoadingFlag(false);
-    readOnce_->ensureReadDeleteTicker();
-    if (reloadPending_) {
-        reloadPending_ = false;
-        requestLoad();
-    }
+    fireAndForget(reloader_->load(), "the group window's reload");
 }
 
 QCoro::Task<void> GroupChatPage::runLoad()
@@ -389,7 +363,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
             co_await std::move(reconciling);
             if (!currentRead()) co_return;
         }
-    if (historyStamp() != stamp) reloadPending_ = true;
+    if (historyStamp() != stamp) reloader_->again();
     if (newestChanged && viewAtNewest)
         VeradFrames::afterNextFrame(this, [self] {
             if (self && self->active() && self->transcript_->hasScrollPosition()) self->transcript_->jumpTo(0);

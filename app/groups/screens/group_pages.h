@@ -13,6 +13,7 @@
 #include "conversation/conversation_capture.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
+#include "conversation/conversation_reloader.h"
 #include "conversation/conversation_selection.h"
 #include "conversation/conversation_selection_actions.h"
 #include "conversation/history_pager.h"
@@ -103,8 +104,8 @@ public:
     // The span of the window: older history, the newer cursor while detached, and the moves that run.
     [[nodiscard]] const HistoryPager& history() const { return history_; }
     [[nodiscard]] bool firstWindowLoaded() const { return firstWindowLoaded_; }
-    [[nodiscard]] bool loading() const { return loading_; }
-    [[nodiscard]] bool loadInFlight() const { return loading_ || history_.paging(); }
+    [[nodiscard]] bool loading() const { return reloader_->loading(); }
+    [[nodiscard]] bool loadInFlight() const { return reloader_->loading() || history_.paging(); }
     // The timer of the next read-once expiry.
     [[nodiscard]] const ReadOnceExpiry& expiry() const { return readOnce_->expiry(); }
     [[nodiscard]] bool awayFromLatest() const { return follow_->away(); }
@@ -114,9 +115,7 @@ public:
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
 
-    // History: the reload, and the moves of the window (earlier, newer, the beginning, the newest end, a reveal
-    // with its highlight).
-    QCoro::Task<void> load();
+    // The moves of the window: earlier, newer, the beginning, the newest end, a reveal with its highlight.
     [[nodiscard]] ConversationHistoryMoves& historyMoves() const { return *moves_; }
     void hideExpiredMessages(Timestamp now);
 
@@ -188,7 +187,6 @@ private:
     void requestLoad();
     void setWindow(store::MessageWindow window);
     void setReplyTargets(std::map<QString, store::MessageRecord> targets);
-    void setLoadingFlag(bool loading);
 
     // Listeners.
     void changed();
@@ -228,8 +226,7 @@ private:
     HistoryPager history_;
     std::optional<store::HistoryStamp> loadedStamp_;
     bool countdownsPending_ = true;
-    bool loading_ = false;
-    bool reloadPending_ = false;
+    std::unique_ptr<ConversationReloader> reloader_;
     bool firstWindowLoaded_ = false;
     std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets_;
     ConversationSelection selection_;
