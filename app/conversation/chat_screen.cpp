@@ -11,6 +11,7 @@
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_read_pass.h"
+#include "conversation/conversation_sender.h"
 #include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
@@ -146,6 +147,20 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
     notices_ = std::make_unique<DirectNoticeStrip>(context_, services_, contact_.id,
                                                    DirectNoticeStripPage{this, [this] { return currentContact(); }});
+    ConversationSenderPage senderPage;
+    senderPage.replyTarget = [this] { return replyTarget_; };
+    senderPage.clearReplyTarget = [this] { setReplyTarget(std::nullopt); };
+    senderPage.queued = [this] {
+        // The outbox announced the new entry already; the forced refresh brings the page to the newest end.
+        outboxView_ = buildOutboxMessages();
+        const bool newest = replaceVisibleMessages(true);
+        refreshTranscript();
+        if (newest) scrollToLatest();
+    };
+    senderPage.notice = [this](const QString& text) { showChatNotice(text); };
+    senderPage.showing = [this](const QString& text) { return notices_->notice() == text; };
+    sender_ = std::make_unique<ConversationSender>(context_.state, context_.clock, *thread_, services_->outbox,
+                                                   ConversationSendRules{true, {}}, std::move(senderPage));
     DirectHeaderActions headerActions;
     const QPointer<ChatScreen> page(this);
     headerActions.contact = [this] { return currentContact(); };
@@ -170,7 +185,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.toggleEmoji = [this] { toggleEmojiPanel(); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
-        return enqueueMedia(std::move(operations));
+        return sender_->sendMedia(std::move(operations));
     };
     attachmentsPage.notice = [this](const QString& text) { showChatNotice(text); };
     attachmentsPage.roundEnded = [this] {

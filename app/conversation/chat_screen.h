@@ -44,12 +44,12 @@ namespace kavo {
 
 class ConversationPinPanel;
 class ConversationReadPass;
+class ConversationSender;
 class DirectAttachments;
 class DirectChatMenu;
 class DirectHeaderFace;
 class DirectHistoryMoves;
 class DirectNoticeStrip;
-class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
 class ReadOnceSweep;
@@ -58,13 +58,11 @@ class ChatLoadingFlag;
 class ChatTranscriptView;
 class HistoryPageButton;
 class SafetyKeyChangedException;
-class TextSendOperation;
 class TranscriptLatestEnd;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
-struct ComposerSendRequest;
 struct OutboxEvent;
 
 class ChatScreen final : public QWidget {
@@ -204,11 +202,6 @@ private:
     // Closes the page after a block: the pane it stands in, else back one page.
     void closeConversation();
 
-    // Sending.
-    void sendRequested(const ComposerSendRequest& request);
-    void enqueueText(std::shared_ptr<TextSendOperation> operation);
-    void textLimitReached();
-    QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
     void setEmojiPanelOpen(bool open);
     [[nodiscard]] bool primarySession() const;
 
@@ -232,6 +225,7 @@ private:
     std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::unique_ptr<ConversationPinPanel> pins_;
     std::unique_ptr<DirectNoticeStrip> notices_;
+    std::unique_ptr<ConversationSender> sender_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 

@@ -11,6 +11,7 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_sender.h"
 #include "conversation/transcript_latest_end.h"
 #include "conversation/message_reply.h"
 #include "conversation/verad_entrance_tracker.h"
@@ -74,6 +75,25 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     };
     sweepPage.settling = [this] { return countdownsPending_; };
     readOnce_ = std::make_unique<ReadOnceSweep>(context_.clock, *thread_, std::move(sweepPage));
+    ConversationSenderPage senderPage;
+    senderPage.mayQueue = [this] { return active() && thread_->joined(); };
+    senderPage.replyTarget = [this] { return replyTargetId_; };
+    senderPage.clearReplyTarget = [this] { replyTargetId_.reset(); };
+    senderPage.before = [this] {
+        if (!history_.newerCursor()) return;
+        // A detached window goes back to the newest end first; the next load refills it there.
+        history_.advance();
+        history_.attach();
+        setWindow({});
+        loadedStamp_.reset();
+    };
+    senderPage.queued = [this] {
+        rebuild();
+        requestLoad();
+    };
+    senderPage.notice = [this](const QString& text) { showNotice(text); };
+    sender_ = std::make_unique<ConversationSender>(context_.state, context_.clock, *thread_, services_.chat->outbox,
+                                                   ConversationSendRules{false, limitNoticeSpacing}, std::move(senderPage));
     GroupAttachmentsPage attachmentsPage;
     attachmentsPage.widget = this;
     attachmentsPage.active = [this] { return active(); };
@@ -81,9 +101,9 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     attachmentsPage.composer = [this] { return composer(); };
     attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.setEmojiOpen = [this](bool open) { setEmojiPanelOpen(open); };
-    attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { enqueueText(std::move(operation)); };
+    attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { sender_->sendText(std::move(operation)); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
-        return enqueueMedia(std::move(operations));
+        return sender_->sendMedia(std::move(operations));
     };
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));

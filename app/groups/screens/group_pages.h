@@ -49,20 +49,18 @@ namespace kavo {
 class ChatLoadingFlag;
 class ChatSelectionBar;
 class ChatTranscriptView;
+class ConversationSender;
 class GroupAttachments;
 class GroupHeaderFace;
 class GroupState;
 class HistoryPageButton;
 class PersonalizedEmojiPanel;
 class ReplyPreview;
-class MediaSendOperation;
-class TextSendOperation;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
 struct ChatMediaDraft;
-struct ComposerSendRequest;
 struct ChatScreenServices;
 struct OutboxEntry;
 struct OutboxGroup;
@@ -125,7 +123,6 @@ public:
 
     // Sending and the message actions.
     void send();
-    void textLimitReached();
     void startReply(const ChatMessage& stored);
     void cancelReply();
     void select(const ChatMessage& stored);
@@ -216,10 +213,6 @@ private:
     void refreshTranscript();
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
-    void sendRequested(const ComposerSendRequest& request);
-    void enqueueText(std::shared_ptr<TextSendOperation> operation);
-    void returnToNewestEnd();
-    QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
     void setEmojiPanelOpen(bool open);
     void showRefusedSend(const OutboxEvent& event);
 
@@ -228,6 +221,7 @@ private:
     ChatGroup group_;
     bool callAction_ = false;
     std::unique_ptr<GroupThread> thread_;
+    std::unique_ptr<ConversationSender> sender_;
     std::unique_ptr<GroupAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
@@ -253,7 +247,6 @@ private:
     std::unique_ptr<TranscriptLatestEnd> latest_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
-    std::optional<std::int64_t> lastLimitNotice_;
     mutable std::map<const ChatMessage*, std::pair<std::weak_ptr<const ChatMessage>, GroupMessageForms>> forms_;
     std::vector<QString> lastStateView_;
     std::vector<QString> lastOutboxView_;
