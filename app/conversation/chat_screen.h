@@ -43,6 +43,7 @@ class QVBoxLayout;
 namespace kavo {
 
 class ConversationPinPanel;
+class ConversationOutboxRows;
 class ConversationReadPass;
 class ConversationSender;
 class DirectAttachments;
@@ -57,13 +58,11 @@ class ReplyPreview;
 class ChatLoadingFlag;
 class ChatTranscriptView;
 class HistoryPageButton;
-class SafetyKeyChangedException;
 class TranscriptLatestEnd;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
-struct OutboxEvent;
 
 class ChatScreen final : public QWidget {
     Q_OBJECT
@@ -90,7 +89,6 @@ public:
     [[nodiscard]] const store::MessageWindow& windowList() const { return windowList_; }
     [[nodiscard]] const store::MessageWindow& displayedWindow() const { return displayedWindow_; }
     [[nodiscard]] const store::MessageList& visibleMessages() const { return visible_; }
-    [[nodiscard]] const std::map<QString, store::MessageRecord>& outboxMessages() const { return outboxView_; }
     [[nodiscard]] QString messageUiId(const ChatMessage& message) const { return thread_->rowIdOf(message); }
     // The row's index counted from the newest (0), by interface id.
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
@@ -186,12 +184,8 @@ private:
     // the selection.
     void hideExpiredReadMessages(Timestamp now);
 
-    // The outbox's rows and events.
-    [[nodiscard]] std::map<QString, store::MessageRecord> buildOutboxMessages() const;
-    void syncOutbox();
-    void outboxEvent(const OutboxEvent& event);
-    void acknowledgeSend(const QString& rowId, store::MessageRecord message);
-    void reviewSafetyKeyChange(SafetyKeyChangedException change);
+    // A sent message takes its row's place in the displayed window.
+    void acknowledgeSend(store::MessageRecord message);
 
     // Selection mode and the reply bar.
     void showSnack(const QString& text);
@@ -225,6 +219,7 @@ private:
     std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::unique_ptr<ConversationPinPanel> pins_;
     std::unique_ptr<DirectNoticeStrip> notices_;
+    std::unique_ptr<ConversationOutboxRows> outboxRows_;
     std::unique_ptr<ConversationSender> sender_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
@@ -232,7 +227,6 @@ private:
     // Transcript data.
     store::MessageWindow windowList_;
     store::MessageWindow displayedWindow_;
-    std::map<QString, store::MessageRecord> outboxView_;
     store::MessageList visible_;
     std::map<QString, store::MessageRecord> references_;
     QHash<QString, int> rowIndex_;

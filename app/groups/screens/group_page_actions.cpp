@@ -2,12 +2,10 @@
 // the notices of refused sends, and the details page with what the user chose there.
 #include "groups/screens/group_pages.h"
 
-#include "base/api_exception.h"
 #include "base/async.h"
 #include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
-#include "conversation/chat_send_refusals.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_snack.h"
 #include "conversation/chat_transcript_view.h"
@@ -36,19 +34,6 @@ void GroupChatPage::showNotice(const QString& text)
 void GroupChatPage::send()
 {
     bottom_->send();
-}
-
-void GroupChatPage::showRefusedSend(const OutboxEvent& event)
-{
-    const OutboxFailed* failed = event.failedEvent();
-    if (!failed || failed->failure == OutboxFailure::held || !active() || !failed->error) return;
-    try {
-        std::rethrow_exception(failed->error);
-    } catch (const ApiException& refusal) {
-        if (toldSendRefusal(refusal)) showNotice(context_.state.t().error(refusal));
-    } catch (const std::exception&) {
-        // Any other failure stands in its row with the retry.
-    }
 }
 
 // ---- replying and selecting ----------------------------------------------------------------------------------

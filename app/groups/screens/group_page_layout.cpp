@@ -193,7 +193,6 @@ void GroupChatPage::rebuild()
 {
     if (!transcript_) return;
     lastStateView_ = stateView();
-    lastOutboxView_ = outboxView();
     if (unavailable() && routeIsCurrent() && !closeScheduled_) {
         closeScheduled_ = true;
         const QPointer<GroupChatPage> self(this);

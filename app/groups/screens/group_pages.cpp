@@ -10,6 +10,7 @@
 #include "conversation/chat_screen_services.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_outbox_rows.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_sender.h"
 #include "conversation/transcript_latest_end.h"
@@ -56,6 +57,22 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("group-chat-") + group_.id);
+    ConversationOutboxPage outboxPage;
+    outboxPage.changed = [this] { rebuild(); };
+    outboxPage.sent = [this](ChatMessage message, std::optional<QString>) {
+        if (!message.isRecalled()) {
+            const store::MessageList one{std::make_shared<const ChatMessage>(std::move(message))};
+            setWindow(store::mergeChatHistory(*window_, one));
+        }
+        hideExpiredMessages(context_.clock.now());
+        rebuild();
+        loadedStamp_.reset();
+        requestLoad();
+    };
+    outboxPage.mayTell = [this] { return active(); };
+    outboxPage.notice = [this](const QString& text) { showNotice(text); };
+    outboxRows_ = std::make_unique<ConversationOutboxRows>(context_.state, *thread_, services_.chat->outbox,
+                                                           ConversationOutboxRules{false}, std::move(outboxPage));
     ReadOnceSweepPage sweepPage;
     sweepPage.active = [this] { return active(); };
     sweepPage.visible = [this]() -> const store::MessageList& { return *window_; };
@@ -88,6 +105,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
         loadedStamp_.reset();
     };
     senderPage.queued = [this] {
+        outboxRows_->read();
         rebuild();
         requestLoad();
     };
@@ -134,10 +152,6 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     });
     state.whenChanged(allStateSlices, this, [this] { changed(); });
     if (GroupState* groups = thread_->groups()) connect(groups, &GroupState::changed, this, [this] { changed(); });
-    if (ChatOutbox* outbox = services_.chat->outbox) {
-        connect(outbox, &ChatOutbox::changed, this, [this] { outboxChanged(); });
-        connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
-    }
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
         follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest));
     });
@@ -153,7 +167,6 @@ GroupChatPage::~GroupChatPage()
 {
     readOnce_->stop();
     highlightTimer_.stop();
-    if (services_.chat->outbox) disconnect(services_.chat->outbox, nullptr, this, nullptr);
 }
 
 // ---- tests ---------------------------------------------------------------------------------------------------
@@ -210,8 +223,7 @@ const GroupMessageForms& GroupChatPage::formsOf(const store::MessageRecord& mess
 
 std::vector<std::shared_ptr<OutboxEntry>> GroupChatPage::outboxEntries() const
 {
-    ChatOutbox* outbox = services_.chat->outbox;
-    return outbox ? outbox->entriesFor(conversationId()) : std::vector<std::shared_ptr<OutboxEntry>>{};
+    return outboxRows_->entries();
 }
 
 int GroupChatPage::unseen() const
@@ -429,29 +441,6 @@ void GroupChatPage::changed()
     if (!owns || replaced || stateView() != lastStateView_) rebuild();
     readOnce_->ensureReadDeleteTicker();
     if (active() && (loadedStamp_ != historyStamp() || !readOnce_->hidden().isEmpty())) requestLoad();
-}
-
-void GroupChatPage::outboxChanged()
-{
-    if (outboxView() != lastOutboxView_) rebuild();
-}
-
-void GroupChatPage::outboxEvent(const OutboxEvent& event)
-{
-    if (event.peerId != conversationId()) return;
-    if (const OutboxSent* sent = event.sent()) {
-        thread_->keepRowId(sent->message.id, event.key);
-        if (!sent->message.isRecalled()) {
-            const store::MessageList one{std::make_shared<const ChatMessage>(sent->message)};
-            setWindow(store::mergeChatHistory(*window_, one));
-        }
-        hideExpiredMessages(context_.clock.now());
-        rebuild();
-        loadedStamp_.reset();
-        requestLoad();
-        return;
-    }
-    showRefusedSend(event);
 }
 
 void GroupChatPage::visibilityChanged()

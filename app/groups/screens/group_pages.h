@@ -49,6 +49,7 @@ namespace kavo {
 class ChatLoadingFlag;
 class ChatSelectionBar;
 class ChatTranscriptView;
+class ConversationOutboxRows;
 class ConversationSender;
 class GroupAttachments;
 class GroupHeaderFace;
@@ -64,7 +65,6 @@ struct ChatMediaDraft;
 struct ChatScreenServices;
 struct OutboxEntry;
 struct OutboxGroup;
-struct OutboxEvent;
 
 class TranscriptLatestEnd;
 
@@ -174,7 +174,7 @@ private:
         std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets;
         QString userId;
         qsizetype uiIds = 0;
-        std::vector<QString> outboxView;
+        std::uint64_t outboxVersion = 0;
         store::MessageList rows;
         QHash<QString, store::MessageRecord> replies; // group message id to stored message
         QHash<QString, int> index;                    // row key to reversed index
@@ -197,14 +197,11 @@ private:
 
     // Listeners.
     void changed();
-    void outboxChanged();
-    void outboxEvent(const OutboxEvent& event);
     void visibilityChanged();
     void lifecycleChanged(int lifecycle);
 
     // What the screen shows.
     [[nodiscard]] std::vector<QString> stateView() const;
-    [[nodiscard]] std::vector<QString> outboxView() const;
     const RowCache& rowCache() const;
     void rebuild();
     void buildPage();
@@ -214,13 +211,13 @@ private:
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
     void setEmojiPanelOpen(bool open);
-    void showRefusedSend(const OutboxEvent& event);
 
     ScreenContext context_;
     GroupPageServices services_;
     ChatGroup group_;
     bool callAction_ = false;
     std::unique_ptr<GroupThread> thread_;
+    std::unique_ptr<ConversationOutboxRows> outboxRows_;
     std::unique_ptr<ConversationSender> sender_;
     std::unique_ptr<GroupAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;
@@ -249,7 +246,6 @@ private:
     std::unique_ptr<VeradEntranceTracker> entrance_;
     mutable std::map<const ChatMessage*, std::pair<std::weak_ptr<const ChatMessage>, GroupMessageForms>> forms_;
     std::vector<QString> lastStateView_;
-    std::vector<QString> lastOutboxView_;
     mutable std::optional<RowCache> rowCache_;
     int rowsBuilt_ = 0;
     QStringList notices_;
