@@ -35,7 +35,12 @@ void ConversationSender::request(const ComposerSendRequest& request)
     const std::optional<QString> answered = page_.replyTarget ? page_.replyTarget() : std::nullopt;
     auto operation = std::make_shared<TextSendOperation>(request.text, state_.onboarding().readOnceEnabled, std::nullopt, answered);
     if (page_.clearReplyTarget) page_.clearReplyTarget();
-    sendText(std::move(operation));
+    try {
+        sendText(std::move(operation));
+    } catch (const std::exception& failure) {
+        // The outbox refused the entry (another session's operation): nothing stands for it.
+        if (page_.notice) page_.notice(state_.t().error(failure));
+    }
 }
 
 void ConversationSender::limitReached()
@@ -54,13 +59,7 @@ void ConversationSender::sendText(std::shared_ptr<TextSendOperation> operation)
 {
     if (!outbox_ || (page_.mayQueue && !page_.mayQueue())) return;
     if (page_.before) page_.before();
-    try {
-        thread_.sendText(std::move(operation));
-    } catch (const std::exception& failure) {
-        // The outbox refused the entry (another session's operation): nothing stands for it.
-        if (page_.notice) page_.notice(state_.t().error(failure));
-        return;
-    }
+    thread_.sendText(std::move(operation));
     if (page_.queued) page_.queued();
 }
 

@@ -57,11 +57,12 @@ public:
     ConversationSender(const ConversationSender&) = delete;
     ConversationSender& operator=(const ConversationSender&) = delete;
 
-    // The composer's send: a refusal is told, a text is queued with the reply target, which ends.
+    // The composer's send: a refusal is told, a text is queued with the reply target, which ends; a failure
+    // to queue it is told.
     void request(const ComposerSendRequest& request);
     // The envelope's limit was met (a send, typing or pasting): the notice by the page's rule.
     void limitReached();
-    // Queues a text made elsewhere (a sticker's, a shared text's); a failure to queue is told.
+    // Queues a text made elsewhere (a game card's); a failure to queue goes to the caller.
     void sendText(std::shared_ptr<TextSendOperation> operation);
     // Queues media; SendSessionGone without an outbox.
     QCoro::Task<void> sendMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);

@@ -1,8 +1,8 @@
 // The one send road of both conversation pages, over a thread that keeps what it is handed: refusals told by
 // the page's rule (the one-to-one page's tells an empty text and does not repeat a standing limit notice,
 // the group page's ignores an empty text and spaces the limit notice), a text queued with the answered
-// message, which ends, the page told before and after, a failed queue told, and media that wait for the
-// outbox with the sender gone meanwhile.
+// message, which ends, the page told before and after, a failed queue told or passed on, and media that
+// wait for the outbox with the sender gone meanwhile.
 #include "conversation/chat_text_limit.h"
 #include "conversation/composer_send_request.h"
 #include "conversation/conversation_sender.h"
@@ -126,7 +126,7 @@ TEST_F(ConversationSenderTest, ATextGoesOutWithTheAnsweredMessageWhichEndsAndThe
     EXPECT_EQ(steps, QStringList{QStringLiteral("reply ended")});
 }
 
-TEST_F(ConversationSenderTest, WithoutAnOutboxNothingIsQueuedAndAFailedQueueIsToldWithNothingAfterIt)
+TEST_F(ConversationSenderTest, WithoutAnOutboxNothingIsQueuedAndAFailedQueueIsToldOrPassedOnWithNothingAfterIt)
 {
     make(false, false).sendText(std::make_shared<TextSendOperation>(QStringLiteral("a"), false));
     EXPECT_THROW(runSync(sender->sendMedia({})), SendSessionGone);
@@ -134,10 +134,15 @@ TEST_F(ConversationSenderTest, WithoutAnOutboxNothingIsQueuedAndAFailedQueueIsTo
     EXPECT_EQ(thread.mediaSends, 0);
     EXPECT_TRUE(steps.isEmpty());
 
+    // The composer's text is told; a text made elsewhere leaves the failure to its maker.
     thread.textSend = [] { throw SendSessionGone(); };
-    make(true).sendText(std::make_shared<TextSendOperation>(QStringLiteral("a"), false));
-    EXPECT_EQ(steps, QStringList{QStringLiteral("before")});
+    make(true).request(text(QStringLiteral("a")));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("reply ended"), QStringLiteral("before")}));
     EXPECT_EQ(notices, QStringList{state->t().error(SendSessionGone())});
+    steps.clear();
+    EXPECT_THROW(sender->sendText(std::make_shared<TextSendOperation>(QStringLiteral("b"), false)), SendSessionGone);
+    EXPECT_EQ(steps, QStringList{QStringLiteral("before")});
+    EXPECT_EQ(notices.size(), 1);
 }
 
 TEST_F(ConversationSenderTest, TheLimitNoticeWaitsWhileItStandsOnTheOneToOnePageAndFourSecondsOnTheGroupPage)
