@@ -11,7 +11,9 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/conversation_outbox_rows.h"
 #include "conversation/conversation_read_pass.h"
+#include "conversation/conversation_sender.h"
 #include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
@@ -165,6 +167,39 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
     notices_ = std::make_unique<DirectNoticeStrip>(context_, services_, contact_.id,
                                                    DirectNoticeStripPage{this, [this] { return currentContact(); }});
+    ConversationOutboxPage outboxPage;
+    outboxPage.changed = [this] {
+        replaceVisibleMessages();
+        refreshTranscript();
+        notices_->refresh();
+    };
+    outboxPage.sent = [this](ChatMessage message, std::optional<QString> localPath) {
+        // Media sent from here keep showing the picture the device holds.
+        if (localPath) {
+            previewOverrides_.insert(message.id, *localPath);
+            message.mediaPreviewPath = *localPath;
+        }
+        acknowledgeSend(std::make_shared<const ChatMessage>(std::move(message)));
+        requestLoad();
+    };
+    outboxPage.notice = [this](const QString& text) { showChatNotice(text); };
+    outboxPage.keyChanged = [this](SafetyKeyChangedException change) { notices_->reviewSafetyKeyChange(std::move(change)); };
+    outboxRows_ = std::make_unique<ConversationOutboxRows>(context_.state, *thread_, services_->outbox, ConversationOutboxRules{true},
+                                                           std::move(outboxPage));
+    ConversationSenderPage senderPage;
+    senderPage.replyTarget = [this] { return replyTarget_; };
+    senderPage.clearReplyTarget = [this] { setReplyTarget(std::nullopt); };
+    senderPage.queued = [this] {
+        // The outbox announced the new entry already; the forced refresh brings the page to the newest end.
+        outboxRows_->read();
+        const bool newest = replaceVisibleMessages(true);
+        refreshTranscript();
+        if (newest) scrollToLatest();
+    };
+    senderPage.notice = [this](const QString& text) { showChatNotice(text); };
+    senderPage.showing = [this](const QString& text) { return notices_->notice() == text; };
+    sender_ = std::make_unique<ConversationSender>(context_.state, context_.clock, *thread_, services_->outbox,
+                                                   ConversationSendRules{true, {}}, std::move(senderPage));
     DirectHeaderActions headerActions;
     const QPointer<ChatScreen> page(this);
     headerActions.contact = [this] { return currentContact(); };
@@ -189,7 +224,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.toggleEmoji = [this] { toggleEmojiPanel(); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
-        return enqueueMedia(std::move(operations));
+        return sender_->sendMedia(std::move(operations));
     };
     attachmentsPage.notice = [this](const QString& text) { showChatNotice(text); };
     attachmentsPage.roundEnded = [this] {
@@ -203,7 +238,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
-    outboxView_ = buildOutboxMessages();
     buildPage();
     replaceVisibleMessages();
     refreshTranscript(true);
@@ -216,10 +250,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     if (store::HistoryChanges* changes = services_->historyChanges)
         connect(changes, &store::HistoryChanges::changed, this,
                 [this](const store::HistoryChange& change) { historyChanged(change); });
-    if (ChatOutbox* outbox = services_->outbox) {
-        connect(outbox, &ChatOutbox::changed, this, [this] { syncOutbox(); });
-        connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
-    }
     veradWatchScopes(this, [this] { paneChanged(); });
     connect(&context_.navigator, &VeradNavigator::routesChanged, this, [this] { paneChanged(); });
     if (const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this))
@@ -234,7 +264,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
 ChatScreen::~ChatScreen()
 {
     readOnce_->stop();
-    if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
 }
 
 bool ChatScreen::ownsConversation() const
@@ -412,7 +441,7 @@ bool ChatScreen::replaceVisibleMessages(bool forceScroll)
     const QString newestBefore = visible_.empty() ? QString() : messageUiId(*visible_.back());
     std::map<QString, store::MessageRecord> merged;
     for (const store::MessageRecord& message : *displayedWindow_) merged[message->id] = message;
-    for (const auto& [id, message] : outboxView_) merged[id] = message;
+    for (const auto& [id, message] : outboxRows_->rows()) merged[id] = message;
     store::MessageList visible;
     visible.reserve(merged.size());
     for (auto& [id, message] : merged) visible.push_back(std::move(message));
@@ -551,7 +580,7 @@ bool ChatScreen::insertAddedMessage(const store::MessageRecord& record)
 bool ChatScreen::showsMessage(const QString& id) const
 {
     const auto same = [&](const store::MessageRecord& message) { return message->id == id; };
-    return references_.contains(id) || outboxView_.contains(id) || std::any_of(windowList_->begin(), windowList_->end(), same)
+    return references_.contains(id) || outboxRows_->contains(id) || std::any_of(windowList_->begin(), windowList_->end(), same)
            || std::any_of(displayedWindow_->begin(), displayedWindow_->end(), same);
 }
 

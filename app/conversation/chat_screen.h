@@ -44,13 +44,14 @@ class QVBoxLayout;
 namespace kavo {
 
 class ConversationPinPanel;
+class ConversationOutboxRows;
 class ConversationReadPass;
+class ConversationSender;
 class DirectAttachments;
 class DirectChatMenu;
 class DirectHeaderFace;
 class ConversationHistoryMoves;
 class DirectNoticeStrip;
-class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
 class ReadOnceSweep;
@@ -58,15 +59,11 @@ class ReplyPreview;
 class ChatLoadingFlag;
 class ChatTranscriptView;
 class HistoryPageButton;
-class SafetyKeyChangedException;
-class TextSendOperation;
 class TranscriptLatestEnd;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
-struct ComposerSendRequest;
-struct OutboxEvent;
 
 class ChatScreen final : public QWidget {
     Q_OBJECT
@@ -93,7 +90,6 @@ public:
     [[nodiscard]] const store::MessageWindow& windowList() const { return windowList_; }
     [[nodiscard]] const store::MessageWindow& displayedWindow() const { return displayedWindow_; }
     [[nodiscard]] const store::MessageList& visibleMessages() const { return visible_; }
-    [[nodiscard]] const std::map<QString, store::MessageRecord>& outboxMessages() const { return outboxView_; }
     [[nodiscard]] QString messageUiId(const ChatMessage& message) const { return thread_->rowIdOf(message); }
     // The row's index counted from the newest (0), by interface id.
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
@@ -189,12 +185,8 @@ private:
     // the selection.
     void hideExpiredReadMessages(Timestamp now);
 
-    // The outbox's rows and events.
-    [[nodiscard]] std::map<QString, store::MessageRecord> buildOutboxMessages() const;
-    void syncOutbox();
-    void outboxEvent(const OutboxEvent& event);
-    void acknowledgeSend(const QString& rowId, store::MessageRecord message);
-    void reviewSafetyKeyChange(SafetyKeyChangedException change);
+    // A sent message takes its row's place in the displayed window.
+    void acknowledgeSend(store::MessageRecord message);
 
     // Selection mode and the reply bar.
     void showSnack(const QString& text);
@@ -205,11 +197,6 @@ private:
     // Closes the page after a block: the pane it stands in, else back one page.
     void closeConversation();
 
-    // Sending.
-    void sendRequested(const ComposerSendRequest& request);
-    void enqueueText(std::shared_ptr<TextSendOperation> operation);
-    void textLimitReached();
-    QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
     void setEmojiPanelOpen(bool open);
     [[nodiscard]] bool primarySession() const;
 
@@ -233,13 +220,14 @@ private:
     std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::unique_ptr<ConversationPinPanel> pins_;
     std::unique_ptr<DirectNoticeStrip> notices_;
+    std::unique_ptr<ConversationOutboxRows> outboxRows_;
+    std::unique_ptr<ConversationSender> sender_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
     // Transcript data.
     store::MessageWindow windowList_;
     store::MessageWindow displayedWindow_;
-    std::map<QString, store::MessageRecord> outboxView_;
     store::MessageList visible_;
     std::map<QString, store::MessageRecord> references_;
     QHash<QString, int> rowIndex_;

@@ -14,6 +14,7 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_history_moves.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_sender.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
 #include "conversation/transcript_latest_end.h"
@@ -143,8 +144,8 @@ void GroupChatPage::buildPage()
         return v67Text(context_.state, thread_->group().archived() ? QStringLiteral("archived") : QStringLiteral("groupUnavailable"));
     };
     bottom.maySend = [this] { return active() && thread_->joined(); };
-    bottom.sendRequested = [this](const ComposerSendRequest& request) { sendRequested(request); };
-    bottom.textLimitReached = [this] { textLimitReached(); };
+    bottom.sendRequested = [this](const ComposerSendRequest& request) { sender_->request(request); };
+    bottom.textLimitReached = [this] { sender_->limitReached(); };
     bottom.composerActions = [this, self](VeradComposerOptions& composing) {
         if (services_.chat->mediaSend.attachmentPanel)
             composing.attach = [self] {
@@ -193,7 +194,6 @@ void GroupChatPage::rebuild()
 {
     if (!transcript_) return;
     lastStateView_ = stateView();
-    lastOutboxView_ = outboxView();
     if (unavailable() && routeIsCurrent() && !closeScheduled_) {
         closeScheduled_ = true;
         const QPointer<GroupChatPage> self(this);

@@ -11,7 +11,9 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_history_moves.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_outbox_rows.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_sender.h"
 #include "conversation/transcript_latest_end.h"
 #include "conversation/message_reply.h"
 #include "conversation/verad_entrance_tracker.h"
@@ -56,6 +58,22 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("group-chat-") + group_.id);
+    ConversationOutboxPage outboxPage;
+    outboxPage.changed = [this] { rebuild(); };
+    outboxPage.sent = [this](ChatMessage message, std::optional<QString>) {
+        if (!message.isRecalled()) {
+            const store::MessageList one{std::make_shared<const ChatMessage>(std::move(message))};
+            setWindow(store::mergeChatHistory(*window_, one));
+        }
+        hideExpiredMessages(context_.clock.now());
+        rebuild();
+        loadedStamp_.reset();
+        requestLoad();
+    };
+    outboxPage.mayTell = [this] { return active(); };
+    outboxPage.notice = [this](const QString& text) { showNotice(text); };
+    outboxRows_ = std::make_unique<ConversationOutboxRows>(context_.state, *thread_, services_.chat->outbox,
+                                                           ConversationOutboxRules{false}, std::move(outboxPage));
     ReadOnceSweepPage sweepPage;
     sweepPage.active = [this] { return active(); };
     sweepPage.visible = [this]() -> const store::MessageList& { return *window_; };
@@ -128,6 +146,26 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     movesPage.revealAfterStaleNewer = false;
     moves_ = std::make_unique<ConversationHistoryMoves>(context_.state, context_.clock, services_.chat, *thread_, history_,
                                                         std::move(movesPage));
+    ConversationSenderPage senderPage;
+    senderPage.mayQueue = [this] { return active() && thread_->joined(); };
+    senderPage.replyTarget = [this] { return replyTargetId_; };
+    senderPage.clearReplyTarget = [this] { replyTargetId_.reset(); };
+    senderPage.before = [this] {
+        if (!history_.newerCursor()) return;
+        // A detached window goes back to the newest end first; the next load refills it there.
+        history_.advance();
+        history_.attach();
+        setWindow({});
+        loadedStamp_.reset();
+    };
+    senderPage.queued = [this] {
+        outboxRows_->read();
+        rebuild();
+        requestLoad();
+    };
+    senderPage.notice = [this](const QString& text) { showNotice(text); };
+    sender_ = std::make_unique<ConversationSender>(context_.state, context_.clock, *thread_, services_.chat->outbox,
+                                                   ConversationSendRules{false, limitNoticeSpacing}, std::move(senderPage));
     GroupAttachmentsPage attachmentsPage;
     attachmentsPage.widget = this;
     attachmentsPage.active = [this] { return active(); };
@@ -135,9 +173,9 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     attachmentsPage.composer = [this] { return composer(); };
     attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.setEmojiOpen = [this](bool open) { setEmojiPanelOpen(open); };
-    attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { enqueueText(std::move(operation)); };
+    attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { sender_->sendText(std::move(operation)); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
-        return enqueueMedia(std::move(operations));
+        return sender_->sendMedia(std::move(operations));
     };
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
@@ -168,10 +206,6 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     });
     state.whenChanged(allStateSlices, this, [this] { changed(); });
     if (GroupState* groups = thread_->groups()) connect(groups, &GroupState::changed, this, [this] { changed(); });
-    if (ChatOutbox* outbox = services_.chat->outbox) {
-        connect(outbox, &ChatOutbox::changed, this, [this] { outboxChanged(); });
-        connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
-    }
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
         follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest));
     });
@@ -186,7 +220,6 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
 GroupChatPage::~GroupChatPage()
 {
     readOnce_->stop();
-    if (services_.chat->outbox) disconnect(services_.chat->outbox, nullptr, this, nullptr);
 }
 
 // ---- tests ---------------------------------------------------------------------------------------------------
@@ -243,8 +276,7 @@ const GroupMessageForms& GroupChatPage::formsOf(const store::MessageRecord& mess
 
 std::vector<std::shared_ptr<OutboxEntry>> GroupChatPage::outboxEntries() const
 {
-    ChatOutbox* outbox = services_.chat->outbox;
-    return outbox ? outbox->entriesFor(conversationId()) : std::vector<std::shared_ptr<OutboxEntry>>{};
+    return outboxRows_->entries();
 }
 
 int GroupChatPage::unseen() const
@@ -427,29 +459,6 @@ void GroupChatPage::changed()
     if (!owns || replaced || stateView() != lastStateView_) rebuild();
     readOnce_->ensureReadDeleteTicker();
     if (active() && (loadedStamp_ != historyStamp() || !readOnce_->hidden().isEmpty())) requestLoad();
-}
-
-void GroupChatPage::outboxChanged()
-{
-    if (outboxView() != lastOutboxView_) rebuild();
-}
-
-void GroupChatPage::outboxEvent(const OutboxEvent& event)
-{
-    if (event.peerId != conversationId()) return;
-    if (const OutboxSent* sent = event.sent()) {
-        thread_->keepRowId(sent->message.id, event.key);
-        if (!sent->message.isRecalled()) {
-            const store::MessageList one{std::make_shared<const ChatMessage>(sent->message)};
-            setWindow(store::mergeChatHistory(*window_, one));
-        }
-        hideExpiredMessages(context_.clock.now());
-        rebuild();
-        loadedStamp_.reset();
-        requestLoad();
-        return;
-    }
-    showRefusedSend(event);
 }
 
 void GroupChatPage::visibilityChanged()

@@ -52,24 +52,22 @@ class ChatLoadingFlag;
 class ChatSelectionBar;
 class ChatTranscriptView;
 class ConversationHistoryMoves;
+class ConversationOutboxRows;
+class ConversationSender;
 class GroupAttachments;
 class GroupHeaderFace;
 class GroupState;
 class HistoryPageButton;
 class PersonalizedEmojiPanel;
 class ReplyPreview;
-class MediaSendOperation;
-class TextSendOperation;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
 struct ChatMediaDraft;
-struct ComposerSendRequest;
 struct ChatScreenServices;
 struct OutboxEntry;
 struct OutboxGroup;
-struct OutboxEvent;
 
 class TranscriptLatestEnd;
 
@@ -121,7 +119,6 @@ public:
 
     // Sending and the message actions.
     void send();
-    void textLimitReached();
     void startReply(const ChatMessage& stored);
     void cancelReply();
     void select(const ChatMessage& stored);
@@ -166,7 +163,7 @@ private:
         std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets;
         QString userId;
         qsizetype uiIds = 0;
-        std::vector<QString> outboxView;
+        std::uint64_t outboxVersion = 0;
         store::MessageList rows;
         QHash<QString, store::MessageRecord> replies; // group message id to stored message
         QHash<QString, int> index;                    // row key to reversed index
@@ -190,14 +187,11 @@ private:
 
     // Listeners.
     void changed();
-    void outboxChanged();
-    void outboxEvent(const OutboxEvent& event);
     void visibilityChanged();
     void lifecycleChanged(int lifecycle);
 
     // What the screen shows.
     [[nodiscard]] std::vector<QString> stateView() const;
-    [[nodiscard]] std::vector<QString> outboxView() const;
     const RowCache& rowCache() const;
     void rebuild();
     void buildPage();
@@ -206,18 +200,15 @@ private:
     void refreshTranscript();
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
-    void sendRequested(const ComposerSendRequest& request);
-    void enqueueText(std::shared_ptr<TextSendOperation> operation);
-    void returnToNewestEnd();
-    QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
     void setEmojiPanelOpen(bool open);
-    void showRefusedSend(const OutboxEvent& event);
 
     ScreenContext context_;
     GroupPageServices services_;
     ChatGroup group_;
     bool callAction_ = false;
     std::unique_ptr<GroupThread> thread_;
+    std::unique_ptr<ConversationOutboxRows> outboxRows_;
+    std::unique_ptr<ConversationSender> sender_;
     std::unique_ptr<GroupAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
@@ -241,10 +232,8 @@ private:
     std::unique_ptr<TranscriptLatestEnd> latest_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
-    std::optional<std::int64_t> lastLimitNotice_;
     mutable std::map<const ChatMessage*, std::pair<std::weak_ptr<const ChatMessage>, GroupMessageForms>> forms_;
     std::vector<QString> lastStateView_;
-    std::vector<QString> lastOutboxView_;
     mutable std::optional<RowCache> rowCache_;
     int rowsBuilt_ = 0;
     QStringList notices_;
