@@ -9,6 +9,7 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_history_moves.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_page_frame.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_outbox_rows.h"

@@ -43,6 +43,7 @@ class QVBoxLayout;
 
 namespace kavo {
 
+class ConversationPageFrame;
 class ConversationPinPanel;
 class ConversationOutboxRows;
 class ConversationReadPass;
@@ -204,7 +205,6 @@ private:
     void buildPage();
     void rebuildHeader();
     void refreshTranscript(bool forceRows = false);
-    void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
     QCoro::Task<void> pullToRefresh();
     void focusChainChanged();
@@ -262,18 +262,13 @@ private:
     std::optional<QString> handledShareId_;
 
     // The page's widgets.
-    QVBoxLayout* column_ = nullptr;
+    std::unique_ptr<ConversationPageFrame> frame_;
     std::unique_ptr<DirectHeaderFace> headerFace_;
     std::unique_ptr<ConversationHeaderSlot> headerSlot_;
-    QWidget* body_ = nullptr;
-    QWidget* transcriptArea_ = nullptr;
     ChatTranscriptView* transcript_ = nullptr;
-    QWidget* emptyState_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
-    HistoryPageButton* newerButton_ = nullptr;
     std::unique_ptr<ConversationSelectionActions> selectionActions_;
     std::unique_ptr<ConversationBottomBar> bottom_;
-    QWidget* taskPinHolder_ = nullptr;
     QWidget* taskPin_ = nullptr;
     store::MessageList taskPinRows_;
     // The visible list the transcript's rows were last built from.

@@ -9,6 +9,7 @@
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_page_frame.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_read_pass.h"
@@ -50,92 +51,30 @@ namespace {
 
 const QString kEarlierRow = QStringLiteral("chat-history-earlier");
 
-// The body of the page: the canvas, the conversation's picture scaled to cover and its light veil.
-class ChatBackdrop final : public QWidget {
-public:
-    explicit ChatBackdrop(QWidget* parent = nullptr) : QWidget(parent) { veradWatchScopes(this); }
-
-    void setPicture(const QString& path)
-    {
-        if (path == path_) return;
-        path_ = path;
-        picture_ = QPixmap();
-        if (!path_.isEmpty()) {
-            QImageReader reader(path_);
-            reader.setAutoTransform(true);
-            const QSize size = reader.size();
-            // Decoded at the window's pixel width, at most 1440 pixels.
-            const int wanted = std::min(1440, int(std::lround(std::max(1, width()) * devicePixelRatioF())));
-            if (size.isValid() && size.width() > wanted)
-                reader.setScaledSize(QSize(wanted, std::max(1, size.height() * wanted / size.width())));
-            const QImage image = reader.read();
-            if (!image.isNull()) picture_ = QPixmap::fromImage(image);
-        }
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-        painter.fillRect(rect(), QColor::fromRgba(tokens.canvas));
-        if (path_.isEmpty()) return;
-        if (!picture_.isNull()) {
-            const QSizeF scaled = QSizeF(picture_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                                scaled.height());
-            painter.drawPixmap(target, picture_, QRectF(picture_.rect()));
-        }
-        QColor veil(Qt::white);
-        veil.setAlphaF(0.18);
-        painter.fillRect(rect(), veil);
-    }
-
-private:
-    QString path_;
-    QPixmap picture_;
-};
-
-// The transcript's area: the list or the empty state filling it, the jump button over its end corner.
-class TranscriptArea final : public QWidget {
-public:
-    TranscriptArea(std::function<void()> placed, QWidget* parent) : QWidget(parent), placed_(std::move(placed)) {}
-
-protected:
-    void resizeEvent(QResizeEvent*) override { placed_(); }
-
-private:
-    std::function<void()> placed_;
-};
-
 } // namespace
 
 void ChatScreen::buildPage()
 {
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
-
-    auto* backdrop = new ChatBackdrop;
-    body_ = backdrop;
-    auto* bodyColumn = new QVBoxLayout(body_);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
-    bodyColumn->addWidget(notices_->bannerRow());
-    bodyColumn->addWidget(notices_->noticesRow());
-    bodyColumn->addWidget(pins_->holder());
-    taskPinHolder_ = new QWidget;
-    taskPinHolder_->setObjectName(QStringLiteral("chat-task-pin"));
-    auto* taskPinColumn = new QVBoxLayout(taskPinHolder_);
-    taskPinColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->addWidget(taskPinHolder_);
-
-    transcriptArea_ = new TranscriptArea([this] { placeOverlays(); }, nullptr);
-    transcriptArea_->setObjectName(QStringLiteral("chat-transcript-area"));
-    transcript_ = new ChatTranscriptView(context_.clock, [this](int index, QWidget* recycled) { return buildRow(index, recycled); },
-                                         transcriptArea_);
-    transcript_->setObjectName(QStringLiteral("chat-transcript"));
+    // Named "chat-transcript", "chat-task-pin", "chat-history-latest", "chat-history-newer" and "chat-reply".
+    ConversationFrameKeys frameKeys = ConversationFrameKeys::named(QStringLiteral("chat"));
+    frameKeys.transcriptArea = QStringLiteral("chat-transcript-area");
+    frameKeys.emptyState = QStringLiteral("chat-empty-state");
+    ConversationFramePage framePage;
+    framePage.widget = this;
+    framePage.rowsAbove = {notices_->bannerRow(), notices_->noticesRow(), pins_->holder()};
+    framePage.buildRow = [this](int index, QWidget* recycled) { return buildRow(index, recycled); };
+    framePage.readableInset = [this] { return chatPageReadableInset(this, embedded()); };
+    framePage.placed = [this] { refreshTranscript(); };
+    framePage.latest = latest_.get();
+    framePage.loadNewer = [this] { fireAndForget(moves_->loadNewerHistory(), "the newer history"); };
+    framePage.dismissKeyboard = [this] {
+        if (composer()) composer()->field()->clearFocus();
+    };
+    framePage.emptyTitle = context_.state.t().call(QStringLiteral("messagesEmptyTitle"));
+    frame_ = std::make_unique<ConversationPageFrame>(context_.clock, context_.state.config().language(), std::move(frameKeys),
+                                                     std::move(framePage));
+    transcript_ = frame_->transcript();
+    jump_ = frame_->jumpButton();
     transcript_->setAccessibleName(displayContactName(context_.state, currentContact()));
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
         follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest) && reads_->canAcknowledgeVisibleMessages());
@@ -148,21 +87,7 @@ void ChatScreen::buildPage()
         }
         if (reads_->collectSeenRows()) requestLoad();
     });
-    connect(transcript_, &ChatTranscriptView::dragStarted, this, [this] {
-        if (composer()) composer()->field()->clearFocus();
-    });
-    auto* empty = new V2Empty(context_.state.t().call(QStringLiteral("messagesEmptyTitle")), transcriptArea_);
-    empty->setObjectName(QStringLiteral("chat-empty-state"));
-    emptyState_ = empty;
-    jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] { latest_->jumpToLatest(); },
-                                  transcriptArea_);
-    jump_->setObjectName(QStringLiteral("chat-history-latest"));
-    bodyColumn->addWidget(transcriptArea_, 1);
 
-    const ConversationLowerRows lower = addConversationLowerRows(bodyColumn, context_.state.config().language(), [this] {
-        fireAndForget(moves_->loadNewerHistory(), "the newer history");
-    }, QStringLiteral("chat-history-newer"), QStringLiteral("chat-reply"));
-    newerButton_ = lower.newer;
     // The forward and the delete of the selection or of one row.
     SelectionActionsPage actionsPage;
     actionsPage.widget = this;
@@ -237,15 +162,14 @@ void ChatScreen::buildPage()
     keys.composerAttach = QStringLiteral("chat-attach-button");
     keys.composerSend = QStringLiteral("chat-send-voice-button");
     bottom_ = std::make_unique<ConversationBottomBar>(context_.state, std::move(replySources), std::move(keys), false, std::move(bottom));
-    bottom_->place(bodyColumn, lower.replyHolder);
+    bottom_->place(frame_->bodyColumn(), frame_->replyHolder());
     // In selection mode Esc ends it and Delete asks to delete; Space toggles the focused row (a tile is a
     // checkable button).
     selection_.installKeys(this, [self] {
         if (self) self->clearSelection();
     }, selectionActions_->removingSelection(selection_));
 
-    auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);
-    column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
+    frame_->placeViewport(ChatWindowMetrics::of(context_.state));
     rebuildHeader();
     notices_->refresh();
 }
@@ -256,7 +180,7 @@ void ChatScreen::rebuildHeader()
     const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
     const double inset = place.inset;
     const bool remake = bottom_->setForm(inPane(), inset);
-    if (!headerSlot_->refresh(column_, thread_->heading(), place, inPane(), state.config().language(), remake)) return;
+    if (!headerSlot_->refresh(frame_->column(), thread_->heading(), place, inPane(), state.config().language(), remake)) return;
     if (remake) bottom_->refresh();
     focusChainChanged();
 }
@@ -282,17 +206,14 @@ void ChatScreen::refreshTranscript(bool forceRows)
     if (!transcript_) return;
     if (!ownsConversation()) return;
     const std::optional<QString> path = chatBackgroundPathFor(context_.state, contact_.id);
-    static_cast<ChatBackdrop*>(body_)->setPicture(path.value_or(QString()));
+    frame_->setPicture(path.value_or(QString()));
     entrance_->sync(visible_, !follow_->away() && !history_.newerCursor(), [this](const ChatMessage& message) { return messageUiId(message); },
                     loaded_, history_.generation());
     QStringList keys;
     keys.reserve(qsizetype(visible_.size()) + 1);
     for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) keys << messageUiId(**it);
     if (history_.hasEarlier() && loaded_ && !visible_.empty()) keys << kEarlierRow;
-    const double inset = chatPageReadableInset(this, embedded());
-    const int side = int(std::lround((transcriptArea_->width() - 2 * inset >= 600 ? 28 : 14) + inset));
-    const QRect list = transcriptArea_->rect().adjusted(side, 0, -side, 0);
-    if (transcript_->geometry() != list) transcript_->setGeometry(list);
+    frame_->placeTranscript(chatPageReadableInset(this, embedded()));
     if (keys != transcript_->keys()) {
         shownRows_ = visible_;
         transcript_->setRows(std::move(keys));
@@ -305,20 +226,11 @@ void ChatScreen::refreshTranscript(bool forceRows)
     pins_->refresh();
     refreshTaskPin();
     const bool empty = visible_.empty() && loaded_;
-    emptyState_->setVisible(empty);
-    transcript_->setVisible(!empty);
-    newerButton_->setVisible(history_.newerCursor().has_value());
-    newerButton_->setLoading(history_.busy(HistoryPager::Move::newer));
+    frame_->showEmpty(empty);
+    frame_->newerButton()->setVisible(history_.newerCursor().has_value());
+    frame_->newerButton()->setLoading(history_.busy(HistoryPager::Move::newer));
     notices_->refreshBanner();
     latest_->refreshJump();
-}
-
-void ChatScreen::placeOverlays()
-{
-    const QRect area = transcriptArea_->rect();
-    emptyState_->setGeometry(area);
-    placeVeradJumpToLatest(*jump_, area, chatPageReadableInset(this, embedded()), layoutDirection());
-    refreshTranscript();
 }
 
 QWidget* ChatScreen::buildRow(int index, QWidget*)

@@ -2,6 +2,7 @@
 #include "conversation/chat_screen.h"
 
 #include "conversation/conversation_neighbours.h"
+#include "conversation/conversation_page_frame.h"
 #include "net/linked_device_claims.h"
 #include "session/app_state.h"
 
@@ -16,7 +17,7 @@ bool ChatScreen::primarySession() const
 
 void ChatScreen::refreshTaskPin()
 {
-    if (!taskPinHolder_) return;
+    if (!frame_) return;
     const ConversationNeighbours& n = conversationNeighbours(context_.state);
     if (!n.taskPin || !n.taskPinMessages || !primarySession()) {
         if (taskPin_) {
@@ -29,7 +30,7 @@ void ChatScreen::refreshTaskPin()
     if (!taskPin_) {
         taskPin_ = n.taskPin(context_.state, currentContact());
         if (!taskPin_) return;
-        taskPinHolder_->layout()->addWidget(taskPin_);
+        frame_->taskPinHolder()->layout()->addWidget(taskPin_);
         taskPinRows_.clear();
     }
     if (taskPinRows_ == visible_ && !taskPinRows_.empty()) return;

@@ -13,6 +13,7 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_history_moves.h"
+#include "conversation/conversation_page_frame.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_sender.h"
 #include "conversation/message_bubble.h"
@@ -49,77 +50,33 @@ namespace {
 
 const QString kEarlierRow = QStringLiteral("group-history-earlier");
 
-// The page's body on the canvas colour of the theme it is shown in.
-class GroupCanvas final : public QWidget {
-public:
-    explicit GroupCanvas(QWidget* parent = nullptr) : QWidget(parent) { veradWatchScopes(this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
-    }
-};
-
-// The transcript's area: the list filling it, the jump button over its end corner; a tap on it takes
-// the keyboard away from the composer.
-class GroupTranscriptArea final : public QWidget {
-public:
-    GroupTranscriptArea(std::function<void()> placed, std::function<void()> tapped, QWidget* parent)
-        : QWidget(parent), placed_(std::move(placed)), tapped_(std::move(tapped))
-    {
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { placed_(); }
-    void mousePressEvent(QMouseEvent*) override { tapped_(); }
-
-private:
-    std::function<void()> placed_;
-    std::function<void()> tapped_;
-};
-
 } // namespace
 
 void GroupChatPage::buildPage()
 {
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
-
-    body_ = new GroupCanvas;
-    body_->setObjectName(QStringLiteral("group-chat-body"));
-    auto* bodyColumn = new QVBoxLayout(body_);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
-    auto* pinHolder = new QWidget;
-    pinHolder->setObjectName(QStringLiteral("group-task-pin"));
-    auto* pinColumn = new QVBoxLayout(pinHolder);
-    pinColumn->setContentsMargins(0, 0, 0, 0);
-    pinHolder->hide();
-    bodyColumn->addWidget(pinHolder);
-
-    transcriptArea_ = new GroupTranscriptArea([this] { placeOverlays(); }, [this] {
+    // Named "group-transcript", "group-task-pin", "group-history-latest", "group-history-newer" and "group-reply".
+    ConversationFrameKeys frameKeys = ConversationFrameKeys::named(QStringLiteral("group"));
+    frameKeys.body = QStringLiteral("group-chat-body");
+    frameKeys.transcriptArea = QStringLiteral("group-dismiss-keyboard");
+    ConversationFramePage framePage;
+    framePage.widget = this;
+    framePage.buildRow = [this](int index, QWidget* recycled) { return buildRow(index, recycled); };
+    framePage.readableInset = [this] { return chatPageReadableInset(this, embedded()); };
+    framePage.placed = [this] {
+        if (ownsConversation()) refreshTranscript();
+    };
+    framePage.latest = latest_.get();
+    framePage.loadNewer = [this] { fireAndForget(moves_->loadNewerHistory(), "the newer group history"); };
+    framePage.dismissKeyboard = [this] {
         if (composer()) composer()->field()->clearFocus();
-    }, nullptr);
-    transcriptArea_->setObjectName(QStringLiteral("group-dismiss-keyboard"));
-    transcript_ = new ChatTranscriptView(context_.clock, [this](int index, QWidget* recycled) { return buildRow(index, recycled); },
-                                         transcriptArea_);
-    transcript_->setObjectName(QStringLiteral("group-transcript"));
-    connect(transcript_, &ChatTranscriptView::dragStarted, this, [this] {
-        if (composer()) composer()->field()->clearFocus();
-    });
-    jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] {
-        latest_->jumpToLatest();
-    }, transcriptArea_);
-    jump_->setObjectName(QStringLiteral("group-history-latest"));
-    bodyColumn->addWidget(transcriptArea_, 1);
-
-    const ConversationLowerRows lower = addConversationLowerRows(bodyColumn, context_.state.config().language(), [this] {
-        fireAndForget(moves_->loadNewerHistory(), "the newer group history");
-    }, QStringLiteral("group-history-newer"), QStringLiteral("group-reply"));
-    newerButton_ = lower.newer;
+    };
+    framePage.tapDismissesKeyboard = true;
+    framePage.transcriptMargin = 12;
+    frame_ = std::make_unique<ConversationPageFrame>(context_.clock, context_.state.config().language(), std::move(frameKeys),
+                                                     std::move(framePage));
+    frame_->taskPinHolder()->hide();
+    transcript_ = frame_->transcript();
+    jump_ = frame_->jumpButton();
     // The forward of the rows' display forms and their delete from this device.
     SelectionActionsPage actionsPage;
     actionsPage.widget = this;
@@ -183,10 +140,9 @@ void GroupChatPage::buildPage()
     keys.composerAttach = QStringLiteral("group-add-attachment");
     keys.composerSend = QStringLiteral("group-send-button");
     bottom_ = std::make_unique<ConversationBottomBar>(context_.state, std::move(replySources), std::move(keys), true, std::move(bottom));
-    bottom_->place(bodyColumn, lower.replyHolder);
+    bottom_->place(frame_->bodyColumn(), frame_->replyHolder());
 
-    auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);
-    column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
+    frame_->placeViewport(ChatWindowMetrics::of(context_.state));
     rebuildHeader();
 }
 
@@ -206,7 +162,7 @@ void GroupChatPage::rebuild()
     rebuildHeader();
     const bool owns = ownsConversation();
     const bool locked = context_.state.locked();
-    body_->parentWidget()->parentWidget()->setVisible(owns && !locked);
+    frame_->body()->parentWidget()->parentWidget()->setVisible(owns && !locked);
     headerSlot_->header()->setVisible(owns);
     if (!owns) return;
     refreshTranscript();
@@ -216,11 +172,11 @@ void GroupChatPage::rebuild()
 
 void GroupChatPage::rebuildHeader()
 {
-    if (!column_) return;
+    if (!frame_) return;
     const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
     if (composer()) composer()->setReadableInset(place.inset);
     const ThreadHeading heading = thread_->heading();
-    if (!headerSlot_->refresh(column_, heading, place, paneForm(), context_.state.config().language())) return;
+    if (!headerSlot_->refresh(frame_->column(), heading, place, paneForm(), context_.state.config().language())) return;
     if (transcript_) transcript_->setAccessibleName(heading.title);
 }
 
@@ -233,7 +189,7 @@ void GroupChatPage::refreshBottom()
     if (composer()) attachments_->syncAttachAction();
 
     // The task strip of a member's group.
-    auto* pinHolder = body_->findChild<QWidget*>(QStringLiteral("group-task-pin"));
+    QWidget* pinHolder = frame_->taskPinHolder();
     const auto& neighbours = groupPageNeighbours(state);
     const bool strip = member && state.signedIn() && state.session().token && neighbours.taskPin;
     if (strip && !taskPin_) {
@@ -259,10 +215,7 @@ void GroupChatPage::refreshTranscript()
     keys.reserve(qsizetype(rows.size()) + 1);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << thread_->rowIdOf(**it);
     if (history_.hasEarlier() && !window_->empty()) keys << kEarlierRow;
-    const double inset = chatPageReadableInset(this, embedded());
-    const int side = int(std::lround((transcriptArea_->width() - 2 * inset >= 600 ? 28 : 14) + inset));
-    const QRect list = transcriptArea_->rect().adjusted(side, 12, -side, -12);
-    if (transcript_->geometry() != list) transcript_->setGeometry(list);
+    frame_->placeTranscript(chatPageReadableInset(this, embedded()));
     if (keys != transcript_->keys()) {
         shownRows_ = rows;
         transcript_->setRows(std::move(keys));
@@ -270,15 +223,9 @@ void GroupChatPage::refreshTranscript()
         shownRows_ = rows;
         transcript_->refreshRows();
     }
-    newerButton_->setVisible(history_.newerCursor().has_value());
-    newerButton_->setLoading(history_.busy(HistoryPager::Move::newer));
+    frame_->newerButton()->setVisible(history_.newerCursor().has_value());
+    frame_->newerButton()->setLoading(history_.busy(HistoryPager::Move::newer));
     latest_->refreshJump();
-}
-
-void GroupChatPage::placeOverlays()
-{
-    placeVeradJumpToLatest(*jump_, transcriptArea_->rect(), chatPageReadableInset(this, embedded()), layoutDirection());
-    if (ownsConversation()) refreshTranscript();
 }
 
 QWidget* GroupChatPage::buildRow(int index, QWidget*)

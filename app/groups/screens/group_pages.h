@@ -13,6 +13,7 @@
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_capture.h"
 #include "conversation/conversation_header_slot.h"
+#include "conversation/conversation_page_frame.h"
 #include "conversation/conversation_reloader.h"
 #include "conversation/conversation_selection.h"
 #include "conversation/conversation_selection_actions.h"
@@ -147,11 +148,11 @@ public:
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
     [[nodiscard]] VeradComposer* composer() const { return bottom_->composer(); }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
-    [[nodiscard]] HistoryPageButton* newerButton() const { return newerButton_; }
+    [[nodiscard]] HistoryPageButton* newerButton() const { return frame_->newerButton(); }
     [[nodiscard]] ChatSelectionBar* selectionBar() const { return bottom_->selectionBar(); }
     [[nodiscard]] ReplyPreview* replyBar() const { return bottom_->replyBar(); }
     [[nodiscard]] QLabel* readOnlyNotice() const { return bottom_->readOnlyNotice(); }
-    [[nodiscard]] QWidget* body() const { return body_; }
+    [[nodiscard]] QWidget* body() const { return frame_->body(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -198,7 +199,6 @@ private:
     void rebuildHeader();
     void refreshBottom();
     void refreshTranscript();
-    void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
     void setEmojiPanelOpen(bool open);
 
@@ -239,15 +239,12 @@ private:
     QStringList notices_;
     bool closeScheduled_ = false;
 
-    QVBoxLayout* column_ = nullptr;
     std::unique_ptr<GroupHeaderFace> headerFace_;
     std::unique_ptr<ConversationHeaderSlot> headerSlot_;
-    QWidget* body_ = nullptr;
+    std::unique_ptr<ConversationPageFrame> frame_;
     QWidget* taskPin_ = nullptr;
-    QWidget* transcriptArea_ = nullptr;
     ChatTranscriptView* transcript_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
-    HistoryPageButton* newerButton_ = nullptr;
     std::unique_ptr<ConversationSelectionActions> selectionActions_;
     std::unique_ptr<ConversationBottomBar> bottom_;
     store::MessageList shownRows_;
