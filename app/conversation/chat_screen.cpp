@@ -11,6 +11,7 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_frame.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_row_parts.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_outbox_rows.h"
 #include "conversation/conversation_read_pass.h"

@@ -46,6 +46,7 @@ namespace kavo {
 class ConversationPageFrame;
 class ConversationPinPanel;
 class ConversationOutboxRows;
+class ConversationRowParts;
 class ConversationReadPass;
 class ConversationSender;
 class DirectAttachments;
@@ -263,6 +264,7 @@ private:
 
     // The page's widgets.
     std::unique_ptr<ConversationPageFrame> frame_;
+    std::unique_ptr<ConversationRowParts> rowParts_;
     std::unique_ptr<DirectHeaderFace> headerFace_;
     std::unique_ptr<ConversationHeaderSlot> headerSlot_;
     ChatTranscriptView* transcript_ = nullptr;

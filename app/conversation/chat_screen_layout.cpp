@@ -13,6 +13,7 @@
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_read_pass.h"
+#include "conversation/conversation_row_parts.h"
 #include "conversation/conversation_sender.h"
 #include "conversation/read_once_sweep.h"
 #include "conversation/direct_attachments.h"
@@ -47,14 +48,18 @@
 #include <cmath>
 
 namespace kavo {
-namespace {
-
-const QString kEarlierRow = QStringLiteral("chat-history-earlier");
-
-} // namespace
-
 void ChatScreen::buildPage()
 {
+    ConversationRowHandlers rowHandlers;
+    rowHandlers.page = this;
+    rowHandlers.reply = [this](const ChatMessage& message) { startReply(message); };
+    rowHandlers.select = [this](const ChatMessage& message) { selectMessage(message); };
+    rowHandlers.recall = [this](const ChatMessage& message) { fireAndForget(recallMessage(message), "the recall"); };
+    rowHandlers.pin = [this](const ChatMessage& message) { fireAndForget(pins().setPinnedMessage(message), "the pin"); };
+    rowHandlers.edit = [this](const ChatMessage& message) { fireAndForget(editMessage(message), "the edit"); };
+    rowHandlers.retry = [this](const QString& id) {
+        if (services_->outbox) services_->outbox->retry(id);
+    };
     // Named "chat-transcript", "chat-task-pin", "chat-history-latest", "chat-history-newer" and "chat-reply".
     ConversationFrameKeys frameKeys = ConversationFrameKeys::named(QStringLiteral("chat"));
     frameKeys.transcriptArea = QStringLiteral("chat-transcript-area");
@@ -104,6 +109,10 @@ void ChatScreen::buildPage()
     };
     actionsPage.notice = [this](const QString& text) { showChatNotice(text); };
     selectionActions_ = std::make_unique<ConversationSelectionActions>(context_, services_->forward, *thread_, std::move(actionsPage));
+    // Named "chat-history-earlier", "chat-history-highlight" and "chat-row-" before the row id.
+    rowParts_ = std::make_unique<ConversationRowParts>(
+        context_.state, ConversationRowParts::Parts{history_, selection_, *entrance_, *moves_, *selectionActions_, *readOnce_},
+        ConversationRowKeys::named(QStringLiteral("chat")), std::move(rowHandlers));
 
     // Below the transcript: the reply bar over the composer, or the selection bar.
     const QPointer<ChatScreen> self(this);
@@ -212,7 +221,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
     QStringList keys;
     keys.reserve(qsizetype(visible_.size()) + 1);
     for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) keys << messageUiId(**it);
-    if (history_.hasEarlier() && loaded_ && !visible_.empty()) keys << kEarlierRow;
+    if (history_.hasEarlier() && loaded_ && !visible_.empty()) keys << rowParts_->earlierKey();
     frame_->placeTranscript(chatPageReadableInset(this, embedded()));
     if (keys != transcript_->keys()) {
         shownRows_ = visible_;
@@ -236,14 +245,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
 QWidget* ChatScreen::buildRow(int index, QWidget*)
 {
     const int n = int(visible_.size());
-    if (index >= n) {
-        auto* earlier = new HistoryPageButton(context_.state.config().language(), false, [this] {
-            fireAndForget(moves_->loadEarlierHistory(), "the earlier history");
-        });
-        earlier->setObjectName(kEarlierRow);
-        earlier->setLoading(history_.busy(HistoryPager::Move::earlier));
-        return earlier;
-    }
+    if (index >= n) return rowParts_->earlierRow();
     ++rowsBuilt_;
     AppState& state = context_.state;
     const LocalText t = state.t();
@@ -251,18 +253,8 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     const store::MessageRecord& message = visible_[position];
     const ChatMessage* newer = position + 1 < visible_.size() ? visible_[position + 1].get() : nullptr;
     const ChatMessage* older = position > 0 ? visible_[position - 1].get() : nullptr;
-    const QString uiId = messageUiId(*message);
-    const Timestamp now = context_.clock.now();
 
-    // The latest sent: the newest own message that is not recalled decides.
-    std::optional<QString> latestSent;
-    for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) {
-        if (!(*it)->fromMe || (*it)->isRecalled()) continue;
-        if ((*it)->status == QLatin1String("sent")) latestSent = (*it)->id;
-        break;
-    }
-
-    const ThreadRowActions actions = thread_->actionsFor(*message, now);
+    const ThreadRowActions actions = thread_->actionsFor(*message, context_.clock.now());
     const QPointer<ChatScreen> self(this);
     MessageBubbleInputs bubble(*message);
     bubble.position = veradRunPosition(*message, newer, older);
@@ -274,70 +266,20 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         }
     }
     bubble.replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
-    bubble.copyLabel = t.call(QStringLiteral("copyMessage"));
-    bubble.recallLabel = t.call(QStringLiteral("recallMessage"));
     bubble.retryLabel = t.call(QStringLiteral("retrySend"));
     bubble.deleteFailedLabel = t.call(QStringLiteral("deleteFailedMessage"));
-    const QString id = message->id;
-    const ChatMessage held = *message;
-    if (actions.recall)
-        bubble.onRecall = [self, held] {
-            if (self) fireAndForget(self->recallMessage(held), "the recall");
-        };
-    bubble.onOpened = [self] {
-        if (self) self->readOnce_->ensureReadDeleteTicker();
-    };
+    rowParts_->bindActions(bubble, actions, message);
     bubble.onCallBack = [self](bool video) {
         if (self && self->services_->startCall) self->services_->startCall(self, self->currentContact(), video);
     };
-    if (actions.retry)
-        bubble.onRetry = [self, id] {
-            if (self && self->services_->outbox) self->services_->outbox->retry(id);
-        };
-    if (actions.remove)
-        bubble.onDelete = [self, message] {
-            if (self) fireAndForget(self->selectionActions_->remove({message}), "the deletion of a message");
-        };
-    if (actions.select)
-        bubble.onSelect = [self, held] {
-            if (self) self->selectMessage(held);
-        };
-    if (actions.forward)
-        bubble.onForward = [self, message] {
-            if (self) self->selectionActions_->forward({message});
-        };
-    const bool replyable = actions.reply;
-    const auto startReply = [self, held] {
-        if (self) self->startReply(held);
-    };
-    if (replyable) bubble.onReply = startReply;
-    const std::optional<QString> pinned = pins_->pinnedMessageId();
-    bubble.pinned = pinned == message->id;
-    if (actions.pin)
-        bubble.onPin = [self, held] {
-            if (self) fireAndForget(self->pins().setPinnedMessage(held), "the pin");
-        };
-    if (actions.edit)
-        bubble.onEdit = [self, held] {
-            if (self) fireAndForget(self->editMessage(held), "the edit");
-        };
+    bubble.pinned = pins_->pinnedMessageId() == message->id;
 
     VeradMessageRowInputs row(*message);
     row.position = bubble.position;
     row.bubble = new MessageBubble(state, std::move(bubble));
-    row.animate = entrance_->take(uiId);
-    if (replyable) row.onSwipeReply = startReply;
-    row.showSentLabel = latestSent == message->id;
+    row.showSentLabel = ConversationRowParts::latestSent(visible_) == message->id;
     row.author = thread_->authorOf(*message);
-    QWidget* shown = new VeradMessageRow(state, std::move(row));
-    if (!selection_.isEmpty())
-        shown = new MessageSelectionTile(true, selection_.contains(id), [self, held] {
-            if (self) self->selectMessage(held);
-        }, shown);
-    auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("chat-history-highlight"));
-    anchor->setObjectName(QStringLiteral("chat-row-") + uiId);
-    anchor->setHighlighted(moves_->highlighted() == uiId);
-    return anchor;
+    return rowParts_->finish(std::move(row), actions, message, messageUiId(*message));
 }
 
 QCoro::Task<void> ChatScreen::pullToRefresh()

@@ -15,6 +15,7 @@
 #include "conversation/conversation_history_moves.h"
 #include "conversation/conversation_page_frame.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_row_parts.h"
 #include "conversation/conversation_sender.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
@@ -46,14 +47,15 @@
 #include <cmath>
 
 namespace kavo {
-namespace {
-
-const QString kEarlierRow = QStringLiteral("group-history-earlier");
-
-} // namespace
-
 void GroupChatPage::buildPage()
 {
+    ConversationRowHandlers rowHandlers;
+    rowHandlers.page = this;
+    rowHandlers.reply = [this](const ChatMessage& message) { startReply(message); };
+    rowHandlers.select = [this](const ChatMessage& message) { select(message); };
+    rowHandlers.recall = [this](const ChatMessage& message) { fireAndForget(recall(message), "the recall of a group message"); };
+    rowHandlers.retry = [this](const QString& id) { retry(id); };
+    rowHandlers.swipeOutsideSelectionOnly = true;
     // Named "group-transcript", "group-task-pin", "group-history-latest", "group-history-newer" and "group-reply".
     ConversationFrameKeys frameKeys = ConversationFrameKeys::named(QStringLiteral("group"));
     frameKeys.body = QStringLiteral("group-chat-body");
@@ -90,6 +92,10 @@ void GroupChatPage::buildPage()
     actionsPage.reload = [this] { return reloader_->load(); };
     actionsPage.notice = [this](const QString& text) { showNotice(text); };
     selectionActions_ = std::make_unique<ConversationSelectionActions>(context_, services_.chat->forward, *thread_, std::move(actionsPage));
+    // Named "group-history-earlier", "group-history-highlight" and "group-row-" before the row id.
+    rowParts_ = std::make_unique<ConversationRowParts>(
+        context_.state, ConversationRowParts::Parts{history_, selection_, *entrance_, *moves_, *selectionActions_, *readOnce_},
+        ConversationRowKeys::named(QStringLiteral("group")), std::move(rowHandlers));
 
     // Below the transcript: the reply bar over the composer, the read-only notice, or the selection bar.
     const QPointer<GroupChatPage> self(this);
@@ -214,7 +220,7 @@ void GroupChatPage::refreshTranscript()
     QStringList keys;
     keys.reserve(qsizetype(rows.size()) + 1);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << thread_->rowIdOf(**it);
-    if (history_.hasEarlier() && !window_->empty()) keys << kEarlierRow;
+    if (history_.hasEarlier() && !window_->empty()) keys << rowParts_->earlierKey();
     frame_->placeTranscript(chatPageReadableInset(this, embedded()));
     if (keys != transcript_->keys()) {
         shownRows_ = rows;
@@ -232,15 +238,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
 {
     const store::MessageList& rows = rowCache().rows;
     const int n = int(rows.size());
-    const QPointer<GroupChatPage> self(this);
-    if (index >= n) {
-        auto* earlier = new HistoryPageButton(context_.state.config().language(), false, [self] {
-            if (self) fireAndForget(self->moves_->loadEarlierHistory(), "the earlier group history");
-        });
-        earlier->setObjectName(kEarlierRow);
-        earlier->setLoading(history_.busy(HistoryPager::Move::earlier));
-        return earlier;
-    }
+    if (index >= n) return rowParts_->earlierRow();
     ++rowsBuilt_;
     AppState& state = context_.state;
     const LocalText t = state.t();
@@ -250,17 +248,8 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     const ChatMessage& display = forms.display;
     const ChatMessage* newer = position + 1 < rows.size() ? &formsOf(rows[position + 1]).display : nullptr;
     const ChatMessage* older = position > 0 ? &formsOf(rows[position - 1]).display : nullptr;
-    const QString key = thread_->rowIdOf(*stored);
     const QString senderId = display.senderId.value_or(QString());
     const QString name = thread_->memberName(senderId, forms.senderName);
-
-    // The latest-sent mark: the newest own row that is not recalled carries it when sent.
-    std::optional<QString> latestSent;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (!(*it)->fromMe || (*it)->isRecalled()) continue;
-        if ((*it)->status == QLatin1String("sent")) latestSent = (*it)->id;
-        break;
-    }
 
     const VeradMessageSender sender = [](const ChatMessage& message) { return message.senderId.value_or(QString()); };
     MessageBubbleInputs bubble(display);
@@ -274,46 +263,15 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
         }
     }
     bubble.replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
-    bubble.copyLabel = t.call(QStringLiteral("copyMessage"));
-    bubble.recallLabel = t.call(QStringLiteral("recallMessage"));
     bubble.retryLabel = t.call(QStringLiteral("retry"));
-    const ThreadRowActions actions = thread_->actionsFor(*stored, formsOf(stored));
-    const ChatMessage held = *stored;
-    const QString id = stored->id;
-    const auto startReply = [self, held] {
-        if (self) self->startReply(held);
-    };
-    if (actions.reply) bubble.onReply = startReply;
-    if (actions.forward)
-        bubble.onForward = [self, stored] {
-            if (self) self->selectionActions_->forward({stored});
-        };
-    if (actions.select)
-        bubble.onSelect = [self, held] {
-            if (self) self->select(held);
-        };
-    if (actions.recall && stored->canRecall(context_.clock.now()))
-        bubble.onRecall = [self, held] {
-            if (self) fireAndForget(self->recall(held), "the recall of a group message");
-        };
-    if (actions.retry)
-        bubble.onRetry = [self, id] {
-            if (self) self->retry(id);
-        };
-    if (actions.remove)
-        bubble.onDelete = [self, stored] {
-            if (self) fireAndForget(self->selectionActions_->remove({stored}), "the deletion of a group message");
-        };
-    bubble.onOpened = [self] {
-        if (self) self->readOnce_->ensureReadDeleteTicker();
-    };
+    ThreadRowActions actions = thread_->actionsFor(*stored, formsOf(stored));
+    actions.recall = actions.recall && stored->canRecall(context_.clock.now());
+    rowParts_->bindActions(bubble, actions, stored);
 
     VeradMessageRowInputs row(display);
     row.position = bubble.position;
     row.bubble = new MessageBubble(state, std::move(bubble));
-    row.animate = entrance_->take(key);
-    if (selection_.isEmpty() && actions.reply) row.onSwipeReply = startReply;
-    row.showSentLabel = latestSent == stored->id;
+    row.showSentLabel = ConversationRowParts::latestSent(rows) == stored->id;
     if (!stored->fromMe) {
         row.senderName = name;
         const ChatGroup current = thread_->group();
@@ -327,16 +285,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     } else {
         row.author = veradChatText(state, QStringLiteral("replyAuthorYou"));
     }
-    QWidget* shown = new VeradMessageRow(state, std::move(row));
-    if (QLabel* label = static_cast<VeradMessageRow*>(shown)->senderLabel()) label->setTextFormat(Qt::PlainText);
-    if (!selection_.isEmpty())
-        shown = new MessageSelectionTile(true, selection_.contains(id), [self, held] {
-            if (self) self->select(held);
-        }, shown);
-    auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("group-history-highlight"));
-    anchor->setObjectName(QStringLiteral("group-row-") + key);
-    anchor->setHighlighted(moves_->highlighted() == key);
-    return anchor;
+    return rowParts_->finish(std::move(row), actions, stored, thread_->rowIdOf(*stored));
 }
 
 void GroupChatPage::paintEvent(QPaintEvent*)

@@ -13,6 +13,7 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_outbox_rows.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_row_parts.h"
 #include "conversation/conversation_sender.h"
 #include "conversation/transcript_latest_end.h"
 #include "conversation/message_reply.h"

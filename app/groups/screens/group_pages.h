@@ -54,6 +54,7 @@ class ChatSelectionBar;
 class ChatTranscriptView;
 class ConversationHistoryMoves;
 class ConversationOutboxRows;
+class ConversationRowParts;
 class ConversationSender;
 class GroupAttachments;
 class GroupHeaderFace;
@@ -242,6 +243,7 @@ private:
     std::unique_ptr<GroupHeaderFace> headerFace_;
     std::unique_ptr<ConversationHeaderSlot> headerSlot_;
     std::unique_ptr<ConversationPageFrame> frame_;
+    std::unique_ptr<ConversationRowParts> rowParts_;
     QWidget* taskPin_ = nullptr;
     ChatTranscriptView* transcript_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
