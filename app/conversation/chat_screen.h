@@ -208,7 +208,6 @@ private:
     void refreshTranscript(bool forceRows = false);
     QWidget* buildRow(int index, QWidget* recycled);
     QCoro::Task<void> pullToRefresh();
-    void focusChainChanged();
 
     ScreenContext context_;
     std::shared_ptr<const ChatScreenServices> services_;
@@ -273,8 +272,6 @@ private:
     std::unique_ptr<ConversationBottomBar> bottom_;
     QWidget* taskPin_ = nullptr;
     store::MessageList taskPinRows_;
-    // The visible list the transcript's rows were last built from.
-    store::MessageList shownRows_;
     QString backgroundPath_;
     QPixmap background_;
 };

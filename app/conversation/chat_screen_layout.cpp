@@ -28,7 +28,6 @@
 #include "conversation/verad_conversation_header.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "conversation/verad_message_row.h"
-#include "home/v2_empty.h"
 #include "messaging/chat_outbox.h"
 #include "net/linked_device_claims.h"
 #include "session/chat_backgrounds.h"
@@ -36,18 +35,14 @@
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
-#include "verad/verad_scope.h"
-#include "verad/verad_theme_scope.h"
 
-#include <QImageReader>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kavo {
+
 void ChatScreen::buildPage()
 {
     ConversationRowHandlers rowHandlers;
@@ -191,23 +186,12 @@ void ChatScreen::rebuildHeader()
     const bool remake = bottom_->setForm(inPane(), inset);
     if (!headerSlot_->refresh(frame_->column(), thread_->heading(), place, inPane(), state.config().language(), remake)) return;
     if (remake) bottom_->refresh();
-    focusChainChanged();
-}
-
-void ChatScreen::focusChainChanged()
-{
-    // Header actions, then the transcript, then the composer; the rows' widgets come and go.
     VeradConversationHeader* header = headerSlot_->header();
-    QWidget* last = header->titleArea();
-    if (header->backButton()) QWidget::setTabOrder(header->backButton(), last);
-    for (QWidget* action : header->actionButtons()) {
-        QWidget::setTabOrder(last, action);
-        last = action;
-    }
-    QWidget::setTabOrder(last, transcript_);
-    QWidget::setTabOrder(transcript_, composer()->attachButton());
-    QWidget::setTabOrder(composer()->attachButton(), composer()->field());
-    QWidget::setTabOrder(composer()->field(), composer()->sendButton());
+    QList<QWidget*> headerChain;
+    if (header->backButton()) headerChain << header->backButton();
+    headerChain << header->titleArea();
+    for (QWidget* action : header->actionButtons()) headerChain << action;
+    frame_->chainFocus(headerChain, {composer()->attachButton(), composer()->field(), composer()->sendButton()});
 }
 
 void ChatScreen::refreshTranscript(bool forceRows)
@@ -216,20 +200,10 @@ void ChatScreen::refreshTranscript(bool forceRows)
     if (!ownsConversation()) return;
     const std::optional<QString> path = chatBackgroundPathFor(context_.state, contact_.id);
     frame_->setPicture(path.value_or(QString()));
-    entrance_->sync(visible_, !follow_->away() && !history_.newerCursor(), [this](const ChatMessage& message) { return messageUiId(message); },
-                    loaded_, history_.generation());
-    QStringList keys;
-    keys.reserve(qsizetype(visible_.size()) + 1);
-    for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) keys << messageUiId(**it);
-    if (history_.hasEarlier() && loaded_ && !visible_.empty()) keys << rowParts_->earlierKey();
+    const auto rowId = [this](const ChatMessage& message) { return messageUiId(message); };
+    entrance_->sync(visible_, !follow_->away() && !history_.newerCursor(), rowId, loaded_, history_.generation());
     frame_->placeTranscript(chatPageReadableInset(this, embedded()));
-    if (keys != transcript_->keys()) {
-        shownRows_ = visible_;
-        transcript_->setRows(std::move(keys));
-    } else if (forceRows || shownRows_ != visible_) {
-        shownRows_ = visible_;
-        transcript_->refreshRows();
-    }
+    frame_->showRows(visible_, rowId, history_.hasEarlier() && loaded_ && !visible_.empty() ? rowParts_->earlierKey() : QString(), forceRows);
     if (composer() && composer()->isHidden() == selection_.isEmpty()) refreshSelectionMode();
     bottom_->refresh();
     pins_->refresh();
@@ -318,9 +292,7 @@ void ChatScreen::resizeEvent(QResizeEvent* event)
 
 void ChatScreen::paintEvent(QPaintEvent*)
 {
-    if (!ownsConversation()) return;
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
+    if (ownsConversation()) frame_->paintCanvas();
 }
 
 } // namespace kavo

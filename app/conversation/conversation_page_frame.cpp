@@ -160,6 +160,22 @@ void ConversationPageFrame::placeTranscript(double inset)
     if (transcript_->geometry() != list) transcript_->setGeometry(list);
 }
 
+void ConversationPageFrame::showRows(const store::MessageList& rows, const std::function<QString(const ChatMessage&)>& rowId,
+                                     const QString& earlierKey, bool force)
+{
+    QStringList keys;
+    keys.reserve(qsizetype(rows.size()) + 1);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << rowId(**it);
+    if (!earlierKey.isEmpty()) keys << earlierKey;
+    if (keys != transcript_->keys()) {
+        shownRows_ = rows;
+        transcript_->setRows(std::move(keys));
+    } else if (force || shownRows_ != rows) {
+        shownRows_ = rows;
+        transcript_->refreshRows();
+    }
+}
+
 void ConversationPageFrame::showEmpty(bool empty)
 {
     if (!emptyState_) return;
@@ -173,6 +189,19 @@ void ConversationPageFrame::placeOverlays()
     if (emptyState_) emptyState_->setGeometry(area);
     placeVeradJumpToLatest(*jump_, area, page_.readableInset(), page_.widget->layoutDirection());
     if (page_.placed) page_.placed();
+}
+
+void ConversationPageFrame::chainFocus(const QList<QWidget*>& header, const QList<QWidget*>& composer)
+{
+    QList<QWidget*> chain = header;
+    chain << transcript_ << composer;
+    for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void ConversationPageFrame::paintCanvas()
+{
+    QPainter painter(page_.widget);
+    painter.fillRect(page_.widget->rect(), QColor::fromRgba(VeradThemeScope::tokensOf(page_.widget).canvas));
 }
 
 } // namespace kavo

@@ -4,8 +4,10 @@
 // and the reply holder under it, and the safe-area viewport around the body.
 #pragma once
 
+#include "store/message_window.h"
 #include "texts/app_language.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -84,9 +86,18 @@ public:
     void setPicture(const QString& path);
     // The list's place in the area: 28 px from the sides (14 when narrower than 600) beyond the inset.
     void placeTranscript(double inset);
+    // The rows, oldest first, each under its row id, with the earlier-history row past the oldest where
+    // `earlierKey` is not empty: changed keys set the list's rows, changed rows (or `force`) build them again.
+    void showRows(const store::MessageList& rows, const std::function<QString(const ChatMessage&)>& rowId, const QString& earlierKey,
+                  bool force = false);
     // The empty state instead of the list; nothing without an empty state.
     void showEmpty(bool empty);
     void placeOverlays();
+    // The keyboard's order: the header's widgets, then the transcript, then the composer's; the rows' widgets
+    // come and go between.
+    void chainFocus(const QList<QWidget*>& header, const QList<QWidget*>& composer);
+    // The page's own canvas, from the page's paint event, in the theme it is shown in.
+    void paintCanvas();
 
 private:
     ConversationFramePage page_;
@@ -100,6 +111,8 @@ private:
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newer_ = nullptr;
     QWidget* replyHolder_ = nullptr;
+    // The rows the list was last built from.
+    store::MessageList shownRows_;
 };
 
 } // namespace kavo

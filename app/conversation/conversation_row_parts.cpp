@@ -16,6 +16,7 @@
 #include "texts/local_text.h"
 
 #include <QLabel>
+#include <QPointer>
 
 namespace kavo {
 

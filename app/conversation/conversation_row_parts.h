@@ -7,12 +7,12 @@
 #include "model/chat_message.h"
 #include "store/message_window.h"
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace kavo {
 

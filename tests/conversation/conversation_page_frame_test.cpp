@@ -1,12 +1,15 @@
 // The frame of both conversation pages: its parts under the page's keys, the overlays' place after each
-// resize of the transcript's area, the list's place beyond the readable inset, and the empty state.
+// resize of the transcript's area, the list's place beyond the readable inset and its rows, the empty state
+// and the keyboard's order.
 #include "conversation/conversation_page_frame.h"
 
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/verad_conversation.h"
+#include "tests/conversation/conversation_messages.h"
 #include "tests/verad/verad_widget_fixture.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -38,7 +41,13 @@ protected:
         ConversationFramePage framePage;
         framePage.widget = page.get();
         framePage.rowsAbove = {above};
-        framePage.buildRow = [](int, QWidget* recycled) { return recycled != nullptr ? recycled : new QWidget; };
+        framePage.buildRow = [this](int, QWidget* recycled) {
+            ++built;
+            if (recycled != nullptr) return recycled;
+            auto* row = new QWidget;
+            row->setMinimumHeight(40);
+            return row;
+        };
         framePage.readableInset = [this] { return inset; };
         framePage.placed = [this] { ++placed; };
         framePage.loadNewer = [] {};
@@ -62,6 +71,7 @@ protected:
     double inset = 0;
     int placed = 0;
     int dismissed = 0;
+    int built = 0;
 };
 
 TEST_F(ConversationPageFrameTest, ThePartsCarryThePagesKeysAndTheRowsOverTheTranscriptComeFirst)
@@ -173,6 +183,55 @@ TEST_F(ConversationPageFrameTest, ATapOnTheAreaTakesTheKeyboardAwayOnlyWhereTheP
         QTest::mouseClick(frame->transcriptArea(), Qt::LeftButton, {}, frame->transcriptArea()->rect().center());
         EXPECT_EQ(dismissed, asks ? 1 : 0) << asks;
     }
+}
+
+TEST_F(ConversationPageFrameTest, TheListShowsTheRowsNewestFirstAndBuildsThemAgainOnlyWhenTheyChange)
+{
+    make(keysWithPrefix(QStringLiteral("r-"), false));
+    showAt({480, 700});
+    const auto rowId = [](const ChatMessage& message) { return QStringLiteral("id-") + message.id; };
+    store::MessageList rows = {record(QStringLiteral("a"), 1), record(QStringLiteral("b"), 2)};
+    frame->showRows(rows, rowId, QStringLiteral("r-earlier"));
+    EXPECT_EQ(frame->transcript()->keys(), QStringList({QStringLiteral("id-b"), QStringLiteral("id-a"), QStringLiteral("r-earlier")}));
+    QCoreApplication::processEvents();
+    const int first = built;
+    EXPECT_GT(first, 0);
+
+    frame->showRows(rows, rowId, QStringLiteral("r-earlier"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(built, first);
+
+    // The same ids with a changed message, and a forced pass, build the rows again under the same keys.
+    rows[1] = record(QStringLiteral("b"), 2, QStringLiteral("failed"));
+    frame->showRows(rows, rowId, QStringLiteral("r-earlier"));
+    QCoreApplication::processEvents();
+    const int changed = built;
+    EXPECT_GT(changed, first);
+    frame->showRows(rows, rowId, QStringLiteral("r-earlier"), true);
+    QCoreApplication::processEvents();
+    EXPECT_GT(built, changed);
+
+    frame->showRows(rows, rowId, QString());
+    EXPECT_EQ(frame->transcript()->keys(), QStringList({QStringLiteral("id-b"), QStringLiteral("id-a")}));
+}
+
+TEST_F(ConversationPageFrameTest, TheKeyboardGoesFromTheHeaderThroughTheTranscriptToTheComposer)
+{
+    make(keysWithPrefix(QStringLiteral("f-"), false));
+    // Made in another order than the keyboard's.
+    auto* send = new QLineEdit(page.get());
+    auto* field = new QLineEdit(page.get());
+    auto* action = new QLineEdit(page.get());
+    auto* title = new QLineEdit(page.get());
+    frame->chainFocus({title, action}, {field, send});
+    const QList<QWidget*> expected = {title, action, frame->transcript(), field, send};
+    QList<QWidget*> met;
+    QWidget* at = title;
+    do {
+        if (expected.contains(at)) met << at;
+        at = at->nextInFocusChain();
+    } while (at != title);
+    EXPECT_EQ(met, expected);
 }
 
 } // namespace

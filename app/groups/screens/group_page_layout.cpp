@@ -35,18 +35,14 @@
 #include "texts/plural_text.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_frames.h"
-#include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
-#include "verad/verad_theme_scope.h"
 
-#include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kavo {
+
 void GroupChatPage::buildPage()
 {
     ConversationRowHandlers rowHandlers;
@@ -215,20 +211,10 @@ void GroupChatPage::refreshTranscript()
 {
     const RowCache& cache = rowCache();
     const store::MessageList& rows = cache.rows;
-    entrance_->sync(rows, !follow_->away() && !history_.newerCursor(), [this](const ChatMessage& message) { return thread_->rowIdOf(message); },
-                    firstWindowLoaded_, history_.generation());
-    QStringList keys;
-    keys.reserve(qsizetype(rows.size()) + 1);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << thread_->rowIdOf(**it);
-    if (history_.hasEarlier() && !window_->empty()) keys << rowParts_->earlierKey();
+    const auto rowId = [this](const ChatMessage& message) { return thread_->rowIdOf(message); };
+    entrance_->sync(rows, !follow_->away() && !history_.newerCursor(), rowId, firstWindowLoaded_, history_.generation());
     frame_->placeTranscript(chatPageReadableInset(this, embedded()));
-    if (keys != transcript_->keys()) {
-        shownRows_ = rows;
-        transcript_->setRows(std::move(keys));
-    } else if (shownRows_ != rows) {
-        shownRows_ = rows;
-        transcript_->refreshRows();
-    }
+    frame_->showRows(rows, rowId, history_.hasEarlier() && !window_->empty() ? rowParts_->earlierKey() : QString());
     frame_->newerButton()->setVisible(history_.newerCursor().has_value());
     frame_->newerButton()->setLoading(history_.busy(HistoryPager::Move::newer));
     latest_->refreshJump();
@@ -290,9 +276,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
 
 void GroupChatPage::paintEvent(QPaintEvent*)
 {
-    if (!ownsConversation()) return;
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
+    if (ownsConversation()) frame_->paintCanvas();
 }
 
 void GroupChatPage::setEmojiPanelOpen(bool open)

@@ -249,7 +249,6 @@ private:
     VeradJumpToLatest* jump_ = nullptr;
     std::unique_ptr<ConversationSelectionActions> selectionActions_;
     std::unique_ptr<ConversationBottomBar> bottom_;
-    store::MessageList shownRows_;
 };
 
 } // namespace kavo
