@@ -6,6 +6,7 @@
 
 #include "games/core/ai_worker.h"
 #include "games/go/go_ai.h"
+#include "games/go/go_strings.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_animations.h"

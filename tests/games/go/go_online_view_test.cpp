@@ -11,6 +11,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_clock_view.h"
 #include "games/shell/game_texts.h"
+#include "games/shell/zoomable_board.h"
 #include "server/go_referee.h"
 #include "tests/games/support/online_contract_fixture.h"
 #include "tests/support/gate.h"
