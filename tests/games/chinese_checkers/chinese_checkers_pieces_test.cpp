@@ -6,6 +6,7 @@
 
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_animations.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
 #include "tests/games/shell/game_shell_fixture.h"
 

@@ -8,6 +8,7 @@
 #include "games/go/go_scoring_countdown.h"
 #include "games/go/go_strings.h"
 #include "games/shell/board_status_line.h"
+#include "games/shell/game_ai_setup.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_clock_view.h"
 #include "games/shell/game_texts.h"

@@ -3,6 +3,7 @@
 // stone, and a malformed state kept out.
 #include "games/gomoku/gomoku_online_view.h"
 
+#include "games/gomoku/gomoku_strings.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_online_views.h"
