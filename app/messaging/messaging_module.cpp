@@ -346,6 +346,7 @@ void MessagingModule::makeNotificationOpening(const AppKernel& kernel, ContactBo
 MessagingModule::~MessagingModule()
 {
     if (notificationChannel_) notificationChannel_->setCallHandler({});
+    notices_->hints->end();
 }
 
 void MessagingModule::takeNotificationsAfterFrame()
