@@ -347,6 +347,7 @@ MessagingModule::~MessagingModule()
 {
     if (notificationChannel_) notificationChannel_->setCallHandler({});
     notices_->hints->end();
+    notices_->badge->end();
 }
 
 void MessagingModule::takeNotificationsAfterFrame()
