@@ -7,14 +7,16 @@
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
+#include "conversation/conversation_outbox_rows.h"
 #include "conversation/conversation_read_pass.h"
+#include "conversation/conversation_sender.h"
 #include "conversation/direct_attachments.h"
 #include "conversation/direct_chat_menu.h"
 #include "conversation/direct_header_face.h"
-#include "conversation/direct_history_moves.h"
 #include "conversation/direct_notice_strip.h"
 #include "conversation/read_once_sweep.h"
 #include "conversation/transcript_latest_end.h"
@@ -59,10 +61,24 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     readPage.localChange = [this] { return localChange_; };
     readPage.countdownsStarted = [this] { readOnce_->ensureReadDeleteTicker(); };
     reads_ = std::make_unique<ConversationReadPass>(context_.state, services_, *thread_, std::move(readPage));
-    DirectHistoryMovesPage movesPage;
+    ConversationReloaderPage reloadPage;
+    reloadPage.mayLoad = [this] { return ownsConversation() && !reads_->outOfView() && frontAndUnlocked(); };
+    reloadPage.moving = [this] { return history_.paging(); };
+    reloadPage.run = [this] { return runLoad(); };
+    reloadPage.loadingChanged = [this](bool loading) { loadingFlag_->setValue(loading); };
+    reloader_ = std::make_unique<ConversationReloader>(std::move(reloadPage));
+    ConversationHistoryMovesPage movesPage;
     movesPage.widget = this;
-    movesPage.canCompose = [this] { return canCompose(); };
-    movesPage.loading = [this] { return loading_; };
+    movesPage.mayPage = [this] { return reads_->canAcknowledgeVisibleMessages(); };
+    movesPage.mayReveal = movesPage.mayPage;
+    movesPage.mayAct = [this] { return canCompose(); };
+    // Attention may come and go meanwhile.
+    movesPage.capture = [this]() -> std::function<bool()> {
+        return [self = QPointer<ChatScreen>(this), captured = reads_->capture()] {
+            return self && captured.matchesButAttention(self->reads_->capture());
+        };
+    };
+    movesPage.loading = [this] { return reloader_->loading(); };
     movesPage.window = &windowList_;
     movesPage.displayed = &displayedWindow_;
     movesPage.references = &references_;
@@ -79,16 +95,21 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         if (const auto pinned = pins_->pinnedMessageId()) ids << *pinned;
         return ids;
     };
-    movesPage.replaceVisible = [this] { replaceVisibleMessages(); };
+    movesPage.changed = [this](HistoryWindowChange change) {
+        if (change != HistoryWindowChange::cleared) replaceVisibleMessages();
+    };
     movesPage.refresh = [this] { refreshTranscript(true); };
     movesPage.requestLoad = [this] { requestLoad(); };
     movesPage.load = [this] { return load(); };
-    movesPage.takeReloadPending = [this] { return std::exchange(reloadPending_, false); };
+    movesPage.reloadAfterFirst = [this] { return reloader_->takePending(); };
     movesPage.earlierLoading = [this](bool loading) { loadingEarlierFlag_->setValue(loading); };
-    movesPage.readOnceTicker = [this] { readOnce_->ensureReadDeleteTicker(); };
+    // The rest is acknowledged.
+    movesPage.readFirst = [this](std::function<bool()> isCurrent) { return reads_->run(true, false, std::move(isCurrent)); };
+    movesPage.firstRead = [this](bool) { readOnce_->ensureReadDeleteTicker(); };
     movesPage.notice = [this](const QString& text) { showChatNotice(text); };
-    moves_ = std::make_unique<DirectHistoryMoves>(context_.state, context_.clock, services_, *thread_, history_, *reads_,
-                                                  std::move(movesPage));
+    movesPage.adoptEarlierPages = true;
+    moves_ = std::make_unique<ConversationHistoryMoves>(context_.state, context_.clock, services_, *thread_, history_,
+                                                        std::move(movesPage));
     ReadOnceSweepPage sweepPage;
     sweepPage.active = [this] { return reads_->canAcknowledgeVisibleMessages(); };
     sweepPage.visible = [this]() -> const store::MessageList& { return visible_; };
@@ -146,6 +167,39 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     pins_ = std::make_unique<ConversationPinPanel>(context_, services_, contact_.id, std::move(pinPage));
     notices_ = std::make_unique<DirectNoticeStrip>(context_, services_, contact_.id,
                                                    DirectNoticeStripPage{this, [this] { return currentContact(); }});
+    ConversationOutboxPage outboxPage;
+    outboxPage.changed = [this] {
+        replaceVisibleMessages();
+        refreshTranscript();
+        notices_->refresh();
+    };
+    outboxPage.sent = [this](ChatMessage message, std::optional<QString> localPath) {
+        // Media sent from here keep showing the picture the device holds.
+        if (localPath) {
+            previewOverrides_.insert(message.id, *localPath);
+            message.mediaPreviewPath = *localPath;
+        }
+        acknowledgeSend(std::make_shared<const ChatMessage>(std::move(message)));
+        requestLoad();
+    };
+    outboxPage.notice = [this](const QString& text) { showChatNotice(text); };
+    outboxPage.keyChanged = [this](SafetyKeyChangedException change) { notices_->reviewSafetyKeyChange(std::move(change)); };
+    outboxRows_ = std::make_unique<ConversationOutboxRows>(context_.state, *thread_, services_->outbox, ConversationOutboxRules{true},
+                                                           std::move(outboxPage));
+    ConversationSenderPage senderPage;
+    senderPage.replyTarget = [this] { return replyTarget_; };
+    senderPage.clearReplyTarget = [this] { setReplyTarget(std::nullopt); };
+    senderPage.queued = [this] {
+        // The outbox announced the new entry already; the forced refresh brings the page to the newest end.
+        outboxRows_->read();
+        const bool newest = replaceVisibleMessages(true);
+        refreshTranscript();
+        if (newest) scrollToLatest();
+    };
+    senderPage.notice = [this](const QString& text) { showChatNotice(text); };
+    senderPage.showing = [this](const QString& text) { return notices_->notice() == text; };
+    sender_ = std::make_unique<ConversationSender>(context_.state, context_.clock, *thread_, services_->outbox,
+                                                   ConversationSendRules{true, {}}, std::move(senderPage));
     DirectHeaderActions headerActions;
     const QPointer<ChatScreen> page(this);
     headerActions.contact = [this] { return currentContact(); };
@@ -170,7 +224,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.toggleEmoji = [this] { toggleEmojiPanel(); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
-        return enqueueMedia(std::move(operations));
+        return sender_->sendMedia(std::move(operations));
     };
     attachmentsPage.notice = [this](const QString& text) { showChatNotice(text); };
     attachmentsPage.roundEnded = [this] {
@@ -184,7 +238,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
-    outboxView_ = buildOutboxMessages();
     buildPage();
     replaceVisibleMessages();
     refreshTranscript(true);
@@ -197,10 +250,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
     if (store::HistoryChanges* changes = services_->historyChanges)
         connect(changes, &store::HistoryChanges::changed, this,
                 [this](const store::HistoryChange& change) { historyChanged(change); });
-    if (ChatOutbox* outbox = services_->outbox) {
-        connect(outbox, &ChatOutbox::changed, this, [this] { syncOutbox(); });
-        connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
-    }
     veradWatchScopes(this, [this] { paneChanged(); });
     connect(&context_.navigator, &VeradNavigator::routesChanged, this, [this] { paneChanged(); });
     if (const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this))
@@ -215,7 +264,6 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
 ChatScreen::~ChatScreen()
 {
     readOnce_->stop();
-    if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
 }
 
 bool ChatScreen::ownsConversation() const
@@ -283,28 +331,12 @@ void ChatScreen::requestLoad()
 
 QCoro::Task<void> ChatScreen::load()
 {
-    if (!ownsConversation() || reads_->outOfView() || !frontAndUnlocked()) co_return;
-    if (loading_ || history_.paging()) {
-        reloadPending_ = true;
-        co_return;
-    }
-    const QPointer<ChatScreen> self(this);
-    QCoro::Task<void> running = runLoad();
-    co_await std::move(running);
-    // A reload asked for meanwhile runs once now.
-    while (self && self->reloadPending_ && !self->loading_) {
-        self->reloadPending_ = false;
-        if (!self->ownsConversation() || self->reads_->outOfView() || !self->frontAndUnlocked()) co_return;
-        QCoro::Task<void> again = self->runLoad();
-        co_await std::move(again);
-    }
+    return reloader_->load();
 }
 
 QCoro::Task<void> ChatScreen::runLoad()
 {
     const QPointer<ChatScreen> self(this);
-    loading_ = true;
-    loadingFlag_->setValue(true);
     const std::uint64_t localChange = localChange_;
     const ConversationCapture captured = reads_->capture();
     const bool nearLatest = latest_->isNearLatestMessage();
@@ -332,12 +364,10 @@ QCoro::Task<void> ChatScreen::runLoad()
             references = co_await std::move(referencing);
             if (!self) co_return;
         }
-        ConversationCapture now = reads_->capture();
-        now.attentionEpoch = captured.attentionEpoch;
-        if (!(now == captured)) {
+        if (!captured.matchesButAttention(reads_->capture())) {
             // Another account, a lock or a moved window: the result is stale.
         } else if (localChange_ != localChange) {
-            reloadPending_ = true;
+            reloader_->again();
         } else {
             // The adjusted list: the preview overrides of media this page sent.
             store::MessageList adjusted;
@@ -397,9 +427,7 @@ QCoro::Task<void> ChatScreen::runLoad()
     if (!self) co_return;
     // A window read but not shown is read again.
     if (read && !applied) windowStale_ = true;
-    loading_ = false;
-    loadingFlag_->setValue(false);
-    if (localChange_ != localChange) reloadPending_ = true;
+    if (localChange_ != localChange) reloader_->again();
 }
 
 bool ChatScreen::replaceVisibleMessages(bool forceScroll)
@@ -413,7 +441,7 @@ bool ChatScreen::replaceVisibleMessages(bool forceScroll)
     const QString newestBefore = visible_.empty() ? QString() : messageUiId(*visible_.back());
     std::map<QString, store::MessageRecord> merged;
     for (const store::MessageRecord& message : *displayedWindow_) merged[message->id] = message;
-    for (const auto& [id, message] : outboxView_) merged[id] = message;
+    for (const auto& [id, message] : outboxRows_->rows()) merged[id] = message;
     store::MessageList visible;
     visible.reserve(merged.size());
     for (auto& [id, message] : merged) visible.push_back(std::move(message));
@@ -528,7 +556,7 @@ void ChatScreen::historyChanged(const store::HistoryChange& change)
 bool ChatScreen::insertAddedMessage(const store::MessageRecord& record)
 {
     // A window being read or moved, or already stale, is read again instead.
-    if (!loaded_ || windowStale_ || history_.newerCursor() || loading_ || history_.paging()) return false;
+    if (!loaded_ || windowStale_ || history_.newerCursor() || reloader_->loading() || history_.paging()) return false;
     if (record->peerId != contact_.id || windowList_->empty()) return false;
     if (compareChatMessageOrder(*record, *windowList_->front()) < 0) return false;
     if (const auto reply = record->replyToId(); reply && !references_.contains(*reply)) return false;
@@ -552,7 +580,7 @@ bool ChatScreen::insertAddedMessage(const store::MessageRecord& record)
 bool ChatScreen::showsMessage(const QString& id) const
 {
     const auto same = [&](const store::MessageRecord& message) { return message->id == id; };
-    return references_.contains(id) || outboxView_.contains(id) || std::any_of(windowList_->begin(), windowList_->end(), same)
+    return references_.contains(id) || outboxRows_->contains(id) || std::any_of(windowList_->begin(), windowList_->end(), same)
            || std::any_of(displayedWindow_->begin(), displayedWindow_->end(), same);
 }
 

@@ -11,6 +11,7 @@
 #include "conversation/composer_emoji_slot.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_header_slot.h"
+#include "conversation/conversation_reloader.h"
 #include "conversation/conversation_selection.h"
 #include "conversation/conversation_selection_actions.h"
 #include "conversation/direct_thread.h"
@@ -43,13 +44,14 @@ class QVBoxLayout;
 namespace kavo {
 
 class ConversationPinPanel;
+class ConversationOutboxRows;
 class ConversationReadPass;
+class ConversationSender;
 class DirectAttachments;
 class DirectChatMenu;
 class DirectHeaderFace;
-class DirectHistoryMoves;
+class ConversationHistoryMoves;
 class DirectNoticeStrip;
-class MediaSendOperation;
 class PersonalizedEmojiPanel;
 class ChatSelectionBar;
 class ReadOnceSweep;
@@ -57,15 +59,11 @@ class ReplyPreview;
 class ChatLoadingFlag;
 class ChatTranscriptView;
 class HistoryPageButton;
-class SafetyKeyChangedException;
-class TextSendOperation;
 class TranscriptLatestEnd;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
-struct ComposerSendRequest;
-struct OutboxEvent;
 
 class ChatScreen final : public QWidget {
     Q_OBJECT
@@ -92,19 +90,18 @@ public:
     [[nodiscard]] const store::MessageWindow& windowList() const { return windowList_; }
     [[nodiscard]] const store::MessageWindow& displayedWindow() const { return displayedWindow_; }
     [[nodiscard]] const store::MessageList& visibleMessages() const { return visible_; }
-    [[nodiscard]] const std::map<QString, store::MessageRecord>& outboxMessages() const { return outboxView_; }
     [[nodiscard]] QString messageUiId(const ChatMessage& message) const { return thread_->rowIdOf(message); }
     // The row's index counted from the newest (0), by interface id.
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
     [[nodiscard]] bool loaded() const { return loaded_; }
-    [[nodiscard]] bool isLoading() const { return loading_; }
+    [[nodiscard]] bool isLoading() const { return reloader_->loading(); }
     // The span of the window: older history, the newer cursor while detached, and the moves that run.
     [[nodiscard]] const HistoryPager& history() const { return history_; }
     // The flag the reload sets while it runs, for those who wait for the history to rest.
     [[nodiscard]] ChatLoadingFlag* loadingFlag() const { return loadingFlag_; }
     // The window's moves: older and newer pages, the conversation's beginning, back to the newest end, and
     // bringing one message into view with its row highlighted for 2 seconds.
-    [[nodiscard]] DirectHistoryMoves& historyMoves() const { return *moves_; }
+    [[nodiscard]] ConversationHistoryMoves& historyMoves() const { return *moves_; }
 
     // The conversation menu: the details page, then what the user chose there.
     [[nodiscard]] DirectChatMenu& menu() const { return *menu_; }
@@ -188,12 +185,8 @@ private:
     // the selection.
     void hideExpiredReadMessages(Timestamp now);
 
-    // The outbox's rows and events.
-    [[nodiscard]] std::map<QString, store::MessageRecord> buildOutboxMessages() const;
-    void syncOutbox();
-    void outboxEvent(const OutboxEvent& event);
-    void acknowledgeSend(const QString& rowId, store::MessageRecord message);
-    void reviewSafetyKeyChange(SafetyKeyChangedException change);
+    // A sent message takes its row's place in the displayed window.
+    void acknowledgeSend(store::MessageRecord message);
 
     // Selection mode and the reply bar.
     void showSnack(const QString& text);
@@ -204,11 +197,6 @@ private:
     // Closes the page after a block: the pane it stands in, else back one page.
     void closeConversation();
 
-    // Sending.
-    void sendRequested(const ComposerSendRequest& request);
-    void enqueueText(std::shared_ptr<TextSendOperation> operation);
-    void textLimitReached();
-    QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
     void setEmojiPanelOpen(bool open);
     [[nodiscard]] bool primarySession() const;
 
@@ -226,19 +214,20 @@ private:
     Contact contact_;
     std::unique_ptr<DirectThread> thread_;
     std::unique_ptr<ConversationReadPass> reads_;
-    std::unique_ptr<DirectHistoryMoves> moves_;
+    std::unique_ptr<ConversationHistoryMoves> moves_;
     std::unique_ptr<DirectChatMenu> menu_;
     std::unique_ptr<DirectAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::unique_ptr<ConversationPinPanel> pins_;
     std::unique_ptr<DirectNoticeStrip> notices_;
+    std::unique_ptr<ConversationOutboxRows> outboxRows_;
+    std::unique_ptr<ConversationSender> sender_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
     // Transcript data.
     store::MessageWindow windowList_;
     store::MessageWindow displayedWindow_;
-    std::map<QString, store::MessageRecord> outboxView_;
     store::MessageList visible_;
     std::map<QString, store::MessageRecord> references_;
     QHash<QString, int> rowIndex_;
@@ -248,8 +237,7 @@ private:
     // History navigation.
     HistoryPager history_;
     bool loaded_ = false;
-    bool loading_ = false;
-    bool reloadPending_ = false;
+    std::unique_ptr<ConversationReloader> reloader_;
     // Set by a change of this conversation's stored history until the window is read again.
     bool windowStale_ = true;
     ChatLoadingFlag* loadingFlag_;

@@ -12,11 +12,12 @@
 #include "conversation/conversation_page_place.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_read_pass.h"
+#include "conversation/conversation_sender.h"
 #include "conversation/read_once_sweep.h"
 #include "conversation/direct_attachments.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/direct_chat_menu.h"
-#include "conversation/direct_history_moves.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/transcript_latest_end.h"
 #include "conversation/direct_notice_strip.h"
 #include "conversation/forward_messages_page.h"
@@ -185,8 +186,8 @@ void ChatScreen::buildPage()
     bottom.selection = &selection_;
     bottom.emoji = emoji_.get();
     bottom.maySend = [this] { return canCompose(); };
-    bottom.sendRequested = [this](const ComposerSendRequest& request) { sendRequested(request); };
-    bottom.textLimitReached = [this] { textLimitReached(); };
+    bottom.sendRequested = [this](const ComposerSendRequest& request) { sender_->request(request); };
+    bottom.textLimitReached = [this] { sender_->limitReached(); };
     bottom.composerActions = [this, self](VeradComposerOptions& composing) {
         AppState& state = context_.state;
         if (!attachments_->busy())

@@ -7,8 +7,10 @@
 #include "conversation/chat_edit_message_dialog.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_outbox_rows.h"
 #include "conversation/conversation_snack.h"
 #include "conversation/conversation_text_table.h"
+#include "conversation/direct_notice_strip.h"
 #include "conversation/message_bubble.h"
 #include "conversation/message_reply.h"
 #include "messaging/chat_outbox.h"
@@ -65,7 +67,7 @@ QCoro::Task<void> ChatScreen::editMessage(ChatMessage message)
         replaceVisibleMessages();
         refreshTranscript(true);
     } catch (const SafetyKeyChangedException& change) {
-        if (self) self->reviewSafetyKeyChange(change);
+        if (self) self->notices_->reviewSafetyKeyChange(change);
     } catch (const std::exception&) {
         if (self) self->showSnack(messageEditPinText(self->context_.state.config().language(), QStringLiteral("editFailed")));
     }
@@ -93,7 +95,7 @@ QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
         co_return;
     }
     if (!self) co_return;
-    outboxView_.erase(message.id);
+    outboxRows_->drop(message.id);
     requestLoad();
     KavoFeedback::success(context_.state.devices());
 }

@@ -1,19 +1,12 @@
-// Sending a text from the conversation page: the composer's send, the outbox's queue with the forced
-// scroll, the length limit's notice, and content shared into the program: its text joins the composer,
-// its files go to the media road once.
+// Sending from the conversation page: the composer's send, the message it answers, and content shared into
+// the program: its text joins the composer, its files go to the media road once.
 #include "conversation/chat_screen.h"
 
 #include "conversation/direct_attachments.h"
-#include "conversation/direct_notice_strip.h"
 
 #include "conversation/chat_composer.h"
-#include "conversation/chat_text_limit.h"
-#include "conversation/composer_send_request.h"
 #include "conversation/conversation_bottom_bar.h"
-#include "messaging/chat_outbox.h"
-#include "messaging/send_operations.h"
 #include "base/async.h"
-#include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -23,51 +16,6 @@ namespace kavo {
 void ChatScreen::send()
 {
     bottom_->send();
-}
-
-void ChatScreen::sendRequested(const ComposerSendRequest& request)
-{
-    if (request.refusal == ComposerSendRequest::Refusal::empty) {
-        KavoFeedback::warning(context_.state.devices());
-        showChatNotice(context_.state.t().call(QStringLiteral("messageRequired")));
-        return;
-    }
-    if (request.refusal == ComposerSendRequest::Refusal::tooLong) {
-        textLimitReached();
-        return;
-    }
-    KavoFeedback::light(context_.state.devices());
-    auto operation = std::make_shared<TextSendOperation>(request.text, context_.state.onboarding().readOnceEnabled,
-                                                         std::nullopt, replyTarget_);
-    setReplyTarget(std::nullopt);
-    enqueueText(std::move(operation));
-}
-
-void ChatScreen::enqueueText(std::shared_ptr<TextSendOperation> operation)
-{
-    if (!services_->outbox) return;
-    try {
-        thread_->sendText(std::move(operation));
-    } catch (const std::exception& failure) {
-        showChatNotice(context_.state.t().error(failure));
-        return;
-    }
-    // The outbox announced the new entry already; the forced refresh brings the page to the newest end.
-    outboxView_ = buildOutboxMessages();
-    if (replaceVisibleMessages(true)) {
-        refreshTranscript();
-        scrollToLatest();
-    } else {
-        refreshTranscript();
-    }
-}
-
-void ChatScreen::textLimitReached()
-{
-    const QString limit = chatTextLimitNotice(context_.state.config().language());
-    if (notices_->notice() == limit) return;
-    KavoFeedback::warning(context_.state.devices());
-    showChatNotice(limit);
 }
 
 void ChatScreen::setReplyTarget(std::optional<QString> messageId)

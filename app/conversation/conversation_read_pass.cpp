@@ -36,8 +36,7 @@ bool ConversationReadPass::shouldStartReadDeleteCountdown() const
 
 ConversationCapture ConversationReadPass::capture() const
 {
-    return ConversationCapture{attentionEpoch_, state_.lockGeneration().current(), state_.sessionGeneration().current(),
-                               state_.session().token, page_.windowGeneration()};
+    return captureConversation(state_, attentionEpoch_, page_.windowGeneration());
 }
 
 bool ConversationReadPass::measureShown()

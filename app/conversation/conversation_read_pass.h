@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/life_guard.h"
+#include "conversation/conversation_capture.h"
 #include "session/app_lifecycle.h"
 #include "store/message_window.h"
 
@@ -25,16 +26,6 @@ class AppState;
 class ChatTranscriptView;
 class ConversationThread;
 struct ChatScreenServices;
-
-// What a page's work started under: work whose capture changed meanwhile is stale.
-struct ConversationCapture {
-    std::uint64_t attentionEpoch = 0;
-    std::uint64_t lockGeneration = 0;
-    std::uint64_t sessionGeneration = 0;
-    std::optional<QString> token;
-    std::uint64_t windowGeneration = 0;
-    friend bool operator==(const ConversationCapture&, const ConversationCapture&) = default;
-};
 
 // What the read pass asks of the page it belongs to.
 struct ConversationReadPassPage {

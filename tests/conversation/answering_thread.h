@@ -1,10 +1,14 @@
 // A conversation thread for the tests of the page's parts: it answers read-once deadlines and row actions
-// from tables the test fills, and does nothing else.
+// from tables the test fills, keeps the sends it is handed, and does nothing else.
 #pragma once
 
 #include "conversation/conversation_thread.h"
 
 #include <QHash>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace kavo::test {
 
@@ -14,6 +18,12 @@ public:
     // A row's actions by id; a row not listed allows what `otherRows` says.
     QHash<QString, ThreadRowActions> actions;
     ThreadRowActions otherRows;
+    // The sends handed over: a text send first runs `textSend` (which may throw), a media send awaits
+    // `mediaSend` when set.
+    std::vector<std::shared_ptr<TextSendOperation>> texts;
+    std::function<void()> textSend;
+    int mediaSends = 0;
+    std::function<QCoro::Task<void>()> mediaSend;
 
     QString conversationId() const override { return QStringLiteral("peer"); }
     QCoro::Task<store::MessageWindow> loadWindow(store::ChatHistoryQuery, store::MessageWindow known) override { co_return known; }
@@ -30,8 +40,16 @@ public:
     ThreadHeading heading() const override { return {}; }
     QStringList members() const override { return {}; }
     store::MessageRecord pendingRow(const OutboxEntry&) const override { return nullptr; }
-    void sendText(std::shared_ptr<TextSendOperation>) override {}
-    QCoro::Task<void> sendMedia(std::vector<std::shared_ptr<MediaSendOperation>>) override { co_return; }
+    void sendText(std::shared_ptr<TextSendOperation> operation) override
+    {
+        if (textSend) textSend();
+        texts.push_back(std::move(operation));
+    }
+    QCoro::Task<void> sendMedia(std::vector<std::shared_ptr<MediaSendOperation>>) override
+    {
+        ++mediaSends;
+        if (mediaSend) co_await mediaSend();
+    }
     QCoro::Task<ChatMessage> edit(ChatMessage message, QString) override { co_return message; }
     QCoro::Task<void> remove(store::MessageList) override { co_return; }
     QCoro::Task<void> recall(ChatMessage) override { co_return; }

@@ -6,9 +6,12 @@
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/conversation_read_pass.h"
-#include "conversation/direct_history_moves.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/direct_notice_strip.h"
+#include "base/api_exception.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/send_gate.h"
+#include "messaging/send_operations.h"
 #include "model/chat_message.h"
 #include "platform/haptics.h"
 #include "platform/memory_secret_store.h"
@@ -251,6 +254,22 @@ protected:
 
     void notifyState(StateSlices slices = StateSlice::messages) { state->notifyFeatureChange(slices); }
 
+    // Makes the outbox one whose text sends wait for the relay and then fail as offline, so that a queued
+    // text stays a pending row. Before the page is opened.
+    void holdTextSends()
+    {
+        OutboxServices outboxServices;
+        const QString root = folder.path();
+        outboxServices.supportFolder = [root] { return root; };
+        outboxServices.gate = std::make_shared<SendGate>(*state);
+        outboxServices.sendText = [this](Contact, std::shared_ptr<TextSendOperation>) -> QCoro::Task<ChatMessage> {
+            co_await relay.wait();
+            throw ApiException("offline");
+        };
+        outbox = std::make_unique<ChatOutbox>(*state, std::move(outboxServices));
+        services_->outbox = outbox.get();
+    }
+
     QTemporaryDir folder;
     // An hour before the clock's start, so read-once messages are within their day.
     Timestamp start = Timestamp::fromMicros(1'767'225'600'000'000 - 3'600'000'000);
@@ -264,6 +283,8 @@ protected:
     bool reviewAnswer = true;
     LoadGate reviewGate{true, {}};
     std::optional<QString> sharedText;
+    // Holds the text sends of holdTextSends().
+    LoadGate relay{true, {}};
     std::vector<HapticKind> haptics;
     std::shared_ptr<ChatScreenServices> services_;
     std::unique_ptr<QWidget> window;

@@ -25,17 +25,7 @@ class ChatMenu : public ChatScreenTest {
 protected:
     ChatMenu()
     {
-        // An outbox whose sends wait for the relay, so a queued text stays a pending row.
-        OutboxServices outboxServices;
-        const QString root = folder.path();
-        outboxServices.supportFolder = [root] { return root; };
-        outboxServices.gate = std::make_shared<SendGate>(*state);
-        outboxServices.sendText = [this](Contact, std::shared_ptr<TextSendOperation>) -> QCoro::Task<ChatMessage> {
-            co_await relay.wait();
-            throw ApiException("offline");
-        };
-        outbox = std::make_unique<ChatOutbox>(*state, std::move(outboxServices));
-        services_->outbox = outbox.get();
+        holdTextSends();
         services_->chatDetails = [this](QWidget*, Contact) -> QCoro::Task<std::optional<QString>> {
             ++detailsShown;
             co_return choice;
@@ -99,7 +89,6 @@ protected:
         return texts.join(QLatin1Char(' '));
     }
 
-    LoadGate relay{true, {}};
     std::optional<QString> choice;
     int detailsShown = 0;
     int safetyCodes = 0;

@@ -18,11 +18,11 @@ TEST_F(GroupHistoryNavigation, AnEarlierPageKeepsTheEarlierRowOnlyWhenItIsFull)
         storeMessages(count + 80);
         auto& shown = open();
         ASSERT_TRUE(shown.history().hasEarlier());
-        runSync(shown.loadEarlierHistory());
+        runSync(shown.historyMoves().loadEarlierHistory());
         settle();
         EXPECT_EQ(int(shown.window()->size()), 160);
         EXPECT_TRUE(shown.history().hasEarlier());
-        runSync(shown.loadEarlierHistory());
+        runSync(shown.historyMoves().loadEarlierHistory());
         settle();
         EXPECT_EQ(shown.history().hasEarlier(), earlier);
         EXPECT_EQ(shown.transcript()->keys().contains(QStringLiteral("group-history-earlier")), earlier);
@@ -39,16 +39,16 @@ TEST_F(GroupHistoryNavigation, ANewerPageOfFewerThanEightyReachesTheNewestEnd)
         // 80 at the start, `after` more, and 1 that the second page leaves out when it is full.
         storeMessages(80 + after + (detached ? 1 : 0));
         auto& shown = open();
-        runSync(shown.loadFirstHistory());
+        runSync(shown.historyMoves().loadFirstHistory());
         settle();
         ASSERT_TRUE(shown.history().newerCursor().has_value());
-        runSync(shown.loadNewerHistory());
+        runSync(shown.historyMoves().loadNewerHistory());
         settle();
         EXPECT_EQ(shown.history().newerCursor().has_value(), detached);
         // The message that was the newest before the page stays highlighted for 2 seconds.
-        EXPECT_EQ(shown.highlighted(), QStringLiteral("m0079:a"));
+        EXPECT_EQ(shown.historyMoves().highlighted(), QStringLiteral("m0079:a"));
         advance(2100);
-        EXPECT_FALSE(shown.highlighted().has_value());
+        EXPECT_FALSE(shown.historyMoves().highlighted().has_value());
         window.reset();
     }
 }
@@ -60,16 +60,16 @@ TEST_F(GroupHistoryNavigation, ARevealInTheWindowLoadsNothingHighlightsAndScroll
     auto& shown = open();
     const std::uint64_t generation = shown.history().generation();
     const int before = int(lastQueries.size());
-    runSync(shown.revealHistory(QStringLiteral("m0002:a")));
+    runSync(shown.historyMoves().revealChatMessage(QStringLiteral("m0002:a")));
     settle();
     for (std::size_t i = std::size_t(before); i < lastQueries.size(); ++i) EXPECT_FALSE(lastQueries[i].ids.has_value());
     EXPECT_EQ(shown.history().generation(), generation);
-    EXPECT_EQ(shown.highlighted(), QStringLiteral("m0002:a"));
+    EXPECT_EQ(shown.historyMoves().highlighted(), QStringLiteral("m0002:a"));
     EXPECT_GT(shown.transcript()->offset(), 0);
     advance(1900);
-    EXPECT_TRUE(shown.highlighted().has_value());
+    EXPECT_TRUE(shown.historyMoves().highlighted().has_value());
     advance(200);
-    EXPECT_FALSE(shown.highlighted().has_value());
+    EXPECT_FALSE(shown.historyMoves().highlighted().has_value());
 }
 
 TEST_F(GroupHistoryNavigation, ATargetThatIsGoneOrElsewhereIsUnavailable)
@@ -86,7 +86,7 @@ TEST_F(GroupHistoryNavigation, ATargetThatIsGoneOrElsewhereIsUnavailable)
     for (const QString& id : {QStringLiteral("gone:a"), QStringLiteral("other"), QStringLiteral("never-stored")}) {
         SCOPED_TRACE(id.toStdString());
         const qsizetype notices = shown.notices().size();
-        runSync(shown.revealHistory(id));
+        runSync(shown.historyMoves().revealChatMessage(id));
         settle();
         ASSERT_EQ(shown.notices().size(), notices + 1);
         EXPECT_EQ(shown.notices().back(), QStringLiteral("This message is no longer available."));
@@ -107,21 +107,21 @@ TEST_F(GroupHistoryNavigation, ARevealWhilePagingDoesNothingUnlessTheTargetIsInT
     // The earlier page waits for the store until the gate opens, however fast the store answers.
     Gate store;
     holdQueries = &store;
-    QCoro::Task<void> paging = shown.loadEarlierHistory();
+    QCoro::Task<void> paging = shown.historyMoves().loadEarlierHistory();
     ASSERT_TRUE(shown.history().busy(HistoryPager::Move::earlier));
-    runSync(shown.revealHistory(QStringLiteral("m0005:a")));
-    EXPECT_FALSE(shown.highlighted().has_value());
-    runSync(shown.revealHistory(QStringLiteral("m0290:a")));
-    EXPECT_EQ(shown.highlighted(), QStringLiteral("m0290:a"));
+    runSync(shown.historyMoves().revealChatMessage(QStringLiteral("m0005:a")));
+    EXPECT_FALSE(shown.historyMoves().highlighted().has_value());
+    runSync(shown.historyMoves().revealChatMessage(QStringLiteral("m0290:a")));
+    EXPECT_EQ(shown.historyMoves().highlighted(), QStringLiteral("m0290:a"));
     holdQueries = nullptr;
     store.open();
     runSync(std::move(paging));
     settle();
     // Outside the window and nothing paging: the window opens around it.
-    runSync(shown.revealHistory(QStringLiteral("m0005:a")));
+    runSync(shown.historyMoves().revealChatMessage(QStringLiteral("m0005:a")));
     settle();
     EXPECT_TRUE(windowIds().contains(QStringLiteral("m0005:a")));
-    EXPECT_EQ(shown.highlighted(), QStringLiteral("m0005:a"));
+    EXPECT_EQ(shown.historyMoves().highlighted(), QStringLiteral("m0005:a"));
     EXPECT_TRUE(shown.history().newerCursor().has_value());
 }
 
@@ -133,7 +133,7 @@ TEST_F(GroupHistoryNavigation, TheStartShowsTheOldestAtTheOldestEnd)
         if (!groups->slice().find(QStringLiteral("g1"))) listGroup(threeMembers());
         storeMessages(count);
         auto& shown = open();
-        runSync(shown.loadFirstHistory());
+        runSync(shown.historyMoves().loadFirstHistory());
         settle();
         EXPECT_EQ(int(shown.window()->size()), std::min(count, 80));
         EXPECT_EQ(shown.window()->front()->id, QStringLiteral("m0000"));
@@ -166,7 +166,7 @@ TEST_F(GroupHistoryNavigation, TheJumpOnADetachedWindowReloadsTheNewest)
     listGroup(threeMembers());
     storeMessages(300);
     auto& shown = open();
-    runSync(shown.loadFirstHistory());
+    runSync(shown.historyMoves().loadFirstHistory());
     settle();
     ASSERT_TRUE(shown.history().newerCursor().has_value());
     shown.jumpButton()->click();

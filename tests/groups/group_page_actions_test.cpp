@@ -90,7 +90,7 @@ TEST_F(GroupChatActions, ASendFromADetachedWindowReturnsToTheNewest)
     listGroup(threeMembers());
     storeMessages(200);
     auto& shown = open();
-    runSync(shown.loadFirstHistory());
+    runSync(shown.historyMoves().loadFirstHistory());
     settle();
     ASSERT_TRUE(shown.history().newerCursor().has_value());
     shown.composer()->field()->setProgramText(QStringLiteral("back to now"));

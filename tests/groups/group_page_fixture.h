@@ -6,6 +6,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_conversation_header.h"

@@ -151,7 +151,7 @@ TEST_F(GroupChatPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)
     auto& shown = open();
     EXPECT_FALSE(shown.jumpButton()->isShown()) << shown.transcript()->offset() << " away " << shown.awayFromLatest()
                                                           << " bound " << shown.history().newerCursor().has_value();
-    runSync(shown.loadFirstHistory());
+    runSync(shown.historyMoves().loadFirstHistory());
     settle();
     ASSERT_TRUE(shown.history().newerCursor().has_value());
     shown.transcript()->jumpTo(0);

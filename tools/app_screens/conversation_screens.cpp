@@ -6,7 +6,7 @@
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_routes.h"
 #include "conversation/conversation_pin_panel.h"
-#include "conversation/direct_history_moves.h"
+#include "conversation/conversation_history_moves.h"
 #include "home/home_views.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_transcript_view.h"

@@ -1,18 +1,13 @@
-// The group page's actions: sending the composer's text within the group budget, replying, selecting,
-// recalling for every member, retrying, the notices of refused sends, and the details page with what the
-// user chose there.
+// The group page's actions: the composer's send, replying, selecting, recalling for every member, retrying,
+// the notices of refused sends, and the details page with what the user chose there.
 #include "groups/screens/group_pages.h"
 
-#include "base/api_exception.h"
 #include "base/async.h"
-#include "base/errors.h"
 #include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
-#include "conversation/chat_send_refusals.h"
-#include "conversation/chat_text_limit.h"
-#include "conversation/composer_send_request.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/conversation_snack.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/message_bubble.h"
@@ -21,12 +16,9 @@
 #include "groups/screens/group_page_neighbours.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
-#include "messaging/outbox_entry.h"
-#include "messaging/send_operations.h"
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
-#include "verad/kavo_feedback.h"
 #include "verad/verad_dialogs.h"
 #include "verad/verad_navigator.h"
 
@@ -43,74 +35,6 @@ void GroupChatPage::showNotice(const QString& text)
 void GroupChatPage::send()
 {
     bottom_->send();
-}
-
-void GroupChatPage::sendRequested(const ComposerSendRequest& request)
-{
-    if (request.refusal == ComposerSendRequest::Refusal::empty) return;
-    if (request.refusal == ComposerSendRequest::Refusal::tooLong) {
-        textLimitReached();
-        return;
-    }
-    KavoFeedback::light(context_.state.devices());
-    auto operation = std::make_shared<TextSendOperation>(request.text, context_.state.onboarding().readOnceEnabled,
-                                                         std::nullopt, replyTargetId_);
-    replyTargetId_.reset();
-    enqueueText(std::move(operation));
-}
-
-void GroupChatPage::enqueueText(std::shared_ptr<TextSendOperation> operation)
-{
-    if (!active() || !thread_->joined()) return;
-    returnToNewestEnd();
-    thread_->sendText(std::move(operation));
-    rebuild();
-    requestLoad();
-}
-
-QCoro::Task<void> GroupChatPage::enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations)
-{
-    if (!services_.chat->outbox) throw SendSessionGone();
-    const QPointer<GroupChatPage> self(this);
-    returnToNewestEnd();
-    QCoro::Task<void> queuing = thread_->sendMedia(std::move(operations));
-    (void)co_await std::move(queuing);
-    if (!self) co_return;
-    rebuild();
-    requestLoad();
-}
-
-void GroupChatPage::returnToNewestEnd()
-{
-    if (!history_.newerCursor()) return;
-    // A detached window goes back to the newest end first; the next load refills it there.
-    history_.advance();
-    history_.attach();
-    setWindow({});
-    loadedStamp_.reset();
-}
-
-void GroupChatPage::textLimitReached()
-{
-    const std::int64_t now = context_.clock.monotonicMicros();
-    const std::int64_t spacing = std::chrono::duration_cast<std::chrono::microseconds>(limitNoticeSpacing).count();
-    if (lastLimitNotice_ && now - *lastLimitNotice_ < spacing) return;
-    lastLimitNotice_ = now;
-    KavoFeedback::warning(context_.state.devices());
-    showNotice(chatTextLimitNotice(context_.state.config().language()));
-}
-
-void GroupChatPage::showRefusedSend(const OutboxEvent& event)
-{
-    const OutboxFailed* failed = event.failedEvent();
-    if (!failed || failed->failure == OutboxFailure::held || !active() || !failed->error) return;
-    try {
-        std::rethrow_exception(failed->error);
-    } catch (const ApiException& refusal) {
-        if (toldSendRefusal(refusal)) showNotice(context_.state.t().error(refusal));
-    } catch (const std::exception&) {
-        // Any other failure stands in its row with the retry.
-    }
 }
 
 // ---- replying and selecting ----------------------------------------------------------------------------------
@@ -184,17 +108,17 @@ QCoro::Task<void> GroupChatPage::openDetails()
         co_return;
     }
     loadedStamp_.reset();
-    QCoro::Task<void> loading = load();
+    QCoro::Task<void> loading = reloader_->load();
     co_await std::move(loading);
     if (!self) co_return;
     if (outcome.openStart) {
         QCoro::Task<bool> idle = veradHistoryIdle(QPointer<QWidget>(this), context_.clock, QPointer<ChatLoadingFlag>(historyLoading_));
         const bool rested = co_await std::move(idle);
         if (!self || !rested) co_return;
-        QCoro::Task<void> first = loadFirstHistory();
+        QCoro::Task<void> first = moves_->loadFirstHistory();
         co_await std::move(first);
     } else if (outcome.revealMessageId) {
-        QCoro::Task<void> revealing = revealHistory(*outcome.revealMessageId);
+        QCoro::Task<void> revealing = moves_->revealChatMessage(*outcome.revealMessageId);
         co_await std::move(revealing);
     }
 }

@@ -12,7 +12,9 @@
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_sender.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
 #include "conversation/transcript_latest_end.h"
@@ -115,7 +117,7 @@ void GroupChatPage::buildPage()
     bodyColumn->addWidget(transcriptArea_, 1);
 
     const ConversationLowerRows lower = addConversationLowerRows(bodyColumn, context_.state.config().language(), [this] {
-        fireAndForget(loadNewerHistory(), "the newer group history");
+        fireAndForget(moves_->loadNewerHistory(), "the newer group history");
     }, QStringLiteral("group-history-newer"), QStringLiteral("group-reply"));
     newerButton_ = lower.newer;
     // The forward of the rows' display forms and their delete from this device.
@@ -128,7 +130,7 @@ void GroupChatPage::buildPage()
         rebuild();
         loadedStamp_.reset();
     };
-    actionsPage.reload = [this] { return load(); };
+    actionsPage.reload = [this] { return reloader_->load(); };
     actionsPage.notice = [this](const QString& text) { showNotice(text); };
     selectionActions_ = std::make_unique<ConversationSelectionActions>(context_, services_.chat->forward, *thread_, std::move(actionsPage));
 
@@ -142,8 +144,8 @@ void GroupChatPage::buildPage()
         return v67Text(context_.state, thread_->group().archived() ? QStringLiteral("archived") : QStringLiteral("groupUnavailable"));
     };
     bottom.maySend = [this] { return active() && thread_->joined(); };
-    bottom.sendRequested = [this](const ComposerSendRequest& request) { sendRequested(request); };
-    bottom.textLimitReached = [this] { textLimitReached(); };
+    bottom.sendRequested = [this](const ComposerSendRequest& request) { sender_->request(request); };
+    bottom.textLimitReached = [this] { sender_->limitReached(); };
     bottom.composerActions = [this, self](VeradComposerOptions& composing) {
         if (services_.chat->mediaSend.attachmentPanel)
             composing.attach = [self] {
@@ -192,7 +194,6 @@ void GroupChatPage::rebuild()
 {
     if (!transcript_) return;
     lastStateView_ = stateView();
-    lastOutboxView_ = outboxView();
     if (unavailable() && routeIsCurrent() && !closeScheduled_) {
         closeScheduled_ = true;
         const QPointer<GroupChatPage> self(this);
@@ -287,7 +288,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     const QPointer<GroupChatPage> self(this);
     if (index >= n) {
         auto* earlier = new HistoryPageButton(context_.state.config().language(), false, [self] {
-            if (self) fireAndForget(self->loadEarlierHistory(), "the earlier group history");
+            if (self) fireAndForget(self->moves_->loadEarlierHistory(), "the earlier group history");
         });
         earlier->setObjectName(kEarlierRow);
         earlier->setLoading(history_.busy(HistoryPager::Move::earlier));
@@ -387,7 +388,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
         }, shown);
     auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("group-history-highlight"));
     anchor->setObjectName(QStringLiteral("group-row-") + key);
-    anchor->setHighlighted(highlightedId_ == id);
+    anchor->setHighlighted(moves_->highlighted() == key);
     return anchor;
 }
 

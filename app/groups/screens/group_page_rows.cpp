@@ -1,16 +1,14 @@
 // The group page's rows: the window merged with the group's queued sends in conversation order, the reply
-// and index lookups, the row cache and the two fingerprints that decide whether anything shown changed,
-// and the names of senders and reply authors.
+// and index lookups, the row cache with the fingerprint of the state that decides whether anything shown
+// changed, and the names of senders and reply authors.
 #include "groups/screens/group_pages.h"
 
 #include "appearance/verad_chat_text.h"
+#include "conversation/conversation_outbox_rows.h"
 #include "base/json.h"
 #include "conversation/message_reply.h"
 #include "groups/groups.h"
 #include "groups/screens/group_members_page.h"
-#include "messaging/chat_outbox.h"
-#include "messaging/outbox_entry.h"
-#include "messaging/send_operations.h"
 #include "net/linked_device_claims.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
@@ -48,37 +46,21 @@ std::vector<QString> GroupChatPage::stateView() const
     return view;
 }
 
-std::vector<QString> GroupChatPage::outboxView() const
-{
-    std::vector<QString> view;
-    for (const std::shared_ptr<OutboxEntry>& entry : outboxEntries()) {
-        const MediaSendOperation* media = entry->media.get();
-        view.push_back(QStringList{QString::number(quintptr(entry.get())), flag(entry->failed),
-                                   QString::number(quintptr(media)),
-                                   media ? media->shown.value_or(media->source) : QString(),
-                                   media ? QString::number(int(media->kind)) : QString(),
-                                   flag(entry->text ? entry->text->burnAfterRead : media && media->burnAfterRead)}
-                           .join(u'\x1f'));
-    }
-    return view;
-}
-
 const GroupChatPage::RowCache& GroupChatPage::rowCache() const
 {
     const QString userId = context_.state.session().user ? context_.state.session().user->id : QString();
-    std::vector<QString> outbox = outboxView();
+    const std::uint64_t outbox = outboxRows_->version();
     if (rowCache_ && rowCache_->window == window_ && rowCache_->replyTargets == replyTargets_ && rowCache_->userId == userId
-        && rowCache_->uiIds == thread_->rowIdCount() && rowCache_->outboxView == outbox)
+        && rowCache_->uiIds == thread_->rowIdCount() && rowCache_->outboxVersion == outbox)
         return *rowCache_;
     RowCache cache;
     cache.window = window_;
     cache.replyTargets = replyTargets_;
     cache.userId = userId;
     cache.uiIds = thread_->rowIdCount();
-    cache.outboxView = std::move(outbox);
+    cache.outboxVersion = outbox;
     cache.rows = *window_;
-    for (const std::shared_ptr<OutboxEntry>& entry : outboxEntries())
-        if (store::MessageRecord row = thread_->pendingRow(*entry)) cache.rows.push_back(std::move(row));
+    for (const auto& [rowId, row] : outboxRows_->rows()) cache.rows.push_back(row);
     std::stable_sort(cache.rows.begin(), cache.rows.end(), [](const store::MessageRecord& a, const store::MessageRecord& b) {
         return compareChatMessageOrder(*a, *b) < 0;
     });

@@ -9,8 +9,11 @@
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_history_moves.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_outbox_rows.h"
 #include "conversation/conversation_page_place.h"
+#include "conversation/conversation_sender.h"
 #include "conversation/transcript_latest_end.h"
 #include "conversation/message_reply.h"
 #include "conversation/verad_entrance_tracker.h"
@@ -50,11 +53,27 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
       thread_(std::make_unique<GroupThread>(context.state, services_, group_)),
       window_(std::make_shared<const store::MessageList>()),
       replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()),
-      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return rows(); }), highlightTimer_(context.clock),
+      selection_(*thread_, context.clock, [this]() -> const store::MessageList& { return rows(); }),
       historyLoading_(new ChatLoadingFlag(this)),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
     setObjectName(QStringLiteral("group-chat-") + group_.id);
+    ConversationOutboxPage outboxPage;
+    outboxPage.changed = [this] { rebuild(); };
+    outboxPage.sent = [this](ChatMessage message, std::optional<QString>) {
+        if (!message.isRecalled()) {
+            const store::MessageList one{std::make_shared<const ChatMessage>(std::move(message))};
+            setWindow(store::mergeChatHistory(*window_, one));
+        }
+        hideExpiredMessages(context_.clock.now());
+        rebuild();
+        loadedStamp_.reset();
+        requestLoad();
+    };
+    outboxPage.mayTell = [this] { return active(); };
+    outboxPage.notice = [this](const QString& text) { showNotice(text); };
+    outboxRows_ = std::make_unique<ConversationOutboxRows>(context_.state, *thread_, services_.chat->outbox,
+                                                           ConversationOutboxRules{false}, std::move(outboxPage));
     ReadOnceSweepPage sweepPage;
     sweepPage.active = [this] { return active(); };
     sweepPage.visible = [this]() -> const store::MessageList& { return *window_; };
@@ -74,6 +93,79 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     };
     sweepPage.settling = [this] { return countdownsPending_; };
     readOnce_ = std::make_unique<ReadOnceSweep>(context_.clock, *thread_, std::move(sweepPage));
+    ConversationReloaderPage reloadPage;
+    reloadPage.mayLoad = [this] { return active(); };
+    reloadPage.moving = [this] { return history_.paging(); };
+    reloadPage.settled = [this] {
+        return loadedStamp_ == historyStamp() && !countdownsPending_ && readOnce_->hidden().isEmpty();
+    };
+    reloadPage.run = [this] { return runLoad(); };
+    reloadPage.loadingChanged = [this](bool loading) { historyLoading_->setValue(loading); };
+    reloadPage.ended = [this] { readOnce_->ensureReadDeleteTicker(); };
+    reloader_ = std::make_unique<ConversationReloader>(std::move(reloadPage));
+    ConversationHistoryMovesPage movesPage;
+    movesPage.widget = this;
+    movesPage.mayPage = [this] { return active() && thread_->joined(); };
+    movesPage.mayReveal = [this] { return active() && !unavailable(); };
+    movesPage.mayAct = [this] { return active(); };
+    movesPage.capture = [this]() -> std::function<bool()> {
+        return [self = QPointer<GroupChatPage>(this), captured = capture()] { return self && self->current(captured); };
+    };
+    movesPage.loading = [this] { return reloader_->loading(); };
+    movesPage.window = &window_;
+    movesPage.visible = [this]() -> const store::MessageList& { return *window_; };
+    movesPage.rowIndexOf = [this](const QString& key) { return rowIndexOf(key); };
+    movesPage.transcript = [this] { return transcript_; };
+    movesPage.releaseComposerFocus = [this] {
+        if (composer()) composer()->field()->clearFocus();
+    };
+    // The reply targets are read again by the next reload.
+    movesPage.changed = [this](HistoryWindowChange change) {
+        if (change == HistoryWindowChange::oldest) setReplyTargets({});
+        if (change != HistoryWindowChange::cleared) hideExpiredMessages(context_.clock.now());
+        loadedStamp_.reset();
+        countdownsPending_ = true;
+    };
+    movesPage.refresh = [this] {
+        rebuild();
+        if (transcript_) transcript_->refreshRows();
+    };
+    movesPage.requestLoad = [this] { requestLoad(); };
+    movesPage.load = [this] { return reloader_->load(); };
+    movesPage.reloadAfterFirst = [this] { return active(); };
+    if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages) movesPage.beforeFirst = purge;
+    if (const auto& countdowns = services_.chat->startReadDeleteCountdowns)
+        movesPage.readFirst = [this, countdowns](std::function<bool()> isCurrent) { return countdowns(*window_, std::move(isCurrent)); };
+    movesPage.firstRead = [this](bool current) {
+        if (current) countdownsPending_ = false;
+    };
+    movesPage.notice = [this](const QString& text) { showNotice(text); };
+    movesPage.quietFailures = true;
+    movesPage.revealHeldWhilePaging = true;
+    movesPage.outsideUnavailable = false;
+    movesPage.revealAfterStaleNewer = false;
+    moves_ = std::make_unique<ConversationHistoryMoves>(context_.state, context_.clock, services_.chat, *thread_, history_,
+                                                        std::move(movesPage));
+    ConversationSenderPage senderPage;
+    senderPage.mayQueue = [this] { return active() && thread_->joined(); };
+    senderPage.replyTarget = [this] { return replyTargetId_; };
+    senderPage.clearReplyTarget = [this] { replyTargetId_.reset(); };
+    senderPage.before = [this] {
+        if (!history_.newerCursor()) return;
+        // A detached window goes back to the newest end first; the next load refills it there.
+        history_.advance();
+        history_.attach();
+        setWindow({});
+        loadedStamp_.reset();
+    };
+    senderPage.queued = [this] {
+        outboxRows_->read();
+        rebuild();
+        requestLoad();
+    };
+    senderPage.notice = [this](const QString& text) { showNotice(text); };
+    sender_ = std::make_unique<ConversationSender>(context_.state, context_.clock, *thread_, services_.chat->outbox,
+                                                   ConversationSendRules{false, limitNoticeSpacing}, std::move(senderPage));
     GroupAttachmentsPage attachmentsPage;
     attachmentsPage.widget = this;
     attachmentsPage.active = [this] { return active(); };
@@ -81,9 +173,9 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     attachmentsPage.composer = [this] { return composer(); };
     attachmentsPage.emojiOpen = [this] { return emoji_->open(); };
     attachmentsPage.setEmojiOpen = [this](bool open) { setEmojiPanelOpen(open); };
-    attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { enqueueText(std::move(operation)); };
+    attachmentsPage.sendText = [this](std::shared_ptr<TextSendOperation> operation) { sender_->sendText(std::move(operation)); };
     attachmentsPage.sendMedia = [this](std::vector<std::shared_ptr<MediaSendOperation>> operations) {
-        return enqueueMedia(std::move(operations));
+        return sender_->sendMedia(std::move(operations));
     };
     attachmentsPage.notice = [this](const QString& text) { showNotice(text); };
     attachments_ = std::make_unique<GroupAttachments>(context_, services_.chat, *thread_, group_.id, std::move(attachmentsPage));
@@ -96,14 +188,14 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, *headerFace_);
     AppState& state = context_.state;
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { latest_->refreshJump(); },
-                                                 [this] { fireAndForget(loadEarlierHistory(), "the earlier group history"); });
+                                                 [this] { fireAndForget(moves_->loadEarlierHistory(), "the earlier group history"); });
     TranscriptLatestEndPage latestPage;
     latestPage.widget = this;
     latestPage.transcript = [this] { return transcript_; };
     latestPage.jump = [this] { return jump_; };
     latestPage.hasRows = [this] { return !rows().empty(); };
     latestPage.detached = [this] { return history_.newerCursor().has_value(); };
-    latestPage.loadLatest = [this] { fireAndForget(loadLatestHistory(), "the latest group history"); };
+    latestPage.loadLatest = [this] { fireAndForget(moves_->loadLatestHistory(), "the latest group history"); };
     latest_ = std::make_unique<TranscriptLatestEnd>(state, *entrance_, *follow_, std::move(latestPage));
     if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
     buildPage();
@@ -114,10 +206,6 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
     });
     state.whenChanged(allStateSlices, this, [this] { changed(); });
     if (GroupState* groups = thread_->groups()) connect(groups, &GroupState::changed, this, [this] { changed(); });
-    if (ChatOutbox* outbox = services_.chat->outbox) {
-        connect(outbox, &ChatOutbox::changed, this, [this] { outboxChanged(); });
-        connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
-    }
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
         follow_->scrolled(*transcript_, offset, !history_.busy(HistoryPager::Move::latest));
     });
@@ -132,8 +220,6 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
 GroupChatPage::~GroupChatPage()
 {
     readOnce_->stop();
-    highlightTimer_.stop();
-    if (services_.chat->outbox) disconnect(services_.chat->outbox, nullptr, this, nullptr);
 }
 
 // ---- tests ---------------------------------------------------------------------------------------------------
@@ -190,8 +276,7 @@ const GroupMessageForms& GroupChatPage::formsOf(const store::MessageRecord& mess
 
 std::vector<std::shared_ptr<OutboxEntry>> GroupChatPage::outboxEntries() const
 {
-    ChatOutbox* outbox = services_.chat->outbox;
-    return outbox ? outbox->entriesFor(conversationId()) : std::vector<std::shared_ptr<OutboxEntry>>{};
+    return outboxRows_->entries();
 }
 
 int GroupChatPage::unseen() const
@@ -199,13 +284,12 @@ int GroupChatPage::unseen() const
     return entrance_->unseen();
 }
 
-GroupChatPage::Capture GroupChatPage::capture() const
+ConversationCapture GroupChatPage::capture() const
 {
-    const AppState& state = context_.state;
-    return {state.lockGeneration().current(), state.sessionGeneration().current(), state.session().token, visibilityEpoch_};
+    return captureConversation(context_.state, visibilityEpoch_, history_.generation());
 }
 
-bool GroupChatPage::current(const Capture& captured) const
+bool GroupChatPage::current(const ConversationCapture& captured) const
 {
     return active() && capture() == captured;
 }
@@ -226,59 +310,21 @@ void GroupChatPage::setReplyTargets(std::map<QString, store::MessageRecord> targ
     replyTargets_ = std::make_shared<const std::map<QString, store::MessageRecord>>(std::move(targets));
 }
 
-void GroupChatPage::setLoadingFlag(bool loading)
-{
-    historyLoading_->setValue(loading);
-}
-
 // ---- the reload ----------------------------------------------------------------------------------------------
 
 void GroupChatPage::requestLoad()
 {
-    fireAndForget(load(), "the group window's reload");
-}
-
-QCoro::Task<void> GroupChatPage::load()
-{
-    if (!active()) co_return;
-    if (loadInFlight()) {
-        reloadPending_ = true;
-        co_return;
-    }
-    if (loadedStamp_ == historyStamp() && !countdownsPending_ && readOnce_->hidden().isEmpty()) {
-        readOnce_->ensureReadDeleteTicker();
-        co_return;
-    }
-    const QPointer<GroupChatPage> self(this);
-    loading_ = true;
-    setLoadingFlag(true);
-    try {
-        QCoro::Task<void> running = runLoad();
-        co_await std::move(running);
-    } catch (const std::exception& failure) {
-        // Dropped: the flags clear and only a pending reload runs.
-        qWarning("Kavos: the group window's reload failed: %s", failure.what());
-    }
-    if (!self) co_return;
-    loading_ = false;
-    setLoadingFlag(false);
-    readOnce_->ensureReadDeleteTicker();
-    if (reloadPending_) {
-        reloadPending_ = false;
-        requestLoad();
-    }
+    fireAndForget(reloader_->load(), "the group window's reload");
 }
 
 QCoro::Task<void> GroupChatPage::runLoad()
 {
     const QPointer<GroupChatPage> self(this);
-    const Capture captured = capture();
-    const std::uint64_t generation = history_.generation();
+    const ConversationCapture captured = capture();
     const bool viewAtNewest = latest_->isNearLatestMessage();
-    const auto currentRead = [self, captured] { return self && self->current(captured); };
-    const auto currentWindow = [self, captured, generation] {
-        return self && self->current(captured) && self->history_.generation() == generation;
-    };
+    // The reconcile of read notifications holds while the window moves.
+    const auto currentRead = [self, captured] { return self && self->active() && captured.matchesButWindow(self->capture()); };
+    const auto currentWindow = [self, captured] { return self && self->current(captured); };
     if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages) {
         QCoro::Task<void> purging = purge();
         co_await std::move(purging);
@@ -349,7 +395,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
             co_await std::move(reconciling);
             if (!currentRead()) co_return;
         }
-    if (historyStamp() != stamp) reloadPending_ = true;
+    if (historyStamp() != stamp) reloader_->again();
     if (newestChanged && viewAtNewest)
         VeradFrames::afterNextFrame(this, [self] {
             if (self && self->active() && self->transcript_->hasScrollPosition()) self->transcript_->jumpTo(0);
@@ -363,8 +409,12 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
     const ReadOnceSweep::Hidden hidden = readOnce_->hideExpiredReadMessages(*window_, *replyTargets_, now);
     if (hidden.ids.isEmpty()) return;
     QSet<QString> expired;
+    QSet<QString> expiredRows;
     for (const store::MessageRecord& message : *window_)
-        if (hidden.ids.contains(message->id)) expired.insert(message->id);
+        if (hidden.ids.contains(message->id)) {
+            expired.insert(message->id);
+            expiredRows.insert(thread_->rowIdOf(*message));
+        }
     if (!expired.isEmpty()) setWindow(ReadOnceExpiry::without(window_, expired));
     if (std::any_of(replyTargets_->begin(), replyTargets_->end(),
                     [&](const auto& target) { return hidden.ids.contains(target.second->id); })) {
@@ -374,7 +424,7 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
         setReplyTargets(std::move(kept));
     }
     selection_.drop(expired);
-    if (highlightedId_ && expired.contains(*highlightedId_)) highlightedId_.reset();
+    moves_->dropHighlight(expiredRows);
     if (replyTargetId_)
         for (const QString& id : expired)
             if (id.section(u':', 0, 0) == *replyTargetId_) {
@@ -409,29 +459,6 @@ void GroupChatPage::changed()
     if (!owns || replaced || stateView() != lastStateView_) rebuild();
     readOnce_->ensureReadDeleteTicker();
     if (active() && (loadedStamp_ != historyStamp() || !readOnce_->hidden().isEmpty())) requestLoad();
-}
-
-void GroupChatPage::outboxChanged()
-{
-    if (outboxView() != lastOutboxView_) rebuild();
-}
-
-void GroupChatPage::outboxEvent(const OutboxEvent& event)
-{
-    if (event.peerId != conversationId()) return;
-    if (const OutboxSent* sent = event.sent()) {
-        thread_->keepRowId(sent->message.id, event.key);
-        if (!sent->message.isRecalled()) {
-            const store::MessageList one{std::make_shared<const ChatMessage>(sent->message)};
-            setWindow(store::mergeChatHistory(*window_, one));
-        }
-        hideExpiredMessages(context_.clock.now());
-        rebuild();
-        loadedStamp_.reset();
-        requestLoad();
-        return;
-    }
-    showRefusedSend(event);
 }
 
 void GroupChatPage::visibilityChanged()

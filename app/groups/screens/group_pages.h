@@ -11,7 +11,9 @@
 #include "base/timestamp.h"
 #include "conversation/composer_emoji_slot.h"
 #include "conversation/conversation_bottom_bar.h"
+#include "conversation/conversation_capture.h"
 #include "conversation/conversation_header_slot.h"
+#include "conversation/conversation_reloader.h"
 #include "conversation/conversation_selection.h"
 #include "conversation/conversation_selection_actions.h"
 #include "conversation/history_pager.h"
@@ -49,24 +51,23 @@ namespace kavo {
 class ChatLoadingFlag;
 class ChatSelectionBar;
 class ChatTranscriptView;
+class ConversationHistoryMoves;
+class ConversationOutboxRows;
+class ConversationSender;
 class GroupAttachments;
 class GroupHeaderFace;
 class GroupState;
 class HistoryPageButton;
 class PersonalizedEmojiPanel;
 class ReplyPreview;
-class MediaSendOperation;
-class TextSendOperation;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
 struct ChatMediaDraft;
-struct ComposerSendRequest;
 struct ChatScreenServices;
 struct OutboxEntry;
 struct OutboxGroup;
-struct OutboxEvent;
 
 class TranscriptLatestEnd;
 
@@ -77,7 +78,6 @@ public:
     static constexpr double awayDistance = TranscriptFollow::awayDistance;
     // Nearer than this to the oldest end, scrolling pages earlier history in.
     static constexpr double earlierDistance = TranscriptFollow::earlierDistance;
-    static constexpr std::chrono::seconds highlightDuration{2};
     static constexpr std::chrono::seconds limitNoticeSpacing{4};
 
     // callAction: the opener offers the group video control.
@@ -102,11 +102,10 @@ public:
     // The span of the window: older history, the newer cursor while detached, and the moves that run.
     [[nodiscard]] const HistoryPager& history() const { return history_; }
     [[nodiscard]] bool firstWindowLoaded() const { return firstWindowLoaded_; }
-    [[nodiscard]] bool loading() const { return loading_; }
-    [[nodiscard]] bool loadInFlight() const { return loading_ || history_.paging(); }
+    [[nodiscard]] bool loading() const { return reloader_->loading(); }
+    [[nodiscard]] bool loadInFlight() const { return reloader_->loading() || history_.paging(); }
     // The timer of the next read-once expiry.
     [[nodiscard]] const ReadOnceExpiry& expiry() const { return readOnce_->expiry(); }
-    [[nodiscard]] const std::optional<QString>& highlighted() const { return highlightedId_; }
     [[nodiscard]] bool awayFromLatest() const { return follow_->away(); }
     [[nodiscard]] int unseen() const;
     // The rows of the last build, in conversation order, and how many rows the transcript has built.
@@ -114,18 +113,12 @@ public:
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
 
-    // History (11.120 and 11.123).
-    QCoro::Task<void> load();
-    QCoro::Task<void> loadEarlierHistory();
-    QCoro::Task<void> loadNewerHistory();
-    QCoro::Task<void> revealHistory(QString messageId);
-    QCoro::Task<void> loadFirstHistory();
-    QCoro::Task<void> loadLatestHistory();
+    // The moves of the window: earlier, newer, the beginning, the newest end, a reveal with its highlight.
+    [[nodiscard]] ConversationHistoryMoves& historyMoves() const { return *moves_; }
     void hideExpiredMessages(Timestamp now);
 
     // Sending and the message actions.
     void send();
-    void textLimitReached();
     void startReply(const ChatMessage& stored);
     void cancelReply();
     void select(const ChatMessage& stored);
@@ -165,26 +158,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Capture {
-        std::uint64_t lockGeneration = 0;
-        std::uint64_t sessionGeneration = 0;
-        std::optional<QString> token;
-        std::uint64_t visibilityEpoch = 0;
-        friend bool operator==(const Capture&, const Capture&) = default;
-    };
     struct RowCache {
         store::MessageWindow window;
         std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets;
         QString userId;
         qsizetype uiIds = 0;
-        std::vector<QString> outboxView;
+        std::uint64_t outboxVersion = 0;
         store::MessageList rows;
         QHash<QString, store::MessageRecord> replies; // group message id to stored message
         QHash<QString, int> index;                    // row key to reversed index
     };
 
-    [[nodiscard]] Capture capture() const;
-    [[nodiscard]] bool current(const Capture& captured) const;
+    // What the page's work starts under, the visibility epoch as its attention; current while the page is
+    // active and nothing of it changed.
+    [[nodiscard]] ConversationCapture capture() const;
+    [[nodiscard]] bool current(const ConversationCapture& captured) const;
     [[nodiscard]] bool routeIsCurrent() const;
     [[nodiscard]] bool paneVisible() const;
     [[nodiscard]] bool embedded() const;
@@ -196,18 +184,14 @@ private:
     void requestLoad();
     void setWindow(store::MessageWindow window);
     void setReplyTargets(std::map<QString, store::MessageRecord> targets);
-    void setLoadingFlag(bool loading);
 
     // Listeners.
     void changed();
-    void outboxChanged();
-    void outboxEvent(const OutboxEvent& event);
     void visibilityChanged();
     void lifecycleChanged(int lifecycle);
 
     // What the screen shows.
     [[nodiscard]] std::vector<QString> stateView() const;
-    [[nodiscard]] std::vector<QString> outboxView() const;
     const RowCache& rowCache() const;
     void rebuild();
     void buildPage();
@@ -216,18 +200,15 @@ private:
     void refreshTranscript();
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
-    void sendRequested(const ComposerSendRequest& request);
-    void enqueueText(std::shared_ptr<TextSendOperation> operation);
-    void returnToNewestEnd();
-    QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
     void setEmojiPanelOpen(bool open);
-    void showRefusedSend(const OutboxEvent& event);
 
     ScreenContext context_;
     GroupPageServices services_;
     ChatGroup group_;
     bool callAction_ = false;
     std::unique_ptr<GroupThread> thread_;
+    std::unique_ptr<ConversationOutboxRows> outboxRows_;
+    std::unique_ptr<ConversationSender> sender_;
     std::unique_ptr<GroupAttachments> attachments_;
     std::unique_ptr<ComposerEmojiSlot> emoji_;
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
@@ -236,14 +217,12 @@ private:
     HistoryPager history_;
     std::optional<store::HistoryStamp> loadedStamp_;
     bool countdownsPending_ = true;
-    bool loading_ = false;
-    bool reloadPending_ = false;
+    std::unique_ptr<ConversationReloader> reloader_;
     bool firstWindowLoaded_ = false;
     std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets_;
     ConversationSelection selection_;
     std::optional<QString> replyTargetId_;
-    std::optional<QString> highlightedId_;
-    ClockTimer highlightTimer_;
+    std::unique_ptr<ConversationHistoryMoves> moves_;
     // The read-once messages run out here, hidden until the store's purge takes them.
     std::unique_ptr<ReadOnceSweep> readOnce_;
     std::uint64_t visibilityEpoch_ = 0;
@@ -253,10 +232,8 @@ private:
     std::unique_ptr<TranscriptLatestEnd> latest_;
     ChatLoadingFlag* historyLoading_;
     std::unique_ptr<VeradEntranceTracker> entrance_;
-    std::optional<std::int64_t> lastLimitNotice_;
     mutable std::map<const ChatMessage*, std::pair<std::weak_ptr<const ChatMessage>, GroupMessageForms>> forms_;
     std::vector<QString> lastStateView_;
-    std::vector<QString> lastOutboxView_;
     mutable std::optional<RowCache> rowCache_;
     int rowsBuilt_ = 0;
     QStringList notices_;

@@ -1,10 +1,9 @@
-// The moves of a one-to-one page's history window and the messages it refers to.
-#include "conversation/direct_history_moves.h"
+// The moves of a conversation page's history window and the messages it refers to.
+#include "conversation/conversation_history_moves.h"
 
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_transcript_view.h"
-#include "conversation/conversation_read_pass.h"
 #include "conversation/conversation_thread.h"
 #include "conversation/history_pager.h"
 #include "session/app_state.h"
@@ -19,21 +18,22 @@
 
 namespace kavo {
 
-DirectHistoryMoves::DirectHistoryMoves(AppState& state, Clock& clock, std::shared_ptr<const ChatScreenServices> services,
-                                       ConversationThread& thread, HistoryPager& pager, ConversationReadPass& reads,
-                                       DirectHistoryMovesPage page)
-    : state_(state), services_(std::move(services)), thread_(thread), pager_(pager), reads_(reads),
-      page_(std::move(page)), highlightTimer_(clock)
+ConversationHistoryMoves::ConversationHistoryMoves(AppState& state, Clock& clock,
+                                                   std::shared_ptr<const ChatScreenServices> services,
+                                                   ConversationThread& thread, HistoryPager& pager,
+                                                   ConversationHistoryMovesPage page)
+    : state_(state), services_(std::move(services)), thread_(thread), pager_(pager), page_(std::move(page)),
+      highlightTimer_(clock)
 {
 }
 
-DirectHistoryMoves::~DirectHistoryMoves()
+ConversationHistoryMoves::~ConversationHistoryMoves()
 {
     life_.end();
     highlightTimer_.stop();
 }
 
-QCoro::Task<std::map<QString, store::MessageRecord>> DirectHistoryMoves::loadHistoryReferences(store::MessageList messages,
+QCoro::Task<std::map<QString, store::MessageRecord>> ConversationHistoryMoves::loadHistoryReferences(store::MessageList messages,
                                                                                                 std::function<bool()> isCurrent)
 {
     const LifeGuard::Watch alive = life_.watch();
@@ -84,7 +84,7 @@ QCoro::Task<std::map<QString, store::MessageRecord>> DirectHistoryMoves::loadHis
     co_return result;
 }
 
-bool DirectHistoryMoves::referencesAsked(const store::MessageList& window) const
+bool ConversationHistoryMoves::referencesAsked(const store::MessageList& window) const
 {
     QSet<QString> given;
     for (const store::MessageRecord& message : window) given.insert(message->id);
@@ -97,27 +97,29 @@ bool DirectHistoryMoves::referencesAsked(const store::MessageList& window) const
     return std::all_of(referenced.begin(), referenced.end(), [&](const QString& id) { return asked(id); });
 }
 
-std::function<bool()> DirectHistoryMoves::windowIsCurrent()
+std::function<bool()> ConversationHistoryMoves::currentWhile(const std::function<bool()>& may)
 {
-    const ConversationCapture captured = reads_.capture();
-    return [this, alive = life_.watch(), captured] {
-        if (!alive.alive() || !reads_.canAcknowledgeVisibleMessages()) return false;
-        ConversationCapture now = reads_.capture();
-        now.attentionEpoch = captured.attentionEpoch;
-        return now == captured;
-    };
+    return [alive = life_.watch(), captured = page_.capture(), may] { return alive.alive() && may() && captured(); };
 }
 
-QCoro::Task<void> DirectHistoryMoves::loadEarlierHistory()
+void ConversationHistoryMoves::failed(const char* move, const std::exception& failure, bool show)
 {
-    if (!reads_.canAcknowledgeVisibleMessages() || !pager_.hasEarlier() || (*page_.window)->empty() || page_.loading()
-        || pager_.paging())
+    // A quiet page drops it: the reload after the move shows what the window holds.
+    if (page_.quietFailures)
+        qWarning("Kavos: %s of the conversation history failed: %s", move, failure.what());
+    else if (show)
+        page_.notice(state_.t().error(failure));
+}
+
+QCoro::Task<void> ConversationHistoryMoves::loadEarlierHistory()
+{
+    if (!page_.mayPage() || !pager_.hasEarlier() || (*page_.window)->empty() || page_.loading() || pager_.paging())
         co_return;
     const LifeGuard::Watch alive = life_.watch();
     pager_.setBusy(HistoryPager::Move::earlier, true);
-    page_.earlierLoading(true);
+    if (page_.earlierLoading) page_.earlierLoading(true);
     page_.refresh();
-    const std::function<bool()> isCurrent = windowIsCurrent();
+    const std::function<bool()> isCurrent = currentWhile(page_.mayPage);
     try {
         const store::MessageWindow old = *page_.window;
         const store::ChatHistoryQuery query = HistoryPager::earlierQuery(*old->front());
@@ -127,11 +129,11 @@ QCoro::Task<void> DirectHistoryMoves::loadEarlierHistory()
         if (earlier && isCurrent()) {
             const store::MessageWindow merged = pager_.takeEarlier(*earlier, *old);
             *page_.window = merged;
-            *page_.displayed = store::mergeChatHistory(*earlier, **page_.displayed);
+            if (page_.displayed) *page_.displayed = store::mergeChatHistory(*earlier, **page_.displayed);
             pager_.advance();
-            page_.replaceVisible();
+            page_.changed(HistoryWindowChange::paged);
             // The next reload asks for the merged span; the store can answer it with this very list.
-            if (!old->empty() && services_->adoptHistoryWindow) {
+            if (page_.adoptEarlierPages && !old->empty() && services_->adoptHistoryWindow) {
                 QSet<QString> oldKeys{pager_.windowQuery(*old).key()};
                 if (!pager_.newerCursor()) oldKeys.insert(pager_.windowQuery({}).key());
                 services_->adoptHistoryWindow(thread_.conversationId(), old, oldKeys, merged, earlier, query.key(),
@@ -139,42 +141,44 @@ QCoro::Task<void> DirectHistoryMoves::loadEarlierHistory()
             }
         }
     } catch (const std::exception& failure) {
-        if (alive.alive() && page_.canCompose()) page_.notice(state_.t().error(failure));
+        if (alive.alive()) failed("an earlier page", failure, page_.mayAct());
     }
     if (!alive.alive()) co_return;
     pager_.setBusy(HistoryPager::Move::earlier, false);
-    page_.earlierLoading(false);
+    if (page_.earlierLoading) page_.earlierLoading(false);
     page_.refresh();
     page_.requestLoad();
 }
 
-QCoro::Task<void> DirectHistoryMoves::loadNewerHistory()
+QCoro::Task<void> ConversationHistoryMoves::loadNewerHistory()
 {
-    if (!reads_.canAcknowledgeVisibleMessages() || !pager_.newerCursor() || (*page_.window)->empty() || page_.loading()
-        || pager_.paging())
+    if (!page_.mayPage() || !pager_.newerCursor() || (*page_.window)->empty() || page_.loading() || pager_.paging())
         co_return;
     const LifeGuard::Watch alive = life_.watch();
     const store::MessageRecord last = (*page_.window)->back();
     pager_.setBusy(HistoryPager::Move::newer, true);
     page_.refresh();
-    const std::function<bool()> isCurrent = windowIsCurrent();
+    const std::function<bool()> isCurrent = currentWhile(page_.mayPage);
     try {
         QCoro::Task<store::MessageWindow> loading = thread_.loadWindow(HistoryPager::newerQuery(*last), {});
         const store::MessageWindow newer = co_await std::move(loading);
         if (!alive.alive()) co_return;
-        if (newer && isCurrent()) {
+        const bool taken = newer && isCurrent();
+        if (taken) {
             *page_.window = pager_.takeNewer(**page_.window, *newer);
-            *page_.displayed = store::mergeChatHistory(**page_.displayed, *newer);
+            if (page_.displayed) *page_.displayed = store::mergeChatHistory(**page_.displayed, *newer);
             pager_.advance();
-            page_.replaceVisible();
+            page_.changed(HistoryWindowChange::paged);
         }
-        pager_.setBusy(HistoryPager::Move::newer, false);
-        page_.refresh();
-        // The reading position stays on the message that was the newest.
-        QCoro::Task<void> revealing = revealChatMessage(last->id);
-        co_await std::move(revealing);
+        if (taken || page_.revealAfterStaleNewer) {
+            pager_.setBusy(HistoryPager::Move::newer, false);
+            page_.refresh();
+            // The reading position stays on the message that was the newest.
+            QCoro::Task<void> revealing = revealChatMessage(last->id);
+            co_await std::move(revealing);
+        }
     } catch (const std::exception& failure) {
-        if (alive.alive() && isCurrent()) page_.notice(state_.t().error(failure));
+        if (alive.alive()) failed("a newer page", failure, isCurrent());
     }
     if (!alive.alive()) co_return;
     pager_.setBusy(HistoryPager::Move::newer, false);
@@ -182,73 +186,88 @@ QCoro::Task<void> DirectHistoryMoves::loadNewerHistory()
     page_.requestLoad();
 }
 
-QCoro::Task<void> DirectHistoryMoves::loadFirstHistory()
+QCoro::Task<void> ConversationHistoryMoves::loadFirstHistory()
 {
-    if (!reads_.canAcknowledgeVisibleMessages() || page_.loading() || pager_.paging()) co_return;
+    if (!page_.mayPage() || page_.loading() || pager_.paging()) co_return;
     const LifeGuard::Watch alive = life_.watch();
     page_.releaseComposerFocus();
     pager_.advance();
     pager_.setBusy(HistoryPager::Move::around, true);
     page_.refresh();
-    const std::function<bool()> isCurrent = windowIsCurrent();
+    const std::function<bool()> isCurrent = currentWhile(page_.mayPage);
     try {
-        QCoro::Task<store::MessageWindow> loading = thread_.loadWindow(HistoryPager::oldestQuery(), {});
-        const store::MessageWindow first = co_await std::move(loading);
-        if (alive.alive() && first && isCurrent()) {
-            QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*first, isCurrent);
-            std::map<QString, store::MessageRecord> references = co_await std::move(referencing);
-            if (alive.alive() && isCurrent()) {
-                *page_.window = first;
-                *page_.displayed = first;
-                *page_.references = std::move(references);
-                pager_.takeOldest(*first);
-                *page_.loaded = true;
-                page_.replaceVisible();
-                page_.refresh();
-                QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(page_.widget));
-                co_await std::move(frame);
-                if (alive.alive() && isCurrent()) {
-                    ChatTranscriptView* transcript = page_.transcript();
-                    transcript->jumpTo(transcript->maxExtent());
-                    // Countdowns only for the rows now on screen at the oldest end; the rest is acknowledged.
-                    QCoro::Task<void> reading = reads_.run(true, false, isCurrent);
-                    co_await std::move(reading);
-                    if (alive.alive()) page_.readOnceTicker();
+        bool current = true;
+        if (page_.beforeFirst) {
+            QCoro::Task<void> preparing = page_.beforeFirst();
+            co_await std::move(preparing);
+            current = isCurrent();
+        }
+        if (current) {
+            QCoro::Task<store::MessageWindow> loading = thread_.loadWindow(HistoryPager::oldestQuery(), {});
+            const store::MessageWindow first = co_await std::move(loading);
+            if (first && isCurrent()) {
+                std::map<QString, store::MessageRecord> references;
+                if (page_.references) {
+                    QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*first, isCurrent);
+                    references = co_await std::move(referencing);
+                }
+                if (isCurrent()) {
+                    *page_.window = first;
+                    if (page_.displayed) *page_.displayed = first;
+                    if (page_.references) *page_.references = std::move(references);
+                    pager_.takeOldest(*first);
+                    if (page_.loaded) *page_.loaded = true;
+                    page_.changed(HistoryWindowChange::oldest);
+                    page_.refresh();
+                    QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(page_.widget));
+                    co_await std::move(frame);
+                    if (isCurrent()) {
+                        ChatTranscriptView* transcript = page_.transcript();
+                        transcript->jumpTo(transcript->maxExtent());
+                        // Countdowns only for the rows now on screen at the oldest end.
+                        if (page_.readFirst) {
+                            QCoro::Task<void> reading = page_.readFirst(isCurrent);
+                            co_await std::move(reading);
+                        }
+                        if (alive.alive()) page_.firstRead(isCurrent());
+                    }
                 }
             }
         }
     } catch (const std::exception& failure) {
-        if (alive.alive() && isCurrent()) page_.notice(state_.t().error(failure));
+        if (isCurrent()) page_.notice(state_.t().error(failure));
     }
     if (!alive.alive()) co_return;
     pager_.setBusy(HistoryPager::Move::around, false);
     page_.refresh();
-    if (page_.takeReloadPending()) page_.requestLoad();
+    if (page_.reloadAfterFirst()) page_.requestLoad();
 }
 
-QCoro::Task<void> DirectHistoryMoves::revealChatMessage(QString messageId)
+QCoro::Task<void> ConversationHistoryMoves::revealChatMessage(QString messageId)
 {
-    if (!reads_.canAcknowledgeVisibleMessages() || pager_.paging()) co_return;
+    if (!page_.mayReveal()) co_return;
     const LifeGuard::Watch alive = life_.watch();
-    const auto visibleUiId = [this, &messageId]() -> std::optional<QString> {
+    const auto visibleRowId = [this, &messageId]() -> std::optional<QString> {
         for (const store::MessageRecord& message : page_.visible())
             if (message->id == messageId || thread_.rowIdOf(*message) == messageId) return thread_.rowIdOf(*message);
         return std::nullopt;
     };
-    std::optional<QString> uiId = visibleUiId();
+    std::optional<QString> rowId = visibleRowId();
+    if (pager_.paging() && !(rowId && page_.revealHeldWhilePaging)) co_return;
     try {
-        if (!uiId) {
+        if (!rowId) {
             pager_.advance();
             pager_.setBusy(HistoryPager::Move::around, true);
             page_.refresh();
-            const std::function<bool()> isCurrent = windowIsCurrent();
+            const std::function<bool()> isCurrent = currentWhile(page_.mayReveal);
             QCoro::Task<HistoryPager::Around> reading = HistoryPager::readAround(
                 [this](store::ChatHistoryQuery query) { return thread_.loadWindow(std::move(query), {}); },
                 thread_.conversationId(), messageId, isCurrent);
             const HistoryPager::Around around = co_await std::move(reading);
             if (!alive.alive()) co_return;
             pager_.setBusy(HistoryPager::Move::around, false);
-            if (around.found == HistoryPager::Around::Found::missing || around.found == HistoryPager::Around::Found::outside)
+            if (around.found == HistoryPager::Around::Found::missing
+                || (around.found == HistoryPager::Around::Found::outside && page_.outsideUnavailable))
                 page_.notice(state_.t().call(QStringLiteral("historyUnavailable")));
             if (around.found != HistoryPager::Around::Found::held) {
                 page_.refresh();
@@ -256,22 +275,22 @@ QCoro::Task<void> DirectHistoryMoves::revealChatMessage(QString messageId)
             }
             pager_.takeAround(around);
             *page_.window = around.window;
-            *page_.displayed = around.window;
-            *page_.loaded = true;
-            page_.replaceVisible();
+            if (page_.displayed) *page_.displayed = around.window;
+            if (page_.loaded) *page_.loaded = true;
+            page_.changed(HistoryWindowChange::paged);
             page_.refresh();
-            uiId = visibleUiId();
-            if (!uiId) co_return;
+            rowId = visibleRowId();
+            if (!rowId) co_return;
         }
-        if (reads_.canAcknowledgeVisibleMessages()) {
-            highlight(*uiId);
-            const QString key = *uiId;
+        if (page_.mayReveal()) {
+            highlight(*rowId);
+            const QString key = *rowId;
             QCoro::Task<bool> scrolling = revealHistoryMessage(
                 key, QPointer<ChatTranscriptView>(page_.transcript()),
                 [this, alive, key]() -> std::optional<int> { return alive.alive() ? page_.rowIndexOf(key) : std::nullopt; },
-                [this, alive] { return alive.alive() && reads_.canAcknowledgeVisibleMessages(); });
+                [this, alive] { return alive.alive() && page_.mayReveal(); });
             (void)co_await std::move(scrolling);
-            if (alive.alive() && reads_.canAcknowledgeVisibleMessages()) {
+            if (alive.alive() && page_.mayReveal()) {
                 if (!page_.transcript()->isBuilt(key)) page_.notice(state_.t().call(QStringLiteral("historyLocateFailed")));
                 highlightTimer_.start(highlightDuration, [this] {
                     highlighted_.reset();
@@ -281,7 +300,7 @@ QCoro::Task<void> DirectHistoryMoves::revealChatMessage(QString messageId)
             }
         }
     } catch (const std::exception& failure) {
-        if (alive.alive() && reads_.canAcknowledgeVisibleMessages()) page_.notice(state_.t().error(failure));
+        if (alive.alive()) failed("a reveal", failure, page_.mayReveal());
     }
     if (alive.alive() && pager_.busy(HistoryPager::Move::around)) {
         pager_.setBusy(HistoryPager::Move::around, false);
@@ -289,22 +308,28 @@ QCoro::Task<void> DirectHistoryMoves::revealChatMessage(QString messageId)
     }
 }
 
-void DirectHistoryMoves::highlight(const QString& uiId)
+void ConversationHistoryMoves::highlight(const QString& rowId)
 {
     highlightTimer_.stop();
-    highlighted_ = uiId;
+    highlighted_ = rowId;
     page_.refresh();
 }
 
-QCoro::Task<void> DirectHistoryMoves::loadLatestHistory()
+void ConversationHistoryMoves::dropHighlight(const QSet<QString>& rowIds)
 {
-    if (!page_.canCompose() || pager_.busy(HistoryPager::Move::latest) || page_.loading() || pager_.paging()) co_return;
+    if (highlighted_ && rowIds.contains(*highlighted_)) highlighted_.reset();
+}
+
+QCoro::Task<void> ConversationHistoryMoves::loadLatestHistory()
+{
+    if (!page_.mayAct() || pager_.busy(HistoryPager::Move::latest) || page_.loading() || pager_.paging()) co_return;
     const LifeGuard::Watch alive = life_.watch();
     pager_.setBusy(HistoryPager::Move::latest, true);
     pager_.advance();
     pager_.attach();
     *page_.window = std::make_shared<const store::MessageList>();
-    *page_.loaded = false;
+    if (page_.loaded) *page_.loaded = false;
+    page_.changed(HistoryWindowChange::cleared);
     page_.refresh();
     try {
         QCoro::Task<void> loading = page_.load();
@@ -313,7 +338,7 @@ QCoro::Task<void> DirectHistoryMoves::loadLatestHistory()
         QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(page_.widget));
         co_await std::move(frame);
         ChatTranscriptView* transcript = alive.alive() ? page_.transcript() : nullptr;
-        if (transcript && page_.canCompose() && transcript->hasScrollPosition()) transcript->jumpTo(transcript->minExtent());
+        if (transcript && page_.mayAct() && transcript->hasScrollPosition()) transcript->jumpTo(transcript->minExtent());
     } catch (...) {
         if (alive.alive()) {
             pager_.setBusy(HistoryPager::Move::latest, false);
