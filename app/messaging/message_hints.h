@@ -73,6 +73,9 @@ public:
     void noteStoreChanged();
     // Completes when no refresh or read runs any more; the owner awaits it before the store closes.
     QCoro::Task<void> settle();
+    // Called by the owner as it goes: a read that a caller still holds and that resumes later stops there,
+    // before it reaches the state, which goes with the owner.
+    void end() { life_.end(); }
 
     // The badge step that ends every refresh pass (set once at assembly).
     void setBadgeStep(std::function<QCoro::Task<void>()> step) { services_.syncBadge = std::move(step); }

@@ -346,6 +346,8 @@ void MessagingModule::makeNotificationOpening(const AppKernel& kernel, ContactBo
 MessagingModule::~MessagingModule()
 {
     if (notificationChannel_) notificationChannel_->setCallHandler({});
+    notices_->hints->end();
+    notices_->badge->end();
 }
 
 void MessagingModule::takeNotificationsAfterFrame()

@@ -48,6 +48,12 @@ void UnreadBadgeService::cancelSession()
     sync_->cancelSession();
 }
 
+void UnreadBadgeService::end()
+{
+    life_.end();
+    sync_->end();
+}
+
 bool UnreadBadgeService::sessionHolds(std::uint64_t generation, const QString& token) const
 {
     const auto& current = state_.session().token;

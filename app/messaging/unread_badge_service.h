@@ -66,6 +66,9 @@ public:
     QCoro::Task<void> applyMessageNotificationBadge();
     // For the session's clear, the disposal and the wipe: every running check fails.
     void cancelSession();
+    // Called as the owner goes: work a caller still holds stops where it resumes, before it reaches the
+    // state or the store, which go with the owner.
+    void end();
     // Completes when the synchronisations started without waiting have ended; the owner awaits it
     // before the store closes.
     QCoro::Task<void> settle();

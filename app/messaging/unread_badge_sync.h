@@ -55,6 +55,8 @@ public:
     QCoro::Task<void> reconcileInbox(ApiClient client, QString token, InboxPass pass, StillCurrent stillCurrent);
     // Every running check fails from now on; the next run verifies its session again.
     void cancelSession();
+    // Called as the owner goes: a check of work that resumes later fails before it reads the store.
+    void end() { life_.end(); }
 
     // Lowercase hex SHA-256 of the origin, U+0000 and the token.
     [[nodiscard]] static QString sessionKey(const QString& origin, const QString& token);

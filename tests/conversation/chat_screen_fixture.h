@@ -193,6 +193,8 @@ protected:
 
     ~ChatScreenTest() override
     {
+        // A review still waiting for its answer ends while the page stands: no suspended review outlives the test.
+        reviewGate.open();
         window.reset();
     }
 

@@ -99,8 +99,9 @@ TEST_F(DevServerRootsRiichi, TwoPeopleAndTwoComputersPlayTheFirstGoArounds)
     for (int step = 0; step < 40 && (seats[0].discards < 2 || seats[1].discards < 2); ++step) {
         Seat* mover = nullptr;
         ASSERT_TRUE(soon([&] {
-            const std::optional<std::int64_t> turn = view(seats[0]).turn;
-            computerTurn = computerTurn || turn == 1 || turn == 3;
+            // A computer's turn can pass between two looks: its discard in its river tells it came.
+            const RiichiView& table = view(seats[0]);
+            computerTurn = computerTurn || table.turn == 1 || table.turn == 3 || !table.rivers[1].empty() || !table.rivers[3].empty();
             for (Seat& seat : seats)
                 if (due(seat)) mover = &seat;
             return mover != nullptr || over();

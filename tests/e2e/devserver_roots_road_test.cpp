@@ -31,6 +31,7 @@
 #include "messaging/chat_outbox.h"
 #include "messaging/media_availability.h"
 
+#include <QPushButton>
 #include <QTest>
 
 namespace kavo::test {

@@ -6,6 +6,7 @@
 
 #include "base/api_exception.h"
 #include "base/errors.h"
+#include "groups/screens/group_attachments.h"
 #include "groups/screens/group_page_neighbours.h"
 #include "home/profile_media_panel.h"
 #include "media/attachments/chat_attachment_items.h"

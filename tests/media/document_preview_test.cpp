@@ -3,6 +3,7 @@
 // coarser when a tile cannot be made), the read-once expiry on the virtual clock (also behind the open
 // dialog), and opening elsewhere with its confirmation.
 #include "media/reader/document_preview.h"
+#include "base/resource_work.h"
 #include "media/reader/pdf_page_view.h"
 #include "media/reader/pdf_pages.h"
 #include "media/reader/pdf_tiles.h"
@@ -57,7 +58,14 @@ protected:
         state = std::make_unique<AppState>(std::move(services), clock);
         state->lock().known = true;
     }
-    ~DocumentPreviewTest() override { navigator.reset(); }
+    ~DocumentPreviewTest() override
+    {
+        // A reading still on the media workers hands its result back while the reader stands, so none is
+        // left suspended when the test ends.
+        (void)pumpUntil([] { return mediaResourceWork().running() == 0 && mediaResourceWork().waiting() == 0; });
+        QCoreApplication::processEvents();
+        navigator.reset();
+    }
 
     QString write(const QString& name, const QByteArray& bytes)
     {

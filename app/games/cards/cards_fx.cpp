@@ -362,6 +362,8 @@ void FxScene::spring(bool anti)
         FxRandom random(std::uint32_t(fx_.serial * 19 + 1));
         const QRgb springColours[3] = {0xFFFFC2D6, 0xFFFF8FB1, 0xFFFFE5EC};
         const QRgb antiColours[3] = {0xFFB8E1FF, 0xFF7FB3FF, 0xFFFFFFFF};
+        // Chosen once: gcc 12's bounds check on `(anti ? a : b)[i]` reads the index unset in one branch.
+        const QRgb(&colours)[3] = anti ? antiColours : springColours;
         const double fade = t > 0.85 ? (1 - t) / 0.15 : 1;
         for (int i = 0; i < 44; ++i) {
             const double px = random.next();
@@ -377,7 +379,7 @@ void FxScene::spring(bool anti)
             p.translate(at);
             p.rotate((4 * ph * (i % 2 == 1 ? -1 : 1) + i) * 180 / kFxPi);
             p.setPen(Qt::NoPen);
-            p.setBrush(fxColour((anti ? antiColours : springColours)[i % 3], fade));
+            p.setBrush(fxColour(colours[i % 3], fade));
             p.drawEllipse(QRectF(-A, -0.55 * A, 2 * A, 1.1 * A));
             p.restore();
         }

@@ -228,6 +228,12 @@ RiichiTableLayout::RiichiTableLayout(RiichiTableParts parts, bool dark, QWidget*
         view->show();
     }
     if (parts_.fx != nullptr) parts_.fx->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The chips are boxed at the first arrangement; a table gone before it owns them all the same.
+    for (QWidget* chip : parts_.chips) {
+        if (chip == nullptr) continue;
+        chip->setParent(this);
+        chip->hide();
+    }
 }
 
 RiichiTableLayout::~RiichiTableLayout() = default;
@@ -274,7 +280,7 @@ void RiichiTableLayout::buildPieces()
     for (int p = 0; p < 4; ++p) {
         QWidget* chip = parts_.chips[std::size_t(p)];
         if (chip == nullptr) continue;
-        chip->setParent(nullptr);
+        chip->setParent(this); // out of the old box before it goes
         delete chipBoxes_[std::size_t(p)];
         chipBoxes_[std::size_t(p)] = new RiichiFitBox(chip, g.chips[std::size_t(p)], this);
         chipBoxes_[std::size_t(p)]->show();

@@ -6,12 +6,14 @@
 
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_animations.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
 #include "tests/games/shell/game_shell_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 using namespace kavo;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 using namespace kavo;
 using namespace kavo::doudizhu;
 

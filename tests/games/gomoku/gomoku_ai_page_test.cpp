@@ -10,6 +10,7 @@
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
+#include "games/shell/zoomable_board.h"
 #include "tests/games/gomoku/gomoku_test_boards.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_navigator.h"

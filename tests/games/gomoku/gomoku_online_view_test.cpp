@@ -3,9 +3,11 @@
 // stone, and a malformed state kept out.
 #include "games/gomoku/gomoku_online_view.h"
 
+#include "games/gomoku/gomoku_strings.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_online_views.h"
+#include "games/shell/zoomable_board.h"
 #include "tests/games/gomoku/gomoku_test_boards.h"
 #include "tests/games/support/online_contract_fixture.h"
 #include "verad/verad_navigator.h"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QTest>
 #include <QLocale>
 #include <QApplication>

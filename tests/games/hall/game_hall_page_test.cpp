@@ -7,6 +7,7 @@
 #include "games/hall/hall_pull_refresh.h"
 #include "social/game_event_watch.h"
 #include "tests/support/fake_game_routes.h"
+#include "verad/verad_frames.h"
 
 #include <QWheelEvent>
 
@@ -161,8 +162,11 @@ TEST_F(GameHall, ACoveredRouteStopsPollingAndTheUncoveredOneLoadsAfterTheNextFra
     EXPECT_FALSE(hall->refreshDelay());
     const int loads = hallLoads();
     navigator->pop();
-    QCoreApplication::processEvents();
+    // No turn of the event loop here: it would deliver the window's update request, which is the frame.
+    EXPECT_FALSE(hall->loading());
     EXPECT_EQ(hallLoads(), loads);
+    VeradFrames::pump();
+    EXPECT_TRUE(hall->loading());
     settleHall();
     EXPECT_EQ(hallLoads(), loads + 1);
     EXPECT_TRUE(hall->refreshDelay());

@@ -12,6 +12,7 @@
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
+#include "games/shell/zoomable_board.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"

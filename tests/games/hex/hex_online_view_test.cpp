@@ -9,6 +9,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_online_views.h"
 #include "games/shell/game_texts.h"
+#include "games/shell/zoomable_board.h"
 #include "tests/games/support/online_contract_fixture.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"

@@ -2,6 +2,7 @@
 // and the accessible pieces.
 #include "games/ludo/ludo_board.h"
 #include "games/ludo/ludo_scene.h"
+#include "games/shell/board_raster.h"
 #include "tests/games/ludo/ludo_screens_support.h"
 #include "tests/verad/verad_widget_fixture.h"
 #include "verad/verad_animation_scope.h"

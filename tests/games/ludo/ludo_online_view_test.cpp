@@ -38,6 +38,12 @@ struct OnlineRun {
         };
         contract.onLeave = [this] { ++left; };
     }
+    ~OnlineRun()
+    {
+        // An action the test left unanswered is answered while the view stands, so none stays suspended.
+        gate.open();
+        driver.flush();
+    }
     LudoOnlineView& view()
     {
         if (!made) {

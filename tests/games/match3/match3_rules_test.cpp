@@ -10,6 +10,7 @@
 #include "verad/verad_scope.h"
 
 #include <QPainter>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 

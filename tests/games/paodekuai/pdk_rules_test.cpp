@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "games/paodekuai/pdk_strings.h"
+#include "games/paodekuai/pdk_table.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPointer>
 
 using namespace kavo;
 using namespace kavo::riichi;
@@ -299,6 +300,15 @@ TEST_F(RiichiTable, OwnCallsAndRevealedHands)
 } // namespace
 
 namespace {
+
+TEST_F(RiichiTable, ATableGoneBeforeItsFirstArrangementTakesItsChips)
+{
+    RiichiTableParts parts = partsOf();
+    const QPointer<QWidget> chip = new QWidget;
+    parts.chips[1] = chip.data();
+    delete new RiichiTableLayout(std::move(parts), false, &window);
+    EXPECT_TRUE(chip.isNull());
+}
 
 TEST_F(RiichiTable, AChipTooBigForItsSlotIsDrawnScaledDown)
 {
