@@ -27,7 +27,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
-#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -272,8 +271,6 @@ private:
     std::unique_ptr<ConversationBottomBar> bottom_;
     QWidget* taskPin_ = nullptr;
     store::MessageList taskPinRows_;
-    QString backgroundPath_;
-    QPixmap background_;
 };
 
 } // namespace kavo
