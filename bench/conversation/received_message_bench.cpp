@@ -5,7 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "base/clock.h"
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "conversation/chat_screen_services.h"
 #include "model/chat_message.h"
 #include "platform/memory_secret_store.h"
@@ -41,12 +42,12 @@ store::MessageRecord storedMessage(int index)
                                                QStringLiteral("sent"), false);
 }
 
-void drain(const kavo::ChatScreen& page)
+void drain(const kavo::ConversationPage& page)
 {
     for (int round = 0; round < 50; ++round) {
         QApplication::processEvents();
         VeradFrames::pump();
-        if (!page.isLoading() && VeradFrames::pending() == 0) return;
+        if (!page.face<DirectConversation>().isLoading() && VeradFrames::pending() == 0) return;
     }
 }
 
@@ -86,11 +87,11 @@ void BM_ApplyOneReceivedMessage(benchmark::State& state)
     auto* navigator = new VeradNavigator(&window);
     layout->addWidget(navigator);
     window.show();
-    auto* page = new kavo::ChatScreen(ScreenContext{app, systemClock(), *navigator, {}}, services, peer);
+    auto* page = kavo::DirectConversation::page(ScreenContext{app, systemClock(), *navigator, {}}, services, peer);
     (void)navigator->pushPage(page, QStringLiteral("kavos-conversation:peer"));
     navigator->finishTransition();
     drain(*page);
-    if (!page->loaded()) {
+    if (!page->face<DirectConversation>().loaded()) {
         state.SkipWithError("the page did not load its first window");
         return;
     }
@@ -102,9 +103,9 @@ void BM_ApplyOneReceivedMessage(benchmark::State& state)
         changes.tell({QStringLiteral("peer"), store::HistoryChangeKind::added, {received->id}, received});
         drain(*page);
     }
-    if (page->visibleMessages().empty() || page->visibleMessages().back() != history->back())
+    if (page->rows().empty() || page->rows().back() != history->back())
         state.SkipWithError("the received message was not shown");
-    state.counters["rows"] = double(page->visibleMessages().size());
+    state.counters["rows"] = double(page->rows().size());
 }
 
 void BM_ListModelInsertFloor(benchmark::State& state)

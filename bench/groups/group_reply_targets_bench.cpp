@@ -9,7 +9,7 @@
 #include "base/json.h"
 #include "conversation/message_reply.h"
 #include "crypto/crypto_service.h"
-#include "groups/screens/group_pages.h"
+#include "groups/screens/group_reply_targets.h"
 #include "groups/screens/group_reply_targets.h"
 #include "median_limit.h"
 #include "model/chat_message.h"

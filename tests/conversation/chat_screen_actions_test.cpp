@@ -33,10 +33,10 @@
 namespace kavo::test {
 namespace {
 
-QStringList idsOfVisible(const ChatScreen& screen)
+QStringList idsOfVisible(const ConversationPage& screen)
 {
     QStringList ids;
-    for (const store::MessageRecord& message : screen.visibleMessages()) ids << message->id;
+    for (const store::MessageRecord& message : screen.rows()) ids << message->id;
     return ids;
 }
 
@@ -143,7 +143,7 @@ protected:
 TEST_F(ChatActions, SelectionSwapsTheComposerForTheBarAndItsTilesToggleByTapSpaceAndEsc)
 {
     storeMessages(5);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     for (const char* id : {"m001", "m002", "m003"}) chat.selectMessage(stored(QString::fromLatin1(id)));
     settle();
     ASSERT_NE(chat.selectionBar(), nullptr);
@@ -189,7 +189,7 @@ TEST_F(ChatActions, SelectionSwapsTheComposerForTheBarAndItsTilesToggleByTapSpac
 TEST_F(ChatActions, TheSelectionBarFadesItsPreviousStateOutOverTwoHundredMilliseconds)
 {
     storeMessages(5);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     chat.selectMessage(stored(QStringLiteral("m001")));
     settle();
     ChatSelectionBar* bar = chat.selectionBar();
@@ -238,7 +238,7 @@ TEST_F(ChatActions, TheSelectionBarFadesItsPreviousStateOutOverTwoHundredMillise
 TEST_F(ChatActions, ASelectedRowIsMarkedBelowItsDayDivider)
 {
     storeMessages(3);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     chat.selectMessage(stored(QStringLiteral("m000")));
     settle();
     MessageSelectionTile* tile = tileOf(QStringLiteral("m000"));
@@ -268,7 +268,7 @@ TEST_F(ChatActions, ASendingRowIsNotSelectable)
 {
     storeMessages(3);
     history.add(message(QStringLiteral("s1"), true, 10, QStringLiteral("sending")));
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     chat.selectMessage(stored(QStringLiteral("s1")));
     EXPECT_TRUE(chat.selection().isEmpty());
     chat.selectMessage(stored(QStringLiteral("m001")));
@@ -287,15 +287,15 @@ TEST_F(ChatActions, DeletingASelectionTakesFailedSendsFromTheOutboxAndTheRestFro
     auto operation = std::make_shared<TextSendOperation>(QStringLiteral("lost"), false);
     const auto entry = outbox->enqueueText(QStringLiteral("peer"), operation, peer);
     ASSERT_NE(entry, nullptr);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     entry->failed = true;
     entry->failure = OutboxFailure::refused;
     emit outbox->changed();
     settle();
     const QString failedRow = QStringLiteral("pending-") + operation->clientMessageId;
-    const auto row = std::find_if(chat.visibleMessages().begin(), chat.visibleMessages().end(),
+    const auto row = std::find_if(chat.rows().begin(), chat.rows().end(),
                                   [&](const store::MessageRecord& message) { return message->id == failedRow; });
-    ASSERT_NE(row, chat.visibleMessages().end());
+    ASSERT_NE(row, chat.rows().end());
     ASSERT_EQ((*row)->status, QStringLiteral("failed"));
 
     chat.selectMessage(**row);
@@ -317,7 +317,7 @@ TEST_F(ChatActions, DeletingASelectionTakesFailedSendsFromTheOutboxAndTheRestFro
 TEST_F(ChatActions, ALockWhileTheDeleteQuestionStandsCountsAsNo)
 {
     storeMessages(3);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     chat.selectMessage(stored(QStringLiteral("m001")));
     settle();
     // Delete asks, in selection mode.
@@ -334,12 +334,12 @@ TEST_F(ChatActions, ALockWhileTheDeleteQuestionStandsCountsAsNo)
 TEST_F(ChatActions, TheEditDialogKeepsBothLimitsAndTheSameTextSendsNothing)
 {
     history.add(message(QStringLiteral("mine"), true, 10));
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     const ChatMessage mine = stored(QStringLiteral("mine"));
     ASSERT_TRUE(mine.canEdit(clock.now()));
 
     // The same text, after trimming.
-    fireAndForget(chat.editMessage(mine), "the edit");
+    fireAndForget(chat.face<DirectConversation>().editMessage(mine), "the edit");
     settle();
     auto* field = dialog()->findChild<ChatComposerField*>(QStringLiteral("chat-edit-message-input"));
     ASSERT_NE(field, nullptr);
@@ -350,7 +350,7 @@ TEST_F(ChatActions, TheEditDialogKeepsBothLimitsAndTheSameTextSendsNothing)
     EXPECT_TRUE(edits.isEmpty());
 
     // A paste past the edit's limit keeps the part that fits and shows the notice under the field.
-    fireAndForget(chat.editMessage(mine), "the edit");
+    fireAndForget(chat.face<DirectConversation>().editMessage(mine), "the edit");
     settle();
     field = dialog()->findChild<ChatComposerField*>(QStringLiteral("chat-edit-message-input"));
     ASSERT_NE(field, nullptr);
@@ -368,21 +368,21 @@ TEST_F(ChatActions, TheEditDialogKeepsBothLimitsAndTheSameTextSendsNothing)
     answer(true);
     ASSERT_EQ(edits.size(), 1);
     EXPECT_EQ(edits.front().size(), 4000);
-    const auto row = std::find_if(chat.visibleMessages().begin(), chat.visibleMessages().end(),
+    const auto row = std::find_if(chat.rows().begin(), chat.rows().end(),
                                   [](const store::MessageRecord& message) { return message->id == QStringLiteral("mine"); });
-    ASSERT_NE(row, chat.visibleMessages().end());
+    ASSERT_NE(row, chat.rows().end());
     EXPECT_EQ((*row)->body().size(), 4000);
 
     // A refused edit says so in a snack bar and leaves the row.
     editFails = true;
-    fireAndForget(chat.editMessage(mine), "the edit");
+    fireAndForget(chat.face<DirectConversation>().editMessage(mine), "the edit");
     settle();
     field = dialog()->findChild<ChatComposerField*>(QStringLiteral("chat-edit-message-input"));
     ASSERT_NE(field, nullptr);
     field->setProgramText(QStringLiteral("other words"));
     answer(true);
     EXPECT_EQ(snackText(), QStringLiteral("Could not edit this message"));
-    EXPECT_EQ((*std::find_if(chat.visibleMessages().begin(), chat.visibleMessages().end(), [](const store::MessageRecord& m) {
+    EXPECT_EQ((*std::find_if(chat.rows().begin(), chat.rows().end(), [](const store::MessageRecord& m) {
                   return m->id == QStringLiteral("mine");
               }))->body().size(),
               4000);
@@ -394,15 +394,15 @@ TEST_F(ChatActions, ARecallThatCanNoLongerHappenIsReportedAsAFailure)
     history.add(ChatMessage(QStringLiteral("old"), QStringLiteral("peer"), true, QStringLiteral("then"),
                             clock.now().plusMicros(-49LL * 3'600'000'000), QStringLiteral("sent"), false));
     history.add(message(QStringLiteral("new"), true, 10));
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     haptics.clear();
-    run(chat.recallMessage(stored(QStringLiteral("old"))));
+    run(chat.face<DirectConversation>().recallMessage(stored(QStringLiteral("old"))));
     EXPECT_TRUE(recalls.isEmpty());
     EXPECT_EQ(haptics, (std::vector<HapticKind>{HapticKind::warning, HapticKind::error}));
     EXPECT_EQ(snackText(), state->t().call(QStringLiteral("messageRecallFailed")));
 
     haptics.clear();
-    run(chat.recallMessage(stored(QStringLiteral("new"))));
+    run(chat.face<DirectConversation>().recallMessage(stored(QStringLiteral("new"))));
     EXPECT_EQ(recalls, QStringList{QStringLiteral("new")});
     EXPECT_EQ(haptics, (std::vector<HapticKind>{HapticKind::warning, HapticKind::success}));
     EXPECT_FALSE(idsOfVisible(chat).contains(QStringLiteral("new")));
@@ -411,7 +411,7 @@ TEST_F(ChatActions, ARecallThatCanNoLongerHappenIsReportedAsAFailure)
 TEST_F(ChatActions, TheReplyBarStandsAboveTheComposerUntilClosedAndHidesInSelectionMode)
 {
     storeMessages(3);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     chat.startReply(stored(QStringLiteral("m001")));
     settle();
     ASSERT_NE(chat.replyBar(), nullptr);
@@ -448,31 +448,31 @@ TEST_F(ChatActions, ThePinnedBarShowsThePinJumpsToItAndPinningThePinnedMessageUn
 {
     storeMessages(200);
     pins[QStringLiteral("peer")] = QStringLiteral("m010");
-    ChatScreen& chat = open();
-    ASSERT_NE(chat.pins().bar(), nullptr);
-    EXPECT_EQ(chat.pins().bar()->label(), QStringLiteral("Pinned message"));
+    ConversationPage& chat = open();
+    ASSERT_NE(chat.face<DirectConversation>().pins().bar(), nullptr);
+    EXPECT_EQ(chat.face<DirectConversation>().pins().bar()->label(), QStringLiteral("Pinned message"));
     // Loaded as a reference though far outside the window.
-    EXPECT_EQ(chat.pins().bar()->text(), QStringLiteral("text m010"));
-    EXPECT_TRUE(chat.pins().bar()->closeButton()->isVisible());
+    EXPECT_EQ(chat.face<DirectConversation>().pins().bar()->text(), QStringLiteral("text m010"));
+    EXPECT_TRUE(chat.face<DirectConversation>().pins().bar()->closeButton()->isVisible());
     EXPECT_EQ(chat.findChildren<VeradPinnedBar*>().size(), 1);
 
-    QTest::mouseClick(chat.pins().bar(), Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseClick(chat.face<DirectConversation>().pins().bar(), Qt::LeftButton, {}, QPoint(40, 30));
     settle();
     EXPECT_EQ(chat.historyMoves().highlighted(), std::optional<QString>(QStringLiteral("m010")));
     EXPECT_TRUE(chat.transcript()->isBuilt(QStringLiteral("m010")));
     EXPECT_TRUE(chat.history().newerCursor().has_value());
 
-    run(chat.pins().setPinnedMessage(stored(QStringLiteral("m011"))));
+    run(chat.face<DirectConversation>().pins().setPinnedMessage(stored(QStringLiteral("m011"))));
     EXPECT_EQ(pinChanges.back(), std::optional<QString>(QStringLiteral("m011")));
-    EXPECT_EQ(chat.pins().bar()->text(), QStringLiteral("text m011"));
-    run(chat.pins().setPinnedMessage(stored(QStringLiteral("m011"))));
+    EXPECT_EQ(chat.face<DirectConversation>().pins().bar()->text(), QStringLiteral("text m011"));
+    run(chat.face<DirectConversation>().pins().setPinnedMessage(stored(QStringLiteral("m011"))));
     EXPECT_EQ(pinChanges.back(), std::nullopt);
-    EXPECT_EQ(chat.pins().bar(), nullptr);
+    EXPECT_EQ(chat.face<DirectConversation>().pins().bar(), nullptr);
 
     pinFails = true;
-    run(chat.pins().setPinnedMessage(stored(QStringLiteral("m012"))));
+    run(chat.face<DirectConversation>().pins().setPinnedMessage(stored(QStringLiteral("m012"))));
     EXPECT_EQ(snackText(), QStringLiteral("Could not update the pin"));
-    EXPECT_EQ(chat.pins().bar(), nullptr);
+    EXPECT_EQ(chat.face<DirectConversation>().pins().bar(), nullptr);
 }
 
 TEST_F(ChatActions, HidingASelectedReadOnceMessageTakesItOutOfTheSelection)
@@ -480,7 +480,7 @@ TEST_F(ChatActions, HidingASelectedReadOnceMessageTakesItOutOfTheSelection)
     storeMessages(3);
     history.stored[2] = std::make_shared<const ChatMessage>(message(QStringLiteral("m002"), false, 2, QStringLiteral("received"), true));
     reads.deadlines[QStringLiteral("m002")] = clock.now().plusMicros(2'000'000);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     chat.selectMessage(stored(QStringLiteral("m002")));
     settle();
     ASSERT_NE(chat.selectionBar(), nullptr);

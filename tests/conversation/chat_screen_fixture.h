@@ -3,7 +3,8 @@
 // it was asked, an outbox whose events the test emits, on a navigator in a shown window.
 #pragma once
 
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/conversation_read_pass.h"
 #include "conversation/conversation_history_moves.h"
@@ -222,7 +223,7 @@ protected:
     }
 
     // The page on the navigator's first route (or pushed above a first page) in a shown window.
-    ChatScreen& open(QSize size = {480, 720}, bool pushed = false)
+    ConversationPage& open(QSize size = {480, 720}, bool pushed = false)
     {
         window = std::make_unique<QWidget>();
         window->resize(size);
@@ -232,7 +233,7 @@ protected:
         layout->addWidget(navigator);
         showExposed(*window);
         const ScreenContext context{*state, clock, *navigator, {}};
-        screen = new ChatScreen(context, services_, peer);
+        screen = DirectConversation::page(context, services_, peer);
         if (pushed) {
             (void)navigator->pushPage(new QWidget, QStringLiteral("first"));
             navigator->finishTransition();
@@ -289,7 +290,7 @@ protected:
     std::shared_ptr<ChatScreenServices> services_;
     std::unique_ptr<QWidget> window;
     VeradNavigator* navigator = nullptr;
-    ChatScreen* screen = nullptr;
+    ConversationPage* screen = nullptr;
 };
 
 } // namespace kavo::test

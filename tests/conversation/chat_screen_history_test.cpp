@@ -15,9 +15,9 @@ namespace {
 
 QString id(int n) { return QStringLiteral("m%1").arg(n, 3, 10, QLatin1Char('0')); }
 
-bool visibleHolds(const ChatScreen& screen, const QString& messageId)
+bool visibleHolds(const ConversationPage& screen, const QString& messageId)
 {
-    return std::any_of(screen.visibleMessages().begin(), screen.visibleMessages().end(),
+    return std::any_of(screen.rows().begin(), screen.rows().end(),
                        [&](const store::MessageRecord& message) { return message->id == messageId; });
 }
 
@@ -36,15 +36,15 @@ protected:
     }
 
     // The page after its first reload and one more, so that the window's own query has been answered.
-    ChatScreen& openSettled(QSize size = {480, 720})
+    ConversationPage& openSettled(QSize size = {480, 720})
     {
-        ChatScreen& chat = open(size);
+        ConversationPage& chat = open(size);
         chat.requestLoad();
         settle();
         return chat;
     }
 
-    bool rowHighlighted(ChatScreen& chat, const QString& key)
+    bool rowHighlighted(ConversationPage& chat, const QString& key)
     {
         auto* anchor = dynamic_cast<ChatHistoryAnchor*>(chat.transcript()->rowWidget(key));
         return anchor && anchor->isHighlighted();
@@ -58,12 +58,12 @@ TEST_F(ChatHistoryOps, AnEarlierPageOfEightyKeepsTheControlSeventyNineRemovesItA
         window.reset();
         history = FakeHistory();
         storeMessages(80 + page);
-        ChatScreen& chat = openSettled();
+        ConversationPage& chat = openSettled();
         ASSERT_TRUE(chat.history().hasEarlier());
         const int readsBefore = history.reads;
         run(chat.historyMoves().loadEarlierHistory());
-        EXPECT_EQ(int(chat.windowList()->size()), 80 + page);
-        EXPECT_EQ(chat.windowList()->front()->id, id(0));
+        EXPECT_EQ(int(chat.face<DirectConversation>().window().stored()->size()), 80 + page);
+        EXPECT_EQ(chat.face<DirectConversation>().window().stored()->front()->id, id(0));
         EXPECT_EQ(chat.history().hasEarlier(), page == 80);
         EXPECT_EQ(chat.transcript()->keys().back() == QStringLiteral("chat-history-earlier"), page == 80);
         EXPECT_FALSE(chat.history().busy(HistoryPager::Move::earlier));
@@ -83,12 +83,12 @@ TEST_F(ChatHistoryOps, ANewerPageOfSeventyNineAttachesTheWindowAndOneOfEightyKee
         window.reset();
         history = FakeHistory();
         storeMessages(total);
-        ChatScreen& chat = openSettled();
+        ConversationPage& chat = openSettled();
         // Around m100: it and 79 before it, and the 80 after it.
         run(chat.historyMoves().revealChatMessage(id(100)));
         ASSERT_TRUE(chat.history().newerCursor().has_value());
-        EXPECT_EQ(chat.windowList()->front()->id, id(21));
-        EXPECT_EQ(chat.windowList()->back()->id, id(180));
+        EXPECT_EQ(chat.face<DirectConversation>().window().stored()->front()->id, id(21));
+        EXPECT_EQ(chat.face<DirectConversation>().window().stored()->back()->id, id(180));
         EXPECT_TRUE(chat.history().hasEarlier());
         EXPECT_TRUE(chat.findChild<QWidget*>(QStringLiteral("chat-history-newer"))->isVisibleTo(&chat));
         EXPECT_TRUE(chat.jumpButton()->isShown());
@@ -96,7 +96,7 @@ TEST_F(ChatHistoryOps, ANewerPageOfSeventyNineAttachesTheWindowAndOneOfEightyKee
         run(chat.historyMoves().loadNewerHistory());
         const bool attached = total == 260;
         EXPECT_EQ(!chat.history().newerCursor().has_value(), attached);
-        EXPECT_EQ(chat.windowList()->back()->id, id(std::min(total - 1, 260)));
+        EXPECT_EQ(chat.face<DirectConversation>().window().stored()->back()->id, id(std::min(total - 1, 260)));
         EXPECT_EQ(chat.findChild<QWidget*>(QStringLiteral("chat-history-newer"))->isVisibleTo(&chat), !attached);
         // The reading position stays on the message that was the newest before the page.
         EXPECT_EQ(chat.historyMoves().highlighted(), std::optional<QString>(id(180)));
@@ -109,12 +109,12 @@ TEST_F(ChatHistoryOps, ANewerPageOfSeventyNineAttachesTheWindowAndOneOfEightyKee
 TEST_F(ChatHistoryOps, RevealingAVisibleMessageLoadsNothingAndHighlightsItForTwoSeconds)
 {
     storeMessages(20);
-    ChatScreen& chat = openSettled();
+    ConversationPage& chat = openSettled();
     const int readsBefore = history.reads;
-    const store::MessageWindow before = chat.windowList();
+    const store::MessageWindow before = chat.face<DirectConversation>().window().stored();
     run(chat.historyMoves().revealChatMessage(id(10)));
     EXPECT_EQ(history.reads, readsBefore);
-    EXPECT_EQ(chat.windowList(), before);
+    EXPECT_EQ(chat.face<DirectConversation>().window().stored(), before);
     EXPECT_EQ(chat.historyMoves().highlighted(), std::optional<QString>(id(10)));
     EXPECT_TRUE(rowHighlighted(chat, id(10)));
     EXPECT_FALSE(rowHighlighted(chat, id(11)));
@@ -130,20 +130,20 @@ TEST_F(ChatHistoryOps, RevealingAVisibleMessageLoadsNothingAndHighlightsItForTwo
 TEST_F(ChatHistoryOps, RevealingAnOldMessageDetachesTheWindowAndTheJumpReturnsToTheNewestEnd)
 {
     storeMessages(400);
-    ChatScreen& chat = openSettled();
+    ConversationPage& chat = openSettled();
     run(chat.historyMoves().revealChatMessage(id(50)));
     ASSERT_TRUE(chat.history().newerCursor().has_value());
     EXPECT_TRUE(chat.transcript()->isBuilt(id(50)));
     EXPECT_TRUE(chat.jumpButton()->isShown());
-    EXPECT_EQ(chat.windowList()->front()->id, id(0));
+    EXPECT_EQ(chat.face<DirectConversation>().window().stored()->front()->id, id(0));
     EXPECT_FALSE(chat.history().hasEarlier());
 
     chat.jumpButton()->click();
     settle();
     EXPECT_FALSE(chat.history().newerCursor().has_value());
     EXPECT_FALSE(chat.history().busy(HistoryPager::Move::latest));
-    EXPECT_EQ(chat.windowList()->back()->id, id(399));
-    EXPECT_EQ(int(chat.windowList()->size()), 80);
+    EXPECT_EQ(chat.face<DirectConversation>().window().stored()->back()->id, id(399));
+    EXPECT_EQ(int(chat.face<DirectConversation>().window().stored()->size()), 80);
     EXPECT_TRUE(chat.history().hasEarlier());
     EXPECT_DOUBLE_EQ(chat.transcript()->offset(), chat.transcript()->minExtent());
 }
@@ -154,14 +154,14 @@ TEST_F(ChatHistoryOps, AMessageThatIsNotThisConversationsGivesHistoryUnavailable
     ChatMessage other(QStringLiteral("x1"), QStringLiteral("other"), false, QStringLiteral("elsewhere"), start, QStringLiteral("received"),
                       false);
     history.add(other);
-    ChatScreen& chat = openSettled();
-    const auto window = chat.windowList();
+    ConversationPage& chat = openSettled();
+    const auto window = chat.face<DirectConversation>().window().stored();
     for (const QString& missing : {QStringLiteral("x1"), QStringLiteral("nowhere")}) {
         SCOPED_TRACE(missing.toStdString());
-        chat.notices().dismissChatNotice();
+        chat.face<DirectConversation>().notices().dismissChatNotice();
         run(chat.historyMoves().revealChatMessage(missing));
-        EXPECT_EQ(chat.notices().notice(), std::optional<QString>(QStringLiteral("This message is no longer available.")));
-        EXPECT_EQ(chat.windowList()->size(), window->size());
+        EXPECT_EQ(chat.face<DirectConversation>().notices().notice(), std::optional<QString>(QStringLiteral("This message is no longer available.")));
+        EXPECT_EQ(chat.face<DirectConversation>().window().stored()->size(), window->size());
         EXPECT_FALSE(chat.history().newerCursor().has_value());
         EXPECT_FALSE(chat.history().busy(HistoryPager::Move::around));
     }
@@ -170,11 +170,11 @@ TEST_F(ChatHistoryOps, AMessageThatIsNotThisConversationsGivesHistoryUnavailable
 TEST_F(ChatHistoryOps, TheBeginningLoadsTheOldestWindowAndShowsItsOldestEnd)
 {
     storeMessages(200, true);
-    ChatScreen& chat = openSettled({480, 560});
+    ConversationPage& chat = openSettled({480, 560});
     const std::size_t passes = reads.started.size();
     run(chat.historyMoves().loadFirstHistory());
-    EXPECT_EQ(chat.windowList()->front()->id, id(0));
-    EXPECT_EQ(int(chat.windowList()->size()), 80);
+    EXPECT_EQ(chat.face<DirectConversation>().window().stored()->front()->id, id(0));
+    EXPECT_EQ(int(chat.face<DirectConversation>().window().stored()->size()), 80);
     EXPECT_FALSE(chat.history().hasEarlier());
     ASSERT_TRUE(chat.history().newerCursor().has_value());
     EXPECT_TRUE(chat.transcript()->isBuilt(id(0)));
@@ -190,7 +190,7 @@ TEST_F(ChatHistoryOps, TheBeginningLoadsTheOldestWindowAndShowsItsOldestEnd)
 TEST_F(ChatHistoryOps, ScrollingLoadsEarlierOnlyNearTheOldestEndAndOneAtATime)
 {
     storeMessages(300);
-    ChatScreen& chat = openSettled({480, 560});
+    ConversationPage& chat = openSettled({480, 560});
     ChatTranscriptView* view = chat.transcript();
     ASSERT_GT(view->maxExtent(), 600);
     const auto earlierPages = [&] {
@@ -218,15 +218,15 @@ TEST_F(ChatHistoryOps, ScrollingLoadsEarlierOnlyNearTheOldestEndAndOneAtATime)
     history.earlierGate.open();
     settle();
     EXPECT_FALSE(chat.history().busy(HistoryPager::Move::earlier));
-    EXPECT_EQ(int(chat.windowList()->size()), 160);
+    EXPECT_EQ(int(chat.face<DirectConversation>().window().stored()->size()), 160);
 }
 
 TEST_F(ChatHistoryOps, ATranscriptTooShortToScrollLoadsEarlierOnlyThroughItsControl)
 {
     storeMessages(120);
-    ChatScreen& chat = openSettled({480, 9000});
+    ConversationPage& chat = openSettled({480, 9000});
     ChatTranscriptView* view = chat.transcript();
-    ASSERT_LE(view->maxExtent(), ChatScreen::awayDistance);
+    ASSERT_LE(view->maxExtent(), ConversationPage::awayDistance);
     const int loads = history.loads;
     view->jumpTo(view->maxExtent());
     settle();
@@ -235,7 +235,7 @@ TEST_F(ChatHistoryOps, ATranscriptTooShortToScrollLoadsEarlierOnlyThroughItsCont
     ASSERT_NE(control, nullptr);
     control->button()->click();
     settle();
-    EXPECT_EQ(int(chat.windowList()->size()), 120);
+    EXPECT_EQ(int(chat.face<DirectConversation>().window().stored()->size()), 120);
     EXPECT_FALSE(chat.history().hasEarlier());
 }
 
@@ -266,7 +266,7 @@ TEST_F(ChatHistoryOps, ReadOnceMessagesHideAtTheirDeadlineAndAreDeleted)
         history.add(c.message);
         if (c.deadline) reads.deadlines[c.message.id] = *c.deadline;
     }
-    ChatScreen& chat = openSettled();
+    ConversationPage& chat = openSettled();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(visibleHolds(chat, c.message.id), !c.hidden);
@@ -311,7 +311,7 @@ TEST_F(ChatHistoryOps, AFailedDeletionIsTriedAgainASecondLater)
     storeMessages(3);
     reads.deadlines[id(1)] = clock.now().plusMicros(500'000);
     history.stored[1] = std::make_shared<const ChatMessage>(message(id(1), false, 1, QStringLiteral("received"), true));
-    ChatScreen& chat = openSettled();
+    ConversationPage& chat = openSettled();
     EXPECT_TRUE(visibleHolds(chat, id(1)));
     advance(500);
     settle();
@@ -333,7 +333,7 @@ TEST_F(ChatHistoryOps, HidingTheReplyTargetClearsTheReplyBar)
     storeMessages(3);
     reads.deadlines[id(2)] = clock.now().plusMicros(2'000'000);
     history.stored[2] = std::make_shared<const ChatMessage>(message(id(2), false, 2, QStringLiteral("received"), true));
-    ChatScreen& chat = openSettled();
+    ConversationPage& chat = openSettled();
     chat.setReplyTarget(id(2));
     settle();
     EXPECT_EQ(chat.replyTarget(), std::optional<QString>(id(2)));
@@ -346,7 +346,7 @@ TEST_F(ChatHistoryOps, HidingTheReplyTargetClearsTheReplyBar)
 TEST_F(ChatHistoryOps, NothingCountsDownInTheBackground)
 {
     storeMessages(3, true);
-    ChatScreen& chat = openSettled();
+    ConversationPage& chat = openSettled();
     state->updateLifecycleState(AppLifecycleState::paused);
     settle();
     const std::size_t started = reads.started.size();
@@ -358,7 +358,7 @@ TEST_F(ChatHistoryOps, NothingCountsDownInTheBackground)
     EXPECT_EQ(reads.started.size(), started);
     // The page could not acknowledge, so no ticker ran and nothing was deleted behind the user's back.
     EXPECT_TRUE(storedHolds(history, QStringLiteral("late")));
-    EXPECT_FALSE(chat.readPass().attended());
+    EXPECT_FALSE(chat.face<DirectConversation>().readPass().attended());
 }
 
 } // namespace

@@ -191,8 +191,8 @@ TEST_F(ChatScreenMediaTest, PanelOffersTilesByTheSessionAndTheNeighbours)
         services_->startCall = c.calls ? std::function<void(QWidget*, const Contact&, bool)>([](QWidget*, const Contact&, bool) {})
                                        : nullptr;
         state->session().token = c.linked ? linkedDeviceTestToken() : QStringLiteral("token");
-        ChatScreen& page = open();
-        page.attachments().showMediaPicker();
+        ConversationPage& page = open();
+        page.face<DirectConversation>().attachments().showMediaPicker();
         settle();
         ASSERT_EQ(offers.size(), 1u);
         EXPECT_EQ(offers[0].camera, c.camera);
@@ -205,29 +205,29 @@ TEST_F(ChatScreenMediaTest, PanelOffersTilesByTheSessionAndTheNeighbours)
 
 TEST_F(ChatScreenMediaTest, AttachIsDisabledWhileARoundPreparesAndASecondRoundIsRefused)
 {
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     const QString notes = userDocument(QStringLiteral("notes.txt"));
     images->queueMedia({{notes, QStringLiteral("text/plain"), QStringLiteral("notes.txt")}});
     previewGate.held = true;
-    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
+    run(page.face<DirectConversation>().attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
     // The round waits at the preview.
     ASSERT_EQ(previewed.size(), 1u);
-    EXPECT_TRUE(page.attachments().busy());
+    EXPECT_TRUE(page.face<DirectConversation>().attachments().busy());
     EXPECT_FALSE(page.composer()->attachButton()->isEnabled());
-    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseImage));
-    page.attachments().showMediaPicker();
+    run(page.face<DirectConversation>().attachments().pickAndSendMedia(MediaPickerAction::chooseImage));
+    page.face<DirectConversation>().attachments().showMediaPicker();
     settle();
     EXPECT_TRUE(gallery->requests().isEmpty());
     EXPECT_TRUE(offers.empty());
     previewGate.open();
     settle();
-    EXPECT_FALSE(page.attachments().busy());
+    EXPECT_FALSE(page.face<DirectConversation>().attachments().busy());
     EXPECT_TRUE(page.composer()->attachButton()->isEnabled());
 }
 
 TEST_F(ChatScreenMediaTest, LibraryPicturesSkipThePreviewAndReachTheOutbox)
 {
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     ChatMediaDraft draft;
     draft.file = userPicture(QStringLiteral("beach.jpg"));
     draft.kind = MessageKind::image;
@@ -235,7 +235,7 @@ TEST_F(ChatScreenMediaTest, LibraryPicturesSkipThePreviewAndReachTheOutbox)
     draft.name = QStringLiteral("beach.jpg");
     draft.sizeBytes = QFileInfo(draft.file).size();
     gallery->queue({draft});
-    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseImage));
+    run(page.face<DirectConversation>().attachments().pickAndSendMedia(MediaPickerAction::chooseImage));
     EXPECT_TRUE(previewed.empty());
     const auto entries = mediaEntries();
     ASSERT_EQ(entries.size(), 1u);
@@ -243,17 +243,17 @@ TEST_F(ChatScreenMediaTest, LibraryPicturesSkipThePreviewAndReachTheOutbox)
     EXPECT_FALSE(entries[0]->media->deleteSourceWhenDone);
     // The user's own file stays where it lies.
     EXPECT_TRUE(QFile::exists(draft.file));
-    EXPECT_FALSE(page.attachments().busy());
+    EXPECT_FALSE(page.face<DirectConversation>().attachments().busy());
 }
 
 TEST_F(ChatScreenMediaTest, RemovingAPickedFilesDraftNeverTouchesTheUsersFile)
 {
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     const QString first = userDocument(QStringLiteral("a.txt"));
     const QString second = userDocument(QStringLiteral("b.csv"));
     images->queueMedia({{first, std::nullopt, QStringLiteral("a.txt")}, {second, std::nullopt, QStringLiteral("b.csv")}});
     keepOnly = std::vector<int>{0};
-    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
+    run(page.face<DirectConversation>().attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
     EXPECT_EQ(mediaEntries().size(), 1u);
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_TRUE(QFile::exists(second));
@@ -276,13 +276,13 @@ TEST_F(ChatScreenMediaTest, EveryEndingOfACameraRoundLeavesNoFileBehind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChatScreen& page = open();
+        ConversationPage& page = open();
         const QString photo = privateCopy(QStringLiteral("camera.jpg"));
         cameraPhoto = PickedMediaFile{photo, std::nullopt, QStringLiteral("camera.jpg")};
         previewAnswer = c.answer;
         previewGate.held = c.empty || c.closePage;
         const std::size_t before = mediaEntries().size();
-        run(page.attachments().pickAndSendMedia(MediaPickerAction::takePhoto));
+        run(page.face<DirectConversation>().attachments().pickAndSendMedia(MediaPickerAction::takePhoto));
         ASSERT_FALSE(previewed.empty());
         EXPECT_TRUE(previewed.back().front().deleteSourceWhenDone);
         if (c.empty) {
@@ -297,14 +297,14 @@ TEST_F(ChatScreenMediaTest, EveryEndingOfACameraRoundLeavesNoFileBehind)
         EXPECT_TRUE(filesBelow(privateFolder).isEmpty()) << filesBelow(privateFolder).join(u' ').toStdString();
         EXPECT_EQ(mediaEntries().size(), before + (c.sent ? 1 : 0));
         if (c.empty) {
-            EXPECT_TRUE(screen->notices().notice().has_value());
+            EXPECT_TRUE(screen->face<DirectConversation>().notices().notice().has_value());
         }
     }
 }
 
 TEST_F(ChatScreenMediaTest, ADocumentGrownPastTheLimitIsRefusedAtTheSecondValidation)
 {
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     const QString report = userFiles.filePath(QStringLiteral("report.pdf"));
     {
         QFile file(report);
@@ -313,39 +313,39 @@ TEST_F(ChatScreenMediaTest, ADocumentGrownPastTheLimitIsRefusedAtTheSecondValida
     }
     images->queueMedia({{report, std::nullopt, QStringLiteral("report.pdf")}});
     previewGate.held = true;
-    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
+    run(page.face<DirectConversation>().attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
     ASSERT_EQ(previewed.size(), 1u);
     ASSERT_TRUE(QFile::resize(report, chatDocumentByteLimit + 1));
     previewGate.open();
     settle();
     EXPECT_TRUE(mediaEntries().empty());
-    EXPECT_TRUE(page.notices().notice().has_value());
+    EXPECT_TRUE(page.face<DirectConversation>().notices().notice().has_value());
     EXPECT_EQ(haptics.back(), HapticKind::error);
     EXPECT_TRUE(QFile::exists(report));
 }
 
 TEST_F(ChatScreenMediaTest, ALockWhilePickingPausesTheRoundAndTheUnlockGoesOn)
 {
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     const QString notes = userDocument(QStringLiteral("held.txt"));
     images->queueMedia({{notes, std::nullopt, QStringLiteral("held.txt")}});
     images->duringPick = [this] { lock(); };
-    run(page.attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
-    EXPECT_TRUE(page.attachments().busy());
+    run(page.face<DirectConversation>().attachments().pickAndSendMedia(MediaPickerAction::chooseFile));
+    EXPECT_TRUE(page.face<DirectConversation>().attachments().busy());
     EXPECT_TRUE(previewed.empty());
     unlock();
     EXPECT_EQ(previewed.size(), 1u);
     EXPECT_EQ(mediaEntries().size(), 1u);
-    EXPECT_FALSE(page.attachments().busy());
+    EXPECT_FALSE(page.face<DirectConversation>().attachments().busy());
 }
 
 TEST_F(ChatScreenMediaTest, ClosingThePageWhileLockedEndsTheRoundAndDeletesItsCopies)
 {
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     cameraPhoto = PickedMediaFile{privateCopy(QStringLiteral("locked.jpg")), std::nullopt, QStringLiteral("locked.jpg")};
     duringCamera = [this] { lock(); };
-    run(page.attachments().pickAndSendMedia(MediaPickerAction::takePhoto));
-    EXPECT_TRUE(page.attachments().busy());
+    run(page.face<DirectConversation>().attachments().pickAndSendMedia(MediaPickerAction::takePhoto));
+    EXPECT_TRUE(page.face<DirectConversation>().attachments().busy());
     EXPECT_FALSE(filesBelow(privateFolder).isEmpty());
     window.reset();
     settle();
@@ -362,7 +362,7 @@ TEST_F(ChatScreenMediaTest, ASharedBatchIsSentOnceAndItsRemovedCopiesGo)
     share.pendingFiles = {{kept, QStringLiteral("kept.jpg"), QStringLiteral("image/jpeg")},
                           {removed, QStringLiteral("removed.jpg"), QStringLiteral("image/jpeg")}};
     keepOnly = std::vector<int>{0};
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     settle();
     ASSERT_EQ(previewed.size(), 1u);
     EXPECT_TRUE(previewed[0][0].deleteSourceWhenDone);
@@ -371,7 +371,7 @@ TEST_F(ChatScreenMediaTest, ASharedBatchIsSentOnceAndItsRemovedCopiesGo)
     EXPECT_FALSE(QFile::exists(removed));
     // Further notifications offer nothing again.
     notifyState(StateSlice::externalShare);
-    page.applyPendingExternalShareToInput();
+    page.face<DirectConversation>().applyPendingExternalShareToInput();
     settle();
     EXPECT_EQ(previewed.size(), 1u);
     EXPECT_EQ(mediaEntries().size(), 1u);
@@ -379,9 +379,9 @@ TEST_F(ChatScreenMediaTest, ASharedBatchIsSentOnceAndItsRemovedCopiesGo)
 
 TEST_F(ChatScreenMediaTest, AStickerIsCopiedPrivatelyAndHandedOver)
 {
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     const QString sticker = userPicture(QStringLiteral("sticker-source.png"));
-    run(page.attachments().sendSticker(sticker));
+    run(page.face<DirectConversation>().attachments().sendSticker(sticker));
     const auto entries = mediaEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->media->mime, QStringLiteral("image/png"));
@@ -394,7 +394,7 @@ TEST_F(ChatScreenMediaTest, AStickerIsCopiedPrivatelyAndHandedOver)
 
 TEST_F(ChatScreenMediaTest, TheEmojiPanelOpensUnderTheComposerAndFocusClosesIt)
 {
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     page.toggleEmojiPanel();
     settle();
     EXPECT_TRUE(page.emojiPanelOpen());
@@ -413,7 +413,7 @@ TEST_F(ChatScreenMediaTest, TheEmojiPanelOpensUnderTheComposerAndFocusClosesIt)
 TEST_F(ChatScreenMediaTest, TheVoiceActionIsTheRegisteredRecordersOnly)
 {
     {
-        ChatScreen& page = open();
+        ConversationPage& page = open();
         EXPECT_FALSE(static_cast<bool>(page.composer()->options().voice));
     }
     int recordings = 0;
@@ -423,7 +423,7 @@ TEST_F(ChatScreenMediaTest, TheVoiceActionIsTheRegisteredRecordersOnly)
         ++recordings;
     };
     registerConversationNeighbours(*state, neighbours);
-    ChatScreen& page = open();
+    ConversationPage& page = open();
     ASSERT_TRUE(static_cast<bool>(page.composer()->options().voice));
     page.composer()->options().voice();
     EXPECT_EQ(recordings, 1);
@@ -434,10 +434,10 @@ TEST_F(ChatScreenMediaTest, ACallOnALinkedComputerTellsToUseThePhone)
     int calls = 0;
     services_->startCall = [&calls](QWidget*, const Contact&, bool) { ++calls; };
     state->session().token = linkedDeviceTestToken();
-    ChatScreen& page = open();
-    page.attachments().startCall(true);
+    ConversationPage& page = open();
+    page.face<DirectConversation>().attachments().startCall(true);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(page.notices().notice(), QStringLiteral("Use this on your phone."));
+    EXPECT_EQ(page.face<DirectConversation>().notices().notice(), QStringLiteral("Use this on your phone."));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ protected:
     void choose(const QString& what)
     {
         choice = what;
-        fireAndForget(screen->menu().showChatDetails(), "the menu");
+        fireAndForget(screen->face<DirectConversation>().menu().showChatDetails(), "the menu");
         settle();
     }
 
@@ -105,7 +105,7 @@ TEST_F(ChatMenu, NoChoiceOrAnUnknownOneDoesNothing)
     for (const std::optional<QString>& none : {std::optional<QString>(), std::optional<QString>(QStringLiteral("other"))}) {
         choice = none;
         haptics.clear();
-        fireAndForget(screen->menu().showChatDetails(), "the menu");
+        fireAndForget(screen->face<DirectConversation>().menu().showChatDetails(), "the menu");
         settle();
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_TRUE(haptics.empty());
@@ -165,12 +165,12 @@ TEST_F(ChatMenu, BlockingClosesTheEmbeddedPaneAndGoesBackOnePageOtherwise)
 TEST_F(ChatMenu, DeletingTheHistoryAsksAndLeavesNoQueuedRows)
 {
     storeMessages(4);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     const auto entry = outbox->enqueueText(QStringLiteral("peer"), std::make_shared<TextSendOperation>(QStringLiteral("queued"), false), peer);
     ASSERT_NE(entry, nullptr);
     settle();
     const auto pendingRows = [&chat] {
-        return std::count_if(chat.visibleMessages().begin(), chat.visibleMessages().end(),
+        return std::count_if(chat.rows().begin(), chat.rows().end(),
                              [](const store::MessageRecord& m) { return m->id.startsWith(u"pending-"); });
     };
     ASSERT_EQ(pendingRows(), 1);
@@ -180,14 +180,14 @@ TEST_F(ChatMenu, DeletingTheHistoryAsksAndLeavesNoQueuedRows)
     EXPECT_EQ(dialog()->objectName(), QStringLiteral("chat-clear-history-dialog"));
     answer(false);
     EXPECT_EQ(clears, 0);
-    EXPECT_EQ(chat.visibleMessages().size(), 5u);
+    EXPECT_EQ(chat.rows().size(), 5u);
 
     haptics.clear();
     choose(QStringLiteral("clear"));
     answer(true);
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(pendingRows(), 0);
-    EXPECT_TRUE(chat.visibleMessages().empty());
+    EXPECT_TRUE(chat.rows().empty());
     EXPECT_TRUE(outbox->entriesFor(QStringLiteral("peer")).empty());
     EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::success});
 }
@@ -225,15 +225,15 @@ TEST_F(ChatMenu, AReportNeedsAReasonBeyondSpaces)
 TEST_F(ChatMenu, FirstWaitsForAnEarlierLoadUpToTwoSeconds)
 {
     storeMessages(200);
-    ChatScreen& chat = open();
-    const auto oldestShown = [&chat] { return chat.windowList() && !chat.windowList()->empty() ? chat.windowList()->front()->id : QString(); };
+    ConversationPage& chat = open();
+    const auto oldestShown = [&chat] { return chat.face<DirectConversation>().window().stored() && !chat.face<DirectConversation>().window().stored()->empty() ? chat.face<DirectConversation>().window().stored()->front()->id : QString(); };
     ASSERT_EQ(oldestShown(), QStringLiteral("m120"));
 
     // The earlier load ends within the wait: the first window follows it.
     history.gate.held = true;
     chat.requestLoad();
     settle();
-    ASSERT_TRUE(chat.isLoading());
+    ASSERT_TRUE(chat.face<DirectConversation>().isLoading());
     choose(QStringLiteral("first"));
     advance(1500);
     settle();
@@ -261,7 +261,7 @@ TEST_F(ChatMenu, FirstWaitsForAnEarlierLoadUpToTwoSeconds)
 TEST_F(ChatMenu, ASearchPickIsRevealedInTheConversation)
 {
     storeMessages(200);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     choose(QStringLiteral("search"));
     navigator->finishTransition();
     for (int round = 0; round < 100; ++round) settle();

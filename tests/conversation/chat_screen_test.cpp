@@ -21,7 +21,7 @@
 namespace kavo::test {
 namespace {
 
-MessageBubble* bubbleOf(ChatScreen& screen, const QString& key)
+MessageBubble* bubbleOf(ConversationPage& screen, const QString& key)
 {
     QWidget* row = screen.transcript()->rowWidget(key);
     return row ? row->findChild<MessageBubble*>() : nullptr;
@@ -39,14 +39,14 @@ TEST_F(ChatScreenTest, TheFirstWindowOfEightyMessagesOffersEarlierHistoryAndOfSe
         history = FakeHistory();
         reads = ReadCalls();
         storeMessages(count);
-        ChatScreen& chat = open();
-        ASSERT_TRUE(chat.loaded());
-        EXPECT_EQ(int(chat.visibleMessages().size()), count);
+        ConversationPage& chat = open();
+        ASSERT_TRUE(chat.face<DirectConversation>().loaded());
+        EXPECT_EQ(int(chat.rows().size()), count);
         EXPECT_EQ(chat.history().hasEarlier(), count == 80);
         const QStringList& keys = chat.transcript()->keys();
         EXPECT_EQ(keys.size(), count + (count == 80 ? 1 : 0));
         EXPECT_EQ(keys.back() == QStringLiteral("chat-history-earlier"), count == 80);
-        EXPECT_EQ(keys.front(), chat.visibleMessages().back()->id);
+        EXPECT_EQ(keys.front(), chat.rows().back()->id);
         EXPECT_EQ(reads.reconciled, 1);
     }
 }
@@ -54,27 +54,27 @@ TEST_F(ChatScreenTest, TheFirstWindowOfEightyMessagesOffersEarlierHistoryAndOfSe
 TEST_F(ChatScreenTest, AnUnchangedWindowAfterAStateChangeReadsNoRowRebuildsNoRowAndSkipsTheReadPass)
 {
     storeMessages(12);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     const int readsBefore = history.reads;
     const int builtBefore = chat.rowsBuilt();
-    const std::uint64_t passes = chat.readPass().passes();
-    const store::MessageWindow shown = chat.displayedWindow();
+    const std::uint64_t passes = chat.face<DirectConversation>().readPass().passes();
+    const store::MessageWindow shown = chat.face<DirectConversation>().window().displayed();
     notifyState(StateSlice::contacts);
     settle();
     EXPECT_GT(history.loads, 1);
     EXPECT_EQ(history.reads, readsBefore);
     EXPECT_EQ(chat.rowsBuilt(), builtBefore);
-    EXPECT_EQ(chat.readPass().passes(), passes);
-    EXPECT_EQ(chat.displayedWindow(), shown);
+    EXPECT_EQ(chat.face<DirectConversation>().readPass().passes(), passes);
+    EXPECT_EQ(chat.face<DirectConversation>().window().displayed(), shown);
 
     // A new message is read, built and read over.
     history.add(message(QStringLiteral("z-new"), false, 100));
     notifyState();
     settle();
     EXPECT_EQ(history.reads, readsBefore + 1);
-    EXPECT_EQ(chat.visibleMessages().back()->id, QStringLiteral("z-new"));
+    EXPECT_EQ(chat.rows().back()->id, QStringLiteral("z-new"));
     EXPECT_GT(chat.rowsBuilt(), builtBefore);
-    EXPECT_EQ(chat.readPass().passes(), passes + 1);
+    EXPECT_EQ(chat.face<DirectConversation>().readPass().passes(), passes + 1);
 }
 
 TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwnGoesStraightIntoTheWindow)
@@ -82,9 +82,9 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     store::HistoryChanges changes;
     services_->historyChanges = &changes;
     storeMessages(12);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     const int loads = history.loads;
-    const std::uint64_t passes = chat.readPass().passes();
+    const std::uint64_t passes = chat.face<DirectConversation>().readPass().passes();
 
     // Another conversation's message, and the state change that comes with it, read nothing.
     ChatMessage elsewhere = message(QStringLiteral("o1"), false, 90);
@@ -94,17 +94,17 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     notifyState();
     settle();
     EXPECT_EQ(history.loads, loads);
-    EXPECT_EQ(chat.readPass().passes(), passes);
+    EXPECT_EQ(chat.face<DirectConversation>().readPass().passes(), passes);
 
     // One of its own joins the shown window and is read over, still without a reload.
     history.add(message(QStringLiteral("z-new"), false, 100));
     changes.tell({QStringLiteral("peer"), store::HistoryChangeKind::added, {QStringLiteral("z-new")}, history.stored.back()});
     settle();
     EXPECT_EQ(history.loads, loads);
-    ASSERT_FALSE(chat.visibleMessages().empty());
-    EXPECT_EQ(chat.visibleMessages().back(), history.stored.back());
+    ASSERT_FALSE(chat.rows().empty());
+    EXPECT_EQ(chat.rows().back(), history.stored.back());
     EXPECT_EQ(chat.transcript()->keys().front(), QStringLiteral("z-new"));
-    EXPECT_EQ(chat.readPass().passes(), passes + 1);
+    EXPECT_EQ(chat.face<DirectConversation>().readPass().passes(), passes + 1);
 
     // A deletion by ids alone of rows it does not show reads nothing.
     changes.tell({std::nullopt, store::HistoryChangeKind::deleted, {QStringLiteral("o1")}, {}});
@@ -119,22 +119,22 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     changes.tell({std::nullopt, store::HistoryChangeKind::deleted, {QStringLiteral("m004")}, {}});
     settle();
     EXPECT_EQ(history.loads, loads + 2);
-    EXPECT_FALSE(storedIds(chat.visibleMessages()).contains(QStringLiteral("m004")));
+    EXPECT_FALSE(storedIds(chat.rows()).contains(QStringLiteral("m004")));
 }
 
 TEST_F(ChatScreenTest, ReloadsAskedWhileOneRunsAreCarriedOutOnceAfterwards)
 {
     storeMessages(5);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     const int loads = history.loads;
     history.gate.held = true;
     chat.requestLoad();
-    ASSERT_TRUE(chat.isLoading());
+    ASSERT_TRUE(chat.face<DirectConversation>().isLoading());
     for (int i = 0; i < 3; ++i) chat.requestLoad();
     history.gate.open();
     settle();
     EXPECT_EQ(history.loads, loads + 2);
-    EXPECT_FALSE(chat.isLoading());
+    EXPECT_FALSE(chat.face<DirectConversation>().isLoading());
 }
 
 TEST_F(ChatScreenTest, AReloadWhoseLocalChangeCounterMovedDoesNotApplyItsResultAndRunsAgain)
@@ -142,8 +142,8 @@ TEST_F(ChatScreenTest, AReloadWhoseLocalChangeCounterMovedDoesNotApplyItsResultA
     history.add(message(QStringLiteral("a"), false, 1));
     history.add(message(QStringLiteral("b"), false, 2, QStringLiteral("sent"), true));
     reads.deadlines[QStringLiteral("b")] = clock.now().plusMicros(60'000'000);
-    ChatScreen& chat = open();
-    ASSERT_EQ(storedIds(chat.visibleMessages()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    ConversationPage& chat = open();
+    ASSERT_EQ(storedIds(chat.rows()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 
     history.add(message(QStringLiteral("c"), false, 3));
     history.gate.held = true;
@@ -152,17 +152,17 @@ TEST_F(ChatScreenTest, AReloadWhoseLocalChangeCounterMovedDoesNotApplyItsResultA
     // The read-once message expires while the load waits: hiding it is a local change.
     clock.advance(std::chrono::seconds(61));
     notifyState(StateSlice::contacts);
-    EXPECT_EQ(storedIds(chat.visibleMessages()), (QStringList{QStringLiteral("a")}));
+    EXPECT_EQ(storedIds(chat.rows()), (QStringList{QStringLiteral("a")}));
     history.gate.open();
     settle();
     EXPECT_GT(history.loads, loads);
-    EXPECT_EQ(storedIds(chat.visibleMessages()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(storedIds(chat.rows()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
 }
 
 TEST_F(ChatScreenTest, CountdownsStartOnlyForRowsThatWereOnScreenAndTheRestIsAcknowledged)
 {
     storeMessages(80, true);
-    ChatScreen& chat = open({480, 560});
+    ConversationPage& chat = open({480, 560});
     ASSERT_FALSE(reads.started.empty());
     const QStringList started = reads.started.back();
     ASSERT_FALSE(started.isEmpty());
@@ -198,7 +198,7 @@ TEST_F(ChatScreenTest, InactiveKeepsAttentionWhileHiddenLeavesThePageOnlyAcknowl
     scope->setState(ConversationPaneState{true, true, false, 0});
     showExposed(*window);
     const ScreenContext context{*state, clock, *navigator, {}};
-    auto* chat = new ChatScreen(context, services_, peer);
+    auto* chat = DirectConversation::page(context, services_, peer);
     hostLayout->addWidget(chat);
     (void)navigator->pushPage(host, QStringLiteral("home"));
     navigator->finishTransition();
@@ -206,14 +206,14 @@ TEST_F(ChatScreenTest, InactiveKeepsAttentionWhileHiddenLeavesThePageOnlyAcknowl
     ASSERT_FALSE(reads.started.empty());
 
     state->updateLifecycleState(AppLifecycleState::inactive);
-    EXPECT_TRUE(chat->readPass().attended());
+    EXPECT_TRUE(chat->face<DirectConversation>().readPass().attended());
     state->updateLifecycleState(AppLifecycleState::hidden);
-    EXPECT_FALSE(chat->readPass().attended());
+    EXPECT_FALSE(chat->face<DirectConversation>().readPass().attended());
     // Back in front with the pane hidden (another destination), then the chats again.
     scope->setState(ConversationPaneState{false, true, false, 0});
     state->updateLifecycleState(AppLifecycleState::resumed);
     settle();
-    EXPECT_FALSE(chat->readPass().attended());
+    EXPECT_FALSE(chat->face<DirectConversation>().readPass().attended());
     const std::size_t started = reads.started.size();
     const std::size_t acknowledged = reads.acknowledged.size();
     history.add(message(QStringLiteral("z"), false, 50));
@@ -222,16 +222,16 @@ TEST_F(ChatScreenTest, InactiveKeepsAttentionWhileHiddenLeavesThePageOnlyAcknowl
     EXPECT_EQ(reads.started.size(), started);
     ASSERT_GT(reads.acknowledged.size(), acknowledged);
     EXPECT_TRUE(reads.acknowledged.back().contains(QStringLiteral("z")));
-    EXPECT_FALSE(chat->readPass().attended());
+    EXPECT_FALSE(chat->face<DirectConversation>().readPass().attended());
     // The next notification finds the page able to acknowledge: attention is back.
     notifyState(StateSlice::contacts);
-    EXPECT_TRUE(chat->readPass().attended());
+    EXPECT_TRUE(chat->face<DirectConversation>().readPass().attended());
 }
 
 TEST_F(ChatScreenTest, SigningOutEmptiesThePageAndPopsToTheFirstRoute)
 {
     storeMessages(3);
-    ChatScreen& chat = open({480, 720}, true);
+    ConversationPage& chat = open({480, 720}, true);
     ASSERT_EQ(navigator->depth(), 2);
     ASSERT_TRUE(chat.isVisible());
     state->session().token.reset();
@@ -245,7 +245,7 @@ TEST_F(ChatScreenTest, SigningOutEmptiesThePageAndPopsToTheFirstRoute)
 TEST_F(ChatScreenTest, AnotherConversationsEventChangesNothingAndASentMessageKeepsItsRowAfterTheReload)
 {
     storeMessages(2);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     const QStringList keys = chat.transcript()->keys();
     ChatMessage elsewhere = message(QStringLiteral("s9"), true, 20);
     elsewhere.peerId = QStringLiteral("other");
@@ -259,7 +259,7 @@ TEST_F(ChatScreenTest, AnotherConversationsEventChangesNothingAndASentMessageKee
     emit outbox->outboxEvent(OutboxEvent{QStringLiteral("pending-c1"), QStringLiteral("peer"), OutboxSent{sent, {}}});
     settle();
     EXPECT_EQ(chat.transcript()->keys().front(), QStringLiteral("pending-c1"));
-    EXPECT_EQ(chat.visibleMessages().back()->id, QStringLiteral("s1"));
+    EXPECT_EQ(chat.rows().back()->id, QStringLiteral("s1"));
     EXPECT_EQ(chat.rowIndexOf(QStringLiteral("pending-c1")), 0);
     notifyState();
     settle();
@@ -282,32 +282,32 @@ TEST_F(ChatScreenTest, AFailedSendTellsTheUserOnlyTheListedRefusals)
         {"Network unreachable", OutboxFailure::held, false, false},
     };
     storeMessages(1);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
-        chat.notices().dismissChatNotice();
+        chat.face<DirectConversation>().notices().dismissChatNotice();
         haptics.clear();
         emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(ApiException(c.detail)), c.kind));
-        EXPECT_EQ(chat.notices().notice().has_value(), c.notice);
+        EXPECT_EQ(chat.face<DirectConversation>().notices().notice().has_value(), c.notice);
         EXPECT_EQ(haptics == std::vector<HapticKind>{HapticKind::error}, c.haptic);
     }
     // Repeated network failures: a haptic each, never a notice.
-    chat.notices().dismissChatNotice();
+    chat.face<DirectConversation>().notices().dismissChatNotice();
     haptics.clear();
     for (int i = 0; i < 3; ++i)
         emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(ApiException("offline")),
                                          OutboxFailure::network));
     EXPECT_EQ(haptics.size(), 3u);
-    EXPECT_FALSE(chat.notices().notice().has_value());
+    EXPECT_FALSE(chat.face<DirectConversation>().notices().notice().has_value());
     // Another conversation's failure is not this page's.
     emit outbox->outboxEvent(failure(QStringLiteral("other"), std::make_exception_ptr(ApiException("peer_update_required"))));
-    EXPECT_FALSE(chat.notices().notice().has_value());
+    EXPECT_FALSE(chat.face<DirectConversation>().notices().notice().has_value());
 }
 
 TEST_F(ChatScreenTest, TwoKeyChangeFailuresOpenOneReview)
 {
     storeMessages(1);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     const SafetyKeyChangedException change(peer, QStringLiteral("old"), QStringLiteral("new"));
     emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(change), OutboxFailure::safetyKey));
     emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(change), OutboxFailure::safetyKey));
@@ -328,13 +328,13 @@ TEST_F(ChatScreenTest, TwoKeyChangeFailuresOpenOneReview)
 TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarnsOnce)
 {
     storeMessages(2);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     chat.setReplyTarget(QStringLiteral("m001"));
     ChatComposerField* field = chat.composer()->field();
     field->setProgramText(QStringLiteral("   "));
     haptics.clear();
     chat.send();
-    EXPECT_EQ(chat.notices().notice(), QStringLiteral("Enter a message first."));
+    EXPECT_EQ(chat.face<DirectConversation>().notices().notice(), QStringLiteral("Enter a message first."));
     EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::warning});
     EXPECT_EQ(chat.replyTarget(), QStringLiteral("m001"));
 
@@ -343,7 +343,7 @@ TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarns
     haptics.clear();
     chat.send();
     chat.send();
-    EXPECT_EQ(chat.notices().notice(), chatTextLimitNotice(AppLanguage::en));
+    EXPECT_EQ(chat.face<DirectConversation>().notices().notice(), chatTextLimitNotice(AppLanguage::en));
     EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::warning});
     EXPECT_EQ(field->text(), tooLong);
     EXPECT_EQ(chat.replyTarget(), QStringLiteral("m001"));
@@ -353,10 +353,10 @@ TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarns
 TEST_F(ChatScreenTest, ASharedTextJoinsTheWordOnANewLine)
 {
     storeMessages(1);
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     chat.composer()->field()->setProgramText(QStringLiteral("word   "));
     sharedText = QStringLiteral("shared text");
-    chat.applyPendingExternalShareToInput();
+    chat.face<DirectConversation>().applyPendingExternalShareToInput();
     EXPECT_EQ(chat.composer()->field()->text(), QStringLiteral("word\nshared text"));
     EXPECT_FALSE(sharedText.has_value());
 }
@@ -366,7 +366,7 @@ TEST_F(ChatScreenTest, TheLatestSentMarkerAndWhatSendingRowsOffer)
     history.add(message(QStringLiteral("a"), true, 1));
     history.add(message(QStringLiteral("b"), true, 2));
     history.add(message(QStringLiteral("c"), true, 3, QStringLiteral("sending")));
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     const auto sentLabel = [&](const QString& key) {
         auto* row = chat.transcript()->rowWidget(key);
         auto* message = row ? row->findChild<VeradMessageRow*>() : nullptr;
@@ -399,7 +399,7 @@ TEST_F(ChatScreenTest, ALinkedComputerOffersNoCallsNoShowcaseAndNoPins)
         services_->openShowcase = [](QWidget*, const QString&) {};
         history = FakeHistory();
         history.add(message(QStringLiteral("r"), false, 1));
-        ChatScreen& chat = open({900, 720});
+        ConversationPage& chat = open({900, 720});
         QStringList keys;
         for (VeradRoundButton* button : chat.header()->actionButtons()) keys << button->objectName();
         EXPECT_EQ(keys.contains(QStringLiteral("chat-header-voice-call")), !linked);
@@ -419,7 +419,7 @@ TEST_F(ChatScreenTest, AnEmptyConversationShowsItsEmptyStateAndF5StillReloads)
         ++synced;
         co_return;
     };
-    ChatScreen& chat = open();
+    ConversationPage& chat = open();
     QWidget* empty = chat.findChild<QWidget*>(QStringLiteral("chat-empty-state"));
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
@@ -432,17 +432,17 @@ TEST_F(ChatScreenTest, AnEmptyConversationShowsItsEmptyStateAndF5StillReloads)
     QTest::keyClick(&chat, Qt::Key_F5);
     settle();
     EXPECT_FALSE(empty->isVisible());
-    EXPECT_EQ(chat.visibleMessages().size(), 1u);
+    EXPECT_EQ(chat.rows().size(), 1u);
 }
 
 TEST_F(ChatScreenTest, TheJumpButtonIsOfferedAwayFromTheNewestMessage)
 {
     storeMessages(60);
-    ChatScreen& chat = open({480, 560});
+    ConversationPage& chat = open({480, 560});
     EXPECT_FALSE(chat.jumpButton()->isShown());
     chat.transcript()->jumpTo(600);
     settle();
-    EXPECT_TRUE(chat.away());
+    EXPECT_TRUE(chat.views().follow.away());
     EXPECT_TRUE(chat.jumpButton()->isShown());
     chat.transcript()->jumpTo(0);
     settle();

@@ -14,7 +14,8 @@
 #include "calls/calls_module.h"
 #include "calls/screens/incoming_call_overlay.h"
 #include "calls/screens/kavo_call_screen.h"
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "crypto/crypto_service.h"
 #include "engine/linked_messengers.h"
 #include "entry/app_features.h"
@@ -205,11 +206,11 @@ TEST_F(CallRoadTest, AVideoCallFromTheConversationRingsAnswersShowsBothVideosAnd
     QTest::mouseClick(amy.shown(QStringLiteral("conversation-row-bob")), Qt::LeftButton);
     ASSERT_TRUE(settleUntil([&] { return amy.root->navigator()->currentName() == QStringLiteral("kavos-conversation:bob"); }));
     finishTransitions();
-    auto* chat = amy.root->findChild<ChatScreen*>(QStringLiteral("conversation-bob"));
+    auto* chat = amy.root->findChild<ConversationPage*>(QStringLiteral("conversation-bob"));
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(runUntil([&] {
         auto* video = amy.shown<QAbstractButton>(QStringLiteral("chat-header-video-call"));
-        return chat->loaded() && video && video->isEnabled();
+        return chat->face<DirectConversation>().loaded() && video && video->isEnabled();
     }));
     amy.shown<QAbstractButton>(QStringLiteral("chat-header-video-call"))->click();
     ASSERT_TRUE(runUntil([&] { return amy.callScreen() != nullptr; }));

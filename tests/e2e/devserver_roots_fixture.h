@@ -4,7 +4,8 @@
 #pragma once
 
 #include "conversation/chat_composer.h"
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/media_message_bubble.h"
 #include "conversation/verad_chat_list.h"
@@ -194,17 +195,17 @@ protected:
     }
 
     // The person's conversation with the peer opened from its row, loaded.
-    ChatScreen* openConversation(const Person& person, const Person& peer)
+    ConversationPage* openConversation(const Person& person, const Person& peer)
     {
         VeradConversationRow* row = nullptr;
         EXPECT_TRUE(later([&] { return (row = person.shown<VeradConversationRow>(QStringLiteral("conversation-row-") + peer.id)) != nullptr; }))
             << person.name.toStdString();
         if (!row) return nullptr;
         QTest::mouseClick(row, Qt::LeftButton);
-        ChatScreen* chat = nullptr;
+        ConversationPage* chat = nullptr;
         EXPECT_TRUE(later([&] {
-            chat = person.shown<ChatScreen>(QStringLiteral("conversation-") + peer.id);
-            return chat && chat->loaded();
+            chat = person.shown<ConversationPage>(QStringLiteral("conversation-") + peer.id);
+            return chat && chat->face<DirectConversation>().loaded();
         })) << person.name.toStdString();
         return chat;
     }
@@ -216,16 +217,16 @@ protected:
         QTest::keyClicks(input, text);
         QTest::keyClick(input, Qt::Key_Return);
     }
-    [[nodiscard]] static bool holds(ChatScreen* chat, const QString& text)
+    [[nodiscard]] static bool holds(ConversationPage* chat, const QString& text)
     {
         if (!chat) return false;
-        for (const store::MessageRecord& message : chat->visibleMessages())
+        for (const store::MessageRecord& message : chat->rows())
             if (message->body() == text) return true;
         return false;
     }
 
     // The picture at the path attached in the person's open conversation and sent from the preview sheet.
-    void sendPicture(const Person& person, ChatScreen* chat, const QString& path)
+    void sendPicture(const Person& person, ConversationPage* chat, const QString& path)
     {
         ASSERT_TRUE(later([&] { return chat->composer()->attachButton()->isEnabled(); }));
         QTest::mouseClick(chat->composer()->attachButton(), Qt::LeftButton);
@@ -250,12 +251,12 @@ protected:
         QTest::mouseClick(send, Qt::LeftButton);
     }
     // A picture message of the conversation whose bubble shows the picture.
-    [[nodiscard]] static bool showsPicture(ChatScreen* chat)
+    [[nodiscard]] static bool showsPicture(ConversationPage* chat)
     {
         if (!chat) return false;
-        for (const store::MessageRecord& message : chat->visibleMessages()) {
+        for (const store::MessageRecord& message : chat->rows()) {
             if (message->kind != MessageKind::image || message->id.startsWith(QStringLiteral("pending-"))) continue;
-            QWidget* row = chat->transcript()->rowWidget(chat->messageUiId(*message));
+            QWidget* row = chat->transcript()->rowWidget(chat->thread().rowIdOf(*message));
             auto* bubble = row ? row->findChild<MediaMessageBubble*>() : nullptr;
             if (bubble && bubble->showsPicture()) return true;
         }

@@ -45,11 +45,11 @@ TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherTradeTextsAndAPicture)
     ASSERT_TRUE(later([&] { return ana.root->state().contacts().contacts.size() == 1; })) << printed.toStdString();
     ASSERT_TRUE(later([&] { return ben.root->state().contacts().contacts.size() == 1; }));
 
-    ChatScreen* anaChat = openConversation(ana, ben);
+    ConversationPage* anaChat = openConversation(ana, ben);
     ASSERT_NE(anaChat, nullptr);
     ASSERT_NO_FATAL_FAILURE(type(ana, QStringLiteral("hello ben")));
 
-    ChatScreen* benChat = nullptr;
+    ConversationPage* benChat = nullptr;
     ASSERT_TRUE(later([&] { return ben.shown<VeradConversationRow>(QStringLiteral("conversation-row-") + ana.id) != nullptr; }));
     benChat = openConversation(ben, ana);
     ASSERT_TRUE(later([&] { return holds(benChat, QStringLiteral("hello ben")); })) << printed.toStdString();
@@ -471,7 +471,7 @@ TEST_F(DevServerRootsRoad, AnaMakesAGroupWithBenAndHerPostAndAPictureReachHisCop
 TEST_F(DevServerRootsRoad, BenAcceptsAnasVoiceCallOverTheProgramsTurnRelay)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
-    ChatScreen* anaChat = openConversation(ana, ben);
+    ConversationPage* anaChat = openConversation(ana, ben);
     ASSERT_NE(anaChat, nullptr);
     const auto calls = [](const Person& person) { return CallIntegration::of(person.root->state())->existingCalls(); };
     // The call's timers run on the clock at the pace of the real time the relay and the media take; the

@@ -7,7 +7,8 @@
 // uploaded bytes to the same pixels without the location. The row becomes the sent picture, still showing
 // it, no outbox row is left and nothing of the round stays in the private temporary folder.
 #include "conversation/chat_composer.h"
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/media_message_bubble.h"
 #include "conversation/verad_chat_list.h"
@@ -75,7 +76,7 @@ protected:
     }
 
     // The bubble of the transcript's row under the key, as rows are rebuilt.
-    static MediaMessageBubble* bubbleOf(ChatScreen& chat, const QString& key)
+    static MediaMessageBubble* bubbleOf(ConversationPage& chat, const QString& key)
     {
         QWidget* row = chat.transcript()->rowWidget(key);
         return row ? row->findChild<MediaMessageBubble*>() : nullptr;
@@ -133,9 +134,9 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
     QTest::mouseClick(shown(QStringLiteral("conversation-row-peer")), Qt::LeftButton);
     ASSERT_TRUE(settleUntil([&] { return root.navigator()->currentName() == QStringLiteral("kavos-conversation:peer"); }));
     root.navigator()->finishTransition();
-    auto* chat = find<ChatScreen>(QStringLiteral("conversation-peer"));
+    auto* chat = find<ConversationPage>(QStringLiteral("conversation-peer"));
     ASSERT_NE(chat, nullptr);
-    ASSERT_TRUE(settleUntil([&] { return chat->loaded() && chat->composer()->attachButton()->isEnabled(); }));
+    ASSERT_TRUE(settleUntil([&] { return chat->face<DirectConversation>().loaded() && chat->composer()->attachButton()->isEnabled(); }));
 
     // A photo with its position in it, where the user keeps their pictures.
     const QString userPicture = QDir(work.path()).filePath(QStringLiteral("ridge.jpg"));
@@ -221,8 +222,8 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
     // The sent picture takes the pending row's place and keeps showing; the outbox is empty and so is the
     // private temporary folder.
     const auto storedPicture = [&]() -> store::MessageRecord {
-        for (const store::MessageRecord& message : chat->visibleMessages())
-            if (chat->messageUiId(*message) == rowKey && !message->id.startsWith(QStringLiteral("pending-"))) return message;
+        for (const store::MessageRecord& message : chat->rows())
+            if (chat->thread().rowIdOf(*message) == rowKey && !message->id.startsWith(QStringLiteral("pending-"))) return message;
         return nullptr;
     };
     ASSERT_TRUE(advanceUntil(clock, [&] { return storedPicture() && storedPicture()->status == QStringLiteral("sent"); }));

@@ -11,7 +11,8 @@
 // has the games tab, whose hall lists the game server's catalogue; the classic puzzle's card creates a room
 // and opens its waiting room, and back in the hall the continue card opens that same room.
 #include "conversation/chat_composer.h"
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/media_message_bubble.h"
 #include "conversation/verad_chat_list.h"
@@ -118,7 +119,7 @@ protected:
         QTest::mouseClick(row, Qt::LeftButton);
         ASSERT_TRUE(settleUntil([&] { return root.navigator()->currentName() == QStringLiteral("kavos-conversation:peer"); }));
         root.navigator()->finishTransition();
-        auto* chat = find<ChatScreen>(QStringLiteral("conversation-peer"));
+        auto* chat = find<ConversationPage>(QStringLiteral("conversation-peer"));
         ASSERT_NE(chat, nullptr);
         ASSERT_TRUE(settleUntil([&] { return chat->transcript()->isBuilt(QStringLiteral("r2")); }));
         const auto bubble = [&]() -> MediaMessageBubble* {
@@ -142,7 +143,7 @@ protected:
     // shows; Esc closes it and the conversation is in front again.
     void openThePictureInTheGallery(KavoPrivateChatApp& root)
     {
-        auto* chat = find<ChatScreen>(QStringLiteral("conversation-peer"));
+        auto* chat = find<ConversationPage>(QStringLiteral("conversation-peer"));
         ASSERT_NE(chat, nullptr);
         QWidget* row = chat->transcript()->rowWidget(QStringLiteral("r2"));
         auto* bubble = row ? row->findChild<MediaMessageBubble*>() : nullptr;
@@ -171,7 +172,7 @@ protected:
     [[nodiscard]] int shownConversations() const
     {
         int shown = 0;
-        for (const ChatScreen* chat : root_->findChildren<ChatScreen*>(QStringLiteral("conversation-peer")))
+        for (const ConversationPage* chat : root_->findChildren<ConversationPage*>(QStringLiteral("conversation-peer")))
             if (chat->isVisible()) ++shown;
         return shown;
     }
@@ -312,10 +313,10 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
     EXPECT_EQ(home->routedView(), find(QStringLiteral("conversation-peer")));
 
     // The received text in its row; the read pass marks it read.
-    auto* chat = find<ChatScreen>(QStringLiteral("conversation-peer"));
+    auto* chat = find<ConversationPage>(QStringLiteral("conversation-peer"));
     ASSERT_NE(chat, nullptr);
-    ASSERT_TRUE(settleUntil([&] { return chat->loaded() && !chat->visibleMessages().empty(); }));
-    const store::MessageRecord received = chat->visibleMessages().back();
+    ASSERT_TRUE(settleUntil([&] { return chat->face<DirectConversation>().loaded() && !chat->rows().empty(); }));
+    const store::MessageRecord received = chat->rows().back();
     EXPECT_EQ(received->body(), QStringLiteral("hello from noor"));
     ASSERT_TRUE(settleUntil([&] { return chat->transcript()->isBuilt(received->id); }));
     ASSERT_TRUE(advanceUntil([&] { return homeUnreadCount(state, QStringLiteral("peer")) == 0; }));
@@ -340,7 +341,7 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
         return label && !label->isHidden() ? label->text() : QString();
     };
     ASSERT_TRUE(settleUntil([&] { return statusOf(rowKey) == QStringLiteral("Sending…"); }))
-        << chat->visibleMessages().back()->status.toStdString();
+        << chat->rows().back()->status.toStdString();
 
     // The outbox sends it on the clock; the relay took the copies, and the phone opens its own.
     server.unhold("POST", QStringLiteral("/devices/messages/send"));
@@ -367,15 +368,15 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
 
     // The stored message takes the pending row's place, with "Sent" under it; no outbox row is left.
     const auto storedReply = [&]() -> store::MessageRecord {
-        for (const store::MessageRecord& message : chat->visibleMessages())
-            if (chat->messageUiId(*message) == rowKey && !message->id.startsWith(QStringLiteral("pending-"))) return message;
+        for (const store::MessageRecord& message : chat->rows())
+            if (chat->thread().rowIdOf(*message) == rowKey && !message->id.startsWith(QStringLiteral("pending-"))) return message;
         return nullptr;
     };
     ASSERT_TRUE(advanceUntil([&] { return storedReply() && storedReply()->status == QStringLiteral("sent"); }));
     const store::MessageRecord stored = storedReply();
     EXPECT_EQ(stored->body(), QStringLiteral("see you at nine"));
     EXPECT_TRUE(chat->transcript()->keys().contains(rowKey));
-    EXPECT_EQ(chat->visibleMessages().size(), 2u);
+    EXPECT_EQ(chat->rows().size(), 2u);
     ASSERT_TRUE(settleUntil([&] { return statusOf(stored->id) == QStringLiteral("Sent"); }));
     ASSERT_TRUE(state.features().outbox->entriesFor(QStringLiteral("peer")).empty());
     runSync(state.features().outbox->writesSettled());

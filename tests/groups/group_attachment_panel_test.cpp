@@ -96,7 +96,7 @@ protected:
     }
 
     // The page's attach as the user presses it, then everything it started run out.
-    void attach(GroupChatPage& shown)
+    void attach(ConversationPage& shown)
     {
         ASSERT_TRUE(shown.composer()->attachButton()->isEnabled());
         shown.composer()->attachButton()->click();
@@ -171,16 +171,16 @@ TEST_F(GroupAttachmentPanel, AttachPressedAgainWhileTheGamesCheckRunsOpensOnePan
     choices = {std::nullopt};
     shown.composer()->attachButton()->click();
     settle();
-    EXPECT_TRUE(shown.attachments().busy());
+    EXPECT_TRUE(shown.face<GroupConversation>().attachments().busy());
     EXPECT_FALSE(shown.composer()->attachButton()->isEnabled());
     shown.composer()->attachButton()->click();
-    runSync(shown.attachments().showAttachments());
+    runSync(shown.face<GroupConversation>().attachments().showAttachments());
     EXPECT_EQ(gameChecks, 1);
     EXPECT_EQ(panels, 0);
     hold.open();
     settle();
     EXPECT_EQ(panels, 1);
-    EXPECT_FALSE(shown.attachments().busy());
+    EXPECT_FALSE(shown.face<GroupConversation>().attachments().busy());
     EXPECT_TRUE(shown.composer()->attachButton()->isEnabled());
 }
 
@@ -198,7 +198,7 @@ TEST_F(GroupAttachmentPanel, ACameraPhotoDiscardedInThePreviewIsDeletedAndNothin
     EXPECT_EQ(previewed[0][0].kind, MessageKind::image);
     EXPECT_FALSE(QFile::exists(taken));
     EXPECT_TRUE(queued.empty());
-    EXPECT_FALSE(shown.attachments().busy());
+    EXPECT_FALSE(shown.face<GroupConversation>().attachments().busy());
 }
 
 TEST_F(GroupAttachmentPanel, AConfirmedCameraPhotoGoesToTheGroup)
@@ -237,7 +237,7 @@ TEST_F(GroupAttachmentPanel, ThreeChosenFilesBecomeThreeFileEntriesOfOneCall)
     }
     // The user's own files stay where they lie.
     for (const PickedMediaFile& picked : files) EXPECT_TRUE(QFile::exists(picked.path));
-    EXPECT_FALSE(shown.attachments().busy());
+    EXPECT_FALSE(shown.face<GroupConversation>().attachments().busy());
 }
 
 TEST_F(GroupAttachmentPanel, AFileThatCannotBeSentShowsTheErrorAndQueuesNothing)
@@ -250,9 +250,9 @@ TEST_F(GroupAttachmentPanel, AFileThatCannotBeSentShowsTheErrorAndQueuesNothing)
     choices = {QStringLiteral("files")};
     attach(shown);
     EXPECT_TRUE(queued.empty());
-    ASSERT_FALSE(shown.notices().isEmpty());
-    EXPECT_EQ(shown.notices().back(), state_->t().error(ApiException("Media is unavailable")));
-    EXPECT_FALSE(shown.attachments().busy());
+    ASSERT_FALSE(shown.face<GroupConversation>().notices().isEmpty());
+    EXPECT_EQ(shown.face<GroupConversation>().notices().back(), state_->t().error(ApiException("Media is unavailable")));
+    EXPECT_FALSE(shown.face<GroupConversation>().attachments().busy());
 }
 
 TEST_F(GroupAttachmentPanel, APageThatStoppedBeingUsableWhileAPickerWasOpenQueuesNothingAndDeletesItsCopies)
@@ -289,7 +289,7 @@ TEST_F(GroupAttachmentPanel, APageClosedWhileThePickerWasOpenDeletesItsCopies)
     gallery->queue({ChatMediaDraft{copy, MessageKind::image, QStringLiteral("image/png"), QStringLiteral("a.png"), std::nullopt, 1, true}});
     gallery->duringPick = [this] { delete page.data(); };
     choices = {QStringLiteral("photos")};
-    runSync(page->attachments().showAttachments());
+    runSync(page->face<GroupConversation>().attachments().showAttachments());
     settle();
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(queued.empty());
@@ -300,7 +300,7 @@ TEST_F(GroupAttachmentPanel, AStickerKeepsItsFile)
 {
     auto& shown = open();
     const QString sticker = picture(QStringLiteral("sticker.png"));
-    runSync(shown.attachments().sendSticker(sticker));
+    runSync(shown.face<GroupConversation>().attachments().sendSticker(sticker));
     const auto entries = queuedMedia();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->media->kind, MessageKind::image);

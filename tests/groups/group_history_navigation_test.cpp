@@ -20,7 +20,7 @@ TEST_F(GroupHistoryNavigation, AnEarlierPageKeepsTheEarlierRowOnlyWhenItIsFull)
         ASSERT_TRUE(shown.history().hasEarlier());
         runSync(shown.historyMoves().loadEarlierHistory());
         settle();
-        EXPECT_EQ(int(shown.window()->size()), 160);
+        EXPECT_EQ(int(shown.face<GroupConversation>().window().window()->size()), 160);
         EXPECT_TRUE(shown.history().hasEarlier());
         runSync(shown.historyMoves().loadEarlierHistory());
         settle();
@@ -85,11 +85,11 @@ TEST_F(GroupHistoryNavigation, ATargetThatIsGoneOrElsewhereIsUnavailable)
     const QStringList before = windowIds();
     for (const QString& id : {QStringLiteral("gone:a"), QStringLiteral("other"), QStringLiteral("never-stored")}) {
         SCOPED_TRACE(id.toStdString());
-        const qsizetype notices = shown.notices().size();
+        const qsizetype notices = shown.face<GroupConversation>().notices().size();
         runSync(shown.historyMoves().revealChatMessage(id));
         settle();
-        ASSERT_EQ(shown.notices().size(), notices + 1);
-        EXPECT_EQ(shown.notices().back(), QStringLiteral("This message is no longer available."));
+        ASSERT_EQ(shown.face<GroupConversation>().notices().size(), notices + 1);
+        EXPECT_EQ(shown.face<GroupConversation>().notices().back(), QStringLiteral("This message is no longer available."));
         EXPECT_EQ(windowIds(), before);
     }
 }
@@ -102,7 +102,7 @@ TEST_F(GroupHistoryNavigation, ARevealWhilePagingDoesNothingUnlessTheTargetIsInT
     // Nothing else loads when the page starts.
     waitFor([&] {
         VeradFrames::pump();
-        return !shown.loadInFlight() && VeradFrames::pending() == 0;
+        return !shown.face<GroupConversation>().loadInFlight() && VeradFrames::pending() == 0;
     });
     // The earlier page waits for the store until the gate opens, however fast the store answers.
     Gate store;
@@ -135,12 +135,12 @@ TEST_F(GroupHistoryNavigation, TheStartShowsTheOldestAtTheOldestEnd)
         auto& shown = open();
         runSync(shown.historyMoves().loadFirstHistory());
         settle();
-        EXPECT_EQ(int(shown.window()->size()), std::min(count, 80));
-        EXPECT_EQ(shown.window()->front()->id, QStringLiteral("m0000"));
+        EXPECT_EQ(int(shown.face<GroupConversation>().window().window()->size()), std::min(count, 80));
+        EXPECT_EQ(shown.face<GroupConversation>().window().window()->front()->id, QStringLiteral("m0000"));
         EXPECT_FALSE(shown.history().hasEarlier());
         EXPECT_FALSE(shown.transcript()->keys().contains(QStringLiteral("group-history-earlier")));
         EXPECT_EQ(shown.history().newerCursor().has_value(), newer);
-        EXPECT_EQ(shown.newerButton()->isVisibleTo(&shown), newer);
+        EXPECT_EQ(shown.views().frame.newerButton()->isVisibleTo(&shown), newer);
         // At the oldest end, as far as the rows measured so far reach.
         EXPECT_NEAR(shown.transcript()->offset(), shown.transcript()->maxExtent(), 64);
         window.reset();
@@ -152,13 +152,13 @@ TEST_F(GroupHistoryNavigation, NearTheOldestEndScrollingLoadsEarlierNearTheNewes
     listGroup(threeMembers());
     storeMessages(300);
     auto& shown = open({480, 720});
-    ASSERT_EQ(shown.window()->size(), 80u);
+    ASSERT_EQ(shown.face<GroupConversation>().window().window()->size(), 80u);
     shown.transcript()->jumpTo(50);
     settle();
-    EXPECT_EQ(shown.window()->size(), 80u);
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->size(), 80u);
     shown.transcript()->jumpTo(shown.transcript()->maxExtent());
     settle();
-    EXPECT_EQ(shown.window()->size(), 160u);
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->size(), 160u);
 }
 
 TEST_F(GroupHistoryNavigation, TheJumpOnADetachedWindowReloadsTheNewest)
@@ -172,8 +172,8 @@ TEST_F(GroupHistoryNavigation, TheJumpOnADetachedWindowReloadsTheNewest)
     shown.jumpButton()->click();
     settle();
     EXPECT_FALSE(shown.history().newerCursor().has_value());
-    EXPECT_EQ(shown.window()->size(), 80u);
-    EXPECT_EQ(shown.window()->back()->id, QStringLiteral("m0299:a"));
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->size(), 80u);
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->back()->id, QStringLiteral("m0299:a"));
     EXPECT_DOUBLE_EQ(shown.transcript()->offset(), 0);
 }
 

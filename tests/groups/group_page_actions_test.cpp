@@ -42,7 +42,7 @@ TEST_F(GroupChatActions, BlankTextSendsNothingAndTextOverTheBudgetShowsTheNotice
     shown.composer()->field()->setProgramText(QStringLiteral("  \n \n  "));
     shown.send();
     EXPECT_EQ(queued(), 0);
-    EXPECT_TRUE(shown.notices().isEmpty());
+    EXPECT_TRUE(shown.face<GroupConversation>().notices().isEmpty());
 
     // Control characters take six bytes each as a JSON string: over the budget in a short text.
     const QString tooLong = QString(3000, QChar(0x01)) + u'x';
@@ -51,11 +51,11 @@ TEST_F(GroupChatActions, BlankTextSendsNothingAndTextOverTheBudgetShowsTheNotice
     shown.send();
     shown.send();
     EXPECT_EQ(queued(), 0);
-    EXPECT_EQ(shown.notices().size(), 1);
-    EXPECT_EQ(shown.notices().front(), QStringLiteral("This message is at the length limit. Send it in parts."));
+    EXPECT_EQ(shown.face<GroupConversation>().notices().size(), 1);
+    EXPECT_EQ(shown.face<GroupConversation>().notices().front(), QStringLiteral("This message is at the length limit. Send it in parts."));
     advance(4000);
     shown.send();
-    EXPECT_EQ(shown.notices().size(), 2);
+    EXPECT_EQ(shown.face<GroupConversation>().notices().size(), 2);
     EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticKind::warning), 2);
     EXPECT_EQ(shown.composer()->field()->text(), tooLong);
 }
@@ -65,13 +65,13 @@ TEST_F(GroupChatActions, ASendEmptiesTheComposerAndTakesTheReplyAlongIntoThePend
     listGroup(threeMembers());
     store(groupMessage(QStringLiteral("m1"), QStringLiteral("b"), 1, QStringLiteral("dinner?")));
     auto& shown = open();
-    shown.startReply(*shown.window()->back());
-    ASSERT_EQ(shown.replyTargetId(), QStringLiteral("m1"));
+    shown.startReply(*shown.face<GroupConversation>().window().window()->back());
+    ASSERT_EQ(shown.replyTarget(), QStringLiteral("m1"));
     ASSERT_NE(shown.replyBar(), nullptr);
     shown.composer()->field()->setProgramText(QStringLiteral("  yes  "));
     shown.send();
     EXPECT_TRUE(shown.composer()->field()->text().isEmpty());
-    EXPECT_FALSE(shown.replyTargetId().has_value());
+    EXPECT_FALSE(shown.replyTarget().has_value());
     const store::MessageRecord pending = shown.rows().back();
     ASSERT_TRUE(pending->id.startsWith(QLatin1String("pending-")));
     const GroupMessageForms forms = groupMessageForms(*pending);
@@ -115,7 +115,7 @@ TEST_F(GroupChatActions, RowsOfferWhatTheirStateAllows)
     shown.send();
     const store::MessageRecord sending = shown.rows().back();
     ASSERT_EQ(sending->status, QStringLiteral("sending"));
-    const auto sendingActions = shown.thread().actionsFor(*sending, shown.formsOf(sending));
+    const auto sendingActions = shown.face<GroupConversation>().thread().actionsFor(*sending, shown.face<GroupConversation>().window().formsOf(sending));
     EXPECT_FALSE(sendingActions.select);
     EXPECT_FALSE(sendingActions.remove);
     EXPECT_FALSE(sendingActions.reply);
@@ -123,20 +123,20 @@ TEST_F(GroupChatActions, RowsOfferWhatTheirStateAllows)
     waitFor([&] { return !outbox->entriesFor(QStringLiteral("group:g1")).empty() && outbox->entriesFor(QStringLiteral("group:g1")).front()->failed; });
     settle();
     const store::MessageRecord failed = shown.rows().back();
-    const auto failedActions = shown.thread().actionsFor(*failed, shown.formsOf(failed));
+    const auto failedActions = shown.face<GroupConversation>().thread().actionsFor(*failed, shown.face<GroupConversation>().window().formsOf(failed));
     EXPECT_TRUE(failedActions.retry);
     EXPECT_TRUE(failedActions.remove);
     EXPECT_FALSE(failedActions.recall);
     EXPECT_FALSE(failedActions.forward);
 
-    const auto own = shown.thread().actionsFor(*shown.window()->back(), shown.formsOf(shown.window()->back()));
+    const auto own = shown.face<GroupConversation>().thread().actionsFor(*shown.face<GroupConversation>().window().window()->back(), shown.face<GroupConversation>().window().formsOf(shown.face<GroupConversation>().window().window()->back()));
     EXPECT_TRUE(own.recall);
     EXPECT_TRUE(own.reply);
     EXPECT_FALSE(own.retry);
-    EXPECT_FALSE(shown.thread().actionsFor(*shown.window()->front(), shown.formsOf(shown.window()->front())).recall);
+    EXPECT_FALSE(shown.face<GroupConversation>().thread().actionsFor(*shown.face<GroupConversation>().window().window()->front(), shown.face<GroupConversation>().window().formsOf(shown.face<GroupConversation>().window().window()->front())).recall);
 
     // Deleting the failed row drops the queued send; nothing of the store goes.
-    fireAndForget(shown.selectionActions().remove({failed}), "test");
+    fireAndForget(shown.views().selectionActions.remove({failed}), "test");
     settle();
     answer(true);
     EXPECT_EQ(queued(), 0);
@@ -148,20 +148,20 @@ TEST_F(GroupChatActions, DeletingTheSelectionAsksAndDeletesOnlyThisDevicesCopies
     listGroup(threeMembers());
     storeMessages(4);
     auto& shown = open();
-    shown.select(*(*shown.window())[1]);
-    shown.select(*(*shown.window())[2]);
+    shown.selectMessage(*(*shown.face<GroupConversation>().window().window())[1]);
+    shown.selectMessage(*(*shown.face<GroupConversation>().window().window())[2]);
     ASSERT_NE(shown.selectionBar(), nullptr);
     EXPECT_FALSE(shown.composer()->isVisibleTo(&shown));
-    fireAndForget(shown.selectionActions().remove(shown.selection().rows()), "test");
+    fireAndForget(shown.views().selectionActions.remove(shown.selection().rows()), "test");
     settle();
     answer(false);
     EXPECT_EQ(shown.selection().size(), 2);
-    EXPECT_EQ(shown.window()->size(), 4u);
-    fireAndForget(shown.selectionActions().remove(shown.selection().rows()), "test");
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->size(), 4u);
+    fireAndForget(shown.views().selectionActions.remove(shown.selection().rows()), "test");
     settle();
     answer(true);
     // The selection ends first; the window follows once the reload after the deletion has answered.
-    waitFor([&] { return shown.selection().isEmpty() && shown.window()->size() == 2u; });
+    waitFor([&] { return shown.selection().isEmpty() && shown.face<GroupConversation>().window().window()->size() == 2u; });
     EXPECT_EQ(deleted, (QStringList{QStringLiteral("m0001:a"), QStringLiteral("m0002:a")}));
     EXPECT_EQ(routes.recalled().size(), 0);
 }
@@ -171,7 +171,7 @@ TEST_F(GroupChatActions, ForwardGoesWhenASelectedRowCannotBeForwarded)
     listGroup(threeMembers());
     storeMessages(2);
     auto& shown = open();
-    shown.select(*shown.window()->front());
+    shown.selectMessage(*shown.face<GroupConversation>().window().window()->front());
     EXPECT_TRUE(shown.selection().canForward());
     ASSERT_NE(shown.selectionBar(), nullptr);
     EXPECT_TRUE(shown.selectionBar()->forwardButton()->isEnabled());
@@ -180,15 +180,15 @@ TEST_F(GroupChatActions, ForwardGoesWhenASelectedRowCannotBeForwarded)
     routes.refuseNext(409, "Recipient key is not current");
     shown.composer()->field()->setProgramText(QStringLiteral("x"));
     shown.send();
-    shown.select(*shown.rows().back());
+    shown.selectMessage(*shown.rows().back());
     EXPECT_TRUE(shown.selection().isEmpty());
     waitFor([&] {
         const auto entries = outbox->entriesFor(QStringLiteral("group:g1"));
         return !entries.empty() && entries.front()->failed;
     });
     settle();
-    shown.select(*shown.window()->front());
-    shown.select(*shown.rows().back());
+    shown.selectMessage(*shown.face<GroupConversation>().window().window()->front());
+    shown.selectMessage(*shown.rows().back());
     ASSERT_EQ(shown.selection().size(), 2);
     EXPECT_FALSE(shown.selection().canForward());
     EXPECT_FALSE(shown.selectionBar()->forwardButton()->isEnabled());
@@ -205,21 +205,21 @@ TEST_F(GroupChatActions, AnArchivedGroupsMemberMaySelectDeleteCopyAndForwardButN
     routes.group(QStringLiteral("g1")).archived = true;
     runSync(groups->refreshGroups(true));
     auto& shown = open({480, 720}, false, false, archived);
-    EXPECT_EQ(shown.readOnlyNotice()->text(), QStringLiteral("History (read-only)"));
-    ASSERT_FALSE(shown.thread().joined());
+    EXPECT_EQ(shown.views().bottom.readOnlyNotice()->text(), QStringLiteral("History (read-only)"));
+    ASSERT_FALSE(shown.face<GroupConversation>().thread().joined());
     EXPECT_FALSE(shown.composer() && shown.composer()->isVisibleTo(&shown));
-    ASSERT_TRUE(shown.readOnlyNotice()->isVisibleTo(&shown));
-    const auto own = shown.thread().actionsFor(*shown.window()->front(), shown.formsOf(shown.window()->front()));
+    ASSERT_TRUE(shown.views().bottom.readOnlyNotice()->isVisibleTo(&shown));
+    const auto own = shown.face<GroupConversation>().thread().actionsFor(*shown.face<GroupConversation>().window().window()->front(), shown.face<GroupConversation>().window().formsOf(shown.face<GroupConversation>().window().window()->front()));
     EXPECT_TRUE(own.select);
     EXPECT_TRUE(own.remove);
     EXPECT_TRUE(own.forward);
     EXPECT_FALSE(own.reply);
     EXPECT_FALSE(own.recall);
-    shown.startReply(*shown.window()->back());
-    EXPECT_FALSE(shown.replyTargetId().has_value());
+    shown.startReply(*shown.face<GroupConversation>().window().window()->back());
+    EXPECT_FALSE(shown.replyTarget().has_value());
     shown.send();
     EXPECT_EQ(queued(), 0);
-    shown.select(*shown.window()->front());
+    shown.selectMessage(*shown.face<GroupConversation>().window().window()->front());
     EXPECT_EQ(shown.selection().size(), 1);
 }
 
@@ -231,24 +231,24 @@ TEST_F(GroupChatActions, ARecallWithdrawsEveryCopyThenDeletesTheLocalOne)
     shown.send();
     waitFor([&] { return queued() == 0; });
     settle();
-    const store::MessageRecord sent = shown.window()->back();
+    const store::MessageRecord sent = shown.face<GroupConversation>().window().window()->back();
     ASSERT_TRUE(sent->fromMe);
-    runSync(shown.recall(*sent));
-    waitFor([&] { return shown.window()->empty(); });
+    runSync(shown.face<GroupConversation>().recall(*sent));
+    waitFor([&] { return shown.face<GroupConversation>().window().window()->empty(); });
     ASSERT_EQ(routes.recalled().size(), 1);
     EXPECT_EQ(routes.recalled().front(), sent->id);
     EXPECT_EQ(deleted, QStringList{sent->id});
-    EXPECT_TRUE(shown.window()->empty());
+    EXPECT_TRUE(shown.face<GroupConversation>().window().window()->empty());
 
     // A refusal leaves the copy and says why.
     start = clock.now();
     store(groupMessage(QStringLiteral("never"), QStringLiteral("a"), 9));
     notify();
     settle();
-    ASSERT_EQ(shown.window()->size(), 1u);
-    runSync(shown.recall(*shown.window()->back()));
-    EXPECT_EQ(shown.window()->size(), 1u);
-    EXPECT_FALSE(shown.notices().isEmpty());
+    ASSERT_EQ(shown.face<GroupConversation>().window().window()->size(), 1u);
+    runSync(shown.face<GroupConversation>().recall(*shown.face<GroupConversation>().window().window()->back()));
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->size(), 1u);
+    EXPECT_FALSE(shown.face<GroupConversation>().notices().isEmpty());
 }
 
 TEST_F(GroupChatActions, OnlyTheEightRefusalsAUserCanActOnAreNoticed)
@@ -274,18 +274,18 @@ TEST_F(GroupChatActions, OnlyTheEightRefusalsAUserCanActOnAreNoticed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const qsizetype before = shown.notices().size();
+        const qsizetype before = shown.face<GroupConversation>().notices().size();
         OutboxEvent event{QStringLiteral("pending-x"), QStringLiteral("group:g1"),
                           OutboxFailed{std::make_exception_ptr(ApiException(c.text)), c.failure}};
         emit outbox->outboxEvent(event);
-        EXPECT_EQ(shown.notices().size() - before, c.noticed ? 1 : 0);
+        EXPECT_EQ(shown.face<GroupConversation>().notices().size() - before, c.noticed ? 1 : 0);
     }
     // Another conversation's failure is not this page's.
-    const qsizetype before = shown.notices().size();
+    const qsizetype before = shown.face<GroupConversation>().notices().size();
     emit outbox->outboxEvent(OutboxEvent{QStringLiteral("pending-y"), QStringLiteral("peer"),
                                          OutboxFailed{std::make_exception_ptr(ApiException("Encrypted image is too large")),
                                                       OutboxFailure::refused}});
-    EXPECT_EQ(shown.notices().size(), before);
+    EXPECT_EQ(shown.face<GroupConversation>().notices().size(), before);
 }
 
 } // namespace

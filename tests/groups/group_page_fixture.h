@@ -7,10 +7,13 @@
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_history_moves.h"
+#include "conversation/conversation_page_frame.h"
 #include "conversation/forward_messages_page.h"
+#include "conversation/read_once_expiry.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_conversation_header.h"
-#include "groups/screens/group_pages.h"
+#include "conversation/conversation_page.h"
+#include "groups/screens/group_conversation.h"
 #include "home/home_conversation_pane.h"
 #include "platform/haptics.h"
 #include "session/screen_context.h"
@@ -120,7 +123,7 @@ protected:
     }
 
     // The page on a navigator in a shown window: pushed over a first page, or as the pane of a home scope.
-    GroupChatPage& open(QSize size = {480, 720}, bool callAction = false, bool pushed = false,
+    ConversationPage& open(QSize size = {480, 720}, bool callAction = false, bool pushed = false,
                         std::optional<ChatGroup> opened = std::nullopt)
     {
         window = std::make_unique<QWidget>();
@@ -135,7 +138,7 @@ protected:
         ChatGroup group = groups->slice().find(QStringLiteral("g1")) ? *groups->slice().find(QStringLiteral("g1")) : ChatGroup{};
         if (group.id.isEmpty()) group.id = QStringLiteral("g1");
         if (opened) group = *opened;
-        page = new GroupChatPage(context, GroupPageServices{chat, groups}, group, callAction);
+        page = GroupConversation::page(context, GroupPageServices{chat, groups}, group, callAction);
         if (pushed) {
             (void)navigator->pushPage(new QWidget, QStringLiteral("first"));
             navigator->finishTransition();
@@ -145,7 +148,7 @@ protected:
         settle();
         (void)pumpUntil([this] {
             VeradFrames::pump();
-            return !page || !page->ownsConversation() || (page->firstWindowLoaded() && !page->loadInFlight());
+            return !page || !page->face<GroupConversation>().ownsConversation() || (page->face<GroupConversation>().loaded() && !page->face<GroupConversation>().loadInFlight());
         });
         settle();
         return *page;
@@ -179,7 +182,7 @@ protected:
         // The store answers from its worker thread: the page's loads end when its replies have landed.
         (void)pumpUntil([this] {
             VeradFrames::pump();
-            return !page || !page->loadInFlight();
+            return !page || !page->face<GroupConversation>().loadInFlight();
         });
         run(5);
     }
@@ -195,7 +198,7 @@ protected:
     [[nodiscard]] QStringList windowIds() const
     {
         QStringList ids;
-        for (const store::MessageRecord& message : *page->window()) ids << message->id;
+        for (const store::MessageRecord& message : *page->face<GroupConversation>().window().window()) ids << message->id;
         return ids;
     }
 
@@ -215,7 +218,7 @@ protected:
     std::vector<HapticKind> haptics;
     std::unique_ptr<QWidget> window;
     VeradNavigator* navigator = nullptr;
-    QPointer<GroupChatPage> page;
+    QPointer<ConversationPage> page;
 };
 
 } // namespace kavo::test

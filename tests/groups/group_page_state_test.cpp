@@ -19,8 +19,8 @@ TEST_F(GroupChatPageState, TheFirstWindowHasEarlierHistoryOnlyWhenItIsFull)
         runSync(localStore->deletions().deleteMessagesForPeer(QStringLiteral("group:g1")));
         if (!groups->slice().find(QStringLiteral("g1"))) listGroup(threeMembers());
         storeMessages(count);
-        GroupChatPage& shown = open();
-        EXPECT_EQ(int(shown.window()->size()), count);
+        ConversationPage& shown = open();
+        EXPECT_EQ(int(shown.face<GroupConversation>().window().window()->size()), count);
         EXPECT_EQ(shown.history().hasEarlier(), earlier);
         EXPECT_EQ(shown.transcript()->keys().contains(QStringLiteral("group-history-earlier")), earlier);
         EXPECT_EQ(reconciled, 1);
@@ -36,11 +36,11 @@ TEST_F(GroupChatPageState, AReplyTargetOutsideTheWindowIsLoadedByIdWithIt)
     // The newest replies to an own message and to one of b's, both older than the newest 80.
     store(groupMessage(QStringLiteral("r1"), QStringLiteral("b"), 200, QStringLiteral("yes"), QStringLiteral("m0000")));
     store(groupMessage(QStringLiteral("r2"), QStringLiteral("b"), 201, QStringLiteral("no"), QStringLiteral("m0001")));
-    GroupChatPage& shown = open();
-    EXPECT_EQ(shown.window()->size(), 80u);
-    ASSERT_EQ(shown.replyTargets().size(), 2u);
-    EXPECT_TRUE(shown.replyTargets().contains(QStringLiteral("m0000")));
-    EXPECT_TRUE(shown.replyTargets().contains(QStringLiteral("m0001:a")));
+    ConversationPage& shown = open();
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->size(), 80u);
+    ASSERT_EQ(shown.face<GroupConversation>().window().replyTargets().size(), 2u);
+    EXPECT_TRUE(shown.face<GroupConversation>().window().replyTargets().contains(QStringLiteral("m0000")));
+    EXPECT_TRUE(shown.face<GroupConversation>().window().replyTargets().contains(QStringLiteral("m0001:a")));
     // Each wanted id was asked under both of its stored forms, in one batch.
     const auto byIds = std::find_if(lastQueries.begin(), lastQueries.end(), [](const store::ChatHistoryQuery& q) { return q.ids.has_value(); });
     ASSERT_NE(byIds, lastQueries.end());
@@ -58,17 +58,17 @@ TEST_F(GroupChatPageState, AReadOnceMessageGoesAtItsDeadlineOrADayAfterItsCreati
     store(withDeadline);
     store(withoutDeadline);
     deadlines[withDeadline.id] = clock.now().plusMicros(60'000'000);
-    GroupChatPage& shown = open();
+    ConversationPage& shown = open();
     ASSERT_TRUE(windowIds().contains(withDeadline.id));
-    shown.select(*shown.window()->back());
-    shown.startReply(**(shown.window()->end() - 2));
-    ASSERT_EQ(shown.replyTargetId(), QStringLiteral("once1"));
+    shown.selectMessage(*shown.face<GroupConversation>().window().window()->back());
+    shown.startReply(**(shown.face<GroupConversation>().window().window()->end() - 2));
+    ASSERT_EQ(shown.replyTarget(), QStringLiteral("once1"));
     ASSERT_TRUE(shown.selection().contains(withoutDeadline.id));
 
     advance(61'000);
     EXPECT_FALSE(windowIds().contains(withDeadline.id));
     EXPECT_TRUE(windowIds().contains(withoutDeadline.id));
-    EXPECT_FALSE(shown.replyTargetId().has_value());
+    EXPECT_FALSE(shown.replyTarget().has_value());
 
     clock.advance(std::chrono::hours(24));
     settle();
@@ -82,16 +82,16 @@ TEST_F(GroupChatPageState, TheBackgroundCancelsTheExpiryTimerAndTheReturnReloads
     listGroup(threeMembers());
     start = clock.now();
     store(groupMessage(QStringLiteral("once"), QStringLiteral("b"), 1, {}, std::nullopt, true));
-    GroupChatPage& shown = open();
-    ASSERT_TRUE(shown.expiry().armed());
+    ConversationPage& shown = open();
+    ASSERT_TRUE(shown.face<GroupConversation>().expiry().armed());
     const int before = queries;
     state_->updateLifecycleState(AppLifecycleState::paused);
     settle();
-    EXPECT_FALSE(shown.expiry().armed());
-    EXPECT_FALSE(shown.expiry().at().has_value());
+    EXPECT_FALSE(shown.face<GroupConversation>().expiry().armed());
+    EXPECT_FALSE(shown.face<GroupConversation>().expiry().at().has_value());
     state_->updateLifecycleState(AppLifecycleState::resumed);
     settle();
-    EXPECT_TRUE(shown.expiry().armed());
+    EXPECT_TRUE(shown.face<GroupConversation>().expiry().armed());
     EXPECT_GT(queries, before);
 }
 
@@ -99,24 +99,24 @@ TEST_F(GroupChatPageState, ASignOutEmptiesTheWindowClearsTheComposerAndShowsNoth
 {
     listGroup(threeMembers());
     storeMessages(5);
-    GroupChatPage& shown = open();
+    ConversationPage& shown = open();
     shown.composer()->field()->setProgramText(QStringLiteral("draft"));
-    ASSERT_EQ(shown.window()->size(), 5u);
+    ASSERT_EQ(shown.face<GroupConversation>().window().window()->size(), 5u);
     state_->session().token.reset();
     state_->session().user.reset();
     notify(StateSlice::session);
     settle();
-    EXPECT_TRUE(shown.window()->empty());
+    EXPECT_TRUE(shown.face<GroupConversation>().window().window()->empty());
     EXPECT_TRUE(shown.composer()->field()->text().isEmpty());
     EXPECT_FALSE(shown.header()->isVisible());
-    EXPECT_FALSE(shown.body()->isVisible());
+    EXPECT_FALSE(shown.views().frame.body()->isVisible());
 }
 
 TEST_F(GroupChatPageState, ASentMessageKeepsItsRowKeyFromPendingToSent)
 {
     listGroup(threeMembers());
     storeMessages(2);
-    GroupChatPage& shown = open();
+    ConversationPage& shown = open();
     shown.composer()->field()->setProgramText(QStringLiteral("hello group"));
     shown.send();
     const QString pendingKey = shown.rows().back()->id;
@@ -127,7 +127,7 @@ TEST_F(GroupChatPageState, ASentMessageKeepsItsRowKeyFromPendingToSent)
     const store::MessageRecord sent = shown.rows().back();
     EXPECT_EQ(sent->status, QStringLiteral("sent"));
     EXPECT_FALSE(sent->id.startsWith(QLatin1String("pending-")));
-    EXPECT_EQ(shown.thread().rowIdOf(*sent), pendingKey);
+    EXPECT_EQ(shown.face<GroupConversation>().thread().rowIdOf(*sent), pendingKey);
     EXPECT_TRUE(shown.transcript()->keys().contains(pendingKey));
 }
 
@@ -135,17 +135,17 @@ TEST_F(GroupChatPageState, NearTheNewestEndANewMessageKeepsTheViewThereFartherTh
 {
     listGroup(threeMembers());
     storeMessages(60);
-    GroupChatPage& shown = open();
+    ConversationPage& shown = open();
     store(groupMessage(QStringLiteral("new1"), QStringLiteral("b"), 100));
     notify();
     settle();
-    EXPECT_EQ(shown.window()->back()->id, QStringLiteral("new1:a"));
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->back()->id, QStringLiteral("new1:a"));
     EXPECT_DOUBLE_EQ(shown.transcript()->offset(), 0);
-    EXPECT_EQ(shown.unseen(), 0);
+    EXPECT_EQ(shown.face<GroupConversation>().unseen(), 0);
 
     shown.transcript()->jumpTo(400);
     settle();
-    ASSERT_TRUE(shown.awayFromLatest());
+    ASSERT_TRUE(shown.views().follow.away());
     const double offset = shown.transcript()->offset();
     store(groupMessage(QStringLiteral("new2"), QStringLiteral("b"), 101));
     notify();
@@ -153,9 +153,9 @@ TEST_F(GroupChatPageState, NearTheNewestEndANewMessageKeepsTheViewThereFartherTh
     store(groupMessage(QStringLiteral("new3"), QStringLiteral("b"), 102));
     notify();
     settle();
-    EXPECT_EQ(shown.window()->back()->id, QStringLiteral("new3:a"));
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->back()->id, QStringLiteral("new3:a"));
     EXPECT_GE(shown.transcript()->offset(), offset);
-    EXPECT_EQ(shown.unseen(), 2);
+    EXPECT_EQ(shown.face<GroupConversation>().unseen(), 2);
     EXPECT_TRUE(shown.jumpButton()->isShown());
 }
 
@@ -172,7 +172,7 @@ TEST_F(GroupChatPageState, AnUnchangedReloadReadsTheStoreOnceAndBuildsNoRow)
     };
     // The reload after the first window reads it once by its range.
     elsewhere(QStringLiteral("x1"));
-    const store::MessageWindow window = shown.window();
+    const store::MessageWindow window = shown.face<GroupConversation>().window().window();
     const int built = shown.rowsBuilt();
     const int readsBefore = reads;
     const int queriesBefore = queries;
@@ -185,7 +185,7 @@ TEST_F(GroupChatPageState, AnUnchangedReloadReadsTheStoreOnceAndBuildsNoRow)
     elsewhere(QStringLiteral("x2"));
     EXPECT_GT(queries, queriesBefore);
     EXPECT_EQ(reads, readsBefore);
-    EXPECT_EQ(shown.window(), window);
+    EXPECT_EQ(shown.face<GroupConversation>().window().window(), window);
     EXPECT_EQ(shown.rowsBuilt(), built);
 }
 
@@ -195,7 +195,7 @@ TEST_F(GroupChatPageState, AMessageToAnotherConversationAsksTheStoreNothingAndOn
     listGroup(threeMembers());
     storeMessages(20);
     auto& shown = open();
-    const store::MessageWindow window = shown.window();
+    const store::MessageWindow window = shown.face<GroupConversation>().window().window();
     const int queriesBefore = queries;
     const int built = shown.rowsBuilt();
     runSync(localStore->messages().saveMessage(ChatMessage(QStringLiteral("x1"), QStringLiteral("peer"), false,
@@ -204,15 +204,15 @@ TEST_F(GroupChatPageState, AMessageToAnotherConversationAsksTheStoreNothingAndOn
     notify();
     settle();
     EXPECT_EQ(queries, queriesBefore);
-    EXPECT_EQ(shown.window(), window);
+    EXPECT_EQ(shown.face<GroupConversation>().window().window(), window);
     EXPECT_EQ(shown.rowsBuilt(), built);
 
     store(groupMessage(QStringLiteral("m0100"), QStringLiteral("b"), 100));
     notify();
     settle();
     EXPECT_GT(queries, queriesBefore);
-    ASSERT_FALSE(shown.window()->empty());
-    EXPECT_EQ(shown.window()->back()->id, QStringLiteral("m0100:a"));
+    ASSERT_FALSE(shown.face<GroupConversation>().window().window()->empty());
+    EXPECT_EQ(shown.face<GroupConversation>().window().window()->back()->id, QStringLiteral("m0100:a"));
 }
 
 } // namespace

@@ -15,21 +15,21 @@
 namespace kavo::test {
 namespace {
 
-using GroupChatPage = GroupPageTest;
+using ConversationPage = GroupPageTest;
 
-VeradMessageRow* rowOf(kavo::GroupChatPage& page, const QString& key)
+VeradMessageRow* rowOf(kavo::ConversationPage& page, const QString& key)
 {
     QWidget* anchor = page.transcript()->rowWidget(key);
     return anchor ? anchor->findChild<VeradMessageRow*>() : nullptr;
 }
 
-TEST_F(GroupChatPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
+TEST_F(ConversationPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
 {
     server::GroupRoutes::Group group = threeMembers();
     group.members[1].status = QStringLiteral("invited");
     group.members[2].status = QStringLiteral("invited");
     listGroup(group);
-    EXPECT_EQ(open().thread().memberCount(), 1);
+    EXPECT_EQ(open().face<GroupConversation>().thread().memberCount(), 1);
     // One member, in the singular.
     EXPECT_EQ(page->header()->options().subtitle, QStringLiteral("1 member"));
     EXPECT_EQ(page->header()->options().title, QStringLiteral("Trip"));
@@ -45,20 +45,20 @@ TEST_F(GroupChatPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
     window = std::make_unique<QWidget>();
     navigator = new VeradNavigator(window.get());
     const ScreenContext context{*state_, clock, *navigator, {}};
-    auto* shown = new kavo::GroupChatPage(context, GroupPageServices{chat, groups}, known);
+    auto* shown = kavo::GroupConversation::page(context, GroupPageServices{chat, groups}, known);
     (void)navigator->pushPage(shown, QStringLiteral("kavos-conversation:group:g9"));
-    EXPECT_EQ(shown->thread().memberCount(), 2);
+    EXPECT_EQ(shown->face<GroupConversation>().thread().memberCount(), 2);
     // Everyone invited: no count at all.
     ChatGroup invited = known;
     invited.id = QStringLiteral("g8");
     invited.members = {immutableJsonValue(parseJson(QByteArray(R"({"id":"a","status":"invited"})")))};
-    auto* none = new kavo::GroupChatPage(context, GroupPageServices{chat, groups}, invited);
+    auto* none = kavo::GroupConversation::page(context, GroupPageServices{chat, groups}, invited);
     (void)navigator->pushPage(none, QStringLiteral("kavos-conversation:group:g8"));
-    EXPECT_EQ(none->thread().memberCount(), 0);
+    EXPECT_EQ(none->face<GroupConversation>().thread().memberCount(), 0);
     EXPECT_TRUE(none->header()->options().subtitle.isEmpty());
 }
 
-TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
+TEST_F(ConversationPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
 {
     listGroup(threeMembers());
     store(groupMessage(QStringLiteral("m1"), QStringLiteral("b"), 1));
@@ -68,7 +68,7 @@ TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
     store(groupMessage(QStringLiteral("m5"), QStringLiteral("b"), 5, QStringLiteral("and you?"), QStringLiteral("m3")));
     store(groupMessage(QStringLiteral("m6"), QStringLiteral("y"), 6, QStringLiteral("me too")));
     auto& shown = open();
-    EXPECT_EQ(shown.thread().memberName(QStringLiteral("b")), QStringLiteral("B"));
+    EXPECT_EQ(shown.face<GroupConversation>().thread().memberName(QStringLiteral("b")), QStringLiteral("B"));
     // Not a member: the name its message carries.
     VeradMessageRow* stranger = rowOf(shown, QStringLiteral("m3:a"));
     ASSERT_NE(stranger, nullptr);
@@ -98,7 +98,7 @@ TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
     EXPECT_EQ(rowOf(shown, QStringLiteral("m3:a"))->bubble()->inputs().replyAuthor, QStringLiteral("You"));
 }
 
-TEST_F(GroupChatPage, NamesChosenByOthersShowAsPlainText)
+TEST_F(ConversationPage, NamesChosenByOthersShowAsPlainText)
 {
     server::GroupRoutes::Group group = threeMembers();
     group.title = QStringLiteral("<b>Trip</b>");
@@ -119,7 +119,7 @@ TEST_F(GroupChatPage, NamesChosenByOthersShowAsPlainText)
     }
 }
 
-TEST_F(GroupChatPage, AFailedSendStandsAmongTheStoredMessagesAndKeepsItsKeyWhenSentLater)
+TEST_F(ConversationPage, AFailedSendStandsAmongTheStoredMessagesAndKeepsItsKeyWhenSentLater)
 {
     listGroup(threeMembers());
     storeMessages(3);
@@ -136,20 +136,20 @@ TEST_F(GroupChatPage, AFailedSendStandsAmongTheStoredMessagesAndKeepsItsKeyWhenS
     const QString key = failed->id;
     EXPECT_EQ(failed->status, QStringLiteral("failed"));
     EXPECT_TRUE(failed->fromMe);
-    EXPECT_TRUE(shown.thread().actionsFor(*failed, shown.formsOf(failed)).retry);
-    shown.retry(key);
+    EXPECT_TRUE(shown.face<GroupConversation>().thread().actionsFor(*failed, shown.face<GroupConversation>().window().formsOf(failed)).retry);
+    shown.face<GroupConversation>().retry(key);
     waitFor([&] { return outbox->entriesFor(QStringLiteral("group:g1")).empty(); });
     settle();
     EXPECT_EQ(shown.rows().back()->status, QStringLiteral("sent"));
-    EXPECT_EQ(shown.thread().rowIdOf(*shown.rows().back()), key);
+    EXPECT_EQ(shown.face<GroupConversation>().thread().rowIdOf(*shown.rows().back()), key);
 }
 
-TEST_F(GroupChatPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)
+TEST_F(ConversationPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)
 {
     listGroup(threeMembers());
     storeMessages(200);
     auto& shown = open();
-    EXPECT_FALSE(shown.jumpButton()->isShown()) << shown.transcript()->offset() << " away " << shown.awayFromLatest()
+    EXPECT_FALSE(shown.jumpButton()->isShown()) << shown.transcript()->offset() << " away " << shown.views().follow.away()
                                                           << " bound " << shown.history().newerCursor().has_value();
     runSync(shown.historyMoves().loadFirstHistory());
     settle();
@@ -157,10 +157,10 @@ TEST_F(GroupChatPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)
     shown.transcript()->jumpTo(0);
     settle();
     EXPECT_TRUE(shown.jumpButton()->isShown());
-    EXPECT_TRUE(shown.newerButton()->isVisibleTo(&shown));
+    EXPECT_TRUE(shown.views().frame.newerButton()->isVisibleTo(&shown));
 }
 
-TEST_F(GroupChatPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
+TEST_F(ConversationPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
 {
     amendGroupPageNeighbours(*state_, [](GroupPageNeighbours& neighbours) {
         neighbours.groupCallAction = [](AppState&, const QString& groupId, QWidget* parent) -> QWidget* {
@@ -182,7 +182,7 @@ TEST_F(GroupChatPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
         layout->addWidget(navigator);
         window->show();
         const ScreenContext context{*state_, clock, *navigator, {}};
-        page = new kavo::GroupChatPage(context, GroupPageServices{chat, groups}, *groups->slice().find(id), true);
+        page = kavo::GroupConversation::page(context, GroupPageServices{chat, groups}, *groups->slice().find(id), true);
         (void)navigator->pushPage(page, QStringLiteral("kavos-conversation:group:") + id);
         navigator->finishTransition();
         settle();
@@ -195,12 +195,12 @@ TEST_F(GroupChatPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
     EXPECT_EQ(open({480, 720}, true).header()->options().trailing.size(), 0u);
 }
 
-TEST_F(GroupChatPage, ClosingClosesThePaneOrPopsTheRoute)
+TEST_F(ConversationPage, ClosingClosesThePaneOrPopsTheRoute)
 {
     listGroup(threeMembers());
     auto& pushed = open({480, 720}, false, true);
     ASSERT_EQ(navigator->depth(), 2);
-    pushed.closeConversation();
+    pushed.face<GroupConversation>().closeConversation();
     navigator->finishTransition();
     settle();
     EXPECT_EQ(navigator->depth(), 1);
@@ -216,14 +216,14 @@ TEST_F(GroupChatPage, ClosingClosesThePaneOrPopsTheRoute)
     scope->setState({true, true, false, 0});
     auto* hostLayout = new QVBoxLayout(host);
     const ScreenContext context{*state_, clock, *navigator, {}};
-    page = new kavo::GroupChatPage(context, GroupPageServices{chat, groups}, *groups->slice().find(QStringLiteral("g1")));
+    page = kavo::GroupConversation::page(context, GroupPageServices{chat, groups}, *groups->slice().find(QStringLiteral("g1")));
     hostLayout->addWidget(page);
     (void)navigator->pushPage(host, QStringLiteral("home"));
     navigator->finishTransition();
     window->show();
     settle();
     EXPECT_EQ(page->header()->backButton(), nullptr);
-    page->closeConversation();
+    page->face<GroupConversation>().closeConversation();
     EXPECT_EQ(closes, 1);
 
     // A group that leaves the user's list closes its page by itself.

@@ -10,7 +10,8 @@
 #include "conversation/verad_message_row.h"
 #include "groups/group_ports.h"
 #include "groups/groups.h"
-#include "groups/screens/group_pages.h"
+#include "conversation/conversation_page.h"
+#include "groups/screens/group_conversation.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/send_operations.h"
@@ -46,7 +47,7 @@ namespace {
 struct MemberPage {
     std::unique_ptr<QWidget> window;
     std::shared_ptr<ChatScreenServices> services;
-    GroupChatPage* page = nullptr;
+    ConversationPage* page = nullptr;
 };
 
 class GroupRoad : public ::testing::Test {
@@ -92,7 +93,7 @@ protected:
         auto* navigator = new VeradNavigator(shown.window.get());
         layout->addWidget(navigator);
         const ScreenContext context{*user.state, clock, *navigator, {}};
-        shown.page = new GroupChatPage(context, GroupPageServices{shown.services, groups[id]},
+        shown.page = GroupConversation::page(context, GroupPageServices{shown.services, groups[id]},
                                        *groups[id]->slice().find(QStringLiteral("g1")));
         if (pane) {
             auto* host = new QWidget;
@@ -126,10 +127,10 @@ protected:
         // A busy machine's store worker may answer the page's reload after the events ran out.
         const auto open = pages.find(id);
         if (open == pages.end() || !open->second.page) return;
-        const GroupChatPage* page = open->second.page;
+        const ConversationPage* page = open->second.page;
         ASSERT_TRUE(pumpUntil([page] {
             VeradFrames::pump();
-            return !page->loadInFlight() && VeradFrames::pending() == 0;
+            return !page->face<GroupConversation>().loadInFlight() && VeradFrames::pending() == 0;
         }));
     }
 
@@ -168,10 +169,10 @@ protected:
         return added.empty() ? nullptr : added.front();
     }
 
-    [[nodiscard]] static QStringList bodies(const GroupChatPage& page)
+    [[nodiscard]] static QStringList bodies(const ConversationPage& page)
     {
         QStringList out;
-        for (const store::MessageRecord& message : *page.window()) out << groupMessageForms(*message).display.body();
+        for (const store::MessageRecord& message : *page.face<GroupConversation>().window().window()) out << groupMessageForms(*message).display.body();
         return out;
     }
 
@@ -191,8 +192,8 @@ protected:
 
 TEST_F(GroupRoad, AmyWritesCatAnswersBobSeesBothAndAnswersAndAmysRecallLeavesEveryPage)
 {
-    GroupChatPage& bob = *openPage(QStringLiteral("bob"), true).page;
-    GroupChatPage& cat = *openPage(QStringLiteral("cat"), false).page;
+    ConversationPage& bob = *openPage(QStringLiteral("bob"), true).page;
+    ConversationPage& cat = *openPage(QStringLiteral("cat"), false).page;
 
     sendFrom(QStringLiteral("amy"), QStringLiteral("Meet at 8?"));
     const QString amysMessage = lastClientId;
@@ -203,8 +204,8 @@ TEST_F(GroupRoad, AmyWritesCatAnswersBobSeesBothAndAnswersAndAmysRecallLeavesEve
     sync(QStringLiteral("bob"));
     ASSERT_EQ(bodies(bob), (QStringList{QStringLiteral("Meet at 8?"), QStringLiteral("Yes, at the car park")}));
     // Each with its sender's name and picture, and Cat's quoting Amy's.
-    for (const store::MessageRecord& message : *bob.window()) {
-        QWidget* anchor = bob.transcript()->rowWidget(bob.thread().rowIdOf(*message));
+    for (const store::MessageRecord& message : *bob.face<GroupConversation>().window().window()) {
+        QWidget* anchor = bob.transcript()->rowWidget(bob.face<GroupConversation>().thread().rowIdOf(*message));
         ASSERT_NE(anchor, nullptr);
         auto* row = anchor->findChild<VeradMessageRow*>();
         ASSERT_NE(row, nullptr);
@@ -220,7 +221,7 @@ TEST_F(GroupRoad, AmyWritesCatAnswersBobSeesBothAndAnswersAndAmysRecallLeavesEve
     }
 
     // Bob answers Cat from his page.
-    bob.startReply(*bob.window()->back());
+    bob.startReply(*bob.face<GroupConversation>().window().window()->back());
     bob.composer()->field()->setProgramText(QStringLiteral("See you there"));
     bob.send();
     ASSERT_TRUE(pumpUntil([&] { return users[QStringLiteral("bob")].messaging.outbox->entriesFor(QStringLiteral("group:g1")).empty(); }));
@@ -230,9 +231,9 @@ TEST_F(GroupRoad, AmyWritesCatAnswersBobSeesBothAndAnswersAndAmysRecallLeavesEve
     sync(QStringLiteral("amy"));
     EXPECT_EQ(bodies(cat).back(), QStringLiteral("See you there"));
     QString catsMessage;
-    for (const store::MessageRecord& message : *cat.window())
+    for (const store::MessageRecord& message : *cat.face<GroupConversation>().window().window())
         if (groupMessageForms(*message).display.body() == QLatin1String("Yes, at the car park")) catsMessage = message->id;
-    EXPECT_EQ(groupMessageForms(*cat.window()->back()).display.replyToId(), catsMessage);
+    EXPECT_EQ(groupMessageForms(*cat.face<GroupConversation>().window().window()->back()).display.replyToId(), catsMessage);
 
     // Amy recalls her message: her copy goes, and every member's next sync drops theirs.
     runSync(groups[QStringLiteral("amy")]->recallGroupMessage(QStringLiteral("g1"), amysMessage));

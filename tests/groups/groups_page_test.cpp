@@ -296,7 +296,7 @@ TEST_F(GroupsSheet, OpensTheChosenGroupOnlyWhileItIsStillActive)
     navigator->finishTransition();
     settle();
     EXPECT_EQ(navigator->currentName(), QStringLiteral("kavos-conversation:group:g1"));
-    EXPECT_NE(navigator->currentPage()->findChild<GroupChatPage*>(), nullptr);
+    EXPECT_NE(navigator->currentPage()->findChild<ConversationPage*>(), nullptr);
     EXPECT_FALSE(done);
     navigator->pop();
     navigator->finishTransition();

@@ -11,7 +11,8 @@
 #include "groups/groups.h"
 #include "groups/screens/group_attachments.h"
 #include "groups/screens/group_members_page.h"
-#include "groups/screens/group_pages.h"
+#include "conversation/conversation_page.h"
+#include "groups/screens/group_conversation.h"
 #include "groups/screens/groups_sheet.h"
 #include "media/chat_gallery_picker.h"
 #include "media/chat_media_draft.h"
@@ -202,7 +203,7 @@ TEST_F(GroupsWithMembers, AGroupMadeInTheSheetIsJoinedRenamedAndLeftThroughTheSc
 
     // Bob has the group open; Amy renames it and his header follows.
     const ScreenContext bobContext = contextOf(bob);
-    auto* page = new GroupChatPage(bobContext, GroupPageServices{windows[bob].services, groups[bob]},
+    auto* page = GroupConversation::page(bobContext, GroupPageServices{windows[bob].services, groups[bob]},
                                    *groups[bob]->activeGroup(groupId));
     (void)windows[bob].navigator->pushPage(page, QStringLiteral("kavos-conversation:group:") + groupId);
     windows[bob].navigator->finishTransition();
@@ -227,7 +228,7 @@ TEST_F(GroupsWithMembers, AGroupMadeInTheSheetIsJoinedRenamedAndLeftThroughTheSc
     windows[amy].services->mediaSend.attachmentPanel = [](QWidget*, ChatAttachmentOffer) -> QCoro::Task<std::optional<QString>> {
         co_return QStringLiteral("photos");
     };
-    auto* amysPage = new GroupChatPage(contextOf(amy), GroupPageServices{windows[amy].services, groups[amy]},
+    auto* amysPage = GroupConversation::page(contextOf(amy), GroupPageServices{windows[amy].services, groups[amy]},
                                        *groups[amy]->activeGroup(groupId));
     (void)windows[amy].navigator->pushPage(amysPage, QStringLiteral("kavos-conversation:group:") + groupId);
     windows[amy].navigator->finishTransition();
@@ -238,7 +239,7 @@ TEST_F(GroupsWithMembers, AGroupMadeInTheSheetIsJoinedRenamedAndLeftThroughTheSc
     waitFor([&] {
         clock.advance(std::chrono::milliseconds(50));
         settle();
-        return amysOutbox.entriesFor(QStringLiteral("group:") + groupId).empty() && !amysPage->attachments().busy();
+        return amysOutbox.entriesFor(QStringLiteral("group:") + groupId).empty() && !amysPage->face<GroupConversation>().attachments().busy();
     });
     EXPECT_TRUE(QFile::exists(view));
     windows[amy].navigator->pop();
@@ -248,7 +249,7 @@ TEST_F(GroupsWithMembers, AGroupMadeInTheSheetIsJoinedRenamedAndLeftThroughTheSc
         users[bob].syncInbox();
         users[bob].state->notifyFeatureChange(StateSlice::messages);
         settle();
-        return std::any_of(page->window()->begin(), page->window()->end(), [](const store::MessageRecord& message) {
+        return std::any_of(page->face<GroupConversation>().window().window()->begin(), page->face<GroupConversation>().window().window()->end(), [](const store::MessageRecord& message) {
             return message->kind == MessageKind::image
                    && groupMessageForms(*message).display.senderId == std::optional<QString>(QStringLiteral("amy"));
         });

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace kavo {
 class AppState;
-class ChatScreen;
+class ConversationPage;
 class HomeScreen;
 class KavoPrivateChatApp;
 enum class VeradSettingsDestination;
@@ -42,7 +42,7 @@ void addScreenContacts(kavo::AppState& state);
 void receive(kavo::KavoPrivateChatApp& root, const std::map<QString, int>& unread);
 [[nodiscard]] kavo::HomeScreen* homeOf(kavo::KavoPrivateChatApp& root);
 // The conversation page on show (else the first one made), and the home's conversation with a contact.
-[[nodiscard]] kavo::ChatScreen* chatOf(kavo::KavoPrivateChatApp& root);
+[[nodiscard]] kavo::ConversationPage* chatOf(kavo::KavoPrivateChatApp& root);
 void openContact(kavo::KavoPrivateChatApp& root, int index);
 // Sending and passing media on: the pending and failed pictures, the save menu, the share question, the
 // forward page and the shared-content banner.

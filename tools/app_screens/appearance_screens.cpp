@@ -4,7 +4,8 @@
 
 #include "appearance/views/conversation_background_sheet.h"
 #include "base/async.h"
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "entry/kavo_private_chat_app.h"
 #include "session/chat_backgrounds.h"
 #include "session/screen_context.h"
@@ -102,7 +103,7 @@ void showEmojiPanel(KavoPrivateChatApp& root)
     receive(root, {});
     openContact(root, 0);
     settleAppearance(root);
-    if (ChatScreen* chat = chatOf(root)) chat->toggleEmojiPanel();
+    if (ConversationPage* chat = chatOf(root)) chat->toggleEmojiPanel();
     settleAppearance(root);
 }
 

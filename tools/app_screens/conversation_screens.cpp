@@ -3,7 +3,8 @@
 #include "app_screens_fixture.h"
 
 #include "conversation/chat_composer.h"
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "conversation/chat_screen_routes.h"
 #include "conversation/conversation_pin_panel.h"
 #include "conversation/conversation_history_moves.h"
@@ -72,10 +73,10 @@ const std::vector<Stored>& noorMessages()
 
 } // namespace
 
-ChatScreen* chatOf(KavoPrivateChatApp& root)
+ConversationPage* chatOf(KavoPrivateChatApp& root)
 {
-    const QList<ChatScreen*> screens = root.findChildren<ChatScreen*>();
-    for (ChatScreen* screen : screens)
+    const QList<ConversationPage*> screens = root.findChildren<ConversationPage*>();
+    for (ConversationPage* screen : screens)
         if (screen->isVisible()) return screen;
     return screens.isEmpty() ? nullptr : screens.front();
 }
@@ -93,7 +94,7 @@ namespace {
 
 void typeDraft(KavoPrivateChatApp& root, const QString& text)
 {
-    if (ChatScreen* chat = chatOf(root)) chat->composer()->field()->setProgramText(text);
+    if (ConversationPage* chat = chatOf(root)) chat->composer()->field()->setProgramText(text);
     settle();
 }
 
@@ -155,7 +156,7 @@ void addConversationScreens(std::map<QString, Fixture>& fixtures)
                          services = noticeServices(r);
                          conversation::registerRoutes(HomeViews::of(r.state()), services);
                          pushFirst(r);
-                         if (ChatScreen* chat = chatOf(r)) chat->showChatNotice(QStringLiteral("File is too large (50 MB maximum)."));
+                         if (ConversationPage* chat = chatOf(r)) chat->showNotice(QStringLiteral("File is too large (50 MB maximum)."));
                          settle();
                      }});
     fixtures.emplace(QStringLiteral("conversation-empty"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {
@@ -196,8 +197,8 @@ void storeLongConversation(KavoPrivateChatApp& root, const QString& peer, int co
 
 ChatMessage storedMessage(KavoPrivateChatApp& root, const QString& id)
 {
-    if (ChatScreen* chat = chatOf(root))
-        for (const store::MessageRecord& message : chat->visibleMessages())
+    if (ConversationPage* chat = chatOf(root))
+        for (const store::MessageRecord& message : chat->rows())
             if (message->id == id) return *message;
     return ChatMessage(id, QStringLiteral("c0"), false, QString(), Timestamp(), QStringLiteral("received"), false);
 }
@@ -210,7 +211,7 @@ void addConversationActionScreens(std::map<QString, Fixture>& fixtures)
                          signIn(r, true);
                          storeConversation(r, QStringLiteral("c0"), noorMessages());
                          openContact(r, 0);
-                         if (ChatScreen* chat = chatOf(r))
+                         if (ConversationPage* chat = chatOf(r))
                              for (const char* id : {"n2", "n3", "n5"}) chat->selectMessage(storedMessage(r, QString::fromLatin1(id)));
                          settle();
                      }});
@@ -224,16 +225,16 @@ void addConversationActionScreens(std::map<QString, Fixture>& fixtures)
                          services->conversationPin = [](const QString&) -> std::optional<QString> { return QStringLiteral("h040"); };
                          conversation::registerRoutes(HomeViews::of(r.state()), services);
                          pushFirst(r);
-                         if (ChatScreen* chat = chatOf(r)) QCoro::waitFor(chat->pins().jumpToPinnedMessage(QStringLiteral("h040")));
+                         if (ConversationPage* chat = chatOf(r)) QCoro::waitFor(chat->face<DirectConversation>().pins().jumpToPinnedMessage(QStringLiteral("h040")));
                          settle();
                      }});
     fixtures.emplace(QStringLiteral("conversation-edit-dialog"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {
                          signIn(r, true);
                          storeConversation(r, QStringLiteral("c0"), noorMessages());
                          openContact(r, 0);
-                         ChatScreen* chat = chatOf(r);
+                         ConversationPage* chat = chatOf(r);
                          if (!chat) return;
-                         fireAndForget(chat->editMessage(storedMessage(r, QStringLiteral("n3"))), "the edit dialog");
+                         fireAndForget(chat->face<DirectConversation>().editMessage(storedMessage(r, QStringLiteral("n3"))), "the edit dialog");
                          settle();
                          // A long paste: the field keeps what fits and says so under it.
                          if (auto* field = r.findChild<ChatComposerField*>(QStringLiteral("chat-edit-message-input"))) {
@@ -249,14 +250,14 @@ void addConversationActionScreens(std::map<QString, Fixture>& fixtures)
                          signIn(r, true);
                          storeConversation(r, QStringLiteral("c0"), noorMessages());
                          openContact(r, 0);
-                         if (ChatScreen* chat = chatOf(r)) chat->startReply(storedMessage(r, QStringLiteral("n5")));
+                         if (ConversationPage* chat = chatOf(r)) chat->startReply(storedMessage(r, QStringLiteral("n5")));
                          typeDraft(r, QStringLiteral("Which exit?"));
                      }});
     fixtures.emplace(QStringLiteral("conversation-detached"), Fixture{{1100, 760}, [](KavoPrivateChatApp& r) {
                          signIn(r, true);
                          storeLongConversation(r, QStringLiteral("c0"), 240);
                          openContact(r, 0);
-                         ChatScreen* chat = chatOf(r);
+                         ConversationPage* chat = chatOf(r);
                          if (!chat) return;
                          // Away from the newest end while three messages come in, then back to an old one.
                          chat->transcript()->jumpTo(600);

@@ -9,7 +9,8 @@
 #include "entry/app_features.h"
 #include "entry/kavo_private_chat_app.h"
 #include "groups/screens/group_dialogs.h"
-#include "groups/screens/group_pages.h"
+#include "conversation/conversation_page.h"
+#include "groups/screens/group_conversation.h"
 #include "home/home_ports.h"
 #include "home/home_screen.h"
 #include "model/chat_message.h"
@@ -113,9 +114,9 @@ void storeMorning(KavoPrivateChatApp& root)
     settle();
 }
 
-GroupChatPage* pageOf(KavoPrivateChatApp& root)
+ConversationPage* pageOf(KavoPrivateChatApp& root)
 {
-    return root.findChild<GroupChatPage*>();
+    return root.findChild<ConversationPage*>();
 }
 
 // The group opened from the home as its list opens it: beside the list on a wide window, else pushed.
@@ -134,7 +135,7 @@ void openGroup(KavoPrivateChatApp& root, const QString& status = QStringLiteral(
     settle();
     if (root.navigator()) root.navigator()->finishTransition();
     settle();
-    waitFor([&root] { return pageOf(root) && pageOf(root)->firstWindowLoaded(); });
+    waitFor([&root] { return pageOf(root) && pageOf(root)->face<GroupConversation>().loaded(); });
     finishScreenAnimations(root);
     settle();
 }
@@ -146,9 +147,9 @@ void addGroupPageScreens(std::map<QString, Fixture>& fixtures)
     fixtures.emplace(QStringLiteral("group-page"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) { openGroup(r); }});
     fixtures.emplace(QStringLiteral("group-page-reply"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) {
                          openGroup(r);
-                         GroupChatPage* page = pageOf(r);
+                         ConversationPage* page = pageOf(r);
                          if (!page) return;
-                         for (const store::MessageRecord& message : *page->window())
+                         for (const store::MessageRecord& message : *page->face<GroupConversation>().window().window())
                              if (message->id == QLatin1String("h6:me")) page->startReply(*message);
                          page->composer()->field()->setProgramText(QStringLiteral("Bringing snacks too"));
                          settle();
@@ -156,10 +157,10 @@ void addGroupPageScreens(std::map<QString, Fixture>& fixtures)
                      }});
     fixtures.emplace(QStringLiteral("group-page-selection"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) {
                          openGroup(r);
-                         GroupChatPage* page = pageOf(r);
+                         ConversationPage* page = pageOf(r);
                          if (!page) return;
-                         for (const store::MessageRecord& message : *page->window())
-                             if (message->id == QLatin1String("h2:me") || message->id == QLatin1String("h4")) page->select(*message);
+                         for (const store::MessageRecord& message : *page->face<GroupConversation>().window().window())
+                             if (message->id == QLatin1String("h2:me") || message->id == QLatin1String("h4")) page->selectMessage(*message);
                          settle();
                          finishScreenAnimations(r);
                      }});
@@ -183,12 +184,12 @@ void addGroupPageScreens(std::map<QString, Fixture>& fixtures)
                      }});
     fixtures.emplace(QStringLiteral("group-name-dialog"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) {
                          openGroup(r);
-                         GroupChatPage* page = pageOf(r);
+                         ConversationPage* page = pageOf(r);
                          if (!page) return;
-                         fireAndForget([](QPointer<GroupChatPage> page, AppState* state) -> QCoro::Task<void> {
+                         fireAndForget([](QPointer<ConversationPage> page, AppState* state) -> QCoro::Task<void> {
                              auto asking = editGroupTitle(page, *state, QStringLiteral("Weekend hikers"));
                              (void)co_await std::move(asking);
-                         }(QPointer<GroupChatPage>(page), &r.state()), "the group name dialog");
+                         }(QPointer<ConversationPage>(page), &r.state()), "the group name dialog");
                          settle();
                          finishScreenAnimations(r);
                      }});

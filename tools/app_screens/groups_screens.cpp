@@ -9,7 +9,8 @@
 #include "entry/kavo_private_chat_app.h"
 #include "groups/screens/group_members_page.h"
 #include "groups/screens/group_attachments.h"
-#include "groups/screens/group_pages.h"
+#include "conversation/conversation_page.h"
+#include "groups/screens/group_conversation.h"
 #include "home/home_ports.h"
 #include "home/home_screen.h"
 #include "session/app_state.h"
@@ -119,8 +120,8 @@ void openMembers(KavoPrivateChatApp& root, const char* id, const char* owner)
     if (HomeScreen* home = homeOf(root)) home->openConversation(HomeItem(shown), true);
     settle();
     if (root.navigator()) root.navigator()->finishTransition();
-    groupsWaitFor([&root] { return root.findChild<GroupChatPage*>() && root.findChild<GroupChatPage*>()->firstWindowLoaded(); });
-    if (GroupChatPage* page = root.findChild<GroupChatPage*>()) fireAndForget(page->openDetails(), "the members page");
+    groupsWaitFor([&root] { return root.findChild<ConversationPage*>() && root.findChild<ConversationPage*>()->face<GroupConversation>().loaded(); });
+    if (ConversationPage* page = root.findChild<ConversationPage*>()) fireAndForget(page->face<GroupConversation>().openDetails(), "the members page");
     settle();
     if (root.navigator()) root.navigator()->finishTransition();
     groupsWaitFor([&root] { return root.findChild<GroupMembersPage*>() != nullptr; });
@@ -145,8 +146,8 @@ void openAttachments(KavoPrivateChatApp& root, bool games)
     if (HomeScreen* home = homeOf(root)) home->openConversation(HomeItem(shown), true);
     settle();
     if (root.navigator()) root.navigator()->finishTransition();
-    groupsWaitFor([&root] { return root.findChild<GroupChatPage*>() && root.findChild<GroupChatPage*>()->firstWindowLoaded(); });
-    if (GroupChatPage* page = root.findChild<GroupChatPage*>()) fireAndForget(page->attachments().showAttachments(), "the attachment panel");
+    groupsWaitFor([&root] { return root.findChild<ConversationPage*>() && root.findChild<ConversationPage*>()->face<GroupConversation>().loaded(); });
+    if (ConversationPage* page = root.findChild<ConversationPage*>()) fireAndForget(page->face<GroupConversation>().attachments().showAttachments(), "the attachment panel");
     groupsWaitFor([&root] {
         VeradOverlayHost* host = VeradOverlayHost::find(&root);
         return host && host->topModal() && host->topModal()->findChild<QWidget*>(QStringLiteral("group-emoji-toggle"));

@@ -4,7 +4,8 @@
 
 #include "base/async.h"
 #include "conversation/chat_history_search_page.h"
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "conversation/chat_screen_routes.h"
 #include "conversation/direct_chat_menu.h"
 #include "home/home_views.h"
@@ -84,7 +85,7 @@ void openSearch(KavoPrivateChatApp& root)
     settle();
     root.navigator()->finishTransition();
     settle();
-    if (ChatScreen* chat = root.findChild<ChatScreen*>()) fireAndForget(chat->menu().showChatDetails(), "the conversation menu");
+    if (ConversationPage* chat = root.findChild<ConversationPage*>()) fireAndForget(chat->face<DirectConversation>().menu().showChatDetails(), "the conversation menu");
     settle();
     root.navigator()->finishTransition();
     settle();

@@ -5,7 +5,8 @@
 
 #include "base/api_exception.h"
 #include "base/async.h"
-#include "conversation/chat_screen.h"
+#include "conversation/conversation_page.h"
+#include "conversation/direct_conversation.h"
 #include "conversation/forward_messages_page.h"
 #include "entry/app_features.h"
 #include "entry/kavo_private_chat_app.h"
@@ -166,7 +167,7 @@ void addMediaSendScreens(std::map<QString, Fixture>& fixtures)
                                                            "sent", 2);
                          storeMessages(r, {shown});
                          openContact(r, 0);
-                         if (ChatScreen* chat = chatOf(r))
+                         if (ConversationPage* chat = chatOf(r))
                              fireAndForget(showChatMediaSaveMenu(chat, r.state(), shown, {}), "the save menu");
                          settle();
                      }});
@@ -175,7 +176,7 @@ void addMediaSendScreens(std::map<QString, Fixture>& fixtures)
                          const ChatMessage shown = text(r, "t1", "Code for the gate: 4711", false, 2);
                          storeMessages(r, {shown});
                          openContact(r, 0);
-                         if (ChatScreen* chat = chatOf(r)) fireAndForget(shareChatMessage(chat, r.state(), shown, {}), "the share");
+                         if (ConversationPage* chat = chatOf(r)) fireAndForget(shareChatMessage(chat, r.state(), shown, {}), "the share");
                          settle();
                      }});
     fixtures.emplace(QStringLiteral("forward-page"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) { showForward(r, false); }});

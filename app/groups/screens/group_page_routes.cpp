@@ -1,8 +1,9 @@
 // The group page in the home's registry, in front of the conversation view registered before it.
 #include "groups/screens/group_page_routes.h"
 
+#include "conversation/conversation_page.h"
 #include "groups/groups.h"
-#include "groups/screens/group_pages.h"
+#include "groups/screens/group_conversation.h"
 #include "home/home_views.h"
 
 namespace kavo::groups {
@@ -32,7 +33,7 @@ void registerGroupPages(HomeViews& views, std::weak_ptr<const ChatScreenServices
         const std::shared_ptr<const ChatScreenServices> live = chat.lock();
         if (const auto* group = std::get_if<HomeGroup>(&target.item); group && live) {
             const std::shared_ptr<GroupState> state = groups.lock();
-            return new GroupChatPage(context, GroupPageServices{live, groups}, groupOf(state.get(), *group), target.videoAction);
+            return GroupConversation::page(context, GroupPageServices{live, groups}, groupOf(state.get(), *group), target.videoAction);
         }
         if (before) return before(context, target);
         return HomeViews().completed().conversation(context, target);

@@ -1,5 +1,5 @@
 // The group conversation page in the home's view registry: a group the home opens (in its pane or pushed
-// as "kavos-conversation:group:" and the id) becomes a GroupChatPage over these services while they live;
+// as "kavos-conversation:group:" and the id) becomes a conversation page over these services while they live;
 // any other conversation keeps the view registered before.
 #pragma once
 

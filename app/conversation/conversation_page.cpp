@@ -1,0 +1,228 @@
+// The conversation page: its face made first, then what every conversation shows alike built over the face's
+// parts, the header's place, the transcript's refresh and the page's events.
+#include "conversation/conversation_page.h"
+
+#include "base/async.h"
+#include "conversation/chat_composer.h"
+#include "conversation/chat_history_window.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_history_moves.h"
+#include "conversation/conversation_page_frame.h"
+#include "conversation/conversation_page_place.h"
+#include "conversation/conversation_reloader.h"
+#include "conversation/conversation_row_parts.h"
+#include "conversation/conversation_sender.h"
+#include "conversation/conversation_thread.h"
+#include "conversation/history_pager.h"
+#include "conversation/reply_preview.h"
+#include "conversation/transcript_latest_end.h"
+#include "conversation/verad_conversation.h"
+#include "conversation/verad_conversation_header.h"
+#include "conversation/verad_entrance_tracker.h"
+#include "session/app_state.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace kavo {
+
+ConversationPage::ConversationPage(const ScreenContext& context, const FaceMaker& face, QWidget* parent)
+    : QWidget(parent), context_(context), entrance_(std::make_unique<VeradEntranceTracker>())
+{
+    face_ = face(*this);
+    const ConversationFaceParts parts = face_->parts();
+    selection_.emplace(parts.thread, context_.clock, [this]() -> const store::MessageList& { return face_->rows(); });
+    follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { latest_->refreshJump(); }, [this] {
+        fireAndForget(face_->parts().moves.loadEarlierHistory(), "the earlier history");
+    });
+    TranscriptLatestEndPage latestPage;
+    latestPage.widget = this;
+    latestPage.transcript = [this] { return transcript_; };
+    latestPage.jump = [this] { return jump_; };
+    latestPage.hasRows = [this] { return !face_->rows().empty(); };
+    latestPage.detached = [this] { return history().newerCursor().has_value(); };
+    latestPage.loadLatest = [this] {
+        fireAndForget(face_->parts().moves.loadLatestHistory(), "the return to the newest messages");
+    };
+    latest_ = std::make_unique<TranscriptLatestEnd>(context_.state, *entrance_, *follow_, std::move(latestPage));
+    headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, parts.header);
+    buildPage();
+    face_->started();
+}
+
+ConversationPage::~ConversationPage() = default;
+
+void ConversationPage::buildPage()
+{
+    const ConversationFaceParts parts = face_->parts();
+    const QPointer<ConversationPage> self(this);
+    ConversationFrameKeys frameKeys;
+    ConversationFramePage framePage;
+    framePage.widget = this;
+    framePage.buildRow = [this](int index, QWidget*) -> QWidget* {
+        const int n = int(face_->rows().size());
+        if (index >= n) return rowParts_->earlierRow();
+        ++rowsBuilt_;
+        return face_->parts().looks.buildRow(std::size_t(n - index - 1));
+    };
+    framePage.readableInset = [this] { return chatPageReadableInset(this, conversationEmbedded(this)); };
+    framePage.placed = [this] { refreshTranscript(); };
+    framePage.latest = latest_.get();
+    framePage.loadNewer = [this] { fireAndForget(face_->parts().moves.loadNewerHistory(), "the newer history"); };
+    framePage.dismissKeyboard = [this] {
+        if (composer()) composer()->field()->clearFocus();
+    };
+    // The forward and the delete of the selection or of one row.
+    SelectionActionsPage actionsPage;
+    actionsPage.widget = this;
+    actionsPage.notice = [this](const QString& text) { showNotice(text); };
+    ConversationRowKeys rowKeys;
+    ConversationRowHandlers rowHandlers;
+    rowHandlers.page = this;
+    rowHandlers.reply = [this](const ChatMessage& message) { startReply(message); };
+    rowHandlers.select = [this](const ChatMessage& message) { selectMessage(message); };
+    // Below the transcript: the reply bar over the composer, the read-only notice, or the selection bar.
+    ConversationBottomPage bottom;
+    bottom.selection = &*selection_;
+    bottom.maySend = [this] { return face_->mayWrite(); };
+    bottom.sendRequested = [this](const ComposerSendRequest& request) { face_->parts().sender.request(request); };
+    bottom.textLimitReached = [this] { face_->parts().sender.limitReached(); };
+    bottom.replyTarget = [this] { return replyTarget_; };
+    bottom.replyOptions = [this, self] {
+        ReplyPreviewOptions options = face_->parts().looks.replyQuote(*replyTarget_);
+        options.onCancel = [self] {
+            if (self) self->setReplyTarget(std::nullopt);
+        };
+        return options;
+    };
+    bottom.cancelSelection = [self] {
+        if (self) self->clearSelection();
+    };
+    ConversationBottomKeys bottomKeys;
+    ReplyPreviewSources replySources;
+    ConversationPageShape shape{{}, {}, frameKeys, framePage, rowKeys, rowHandlers, actionsPage, bottomKeys, bottom, replySources};
+    face_->parts().looks.shape(shape);
+    setObjectName(shape.pageKey);
+
+    emoji_ = std::make_unique<ComposerEmojiSlot>(context_, shape.emojiKey, [this] { return composer(); }, parts.attachments);
+    frame_ = std::make_unique<ConversationPageFrame>(context_.clock, context_.state.config().language(), std::move(frameKeys),
+                                                     std::move(framePage));
+    transcript_ = frame_->transcript();
+    jump_ = frame_->jumpButton();
+    selectionActions_ = std::make_unique<ConversationSelectionActions>(context_, parts.forward, parts.thread, std::move(actionsPage));
+    rowParts_ = std::make_unique<ConversationRowParts>(
+        context_.state,
+        ConversationRowParts::Parts{parts.history, *selection_, *entrance_, parts.moves, *selectionActions_, parts.readOnce},
+        std::move(rowKeys), std::move(rowHandlers));
+    bottom.emoji = emoji_.get();
+    bottom.deleteSelection = selectionActions_->removingSelection(*selection_);
+    bottom.forwardSelection = selectionActions_->forwardingSelection(*selection_);
+    bottom_ = std::make_unique<ConversationBottomBar>(context_.state, std::move(replySources), std::move(bottomKeys),
+                                                      shape.groupEnvelope, std::move(bottom));
+    bottom_->place(frame_->bodyColumn(), frame_->replyHolder());
+    // In selection mode Esc ends it and Delete asks to delete; Space toggles the focused row (a tile is a
+    // checkable button).
+    selection_->installKeys(this, [self] {
+        if (self) self->clearSelection();
+    }, selectionActions_->removingSelection(*selection_));
+
+    frame_->placeViewport(ChatWindowMetrics::of(context_.state));
+    rebuildHeader();
+}
+
+// ---- where the page stands -----------------------------------------------------------------------------------
+
+bool ConversationPage::inView() const
+{
+    return conversationRouteIsCurrent(this, context_.navigator) && conversationPaneVisible(this);
+}
+
+bool ConversationPage::paneForm() const
+{
+    return conversationPaneForm(this);
+}
+
+ConversationPageViews ConversationPage::views()
+{
+    return {*frame_, *rowParts_, *selection_, *selectionActions_, *bottom_, *latest_, *follow_, *entrance_};
+}
+
+// ---- what the page shows -------------------------------------------------------------------------------------
+
+void ConversationPage::requestLoad()
+{
+    fireAndForget(load(), "the conversation's reload");
+}
+
+QCoro::Task<void> ConversationPage::load()
+{
+    return face_->load();
+}
+
+void ConversationPage::rebuildHeader()
+{
+    if (!frame_ || !bottom_) return;
+    const ConversationHeaderPlace place = conversationHeaderPlace(this, conversationRouteIsCurrent(this, context_.navigator));
+    const bool remake = bottom_->setForm(paneForm(), place.inset);
+    face_->parts().looks.headerPlaced();
+    if (!headerSlot_->refresh(frame_->column(), thread().heading(), place, paneForm(), context_.state.config().language(),
+                              remake))
+        return;
+    if (remake) bottom_->refresh();
+    VeradConversationHeader* header = headerSlot_->header();
+    QList<QWidget*> headerChain;
+    if (header->backButton()) headerChain << header->backButton();
+    headerChain << header->titleArea();
+    for (QWidget* action : header->actionButtons()) headerChain << action;
+    if (VeradComposer* field = composer())
+        frame_->chainFocus(headerChain, {field->attachButton(), field->field(), field->sendButton()});
+}
+
+void ConversationPage::refreshTranscript(bool forceRows)
+{
+    if (!transcript_ || !bottom_ || !face_->ownsConversation()) return;
+    const HistoryPager& pager = history();
+    const store::MessageList& rows = face_->rows();
+    const ConversationThread& conversation = thread();
+    const auto rowId = [&conversation](const ChatMessage& message) { return conversation.rowIdOf(message); };
+    entrance_->sync(rows, !follow_->away() && !pager.newerCursor(), rowId, face_->loaded(), pager.generation());
+    frame_->placeTranscript(chatPageReadableInset(this, conversationEmbedded(this)));
+    frame_->showRows(rows, rowId, pager.hasEarlier() && face_->loaded() && !rows.empty() ? rowParts_->earlierKey() : QString(),
+                     forceRows);
+    if (composer() && composer()->isHidden() == bottom_->composing()) refreshSelectionMode();
+    bottom_->refresh();
+    frame_->newerButton()->setVisible(pager.newerCursor().has_value());
+    frame_->newerButton()->setLoading(pager.busy(HistoryPager::Move::newer));
+    face_->parts().looks.transcriptRefreshed(forceRows);
+    latest_->refreshJump();
+}
+
+// ---- events --------------------------------------------------------------------------------------------------
+
+void ConversationPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    face_->placeChanged();
+}
+
+void ConversationPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rebuildHeader();
+}
+
+void ConversationPage::paintEvent(QPaintEvent*)
+{
+    if (face_->ownsConversation()) frame_->paintCanvas();
+}
+
+void ConversationPage::keyPressEvent(QKeyEvent* event)
+{
+    if (face_->parts().looks.keyPressed(event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace kavo
