@@ -166,6 +166,20 @@ TEST_F(GroupChatActions, DeletingTheSelectionAsksAndDeletesOnlyThisDevicesCopies
     EXPECT_EQ(routes.recalled().size(), 0);
 }
 
+TEST_F(GroupChatActions, SelectingTakesTheKeyboardToTheTranscriptWhereEscEndsTheSelection)
+{
+    listGroup(threeMembers());
+    storeMessages(3);
+    auto& shown = open();
+    shown.selectMessage(*shown.face<GroupConversation>().window().window()->front());
+    ASSERT_EQ(shown.selection().size(), 1);
+    EXPECT_TRUE(shown.transcript()->hasFocus());
+    QTest::keyClick(shown.transcript(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(shown.selection().isEmpty());
+    EXPECT_TRUE(shown.composer()->isVisibleTo(&shown));
+}
+
 TEST_F(GroupChatActions, ForwardGoesWhenASelectedRowCannotBeForwarded)
 {
     listGroup(threeMembers());

@@ -3,19 +3,24 @@
 // by others shown as plain text.
 #include "tests/groups/group_page_fixture.h"
 
+#include "conversation/chat_screen_routes.h"
+#include "conversation/direct_conversation.h"
 #include "conversation/message_bubble.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_conversation_header.h"
 #include "conversation/verad_message_row.h"
 #include "groups/screens/group_page_neighbours.h"
+#include "groups/screens/group_page_routes.h"
+#include "home/home_views.h"
 #include "profile/user_avatar.h"
 
 #include <QLabel>
+#include <typeinfo>
 
 namespace kavo::test {
 namespace {
 
-using ConversationPage = GroupPageTest;
+using GroupChatPage = GroupPageTest;
 
 VeradMessageRow* rowOf(kavo::ConversationPage& page, const QString& key)
 {
@@ -23,7 +28,7 @@ VeradMessageRow* rowOf(kavo::ConversationPage& page, const QString& key)
     return anchor ? anchor->findChild<VeradMessageRow*>() : nullptr;
 }
 
-TEST_F(ConversationPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
+TEST_F(GroupChatPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
 {
     server::GroupRoutes::Group group = threeMembers();
     group.members[1].status = QStringLiteral("invited");
@@ -58,7 +63,7 @@ TEST_F(ConversationPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
     EXPECT_TRUE(none->header()->options().subtitle.isEmpty());
 }
 
-TEST_F(ConversationPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
+TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
 {
     listGroup(threeMembers());
     store(groupMessage(QStringLiteral("m1"), QStringLiteral("b"), 1));
@@ -98,7 +103,7 @@ TEST_F(ConversationPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
     EXPECT_EQ(rowOf(shown, QStringLiteral("m3:a"))->bubble()->inputs().replyAuthor, QStringLiteral("You"));
 }
 
-TEST_F(ConversationPage, NamesChosenByOthersShowAsPlainText)
+TEST_F(GroupChatPage, NamesChosenByOthersShowAsPlainText)
 {
     server::GroupRoutes::Group group = threeMembers();
     group.title = QStringLiteral("<b>Trip</b>");
@@ -119,7 +124,7 @@ TEST_F(ConversationPage, NamesChosenByOthersShowAsPlainText)
     }
 }
 
-TEST_F(ConversationPage, AFailedSendStandsAmongTheStoredMessagesAndKeepsItsKeyWhenSentLater)
+TEST_F(GroupChatPage, AFailedSendStandsAmongTheStoredMessagesAndKeepsItsKeyWhenSentLater)
 {
     listGroup(threeMembers());
     storeMessages(3);
@@ -144,7 +149,7 @@ TEST_F(ConversationPage, AFailedSendStandsAmongTheStoredMessagesAndKeepsItsKeyWh
     EXPECT_EQ(shown.face<GroupConversation>().thread().rowIdOf(*shown.rows().back()), key);
 }
 
-TEST_F(ConversationPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)
+TEST_F(GroupChatPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)
 {
     listGroup(threeMembers());
     storeMessages(200);
@@ -160,7 +165,7 @@ TEST_F(ConversationPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)
     EXPECT_TRUE(shown.views().frame.newerButton()->isVisibleTo(&shown));
 }
 
-TEST_F(ConversationPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
+TEST_F(GroupChatPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
 {
     amendGroupPageNeighbours(*state_, [](GroupPageNeighbours& neighbours) {
         neighbours.groupCallAction = [](AppState&, const QString& groupId, QWidget* parent) -> QWidget* {
@@ -195,7 +200,7 @@ TEST_F(ConversationPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
     EXPECT_EQ(open({480, 720}, true).header()->options().trailing.size(), 0u);
 }
 
-TEST_F(ConversationPage, ClosingClosesThePaneOrPopsTheRoute)
+TEST_F(GroupChatPage, ClosingClosesThePaneOrPopsTheRoute)
 {
     listGroup(threeMembers());
     auto& pushed = open({480, 720}, false, true);
@@ -231,6 +236,33 @@ TEST_F(ConversationPage, ClosingClosesThePaneOrPopsTheRoute)
     runSync(groups->refreshGroups(true));
     settle();
     EXPECT_EQ(closes, 2);
+}
+
+TEST_F(GroupChatPage, AGroupAndAOneToOneConversationOpenOnTheSamePageEachWithItsOwnFace)
+{
+    HomeViews views;
+    conversation::registerRoutes(views, chat);
+    groups::registerGroupPages(views, chat, groups);
+    showNavigator({480, 720});
+    const ScreenContext context{*state_, clock, *navigator, {}};
+    Contact contact;
+    contact.id = QStringLiteral("b");
+    contact.username = QStringLiteral("bee");
+    HomeGroup group;
+    group.id = QStringLiteral("g1");
+    group.title = QStringLiteral("Trip");
+    group.status = QStringLiteral("active");
+    const std::unique_ptr<QWidget> direct(views.conversation(context, HomeConversationTarget{HomeItem(contact)}));
+    const std::unique_ptr<QWidget> grouped(views.conversation(context, HomeConversationTarget{HomeItem(group)}));
+    auto* directPage = qobject_cast<kavo::ConversationPage*>(direct.get());
+    auto* groupPage = qobject_cast<kavo::ConversationPage*>(grouped.get());
+    ASSERT_NE(directPage, nullptr);
+    ASSERT_NE(groupPage, nullptr);
+    EXPECT_EQ(directPage->objectName(), QStringLiteral("conversation-b"));
+    EXPECT_EQ(groupPage->objectName(), QStringLiteral("group-chat-g1"));
+    EXPECT_EQ(directPage->face<DirectConversation>().contact().id, QStringLiteral("b"));
+    EXPECT_EQ(groupPage->face<GroupConversation>().conversationId(), QStringLiteral("group:g1"));
+    EXPECT_THROW((void)groupPage->face<DirectConversation>(), std::bad_cast);
 }
 
 } // namespace

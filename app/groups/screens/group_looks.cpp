@@ -9,7 +9,6 @@
 
 #include "appearance/verad_chat_text.h"
 #include "base/async.h"
-#include "base/json.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_bottom_bar.h"
@@ -27,7 +26,7 @@
 #include "groups/screens/group_attachments.h"
 #include "groups/screens/group_message_avatar.h"
 #include "groups/screens/group_page_neighbours.h"
-#include "net/linked_device_claims.h"
+#include "groups/screens/group_state_view.h"
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
@@ -38,15 +37,6 @@
 #include <algorithm>
 
 namespace kavo {
-namespace {
-
-QString flag(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-} // namespace
-
 GroupLooks::GroupLooks(ConversationPage& page, GroupConversation& conversation, GroupPageServices services)
     : page_(page), conversation_(conversation), context_(page.context()), services_(std::move(services))
 {
@@ -118,23 +108,7 @@ ReplyPreviewOptions GroupLooks::replyQuote(const QString& messageId) const
 
 std::vector<QString> GroupLooks::stateView() const
 {
-    const AppState& state = context_.state;
-    std::vector<QString> view;
-    view.push_back(flag(conversation_.ownsConversation()));
-    view.push_back(state.session().user ? state.session().user->id : QString());
-    view.push_back(state.session().token.value_or(QString()));
-    view.push_back(flag(!state.locked()));
-    view.push_back(flag(state.lock().foreground));
-    view.push_back(flag(state.lock().appLockEnabled));
-    view.push_back(flag(conversation_.unavailable()));
-    view.push_back(dumpJson(conversation_.thread().group().toJson()));
-    view.push_back(QString::number(int(state.config().language())));
-    view.push_back(flag(state.appearance().accountNamesVisible));
-    view.push_back(flag(LinkedDeviceClaims::of(state.session().token).has_value()));
-    for (const Contact& contact : state.contacts().contacts) view.push_back(contact.id + u'\x1f' + contact.username);
-    view.push_back(state.appearance().chatFontFamily + u'\x1f' + QString::number(state.appearance().chatFontScale));
-    view.push_back(state.appearance().bubbleTheme + u'\x1f' + state.appearance().conversationBubbleThemes.value(conversation_.conversationId()));
-    return view;
+    return groupStateView(context_.state, conversation_.thread(), conversation_.ownsConversation(), conversation_.unavailable());
 }
 
 void GroupLooks::rebuild()
