@@ -156,6 +156,8 @@ TEST_F(MediaSendTest, ASignOutDuringTheEncryptionDeletesTheTarget)
     EXPECT_FALSE(media->draft);
     EXPECT_TRUE(entries(encryptedFolder()).isEmpty());
     EXPECT_EQ(server.count("POST", QStringLiteral("/media/prepare")), 0);
+    // A busy worker still queued behind other work would take its permit from a semaphore gone with this test.
+    waitFor([] { return mediaResourceWork().running() == 0; });
 }
 
 TEST_F(MediaSendTest, ASenderDestroyedDuringTheEncryptionOrThePrepareTouchesNothingOfItAndSendsNothingMore)
@@ -185,6 +187,7 @@ TEST_F(MediaSendTest, ASenderDestroyedDuringTheEncryptionOrThePrepareTouchesNoth
         if (c.duringEncryption) release.release(mediaResourceWork().concurrency());
         else server.releaseHeld();
         waitFor([&] { return outcome->done; });
+        waitFor([] { return mediaResourceWork().running() == 0; });
 
         EXPECT_EQ(outcome->error, "StateError: Queued send is no longer active");
         EXPECT_FALSE(media->preparedMediaId);

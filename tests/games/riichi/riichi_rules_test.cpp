@@ -180,7 +180,9 @@ TEST_F(RiichiRules, YakuRowsShowBracketsOnlyWhereTheOpenValueDiffersAndTagClosed
         EXPECT_EQ(value->accessibleName(), QString::fromUtf8(c.value));
         QWidget* tag = picture.findChild<QWidget*>(QStringLiteral("riichi-rules-closed-") + id);
         EXPECT_EQ(tag != nullptr, c.closedOnly);
-        if (tag) EXPECT_EQ(tag->accessibleName(), QStringLiteral("closed only"));
+        if (tag) {
+            EXPECT_EQ(tag->accessibleName(), QStringLiteral("closed only"));
+        }
     }
     // Daisangen's yakuman is drawn in red.
     picture.resize(560, picture.sizeHint().height());
@@ -231,7 +233,9 @@ TEST_F(RiichiRules, PicturesAreDescribedByTheirTilesNames)
     for (const QString& id : mj::riichiRulePageIds()) {
         mj::RiichiRulesIllustration picture(id, &window);
         EXPECT_GT(picture.sizeHint().height(), 0) << id.toStdString();
-        if (id != u"score" && id != u"match") EXPECT_FALSE(picture.accessibleDescription().isEmpty()) << id.toStdString();
+        if (id != u"score" && id != u"match") {
+            EXPECT_FALSE(picture.accessibleDescription().isEmpty()) << id.toStdString();
+        }
     }
 }
 
