@@ -89,7 +89,7 @@ public:
     [[nodiscard]] virtual QWidget* buildRow(std::size_t position) = 0;
     // The reply bar's quote of the message answered.
     [[nodiscard]] virtual ReplyPreviewOptions replyQuote(const QString& messageId) const = 0;
-    // What the page shows changed (the reply target, the selection, the emoji panel).
+    // What the page shows changed beyond its rows (the reply target, the emoji panel).
     virtual void shownChanged() = 0;
     // The transcript was refreshed; `forced` rebuilt every row.
     virtual void transcriptRefreshed(bool forced) = 0;

@@ -22,6 +22,7 @@
 #include "session/app_state.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kavo {
@@ -30,10 +31,12 @@ ConversationPage::ConversationPage(const ScreenContext& context, const FaceMaker
     : QWidget(parent), context_(context), entrance_(std::make_unique<VeradEntranceTracker>())
 {
     face_ = face(*this);
-    const ConversationFaceParts parts = face_->parts();
+    // The face's parts live as long as the face: asked once.
+    parts_.emplace(face_->parts());
+    const ConversationFaceParts& parts = *parts_;
     selection_.emplace(parts.thread, context_.clock, [this]() -> const store::MessageList& { return face_->rows(); });
     follow_ = std::make_unique<TranscriptFollow>(*entrance_, [this] { latest_->refreshJump(); }, [this] {
-        fireAndForget(face_->parts().moves.loadEarlierHistory(), "the earlier history");
+        fireAndForget(parts_->moves.loadEarlierHistory(), "the earlier history");
     });
     TranscriptLatestEndPage latestPage;
     latestPage.widget = this;
@@ -42,7 +45,7 @@ ConversationPage::ConversationPage(const ScreenContext& context, const FaceMaker
     latestPage.hasRows = [this] { return !face_->rows().empty(); };
     latestPage.detached = [this] { return history().newerCursor().has_value(); };
     latestPage.loadLatest = [this] {
-        fireAndForget(face_->parts().moves.loadLatestHistory(), "the return to the newest messages");
+        fireAndForget(parts_->moves.loadLatestHistory(), "the return to the newest messages");
     };
     latest_ = std::make_unique<TranscriptLatestEnd>(context_.state, *entrance_, *follow_, std::move(latestPage));
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, parts.header);
@@ -54,7 +57,7 @@ ConversationPage::~ConversationPage() = default;
 
 void ConversationPage::buildPage()
 {
-    const ConversationFaceParts parts = face_->parts();
+    const ConversationFaceParts& parts = *parts_;
     const QPointer<ConversationPage> self(this);
     ConversationFrameKeys frameKeys;
     ConversationFramePage framePage;
@@ -63,15 +66,13 @@ void ConversationPage::buildPage()
         const int n = int(face_->rows().size());
         if (index >= n) return rowParts_->earlierRow();
         ++rowsBuilt_;
-        return face_->parts().looks.buildRow(std::size_t(n - index - 1));
+        return parts_->looks.buildRow(std::size_t(n - index - 1));
     };
     framePage.readableInset = [this] { return chatPageReadableInset(this, conversationEmbedded(this)); };
     framePage.placed = [this] { refreshTranscript(); };
     framePage.latest = latest_.get();
-    framePage.loadNewer = [this] { fireAndForget(face_->parts().moves.loadNewerHistory(), "the newer history"); };
-    framePage.dismissKeyboard = [this] {
-        if (composer()) composer()->field()->clearFocus();
-    };
+    framePage.loadNewer = [this] { fireAndForget(parts_->moves.loadNewerHistory(), "the newer history"); };
+    framePage.dismissKeyboard = [this] { releaseComposerFocus(); };
     // The forward and the delete of the selection or of one row.
     SelectionActionsPage actionsPage;
     actionsPage.widget = this;
@@ -85,11 +86,11 @@ void ConversationPage::buildPage()
     ConversationBottomPage bottom;
     bottom.selection = &*selection_;
     bottom.maySend = [this] { return face_->mayWrite(); };
-    bottom.sendRequested = [this](const ComposerSendRequest& request) { face_->parts().sender.request(request); };
-    bottom.textLimitReached = [this] { face_->parts().sender.limitReached(); };
+    bottom.sendRequested = [this](const ComposerSendRequest& request) { parts_->sender.request(request); };
+    bottom.textLimitReached = [this] { parts_->sender.limitReached(); };
     bottom.replyTarget = [this] { return replyTarget_; };
     bottom.replyOptions = [this, self] {
-        ReplyPreviewOptions options = face_->parts().looks.replyQuote(*replyTarget_);
+        ReplyPreviewOptions options = parts_->looks.replyQuote(*replyTarget_);
         options.onCancel = [self] {
             if (self) self->setReplyTarget(std::nullopt);
         };
@@ -101,7 +102,7 @@ void ConversationPage::buildPage()
     ConversationBottomKeys bottomKeys;
     ReplyPreviewSources replySources;
     ConversationPageShape shape{{}, {}, frameKeys, framePage, rowKeys, rowHandlers, actionsPage, bottomKeys, bottom, replySources};
-    face_->parts().looks.shape(shape);
+    parts_->looks.shape(shape);
     setObjectName(shape.pageKey);
 
     emoji_ = std::make_unique<ComposerEmojiSlot>(context_, shape.emojiKey, [this] { return composer(); }, parts.attachments);
@@ -164,7 +165,7 @@ void ConversationPage::rebuildHeader()
     if (!frame_ || !bottom_) return;
     const ConversationHeaderPlace place = conversationHeaderPlace(this, conversationRouteIsCurrent(this, context_.navigator));
     const bool remake = bottom_->setForm(paneForm(), place.inset);
-    face_->parts().looks.headerPlaced();
+    parts_->looks.headerPlaced();
     if (!headerSlot_->refresh(frame_->column(), thread().heading(), place, paneForm(), context_.state.config().language(),
                               remake))
         return;
@@ -193,7 +194,7 @@ void ConversationPage::refreshTranscript(bool forceRows)
     bottom_->refresh();
     frame_->newerButton()->setVisible(pager.newerCursor().has_value());
     frame_->newerButton()->setLoading(pager.busy(HistoryPager::Move::newer));
-    face_->parts().looks.transcriptRefreshed(forceRows);
+    parts_->looks.transcriptRefreshed(forceRows);
     latest_->refreshJump();
 }
 
@@ -218,7 +219,7 @@ void ConversationPage::paintEvent(QPaintEvent*)
 
 void ConversationPage::keyPressEvent(QKeyEvent* event)
 {
-    if (face_->parts().looks.keyPressed(event)) {
+    if (parts_->looks.keyPressed(event)) {
         event->accept();
         return;
     }

@@ -14,7 +14,6 @@
 #include "conversation/transcript_follow.h"
 #include "session/screen_context.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -28,7 +27,6 @@ class ChatSelectionBar;
 class ChatTranscriptView;
 class ConversationPageFrame;
 class ConversationRowParts;
-class HistoryPageButton;
 class PersonalizedEmojiPanel;
 class ReplyPreview;
 class TranscriptLatestEnd;
@@ -67,7 +65,7 @@ public:
     {
         return dynamic_cast<Face&>(*face_);
     }
-    [[nodiscard]] ConversationThread& thread() const { return face_->parts().thread; }
+    [[nodiscard]] ConversationThread& thread() const { return parts_->thread; }
 
     // The reload: brings the window up to date with the store. Completes when this reload (and a reload asked
     // for meanwhile) has ended.
@@ -76,8 +74,8 @@ public:
     [[nodiscard]] const store::MessageList& rows() const { return face_->rows(); }
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& rowId) const { return face_->rowIndexOf(rowId); }
     // The span of the window and its moves: earlier and newer pages, the beginning, the newest end, a reveal.
-    [[nodiscard]] const HistoryPager& history() const { return face_->parts().history; }
-    [[nodiscard]] ConversationHistoryMoves& historyMoves() const { return face_->parts().moves; }
+    [[nodiscard]] const HistoryPager& history() const { return parts_->history; }
+    [[nodiscard]] ConversationHistoryMoves& historyMoves() const { return parts_->moves; }
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
 
     // Sending, replying and selecting.
@@ -92,6 +90,8 @@ public:
     void clearSelection();
 
     // The emoji panel under the composer.
+    // Takes the keyboard from the composer.
+    void releaseComposerFocus();
     void toggleEmojiPanel();
     void setEmojiPanelOpen(bool open);
     [[nodiscard]] bool emojiPanelOpen() const { return emoji_->open(); }
@@ -127,6 +127,7 @@ private:
 
     ScreenContext context_;
     std::unique_ptr<ConversationFace> face_;
+    std::optional<ConversationFaceParts> parts_;
     std::optional<ConversationSelection> selection_;
     std::optional<QString> replyTarget_;
     std::unique_ptr<VeradEntranceTracker> entrance_;

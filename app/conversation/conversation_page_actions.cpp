@@ -8,6 +8,7 @@
 #include "conversation/transcript_latest_end.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace kavo {
 
@@ -20,12 +21,12 @@ void ConversationPage::setReplyTarget(std::optional<QString> messageId)
 {
     replyTarget_ = std::move(messageId);
     bottom_->refresh();
-    face_->parts().looks.shownChanged();
+    parts_->looks.shownChanged();
 }
 
 void ConversationPage::startReply(const ChatMessage& message)
 {
-    if (!face_->mayWrite() || !face_->parts().looks.canReply(message)) return;
+    if (!face_->mayWrite() || !parts_->looks.canReply(message)) return;
     setEmojiPanelOpen(false);
     setReplyTarget(replyMessageId(message));
     if (composer()) veradFocusComposer(composer()->field());
@@ -34,7 +35,7 @@ void ConversationPage::startReply(const ChatMessage& message)
 void ConversationPage::selectMessage(const ChatMessage& message)
 {
     if (!face_->mayAct() || !selection_->toggle(message)) return;
-    if (composer()) composer()->field()->clearFocus();
+    releaseComposerFocus();
     setEmojiPanelOpen(false);
     refreshSelectionMode();
 }
@@ -49,15 +50,19 @@ void ConversationPage::refreshSelectionMode()
     if (!composer()) return;
     bottom_->refresh();
     refreshTranscript(true);
-    face_->parts().looks.shownChanged();
     if (!selection_->isEmpty() && !transcript_->hasFocus()
         && !(QApplication::focusWidget() && transcript_->isAncestorOf(QApplication::focusWidget())))
         transcript_->setFocus(Qt::OtherFocusReason);
 }
 
+void ConversationPage::releaseComposerFocus()
+{
+    if (composer()) composer()->field()->clearFocus();
+}
+
 void ConversationPage::setEmojiPanelOpen(bool open)
 {
-    if (bottom_ && bottom_->setEmojiOpen(open)) face_->parts().looks.shownChanged();
+    if (bottom_ && bottom_->setEmojiOpen(open)) parts_->looks.shownChanged();
 }
 
 void ConversationPage::toggleEmojiPanel()
@@ -66,7 +71,7 @@ void ConversationPage::toggleEmojiPanel()
         setEmojiPanelOpen(false);
         if (composer()) composer()->field()->setFocus(Qt::OtherFocusReason);
     } else {
-        if (composer()) composer()->field()->clearFocus();
+        releaseComposerFocus();
         setEmojiPanelOpen(true);
     }
     latest_->scrollToLatest();

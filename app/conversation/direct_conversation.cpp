@@ -86,9 +86,7 @@ DirectConversation::DirectConversation(ConversationPage& page, std::shared_ptr<c
     movesPage.visible = [this]() -> const store::MessageList& { return window_.visible(); };
     movesPage.rowIndexOf = [this](const QString& uiId) { return window_.rowIndexOf(uiId); };
     movesPage.transcript = [this] { return page_.transcript(); };
-    movesPage.releaseComposerFocus = [this] {
-        if (page_.composer()) page_.composer()->field()->clearFocus();
-    };
+    movesPage.releaseComposerFocus = [this] { page_.releaseComposerFocus(); };
     movesPage.referenced = [this] { return referencedIds(); };
     movesPage.changed = [this](HistoryWindowChange change) {
         if (change != HistoryWindowChange::cleared) showRows();
@@ -125,9 +123,7 @@ DirectConversation::DirectConversation(ConversationPage& page, std::shared_ptr<c
     menuPage.loadingFlag = loadingFlag_;
     menuPage.canCompose = [this] { return canCompose(); };
     menuPage.knownMessages = [this] { return window_.stored() ? *window_.stored() : store::MessageList{}; };
-    menuPage.releaseComposerFocus = [this] {
-        if (page_.composer()) page_.composer()->field()->clearFocus();
-    };
+    menuPage.releaseComposerFocus = [this] { page_.releaseComposerFocus(); };
     menuPage.reload = [this] { return load(); };
     menuPage.loadFirstHistory = [this] { return moves_->loadFirstHistory(); };
     menuPage.reveal = [this](QString messageId) { return moves_->revealChatMessage(std::move(messageId)); };

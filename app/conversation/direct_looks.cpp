@@ -83,7 +83,7 @@ void DirectLooks::shape(ConversationPageShape& shape)
                 if (!alive) return;
                 const auto& record = conversationNeighbours(context_.state).recordVoice;
                 if (!record || !conversation_.canCompose()) return;
-                if (page_.composer()) page_.composer()->field()->clearFocus();
+                page_.releaseComposerFocus();
                 record(context_.state, &page_, conversation_.currentContact());
             };
     };

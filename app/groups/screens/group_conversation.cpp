@@ -101,9 +101,7 @@ GroupConversation::GroupConversation(ConversationPage& page, GroupPageServices s
     movesPage.visible = [this]() -> const store::MessageList& { return *window_.window(); };
     movesPage.rowIndexOf = [this](const QString& key) { return window_.rowIndexOf(key); };
     movesPage.transcript = [this] { return page_.transcript(); };
-    movesPage.releaseComposerFocus = [this] {
-        if (page_.composer()) page_.composer()->field()->clearFocus();
-    };
+    movesPage.releaseComposerFocus = [this] { page_.releaseComposerFocus(); };
     // The reply targets are read again by the next reload.
     movesPage.changed = [this](HistoryWindowChange change) {
         if (change == HistoryWindowChange::oldest) window_.setReplyTargets({});

@@ -222,7 +222,7 @@ QCoro::Task<void> GroupConversation::openDetails()
     const auto details = groupPageNeighbours(context_.state).groupDetails;
     if (!details || context_.state.locked()) co_return;
     const QPointer<ConversationPage> alive(&page_);
-    if (page_.composer()) page_.composer()->field()->clearFocus();
+    page_.releaseComposerFocus();
     QCoro::Task<GroupDetailsOutcome> opening = details(&page_, context_.state, group_.id);
     const GroupDetailsOutcome outcome = co_await std::move(opening);
     if (!alive) co_return;

@@ -1,4 +1,4 @@
-// The paodekuai table's small pieces: suit pips in texts, the felt's emblem, the centre note and the
+// The paodekuai table's small parts: suit pips in texts, the felt's emblem, the centre note and the
 // remaining-cards counter.
 #include "games/paodekuai/pdk_table.h"
 

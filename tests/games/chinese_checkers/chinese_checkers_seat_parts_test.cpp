@@ -1,4 +1,4 @@
-// The Chinese checkers seat pieces, countdowns, status line, frame, toast and result sheet, each on its own
+// The Chinese checkers seat chips, countdowns, status line, frame, toast and result sheet, each on its own
 // in a themed window over the virtual clock.
 #include "games/chinese_checkers/chinese_checkers_page_controls.h"
 #include "games/chinese_checkers/chinese_checkers_result_sheet.h"
