@@ -2,6 +2,7 @@
 #include "server/call_routes.h"
 
 #include "base/clock.h"
+#include "server/request_reader.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -44,7 +45,7 @@ Reply CallRoutes::signal(const Request& request)
 {
     const QString sender = userOf(request);
     if (sender.isEmpty()) return callRefusal(401, "Invalid token");
-    const Json outer = parseJson(request.body);
+    const Json outer = requestObject(request.body);
     const QString receiver = jsonString(outer.value("receiver_id", Json())).value_or(QString());
     if (!outer.is_object() || !sessions_.values().contains(receiver)) return callRefusal(404, "Unknown receiver");
     Signal posted{QStringLiteral("sig-%1").arg(++nextId_), sender, receiver, outer, serverNow()};
@@ -78,7 +79,7 @@ Reply CallRoutes::ack(const Request& request)
 {
     const QString user = userOf(request);
     if (user.isEmpty()) return callRefusal(401, "Invalid token");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     const Json* ids = jsonMember(body, "signal_ids");
     if (!ids || !ids->is_array()) return callRefusal(422, "signal_ids required");
     for (const Json& id : *ids) {

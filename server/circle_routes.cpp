@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/timestamp.h"
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 #include "server/social_routes.h"
 
@@ -216,7 +217,7 @@ Reply CircleRoutes::spacePost(const Request& request)
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.size() != 4 || segments[3] != u"posts") return refusal(404, "Not Found");
     const QString who = viewer(request);
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     const std::string kind = body.value("kind", std::string());
     received[QString::fromStdString(kind == "reply" ? "reply" : "post")].push_back(body);
     const QString operation = who + QLatin1Char('|') + QString::fromStdString(body.value("operation_id", std::string()));
@@ -295,7 +296,7 @@ Reply CircleRoutes::postAction(const Request& request)
     const QString action = segments[3];
     Json* item = find(segments[2]);
     if (!item) return refusal(404, "Not Found");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     received[action].push_back(body);
     Json answer = Json::object();
     if (action == u"edit") {
@@ -347,7 +348,7 @@ Reply CircleRoutes::visibility(const Request& request)
     if (segments.size() != 5 || segments[4] != u"visibility") return refusal(404, "Not Found");
     Json* post = find(segments[3]);
     if (!post) return refusal(404, "Not Found");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     received[QStringLiteral("visibility")].push_back(body);
     (*post)["visibility"] = body.value("visibility", Json("friends"));
     (*post)["audience_ids"] = body.value("audience_ids", Json::array());

@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "server/inbox_routes.h"
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 namespace kavo::server {
@@ -24,7 +25,7 @@ Reply EditRoutes::answer(const QString& path, const Request& request)
 {
     const QString user = sessions_.value(request.bearer());
     if (user.isEmpty()) return refusal(401, "Invalid token");
-    const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
+    const Json body = requestObject(request.body);
     Json reply = Json::object();
     if (path == editPath || path == relayEditPath) {
         const QString id = textOf(body, "message_id");

@@ -2,6 +2,7 @@
 #include "server/group_call_routes.h"
 
 #include "base/clock.h"
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 namespace kavo::server {
@@ -43,7 +44,7 @@ Reply GroupCallRoutes::create(const Request& request)
 {
     const QString user = userOf(request);
     if (user.isEmpty()) return refusal(401, "Invalid token");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     const QString callId = textOf(body, "call_id");
     if (callId.isEmpty()) return refusal(422, "call_id required");
     // A repeated create (its answer was lost) keeps the first.

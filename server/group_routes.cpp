@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "server/inbox_routes.h"
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 #include <QUrl>
@@ -108,7 +109,7 @@ Reply GroupRoutes::create(const Request& request)
 {
     const QString user = userOf(request);
     if (user.isEmpty()) return refusal(401, "Invalid token");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     created_.push_back(body);
     Group group;
     group.id = textOf(body, "id");
@@ -130,7 +131,7 @@ Reply GroupRoutes::groupRoute(const Request& request)
     actions_ << action + u' ' + id;
     if (!groups_.contains(id)) return refusal(404, "Group not found");
     Group& group = groups_.at(id);
-    const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
+    const Json body = requestObject(request.body);
     if (action == QLatin1String("send")) return send(group, user, body);
     if (group.archived) return refusal(403, "Archived group is read-only");
     if (action == QLatin1String("recall")) return recall(group, user, body);

@@ -2,6 +2,7 @@
 // "/messages/edits/ack" take items off it.
 #include "server/inbox_routes.h"
 
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ Reply InboxRoutes::consume(const Request& request)
     if (auto refused = tokenRefusal(request)) return *refused;
     const Reply reply = consumeReply_ ? consumeReply_(request) : Reply::json("{}");
     if (reply.status != 200) return reply;
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     const Json* ids = jsonMember(body, "message_ids");
     QStringList taken;
     if (ids && ids->is_array())
@@ -74,7 +75,7 @@ Reply InboxRoutes::consume(const Request& request)
 Reply InboxRoutes::acknowledge(const Request& request)
 {
     if (auto refused = tokenRefusal(request)) return *refused;
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     const Json* edits = jsonMember(body, "edits");
     if (!edits || !edits->is_array()) return server::refusal(422, "edits required");
     Queue& queue = *queueOf(request);

@@ -1,5 +1,6 @@
 // The media routes.
 #include "server/media_routes.h"
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 #include "base/json.h"
@@ -81,7 +82,7 @@ QString MediaRoutes::partFile(const QString& mediaId, int part) const
 
 Reply MediaRoutes::prepare(const Request& request)
 {
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     const QString clientMediaId = textOf(body, "client_media_id");
     if (clientMediaId.isEmpty()) return refusal("client_media_id is required", 422);
     const QString mediaId = mediaIdFor(clientMediaId);
@@ -178,7 +179,7 @@ Reply MediaRoutes::post(const Request& request, const QString& base)
             failComplete.reset();
             return refusal("Completion failed", status);
         }
-        const Json body = parseJson(request.body);
+        const Json body = requestObject(request.body);
         if (textOf(body, "upload_id") != upload.uploadId || upload.uploadId.isEmpty())
             return refusal("Unknown upload", 404);
         const Json* parts = jsonMember(body, "parts");

@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "base/timestamp.h"
 #include "server/inbox_routes.h"
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 namespace kavo::server {
@@ -41,7 +42,7 @@ Reply MessageRoutes::send(const Request& request, bool relayed)
     QByteArray token = request.header("Authorization");
     if (token.startsWith("Bearer ")) token = token.mid(7);
     if (!sessions_.contains(token)) return refusal(401, "Invalid token");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     Stored message;
     message.sender = sessions_.value(token);
     message.receiver = jsonString(body.value("receiver_id", Json())).value_or(QString());

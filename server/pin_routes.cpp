@@ -2,6 +2,7 @@
 #include "server/pin_routes.h"
 
 #include "server/inbox_routes.h"
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 #include <QUrl>
@@ -61,7 +62,7 @@ Reply PinRoutes::conversation(const Request& request)
     const QString peer = QUrl::fromPercentEncoding(request.path.mid(pinPrefix.size()).toUtf8());
     if (peer.isEmpty() || peer.contains(u'/')) return refusal(404, "Not found");
     if (request.method == "POST") {
-        const Json body = parseJson(request.body);
+        const Json body = requestObject(request.body);
         Pin pin = pinsOf(user)[peer];
         const Json* expected = jsonMember(body, "expected_message_id");
         if (expected && expected->is_string()) {

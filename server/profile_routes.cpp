@@ -1,6 +1,7 @@
 // The server's account routes.
 #include "server/profile_routes.h"
 
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 #include <QUrl>
@@ -89,7 +90,7 @@ Reply ProfileRoutes::saveProfile(const Request& request)
 {
     const QString userId = sessions_.value(request.bearer());
     if (userId.isEmpty()) return refusal(401, "Invalid token");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     if (!body.is_object()) return refusal(422, "profile fields required");
     // Changed on a copy: a refused field leaves every other one as it was.
     Profile profile = profiles_.value(userId);
@@ -129,7 +130,7 @@ Reply ProfileRoutes::saveNotifications(const Request& request)
 {
     const QString userId = sessions_.value(request.bearer());
     if (userId.isEmpty()) return refusal(401, "Invalid token");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     if (!body.is_object()) return refusal(422, "notification preferences required");
     Profile& profile = profiles_[userId];
     if (profile.notifications.is_null()) profile.notifications = defaultChoices();

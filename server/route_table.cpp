@@ -1,8 +1,20 @@
 #include "server/route_table.h"
 
+#include "server/request_reader.h"
+
 #include <algorithm>
 
 namespace kavo::server {
+namespace {
+
+// Whatever the route throws on a body it could not read is answered, never let out into the event loop.
+RouteTable::Handler guarded(RouteTable::Handler handler)
+{
+    if (!handler) return handler;
+    return [handler = std::move(handler)](const Request& request) { return guardedReply([&] { return handler(request); }); };
+}
+
+} // namespace
 
 QByteArray Request::header(const QByteArray& name) const
 {
@@ -22,11 +34,11 @@ void RouteTable::route(const QByteArray& method, const QString& path, Handler ha
     // Only an exact route is replaced: a prefix route that covers the path stays for its other paths.
     for (Route& existing : routes_)
         if (existing.method == method && existing.path == path) {
-            existing.handler = std::move(handler);
+            existing.handler = guarded(std::move(handler));
             existing.owner = owner;
             return;
         }
-    routes_.push_back({method, path, std::move(handler), {}, owner});
+    routes_.push_back({method, path, guarded(std::move(handler)), {}, owner});
 }
 
 void RouteTable::route(const QByteArray& method, const QString& path, Reply reply)
@@ -36,7 +48,7 @@ void RouteTable::route(const QByteArray& method, const QString& path, Reply repl
 
 void RouteTable::routePrefix(const QByteArray& method, const QString& prefix, Handler handler, const void* owner)
 {
-    prefixRoutes_.push_back({method, prefix, std::move(handler), {}, owner});
+    prefixRoutes_.push_back({method, prefix, guarded(std::move(handler)), {}, owner});
 }
 
 void RouteTable::routePrefixLater(const QByteArray& method, const QString& prefix, LaterHandler handler, const void* owner)

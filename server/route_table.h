@@ -96,6 +96,10 @@ public:
     // Removes the exact and prefix routes of the owner.
     void forgetRoutes(const void* owner);
 
+    // Every route: the exact ones, then the prefix ones, in the order they were added.
+    [[nodiscard]] const std::vector<Route>& exactRoutes() const { return routes_; }
+    [[nodiscard]] const std::vector<Route>& prefixRoutes() const { return prefixRoutes_; }
+
     // The exact route of the method and path, else the first prefix route that covers the path.
     [[nodiscard]] const Route* findRoute(const QByteArray& method, const QString& path) const;
 

@@ -1,6 +1,7 @@
 // The server's showcase routes.
 #include "server/showcase_routes.h"
 
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 #include <QUrl>
@@ -77,7 +78,7 @@ Json& ShowcaseRoutes::showcaseOf(const QString& userId)
 
 Reply ShowcaseRoutes::publish(const Request& request)
 {
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     const QString id = textOf(body, "id");
     const QString image = textOf(body, "image");
     if (id.isEmpty() || image.isEmpty() || textOf(body, "thumbnail").isEmpty()) return refusal(422, "id, image and thumbnail required");
@@ -118,7 +119,7 @@ Reply ShowcaseRoutes::setCover(const Request& request, bool set)
     Json& profile = showcase["profile"];
     if (!profile.is_object()) profile = Json{{"id", userOf(request)}};
     if (set) {
-        const QString image = textOf(parseJson(request.body), "image");
+        const QString image = textOf(requestObject(request.body), "image");
         if (image.isEmpty()) return refusal(422, "image required");
         profile["cover_image"] = image;
     } else {
@@ -131,7 +132,7 @@ Reply ShowcaseRoutes::markRead(const Request& request)
 {
     const QStringList segments = segmentsAfter(request.path, kUsers);
     if (segments.size() != 2 || segments[1] != u"read") return refusal(404, "not_found");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     const Json* revision = jsonMember(body, "revision");
     const std::optional<std::int64_t> number = revision ? jsonInt64(*revision) : std::nullopt;
     if (!number || *number < 0) return refusal(422, "revision required");

@@ -1,5 +1,6 @@
 #include "server/social_routes.h"
 
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 #include <QCryptographicHash>
@@ -21,7 +22,7 @@ SocialRoutes::SocialRoutes(RouteTable& server) : server_(server)
     server_.routePrefix("POST", mediaPrefix, [this](const Request& r) { return mediaPost(r); }, this);
     server_.routePrefix("PUT", mediaPrefix, [this](const Request& r) { return mediaPut(r); }, this);
     server_.route("POST", QStringLiteral("/social/media"), [this](const Request& r) {
-        const Json body = parseJson(r.body);
+        const Json body = requestObject(r.body);
         announcements.push_back(body);
         const QString id = QStringLiteral("m%1").arg(++nextId_);
         announced.insert(id, body);
@@ -36,7 +37,7 @@ SocialRoutes::SocialRoutes(RouteTable& server) : server_(server)
         return jsonReply(answer);
     }, this);
     server_.route("POST", QStringLiteral("/social/circles/privacy"), [this](const Request& r) {
-        privacy = parseJson(r.body);
+        privacy = requestObject(r.body);
         privacySaves.push_back(privacy);
         Json answer = Json::object();
         answer["preferences"] = privacy;
@@ -84,7 +85,7 @@ Reply SocialRoutes::mediaPost(const Request& request)
     const QStringList segments = rest.split(QLatin1Char('/'));
     const QString id = segments.value(0);
     if (segments.size() == 2 && segments[1] == u"preview") {
-        previews[id] = textOf(parseJson(request.body), "jpeg");
+        previews[id] = textOf(requestObject(request.body), "jpeg");
         serve(mediaPrefix + id + QStringLiteral("/preview"), QByteArray::fromBase64(previews[id].toLatin1()));
         if (onPreview) onPreview();
         return jsonReply(Json::object());

@@ -3,6 +3,7 @@
 
 #include "base/timestamp.h"
 #include "server/inbox_routes.h"
+#include "server/request_reader.h"
 #include "server/route_replies.h"
 
 #include <QCryptographicHash>
@@ -172,7 +173,7 @@ Reply TaskRoutes::handlePost(const Request& request)
     const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
     if (parts.size() == 3 && parts[1] == QLatin1String("cards")) return cards(parts[2], userId, request);
     if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return refusal(404, "Not found");
-    const Json body = parseJson(request.body);
+    const Json body = requestObject(request.body);
     const QString operation = textOf(body, "operation_id");
     if (const auto seen = operations_.find(operation); seen != operations_.end()) return seen->second;
     Context* context = contextFor(parts[1], QUrl::fromPercentEncoding(parts[2].toUtf8()), userId);
@@ -310,7 +311,7 @@ Reply TaskRoutes::cards(const QString& path, const QString& userId, const Reques
         return Reply::json(dumpJson(answer));
     }
     if (path == QLatin1String("ack") && request.method == "POST") {
-        const Json body = parseJson(request.body);
+        const Json body = requestObject(request.body);
         QSet<QString> ids;
         for (const Json& id : body.value("task_ids", Json::array())) {
             acknowledged_[userId] << jsonString(id).value_or(QString());

@@ -37,7 +37,7 @@ struct DevHttp {
         std::unique_ptr<QNetworkReply> reply(method == "GET"    ? http.get(request)
                                              : method == "PUT"  ? http.put(request, sent)
                                              : method == "POST" ? http.post(request, sent)
-                                                                : http.sendCustomRequest(request, method));
+                                                                : http.sendCustomRequest(request, method, sent));
         EXPECT_TRUE(pumpUntil([&] { return reply->isFinished(); }));
         Answer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

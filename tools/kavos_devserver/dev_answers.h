@@ -1,8 +1,9 @@
 // What both roads of the development server answer with and read requests by: JSON replies and
-// refusals, a request body as an object, a text member, random hex, and the pairing's time limits.
+// refusals, the refusal of a body the road could not read, a request body as an object, a text member, random hex, and the pairing's time limits.
 #pragma once
 
 #include "dev_relay.h"
+#include "server/request_reader.h"
 
 #include <QRandomGenerator>
 
@@ -21,6 +22,18 @@ inline DevReply reply(const Json& json, int status = 200)
     return out;
 }
 inline DevReply refusal(const char* detail, int status) { return reply(Json{{"detail", detail}}, status); }
+
+// The answer of the work, or the refusal of what it threw: a body it could not read is the caller's 400.
+template <class Work>
+DevReply guarded(Work&& work)
+{
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        const server::Unanswerable answer = server::unanswerable(error);
+        return reply(Json{{"detail", answer.detail.toStdString()}}, answer.status);
+    }
+}
 
 // The body as a JSON object; anything else reads as an empty one.
 inline Json parsed(const QByteArray& body)

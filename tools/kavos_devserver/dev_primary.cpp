@@ -125,6 +125,16 @@ QString DevPrimary::userOf(const QByteArray& authorization) const
 
 DevReply DevPrimary::handle(const DevRequest& request)
 {
+    // A request that throws changed nothing the journal keeps: it is refused before it is recorded.
+    return guarded([&] { return respond(request); });
+}
+
+DevReply DevPrimary::respond(const DevRequest& request)
+{
+    // Every write but an upload's bytes (PUT) carries a JSON object: one that is not is refused whether or
+    // not its route reads it.
+    const bool write = request.method == "POST" || request.method == "PATCH" || request.method == "DELETE";
+    if (write) static_cast<void>(server::requestObject(request.body));
     if (request.method == "POST" && request.path == u"/auth/devices/login") return login(parsed(request.body));
     if (request.method == "GET" && request.path == u"/auth/devices/status") return pairingStatus(request);
     const QString userId = userOf(request.authorization);

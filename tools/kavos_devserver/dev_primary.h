@@ -46,6 +46,8 @@ public:
     // Runs an operator command of the primary road ("approve CODE", "reject CODE", "users", "from PEER
     // TEXT", "photo PEER FILE"); false for a command it does not know.
     bool command(const QStringList& words);
+    // The messenger's routes this road serves (besides its own sign-in and the game rooms).
+    [[nodiscard]] const server::RouteTable& routes() const { return routes_; }
     // The user of a session token, or an empty text.
     [[nodiscard]] QString userOf(const QByteArray& authorization) const;
 
@@ -72,6 +74,7 @@ private:
         QByteArray privateKey;
     };
 
+    DevReply respond(const DevRequest& request);
     DevReply login(const Json& body);
     DevReply pairingStatus(const DevRequest& request);
     DevReply sessionRoute(const DevRequest& request, const User& user);

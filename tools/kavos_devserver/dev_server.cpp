@@ -2,6 +2,7 @@
 // of the same port before the HTTP server sees them.
 #include "dev_server.h"
 
+#include "dev_answers.h"
 #include "dev_games.h"
 #include "dev_journal.h"
 #include "dev_primary.h"
@@ -51,7 +52,7 @@ protected:
         received.authorization = request.value("Authorization");
         received.body = request.body();
         received.headers = request.headers();
-        const DevReply answer = primary_ ? primary_->handle(received) : relay_.handle(received);
+        const DevReply answer = guarded([&] { return primary_ ? primary_->handle(received) : relay_.handle(received); });
         QHttpServerResponder responder = makeResponder(request, socket);
         responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
         if (!answer.contentType.isEmpty()) responder.writeHeader("Content-Type", answer.contentType);
@@ -200,6 +201,8 @@ QString DevServer::origin() const { return QStringLiteral("http://127.0.0.1:%1")
 DevRelay& DevServer::relay() { return *relay_; }
 
 gameserver::GameRoomsModel* DevServer::rooms() { return games_ ? &games_->rooms() : nullptr; }
+
+const server::RouteTable* DevServer::routes() const { return primary_ ? &primary_->routes() : nullptr; }
 
 void DevServer::setPairingCodes(const std::function<QString()>& next)
 {

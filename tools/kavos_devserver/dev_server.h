@@ -18,6 +18,7 @@ class GameRoomsModel;
 
 namespace kavo::server {
 class CoturnServer;
+class RouteTable;
 }
 
 namespace kavo::devserver {
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] DevRelay& relay();
     // The game rooms of the primary road; none on the linked road.
     [[nodiscard]] gameserver::GameRoomsModel* rooms();
+    // The messenger's routes of the primary road; none on the linked road.
+    [[nodiscard]] const server::RouteTable* routes() const;
     // Where the pairing codes of either road come from.
     void setPairingCodes(const std::function<QString()>& next);
     // One line of the operator: the road's commands, and on the primary road the room commands.
