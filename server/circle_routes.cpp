@@ -220,10 +220,14 @@ Reply CircleRoutes::spacePost(const Request& request)
     const Json body = requestObject(request.body);
     const std::string kind = body.value("kind", std::string());
     received[QString::fromStdString(kind == "reply" ? "reply" : "post")].push_back(body);
-    const QString operation = who + QLatin1Char('|') + QString::fromStdString(body.value("operation_id", std::string()));
-    if (operations_.contains(operation)) {
+    const QString operationId = textOf(body, "operation_id");
+    const QString operation = operationId.isEmpty() ? QString() : who + QLatin1Char('|') + operationId;
+    if (!operation.isEmpty() && operations_.contains(operation)) {
+        // A retry after a lost answer: the write it repeats, or word that it has been deleted since.
+        const Json* kept = find(operations_.value(operation));
+        if (!kept) return refusal(410, "Post was deleted");
         Json answer = Json::object();
-        answer["post"] = *find(operations_.value(operation));
+        answer["post"] = *kept;
         return circleJsonReply(answer);
     }
     Json extra = Json::object();
@@ -255,7 +259,7 @@ Reply CircleRoutes::spacePost(const Request& request)
         created = post;
         id = QString::fromStdString(post.value("id", std::string()));
     }
-    operations_.insert(operation, id);
+    if (!operation.isEmpty()) operations_.insert(operation, id);
     Json answer = Json::object();
     answer["post"] = created;
     return circleJsonReply(answer);

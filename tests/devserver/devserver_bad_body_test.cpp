@@ -1,5 +1,5 @@
 // The development server's primary road refuses a body it cannot read on every route it serves, with a
-// 400 that says why, and keeps serving.
+// 400 that says why, and keeps serving; a resent circle post whose post is gone gets an answer too.
 #include "tests/devserver/primary_dev_server.h"
 
 #include "server/route_table.h"
@@ -108,6 +108,21 @@ TEST_F(DevServerBadBody, TheRoutesThatReadABodyAnswer400ForOneTheyCannotRead)
             EXPECT_EQ(answer.body.value("detail", "").rfind("Invalid request body", 0), 0u) << answer.bytes.toStdString();
         }
     EXPECT_EQ(call("GET", QStringLiteral("/groups"), ana.token).status, 200);
+}
+
+TEST_F(DevServerBadBody, ACirclePostResentAfterItWasDeletedIsAnsweredAsGone)
+{
+    const QString posts = QStringLiteral("/social/spaces/circle-") + ana.id + QStringLiteral("/posts");
+    const Json post{{"kind", "post"}, {"body", "hello"}, {"operation_id", "op-7"}};
+    const Answer first = call("POST", posts, ana.token, post);
+    ASSERT_EQ(first.status, 200);
+    const std::string id = first.body["post"].value("id", "");
+    ASSERT_EQ(call("DELETE", QStringLiteral("/social/posts/") + QString::fromStdString(id), ana.token).status, 200);
+    // The client's retry after a lost answer: the same operation.
+    const Answer again = call("POST", posts, ana.token, post);
+    ASSERT_NE(again.status, 0) << "no answer: the server is gone";
+    EXPECT_EQ(again.status, 410);
+    EXPECT_EQ(call("GET", QStringLiteral("/social/circles/feed"), ana.token).body["posts"].size(), 0u);
 }
 
 } // namespace
