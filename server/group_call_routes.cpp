@@ -26,6 +26,8 @@ void GroupCallRoutes::addUser(const QByteArray& token, const QString& userId, co
 
 QString GroupCallRoutes::userOf(const Request& request) const { return sessions_.value(request.bearer()); }
 
+bool GroupCallRoutes::mayCall(const QString& groupId, const QString& userId) const { return !isMember || isMember(groupId, userId); }
+
 void GroupCallRoutes::addCall(const QString& ownerId, Json createBody)
 {
     calls_.push_back({ownerId, textOf(createBody, "call_id"), std::move(createBody)});
@@ -47,6 +49,7 @@ Reply GroupCallRoutes::create(const Request& request)
     const Json body = requestObject(request.body);
     const QString callId = textOf(body, "call_id");
     if (callId.isEmpty()) return refusal(422, "call_id required");
+    if (!mayCall(textOf(body, "group_id"), user)) return refusal(403, "Not a member of this group");
     // A repeated create (its answer was lost) keeps the first.
     if (!live(callId)) addCall(user, body);
     return Reply::json(dumpJson(Json{{"call_id", callId}, {"status", "active"}}));
@@ -60,13 +63,14 @@ Reply GroupCallRoutes::action(const Request& request)
     if (parts.size() != 2) return refusal(404, "Not found");
     const QString& callId = parts[0];
     const QString& verb = parts[1];
+    const Call* call = live(callId);
+    if (call && !mayCall(textOf(call->body, "group_id"), user)) return refusal(403, "Not a member of this group");
     if (verb == u"leave" || verb == u"abort") return Reply::json("{}");
     if (verb == u"end") {
         withdraw(callId);
         return Reply::json("{}");
     }
     if (verb != u"join") return refusal(404, "Not found");
-    const Call* call = live(callId);
     if (!call) return refusal(404, "No such call");
     Json admission = Json::object();
     admission["participant_id"] = user;

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 namespace kavo {
@@ -36,6 +38,9 @@ public:
     // The media room an admission names, and the seconds from the admission to its token's end.
     QString roomUrl = QStringLiteral("wss://rooms.kavos.test");
     int tokenSeconds = 40;
+    // Whether a user is an active member of a group; when set, only the group's members start, join or
+    // end its calls.
+    std::function<bool(const QString& groupId, const QString& userId)> isMember;
 
     // A call created by the owner elsewhere, as its create body.
     void addCall(const QString& ownerId, Json createBody);
@@ -52,6 +57,7 @@ private:
     Reply action(const Request& request);
     Reply invitations(const Request& request) const;
     [[nodiscard]] const Call* live(const QString& callId) const;
+    [[nodiscard]] bool mayCall(const QString& groupId, const QString& userId) const;
 
     const Clock& clock_;
     QHash<QByteArray, QString> sessions_;

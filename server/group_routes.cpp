@@ -114,10 +114,22 @@ Reply GroupRoutes::create(const Request& request)
     Group group;
     group.id = textOf(body, "id");
     group.title = textOf(body, "title");
+    if (group.id.isEmpty()) return refusal(422, "id required");
+    // A taken id stays its owner's: creating under it again would hand the group to the caller.
+    if (groups_.contains(group.id)) return refusal(409, "Group id is taken");
     group.ownerId = user;
     group.members.push_back(joining(user, QStringLiteral("active")));
     addGroup(group);
     return Reply::json(dumpJson(view(groups_.at(group.id), user)));
+}
+
+bool GroupRoutes::isMember(const QString& groupId, const QString& userId) const
+{
+    const auto found = groups_.find(groupId);
+    if (found == groups_.end()) return false;
+    const std::vector<Member>& members = found->second.members;
+    return std::any_of(members.begin(), members.end(),
+                       [&](const Member& m) { return m.id == userId && m.status == QLatin1String("active"); });
 }
 
 Reply GroupRoutes::groupRoute(const Request& request)
@@ -132,28 +144,46 @@ Reply GroupRoutes::groupRoute(const Request& request)
     if (!groups_.contains(id)) return refusal(404, "Group not found");
     Group& group = groups_.at(id);
     const Json body = requestObject(request.body);
-    if (action == QLatin1String("send")) return send(group, user, body);
+    const auto self = std::find_if(group.members.begin(), group.members.end(), [&](const Member& m) { return m.id == user; });
+    // Someone the group does not list (never invited, removed, or gone) acts on nothing in it.
+    if (self == group.members.end()) return refusal(403, "Not a member of this group");
+    const bool active = self->status == QLatin1String("active");
+    if (action == QLatin1String("send")) {
+        if (!active) return refusal(403, "Not a member of this group");
+        return send(group, user, body);
+    }
     if (group.archived) return refusal(403, "Archived group is read-only");
     if (action == QLatin1String("recall")) return recall(group, user, body);
     const bool membership = action == QLatin1String("invite") || action == QLatin1String("remove")
                             || action == QLatin1String("leave") || action == QLatin1String("close");
     if (membership && group.id.startsWith(QLatin1String("order-"))) return refusal(403, "Order support membership is fixed");
-    const auto self = std::find_if(group.members.begin(), group.members.end(), [&](const Member& m) { return m.id == user; });
+    const bool owners = action == QLatin1String("invite") || action == QLatin1String("remove")
+                        || action == QLatin1String("rename") || action == QLatin1String("close");
+    if (owners && group.ownerId != user) return refusal(403, "Only the owner can do that");
     if (action == QLatin1String("accept")) {
-        if (self != group.members.end()) self->status = QStringLiteral("active");
+        if (active) return Reply::json("{}");
+        self->status = QStringLiteral("active");
         ++group.revision;
     } else if (action == QLatin1String("reject") || action == QLatin1String("leave")) {
-        if (self != group.members.end()) group.members.erase(self);
+        group.members.erase(self);
         ++group.revision;
     } else if (action == QLatin1String("invite")) {
-        group.members.push_back(joining(textOf(body, "user_id"), QStringLiteral("invited")));
-        ++group.revision;
+        const QString invited = textOf(body, "user_id");
+        if (invited.isEmpty()) return refusal(422, "user_id required");
+        const bool listed = std::any_of(group.members.begin(), group.members.end(), [&](const Member& m) { return m.id == invited; });
+        if (!listed) {
+            group.members.push_back(joining(invited, QStringLiteral("invited")));
+            ++group.revision;
+        }
     } else if (action == QLatin1String("remove")) {
         const QString removed = textOf(body, "user_id");
+        if (removed == group.ownerId) return refusal(403, "The owner cannot be removed");
         std::erase_if(group.members, [&](const Member& m) { return m.id == removed; });
         ++group.revision;
     } else if (action == QLatin1String("rename")) {
-        group.title = textOf(body, "title");
+        const QString title = textOf(body, "title").trimmed();
+        if (title.isEmpty() || title.size() > 80) return refusal(422, "title must be 1 to 80 characters");
+        group.title = title;
     } else if (action == QLatin1String("close")) {
         group.archived = true;
     } else if (action != QLatin1String("clear")) {
@@ -165,7 +195,10 @@ Reply GroupRoutes::groupRoute(const Request& request)
 Reply GroupRoutes::send(Group& group, const QString& sender, const Json& body)
 {
     const QString messageId = textOf(body, "message_id");
-    if (const auto seen = sent_.find(messageId); seen != sent_.end()) return Reply::json(dumpJson(seen->second));
+    if (messageId.isEmpty()) return refusal(422, "message_id required");
+    // A repeated send (its answer was lost) is answered as the first; only its sender's repeat is.
+    const QString sentKey = group.id + u'|' + sender + u'|' + messageId;
+    if (const auto seen = sent_.find(sentKey); seen != sent_.end()) return Reply::json(dumpJson(seen->second));
     const std::optional<std::int64_t> revision = jsonInt64(body.value("revision", Json()));
     if (!revision || *revision != group.revision) return refusal(409, "Group revision changed");
     const Json* envelopes = jsonMember(body, "envelopes");
@@ -207,7 +240,7 @@ Reply GroupRoutes::send(Group& group, const QString& sender, const Json& body)
     answer["message_id"] = messageId.toStdString();
     answer["sent_at"] = sentAt.toStdString();
     answer["recalled"] = false;
-    sent_[messageId] = answer;
+    sent_[sentKey] = answer;
     return Reply::json(dumpJson(answer));
 }
 

@@ -61,6 +61,8 @@ public:
     void addGroup(Group group) { groups_[group.id] = std::move(group); }
     [[nodiscard]] Group& group(const QString& id) { return groups_.at(id); }
     [[nodiscard]] bool hasGroup(const QString& id) const { return groups_.contains(id); }
+    // Whether the user is an active member of the group (invited is not yet).
+    [[nodiscard]] bool isMember(const QString& groupId, const QString& userId) const;
     // A user whose client reported group media: each membership, now and later, carries the session's
     // generation as its "group_media_generation".
     void supportGroupMedia(const QString& userId);
@@ -89,7 +91,7 @@ private:
     QMap<QString, QString> keys_; // by user id
     QSet<QString> groupMedia_;    // users whose client takes group media
     std::map<QString, Group> groups_;
-    std::map<QString, Json> sent_; // answers by message id
+    std::map<QString, Json> sent_; // answers by group, sender and message id
     std::vector<Delivery> deliveries_;
     std::vector<Json> created_;
     QStringList actions_;

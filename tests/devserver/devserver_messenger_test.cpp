@@ -321,6 +321,9 @@ TEST_F(DevServerMessenger, APublishedPhotoIsOnTheOwnersShowcaseAndAnUpdateForEac
 
 TEST_F(DevServerMessenger, AGroupCallInvitesTheMembersItsCreateSealedForAndEndsForAll)
 {
+    ASSERT_EQ(call("POST", QStringLiteral("/groups"), ana.token, Json{{"id", "g-1"}, {"title", "Trip"}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/invite"), ana.token, Json{{"user_id", ben.id}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/accept"), ben.token).status, 200);
     EXPECT_EQ(call("GET", QStringLiteral("/group-calls/capability"), ben.token).body["available"], true);
     const Json create{{"call_id", "gc-1"}, {"group_id", "g-1"}, {"revision", 2}, {"key_id", "k-1"}, {"expires_at", 1'800'000'600},
                       {"envelopes", Json::array({Json{{"receiver_id", ben.id}, {"ciphertext", "key-for-ben"}}})}};

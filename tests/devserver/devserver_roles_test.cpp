@@ -1,0 +1,105 @@
+// The development server's primary road lets no account act for another: only a group's owner invites,
+// removes, renames and closes it, a taken group id is refused, only members post and call.
+#include "tests/devserver/primary_dev_server.h"
+
+#include <string>
+
+namespace kavo::test {
+namespace {
+
+class DevServerRoles : public PrimaryDevServer {
+protected:
+    void SetUp() override
+    {
+        codes << QStringLiteral("333333");
+        PrimaryDevServer::SetUp();
+        ana = signIn(QStringLiteral("ana"), QStringLiteral("a2V5LWFuYQ=="));
+        ben = signIn(QStringLiteral("ben"), QStringLiteral("a2V5LWJlbg=="));
+        cat = signIn(QStringLiteral("cat"), QStringLiteral("a2V5LWNhdA=="));
+    }
+    // Ana's group with Ben a member.
+    void groupOfAnaAndBen()
+    {
+        ASSERT_EQ(call("POST", QStringLiteral("/groups"), ana.token, Json{{"id", "g-1"}, {"title", "Trip"}}).status, 200);
+        ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/invite"), ana.token, Json{{"user_id", ben.id}}).status, 200);
+        ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/accept"), ben.token).status, 200);
+    }
+    Json groupAs(const SignedIn& user)
+    {
+        const Answer listed = call("GET", QStringLiteral("/groups"), user.token);
+        for (const Json& group : listed.body.value("groups", Json::array()))
+            if (group.value("id", "") == "g-1") return group;
+        return Json();
+    }
+    Answer postInGroup(const SignedIn& user, const char* messageId)
+    {
+        const Json group = groupAs(ana);
+        Json envelopes = Json::array();
+        for (const Json& member : group["members"])
+            envelopes.push_back(Json{{"receiver_id", member["id"]}, {"receiver_public_key", member["public_key"]}, {"ciphertext", "sealed"}});
+        return call("POST", QStringLiteral("/groups/g-1/send"), user.token,
+                    Json{{"message_id", messageId}, {"revision", group["revision"]}, {"envelopes", envelopes}});
+    }
+    SignedIn ana;
+    SignedIn ben;
+    SignedIn cat;
+};
+
+TEST_F(DevServerRoles, OnlyTheOwnerInvitesRemovesRenamesAndClosesAGroup)
+{
+    groupOfAnaAndBen();
+    // A member who does not own the group, and an outsider.
+    for (const SignedIn* other : {&ben, &cat}) {
+        SCOPED_TRACE(other->id.toStdString());
+        EXPECT_EQ(call("POST", QStringLiteral("/groups/g-1/invite"), other->token, Json{{"user_id", cat.id}}).status, 403);
+        EXPECT_EQ(call("POST", QStringLiteral("/groups/g-1/remove"), other->token, Json{{"user_id", ana.id}}).status, 403);
+        EXPECT_EQ(call("POST", QStringLiteral("/groups/g-1/rename"), other->token, Json{{"title", "Mine"}}).status, 403);
+        EXPECT_EQ(call("POST", QStringLiteral("/groups/g-1/close"), other->token).status, 403);
+    }
+    const Json kept = groupAs(ana);
+    EXPECT_EQ(kept["title"], "Trip");
+    EXPECT_EQ(kept["status"], "active");
+    EXPECT_EQ(kept["members"].size(), 2u);
+    EXPECT_TRUE(groupAs(cat).is_null());
+
+    // The owner removes Ben, who cannot invite himself back nor read what follows.
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/remove"), ana.token, Json{{"user_id", ben.id}}).status, 200);
+    EXPECT_EQ(call("POST", QStringLiteral("/groups/g-1/invite"), ben.token, Json{{"user_id", ben.id}}).status, 403);
+    EXPECT_EQ(call("POST", QStringLiteral("/groups/g-1/accept"), ben.token).status, 403);
+    EXPECT_TRUE(groupAs(ben).is_null());
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/rename"), ana.token, Json{{"title", "Trip 2"}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/close"), ana.token).status, 200);
+    EXPECT_EQ(groupAs(ana)["title"], "Trip 2");
+}
+
+TEST_F(DevServerRoles, ATakenGroupIdIsRefusedAndOnlyMembersPostIntoAGroup)
+{
+    groupOfAnaAndBen();
+    EXPECT_EQ(call("POST", QStringLiteral("/groups"), cat.token, Json{{"id", "g-1"}, {"title", "Taken"}}).status, 409);
+    EXPECT_EQ(groupAs(ana)["owner_id"], ana.id.toStdString());
+    EXPECT_EQ(groupAs(ana)["title"], "Trip");
+    EXPECT_EQ(call("POST", QStringLiteral("/groups"), cat.token, Json{{"title", "No id"}}).status, 422);
+
+    EXPECT_EQ(postInGroup(cat, "gm-cat").status, 403);
+    EXPECT_TRUE(call("GET", QStringLiteral("/messages/sync"), ben.token).body["messages"].empty());
+    EXPECT_EQ(postInGroup(ben, "gm-ben").status, 200);
+    // Cat cannot read Ben's answer by resending its id either.
+    EXPECT_EQ(postInGroup(cat, "gm-ben").status, 403);
+}
+
+TEST_F(DevServerRoles, AnOutsiderCannotStartJoinOrEndAGroupsCall)
+{
+    groupOfAnaAndBen();
+    const Json create{{"call_id", "gc-1"}, {"group_id", "g-1"}, {"revision", 2}, {"key_id", "k-1"}, {"expires_at", 1'800'000'600},
+                      {"envelopes", Json::array({Json{{"receiver_id", ben.id}, {"ciphertext", "key-for-ben"}}})}};
+    Json intruding = create;
+    intruding["call_id"] = "gc-cat";
+    EXPECT_EQ(call("POST", QStringLiteral("/group-calls"), cat.token, intruding).status, 403);
+    ASSERT_EQ(call("POST", QStringLiteral("/group-calls"), ana.token, create).status, 200);
+    EXPECT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/join"), cat.token).status, 403);
+    EXPECT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/end"), cat.token).status, 403);
+    EXPECT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/join"), ben.token).status, 200);
+}
+
+} // namespace
+} // namespace kavo::test
