@@ -26,6 +26,11 @@ Reply EditRoutes::answer(const QString& path, const Request& request)
     const QString user = sessions_.value(request.bearer());
     if (user.isEmpty()) return refusal(401, "Invalid token");
     const Json body = requestObject(request.body);
+    const bool changes = path == editPath || path == relayEditPath || path == recallPath || path == relayRecallPath;
+    if (changes && senderOf) {
+        const std::optional<QString> sender = senderOf(textOf(body, "message_id"));
+        if (sender && *sender != user) return refusal(403, "Only the sender can change a message");
+    }
     Json reply = Json::object();
     if (path == editPath || path == relayEditPath) {
         const QString id = textOf(body, "message_id");

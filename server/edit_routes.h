@@ -12,6 +12,9 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace kavo {
 class Clock;
 }
@@ -39,6 +42,10 @@ public:
     // A session of the user; requests with another token are refused with "Invalid token" (401). The
     // user's first token is the queue its peers' edits and recalls go to.
     void addSession(const QByteArray& token, const QString& userId, const QString& publicKey = {});
+
+    // The sender of a message the server holds, when it holds it; when set, only the sender edits or
+    // recalls a message it knows.
+    std::function<std::optional<QString>(const QString& messageId)> senderOf;
 
     // The module notification events the server holds as resolved.
     QSet<QString> resolved;

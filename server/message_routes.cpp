@@ -37,6 +37,13 @@ Reply MessageRoutes::keys(const Request& request)
     return Reply::json(dumpJson(body));
 }
 
+std::optional<QString> MessageRoutes::senderOf(const QString& messageId) const
+{
+    for (const Stored& message : messages_)
+        if (message.messageId == messageId) return message.sender;
+    return std::nullopt;
+}
+
 Reply MessageRoutes::send(const Request& request, bool relayed)
 {
     QByteArray token = request.header("Authorization");

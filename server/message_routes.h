@@ -49,6 +49,8 @@ public:
 
     // Every message the server accepted, once each, in the order it first arrived.
     [[nodiscard]] const std::vector<Stored>& messages() const { return messages_; }
+    // The sender of the message with this server id; none for an id it never gave.
+    [[nodiscard]] std::optional<QString> senderOf(const QString& messageId) const;
 
 private:
     Reply send(const Request& request, bool relayed);

@@ -40,6 +40,7 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
     messages_->clock = &clock;
     circle_->clock = &clock;
     groups_->clock = &clock;
+    edits_->senderOf = [this](const QString& messageId) { return messages_->senderOf(messageId); };
     groupCalls_->isMember = [this](const QString& groupId, const QString& userId) { return groups_->isMember(groupId, userId); };
     // A consumption carries the session's unread badge.
     inbox_->answerConsumeWith([this](const Request& request) { return push_->publish(request); });

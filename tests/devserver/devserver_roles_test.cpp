@@ -1,5 +1,6 @@
 // The development server's primary road lets no account act for another: only a group's owner invites,
-// removes, renames and closes it, a taken group id is refused, only members post and call.
+// removes, renames and closes it, a taken group id is refused, only members post and call; only the sender
+// recalls a message.
 #include "tests/devserver/primary_dev_server.h"
 
 #include <string>
@@ -99,6 +100,20 @@ TEST_F(DevServerRoles, AnOutsiderCannotStartJoinOrEndAGroupsCall)
     EXPECT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/join"), cat.token).status, 403);
     EXPECT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/end"), cat.token).status, 403);
     EXPECT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/join"), ben.token).status, 200);
+}
+
+TEST_F(DevServerRoles, OnlyTheSenderRecallsAnUndeliveredMessage)
+{
+    const Answer sent = call("POST", QStringLiteral("/messages/send"), ana.token,
+                             Json{{"receiver_id", ben.id}, {"client_message_id", "c-1"}, {"ciphertext", "sealed"}, {"message_type", "text"}});
+    ASSERT_EQ(sent.status, 200);
+    const std::string id = sent.body.value("message_id", "");
+    EXPECT_EQ(call("POST", QStringLiteral("/messages/recall"), cat.token, Json{{"message_id", id}, {"peer_id", ben.id}}).status, 403);
+    const Json messages = call("GET", QStringLiteral("/messages/sync"), ben.token).body["messages"];
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["ciphertext"], "sealed");
+    ASSERT_EQ(call("POST", QStringLiteral("/messages/recall"), ana.token, Json{{"message_id", id}, {"peer_id", ben.id}}).status, 200);
+    EXPECT_TRUE(call("GET", QStringLiteral("/messages/sync"), ben.token).body["messages"][0].contains("recalled_at"));
 }
 
 } // namespace
