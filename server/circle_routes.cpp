@@ -149,6 +149,27 @@ bool CircleRoutes::sees(const QString& viewer, const Json& post) const
     return true;
 }
 
+const Json* CircleRoutes::postOf(const Json& item) const
+{
+    if (item.value("kind", std::string()) != "reply") return &item;
+    const std::string parent = item.value("parent_id", std::string());
+    for (const Json& post : posts)
+        if (post.value("id", std::string()) == parent) return &post;
+    return nullptr;
+}
+
+bool CircleRoutes::seesMedia(const QString& viewer, const QString& mediaId) const
+{
+    const std::string id = mediaId.toStdString();
+    for (const Json& post : posts) {
+        const Json* attachments = jsonMember(post, "attachments");
+        if (!attachments || !attachments->is_array()) continue;
+        for (const Json& attachment : *attachments)
+            if (attachment.is_object() && attachment.value("id", Json()) == id && sees(viewer, post)) return true;
+    }
+    return false;
+}
+
 void CircleRoutes::refreshPreviews(Json& post, const QString& viewer) const
 {
     const std::string id = post.value("id", std::string());
@@ -299,7 +320,9 @@ Reply CircleRoutes::postAction(const Request& request)
     const QString who = viewer(request);
     const QString action = segments[3];
     Json* item = find(segments[2]);
-    if (!item) return refusal(404, "Not Found");
+    // Outside the audience a post is not there at all: neither its likes nor its answer are the viewer's.
+    const Json* post = item ? postOf(*item) : nullptr;
+    if (!item || !post || !sees(who, *post)) return refusal(404, "Not Found");
     const Json body = requestObject(request.body);
     received[action].push_back(body);
     Json answer = Json::object();
@@ -333,7 +356,14 @@ Reply CircleRoutes::postDelete(const Request& request)
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.size() != 3) return refusal(404, "Not Found");
     const std::string id = segments[2].toStdString();
-    const auto matches = [&](const Json& item) { return item.value("id", std::string()) == id; };
+    const QString who = viewer(request);
+    const Json* item = find(segments[2]);
+    const Json* post = item ? postOf(*item) : nullptr;
+    if (!item || !post || !sees(who, *post)) return refusal(404, "Not Found");
+    // An item goes by its author's hand, or a comment by the hand of the post's author.
+    const auto authorOf = [](const Json& j) { return QString::fromStdString(j.value("author_id", std::string())); };
+    if (authorOf(*item) != who && authorOf(*post) != who) return refusal(403, "Not yours");
+    const auto matches = [&](const Json& entry) { return entry.value("id", std::string()) == id; };
     const std::size_t before = posts.size() + replies.size();
     posts.erase(std::remove_if(posts.begin(), posts.end(), matches), posts.end());
     for (const Json& reply : replies)
@@ -351,7 +381,9 @@ Reply CircleRoutes::visibility(const Request& request)
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.size() != 5 || segments[4] != u"visibility") return refusal(404, "Not Found");
     Json* post = find(segments[3]);
-    if (!post) return refusal(404, "Not Found");
+    const QString who = viewer(request);
+    if (!post || !sees(who, *post)) return refusal(404, "Not Found");
+    if (QString::fromStdString(post->value("author_id", std::string())) != who) return refusal(403, "Not yours");
     const Json body = requestObject(request.body);
     received[QStringLiteral("visibility")].push_back(body);
     (*post)["visibility"] = body.value("visibility", Json("friends"));

@@ -68,9 +68,15 @@ public:
     // Each user's events, oldest first.
     std::map<QString, std::vector<Json>> activity;
 
-private:
+    // The user a request comes from.
     [[nodiscard]] QString viewer(const Request& request) const;
+    // Whether the viewer sees a post carrying the media id as an attachment.
+    [[nodiscard]] bool seesMedia(const QString& viewer, const QString& mediaId) const;
+
+private:
     [[nodiscard]] bool sees(const QString& viewer, const Json& post) const;
+    // The post an item belongs to: itself, or a reply's parent; none when that is gone.
+    [[nodiscard]] const Json* postOf(const Json& item) const;
     [[nodiscard]] Json shown(const QString& viewer, const Json& post) const;
     Reply feed(const Request& request);
     Reply spacePost(const Request& request);

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -86,12 +87,17 @@ Reply MediaRoutes::prepare(const Request& request)
     const QString clientMediaId = textOf(body, "client_media_id");
     if (clientMediaId.isEmpty()) return refusal("client_media_id is required", 422);
     const QString mediaId = mediaIdFor(clientMediaId);
+    const Json* announced = jsonMember(body, "encrypted_size");
+    const std::optional<std::int64_t> size = announced ? jsonInt64(*announced) : std::int64_t(0);
+    if (!size || *size < 0) return refusal("encrypted_size must be a number of bytes", 400);
+    if (*size > maxUploadBytes) return refusal("Upload is too large", 413);
+    if (const auto held = uploads_.find(mediaId); held != uploads_.end())
+        if (const std::optional<Reply> refused = strangerRefusal(request, held->second)) return *refused;
     Upload& upload = uploads_[mediaId];
-    const qint64 size = body.value("encrypted_size", qint64(0));
     const QString sha256 = textOf(body, "encrypted_sha256");
     // The server holds the file only when it is the one announced: another file under the same client
     // media id (encrypted again after a crash) is uploaded afresh.
-    if (upload.uploaded && (upload.encryptedSize != size || upload.encryptedSha256 != sha256)) {
+    if (upload.uploaded && (upload.encryptedSize != *size || upload.encryptedSha256 != sha256)) {
         upload.uploaded = false;
         upload.uploadId.clear();
         upload.partEtags.clear();
@@ -103,14 +109,21 @@ Reply MediaRoutes::prepare(const Request& request)
     upload.groupRevision = body.value("group_revision", Json());
     upload.mediaType = textOf(body, "media_type");
     upload.isVoice = body.value("is_voice", false);
-    upload.encryptedSize = size;
+    upload.encryptedSize = *size;
     upload.encryptedSha256 = sha256;
+    if (uploaderOf) upload.uploader = uploaderOf(request);
     ++upload.prepares;
     Json reply = Json::object();
     reply["media_id"] = mediaId;
     reply["status"] = prepareStatus.value_or(upload.uploaded ? QStringLiteral("uploaded") : QStringLiteral("prepared"));
     if (multipart) reply["upload_mode"] = "multipart";
     return answer(reply);
+}
+
+std::optional<Reply> MediaRoutes::strangerRefusal(const Request& request, const Upload& upload) const
+{
+    if (uploaderOf && !upload.uploader.isEmpty() && upload.uploader != uploaderOf(request)) return refusal("Not your upload", 403);
+    return std::nullopt;
 }
 
 MediaRoutes::Target MediaRoutes::target(const Request& request, const QString& base)
@@ -128,6 +141,10 @@ Reply MediaRoutes::put(const Request& request, const QString& base)
     const auto [rest, mediaId, prepared] = target(request, base);
     if (!prepared) return refusal("Media not prepared", 404);
     Upload& upload = *prepared;
+    if (const std::optional<Reply> refused = strangerRefusal(request, upload)) return *refused;
+    // Never more than the prepare announced (a size of 0 announced none: then the cap).
+    const qint64 most = upload.encryptedSize > 0 ? upload.encryptedSize : maxUploadBytes;
+    if (request.body.size() > most) return refusal("Upload is larger than announced", 413);
     if (rest.size() == 1) {
         if (!writeFile(objectFile(mediaId), request.body)) return refusal("storage failed", 500);
         upload.uploaded = true;
@@ -156,6 +173,7 @@ Reply MediaRoutes::post(const Request& request, const QString& base)
     const auto [rest, mediaId, prepared] = target(request, base);
     if (!prepared) return refusal("Media not prepared", 404);
     Upload& upload = *prepared;
+    if (const std::optional<Reply> refused = strangerRefusal(request, upload)) return *refused;
     if (rest.size() == 2 && rest[1] == QStringLiteral("multipart")) {
         Json reply = Json::object();
         if (upload.uploaded) {
@@ -185,6 +203,9 @@ Reply MediaRoutes::post(const Request& request, const QString& base)
         const Json* parts = jsonMember(body, "parts");
         if (!parts || !parts->is_array() || qsizetype(parts->size()) != upload.partEtags.size())
             return refusal("Parts are missing", 409);
+        qint64 total = 0;
+        for (auto it = upload.partEtags.cbegin(); it != upload.partEtags.cend(); ++it) total += QFileInfo(partFile(mediaId, it.key())).size();
+        if (total > (upload.encryptedSize > 0 ? upload.encryptedSize : maxUploadBytes)) return refusal("Upload is larger than announced", 413);
         QFile out(objectFile(mediaId));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return refusal("storage failed", 500);
         int expected = 1;
@@ -209,6 +230,7 @@ Reply MediaRoutes::remove(const Request& request, const QString& base)
 {
     const auto [rest, mediaId, prepared] = target(request, base);
     if (rest.size() != 2 || rest[1] != QStringLiteral("multipart") || !prepared) return refusal("Not Found", 404);
+    if (const std::optional<Reply> refused = strangerRefusal(request, *prepared)) return *refused;
     ++abandoned_;
     for (auto it = prepared->partEtags.cbegin(); it != prepared->partEtags.cend(); ++it)
         QFile::remove(partFile(mediaId, it.key()));

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -34,6 +35,7 @@ public:
         QMap<int, QString> partEtags;
         bool uploaded = false;
         int prepares = 0;
+        QString uploader; // who prepared it, when the routes know
     };
 
     // storageFolder holds the uploaded objects and parts.
@@ -52,6 +54,11 @@ public:
     int failPartStatus = 500;
     // The next multipart completion answers this status.
     std::optional<int> failComplete;
+
+    // Who a request comes from; when set, a prepared upload is its preparer's to write.
+    std::function<QString(const Request&)> uploaderOf;
+    // The largest file a prepare may announce, in bytes.
+    static constexpr qint64 maxUploadBytes = 268'435'456;
 
     // The media id the server gives a client media id.
     [[nodiscard]] static QString mediaIdFor(const QString& clientMediaId);
@@ -75,6 +82,8 @@ private:
         Upload* upload = nullptr;
     };
     Target target(const Request& request, const QString& base);
+    // The refusal of a write to the upload by the request's sender, if it is another's.
+    [[nodiscard]] std::optional<Reply> strangerRefusal(const Request& request, const Upload& upload) const;
     Reply prepare(const Request& request);
     Reply put(const Request& request, const QString& base);
     Reply post(const Request& request, const QString& base);

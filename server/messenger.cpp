@@ -40,6 +40,13 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
     messages_->clock = &clock;
     circle_->clock = &clock;
     groups_->clock = &clock;
+    // An upload is its uploader's; a circle photo is fetched by its uploader and its posts' audience.
+    media_->uploaderOf = [this](const Request& request) { return circle_->viewer(request); };
+    social_->uploaderOf = [this](const Request& request) { return circle_->viewer(request); };
+    social_->mayFetch = [this](const Request& request, const QString& mediaId) {
+        const QString viewer = circle_->viewer(request);
+        return social_->isUploader(viewer, mediaId) || circle_->seesMedia(viewer, mediaId);
+    };
     edits_->senderOf = [this](const QString& messageId) { return messages_->senderOf(messageId); };
     groupCalls_->isMember = [this](const QString& groupId, const QString& userId) { return groups_->isMember(groupId, userId); };
     // A consumption carries the session's unread badge.

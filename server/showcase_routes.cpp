@@ -82,7 +82,11 @@ Reply ShowcaseRoutes::publish(const Request& request)
     const QString id = textOf(body, "id");
     const QString image = textOf(body, "image");
     if (id.isEmpty() || image.isEmpty() || textOf(body, "thumbnail").isEmpty()) return refusal(422, "id, image and thumbnail required");
-    Json& showcase = showcaseOf(userOf(request));
+    if (image.size() + textOf(body, "thumbnail").size() > kMaxPhotoText) return refusal(413, "Photo is too large");
+    const QString owner = userOf(request);
+    // A photo id is its publisher's: another user's publish under it would replace their image.
+    if (const auto taken = photoOwners_.find(id); taken != photoOwners_.end() && *taken != owner) return refusal(403, "Not your photo");
+    Json& showcase = showcaseOf(owner);
     Json& items = showcase["items"];
     bool republished = false;
     for (const Json& item : items) republished = republished || textOf(item, "id") == id;
@@ -93,6 +97,7 @@ Reply ShowcaseRoutes::publish(const Request& request)
         showcase["revision"] = revisionOf(showcase) + 1;
     }
     images[id] = image;
+    photoOwners_[id] = owner;
     return answerOf(Json::object());
 }
 
@@ -109,6 +114,7 @@ Reply ShowcaseRoutes::remove(const Request& request)
         showcase["items"] = std::move(kept);
         showcase["revision"] = revisionOf(showcase) + 1;
         images.remove(segments[0]);
+        photoOwners_.remove(segments[0]);
     }
     return answerOf(Json::object());
 }

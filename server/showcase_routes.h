@@ -46,6 +46,8 @@ public:
     [[nodiscard]] const QStringList& reported() const { return reported_; }
 
     static constexpr int kMaxPhotos = 12;
+    // The most text a photo's image and thumbnail (base64) may carry together.
+    static constexpr qsizetype kMaxPhotoText = 16 * 1024 * 1024;
 
 private:
     [[nodiscard]] QString userOf(const Request& request) const;
@@ -57,6 +59,7 @@ private:
 
     QMap<QByteArray, QString> sessions_;
     QMap<QString, QMap<QString, std::int64_t>> readMarks_; // reader → owner → revision
+    QMap<QString, QString> photoOwners_;                   // photo id → its publisher
     QStringList reported_;
 };
 

@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace kavo::server {
 namespace {
 
@@ -23,9 +25,13 @@ SocialRoutes::SocialRoutes(RouteTable& server) : server_(server)
     server_.routePrefix("PUT", mediaPrefix, [this](const Request& r) { return mediaPut(r); }, this);
     server_.route("POST", QStringLiteral("/social/media"), [this](const Request& r) {
         const Json body = requestObject(r.body);
+        const Json* size = jsonMember(body, "size");
+        if (size && !jsonInt64(*size)) return refusal(400, "size must be a number of bytes");
+        if (size && (*jsonInt64(*size) < 0 || *jsonInt64(*size) > maxUploadBytes)) return refusal(413, "Upload is too large");
         announcements.push_back(body);
         const QString id = QStringLiteral("m%1").arg(++nextId_);
         announced.insert(id, body);
+        if (uploaderOf) uploaders_.insert(id, uploaderOf(r));
         Json answer = Json::object();
         answer["id"] = id;
         answer["upload_mode"] = multipart ? "multipart" : "single";
@@ -62,10 +68,23 @@ SocialRoutes::Media& SocialRoutes::serve(const QString& path, const QByteArray& 
     return entry;
 }
 
+std::optional<Reply> SocialRoutes::writeRefusal(const Request& request, const QString& mediaId, qint64 bytes) const
+{
+    if (uploaderOf && uploaders_.contains(mediaId) && uploaders_.value(mediaId) != uploaderOf(request))
+        return refusal(403, "Not your upload");
+    // No more than announced, and never past the cap.
+    const Json announcement = announced.value(mediaId, Json::object());
+    const Json* size = jsonMember(announcement, "size");
+    const qint64 most = size ? std::min<qint64>(jsonInt64(*size).value_or(maxUploadBytes), maxUploadBytes) : maxUploadBytes;
+    if (bytes > most) return refusal(413, "Upload is larger than announced");
+    return std::nullopt;
+}
+
 Reply SocialRoutes::mediaReply(const Request& request, bool head)
 {
     const auto found = media.find(request.path);
-    if (found == media.end()) {
+    const QString mediaId = request.path.mid(mediaPrefix.size()).section(QLatin1Char('/'), 0, 0);
+    if (found == media.end() || (mayFetch && !mayFetch(request, mediaId))) {
         if (head) return Reply::head(0, {}, 404);
         return refusal(404, "Not Found");
     }
@@ -84,6 +103,7 @@ Reply SocialRoutes::mediaPost(const Request& request)
     const QString rest = request.path.mid(mediaPrefix.size());
     const QStringList segments = rest.split(QLatin1Char('/'));
     const QString id = segments.value(0);
+    if (const std::optional<Reply> refused = writeRefusal(request, id, 0)) return *refused;
     if (segments.size() == 2 && segments[1] == u"preview") {
         previews[id] = textOf(requestObject(request.body), "jpeg");
         serve(mediaPrefix + id + QStringLiteral("/preview"), QByteArray::fromBase64(previews[id].toLatin1()));
@@ -100,6 +120,7 @@ Reply SocialRoutes::mediaPost(const Request& request)
     if (segments.size() == 3 && segments[1] == u"multipart" && segments[2] == u"complete") {
         QByteArray whole;
         for (const QByteArray& part : parts_.value(id)) whole += part;
+        if (const std::optional<Reply> refused = writeRefusal(request, id, whole.size())) return *refused;
         uploaded[id] = whole;
         serve(mediaPrefix + id, whole);
         return jsonReply(Json::object());
@@ -111,6 +132,7 @@ Reply SocialRoutes::mediaPut(const Request& request)
 {
     const QStringList segments = request.path.mid(mediaPrefix.size()).split(QLatin1Char('/'));
     const QString id = segments.value(0);
+    if (const std::optional<Reply> refused = writeRefusal(request, id, request.body.size())) return *refused;
     if (segments.size() == 1) {
         uploaded[id] = request.body;
         serve(mediaPrefix + id, request.body);

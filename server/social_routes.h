@@ -50,6 +50,18 @@ public:
     // Runs when a preview arrives (before it is answered).
     std::function<void()> onPreview;
 
+    // Who a request comes from; when set, an announced upload is its announcer's to write.
+    std::function<QString(const Request&)> uploaderOf;
+    // Whether a request may fetch the media id's file; when set, a refused one is answered as unknown.
+    std::function<bool(const Request&, const QString& mediaId)> mayFetch;
+    // Whether the user announced the media id's upload.
+    [[nodiscard]] bool isUploader(const QString& userId, const QString& mediaId) const
+    {
+        return uploaders_.contains(mediaId) && uploaders_.value(mediaId) == userId;
+    }
+    // The largest upload an announcement may name, in bytes.
+    static constexpr qint64 maxUploadBytes = 268'435'456;
+
     // The privacy preferences the GET answers and every body the POST received.
     Json privacy = Json::object();
     std::vector<Json> privacySaves;
@@ -62,8 +74,12 @@ private:
     Reply mediaPost(const Request& request);
     Reply mediaPut(const Request& request);
 
+    // The refusal of a write to the media id's upload by the request's sender, if any.
+    [[nodiscard]] std::optional<Reply> writeRefusal(const Request& request, const QString& mediaId, qint64 bytes) const;
+
     RouteTable& server_;
     int nextId_ = 0;
+    QMap<QString, QString> uploaders_; // by media id
     QMap<QString, QMap<int, QByteArray>> parts_;
 };
 

@@ -1,6 +1,7 @@
 // The development server's primary road lets no account act for another: only a group's owner invites,
 // removes, renames and closes it, a taken group id is refused, only members post and call; only the sender
-// recalls a message.
+// recalls a message; only a post's author edits or deletes it and only its audience reads, likes or
+// fetches its photo; an upload belongs to its uploader and is no larger than it announced.
 #include "tests/devserver/primary_dev_server.h"
 
 #include <string>
@@ -114,6 +115,77 @@ TEST_F(DevServerRoles, OnlyTheSenderRecallsAnUndeliveredMessage)
     EXPECT_EQ(messages[0]["ciphertext"], "sealed");
     ASSERT_EQ(call("POST", QStringLiteral("/messages/recall"), ana.token, Json{{"message_id", id}, {"peer_id", ben.id}}).status, 200);
     EXPECT_TRUE(call("GET", QStringLiteral("/messages/sync"), ben.token).body["messages"][0].contains("recalled_at"));
+}
+
+TEST_F(DevServerRoles, OnlyTheAuthorChangesAPostAndOnlyItsAudienceReadsLikesOrFetchesItsPhoto)
+{
+    const Answer announced = call("POST", QStringLiteral("/social/media"), ana.token, Json{{"mime", "image/jpeg"}, {"name", "a.jpg"}, {"size", 4}});
+    ASSERT_EQ(announced.status, 200);
+    const QString mediaId = QString::fromStdString(announced.body.value("id", ""));
+    ASSERT_EQ(call("PUT", QStringLiteral("/social/media/") + mediaId, ana.token, Json("JPEG")).status, 200);
+    const QString posts = QStringLiteral("/social/spaces/circle-") + ana.id + QStringLiteral("/posts");
+    const Answer posted = call("POST", posts, ana.token,
+                               Json{{"operation_id", "op-1"}, {"body", "for ben"}, {"visibility", "include"}, {"audience_ids", {ben.id}},
+                                    {"attachments", Json::array({mediaId})}});
+    ASSERT_EQ(posted.status, 200);
+    const QString post = QStringLiteral("/social/posts/") + QString::fromStdString(posted.body["post"].value("id", ""));
+
+    // Ben in the audience may read, like and fetch, but not change the post.
+    EXPECT_EQ(call("POST", post + QStringLiteral("/edit"), ben.token, Json{{"body", "mine"}, {"revision", 1}}).status, 403);
+    EXPECT_EQ(call("POST", QStringLiteral("/social/circles") + post.mid(7) + QStringLiteral("/visibility"), ben.token,
+                   Json{{"visibility", "friends"}, {"audience_ids", Json::array()}}).status,
+              403);
+    EXPECT_EQ(call("DELETE", post, ben.token).status, 403);
+    EXPECT_EQ(call("POST", post + QStringLiteral("/mark"), ben.token, Json{{"kind", "like"}, {"enabled", true}}).status, 200);
+    EXPECT_EQ(call("GET", QStringLiteral("/social/media/") + mediaId, ben.token).status, 200);
+    // Cat outside it can do none of that.
+    EXPECT_EQ(call("POST", post + QStringLiteral("/mark"), cat.token, Json{{"kind", "like"}, {"enabled", true}}).status, 404);
+    EXPECT_EQ(call("GET", post, cat.token).status, 404);
+    EXPECT_EQ(call("GET", QStringLiteral("/social/media/") + mediaId, cat.token).status, 404);
+    EXPECT_EQ(call("DELETE", post, cat.token).status, 404);
+    EXPECT_TRUE(call("GET", QStringLiteral("/social/circles/feed"), cat.token).body["posts"].empty());
+
+    const Json kept = call("GET", post, ana.token).body["post"];
+    EXPECT_EQ(kept["body"], "for ben");
+    EXPECT_EQ(kept["visibility"], "include");
+    ASSERT_EQ(call("DELETE", post, ana.token).status, 200);
+}
+
+TEST_F(DevServerRoles, AnUploadBelongsToItsUploaderAndKeepsToItsAnnouncedSize)
+{
+    // Direct media: Cat cannot write into Ana's prepared upload, nor prepare it again as his.
+    const Json prepare{{"client_media_id", "cm-1"}, {"receiver_id", ben.id}, {"media_type", "image"}, {"encrypted_size", 4},
+                       {"encrypted_sha256", "00"}};
+    const Answer prepared = call("POST", QStringLiteral("/media/prepare"), ana.token, prepare);
+    ASSERT_EQ(prepared.status, 200);
+    const QString media = QStringLiteral("/media/") + QString::fromStdString(prepared.body.value("media_id", ""));
+    EXPECT_EQ(call("POST", QStringLiteral("/media/prepare"), cat.token, prepare).status, 403);
+    EXPECT_EQ(call("PUT", media, cat.token, Json("EVIL")).status, 403);
+    EXPECT_EQ(call("POST", media + QStringLiteral("/multipart"), cat.token).status, 403);
+    // More bytes than announced, or an announcement past the cap, is refused.
+    EXPECT_EQ(call("PUT", media, ana.token, Json("TOO LONG")).status, 413);
+    Json huge = prepare;
+    huge["client_media_id"] = "cm-2";
+    huge["encrypted_size"] = std::int64_t(1) << 40;
+    EXPECT_EQ(call("POST", QStringLiteral("/media/prepare"), ana.token, huge).status, 413);
+    ASSERT_EQ(call("PUT", media, ana.token, Json("GOOD")).status, 200);
+    EXPECT_EQ(call("GET", media, ben.token).bytes, "GOOD");
+
+    // Circle photos: the announced upload is its announcer's.
+    const Answer announced = call("POST", QStringLiteral("/social/media"), ana.token, Json{{"mime", "image/jpeg"}, {"name", "a.jpg"}, {"size", 4}});
+    const QString photo = QStringLiteral("/social/media/") + QString::fromStdString(announced.body.value("id", ""));
+    EXPECT_EQ(call("PUT", photo, cat.token, Json("EVIL")).status, 403);
+    EXPECT_EQ(call("PUT", photo, ana.token, Json("TOO LONG")).status, 413);
+    ASSERT_EQ(call("PUT", photo, ana.token, Json("JPEG")).status, 200);
+    EXPECT_EQ(call("GET", photo, ana.token).bytes, "JPEG");
+
+    // Showcase photos: an id another user published stays theirs.
+    const Json shown{{"id", "ph-1"}, {"image", "ZnVsbA=="}, {"thumbnail", "dGh1bWI="}, {"caption", "dunes"}};
+    ASSERT_EQ(call("POST", QStringLiteral("/showcase/photos"), ana.token, shown).status, 200);
+    Json stolen = shown;
+    stolen["image"] = "RVZJTA==";
+    EXPECT_EQ(call("POST", QStringLiteral("/showcase/photos"), cat.token, stolen).status, 403);
+    EXPECT_EQ(call("GET", QStringLiteral("/showcase/photos/ph-1"), ben.token).body["image"], "ZnVsbA==");
 }
 
 } // namespace
