@@ -4,6 +4,7 @@
 #include "tests/devserver/primary_dev_server.h"
 
 #include "base/bytes.h"
+#include "base/errors.h"
 #include "crypto/crypto_primitives.h"
 #include "tests/support/run_sync.h"
 #include "tools/kavos_devserver/dev_journal.h"
@@ -133,6 +134,21 @@ TEST_F(DevServerRestart, TheOperatorsPeerKeepsItsKeysAndItsTextStaysQueued)
     ASSERT_EQ(both.size(), 2u);
     EXPECT_NE(both[1]["id"], both[0]["id"]);
     EXPECT_EQ(both[1]["sender_public_key"], first[0]["sender_public_key"]);
+}
+
+TEST_F(DevServerRestart, ASecondServerOverAFolderInUseIsRefusedAndTheFirstKeepsIt)
+{
+    const SignedIn ana = signIn(QStringLiteral("ana"), QStringLiteral("key-ana"));
+    try {
+        static_cast<void>(runSync(devserver::DevJournal::open(folder.path())));
+        ADD_FAILURE() << "a second journal opened the folder in use";
+    } catch (const KavoError& error) {
+        EXPECT_NE(error.message().find("in use"), std::string::npos) << error.message();
+    }
+    // The first one goes on, and after it stops the folder opens again with its state.
+    EXPECT_EQ(call("GET", QStringLiteral("/users/me"), ana.token).status, 200);
+    restart();
+    EXPECT_EQ(call("GET", QStringLiteral("/users/me"), ana.token).status, 200);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // change the server accepted (accounts signed in, the peers it holds, the operator's deliveries, and each
 // request that changed something with the moment it arrived) and the seed of its rooms. The server
 // replays it at start, so a restart finds the accounts, devices, contacts, chats, media, groups and rooms.
+// Each entry is committed (WAL, synced) before record returns, so nothing the server acknowledged is lost
+// when the process ends, by a signal or by a kill; one program at a time holds the folder.
 #pragma once
 
 #include "base/json.h"
@@ -14,9 +16,8 @@
 #include <memory>
 #include <vector>
 
-namespace kavo::store {
-class SqliteDatabase;
-}
+struct sqlite3;
+class QLockFile;
 
 namespace kavo::devserver {
 
@@ -29,25 +30,35 @@ public:
     };
 
     // Opens (creating when absent) the folder and its "devserver.sqlite"; the entries found are read once.
-    // A folder that cannot be made or a file that is not the server's fails with a KavoError.
+    // A folder that cannot be made, one another program holds, or a file that is not the server's fails
+    // with a KavoError.
     static QCoro::Task<std::unique_ptr<DevJournal>> open(QString folder);
+    // The same at once, for the program's start and the benchmarks.
+    static std::unique_ptr<DevJournal> openNow(const QString& folder);
     ~DevJournal();
     DevJournal(const DevJournal&) = delete;
     DevJournal& operator=(const DevJournal&) = delete;
 
     [[nodiscard]] std::uint64_t seed() const { return seed_; }
+    // What sets this folder's message ids apart from every other run's; empty for a folder an earlier version
+    // began, whose ids go on as they were.
+    [[nodiscard]] QString idRun() const { return idRun_; }
     // What the file held when it was opened, oldest first.
     [[nodiscard]] const std::vector<Entry>& entries() const { return entries_; }
-    // Appends an entry; written in order in the background.
+    // Appends an entry and commits it to the disk before it returns; a failed write is a StateError.
     void record(const QString& kind, Timestamp at, const Json& body);
-    // Waits for the writes in flight and closes the file.
+    // Closes the file and lets the folder go.
     QCoro::Task<void> close();
+    void closeNow();
 
 private:
-    explicit DevJournal(std::shared_ptr<store::SqliteDatabase> db) : db_(std::move(db)) {}
+    DevJournal() = default;
+    void execute(const char* sql);
 
-    std::shared_ptr<store::SqliteDatabase> db_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<QLockFile> lock_;
     std::uint64_t seed_ = 0;
+    QString idRun_;
     std::vector<Entry> entries_;
 };
 

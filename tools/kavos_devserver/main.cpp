@@ -7,12 +7,10 @@
 #include "dev_server.h"
 
 #include "base/bytes.h"
-#include "base/async.h"
 #include "base/errors.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -20,6 +18,7 @@
 #include <iostream>
 #include <utility>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +26,15 @@ namespace {
 void say(const QString& line)
 {
     std::cout << line.toStdString() << std::endl;
+}
+
+// The write end of the pipe a stop signal is told through: the handler may only write a byte.
+int stopSignalPipe = -1;
+
+void tellStop(int)
+{
+    const char byte = 's';
+    [[maybe_unused]] const ssize_t written = ::write(stopSignalPipe, &byte, 1);
 }
 
 } // namespace
@@ -46,17 +54,12 @@ int main(int argc, char** argv)
     std::unique_ptr<kavo::devserver::DevJournal> journal;
     if (options.dataFolder) {
         // Opened before the server starts: the state it finds comes first.
-        QEventLoop opening;
-        kavo::detail::Outcome<std::unique_ptr<kavo::devserver::DevJournal>> opened;
-        auto driver = kavo::detail::capture(kavo::devserver::DevJournal::open(*options.dataFolder), opened, &opening);
-        if (!opened.done) opening.exec();
         try {
-            if (opened.error) std::rethrow_exception(opened.error);
+            journal = kavo::devserver::DevJournal::openNow(*options.dataFolder);
         } catch (const kavo::KavoError& error) {
             std::cerr << "cannot keep the state in " << options.dataFolder->toStdString() << ": " << error.message() << std::endl;
             return 1;
         }
-        journal = std::move(*opened.value);
     }
     kavo::devserver::DevServer server(say, [] { return QDateTime::currentSecsSinceEpoch(); }, password,
                                       options.primary ? kavo::devserver::DevRoad::primary : kavo::devserver::DevRoad::linked,
@@ -94,13 +97,26 @@ int main(int argc, char** argv)
             app.quit();
         }
     });
-    const int status = app.exec();
-    // The journal's last writes land before the process goes.
-    if (journal) {
-        QEventLoop closing;
-        kavo::detail::Outcome<void> closed;
-        auto driver = kavo::detail::capture(journal->close(), closed, &closing);
-        if (!closed.done) closing.exec();
+    // SIGTERM and SIGINT end the loop like the end of the input: the server closes and lets its folder go.
+    int pipeEnds[2] = {-1, -1};
+    if (::pipe(pipeEnds) != 0) {
+        say(QStringLiteral("cannot watch for stop signals"));
+        return 1;
     }
+    stopSignalPipe = pipeEnds[1];
+    struct sigaction action {};
+    action.sa_handler = tellStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    QSocketNotifier stopping(pipeEnds[0], QSocketNotifier::Read);
+    QObject::connect(&stopping, &QSocketNotifier::activated, &app, [&] {
+        say(QStringLiteral("stopping"));
+        app.quit();
+    });
+    const int status = app.exec();
+    // Every entry is on the disk already: closing lets the folder go to the next start.
+    if (journal) journal->closeNow();
     return status;
 }
