@@ -793,6 +793,12 @@ GameRoomsModel::Room* GameRoomsModel::findRoom(const QString& roomId, const std:
     return nullptr;
 }
 
+bool GameRoomsModel::concerns(const QString& roomId, const QString& userId) const
+{
+    const Room* room = findRoom(roomId);
+    return room && room->concerns(userId);
+}
+
 const GameRoomsModel::Room* GameRoomsModel::findRoom(const QString& roomId) const
 {
     for (const auto& room : rooms_)

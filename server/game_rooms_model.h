@@ -67,6 +67,8 @@ public:
     void onChange(std::function<void(const GameRoomsChange&)> listener) { listener_ = std::move(listener); }
 
     [[nodiscard]] QStringList roomIds() const;
+    // Whether the room is the user's concern (its host, a seat or an invitation): who its notices reach.
+    [[nodiscard]] bool concerns(const QString& roomId, const QString& userId) const;
     // The room as a viewer sees it (none: as a spectator does), or none when there is no such room.
     [[nodiscard]] std::optional<Json> room(const QString& roomId, const std::optional<QString>& viewer = std::nullopt) const;
     // Replaces the room's stored position (the referee's own form) and bumps its revision; false when there is

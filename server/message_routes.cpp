@@ -70,7 +70,7 @@ Reply MessageRoutes::send(const Request& request, bool relayed)
     for (const Stored& earlier : messages_)
         if (earlier.sender == message.sender && earlier.clientMessageId == message.clientMessageId) kept = &earlier;
     if (!kept) {
-        message.messageId = QStringLiteral("srv-%1").arg(messages_.size() + 1);
+        message.messageId = QStringLiteral("srv-%1%2").arg(idRun.isEmpty() ? QString() : idRun + u'-').arg(messages_.size() + 1);
         // Without a clock one second apart from a fixed start, so every message has its own time.
         message.sentAt = clock ? clock->now().toIso()
                                : Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(messages_.size() + 1)).toIso();

@@ -46,6 +46,8 @@ public:
     void setPublicKey(const QString& userId, const QString& key);
     // The server's time of a new message, when set.
     const Clock* clock = nullptr;
+    // Sets this run's message ids ("srv-RUN-N") apart from another run's; empty: "srv-N".
+    QString idRun;
 
     // Every message the server accepted, once each, in the order it first arrived.
     [[nodiscard]] const std::vector<Stored>& messages() const { return messages_; }

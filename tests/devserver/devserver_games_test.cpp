@@ -161,5 +161,43 @@ TEST_F(DevServerGames, SocketsNeedASignedInUserAndARoomThatExists)
     EXPECT_FALSE(opens(QStringLiteral("/devices/sync"), token));
 }
 
+TEST_F(DevServerGames, ARoomsSocketIsForItsPeopleOnlyAndAnOversizedFrameEndsIt)
+{
+    codes << QStringLiteral("333333");
+    const SignedIn ana = signIn(QStringLiteral("ana"), QStringLiteral("key-ana"));
+    const SignedIn cat = signIn(QStringLiteral("cat"), QStringLiteral("key-cat"));
+    const Answer made = call("POST", QStringLiteral("/social/games"), ana.token, Json{{"operation_id", "make"}, {"game_id", "puzzle_together"}});
+    ASSERT_EQ(made.status, 200);
+    const QString path = QStringLiteral("/social/games/%1/events").arg(jsonString(made.body["room"]["id"]).value());
+    struct Watching {
+        QWebSocket socket;
+        QStringList frames;
+        bool connected = false;
+        bool ended = false;
+    };
+    const auto watch = [this, &path](Watching& watching, const QString& token) {
+        QObject::connect(&watching.socket, &QWebSocket::connected, [&watching] { watching.connected = true; });
+        QObject::connect(&watching.socket, &QWebSocket::disconnected, [&watching] { watching.ended = true; });
+        QObject::connect(&watching.socket, &QWebSocket::textMessageReceived, [&watching](const QString& text) { watching.frames << text; });
+        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(QUrl(server.origin()).port()) + path));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        watching.socket.open(request);
+        EXPECT_TRUE(pumpUntil([&watching] { return watching.connected || watching.ended; }));
+    };
+    // Cat has nothing to do with Ana's room: its socket is refused.
+    Watching outsider;
+    watch(outsider, cat.token);
+    EXPECT_FALSE(outsider.connected);
+    Watching host;
+    watch(host, ana.token);
+    ASSERT_TRUE(host.connected);
+    ASSERT_TRUE(pumpUntil([&] { return host.frames.contains(QStringLiteral(R"({"type":"ready"})")); }));
+
+    // A frame far past what a room socket carries ends that socket, and only it.
+    host.socket.sendBinaryMessage(QByteArray(4 * 1024 * 1024, 'x'));
+    EXPECT_TRUE(pumpUntil([&] { return host.ended; }));
+    EXPECT_EQ(call("GET", QStringLiteral("/users/me"), ana.token).status, 200);
+}
+
 } // namespace
 } // namespace kavo::test

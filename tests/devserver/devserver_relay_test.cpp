@@ -331,5 +331,14 @@ TEST_F(DevRelayTest, ALargeUploadGoesInPartsAndIsServedWhole)
     EXPECT_EQ(whole.body, object);
 }
 
+TEST_F(DevRelayTest, ASessionPastItsExpiryIsOverAndCannotRenewItself)
+{
+    const QByteArray token = approvedToken();
+    ASSERT_EQ(call("GET", QStringLiteral("/users/me"), token).status, 200);
+    now += 31 * 86'400;
+    EXPECT_EQ(call("GET", QStringLiteral("/users/me"), token).status, 401);
+    EXPECT_EQ(call("POST", QStringLiteral("/auth/devices/refresh"), token).status, 401);
+}
+
 } // namespace
 } // namespace kavo::test

@@ -5,6 +5,7 @@
 #include "server/game_referees.h"
 
 #include <QFile>
+#include <QNetworkRequest>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -26,16 +27,27 @@ DevGames::~DevGames()
     }
 }
 
+std::optional<QString> DevGames::userOf(const QByteArray& authorization) const
+{
+    return rooms_.userOf(authorize_ ? authorize_(authorization) : authorization);
+}
+
 int DevGames::admit(const QString& path, const QByteArray& authorization) const
 {
-    if (!rooms_.eventsTarget(path)) return 404;
-    return rooms_.userOf(authorization) ? 0 : 401;
+    const std::optional<gameserver::GameRoomsChange> target = rooms_.eventsTarget(path);
+    if (!target) return 404;
+    const std::optional<QString> user = userOf(authorization);
+    if (!user) return 401;
+    return target->roomId.isEmpty() || rooms_.concerns(target->roomId, *user) ? 0 : 403;
 }
 
 void DevGames::accept(std::unique_ptr<QWebSocket> socket, const QString& path)
 {
     const std::optional<gameserver::GameRoomsChange> target = rooms_.eventsTarget(path);
-    if (!target) return;
+    const std::optional<QString> user = userOf(socket->request().rawHeader("Authorization"));
+    if (!target || !user) return;
+    socket->setMaxAllowedIncomingFrameSize(largestFrame);
+    socket->setMaxAllowedIncomingMessageSize(largestFrame);
     QWebSocket* raw = socket.get();
     QObject::connect(raw, &QWebSocket::textMessageReceived, raw, [raw](const QString& text) {
         if (text == u"ping") raw->sendTextMessage(QStringLiteral("pong"));
@@ -47,7 +59,7 @@ void DevGames::accept(std::unique_ptr<QWebSocket> socket, const QString& path)
         }, Qt::QueuedConnection);
     });
     raw->sendTextMessage(QStringLiteral(R"({"type":"ready"})"));
-    watchers_.push_back({std::move(socket), *target});
+    watchers_.push_back({std::move(socket), *target, *user});
 }
 
 void DevGames::changed(const gameserver::GameRoomsChange& change)
@@ -56,7 +68,8 @@ void DevGames::changed(const gameserver::GameRoomsChange& change)
         if (watcher.socket->state() != QAbstractSocket::ConnectedState) continue;
         if (watcher.target.roomId.isEmpty() && watcher.target.hallPath == change.hallPath)
             watcher.socket->sendTextMessage(QStringLiteral(R"({"type":"hall_changed"})"));
-        else if (!watcher.target.roomId.isEmpty() && watcher.target.roomId == change.roomId)
+        else if (!watcher.target.roomId.isEmpty() && watcher.target.roomId == change.roomId
+                 && rooms_.concerns(change.roomId, watcher.userId))
             watcher.socket->sendTextMessage(dumpJsonText(Json{{"type", "room_changed"}, {"room_id", change.roomId}}));
     }
 }

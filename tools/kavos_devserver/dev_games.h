@@ -10,7 +10,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWebSocket;
@@ -29,10 +31,15 @@ public:
     DevGames& operator=(const DevGames&) = delete;
 
     [[nodiscard]] gameserver::GameRoomsModel& rooms() { return rooms_; }
-    // 0 when the handshake to the path may be accepted, else the status it is refused with.
+    // The Authorization the rooms know a handshake's by (none: refused); unset, the handshake's own.
+    void authorizeWith(std::function<QByteArray(const QByteArray&)> authorize) { authorize_ = std::move(authorize); }
+    // 0 when the handshake to the path may be accepted, else the status it is refused with: a room's
+    // socket is for the room's people only.
     [[nodiscard]] int admit(const QString& path, const QByteArray& authorization) const;
-    // Takes an accepted socket of the path.
+    // Takes an accepted socket of the path, its frames bounded as the client bounds its own.
     void accept(std::unique_ptr<QWebSocket> socket, const QString& path);
+    // The largest frame a room socket takes: a client sends nothing but "ping".
+    static constexpr qint64 largestFrame = 3 * 1024;
     // "rooms", "room ID", "position ID FILE", "drop ID"; false for a command it does not know.
     bool command(const QStringList& words);
 
@@ -40,10 +47,13 @@ private:
     struct Watcher {
         std::unique_ptr<QWebSocket> socket;
         gameserver::GameRoomsChange target;
+        QString userId;
     };
     void changed(const gameserver::GameRoomsChange& change);
+    [[nodiscard]] std::optional<QString> userOf(const QByteArray& authorization) const;
 
     DevRelay::Log log_;
+    std::function<QByteArray(const QByteArray&)> authorize_;
     gameserver::GameRoomsModel rooms_;
     std::vector<Watcher> watchers_;
 };

@@ -15,9 +15,11 @@
 #include "server/group_routes.h"
 #include "server/inbox_routes.h"
 #include "server/media_routes.h"
+#include "server/message_routes.h"
 #include "server/profile_routes.h"
 #include "server/game_rooms_model.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -28,13 +30,18 @@
 namespace kavo::devserver {
 namespace {
 
-// A user id from a sign-in name: its letters and digits, lower case.
+// A user id from a sign-in name, the same for the name in any case: its ASCII letters and digits in lower
+// case, and when the name holds anything else, a digest of the whole name, so no two names meet in one id
+// (ids stay within the characters a task context id allows).
 QString userIdOf(const QString& name)
 {
+    const QString folded = name.toLower();
     QString id;
-    for (const QChar c : name.toLower())
+    for (const QChar c : folded)
         if (c.isLetterOrNumber() && c.unicode() < 128) id += c;
-    return QStringLiteral("dev-") + (id.isEmpty() ? QStringLiteral("user") : id);
+    if (!id.isEmpty() && id == folded) return QStringLiteral("dev-") + id;
+    const QByteArray digest = QCryptographicHash::hash(folded.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("dev-") + (id.isEmpty() ? QString() : id + u'-') + QString::fromLatin1(digest);
 }
 
 // A header's bytes as JSON text and back, byte for byte.
@@ -48,6 +55,10 @@ DevPrimary::DevPrimary(DevRelay::Log log, std::function<std::int64_t()> nowSecon
     : log_(std::move(log)), clock_(clock), journal_(journal), now_(std::move(nowSeconds)), password_(std::move(password)),
       rooms_(rooms), messenger_(routes_, clock, mediaFolder_.path())
 {
+    // A data folder keeps its own run for good; without one every run draws one, so no id of an earlier run
+    // comes back for another message.
+    idRun_ = journal_ ? journal_->idRun() : randomHex(4);
+    messenger_.messages().idRun = idRun_;
 }
 
 void DevPrimary::leaseTurn(const server::CallRoutes::LeaseTerms& terms) { messenger_.calls().leases = terms; }
@@ -65,8 +76,11 @@ void DevPrimary::replay()
     for (const DevJournal::Entry& entry : journal_->entries()) {
         const Json& body = entry.body;
         if (entry.kind == u"account") {
-            admit(textOf(body, "name"), textOf(body, "public_key"), textOf(body, "token"), textOf(body, "device_id"),
-                  textOf(body, "device_name"), textOf(body, "platform"));
+            // An entry of an earlier version has no account token: its token was the account's.
+            admit({textOf(body, "name"), textOf(body, "public_key"), textOf(body, "token"),
+                   textOf(body, "account_token").isEmpty() ? textOf(body, "token") : textOf(body, "account_token"),
+                   textOf(body, "device_id"), textOf(body, "device_name"), textOf(body, "platform"),
+                   body.value("expires_at", std::int64_t(0))});
         } else if (entry.kind == u"peer") {
             User& peer = users_[textOf(body, "id")];
             peer.id = textOf(body, "id");
@@ -115,12 +129,40 @@ Json DevPrimary::userJson(const User& user) const
     return json;
 }
 
+std::int64_t DevPrimary::seconds() const { return replaying_ ? clock_.now().micros() / 1'000'000 : now_(); }
+
+const DevPrimary::Session* DevPrimary::sessionOf(const QByteArray& authorization) const
+{
+    if (!authorization.startsWith("Bearer ")) return nullptr;
+    const auto found = sessions_.find(QString::fromUtf8(authorization.mid(7)));
+    if (found == sessions_.end() || seconds() > found->expiresAt) return nullptr;
+    return &*found;
+}
+
 QString DevPrimary::userOf(const QByteArray& authorization) const
 {
-    for (const User& user : users_)
-        for (const QString& token : user.tokens)
-            if (authorization == "Bearer " + token.toUtf8()) return user.id;
-    return QString();
+    const Session* session = sessionOf(authorization);
+    return session ? session->userId : QString();
+}
+
+QByteArray DevPrimary::routedAuthorization(const QByteArray& authorization) const
+{
+    const Session* session = sessionOf(authorization);
+    return session ? "Bearer " + users_.value(session->userId).accountToken.toUtf8() : QByteArray();
+}
+
+void DevPrimary::endSessions(const DevRequest& request, const QString& userId)
+{
+    if (request.method != "POST") return;
+    if (request.path == u"/auth/logout") {
+        sessions_.remove(QString::fromUtf8(request.authorization.mid(7)));
+        return;
+    }
+    const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() != 3 || parts[0] != u"devices" || parts[2] != u"revoke") return;
+    const QString deviceId = QUrl::fromPercentEncoding(parts[1].toUtf8());
+    for (auto it = sessions_.begin(); it != sessions_.end();)
+        it = it->userId == userId && it->deviceId == deviceId ? sessions_.erase(it) : std::next(it);
 }
 
 DevReply DevPrimary::handle(const DevRequest& request)
@@ -139,12 +181,18 @@ DevReply DevPrimary::respond(const DevRequest& request)
     if (request.method == "GET" && request.path == u"/auth/devices/status") return pairingStatus(request);
     const QString userId = userOf(request.authorization);
     if (userId.isEmpty()) return refusal("Invalid token", 401);
+    // The routes and rooms know the account by its own token, whichever sign-in asks.
+    DevRequest routed = request;
+    routed.authorization = routedAuthorization(request.authorization);
+    for (auto& [name, value] : routed.headers)
+        if (name.compare("Authorization", Qt::CaseInsensitive) == 0) value = routed.authorization;
     DevReply answer;
     if (const std::optional<gameserver::GameRoomsReply> game =
-            rooms_.handle({request.method, request.path, request.query, request.authorization, request.body}))
-        answer = withCircleActivity(request, reply(game->body, game->status));
+            rooms_.handle({routed.method, routed.path, routed.query, routed.authorization, routed.body}))
+        answer = withCircleActivity(routed, reply(game->body, game->status));
     else
-        answer = sessionRoute(request, users_[userId]);
+        answer = sessionRoute(routed, users_[userId]);
+    if (answer.status < 400) endSessions(request, userId);
     // Reads change nothing, and a refused request changed nothing either: only the rest is kept.
     if (request.method != "GET" && request.method != "HEAD" && answer.status < 400) {
         Json headers = Json::array();
@@ -218,38 +266,47 @@ DevReply DevPrimary::pairingStatus(const DevRequest& request)
                       {"token", found->token},
                       {"user", userJson(user)},
                       {"device", Json{{"id", found->requestId}, {"device_name", found->deviceName}}},
-                      {"expires_at", isoTime(now_() + kSessionSeconds)}};
+                      {"expires_at", isoTime(sessions_.value(found->token).expiresAt)}};
     pairings_.erase(found);
     return reply(answer);
 }
 
 void DevPrimary::approve(Pairing& pairing)
 {
-    pairing.token = admit(pairing.name, pairing.publicKey, {}, pairing.requestId, pairing.deviceName, pairing.platform);
+    pairing.token = admit({pairing.name, pairing.publicKey, {}, {}, pairing.requestId, pairing.deviceName, pairing.platform});
     pairing.status = QStringLiteral("approved");
     log_(QStringLiteral("approved %1 (%2) on \"%3\"").arg(pairing.name, userIdOf(pairing.name), pairing.deviceName));
 }
 
-QString DevPrimary::admit(const QString& name, const QString& publicKey, QString token, const QString& deviceId,
-                          const QString& deviceName, const QString& platform)
+QString DevPrimary::admit(Admission admission)
 {
-    User& user = users_[userIdOf(name)];
-    user.id = userIdOf(name);
-    user.name = name;
-    if (!publicKey.isEmpty()) user.publicKey = publicKey;
-    // A plain token: it carries no linked-device claims.
-    if (user.tokens.isEmpty()) {
-        user.tokens << (token.isEmpty() ? QStringLiteral("dev-primary-") + randomHex(24) : token);
-        rooms_.addUser(user.tokens.first(), user.id, user.name);
+    const QString id = userIdOf(admission.name);
+    User& user = users_[id];
+    user.id = id;
+    user.name = admission.name;
+    if (!admission.publicKey.isEmpty()) user.publicKey = admission.publicKey;
+    if (user.accountToken.isEmpty()) {
+        user.accountToken = admission.accountToken.isEmpty() ? QStringLiteral("dev-account-") + randomHex(24) : admission.accountToken;
+        rooms_.addUser(user.accountToken, user.id, user.name);
     }
-    token = user.tokens.first();
-    messenger_.addUser(token.toUtf8(), user.id, user.name, user.publicKey);
+    const QByteArray account = user.accountToken.toUtf8();
+    messenger_.addUser(account, user.id, user.name, user.publicKey);
     // The account's phone, which this server plays, takes group media: its memberships say so.
     messenger_.groups().supportGroupMedia(user.id);
-    messenger_.devices().signedIn(user.id, deviceId, deviceName, platform);
-    record(QStringLiteral("account"), Json{{"name", name}, {"public_key", publicKey}, {"token", token}, {"device_id", deviceId},
-                                           {"device_name", deviceName}, {"platform", platform}});
-    return token;
+    messenger_.devices().signedIn(user.id, admission.deviceId, admission.deviceName, admission.platform);
+    // A plain token of its own: it carries no linked-device claims.
+    if (admission.token.isEmpty()) admission.token = QStringLiteral("dev-primary-") + randomHex(24);
+    if (admission.expiresAt == 0) admission.expiresAt = seconds() + kSessionSeconds;
+    sessions_.insert(admission.token, Session{user.id, admission.deviceId, admission.expiresAt});
+    record(QStringLiteral("account"), Json{{"name", admission.name},
+                                           {"public_key", admission.publicKey},
+                                           {"token", admission.token},
+                                           {"account_token", user.accountToken},
+                                           {"device_id", admission.deviceId},
+                                           {"device_name", admission.deviceName},
+                                           {"platform", admission.platform},
+                                           {"expires_at", admission.expiresAt}});
+    return admission.token;
 }
 
 bool DevPrimary::command(const QStringList& words)
@@ -323,9 +380,9 @@ void DevPrimary::sendFrom(const QString& name, const QString& type, const QStrin
     }
     int reached = 0;
     for (const User& user : std::as_const(users_)) {
-        if (user.tokens.isEmpty() || user.publicKey.isEmpty()) continue;
+        if (user.accountToken.isEmpty() || user.publicKey.isEmpty()) continue;
         const QByteArray secret = crypto::x25519SharedSecret(peer->privateKey, fromBase64(user.publicKey));
-        Json item{{"id", QStringLiteral("dev-in-%1").arg(++nextInbound_).toStdString()},
+        Json item{{"id", QStringLiteral("dev-in-%1%2").arg(idRun_.isEmpty() ? QString() : idRun_ + u'-').arg(++nextInbound_).toStdString()},
                   {"sender_id", peer->id.toStdString()},
                   {"sender_public_key", peer->publicKey.toStdString()},
                   {"ciphertext", crypto::sealPeerEnvelope(secret, plaintext, std::nullopt, crypto::secureRandomSource()).toStdString()},
@@ -333,7 +390,7 @@ void DevPrimary::sendFrom(const QString& name, const QString& type, const QStrin
                   {"burn_after_read", false},
                   {"sent_at", isoTime(now_()).toStdString()}};
         if (!mediaId.isEmpty()) item["media_id"] = mediaId.toStdString();
-        queueInbound(user.tokens.first().toUtf8(), std::move(item));
+        queueInbound(user.accountToken.toUtf8(), std::move(item));
         ++reached;
     }
     log_(QStringLiteral("%1 from %2 queued for %3 user(s)").arg(type, peer->id).arg(reached));
@@ -371,10 +428,12 @@ DevReply DevPrimary::libraryRoute(const DevRequest& request)
 {
     const server::RouteTable::Route* route = routes_.findRoute(request.method, request.path);
     if (!route || !route->handler) {
-        const QString key = QString::fromLatin1(request.method) + u' ' + request.path;
+        // Once for the route, not for each id a client puts under it.
+        const QString route = request.path.section(u'/', 0, 0, QString::SectionSkipEmpty | QString::SectionIncludeLeadingSep);
+        const QString key = QString::fromLatin1(request.method) + u' ' + route;
         if (!unserved_.contains(key)) {
             unserved_.insert(key);
-            log_(QStringLiteral("not served: %1 (answered 404, reported once)").arg(key));
+            log_(QStringLiteral("not served: %1 (%2 answered 404, reported once for the route)").arg(key, request.path));
         }
         return refusal("Not Found", 404);
     }

@@ -1,9 +1,9 @@
-// The primary road of the development server: one account per sign-in name, signed in by pairing with
-// several pairings waiting at once (each approved by its code), a plain session token, the accounts as
-// contacts of one another with their keys, harmless answers to the routes a primary session calls as it
-// starts and runs, the messenger's routes of the server library (messages, media, groups, calls, tasks,
-// the circle), and the social and game routes of the game rooms model. A route it does not serve answers
-// 404 and is reported once.
+// The primary road of the development server: one account per sign-in name (kept as typed), signed in by
+// pairing with several pairings waiting at once (each approved by its code), a token per sign-in that its
+// revocation, a logout or its expiry ends, the accounts as contacts of one another with their keys,
+// harmless answers to the routes a primary session calls as it starts and runs, the messenger's routes of
+// the server library (messages, media, groups, calls, tasks, the circle), and the social and game routes of
+// the game rooms model. A route it does not serve answers 404 and is reported once.
 #pragma once
 
 #include "dev_relay.h"
@@ -48,8 +48,11 @@ public:
     bool command(const QStringList& words);
     // The messenger's routes this road serves (besides its own sign-in and the game rooms).
     [[nodiscard]] const server::RouteTable& routes() const { return routes_; }
-    // The user of a session token, or an empty text.
+    // The user of a session token that is still valid, or an empty text.
     [[nodiscard]] QString userOf(const QByteArray& authorization) const;
+    // The Authorization the routes and rooms read for a request with this one: the account's own, or
+    // none when the session is unknown, revoked, logged out or expired.
+    [[nodiscard]] QByteArray routedAuthorization(const QByteArray& authorization) const;
 
 private:
     struct Pairing {
@@ -64,12 +67,19 @@ private:
         QString status = QStringLiteral("pending");
         QString token; // once approved
     };
+    // One sign-in: its computer and when it ends.
+    struct Session {
+        QString userId;
+        QString deviceId;
+        std::int64_t expiresAt = 0;
+    };
     struct User {
         QString id;
         QString name;
         QString publicKey;
-        // One token for every sign-in of the user, so that each window reads the same queues.
-        QStringList tokens;
+        // The token the routes know the account by, never handed out: each sign-in has a token of its own,
+        // read as this one, so every computer of the user reads the same queues.
+        QString accountToken;
         // A peer this server holds (it sends from the operator's keyboard) has its private key here.
         QByteArray privateKey;
     };
@@ -85,10 +95,23 @@ private:
     [[nodiscard]] Json userJson(const User& user) const;
     [[nodiscard]] QString isoTime(std::int64_t seconds) const;
     void approve(Pairing& pairing);
-    // The account of the name with this session (a token of its own, or a new one when empty) and the
-    // computer it signed in on; the token.
-    QString admit(const QString& name, const QString& publicKey, QString token, const QString& deviceId,
-                  const QString& deviceName, const QString& platform);
+    // A new session of the name's account on the computer it signed in on; the token and its end.
+    struct Admission {
+        QString name;
+        QString publicKey;
+        QString token;        // empty: a new one
+        QString accountToken; // empty: the account's, or a new one
+        QString deviceId;
+        QString deviceName;
+        QString platform;
+        std::int64_t expiresAt = 0; // 0: a full session from now
+    };
+    QString admit(Admission admission);
+    [[nodiscard]] const Session* sessionOf(const QByteArray& authorization) const;
+    // The time sessions are measured by: a replayed request's own moment.
+    [[nodiscard]] std::int64_t seconds() const;
+    // What a request that was answered ends: a logout its session, a revocation the sessions of that computer.
+    void endSessions(const DevRequest& request, const QString& userId);
     void replayRequest(const Json& body);
     void record(const QString& kind, const Json& body);
     void queueInbound(const QByteArray& token, Json item);
@@ -107,10 +130,13 @@ private:
     std::function<QString()> codes_;
     std::vector<Pairing> pairings_;
     QMap<QString, User> users_; // by id
+    QMap<QString, Session> sessions_; // by the token the client holds
+    // Set apart this run's message ids (or this data folder's) from every other's.
+    QString idRun_;
     QTemporaryDir mediaFolder_;
     server::RouteTable routes_;
     server::Messenger messenger_;
-    QSet<QString> unserved_; // "METHOD path", reported once each
+    QSet<QString> unserved_; // "METHOD /first-segment", reported once each
     int nextInbound_ = 0;
 };
 

@@ -76,8 +76,9 @@ QString DevRelay::phoneKeyOf(const QString& userId)
 
 DevRelay::Session* DevRelay::sessionOf(const QByteArray& authorization)
 {
+    // A session past its announced end is over: a refresh needs one that still holds.
     for (Session& session : sessions_)
-        if (!session.revoked && authorization == "Bearer " + session.token.toUtf8()) return &session;
+        if (!session.revoked && now_() <= session.expiresAt && authorization == "Bearer " + session.token.toUtf8()) return &session;
     return nullptr;
 }
 

@@ -158,6 +158,9 @@ DevServer::DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds
         games_ = std::make_unique<DevGames>(log, clock_, journal ? journal->seed() : QRandomGenerator::global()->generate64());
         primary_ = std::make_unique<DevPrimary>(log, std::move(nowSeconds), std::move(password), games_->rooms(), clock_, journal);
         primary_->replay();
+        games_->authorizeWith([primary = primary_.get()](const QByteArray& authorization) {
+            return primary->routedAuthorization(authorization);
+        });
     }
     http_ = std::make_unique<Http>(*relay_, primary_.get());
 }
