@@ -42,10 +42,19 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
     groups_->clock = &clock;
     // An upload is its uploader's; a circle photo is fetched by its uploader and its posts' audience.
     media_->uploaderOf = [this](const Request& request) { return circle_->viewer(request); };
-    social_->uploaderOf = [this](const Request& request) { return circle_->viewer(request); };
+    social_->userOf = [this](const Request& request) { return circle_->viewer(request); };
     social_->mayFetch = [this](const Request& request, const QString& mediaId) {
         const QString viewer = circle_->viewer(request);
         return social_->isUploader(viewer, mediaId) || circle_->seesMedia(viewer, mediaId);
+    };
+    tasks_->groupOf = [this](const QString& groupId) -> std::optional<TaskRoutes::GroupMembers> {
+        if (!groups_->hasGroup(groupId)) return std::nullopt;
+        const GroupRoutes::Group& group = groups_->group(groupId);
+        TaskRoutes::GroupMembers members;
+        members.revision = group.revision;
+        for (const GroupRoutes::Member& member : group.members)
+            if (member.status == QLatin1String("active")) members.members << member.id;
+        return members;
     };
     edits_->senderOf = [this](const QString& messageId) { return messages_->senderOf(messageId); };
     groupCalls_->isMember = [this](const QString& groupId, const QString& userId) { return groups_->isMember(groupId, userId); };

@@ -31,22 +31,24 @@ SocialRoutes::SocialRoutes(RouteTable& server) : server_(server)
         announcements.push_back(body);
         const QString id = QStringLiteral("m%1").arg(++nextId_);
         announced.insert(id, body);
-        if (uploaderOf) uploaders_.insert(id, uploaderOf(r));
+        if (userOf) uploaders_.insert(id, userOf(r));
         Json answer = Json::object();
         answer["id"] = id;
         answer["upload_mode"] = multipart ? "multipart" : "single";
         return jsonReply(answer);
     }, this);
-    server_.route("GET", QStringLiteral("/social/circles/privacy"), [this](const Request&) {
+    server_.route("GET", QStringLiteral("/social/circles/privacy"), [this](const Request& r) {
+        const auto saved = userOf ? privacyOf_.find(userOf(r)) : privacyOf_.end();
         Json answer = Json::object();
-        answer["preferences"] = privacy;
+        answer["preferences"] = saved == privacyOf_.end() ? privacy : saved->second;
         return jsonReply(answer);
     }, this);
     server_.route("POST", QStringLiteral("/social/circles/privacy"), [this](const Request& r) {
-        privacy = requestObject(r.body);
-        privacySaves.push_back(privacy);
+        const Json saved = requestObject(r.body);
+        (userOf ? privacyOf_[userOf(r)] : privacy) = saved;
+        privacySaves.push_back(saved);
         Json answer = Json::object();
-        answer["preferences"] = privacy;
+        answer["preferences"] = saved;
         return jsonReply(answer);
     }, this);
     server_.routePrefix("GET", QStringLiteral("/social/spaces/"), [this](const Request& r) {
@@ -70,7 +72,7 @@ SocialRoutes::Media& SocialRoutes::serve(const QString& path, const QByteArray& 
 
 std::optional<Reply> SocialRoutes::writeRefusal(const Request& request, const QString& mediaId, qint64 bytes) const
 {
-    if (uploaderOf && uploaders_.contains(mediaId) && uploaders_.value(mediaId) != uploaderOf(request))
+    if (userOf && uploaders_.contains(mediaId) && uploaders_.value(mediaId) != userOf(request))
         return refusal(403, "Not your upload");
     // No more than announced, and never past the cap.
     const Json announcement = announced.value(mediaId, Json::object());

@@ -50,8 +50,9 @@ public:
     // Runs when a preview arrives (before it is answered).
     std::function<void()> onPreview;
 
-    // Who a request comes from; when set, an announced upload is its announcer's to write.
-    std::function<QString(const Request&)> uploaderOf;
+    // Who a request comes from; when set, an announced upload is its announcer's to write and each user
+    // keeps privacy choices of their own.
+    std::function<QString(const Request&)> userOf;
     // Whether a request may fetch the media id's file; when set, a refused one is answered as unknown.
     std::function<bool(const Request&, const QString& mediaId)> mayFetch;
     // Whether the user announced the media id's upload.
@@ -62,7 +63,8 @@ public:
     // The largest upload an announcement may name, in bytes.
     static constexpr qint64 maxUploadBytes = 268'435'456;
 
-    // The privacy preferences the GET answers and every body the POST received.
+    // The privacy preferences the GET answers (of a user who saved none, with userOf set) and every body the
+    // POST received.
     Json privacy = Json::object();
     std::vector<Json> privacySaves;
 
@@ -80,6 +82,7 @@ private:
     RouteTable& server_;
     int nextId_ = 0;
     QMap<QString, QString> uploaders_; // by media id
+    std::map<QString, Json> privacyOf_; // by user, with userOf set
     QMap<QString, QMap<int, QByteArray>> parts_;
 };
 

@@ -75,6 +75,20 @@ QString TaskRoutes::userOf(const Request& request) const
 
 TaskRoutes::Context* TaskRoutes::contextFor(const QString& kind, const QString& id, const QString& userId)
 {
+    if (kind == QLatin1String("group") && groupOf) {
+        if (const std::optional<GroupMembers> group = groupOf(id)) {
+            const QString contextId = QStringLiteral("group:") + id;
+            Context& context = contexts_[contextId];
+            context.kind = kind;
+            context.id = id;
+            context.contextId = contextId;
+            // The group's members as they are now: one who left or was removed reads no more of its tasks.
+            context.participants.clear();
+            for (const QString& member : group->members)
+                if (users_.contains(member)) context.participants << member;
+            context.membershipRevision = group->revision;
+        }
+    }
     for (auto& [contextId, context] : contexts_) {
         if (context.kind != kind || !context.participants.contains(userId)) continue;
         if (kind == QLatin1String("group") && context.id == id) return &context;
@@ -174,7 +188,8 @@ Reply TaskRoutes::handlePost(const Request& request)
     if (parts.size() == 3 && parts[1] == QLatin1String("cards")) return cards(parts[2], userId, request);
     if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return refusal(404, "Not found");
     const Json body = requestObject(request.body);
-    const QString operation = textOf(body, "operation_id");
+    // An operation id is its user's: another's repeat of it gets no answer meant for someone else.
+    const QString operation = userId + u'|' + textOf(body, "operation_id");
     if (const auto seen = operations_.find(operation); seen != operations_.end()) return seen->second;
     Context* context = contextFor(parts[1], QUrl::fromPercentEncoding(parts[2].toUtf8()), userId);
     if (!context) return refusal(403, "Forbidden");

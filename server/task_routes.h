@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kavo::server {
@@ -60,6 +61,13 @@ public:
     };
 
     explicit TaskRoutes(RouteTable& server, InboxRoutes* inbox = nullptr);
+    // A group's active members and its membership revision; when set, a group's task context follows the
+    // group, served to its members only.
+    struct GroupMembers {
+        QStringList members;
+        std::int64_t revision = 1;
+    };
+    std::function<std::optional<GroupMembers>(const QString& groupId)> groupOf;
 
     void addUser(const QByteArray& token, User user);
     [[nodiscard]] User& user(const QString& id);

@@ -188,5 +188,38 @@ TEST_F(DevServerRoles, AnUploadBelongsToItsUploaderAndKeepsToItsAnnouncedSize)
     EXPECT_EQ(call("GET", QStringLiteral("/showcase/photos/ph-1"), ben.token).body["image"], "ZnVsbA==");
 }
 
+TEST_F(DevServerRoles, CirclePrivacyChoicesAreEachUsersOwn)
+{
+    const Json anas{{"hide_from", Json::array({cat.id})}, {"allow_comments", false}};
+    ASSERT_EQ(call("POST", QStringLiteral("/social/circles/privacy"), ana.token, anas).status, 200);
+    EXPECT_EQ(call("GET", QStringLiteral("/social/circles/privacy"), ana.token).body["preferences"], anas);
+    EXPECT_EQ(call("GET", QStringLiteral("/social/circles/privacy"), ben.token).body["preferences"], Json::object());
+    const Json bens{{"allow_comments", true}};
+    ASSERT_EQ(call("POST", QStringLiteral("/social/circles/privacy"), ben.token, bens).status, 200);
+    EXPECT_EQ(call("GET", QStringLiteral("/social/circles/privacy"), ana.token).body["preferences"], anas);
+}
+
+TEST_F(DevServerRoles, AGroupsTasksAreServedToItsMembersOnly)
+{
+    groupOfAnaAndBen();
+    const QString path = QStringLiteral("/collaboration/group/g-1/tasks");
+    const Answer list = call("GET", path, ana.token);
+    ASSERT_EQ(list.status, 200) << list.bytes.toStdString();
+    EXPECT_EQ(list.body["context_id"], "group:g-1");
+    EXPECT_EQ(list.body["participants"].size(), 2u);
+    EXPECT_EQ(call("GET", path, cat.token).status, 403);
+    Json deliveries = Json::array();
+    for (const SignedIn* member : {&ana, &ben})
+        deliveries.push_back(Json{{"recipient_id", member->id}, {"recipient_public_key", member == &ana ? "a2V5LWFuYQ==" : "a2V5LWJlbg=="},
+                                  {"ciphertext", "for-" + member->id.toStdString()}, {"card_ciphertext", "card"}});
+    const Json task{{"operation_id", "op-g1"}, {"task_id", "t-1"}, {"assignee_id", ben.id}, {"author_public_key", "a2V5LWFuYQ=="},
+                    {"membership_revision", list.body["membership_revision"]}, {"deliveries", deliveries}};
+    EXPECT_EQ(call("POST", path, cat.token, task).status, 403);
+    ASSERT_EQ(call("POST", path, ana.token, task).status, 200);
+    const Json bens = call("GET", path, ben.token).body["tasks"];
+    ASSERT_EQ(bens.size(), 1u);
+    EXPECT_EQ(bens[0]["ciphertext"], "for-" + ben.id.toStdString());
+}
+
 } // namespace
 } // namespace kavo::test
