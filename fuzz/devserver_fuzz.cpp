@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "crypto/crypto_primitives.h"
 #include "fuzz/fuzz_harness.h"
+#include "fuzz/request_line.h"
 #include "tools/kavos_devserver/dev_relay.h"
 
 #include <QRegularExpression>
@@ -38,16 +39,7 @@ struct Run {
 
     void request(char selector, const QByteArray& line)
     {
-        DevRequest request;
-        const qsizetype methodEnd = line.indexOf(' ');
-        request.method = line.left(methodEnd < 0 ? line.size() : methodEnd);
-        const QByteArray rest = methodEnd < 0 ? QByteArray() : line.mid(methodEnd + 1);
-        const qsizetype pathEnd = rest.indexOf(' ');
-        const QByteArray target = rest.left(pathEnd < 0 ? rest.size() : pathEnd);
-        const qsizetype mark = target.indexOf('?');
-        request.path = QString::fromUtf8(mark < 0 ? target : target.left(mark));
-        request.query = mark < 0 ? QString() : QString::fromUtf8(target.mid(mark + 1));
-        request.body = pathEnd < 0 ? QByteArray() : rest.mid(pathEnd + 1);
+        DevRequest request = fuzz::requestOfLine<DevRequest>(line);
         const int bearer = static_cast<unsigned char>(selector) % 3;
         if (bearer == 1) request.authorization = "Bearer " + pendingToken;
         if (bearer == 2) request.authorization = "Bearer " + sessionToken;

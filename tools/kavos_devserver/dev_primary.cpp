@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "base/clock.h"
+#include "base/errors.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/peer_envelope.h"
 #include "crypto/random_source.h"
@@ -381,7 +382,14 @@ void DevPrimary::sendFrom(const QString& name, const QString& type, const QStrin
     int reached = 0;
     for (const User& user : std::as_const(users_)) {
         if (user.accountToken.isEmpty() || user.publicKey.isEmpty()) continue;
-        const QByteArray secret = crypto::x25519SharedSecret(peer->privateKey, fromBase64(user.publicKey));
+        QByteArray secret;
+        try {
+            secret = crypto::x25519SharedSecret(peer->privateKey, fromBase64(user.publicKey));
+        } catch (const KavoError& error) {
+            // A key no secret can be agreed with (any text signs in here) leaves that user out, not the others.
+            log_(QStringLiteral("%1 has no usable key: %2").arg(user.id, QString::fromStdString(error.message())));
+            continue;
+        }
         Json item{{"id", QStringLiteral("dev-in-%1%2").arg(idRun_.isEmpty() ? QString() : idRun_ + u'-').arg(++nextInbound_).toStdString()},
                   {"sender_id", peer->id.toStdString()},
                   {"sender_public_key", peer->publicKey.toStdString()},
@@ -433,7 +441,8 @@ DevReply DevPrimary::libraryRoute(const DevRequest& request)
         const QString key = QString::fromLatin1(request.method) + u' ' + route;
         if (!unserved_.contains(key)) {
             unserved_.insert(key);
-            log_(QStringLiteral("not served: %1 (%2 answered 404, reported once for the route)").arg(key, request.path));
+            log_(QStringLiteral("not served: %1 %2 (answered 404, reported once for %3)")
+                     .arg(QString::fromLatin1(request.method), request.path, key));
         }
         return refusal("Not Found", 404);
     }
