@@ -76,8 +76,12 @@ TEST_F(DevServerBadBody, EveryRouteRefusesAnUnreadableBodyWithA400AndTheServerKe
             SCOPED_TRACE(target.method.toStdString() + ' ' + target.path.toStdString() + " with " + what);
             ASSERT_NE(answer.status, 0) << "no answer: the server is gone";
             EXPECT_LT(answer.status, 500);
-            if (answer.status >= 400) EXPECT_TRUE(answer.body.contains("detail")) << answer.bytes.toStdString();
-            if (readsJson) EXPECT_EQ(answer.status, 400);
+            if (answer.status >= 400) {
+                EXPECT_TRUE(answer.body.contains("detail")) << answer.bytes.toStdString();
+            }
+            if (readsJson) {
+                EXPECT_EQ(answer.status, 400);
+            }
         }
         const Answer typed = call(target.method, target.path, ana.token, Json(wrongTypes));
         SCOPED_TRACE(target.method.toStdString() + ' ' + target.path.toStdString() + " with members of the wrong type");

@@ -10,6 +10,8 @@
 namespace kavo::test {
 namespace {
 
+const QString program = QStringLiteral(KAVOS_DEVSERVER_PATH);
+
 struct Ending {
     const char* name;
     int signal;
@@ -23,7 +25,7 @@ TEST_P(DevServerDurability, EveryAcknowledgedTextSurvivesTheEnd)
     ASSERT_TRUE(folder.isValid());
     const QStringList arguments{QStringLiteral("--primary"), QStringLiteral("--password"), QStringLiteral("secret"),
                                 QStringLiteral("--data"), folder.path()};
-    DevServerProgram first(arguments);
+    DevServerProgram first(program, arguments);
     ASSERT_FALSE(first.start().isEmpty()) << first.output().toStdString();
     DevHttp http{[&] { return first.origin(); }};
     const DevServerProgram::SignedIn ana = first.signIn(http, QStringLiteral("ana"), QStringLiteral("secret"));
@@ -39,9 +41,11 @@ TEST_P(DevServerDurability, EveryAcknowledgedTextSurvivesTheEnd)
     }
     ASSERT_EQ(acknowledged, texts);
     const int code = first.stop(GetParam().signal);
-    if (GetParam().signal != SIGKILL) EXPECT_EQ(code, 0) << first.output().toStdString();
+    if (GetParam().signal != SIGKILL) {
+        EXPECT_EQ(code, 0) << first.output().toStdString();
+    }
 
-    DevServerProgram second(arguments);
+    DevServerProgram second(program, arguments);
     ASSERT_FALSE(second.start().isEmpty()) << second.output().toStdString();
     DevHttp again{[&] { return second.origin(); }};
     const DevHttp::Answer synced = again.call("GET", QStringLiteral("/messages/sync?limit=1000"), ben.token);
@@ -59,14 +63,14 @@ TEST(DevServerDataFolder, ASecondProgramOnAFolderInUseIsRefusedWithAClearMessage
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QStringList arguments{QStringLiteral("--primary"), QStringLiteral("--data"), folder.path()};
-    DevServerProgram first(arguments);
+    DevServerProgram first(program, arguments);
     ASSERT_FALSE(first.start().isEmpty()) << first.output().toStdString();
-    DevServerProgram second(arguments);
+    DevServerProgram second(program, arguments);
     EXPECT_TRUE(second.start().isEmpty());
     EXPECT_TRUE(second.printed(QStringLiteral("is in use by another kavos_devserver"))) << second.output().toStdString();
     EXPECT_EQ(first.stop(SIGTERM), 0);
     // Once the first has gone, the folder is free again.
-    DevServerProgram third(arguments);
+    DevServerProgram third(program, arguments);
     EXPECT_FALSE(third.start().isEmpty()) << third.output().toStdString();
     EXPECT_EQ(third.stop(SIGINT), 0);
 }

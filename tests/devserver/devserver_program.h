@@ -19,7 +19,7 @@ namespace kavo::test {
 
 class DevServerProgram {
 public:
-    explicit DevServerProgram(QStringList arguments) : arguments_(std::move(arguments))
+    DevServerProgram(QString program, QStringList arguments) : program_(std::move(program)), arguments_(std::move(arguments))
     {
         QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { printed_ += process_.readAllStandardOutput(); });
         QObject::connect(&process_, &QProcess::readyReadStandardError, [this] { printed_ += process_.readAllStandardError(); });
@@ -36,7 +36,7 @@ public:
     QString start()
     {
         printed_.clear();
-        process_.start(QStringLiteral(KAVOS_DEVSERVER_PATH), arguments_ + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
+        process_.start(program_, arguments_ + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
         if (!process_.waitForStarted(10'000)) return {};
         const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
         QRegularExpressionMatch match;
@@ -84,6 +84,7 @@ public:
     }
 
 private:
+    QString program_;
     QStringList arguments_;
     QProcess process_;
     QByteArray printed_;
