@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/timestamp.h"
 #include "server/classic_puzzle_referee.h"
+#include "server/game_outcomes.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -86,24 +87,6 @@ std::optional<std::int64_t> intOf(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value ? jsonInt64(*value) : std::nullopt;
-}
-
-// A seat's outcome of a finished position: a game left before its end does not count.
-const char* outcomeOf(const Json& position, int seat)
-{
-    const QString status = textOf(position, "status");
-    if (status == u"draw") return "draw";
-    if (status == u"won") {
-        const Json winner = position.value("winner", Json());
-        if (winner == "team") return "win";
-        return jsonInt64(winner) == std::optional<std::int64_t>(seat) ? "win" : "loss";
-    }
-    if (const Json* winners = jsonMember(position, "winners"); winners && winners->is_array()) {
-        for (const Json& winner : *winners)
-            if (jsonInt64(winner) == std::optional<std::int64_t>(seat)) return "win";
-        return "loss";
-    }
-    return "abandoned";
 }
 
 } // namespace
@@ -676,6 +659,13 @@ void GameRoomsModel::finish(Room& room)
         if (seat && seat->startsWith(u"bot:")) seats.push_back(Json{{"bot", true}});
         else seats.push_back(Json{{"user_id", seat ? Json(*seat) : Json()}});
     }
+    // Every end comes here: the outcomes are read from what everyone sees of the ended game, where each
+    // game's rules settle it (a leaver's side losing by forfeit included).
+    const auto referee = referees_.find(room.gameId);
+    const Json shown = referee != referees_.end() && referee->second && room.position.is_object()
+                           ? referee->second->view(room.position, -1, clock_.now().millis())
+                           : room.position;
+    const std::vector<SeatOutcome> outcomes = seatOutcomes(shown, room.seats.size());
     for (std::size_t index = 0; index < room.seats.size(); ++index) {
         const auto& seat = room.seats[index];
         if (!seat || seat->startsWith(u"bot:")) continue;
@@ -683,7 +673,7 @@ void GameRoomsModel::finish(Room& room)
                                Json{{"cursor", nextRecord_++},
                                     {"room_id", room.id},
                                     {"game_id", room.gameId},
-                                    {"my_outcome", outcomeOf(room.position, int(index))},
+                                    {"my_outcome", toWire(outcomes[index])},
                                     {"ended_at", clock_.now().micros() / 1000},
                                     {"seats", seats}});
     }

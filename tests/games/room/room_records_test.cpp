@@ -1,0 +1,149 @@
+// Each player's record follows the end of the game as its own rules give it: every game of the hall ended
+// each way it can end (mate, resignation, time, agreement, pass-out, a played-out table), read in both
+// seated players' records.
+#include "tests/games/room/rooms_model_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace kavo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RoomRecords : public ::testing::Test, protected RoomsModelDriver {
+protected:
+    // The outcome of the user's newest record.
+    std::string newestOutcome(const QString& user)
+    {
+        const gameserver::GameRoomsRequest request{"GET", QStringLiteral("/social/games/records"), QStringLiteral("limit=1"),
+                                                   QByteArray("Bearer tok-") + user.toUtf8(), {}};
+        const Json records = model.handle(request).value_or(gameserver::GameRoomsReply{}).body;
+        if (!records["recent"].is_array() || records["recent"].empty()) return "none";
+        return records["recent"][0].value("my_outcome", std::string("none"));
+    }
+    // The user seated on the seat.
+    [[nodiscard]] QString userOf(const QString& id, int seat) const
+    {
+        return jsonString(room(id)["seats"][std::size_t(seat)]).value_or(QString());
+    }
+    // Lets the clock run until the room's game is over: deadlines play the seats that do not act.
+    void playOut(const QString& id)
+    {
+        for (int step = 0; step < 20000 && room(id)["phase"] == "playing"; ++step) clock.advance(30s);
+        ASSERT_EQ(room(id)["phase"], "finished") << dumpJson(room(id)["position"]).toStdString();
+    }
+    // Plays the moves in turn from the seat to move.
+    void play(const QString& id, const std::vector<Json>& moves)
+    {
+        for (const Json& move : moves) {
+            const int turn = room(id)["position"]["turn"].get<int>();
+            const gameserver::GameRoomsReply reply = act(id, userOf(id, turn), move);
+            ASSERT_EQ(reply.status, 200) << dumpJson(move).toStdString() << dumpJson(reply.body).toStdString();
+        }
+    }
+};
+
+Json chessMove(const char* from, const char* to) { return Json{{"type", "move"}, {"from", from}, {"to", to}}; }
+
+const char* const twoSeatGames[] = {"chess",  "xiangqi",     "gomoku",         "renju",           "reversi",          "connect_four",
+                                    "hex",    "draughts_10", "checkers",       "draughts_russian", "draughts_brazilian", "go_9",
+                                    "go_13",  "go_19",       "chinese_checkers"};
+
+TEST_F(RoomRecords, EveryGameEndedByItsRulesCountsAWinAndALossInTheRecords)
+{
+    struct Expected {
+        const char* game;
+        const char* how;
+        Json options;
+        std::function<void(const QString&)> end;
+        // The seat that wins; none: a draw.
+        std::function<std::optional<int>(const Json& position)> winner;
+    };
+    const auto resignBySeatOne = [this](const QString& id) {
+        ASSERT_EQ(act(id, userOf(id, 1), Json{{"type", "resign"}}).status, 200);
+    };
+    const auto seatZero = [](const Json&) { return std::optional<int>(0); };
+    const auto timeOut = [this](const QString& id) {
+        // The seat to move lets its minute run out; a request finds the game over.
+        clock.advance(61s);
+        static_cast<void>(call("GET", QStringLiteral("/social/games/") + id, QStringLiteral("ana")));
+    };
+    const auto notToMove = [](const Json& position) { return std::optional<int>(1 - position["turn"].get<int>()); };
+    std::vector<Expected> cases;
+    for (const char* game : twoSeatGames) {
+        cases.push_back({game, "resignation", Json{{"players", 2}}, resignBySeatOne, seatZero});
+        if (std::string(game) != "chinese_checkers")
+            cases.push_back({game, "time", Json{{"time_control", "move60"}}, timeOut, notToMove});
+    }
+    cases.push_back({"chess", "mate", Json::object(),
+                     [this](const QString& id) {
+                         play(id, {chessMove("f2", "f3"), chessMove("e7", "e5"), chessMove("g2", "g4"), chessMove("d8", "h4")});
+                     },
+                     [](const Json& position) { return std::optional<int>(1 - position["white_seat"].get<int>()); }});
+    cases.push_back({"chess", "agreement", Json::object(),
+                     [this](const QString& id) {
+                         ASSERT_EQ(act(id, QStringLiteral("ana"), Json{{"type", "draw_offer"}}).status, 200);
+                         ASSERT_EQ(act(id, QStringLiteral("ben"), Json{{"type", "draw_accept"}}).status, 200);
+                     },
+                     [](const Json&) { return std::optional<int>(); }});
+    cases.push_back({"go_9", "pass-out", Json::object(),
+                     [this](const QString& id) { play(id, {Json{{"type", "pass"}}, Json{{"type", "pass"}}}); },
+                     // On an empty board the komi decides: white wins.
+                     [](const Json& position) { return std::optional<int>(position["seat_stones"][0] == "white" ? 0 : 1); }});
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(std::string(c.game) + " by " + c.how);
+        const QString id = create(c.game, c.options);
+        start(id, {QStringLiteral("ben")});
+        c.end(id);
+        const Json ended = room(id);
+        ASSERT_EQ(ended["phase"], "finished") << dumpJson(ended["position"]).toStdString();
+        const std::optional<int> winner = c.winner(ended["position"]);
+        for (int seat = 0; seat < 2; ++seat)
+            EXPECT_EQ(newestOutcome(userOf(id, seat)), !winner ? "draw" : *winner == seat ? "win" : "loss") << "seat " << seat;
+    }
+}
+
+TEST_F(RoomRecords, ATablePlayedOutCountsEachSeatAsTheGameRanksIt)
+{
+    struct Table {
+        const char* game;
+        Json options;
+        std::vector<QString> guests;
+        // Whether the seat is among the winners of the ended position.
+        std::function<bool(const Json& position, int seat)> wins;
+    };
+    const std::vector<Table> tables{
+        {"ludo", Json{{"rule", "ludo"}, {"players", 2}}, {QStringLiteral("ben")},
+         [](const Json& p, int seat) { return p["winner"] == seat; }},
+        {"doudizhu", Json::object(), {QStringLiteral("ben"), QStringLiteral("cai")},
+         [](const Json& p, int seat) { return std::ranges::find(p["winners"], Json(seat)) != p["winners"].end(); }},
+        {"paodekuai", Json::object(), {QStringLiteral("ben"), QStringLiteral("cai")},
+         [](const Json& p, int seat) { return p["winner"] == seat; }},
+        // Partners sit opposite.
+        {"guandan", Json::object(), {QStringLiteral("ben"), QStringLiteral("cai"), QStringLiteral("dan")},
+         [](const Json& p, int seat) { return p["winner_team"] == seat % 2; }},
+        {"mahjong_riichi", Json{{"length", "east"}}, {QStringLiteral("ben"), QStringLiteral("cai"), QStringLiteral("dan")},
+         [](const Json& p, int seat) { return p["final"]["ranks"][std::size_t(seat)] == 1; }},
+    };
+    for (const Table& table : tables) {
+        SCOPED_TRACE(table.game);
+        const QString id = create(table.game, table.options);
+        start(id, table.guests);
+        playOut(id);
+        const Json position = room(id)["position"];
+        int wins = 0;
+        for (std::size_t seat = 0; seat < table.guests.size() + 1; ++seat) {
+            const bool won = table.wins(position, int(seat));
+            wins += won ? 1 : 0;
+            EXPECT_EQ(newestOutcome(userOf(id, int(seat))), won ? "win" : "loss") << "seat " << seat;
+        }
+        EXPECT_GT(wins, 0);
+    }
+}
+
+} // namespace
+} // namespace kavo::test
