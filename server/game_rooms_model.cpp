@@ -508,6 +508,8 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
                 for (std::size_t index = 0; index < room.seats.size(); ++index)
                     if (int(index) != seat && room.seats[index]) winners.push_back(index);
                 room.position["winners"] = winners;
+                // A two-seat game is won by the seat that stays.
+                if (room.seats.size() == 2) room.position["winner"] = 1 - seat;
             }
             finish(room);
         } else if (isWaiting && seat >= 0) {

@@ -145,5 +145,20 @@ TEST_F(RoomRecords, ATablePlayedOutCountsEachSeatAsTheGameRanksIt)
     }
 }
 
+TEST_F(RoomRecords, TheSeatThatStaysInARunningTwoSeatGameWinsItInTheRoomAndTheRecords)
+{
+    for (const char* game : twoSeatGames) {
+        SCOPED_TRACE(game);
+        const QString id = create(game, Json{{"players", 2}});
+        start(id, {QStringLiteral("ben")});
+        ASSERT_EQ(act(id, QStringLiteral("ben"), Json{{"type", "leave"}}).status, 200);
+        const Json ended = room(id);
+        EXPECT_EQ(ended["phase"], "finished");
+        EXPECT_EQ(ended["position"]["winner"], 0);
+        EXPECT_EQ(newestOutcome(QStringLiteral("ana")), "win");
+        EXPECT_EQ(newestOutcome(QStringLiteral("ben")), "loss");
+    }
+}
+
 } // namespace
 } // namespace kavo::test
