@@ -160,5 +160,28 @@ TEST_F(RoomRecords, TheSeatThatStaysInARunningTwoSeatGameWinsItInTheRoomAndTheRe
     }
 }
 
+TEST_F(RoomRecords, ALeaversPartnerLosesWithTheLeaversSide)
+{
+    // Guandan: ben leaves, his partner dan loses with him; ana and cai win.
+    const QString guandan = create("guandan");
+    start(guandan, {QStringLiteral("ben"), QStringLiteral("cai"), QStringLiteral("dan")});
+    ASSERT_EQ(act(guandan, QStringLiteral("ben"), Json{{"type", "leave"}}).status, 200);
+    for (const auto& [user, outcome] : std::vector<std::pair<QString, std::string>>{
+             {QStringLiteral("ana"), "win"}, {QStringLiteral("ben"), "loss"}, {QStringLiteral("cai"), "win"}, {QStringLiteral("dan"), "loss"}})
+        EXPECT_EQ(newestOutcome(user), outcome) << user.toStdString();
+
+    // Dou dizhu: a farmer leaves once the landlord is known; the other farmer loses with him.
+    const QString doudizhu = create("doudizhu");
+    start(doudizhu, {QStringLiteral("ben"), QStringLiteral("cai")});
+    for (int step = 0; step < 200 && room(doudizhu)["position"]["landlord"].is_null(); ++step) clock.advance(30s);
+    const int landlord = room(doudizhu)["position"]["landlord"].get<int>();
+    const int leaver = (landlord + 1) % 3;
+    const int partner = (landlord + 2) % 3;
+    ASSERT_EQ(act(doudizhu, userOf(doudizhu, leaver), Json{{"type", "leave"}}).status, 200);
+    EXPECT_EQ(newestOutcome(userOf(doudizhu, landlord)), "win");
+    EXPECT_EQ(newestOutcome(userOf(doudizhu, leaver)), "loss");
+    EXPECT_EQ(newestOutcome(userOf(doudizhu, partner)), "loss");
+}
+
 } // namespace
 } // namespace kavo::test
