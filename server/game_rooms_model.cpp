@@ -467,14 +467,21 @@ void GameRoomsModel::restartClock(Room& room, std::optional<int> previousTurn)
     if (!previousTurn || !turn || *turn != *previousTurn) room.deadline = Timestamp::fromMicros(clock_.now().micros() + room.moveMillis * 1000);
 }
 
+std::optional<Timestamp> GameRoomsModel::clockDeadline(const Room& room)
+{
+    if (room.phase != u"playing" || room.moveMillis <= 0 || !room.position.is_object() || room.seats.size() != 2) return std::nullopt;
+    if (!intOf(room.position, "turn")) return std::nullopt;
+    return room.deadline;
+}
+
 void GameRoomsModel::settleClocks()
 {
     const Timestamp at = clock_.now();
     for (const auto& held : rooms_) {
         Room& room = *held;
-        if (room.phase != u"playing" || room.moveMillis <= 0 || at < room.deadline || !room.position.is_object()) continue;
+        const std::optional<Timestamp> deadline = clockDeadline(room);
+        if (!deadline || at < *deadline) continue;
         const std::optional<std::int64_t> turn = intOf(room.position, "turn");
-        if (!turn || room.seats.size() != 2) continue;
         room.position["status"] = "finished";
         room.position["reason"] = "timeout";
         room.position["winner"] = 1 - *turn;
@@ -691,6 +698,9 @@ void GameRoomsModel::scheduleWake()
 {
     std::optional<std::int64_t> earliest;
     for (const auto& room : rooms_) {
+        // A move clock ends its game by itself.
+        if (const std::optional<Timestamp> deadline = clockDeadline(*room); deadline && (!earliest || deadline->millis() < *earliest))
+            earliest = deadline->millis();
         if (room->phase != u"playing") continue;
         const auto referee = referees_.find(room->gameId);
         if (referee == referees_.end() || !referee->second) continue;
@@ -707,6 +717,7 @@ void GameRoomsModel::scheduleWake()
 
 void GameRoomsModel::wake()
 {
+    settleClocks();
     // Bounded: a referee that always claims to be due must not hang the server.
     for (int step = 0; step < 1000; ++step) {
         const std::int64_t nowMillis = clock_.now().millis();

@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "base/json.h"
+#include "base/timestamp.h"
 #include "server/game_referee.h"
 
 #include <QByteArray>
@@ -111,6 +112,8 @@ private:
     void restartClock(Room& room, std::optional<int> previousTurn);
     // Ends every game whose player to move ran out of time: the other seat wins.
     void settleClocks();
+    // When the running move's time of a timed two-seat game ends; none for any other room.
+    [[nodiscard]] static std::optional<Timestamp> clockDeadline(const Room& room);
     // Steps every game that is due by now, one change per step, and sets the timer for the next one.
     void wake();
     void scheduleWake();

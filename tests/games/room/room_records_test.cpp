@@ -183,5 +183,22 @@ TEST_F(RoomRecords, ALeaversPartnerLosesWithTheLeaversSide)
     EXPECT_EQ(newestOutcome(userOf(doudizhu, partner)), "loss");
 }
 
+TEST_F(RoomRecords, AMoveClockThatRunsOutEndsTheGameByItselfAndTellsTheWatchers)
+{
+    const QString id = create("chess", Json{{"time_control", "move60"}});
+    start(id, {QStringLiteral("ben")});
+    const int toMove = room(id)["position"]["turn"].get<int>();
+    const int changesBefore = changes[id];
+    const std::int64_t revisionBefore = revision(id);
+    clock.advance(60s);
+    // No request came: the room ended on its own timer, one change like an action's.
+    EXPECT_EQ(changes[id], changesBefore + 1);
+    EXPECT_EQ(revision(id), revisionBefore + 1);
+    const Json ended = room(id);
+    EXPECT_EQ(ended["phase"], "finished");
+    EXPECT_EQ(ended["position"]["reason"], "timeout");
+    EXPECT_EQ(ended["position"]["winner"], 1 - toMove);
+}
+
 } // namespace
 } // namespace kavo::test
