@@ -411,13 +411,13 @@ std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QStr
     if (!refereed) return refusal(QStringLiteral("Game is not available"), 400);
     GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, action, moment);
     if (!outcome.position) return refusal(outcome.refusal, outcome.status);
-    const std::optional<std::int64_t> turn = intOf(room.position, "turn");
+    const ClockMark mark = clockMarkOf(room.position);
     room.position = std::move(*outcome.position);
     if (textOf(room.position, "status") != u"playing") {
         finish(room);
         return std::nullopt;
     }
-    restartClock(room, turn ? std::optional<int>(int(*turn)) : std::nullopt);
+    restartClock(room, mark);
     playBots(room);
     return std::nullopt;
 }
@@ -450,21 +450,28 @@ void GameRoomsModel::playBots(Room& room)
             if (!action) continue;
             GameReferee::Outcome outcome = referee->second->apply(room.position, int(index), *action);
             if (!outcome.position) continue;
-            const std::optional<std::int64_t> turn = intOf(room.position, "turn");
+            const ClockMark mark = clockMarkOf(room.position);
             room.position = std::move(*outcome.position);
             acted = true;
             if (textOf(room.position, "status") != u"playing") finish(room);
-            else restartClock(room, turn ? std::optional<int>(int(*turn)) : std::nullopt);
+            else restartClock(room, mark);
         }
         if (!acted) return;
     }
 }
 
-void GameRoomsModel::restartClock(Room& room, std::optional<int> previousTurn)
+GameRoomsModel::ClockMark GameRoomsModel::clockMarkOf(const Json& position)
+{
+    const Json* moves = jsonMember(position, "moves");
+    const Json* turn = jsonMember(position, "turn");
+    return ClockMark{turn ? jsonInt64(*turn) : std::nullopt, moves && moves->is_array() ? moves->size() : 0};
+}
+
+void GameRoomsModel::restartClock(Room& room, std::optional<ClockMark> before)
 {
     if (room.moveMillis <= 0) return;
-    const std::optional<std::int64_t> turn = intOf(room.position, "turn");
-    if (!previousTurn || !turn || *turn != *previousTurn) room.deadline = Timestamp::fromMicros(clock_.now().micros() + room.moveMillis * 1000);
+    if (before && *before == clockMarkOf(room.position)) return;
+    room.deadline = Timestamp::fromMicros(clock_.now().micros() + room.moveMillis * 1000);
 }
 
 std::optional<Timestamp> GameRoomsModel::clockDeadline(const Room& room)

@@ -86,6 +86,13 @@ private:
     struct Room;
     struct Event;
     struct Route;
+    // A position's seat to move and its number of moves played: when either changes, a move was made.
+    struct ClockMark {
+        std::optional<std::int64_t> turn;
+        std::size_t moves = 0;
+        bool operator==(const ClockMark&) const = default;
+    };
+    [[nodiscard]] static ClockMark clockMarkOf(const Json& position);
 
     [[nodiscard]] std::optional<Route> routeOf(const QString& path) const;
     GameRoomsReply hall(const QString& user, const Route& route) const;
@@ -108,8 +115,9 @@ private:
     void playBots(Room& room);
     // A rematch wish of the seat; when every seat wishes one, the next game starts in the room.
     std::optional<GameRoomsReply> rematch(Room& room, int seat);
-    // The seat's move clock starts afresh whenever the turn passes.
-    void restartClock(Room& room, std::optional<int> previousTurn);
+    // The move clock starts afresh with every move: whenever the turn passes or a move was played (the
+    // mover whose opponent must pass moves again on a whole move's time). None: the game just started.
+    void restartClock(Room& room, std::optional<ClockMark> before);
     // Ends every game whose player to move ran out of time: the other seat wins.
     void settleClocks();
     // When the running move's time of a timed two-seat game ends; none for any other room.

@@ -1,6 +1,7 @@
 // Each player's record follows the end of the game as its own rules give it: every game of the hall ended
 // each way it can end (mate, resignation, time, agreement, pass-out, a played-out table), read in both
 // seated players' records.
+#include "server/reversi_referee.h"
 #include "tests/games/room/rooms_model_driver.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,45 @@ TEST_F(RoomRecords, AMoveClockThatRunsOutEndsTheGameByItselfAndTellsTheWatchers)
     EXPECT_EQ(ended["phase"], "finished");
     EXPECT_EQ(ended["position"]["reason"], "timeout");
     EXPECT_EQ(ended["position"]["winner"], 1 - toMove);
+}
+
+TEST_F(RoomRecords, AMoveAfterWhichTheOpponentMustPassGivesTheMoverAWholeMoveAgain)
+{
+    // A reversi game up to a move that leaves the opponent without one, from the referee's own play.
+    const gameserver::ReversiReferee reversi;
+    gameserver::GameRandom random(3);
+    std::optional<Json> before;
+    std::optional<Json> passing;
+    for (int game = 0; game < 500 && !passing; ++game) {
+        Json position = reversi.start(2, Json::object(), random);
+        while (!passing && position["status"] == "playing") {
+            const int mover = position["turn"].get<int>();
+            const std::optional<Json> move = reversi.botAction(position, mover, random);
+            ASSERT_TRUE(move);
+            Json next = *reversi.apply(position, mover, *move).position;
+            if (next["status"] == "playing" && next["turn"] == mover) {
+                before = position;
+                passing = move;
+            }
+            position = std::move(next);
+        }
+    }
+    ASSERT_TRUE(passing);
+    const QString id = create("reversi", Json{{"time_control", "move60"}});
+    start(id, {QStringLiteral("ben")});
+    (*before)["family"] = "board";
+    ASSERT_TRUE(model.setPosition(id, *before));
+    const int mover = (*before)["turn"].get<int>();
+
+    clock.advance(50s);
+    ASSERT_EQ(act(id, userOf(id, mover), *passing).status, 200);
+    Json position = room(id)["position"];
+    EXPECT_EQ(position["turn"], mover);
+    EXPECT_EQ(position["clock"]["left"][std::size_t(mover)], 60'000);
+    clock.advance(15s);
+    EXPECT_EQ(room(id)["phase"], "playing");
+    clock.advance(45s);
+    EXPECT_EQ(room(id)["position"]["reason"], "timeout");
 }
 
 } // namespace
