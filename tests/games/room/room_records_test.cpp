@@ -240,5 +240,24 @@ TEST_F(RoomRecords, AMoveAfterWhichTheOpponentMustPassGivesTheMoverAWholeMoveAga
     EXPECT_EQ(room(id)["position"]["reason"], "timeout");
 }
 
+TEST_F(RoomRecords, AGameWithoutAResultCountsForNobody)
+{
+    // A match-3 challenge nobody finished runs out.
+    const QString match3 = create("match3", Json{{"players", 2}});
+    start(match3, {QStringLiteral("ben")});
+    for (int hour = 0; hour < 24 * 14 && room(match3)["phase"] == "playing"; ++hour) clock.advance(std::chrono::hours(1));
+    ASSERT_EQ(room(match3)["position"]["reason"], "expired");
+    EXPECT_EQ(newestOutcome(QStringLiteral("ana")), "abandoned");
+    EXPECT_EQ(newestOutcome(QStringLiteral("ben")), "abandoned");
+
+    // A quiz left by all but one.
+    const QString quiz = create("tacit_quiz", Json{{"players", 2}});
+    start(quiz, {QStringLiteral("ben")});
+    ASSERT_EQ(act(quiz, QStringLiteral("ben"), Json{{"type", "leave"}}).status, 200);
+    ASSERT_EQ(room(quiz)["position"]["reason"], "left");
+    EXPECT_EQ(newestOutcome(QStringLiteral("ana")), "abandoned");
+    EXPECT_EQ(newestOutcome(QStringLiteral("ben")), "abandoned");
+}
+
 } // namespace
 } // namespace kavo::test
