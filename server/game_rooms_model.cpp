@@ -114,6 +114,9 @@ struct GameRoomsModel::Room {
     std::int64_t moveMillis = 0;
     Timestamp deadline;
     std::optional<GameRandom> random;
+    // The phase in which several seats act at once, and the first revision of it.
+    std::optional<Json> sharedPhase;
+    std::int64_t sharedSince = 0;
 
     [[nodiscard]] QString hallPath() const
     {
@@ -369,11 +372,10 @@ GameRoomsReply GameRoomsModel::act(const QString& user, const Route& route, cons
     const Json* revisionValue = jsonMember(body, "revision");
     const std::optional<std::int64_t> revision = revisionValue ? jsonInt64(*revisionValue) : std::nullopt;
     if (!revision) return refusal(QStringLiteral("A revision is required"), 400);
-    if (*revision != room->revision)
+    if (*revision != room->revision && !takesStale(*room, *revision, *action))
         return refusal(QStringLiteral("The room changed: revision %1 is current, not %2").arg(room->revision).arg(*revision), 409);
     if (std::optional<GameRoomsReply> refused = applyAction(*room, user, *action)) return *refused;
-    ++room->revision;
-    room->updatedAt = now();
+    bump(*room);
     GameRoomsReply reply = answer(Json{{"room", roomJson(*room, user)}});
     if (!operation.isEmpty()) {
         outcomes_[user][operation] = reply;
@@ -381,6 +383,28 @@ GameRoomsReply GameRoomsModel::act(const QString& user, const Route& route, cons
     }
     changed(*room);
     return reply;
+}
+
+bool GameRoomsModel::takesStale(const Room& room, std::int64_t revision, const Json& action) const
+{
+    if (revision > room.revision || room.phase != u"playing") return false;
+    const auto referee = referees_.find(room.gameId);
+    if (referee == referees_.end() || !referee->second) return false;
+    if (referee->second->takesAnyRevision(action)) return true;
+    return room.sharedPhase && revision >= room.sharedSince;
+}
+
+void GameRoomsModel::bump(Room& room)
+{
+    ++room.revision;
+    room.updatedAt = now();
+    const auto referee = referees_.find(room.gameId);
+    std::optional<Json> phase;
+    if (room.phase == u"playing" && referee != referees_.end() && referee->second) phase = referee->second->sharedPhase(room.position);
+    // Phase keys are lists and texts, whose equality does not hang on member order.
+    const bool same = phase && room.sharedPhase && *phase == *room.sharedPhase;
+    if (!same) room.sharedSince = room.revision;
+    room.sharedPhase = std::move(phase);
 }
 
 std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QString& user, const Json& action)
@@ -494,8 +518,7 @@ void GameRoomsModel::settleClocks()
         room.position["winner"] = 1 - *turn;
         room.position["draw_offer"] = Json();
         finish(room);
-        ++room.revision;
-        room.updatedAt = now();
+        bump(room);
         changed(room);
     }
 }
@@ -746,8 +769,7 @@ void GameRoomsModel::wake()
         if (!next) break;
         due->position = std::move(*next);
         if (textOf(due->position, "status") != u"playing") finish(*due);
-        ++due->revision;
-        due->updatedAt = now();
+        bump(*due);
         if (listener_) listener_(GameRoomsChange{due->hallPath(), due->id});
     }
     scheduleWake();
@@ -907,8 +929,7 @@ bool GameRoomsModel::setPosition(const QString& roomId, Json position)
     for (auto& room : rooms_)
         if (room->id == roomId) {
             room->position = std::move(position);
-            ++room->revision;
-            room->updatedAt = now();
+            bump(*room);
             changed(*room);
             return true;
         }

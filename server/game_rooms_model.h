@@ -126,6 +126,11 @@ private:
     void wake();
     void scheduleWake();
     void finish(Room& room);
+    // The next revision of the room, and where its phase of actions taken at once began.
+    void bump(Room& room);
+    // Whether an action on a revision that is no longer current is still taken: one of the answers several
+    // seats give at once, sent in the phase it answers, or one taken on any revision.
+    [[nodiscard]] bool takesStale(const Room& room, std::int64_t revision, const Json& action) const;
     void changed(Room& room);
     [[nodiscard]] Json roomJson(const Room& room, const std::optional<QString>& viewer) const;
     [[nodiscard]] Room* findRoom(const QString& roomId, const std::optional<QString>& spaceId);

@@ -589,6 +589,14 @@ Json GuandanReferee::view(const Json& position, int seat, std::int64_t nowMillis
     }
 }
 
+std::optional<Json> GuandanReferee::sharedPhase(const Json& position) const
+{
+    // After a hand every seat says "next" at once.
+    if (!position.is_object() || position.value("status", std::string()) != "playing" || position.value("phase", std::string()) != "result")
+        return std::nullopt;
+    return Json::array({"result", position.value("round", Json()), position.value("hand_no", Json())});
+}
+
 std::optional<std::int64_t> GuandanReferee::wakeAt(const Json& position) const
 {
     using namespace gdref;
