@@ -397,7 +397,7 @@ private:
             p_["phase"] = "finished";
             p_["status"] = "finished";
             p_["winner_team"] = winner;
-            p_["reason"] = "passed_a";
+            p_["reason"] = "pass_a";
             p_["deadline_at"] = Json();
             p_["rematch"] = p_.at("bots");
             return;
