@@ -731,6 +731,14 @@ Json DoudizhuReferee::view(const Json& position, int seat, std::int64_t nowMilli
     }
 }
 
+std::optional<Json> DoudizhuReferee::sharedPhase(const Json& position) const
+{
+    // Every seat chooses its doubling at once.
+    if (!position.is_object() || position.value("status", std::string()) != "playing" || position.value("phase", std::string()) != "doubling")
+        return std::nullopt;
+    return Json::array({"doubling", position.value("round", Json()), position.value("redeals", Json())});
+}
+
 std::optional<std::int64_t> DoudizhuReferee::wakeAt(const Json& position) const
 {
     if (position.value("status", std::string()) != "playing") return std::nullopt;

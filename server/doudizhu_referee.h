@@ -21,6 +21,7 @@ public:
     [[nodiscard]] Outcome applyAt(const Json& position, int seat, const Json& action, const GameMoment& moment) const override;
     [[nodiscard]] Json view(const Json& position, int seat, std::int64_t nowMillis) const override;
     [[nodiscard]] std::optional<std::int64_t> wakeAt(const Json& position) const override;
+    [[nodiscard]] std::optional<Json> sharedPhase(const Json& position) const override;
     [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
     [[nodiscard]] bool refereesRematch() const override { return true; }
 };

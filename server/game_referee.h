@@ -112,6 +112,21 @@ public:
         return std::nullopt;
     }
 
+    // The phase of the position in which several seats act at once (answers, doubling, "next"), as a value
+    // that changes whenever a new such phase begins; none outside one. An action in it is taken on any
+    // revision since the phase began, so the second of two answers given together is not refused as stale.
+    [[nodiscard]] virtual std::optional<Json> sharedPhase(const Json& position) const
+    {
+        static_cast<void>(position);
+        return std::nullopt;
+    }
+    // Whether the action is taken on any revision (taking a seat back from auto-play while it moves).
+    [[nodiscard]] virtual bool takesAnyRevision(const Json& action) const
+    {
+        static_cast<void>(action);
+        return false;
+    }
+
     // Whether a finished game's "rematch" goes to applyAt (a new round in the position) instead of the
     // room's own wish list.
     [[nodiscard]] virtual bool refereesRematch() const { return false; }

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/timestamp.h"
 #include "server/classic_puzzle_referee.h"
+#include "server/game_outcomes.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -88,24 +89,6 @@ std::optional<std::int64_t> intOf(const Json& object, const char* key)
     return value ? jsonInt64(*value) : std::nullopt;
 }
 
-// A seat's outcome of a finished position: a game left before its end does not count.
-const char* outcomeOf(const Json& position, int seat)
-{
-    const QString status = textOf(position, "status");
-    if (status == u"draw") return "draw";
-    if (status == u"won") {
-        const Json winner = position.value("winner", Json());
-        if (winner == "team") return "win";
-        return jsonInt64(winner) == std::optional<std::int64_t>(seat) ? "win" : "loss";
-    }
-    if (const Json* winners = jsonMember(position, "winners"); winners && winners->is_array()) {
-        for (const Json& winner : *winners)
-            if (jsonInt64(winner) == std::optional<std::int64_t>(seat)) return "win";
-        return "loss";
-    }
-    return "abandoned";
-}
-
 } // namespace
 
 struct GameRoomsModel::Room {
@@ -131,6 +114,9 @@ struct GameRoomsModel::Room {
     std::int64_t moveMillis = 0;
     Timestamp deadline;
     std::optional<GameRandom> random;
+    // The phase in which several seats act at once, and the first revision of it.
+    std::optional<Json> sharedPhase;
+    std::int64_t sharedSince = 0;
 
     [[nodiscard]] QString hallPath() const
     {
@@ -386,11 +372,10 @@ GameRoomsReply GameRoomsModel::act(const QString& user, const Route& route, cons
     const Json* revisionValue = jsonMember(body, "revision");
     const std::optional<std::int64_t> revision = revisionValue ? jsonInt64(*revisionValue) : std::nullopt;
     if (!revision) return refusal(QStringLiteral("A revision is required"), 400);
-    if (*revision != room->revision)
+    if (*revision != room->revision && !takesStale(*room, *revision, *action))
         return refusal(QStringLiteral("The room changed: revision %1 is current, not %2").arg(room->revision).arg(*revision), 409);
     if (std::optional<GameRoomsReply> refused = applyAction(*room, user, *action)) return *refused;
-    ++room->revision;
-    room->updatedAt = now();
+    bump(*room);
     GameRoomsReply reply = answer(Json{{"room", roomJson(*room, user)}});
     if (!operation.isEmpty()) {
         outcomes_[user][operation] = reply;
@@ -398,6 +383,28 @@ GameRoomsReply GameRoomsModel::act(const QString& user, const Route& route, cons
     }
     changed(*room);
     return reply;
+}
+
+bool GameRoomsModel::takesStale(const Room& room, std::int64_t revision, const Json& action) const
+{
+    if (revision > room.revision || room.phase != u"playing") return false;
+    const auto referee = referees_.find(room.gameId);
+    if (referee == referees_.end() || !referee->second) return false;
+    if (referee->second->takesAnyRevision(action)) return true;
+    return room.sharedPhase && revision >= room.sharedSince;
+}
+
+void GameRoomsModel::bump(Room& room)
+{
+    ++room.revision;
+    room.updatedAt = now();
+    const auto referee = referees_.find(room.gameId);
+    std::optional<Json> phase;
+    if (room.phase == u"playing" && referee != referees_.end() && referee->second) phase = referee->second->sharedPhase(room.position);
+    // Phase keys are lists and texts, whose equality does not hang on member order.
+    const bool same = phase && room.sharedPhase && *phase == *room.sharedPhase;
+    if (!same) room.sharedSince = room.revision;
+    room.sharedPhase = std::move(phase);
 }
 
 std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QString& user, const Json& action)
@@ -428,13 +435,13 @@ std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QStr
     if (!refereed) return refusal(QStringLiteral("Game is not available"), 400);
     GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, action, moment);
     if (!outcome.position) return refusal(outcome.refusal, outcome.status);
-    const std::optional<std::int64_t> turn = intOf(room.position, "turn");
+    const ClockMark mark = clockMarkOf(room.position);
     room.position = std::move(*outcome.position);
     if (textOf(room.position, "status") != u"playing") {
         finish(room);
         return std::nullopt;
     }
-    restartClock(room, turn ? std::optional<int>(int(*turn)) : std::nullopt);
+    restartClock(room, mark);
     playBots(room);
     return std::nullopt;
 }
@@ -467,21 +474,35 @@ void GameRoomsModel::playBots(Room& room)
             if (!action) continue;
             GameReferee::Outcome outcome = referee->second->apply(room.position, int(index), *action);
             if (!outcome.position) continue;
-            const std::optional<std::int64_t> turn = intOf(room.position, "turn");
+            const ClockMark mark = clockMarkOf(room.position);
             room.position = std::move(*outcome.position);
             acted = true;
             if (textOf(room.position, "status") != u"playing") finish(room);
-            else restartClock(room, turn ? std::optional<int>(int(*turn)) : std::nullopt);
+            else restartClock(room, mark);
         }
         if (!acted) return;
     }
 }
 
-void GameRoomsModel::restartClock(Room& room, std::optional<int> previousTurn)
+GameRoomsModel::ClockMark GameRoomsModel::clockMarkOf(const Json& position)
+{
+    const Json* moves = jsonMember(position, "moves");
+    const Json* turn = jsonMember(position, "turn");
+    return ClockMark{turn ? jsonInt64(*turn) : std::nullopt, moves && moves->is_array() ? moves->size() : 0};
+}
+
+void GameRoomsModel::restartClock(Room& room, std::optional<ClockMark> before)
 {
     if (room.moveMillis <= 0) return;
-    const std::optional<std::int64_t> turn = intOf(room.position, "turn");
-    if (!previousTurn || !turn || *turn != *previousTurn) room.deadline = Timestamp::fromMicros(clock_.now().micros() + room.moveMillis * 1000);
+    if (before && *before == clockMarkOf(room.position)) return;
+    room.deadline = Timestamp::fromMicros(clock_.now().micros() + room.moveMillis * 1000);
+}
+
+std::optional<Timestamp> GameRoomsModel::clockDeadline(const Room& room)
+{
+    if (room.phase != u"playing" || room.moveMillis <= 0 || !room.position.is_object() || room.seats.size() != 2) return std::nullopt;
+    if (!intOf(room.position, "turn")) return std::nullopt;
+    return room.deadline;
 }
 
 void GameRoomsModel::settleClocks()
@@ -489,16 +510,15 @@ void GameRoomsModel::settleClocks()
     const Timestamp at = clock_.now();
     for (const auto& held : rooms_) {
         Room& room = *held;
-        if (room.phase != u"playing" || room.moveMillis <= 0 || at < room.deadline || !room.position.is_object()) continue;
+        const std::optional<Timestamp> deadline = clockDeadline(room);
+        if (!deadline || at < *deadline) continue;
         const std::optional<std::int64_t> turn = intOf(room.position, "turn");
-        if (!turn || room.seats.size() != 2) continue;
         room.position["status"] = "finished";
         room.position["reason"] = "timeout";
         room.position["winner"] = 1 - *turn;
         room.position["draw_offer"] = Json();
         finish(room);
-        ++room.revision;
-        room.updatedAt = now();
+        bump(room);
         changed(room);
     }
 }
@@ -525,6 +545,8 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
                 for (std::size_t index = 0; index < room.seats.size(); ++index)
                     if (int(index) != seat && room.seats[index]) winners.push_back(index);
                 room.position["winners"] = winners;
+                // A two-seat game is won by the seat that stays.
+                if (room.seats.size() == 2) room.position["winner"] = 1 - seat;
             }
             finish(room);
         } else if (isWaiting && seat >= 0) {
@@ -676,6 +698,13 @@ void GameRoomsModel::finish(Room& room)
         if (seat && seat->startsWith(u"bot:")) seats.push_back(Json{{"bot", true}});
         else seats.push_back(Json{{"user_id", seat ? Json(*seat) : Json()}});
     }
+    // Every end comes here: the outcomes are read from what everyone sees of the ended game, where each
+    // game's rules settle it (a leaver's side losing by forfeit included).
+    const auto referee = referees_.find(room.gameId);
+    const Json shown = referee != referees_.end() && referee->second && room.position.is_object()
+                           ? referee->second->view(room.position, -1, clock_.now().millis())
+                           : room.position;
+    const std::vector<SeatOutcome> outcomes = seatOutcomes(shown, room.seats.size());
     for (std::size_t index = 0; index < room.seats.size(); ++index) {
         const auto& seat = room.seats[index];
         if (!seat || seat->startsWith(u"bot:")) continue;
@@ -683,7 +712,7 @@ void GameRoomsModel::finish(Room& room)
                                Json{{"cursor", nextRecord_++},
                                     {"room_id", room.id},
                                     {"game_id", room.gameId},
-                                    {"my_outcome", outcomeOf(room.position, int(index))},
+                                    {"my_outcome", toWire(outcomes[index])},
                                     {"ended_at", clock_.now().micros() / 1000},
                                     {"seats", seats}});
     }
@@ -699,6 +728,9 @@ void GameRoomsModel::scheduleWake()
 {
     std::optional<std::int64_t> earliest;
     for (const auto& room : rooms_) {
+        // A move clock ends its game by itself.
+        if (const std::optional<Timestamp> deadline = clockDeadline(*room); deadline && (!earliest || deadline->millis() < *earliest))
+            earliest = deadline->millis();
         if (room->phase != u"playing") continue;
         const auto referee = referees_.find(room->gameId);
         if (referee == referees_.end() || !referee->second) continue;
@@ -715,6 +747,7 @@ void GameRoomsModel::scheduleWake()
 
 void GameRoomsModel::wake()
 {
+    settleClocks();
     // Bounded: a referee that always claims to be due must not hang the server.
     for (int step = 0; step < 1000; ++step) {
         const std::int64_t nowMillis = clock_.now().millis();
@@ -736,8 +769,7 @@ void GameRoomsModel::wake()
         if (!next) break;
         due->position = std::move(*next);
         if (textOf(due->position, "status") != u"playing") finish(*due);
-        ++due->revision;
-        due->updatedAt = now();
+        bump(*due);
         if (listener_) listener_(GameRoomsChange{due->hallPath(), due->id});
     }
     scheduleWake();
@@ -903,8 +935,7 @@ bool GameRoomsModel::setPosition(const QString& roomId, Json position)
     for (auto& room : rooms_)
         if (room->id == roomId) {
             room->position = std::move(position);
-            ++room->revision;
-            room->updatedAt = now();
+            bump(*room);
             changed(*room);
             return true;
         }

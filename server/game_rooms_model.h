@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "base/json.h"
+#include "base/timestamp.h"
 #include "server/game_referee.h"
 
 #include <QByteArray>
@@ -87,6 +88,13 @@ private:
     struct Room;
     struct Event;
     struct Route;
+    // A position's seat to move and its number of moves played: when either changes, a move was made.
+    struct ClockMark {
+        std::optional<std::int64_t> turn;
+        std::size_t moves = 0;
+        bool operator==(const ClockMark&) const = default;
+    };
+    [[nodiscard]] static ClockMark clockMarkOf(const Json& position);
 
     [[nodiscard]] std::optional<Route> routeOf(const QString& path) const;
     GameRoomsReply hall(const QString& user, const Route& route) const;
@@ -109,14 +117,22 @@ private:
     void playBots(Room& room);
     // A rematch wish of the seat; when every seat wishes one, the next game starts in the room.
     std::optional<GameRoomsReply> rematch(Room& room, int seat);
-    // The seat's move clock starts afresh whenever the turn passes.
-    void restartClock(Room& room, std::optional<int> previousTurn);
+    // The move clock starts afresh with every move: whenever the turn passes or a move was played (the
+    // mover whose opponent must pass moves again on a whole move's time). None: the game just started.
+    void restartClock(Room& room, std::optional<ClockMark> before);
     // Ends every game whose player to move ran out of time: the other seat wins.
     void settleClocks();
+    // When the running move's time of a timed two-seat game ends; none for any other room.
+    [[nodiscard]] static std::optional<Timestamp> clockDeadline(const Room& room);
     // Steps every game that is due by now, one change per step, and sets the timer for the next one.
     void wake();
     void scheduleWake();
     void finish(Room& room);
+    // The next revision of the room, and where its phase of actions taken at once began.
+    void bump(Room& room);
+    // Whether an action on a revision that is no longer current is still taken: one of the answers several
+    // seats give at once, sent in the phase it answers, or one taken on any revision.
+    [[nodiscard]] bool takesStale(const Room& room, std::int64_t revision, const Json& action) const;
     void changed(Room& room);
     [[nodiscard]] Json roomJson(const Room& room, const std::optional<QString>& viewer) const;
     [[nodiscard]] Room* findRoom(const QString& roomId, const std::optional<QString>& spaceId);

@@ -397,7 +397,7 @@ private:
             p_["phase"] = "finished";
             p_["status"] = "finished";
             p_["winner_team"] = winner;
-            p_["reason"] = "passed_a";
+            p_["reason"] = "pass_a";
             p_["deadline_at"] = Json();
             p_["rematch"] = p_.at("bots");
             return;
@@ -587,6 +587,14 @@ Json GuandanReferee::view(const Json& position, int seat, std::int64_t nowMillis
     } catch (const std::exception&) {
         return position;
     }
+}
+
+std::optional<Json> GuandanReferee::sharedPhase(const Json& position) const
+{
+    // After a hand every seat says "next" at once.
+    if (!position.is_object() || position.value("status", std::string()) != "playing" || position.value("phase", std::string()) != "result")
+        return std::nullopt;
+    return Json::array({"result", position.value("round", Json()), position.value("hand_no", Json())});
 }
 
 std::optional<std::int64_t> GuandanReferee::wakeAt(const Json& position) const

@@ -227,6 +227,13 @@ Json Match3ChallengeReferee::view(const Json& position, int seat, std::int64_t n
     return shown;
 }
 
+std::optional<Json> Match3ChallengeReferee::sharedPhase(const Json& position) const
+{
+    // Every seat sends its try whenever it is done, while the challenge runs.
+    if (!position.is_object() || position.value("status", std::string("playing")) != "playing") return std::nullopt;
+    return Json("challenge");
+}
+
 std::optional<std::int64_t> Match3ChallengeReferee::wakeAt(const Json& position) const
 {
     if (position.value("status", "playing") != "playing") return std::nullopt;

@@ -39,6 +39,7 @@ public:
     // The server's time, and "can_settle" for the host while the tries are open.
     [[nodiscard]] Json view(const Json& position, int seat, std::int64_t nowMillis) const override;
     [[nodiscard]] std::optional<std::int64_t> wakeAt(const Json& position) const override;
+    [[nodiscard]] std::optional<Json> sharedPhase(const Json& position) const override;
     [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
     // A player who leaves before sending a try gives up its seat; the others play on.
     [[nodiscard]] bool refereesLeave() const override { return true; }

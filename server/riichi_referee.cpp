@@ -1189,6 +1189,27 @@ Json RiichiReferee::view(const Json& position, int seat, std::int64_t nowMillis)
     }
 }
 
+std::optional<Json> RiichiReferee::sharedPhase(const Json& position) const
+{
+    if (!position.is_object() || position.value("status", std::string()) != "playing") return std::nullopt;
+    const Json match = position.value("match", Json());
+    const Json roundOf = position.value("round", Json::object());
+    const Json round = roundOf.is_object() ? Json::array({roundOf.value("index", Json()), roundOf.value("honba", Json())}) : Json();
+    const std::string stage = position.value("stage", std::string());
+    // After a hand every seat says "next"; after a discard the seats of the call window answer together.
+    if (stage == "result") return Json::array({"result", match, round});
+    const std::string phase = position.value("phase", std::string());
+    const Json window = position.value("window", Json::array());
+    if (stage != "play" || (phase != "dapai" && phase != "gang") || !window.is_array() || window.empty()) return std::nullopt;
+    return Json::array({"call", match, round, position.value("wall", Json::array()).size(), position.value("turn", Json()), phase});
+}
+
+bool RiichiReferee::takesAnyRevision(const Json& action) const
+{
+    const std::string type = action.value("type", std::string());
+    return type == "untrust" || type == "trust";
+}
+
 std::optional<std::int64_t> RiichiReferee::wakeAt(const Json& position) const
 {
     using namespace mjref;

@@ -22,6 +22,8 @@ public:
     [[nodiscard]] Outcome applyAt(const Json& position, int seat, const Json& action, const GameMoment& moment) const override;
     [[nodiscard]] Json view(const Json& position, int seat, std::int64_t nowMillis) const override;
     [[nodiscard]] std::optional<std::int64_t> wakeAt(const Json& position) const override;
+    [[nodiscard]] std::optional<Json> sharedPhase(const Json& position) const override;
+    [[nodiscard]] bool takesAnyRevision(const Json& action) const override;
     [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
     [[nodiscard]] bool refereesRematch() const override { return true; }
     [[nodiscard]] std::optional<QString> optionsRefusal(const Json& options) const override;

@@ -647,6 +647,17 @@ Json TacitQuizReferee::view(const Json& position, int seat, std::int64_t nowMill
     return shown;
 }
 
+std::optional<Json> TacitQuizReferee::sharedPhase(const Json& position) const
+{
+    if (!position.is_object() || position.value("status", std::string()) != "playing") return std::nullopt;
+    const Json round = position.value("round", Json());
+    // At one's own pace every answer is open until the end; live, each question's answers and its "next".
+    if (position.value("pace", std::string("live")) != "live") return Json::array({"own_pace", round});
+    const std::string phase = position.value("phase", std::string());
+    if (phase != "answering" && phase != "reveal") return std::nullopt;
+    return Json::array({phase, round, position.value("q_index", Json())});
+}
+
 std::optional<std::int64_t> TacitQuizReferee::wakeAt(const Json& position) const
 {
     if (position.value("status", std::string()) != "playing") return std::nullopt;

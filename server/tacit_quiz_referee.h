@@ -26,6 +26,7 @@ public:
     // The seat's own answers only, the others' once a question is revealed.
     [[nodiscard]] Json view(const Json& position, int seat, std::int64_t nowMillis) const override;
     [[nodiscard]] std::optional<std::int64_t> wakeAt(const Json& position) const override;
+    [[nodiscard]] std::optional<Json> sharedPhase(const Json& position) const override;
     [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
     [[nodiscard]] bool refereesRematch() const override { return true; }
     [[nodiscard]] bool refereesLeave() const override { return true; }

@@ -29,15 +29,17 @@ std::variant<TwoSeatReferee::Played, QString> XiangqiReferee::play(const std::ve
         if (!earlier) return QStringLiteral("The game's moves do not replay");
         position.makeMove(*earlier);
     }
-    const std::string from = textAt(action, "from");
-    const std::string to = textAt(action, "to");
-    const std::optional<xiangqi::Move> move = xiangqi::parseCoord(position, from + to);
+    // Each square on its own: joined first, {"from": "", "to": "a0a1"} would read as a0-a1.
+    const xiangqi::Square from = xiangqi::parseSquare(textAt(action, "from"));
+    const xiangqi::Square to = xiangqi::parseSquare(textAt(action, "to"));
+    if (from < 0 || to < 0) return QStringLiteral("A move names two squares");
+    const std::optional<xiangqi::Move> move = xiangqi::parseCoord(position, xiangqi::squareName(from) + xiangqi::squareName(to));
     if (!move) return QStringLiteral("Illegal move");
     const xiangqi::Side mover = position.sideToMove();
     Played played;
     played.entry = xiangqi::moveCoord(*move);
-    played.from = from;
-    played.to = to;
+    played.from = xiangqi::squareName(from);
+    played.to = xiangqi::squareName(to);
     position.makeMove(*move);
     const xiangqi::XiangqiResult result = position.result();
     if (const char* reason = xiangqiEndReason(result.end)) {

@@ -175,9 +175,10 @@ bool gdHasTwoReadings(const gd::GdView& v)
 }
 
 // A result sheet over a position of the hand's end, its seat and its changes.
-GdRoomShot gdResultShot(const std::function<void(Json&)>& change, int seat)
+GdRoomShot gdResultShot(const std::function<void(Json&)>& change, int seat,
+                        const std::function<bool(const Json& lastHand)>& which = [](const Json&) { return true; })
 {
-    const GdMoment m = gdSeeded([](const gd::GdView& v, const Json&) { return v.result(); });
+    const GdMoment m = gdSeeded([&which](const gd::GdView& v, const Json& p) { return v.result() && which(p["last_hand"]); });
     Json shown = gdSeen(m.after, seat);
     change(shown);
     return GdRoomShot{shown, seat, true, false, [](gd::GuandanOnlineView& view) { view.state().openResult(); }};
@@ -317,13 +318,23 @@ void addGuandanOnlineScreens()
     });
     addGdShot("gd-result-match-won", phone, [] {
         return gdResultShot([](Json& shown) {
+            // Passing A is played at level A: the team's level stays A.
             shown["phase"] = "finished";
             shown["reason"] = "pass_a";
             shown["winner_team"] = 0;
+            shown["levels"] = {14, 5};
+            shown["level"] = 14;
+            shown["level_team"] = 0;
             shown["last_hand"]["passed_a"] = true;
             shown["last_hand"]["winner_team"] = 0;
+            shown["last_hand"]["levels_before"] = {14, 5};
+            shown["last_hand"]["levels_after"] = {14, 5};
             shown["rematch"] = {false, true, false, true};
-        }, 0);
+        }, 0, [](const Json& lastHand) {
+            // Our team first, with the partner not last.
+            const Json& order = lastHand["finish_order"];
+            return order.size() == 4 && order[0].get<int>() % 2 == 0 && order[3] != (order[0].get<int>() + 2) % 4;
+        });
     }, milliseconds(1100));
     addGdShot("gd-result-forfeit", phone, [] {
         return gdResultShot([](Json& shown) {

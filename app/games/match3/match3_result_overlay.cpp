@@ -201,7 +201,8 @@ Match3ResultOverlay::Match3ResultOverlay(GameFeedback& feedback, Params params, 
     connect(main_, &QPushButton::clicked, this, next ? params.onNext : params.onRetry);
     column->addWidget(main_);
     auto* row = new QHBoxLayout;
-    if (won) {
+    // Beside "Next level" only: on the last level "Try again" is the main button already.
+    if (next) {
         auto* again = gameSheetButton(m3Text(this, QStringLiteral("try_again")), QStringLiteral("m3-retry-row"), false, card_);
         again->setMinimumHeight(44);
         connect(again, &QPushButton::clicked, this, params.onRetry);

@@ -191,6 +191,8 @@ TEST_F(GdReferee, PassingAWinsTheMatchAndThreeMissesGoBackToTwo)
         if (std::string(c.phase) == "finished") {
             EXPECT_EQ(position["status"], "finished");
             EXPECT_EQ(position["winner_team"], 0);
+            // The end reason the table reads for a match won by passing A.
+            EXPECT_EQ(position["reason"], "pass_a");
             EXPECT_TRUE(position["last_hand"]["passed_a"].get<bool>());
         }
     }

@@ -202,13 +202,15 @@ TEST(Match3Result, UnderReducedMotionTheCardAndStarsStandAtOnceWithoutRain)
     EXPECT_EQ(overlay->reveal()->revealed(), game.stars()); // every star's cue on the first tick
 }
 
-TEST(Match3Result, TheLastLevelWonOffersTryAgainTwice)
+TEST(Match3Result, AWonLastLevelOffersTryAgainOnce)
 {
     OverlayRig rig;
     const Match3Game game = finished({Match3Goal::score(1)}, 5);
     ASSERT_EQ(game.status(), Match3Status::won);
+    // No next level after the last one: the main button tries again, the row only leads to the levels.
     Match3ResultOverlay* overlay = rig.show(game, false, false);
-    EXPECT_EQ(texts(*overlay), (QStringList{"Try again", "Try again", "All levels"}));
+    EXPECT_EQ(overlay->mainButton()->text(), QStringLiteral("Try again"));
+    EXPECT_EQ(texts(*overlay), (QStringList{"Try again", "All levels"}));
     EXPECT_FALSE(overlay->showsNewBest());
 }
 

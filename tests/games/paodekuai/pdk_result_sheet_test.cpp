@@ -140,6 +140,8 @@ TEST_F(PdkResultSheet, ASpectatorSeesEverySeatInOrderAndNoRematch)
     EXPECT_FALSE(m.won);
     EXPECT_EQ(m.title, QStringLiteral("Jonas wins"));
     EXPECT_TRUE(m.titleAmber);
+    // The hand's scores follow from its cards and its bomb, so every row explains its figure.
+    EXPECT_TRUE(m.matches);
     ASSERT_EQ(m.rows.size(), 3u);
     EXPECT_EQ(m.rows[0].seat, 0);
     EXPECT_EQ(m.rows[1].seat, 1);

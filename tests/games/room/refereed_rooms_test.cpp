@@ -137,5 +137,22 @@ TEST_F(RefereedRooms, AComputerSeatAnswersEveryMoveWithALegalOneOfItsOwn)
     }
 }
 
+TEST_F(RefereedRooms, AXiangqiMoveWhoseSquaresAreMalformedIsRefusedAndChangesNothing)
+{
+    start("xiangqi", Json::object());
+    const int red = room()["position"]["turn"];
+    const std::int64_t before = room()["revision"];
+    for (const Json& move : {Json{{"type", "move"}, {"from", ""}, {"to", "a0a1"}}, Json{{"type", "move"}, {"from", "a0a"}, {"to", "1"}},
+                             Json{{"type", "move"}, {"from", "a0"}, {"to", "a1 "}}}) {
+        SCOPED_TRACE(dumpJson(move).toStdString());
+        EXPECT_EQ(act(tokenOfSeat(red), move).status, 400);
+        EXPECT_EQ(room()["revision"], before);
+        EXPECT_EQ(room()["position"]["moves"], Json::array());
+    }
+    // The same move with its squares named properly is played, and marked by them.
+    ASSERT_EQ(act(tokenOfSeat(red), Json{{"type", "move"}, {"from", "A0"}, {"to", "a1"}}).status, 200);
+    EXPECT_EQ(room()["position"]["last"], (Json{{"from", "a0"}, {"to", "a1"}}));
+}
+
 } // namespace
 } // namespace kavo::test
