@@ -9,7 +9,6 @@
 #include "fuzz/request_line.h"
 #include "tools/kavos_devserver/dev_relay.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -25,11 +24,7 @@ struct Run {
     devserver::DevRelay relay{[this](const QString& line) { heard(line); }, [this] { return now; },
                               QStringLiteral("pw")};
 
-    void heard(const QString& line)
-    {
-        static const QRegularExpression shown(QStringLiteral("pairing code (\\d{6})"));
-        if (const auto match = shown.match(line); match.hasMatch()) code = match.captured(1);
-    }
+    void heard(const QString& line) { code = fuzz::pairingCodeIn(line).value_or(code); }
 
     void remember(const Json& answer)
     {

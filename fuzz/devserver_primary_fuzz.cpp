@@ -14,7 +14,6 @@
 #include "tools/kavos_devserver/dev_primary.h"
 #include "tools/kavos_devserver/replay_clock.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -33,11 +32,7 @@ struct Run {
     devserver::DevPrimary primary{[this](const QString& line) { heard(line); }, [this] { return now; }, QStringLiteral("pw"),
                                   games.rooms(), clock};
 
-    void heard(const QString& line)
-    {
-        static const QRegularExpression shown(QStringLiteral("pairing code (\\d{6})"));
-        if (const auto match = shown.match(line); match.hasMatch()) code = match.captured(1);
-    }
+    void heard(const QString& line) { code = fuzz::pairingCodeIn(line).value_or(code); }
 
     void remember(const Json& answer)
     {

@@ -1,9 +1,13 @@
-// A request of a server harness written as one line, "METHOD PATH[?QUERY] BODY": into any request type
-// with method, path, query and body members.
+// What the server harnesses read their steps with: a request written as one line, "METHOD PATH[?QUERY]
+// BODY", into any request type with method, path, query and body members; and the pairing code a line
+// of the operator's log shows.
 #pragma once
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
+
+#include <optional>
 
 namespace kavo::fuzz {
 
@@ -21,6 +25,13 @@ Request requestOfLine(const QByteArray& line)
     request.query = mark < 0 ? QString() : QString::fromUtf8(target.mid(mark + 1));
     request.body = pathEnd < 0 ? QByteArray() : rest.mid(pathEnd + 1);
     return request;
+}
+
+// The code of "pairing code NNNNNN ..." in the line, if it shows one.
+inline std::optional<QString> pairingCodeIn(const QString& line)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("pairing code (\\d{6})")).match(line);
+    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
 }
 
 } // namespace kavo::fuzz

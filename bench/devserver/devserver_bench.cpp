@@ -66,8 +66,8 @@ private:
     }
     void heard(const QString& line)
     {
-        static const QRegularExpression shown(QStringLiteral("pairing code (\\d{6})"));
-        if (const auto match = shown.match(line); match.hasMatch()) code_ = match.captured(1);
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("pairing code (\\d{6})")).match(line);
+        if (match.hasMatch()) code_ = match.captured(1);
     }
 
     devserver::ReplayClock clock_{systemClock()};

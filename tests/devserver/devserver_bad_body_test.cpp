@@ -1,8 +1,13 @@
 // The development server's primary road refuses a body it cannot read on every route it serves, with a
-// 400 that says why, and keeps serving; a resent circle post whose post is gone gets an answer too.
+// 400 that says why, and keeps serving; a body past the largest upload is refused before it arrives; a
+// resent circle post whose post is gone gets an answer too.
 #include "tests/devserver/primary_dev_server.h"
 
 #include "server/route_table.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QUrl>
 
 #include <string>
 #include <utility>
@@ -127,6 +132,21 @@ TEST_F(DevServerBadBody, ACirclePostResentAfterItWasDeletedIsAnsweredAsGone)
     ASSERT_NE(again.status, 0) << "no answer: the server is gone";
     EXPECT_EQ(again.status, 410);
     EXPECT_EQ(call("GET", QStringLiteral("/social/circles/feed"), ana.token).body["posts"].size(), 0u);
+}
+
+TEST_F(DevServerBadBody, ABodyPastTheLargestUploadIsRefusedBeforeItArrives)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, QUrl(server.origin()).port());
+    ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    // Only the head is sent: the server answers without waiting for the gigabyte it announces.
+    socket.write("POST /messages/send HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + ana.token.toUtf8() +
+                 "\r\nContent-Type: application/json\r\nContent-Length: 1073741824\r\n\r\n{");
+    QByteArray answer;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+    ASSERT_TRUE(pumpUntil([&] { return answer.contains("Request too large"); })) << answer.toStdString();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413"));
+    EXPECT_EQ(call("GET", QStringLiteral("/users/me"), ana.token).status, 200);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "dev_primary.h"
 
 #include "server/coturn_server.h"
+#include "server/media_routes.h"
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
@@ -75,6 +76,9 @@ private:
 // everything else to the HTTP server.
 class DevServer::Listener final : public QTcpServer {
 public:
+    // The largest request body taken: the largest upload the media routes accept, and room for its head.
+    static constexpr qint64 largestBody = server::MediaRoutes::maxUploadBytes + 1024 * 1024;
+
     explicit Listener(DevGames* games)
         : games_(games), sockets_(QStringLiteral("kavos_devserver"), QWebSocketServer::NonSecureMode)
     {
@@ -113,6 +117,7 @@ private:
         const QList<QByteArray> lines = data.left(end).split('\n');
         bool upgrade = false;
         QByteArray authorization;
+        qint64 length = 0;
         for (qsizetype index = 1; index < lines.size(); ++index) {
             const QByteArray line = lines[index].trimmed();
             const qsizetype colon = line.indexOf(':');
@@ -122,6 +127,15 @@ private:
             if (name.compare("Upgrade", Qt::CaseInsensitive) == 0 && value.compare("websocket", Qt::CaseInsensitive) == 0)
                 upgrade = true;
             if (name.compare("Authorization", Qt::CaseInsensitive) == 0) authorization = value;
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) length = value.toLongLong();
+        }
+        // A body past the largest upload is refused before the HTTP server would hold it all in memory.
+        if (!upgrade && length > largestBody) {
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\nContent-Length: 30\r\n"
+                          "Connection: close\r\n\r\n{\"detail\":\"Request too large\"}");
+            socket->disconnectFromHost();
+            return;
         }
         if (!upgrade) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
