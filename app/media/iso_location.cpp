@@ -83,6 +83,7 @@ qint64 huge64(const char* bytes, qint64 at)
 }
 
 struct TooMuch {};
+struct TooManyTracks {};
 
 struct Box {
     Fourcc type;
@@ -158,6 +159,9 @@ public:
     {
         try {
             file();
+        } catch (const TooManyTracks&) {
+            // Tracks past the bound would go unread: the file is refused, never sent with them.
+            throw FormatError("Video has too many tracks to remove its location");
         } catch (const TooMuch&) {
             // The limits end the scan; what was found stays.
         } catch (const std::exception&) {
@@ -362,6 +366,7 @@ private:
         if (depth > kMaxDepth) return;
         forEachBox(from, to, [&](const Box& box) {
             if (box.type == fourcc("trak")) {
+                if (++tracks_ > isoMaxTracks) throw TooManyTracks{};
                 track(box);
                 walk(box.payload, box.end, depth + 1);
             } else if (box.type == fourcc("meta")) {
@@ -769,6 +774,7 @@ private:
     qint64 budget_;
     qint64 bytesRead_ = 0;
     qint64 steps_ = 0;
+    qint64 tracks_ = 0;
     qint64 exifBytes_ = 0;
     std::vector<MediaEdit> edits_;
     std::set<std::tuple<qint64, qint64, int>> seen_;
