@@ -41,6 +41,8 @@ constexpr qint64 kInfeBytes = 4096;
 constexpr qint64 kMetaTextBytes = 1 << 20;
 constexpr qint64 kGpsTableBytes = 8 << 20;
 constexpr qint64 kNameBytes = 256;
+constexpr qint64 kSmallReadBytes = 256;
+constexpr qint64 kReadAheadBytes = 4096;
 constexpr qint64 kSampleTextBytes = 65536;
 constexpr qint64 kSubtitleBytes = 4194304;
 constexpr qint64 kExifItemBytes = 1 << 20;
@@ -182,11 +184,22 @@ private:
         steps_ += count;
     }
 
-    // Up to count bytes at offset, counted against the budget.
+    // Up to count bytes at offset, counted against the budget. Box heads and small payloads come from a
+    // window of a few KiB read ahead, so a movie of many small boxes costs a read per window, not per box.
     QByteArray bytes(qint64 offset, qint64 count)
     {
         if (offset < 0 || offset >= length_ || count <= 0) return {};
         const qint64 wanted = std::min(count, length_ - offset);
+        if (wanted <= kSmallReadBytes) {
+            if (offset < windowStart_ || offset + wanted > windowStart_ + window_.size()) {
+                const qint64 span = std::min(kReadAheadBytes, length_ - offset);
+                if (span > budget_ - bytesRead_) throw TooMuch{};
+                window_ = source_.read(offset, span);
+                windowStart_ = offset;
+                bytesRead_ += window_.size();
+            }
+            return window_.mid(offset - windowStart_, std::min(wanted, windowStart_ + window_.size() - offset));
+        }
         if (wanted > budget_ - bytesRead_) throw TooMuch{};
         QByteArray got = source_.read(offset, wanted);
         bytesRead_ += got.size();
@@ -775,6 +788,8 @@ private:
     qint64 bytesRead_ = 0;
     qint64 steps_ = 0;
     qint64 tracks_ = 0;
+    QByteArray window_;
+    qint64 windowStart_ = 0;
     qint64 exifBytes_ = 0;
     std::vector<MediaEdit> edits_;
     std::set<std::tuple<qint64, qint64, int>> seen_;
