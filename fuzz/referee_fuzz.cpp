@@ -1,7 +1,7 @@
 // Fuzzes one game's referee of the server library, the game named at build time (KAVO_REFEREE_GAME), with a
 // seated action stream: the first bytes set the seats, which of them are computers and the random seed;
-// then each step is a computer seat's own choice, an action read from the input as JSON for any seat (or a
-// spectator), time moving on, or a seat's view. Nothing may escape the referee (its refusal is an answer,
+// then each step is a computer seat's own choice, an action read from the input as JSON for a seat (an
+// object, while the game plays: what the rooms hand on), time moving on, or a seat's or a spectator's view. Nothing may escape the referee (its refusal is an answer,
 // never an exception); every position it answers is an object whose "status" is text; and what its own
 // computer player chooses while the game is playing it accepts.
 #include "base/json.h"
@@ -45,7 +45,8 @@ private:
 
 bool playing(const Json& position)
 {
-    return position.value("status", std::string()) == "playing";
+    const auto status = position.find("status");
+    return status != position.end() && *status == "playing";
 }
 
 void checkPosition(const Json& position)
@@ -99,13 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 1: {
-            const int seat = int(in.next() % (seats + 1)) - 1;
+            // As the rooms hand them on: an object from a seated player, while the game plays (or a
+            // rematch of a finished one, where the referee takes those).
+            const int seat = in.next() % seats;
             Json action;
             try {
                 action = parseJson(in.take(in.next()));
             } catch (const KavoError&) {
                 break;
             }
+            if (!action.is_object()) break;
+            const auto type = action.find("type");
+            const bool rematch = type != action.end() && *type == "rematch" && rules->refereesRematch();
+            if (playing(position) != !rematch) break;
             take(rules->applyAt(position, seat, action, moment));
             break;
         }
@@ -142,7 +149,7 @@ std::vector<QByteArray> kavoFuzzSeeds()
         seeds.push_back(seed);
     }
     QByteArray shaped = QByteArray("\x01\x00\x01", 3);
-    for (const QByteArray& action : {QByteArray("{\"type\":\"move\"}"), QByteArray("[1,2]"), QByteArray("{\"type\":\"resign\"}")})
+    for (const QByteArray& action : {QByteArray("{\"type\":\"move\"}"), QByteArray("{\"type\":\"move\",\"to\":[1,2]}"), QByteArray("{\"type\":\"resign\"}")})
         for (char seat = 0; seat < 3; ++seat) shaped += QByteArray(1, '\x01') + QByteArray(1, seat) + QByteArray(1, char(action.size())) + action;
     seeds.push_back(shaped + QByteArray("\x02\xFF\x03\x00\x03\x01", 6));
     return seeds;

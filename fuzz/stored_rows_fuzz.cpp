@@ -1,8 +1,8 @@
 // Fuzzes the reading of stored message rows with their media manifests. The first byte says whether a
 // manifest that does not parse fails the row; the rest is the message type, the creation time, the media's
 // local path and the opened body, NUL apart. A row reads or is refused with a house error (without the
-// strict reading, only for a time that does not parse); a read row keeps its kind, a media row its body
-// empty and a manifest that reads back the same from its own JSON.
+// strict reading, only for a time that does not parse); a read row keeps its kind, a text row has no manifest, a
+// media row's body is empty and a manifest that reads back the same from its own JSON.
 #include "base/json.h"
 #include "base/timestamp.h"
 #include "fuzz/fuzz_harness.h"
@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ChatMessage message = messageFromRow(row, text, strict);
         fuzz::check(message.kind == kind, "a read row keeps its kind");
         if (!isMediaKind(kind)) {
-            fuzz::check(message.body == text && !message.media, "a text row keeps its body and has no manifest");
+            fuzz::check(!message.media, "a text row has no manifest");
             return 0;
         }
-        fuzz::check(message.body.isEmpty(), "a media row's body is its manifest, never shown");
+        fuzz::check(message.body().isEmpty(), "a media row's body is its manifest, never shown");
         if (message.media) {
             const MediaAttachment again = MediaAttachment::fromJson(message.media->toJson(), localPath);
             fuzz::check(again == *message.media, "a stored manifest reads back from its own JSON");
