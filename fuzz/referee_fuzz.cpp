@@ -56,7 +56,9 @@ void checkPosition(const Json& position)
     fuzz::check(status != position.end() && status->is_string(), "a position's status is text");
 }
 
-constexpr int kMaxSteps = 4000;
+// Bounds of one input: the computer players search, so their choices are the costly steps.
+constexpr int kMaxSteps = 256;
+constexpr int kMaxComputerChoices = 12;
 
 } // namespace
 
@@ -86,11 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkPosition(*outcome.position);
         position = *outcome.position;
     };
+    int choices = 0;
     for (int step = 0; step < kMaxSteps && in.more(); ++step) {
         const GameMoment moment{now, random};
         switch (in.next() % 5) {
         case 0: {
             const int seat = in.next() % seats;
+            if (++choices > kMaxComputerChoices) break;
             const std::optional<Json> action = rules->botAction(position, seat, random);
             if (!action) break;
             const bool wasPlaying = playing(position);
@@ -145,7 +149,7 @@ std::vector<QByteArray> kavoFuzzSeeds()
     std::vector<QByteArray> seeds;
     for (const char seatsByte : {1, 2, 3}) {
         QByteArray seed = QByteArray(1, seatsByte) + QByteArray(1, '\0') + QByteArray(1, '\x07');
-        for (int i = 0; i < 120; ++i) seed += QByteArray(1, '\0') + QByteArray(1, char(i)) + QByteArray("\x04\x00", 2);
+        for (int i = 0; i < 16; ++i) seed += QByteArray(1, '\0') + QByteArray(1, char(i)) + QByteArray("\x04\x00", 2);
         seeds.push_back(seed);
     }
     QByteArray shaped = QByteArray("\x01\x00\x01", 3);
