@@ -1,8 +1,9 @@
 // Fuzzes the room-state readers of the board games. The first byte chooses the reader (xiangqi, go on three
-// boards, gomoku, reversi, connect four, hex, draughts in four variants, Chinese checkers) and, for Chinese
-// checkers, the viewer's seat; the rest is the room state as JSON. A reader either refuses the state with a
+// boards, gomoku, reversi, connect four, hex, draughts in four variants, Chinese checkers with its clock)
+// and, for Chinese checkers, the viewer's seat; the rest is the room state as JSON. A reader either refuses the state with a
 // house error or reads it, and every question the online view asks of the reading then answers or refuses.
 #include "fuzz/room_input.h"
+#include "games/chinese_checkers/chinese_checkers_clock.h"
 #include "games/chinese_checkers/chinese_checkers_server_view.h"
 #include "games/connect4/connect4_server_view.h"
 #include "games/draughts/draughts_server_view.h"
@@ -106,7 +107,9 @@ void readChineseCheckers(const Json& input, int viewerSeat)
     for (int seat = -1; seat <= view.players; ++seat) {
         (void)view.racing(seat);
         (void)view.finishRank(seat);
+        (void)chinese_checkers::ccClockLeft(view.clock, seat);
     }
+    (void)chinese_checkers::ccClockRunning(view.clock);
     if (!pair) return;
     const chinese_checkers::CcServerView before = chinese_checkers::CcServerView::parse(input[1], viewerSeat);
     for (int start = 0; start < view.players; ++start)

@@ -80,6 +80,6 @@ std::vector<QByteArray> kavoFuzzSeeds()
     record.outcome = CallOutcome::completed;
     record.burnAfterRead = true;
     return {QByteArray(1, '\0') + dumpJson(sync), QByteArray("\x01") + dumpJson(offer),
-            QByteArray("\x02") + record.encode().toUtf8(), QByteArray(1, '\0') + fuzz::deepJson(100'000),
-            QByteArray("\x01") + fuzz::deepJson(100'000)};
+            QByteArray("\x02") + record.encode().toUtf8(), QByteArray(1, '\0') + fuzz::tooDeepJson(),
+            QByteArray("\x01") + fuzz::tooDeepJson()};
 }

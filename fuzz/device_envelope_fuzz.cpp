@@ -70,6 +70,6 @@ std::vector<QByteArray> kavoFuzzSeeds()
             .toUtf8(),
         DeviceEnvelopeCipher::sealNow(kSecret, binding(), QString(), std::nullopt, kFixedRandom).toUtf8(),
         dumpJson(plaintext),
-        fuzz::deepJson(100'000),
+        fuzz::tooDeepJson(),
     };
 }

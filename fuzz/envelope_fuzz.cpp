@@ -33,6 +33,6 @@ std::vector<QByteArray> kavoFuzzSeeds()
         crypto::sealLocalEnvelope(kKey, QStringLiteral("\uFEFFstored text"), crypto::secureRandomSource()).toUtf8(),
         crypto::sealLocalEnvelope(kKey, QString(), crypto::secureRandomSource()).toUtf8(),
         "eyJhbGciOiJIUzI1NiJ9." + claims.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) + ".sig",
-        fuzz::deepJson(100'000),
+        fuzz::tooDeepJson(),
     };
 }

@@ -11,10 +11,12 @@
 
 namespace kavo::fuzz {
 
-// A fresh empty folder of the run, named name, emptied again on each call.
+// A fresh empty folder of the run, named name, emptied again on each call. In memory where the system
+// has it (/dev/shm): the stores flush what they write, which on a disk costs more than the reading fuzzed.
 inline QString emptyScratchFolder(const QString& name)
 {
-    static QTemporaryDir root;
+    static QTemporaryDir root(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/kavo-fuzz-XXXXXX")
+                                                                       : QDir::temp().filePath(QStringLiteral("kavo-fuzz-XXXXXX")));
     QDir folder(root.filePath(name));
     folder.removeRecursively();
     QDir().mkpath(folder.path());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/errors.h"
+#include "base/json_fwd.h"
 
 #include <QByteArray>
 #include <QString>
@@ -60,8 +61,7 @@ inline void check(bool holds, const char* what)
 }
 
 // Valid JSON nested depth levels deep, arrays and objects in turn: a seed for every JSON reader, whose
-// copies and dumps would recurse that deep if the parser let it through. 100,000 levels take 400,000
-// bytes, which is why the JSON harnesses run with a -max_len of a MiB.
+// copies and dumps would recurse that deep if the parser let it through.
 inline QByteArray deepJson(int depth)
 {
     QByteArray open;
@@ -74,6 +74,13 @@ inline QByteArray deepJson(int depth)
     }
     std::reverse(close.begin(), close.end());
     return open + close;
+}
+
+// One level deeper than the reader accepts: the refusal that guards every deeper text, in a few hundred
+// bytes (a seed of 100,000 levels spends the fuzzer's time tracing its own copies).
+inline QByteArray tooDeepJson()
+{
+    return deepJson(maxJsonDepth + 1);
 }
 
 } // namespace kavo::fuzz

@@ -58,6 +58,6 @@ std::vector<QByteArray> kavoFuzzSeeds()
         QByteArray(1, '\0') + "[" + group + R"(,{"id":"g-2","title":"","owner_id":"bo","revision":0,"status":"archived","members":[]}])",
         "\x01" + group,
         QByteArray("\x00", 1) + R"([{"id":"g-3","title":"t","owner_id":"o","revision":9223372036854775807,"status":"invited","members":[]}])",
-        "\x01" + fuzz::deepJson(100'000),
+        "\x01" + fuzz::tooDeepJson(),
     };
 }

@@ -79,5 +79,5 @@ std::vector<QByteArray> kavoFuzzSeeds()
     QByteArray padded = dumpJson(envelope);
     padded.chop(1);
     return {input(direct, attachment(MessageKind::image).toJson()), input(group, envelope), input(text, textEnvelope),
-            dumpJson(group) + '\0' + padded + ",\"pad\":" + fuzz::deepJson(100'000) + '}'};
+            dumpJson(group) + '\0' + padded + ",\"pad\":" + fuzz::tooDeepJson() + '}'};
 }

@@ -101,13 +101,13 @@ std::vector<QByteArray> kavoFuzzSeeds()
         R"("multi_device":false,"endpoints":[{"endpoint":"p","public_key":""}]},"odd":{"user_id":"other","version":"v"}})";
     return {
         '\0' + directory,
-        '\0' + fuzz::deepJson(100'000),
+        '\0' + fuzz::tooDeepJson(),
         QByteArray("\x01") + R"({"id":"s1","platform":"windows","device_name":"Desk",)"
                              R"("approved_at":"2026-01-02T03:04:05Z","last_seen_at":"2026-01-02T03:04:05.123456+02:00"})",
-        QByteArray("\x01") + fuzz::deepJson(100'000),
+        QByteArray("\x01") + fuzz::tooDeepJson(),
         QByteArray("\x02") + "  Desk\u200B\ttop\x01 PC\xEF\xBB\xBF " + QByteArray(70, 'x'),
         QByteArray("\x03") + encodeReplyText(QStringLiteral("the answer"), QStringLiteral("m1")).toUtf8(),
         QByteArray("\x03") + "RADI_DIVID_A1\n{\"body\":1,\"reply_to\":\"m1\"}",
-        QByteArray("\x03") + "RADI_DIVID_A1\n" + fuzz::deepJson(100'000),
+        QByteArray("\x03") + "RADI_DIVID_A1\n" + fuzz::tooDeepJson(),
     };
 }

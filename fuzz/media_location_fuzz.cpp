@@ -1,13 +1,16 @@
-// Fuzzes location removal from pictures: the in-memory cleaners and the file scanners over the same bytes.
+// Fuzzes location removal from pictures and AVI videos: the in-memory cleaners and the file scanners over
+// the same bytes.
 // Nothing may escape; every edit lies inside the input, sorted and merged, with a new length no longer
 // than the input; the output is no longer than the input and a second pass finds nothing left; and the
 // edits applied in chunks of any size give what one pass gives.
+#include "media/avi_location.h"
 #include "media/chat_image_location.h"
 #include "media/chat_image_location_scan.h"
 #include "media/media_location.h"
 #include "media/media_location_source.h"
 #include "fuzz/fuzz_harness.h"
 #include "fuzz/location_edits_check.h"
+#include "tests/media/text_location_builders.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 chunk = size > 0 ? 1 + data[size - 1] % 97 : 1;
     fuzz::refusesCleanly([&] {
         for (const Scanner scanner : {&media::jpegLocationEdits, &media::pngLocationEdits, &media::webpLocationEdits,
-                                      &media::mediaSourceLocationEdits})
+                                      &media::gifLocationEdits, &media::aviLocationEdits, &media::mediaSourceLocationEdits})
             scan(scanner, input, chunk);
     });
     return 0;
@@ -68,5 +71,12 @@ std::vector<QByteArray> kavoFuzzSeeds()
     seeds.push_back(QByteArray("\xFF\xD8") + QByteArray(70, '\xFF') + QByteArray("\xDA\x00\x02\x00\xFF\xD9", 6));
     seeds.push_back(QByteArray("\x89PNG\r\n\x1A\n\0\0\0\0IEND\xAE\x42\x60\x82trailing", 28));
     seeds.push_back(QByteArray("RIFF\x0C\0\0\0WEBPVP8X\x00\0\0\0", 20));
+    // Free text that carries a position, and an AVI with it in every place the walk looks.
+    seeds.push_back(test::pngWithChunk("tEXt", QByteArray("Comment") + '\0' + "48.8566, 2.3522"));
+    seeds.push_back(test::pngWithChunk("iTXt", QByteArray("exif:GPSAltitude") + QByteArray(5, '\0') + "35/1"));
+    seeds.push_back(test::pngWithChunk("zTXt", QByteArray("Title") + QByteArray(2, '\0') + qCompress("x").mid(4)));
+    seeds.push_back(test::jpegWith(test::jpegSegment(0xFE, "48.8566, 2.3522")));
+    seeds.push_back(test::gifWithComment("48.8566, 2.3522"));
+    seeds.push_back(test::aviWithLocation());
     return seeds;
 }

@@ -58,6 +58,6 @@ std::vector<QByteArray> kavoFuzzSeeds()
         dumpJson(bound),
         crypto::sealPeerEnvelope(kKey, QString(), std::nullopt, kFixedRandom).toUtf8(),
         dumpJson(binding),
-        fuzz::deepJson(100'000),
+        fuzz::tooDeepJson(),
     };
 }

@@ -70,10 +70,10 @@ std::vector<QByteArray> kavoFuzzSeeds()
         QByteArray(1, '\0') + R"({"protocol":1,"pins":[{"peer_id":"group:g1","message_id":null,"revision":0,"pending_delivery":true}],"next":null})",
         QByteArray(1, '\0') + R"({"protocol":2,"pins":[]})",
         QByteArray(1, '\0') + R"({"protocol":1,"pins":[],"next":7})",
-        QByteArray(1, '\0') + fuzz::deepJson(100'000),
+        QByteArray(1, '\0') + fuzz::tooDeepJson(),
         QByteArray("\x01") + R"({"peer_id":"bob","message_id":"m1","revision":9007199254740990,"pending_delivery":false})",
         QByteArray("\x01") + R"({"peer_id":"bob","message_id":"m1","revision":0,"pending_delivery":false})",
         QByteArray("\x01") + R"({"peer_id":"","revision":1,"pending_delivery":false})",
-        QByteArray("\x01") + fuzz::deepJson(100'000),
+        QByteArray("\x01") + fuzz::tooDeepJson(),
     };
 }

@@ -70,5 +70,5 @@ std::vector<QByteArray> kavoFuzzSeeds()
         preferences.setDouble(QStringLiteral("scale"), 1.25);
         preferences.setStringList(QStringLiteral("recent"), {QStringLiteral("a"), QString()});
     }
-    return {fuzz::readFile(path), QByteArray("{}"), QByteArray("[1]"), fuzz::deepJson(100'000)};
+    return {fuzz::readFile(path), QByteArray("{}"), QByteArray("[1]"), fuzz::tooDeepJson()};
 }

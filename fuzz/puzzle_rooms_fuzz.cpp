@@ -1,14 +1,16 @@
 // Fuzzes what the puzzle games read from outside: the match-3 challenge room, a level spec, the stored
-// progress and a level pack; the jigsaw picture source, a solo save and the online room model. The first
-// byte chooses the reader, the rest is its input (JSON, or the stored text and pack bytes as they are). A
-// reader refuses with a house error or reads, and what it reads writes a form that reads back the same.
+// progress, a level pack and the online challenge's kept try; the jigsaw picture source, a solo save and
+// the online room model with what the online view reads of it. The first byte chooses the reader, the rest
+// is its input (JSON, or the stored text and pack bytes as they are). A reader refuses with a house error or reads, and what it reads writes a form that reads back the same.
 #include "base/clock.h"
 #include "fuzz/refused_send.h"
 #include "fuzz/room_input.h"
 #include "games/jigsaw/jigsaw_online_model.h"
+#include "games/jigsaw/jigsaw_room_reading.h"
 #include "games/jigsaw/jigsaw_solo_record.h"
 #include "games/jigsaw/jigsaw_source.h"
 #include "games/match3/match3_challenge.h"
+#include "games/match3/match3_kept_try.h"
 #include "games/match3/match3_level_pack.h"
 #include "games/match3/match3_progress.h"
 #include "games/match3/match3_spec.h"
@@ -76,7 +78,25 @@ void readOnlineRoom(const Json& position)
         (void)model.snap();
         (void)model.finished();
     });
+    // What the online view reads of the position and of every player's entry.
+    if (jigsaw::jigsawValidPosition(position)) fuzz::check(jigsaw::jigsawViewSupported(position), "a valid room is supported");
+    fuzz::refusesCleanly([&] {
+        for (const std::optional<Json>& player : model.players()) {
+            (void)jigsaw::jigsawPlayerLeft(player);
+            (void)jigsaw::jigsawPlayerFinished(player);
+            if (player) (void)jigsaw::jigsawPlayerCount(*player, "placed");
+        }
+    });
     model.dispose();
+}
+
+// The online challenge's kept try: what reads writes a text that reads back the same.
+void readKeptTry(const QByteArray& bytes)
+{
+    const auto kept = match3::match3KeptTry(QString::fromUtf8(bytes));
+    if (!kept) return;
+    const Json again{{"moves", match3::match3MovesJson(kept->first)}, {"stopped", kept->second}};
+    fuzz::check(match3::match3KeptTry(dumpJsonText(again)) == kept, "a kept try round trip");
 }
 
 void readJson(const QByteArray& bytes, void (*reader)(const Json&)) { reader(parseJson(bytes)); }
@@ -88,14 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const QByteArray input = fuzz::bytesOf(data + 1, size - 1);
     fuzz::refusesCleanly([&] {
-        switch (data[0] % 7) {
+        switch (data[0] % 8) {
         case 0: readJson(input, readChallenge); break;
         case 1: readJson(input, readSpec); break;
         case 2: readProgress(input); break;
         case 3: (void)match3::Match3LevelPack::parse(input); break;
         case 4: readJson(input, readSource); break;
         case 5: readJson(input, readSoloRecord); break;
-        default: readJson(input, readOnlineRoom); break;
+        case 6: readJson(input, readOnlineRoom); break;
+        default: readKeptTry(input); break;
         }
     });
     return 0;
@@ -117,5 +138,8 @@ std::vector<QByteArray> kavoFuzzSeeds()
         roomSeed(4, dumpJson(art.toJson())),
         roomSeed(5, dumpJson(record.toJson(1700000000000))),
         roomSeed(6, R"({"family":"jigsaw","v":1,"rows":4,"cols":4,"seed":1,"mode":"race","players":[{"placed":0},null],"server_now":5})"),
+        roomSeed(6, R"({"family":"jigsaw","v":1,"rows":3,"cols":3,"seed":2,"source":{"type":"art","art_id":"sky_night","art_seed":3},)"
+                R"("players":[{"placed":4,"left":true,"finished_at":9},{"placed":1e300,"drops":-2}]})"),
+        roomSeed(7, R"({"moves":[[0,1],[9,17]],"stopped":true})"),
     };
 }

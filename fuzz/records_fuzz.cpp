@@ -42,6 +42,6 @@ std::vector<QByteArray> kavoFuzzSeeds()
         dumpJson(media.toJson()),
         QByteArray(R"({"id":"u2","username":"bob","display_name":"Bob","public_key":"k"})"),
         QByteArray(R"({"id":"u1","username":"ann","notification_preferences":{},"personal_details":{}})"),
-        fuzz::deepJson(100'000),
+        fuzz::tooDeepJson(),
     };
 }

@@ -75,5 +75,5 @@ std::vector<QByteArray> kavoFuzzSeeds()
         store.write(QStringLiteral("empty"), QString());
     }
     const QByteArray file = fuzz::readFile(folder + QStringLiteral("/secure_store.dat"));
-    return {file, QByteArray(R"({"token":"secret","other":"\u00e9"})"), QByteArray("{}"), fuzz::deepJson(100'000)};
+    return {file, QByteArray(R"({"token":"secret","other":"\u00e9"})"), QByteArray("{}"), fuzz::tooDeepJson()};
 }

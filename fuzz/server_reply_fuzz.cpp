@@ -64,6 +64,6 @@ std::vector<QByteArray> kavoFuzzSeeds()
         "text/plain; charset=latin1\n\xE9t\xE9",
         "text/html; charset=us-ascii\n<p>\x80</p>",
         json,
-        "application/json\n" + fuzz::deepJson(100'000),
+        "application/json\n" + fuzz::tooDeepJson(),
     };
 }

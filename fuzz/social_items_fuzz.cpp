@@ -1,10 +1,12 @@
 // Fuzzes what the social pages read of server answers: the first byte chooses a list of items (with the
-// merge of two pages of events) or a circle post's audience, the rest is its JSON. A list is objects only,
+// merge of two pages of events), a circle post's audience or a frame of the game event socket, the rest is
+// its JSON (the frame's text). A list is objects only,
 // a merge keeps at most 120 events with one per id, and an audience keeps no repeated id and reads back
 // from its own JSON.
 #include "base/json.h"
 #include "fuzz/fuzz_harness.h"
 #include "social/circle_audience.h"
+#include "social/game_event_notice.h"
 #include "social/social_items.h"
 
 #include <QSet>
@@ -44,11 +46,26 @@ void readAudience(const QByteArray& bytes)
     fuzz::check(again.visibility == audience.visibility && again.audienceIds == sorted, "an audience round trip");
 }
 
+// A frame of the game event socket: "pong" alone is the pong, and what reads as a notice reads the same
+// from its own JSON.
+void readNotice(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    const std::optional<GameEventNotice> notice = readGameEventNotice(text);
+    fuzz::check(!notice || notice->pong == (text == u"pong"), "only the bare word is a pong");
+    if (!notice || notice->pong) return;
+    Json again = Json::object();
+    if (!notice->type.isEmpty()) again["type"] = notice->type.toStdString();
+    if (notice->roomId) again["room_id"] = notice->roomId->toStdString();
+    const std::optional<GameEventNotice> reread = readGameEventNotice(dumpJsonText(again));
+    fuzz::check(reread && reread->type == notice->type && reread->roomId == notice->roomId, "a notice round trip");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::readWithOneOf(data, size, readItems, readAudience);
+    fuzz::readWithOneOf(data, size, readItems, readAudience, readNotice);
     return 0;
 }
 
@@ -65,5 +82,8 @@ std::vector<QByteArray> kavoFuzzSeeds()
         "\x01" R"({"visibility":"exclude","audience_ids":[]})",
         "\x01" "[]",
         "\x01" + fuzz::deepJson(100),
+        "\x02" "pong",
+        "\x02" R"({"type":"room_changed","room_id":"r-1"})",
+        "\x02" R"({"type":"ready","room_id":7})",
     };
 }

@@ -54,10 +54,10 @@ std::vector<QByteArray> kavoFuzzSeeds()
             R"("text":{"cmid":"m-1-2","body":"hi","reply_to":"r-9","burn":false}})",
         QByteArray(1, '\0') + R"({"v":1,"peer":"group:g1","seq":1,"created_at":"2026-01-01T00:00:00.000Z",)"
                               R"("failed":false,"text":{"cmid":"m-1","body":"x"}})",
-        QByteArray(1, '\0') + fuzz::deepJson(100'000),
+        QByteArray(1, '\0') + fuzz::tooDeepJson(),
         QByteArray("\x01[true,15]"),
         QByteArray("\x01[false,99999999999999999999]"),
         QByteArray("\x01[true,-3]"),
-        QByteArray("\x01") + fuzz::deepJson(100'000),
+        QByteArray("\x01") + fuzz::tooDeepJson(),
     };
 }

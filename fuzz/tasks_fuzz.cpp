@@ -84,6 +84,6 @@ std::vector<QByteArray> kavoFuzzSeeds()
         QByteArray(1, '\1') + R"({"id":"bo","name":"Bo","public_key":"pk-b","supports_cards":true})",
         QByteArray(1, '\2') + row,
         QByteArray(1, '\3') + dumpJson(content.envelope(taskId, contextId, creatorId)),
-        QByteArray(1, '\3') + fuzz::deepJson(100'000),
+        QByteArray(1, '\3') + fuzz::tooDeepJson(),
     };
 }

@@ -74,7 +74,7 @@ std::vector<QByteArray> kavoFuzzSeeds()
         QByteArray(1, '\0') + R"({"version":"2.13.0","build":42,"url":"https://downloads.kavo.example/Kavos-2.13.0.exe"})",
         QByteArray(1, '\0') + R"({"version":"2.13.0","build":43,"url":"http://localhost:8787/Kavos.exe"})",
         QByteArray(1, '\0') + R"({"version":"9999.0.1","build":1e3,"url":"https://cdn.downloads.kavo.example/x#frag"})",
-        QByteArray(1, '\0') + fuzz::deepJson(100'000),
+        QByteArray(1, '\0') + fuzz::tooDeepJson(),
         QByteArray("\x01https://user@downloads.kavo.example/Kavos.exe"),
         QByteArray("\x01https://downloads.kavo.example.evil.example/Kavos.exe"),
         QByteArray("\x01HTTPS://XN--DOWNLOADS.kavo.example/%2e%2e/Kavos.exe"),

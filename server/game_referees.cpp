@@ -25,29 +25,39 @@
 
 namespace kavo::gameserver {
 
+std::vector<std::pair<QString, std::shared_ptr<const GameReferee>>> everyReferee()
+{
+    std::vector<std::pair<QString, std::shared_ptr<const GameReferee>>> out;
+    const auto add = [&](const char* id, std::shared_ptr<const GameReferee> referee) {
+        out.emplace_back(QString::fromLatin1(id), std::move(referee));
+    };
+    add(classicPuzzleGameId, std::make_shared<ClassicPuzzleReferee>());
+    add(chessGameId, std::make_shared<ChessReferee>());
+    add(xiangqiGameId, std::make_shared<XiangqiReferee>());
+    add(gomokuGameId, std::make_shared<GomokuReferee>(false));
+    add(renjuGameId, std::make_shared<GomokuReferee>(true));
+    add(reversiGameId, std::make_shared<ReversiReferee>());
+    add(hexGameId, std::make_shared<HexReferee>());
+    add(ludoGameId, std::make_shared<LudoReferee>());
+    add(go9GameId, std::make_shared<GoReferee>(9));
+    add(go13GameId, std::make_shared<GoReferee>(13));
+    add(go19GameId, std::make_shared<GoReferee>(19));
+    add(chineseCheckersGameId, std::make_shared<ChineseCheckersReferee>());
+    add(connect4GameId, std::make_shared<Connect4Referee>());
+    add(guandanGameId, std::make_shared<GuandanReferee>());
+    for (const char* id : draughtsGameIds) add(id, std::make_shared<DraughtsReferee>(id));
+    add(doudizhuGameId, std::make_shared<DoudizhuReferee>());
+    add(paodekuaiGameId, std::make_shared<PaodekuaiReferee>());
+    add(tacitQuizGameId, std::make_shared<TacitQuizReferee>());
+    add(match3GameId, std::make_shared<Match3ChallengeReferee>(match3EmbeddedLevels()));
+    add(jigsawGameId, std::make_shared<JigsawReferee>());
+    add(riichiGameId, std::make_shared<RiichiReferee>());
+    return out;
+}
+
 void setEveryReferee(GameRoomsModel& model)
 {
-    model.setReferee(QString::fromLatin1(classicPuzzleGameId), std::make_shared<ClassicPuzzleReferee>());
-    model.setReferee(QString::fromLatin1(chessGameId), std::make_shared<ChessReferee>());
-    model.setReferee(QString::fromLatin1(xiangqiGameId), std::make_shared<XiangqiReferee>());
-    model.setReferee(QString::fromLatin1(gomokuGameId), std::make_shared<GomokuReferee>(false));
-    model.setReferee(QString::fromLatin1(renjuGameId), std::make_shared<GomokuReferee>(true));
-    model.setReferee(QString::fromLatin1(reversiGameId), std::make_shared<ReversiReferee>());
-    model.setReferee(QString::fromLatin1(hexGameId), std::make_shared<HexReferee>());
-    model.setReferee(QString::fromLatin1(ludoGameId), std::make_shared<LudoReferee>());
-    model.setReferee(QString::fromLatin1(go9GameId), std::make_shared<GoReferee>(9));
-    model.setReferee(QString::fromLatin1(go13GameId), std::make_shared<GoReferee>(13));
-    model.setReferee(QString::fromLatin1(go19GameId), std::make_shared<GoReferee>(19));
-    model.setReferee(QString::fromLatin1(chineseCheckersGameId), std::make_shared<ChineseCheckersReferee>());
-    model.setReferee(QString::fromLatin1(connect4GameId), std::make_shared<Connect4Referee>());
-    model.setReferee(QString::fromLatin1(guandanGameId), std::make_shared<GuandanReferee>());
-    for (const char* id : draughtsGameIds) model.setReferee(QString::fromLatin1(id), std::make_shared<DraughtsReferee>(id));
-    model.setReferee(QString::fromLatin1(doudizhuGameId), std::make_shared<DoudizhuReferee>());
-    model.setReferee(QString::fromLatin1(paodekuaiGameId), std::make_shared<PaodekuaiReferee>());
-    model.setReferee(QString::fromLatin1(tacitQuizGameId), std::make_shared<TacitQuizReferee>());
-    model.setReferee(QString::fromLatin1(match3GameId), std::make_shared<Match3ChallengeReferee>(match3EmbeddedLevels()));
-    model.setReferee(QString::fromLatin1(jigsawGameId), std::make_shared<JigsawReferee>());
-    model.setReferee(QString::fromLatin1(riichiGameId), std::make_shared<RiichiReferee>());
+    for (auto& [id, referee] : everyReferee()) model.setReferee(id, std::move(referee));
 }
 
 } // namespace kavo::gameserver

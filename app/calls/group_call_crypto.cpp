@@ -4,11 +4,11 @@
 #include "base/bytes.h"
 #include "base/errors.h"
 #include "base/json.h"
+#include "calls/group_call_key_envelope.h"
 
 #include <QSet>
 
 #include <cstring>
-#include <limits>
 
 namespace kavo {
 
@@ -19,20 +19,6 @@ constexpr qsizetype idBytes = 24;
 QString base64Url(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
-}
-
-// The member as an integer only when JSON wrote it as one.
-std::optional<std::int64_t> integerMember(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    if (!value || !value->is_number_integer()) return std::nullopt;
-    return jsonInt64(*value);
-}
-
-std::optional<QString> textMember(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value ? jsonString(*value) : std::nullopt;
 }
 
 Json envelopeText(const GroupCallKey& key, const QString& recipientId)
@@ -71,56 +57,13 @@ QCoro::Task<Json> sealEnvelopes(GroupCallCrypto::Seal seal, std::shared_ptr<Grou
     co_return list;
 }
 
-bool inKeyWindow(std::int64_t expiresAtSeconds, Timestamp now)
-{
-    // Compared in milliseconds: after now and at most 30 minutes ahead.
-    const std::int64_t maxSeconds = std::numeric_limits<std::int64_t>::max() / 1'000'000;
-    if (expiresAtSeconds > maxSeconds || expiresAtSeconds < -maxSeconds) return false;
-    const std::int64_t endMillis = expiresAtSeconds * 1000;
-    return now.millis() < endMillis && endMillis <= now.millis() + GroupCallCrypto::maxKeyLifetimeSeconds * 1000;
-}
-
 QCoro::Task<std::shared_ptr<GroupCallKey>> openEnvelope(GroupCallCrypto::Open decrypt, Json invitation,
                                                         GroupCallGroup group, QString userId, Timestamp now)
 {
-    const std::optional<std::int64_t> revision = integerMember(invitation, "revision");
-    if (!group.allows(userId) || textMember(invitation, "group_id") != group.id || revision != group.revision ||
-        textMember(invitation, "status") != QStringLiteral("active"))
-        throw FormatError("Stale group invitation");
-    const std::optional<std::int64_t> expiresAt = integerMember(invitation, "expires_at");
-    if (!expiresAt || !inKeyWindow(*expiresAt, now)) throw FormatError("Media key expired");
-    const std::optional<QString> ownerId = textMember(invitation, "owner_id");
-    const GroupCallMember* owner = ownerId ? group.member(*ownerId) : nullptr;
-    if (!owner) throw FormatError("Unknown call owner");
-    if (textMember(invitation, "owner_public_key") != owner->publicKey) throw FormatError("Owner key changed");
-    const QString ownerKey = owner->publicKey;
-    const QString ownerIdText = owner->id;
-    const QString ciphertext = textMember(invitation, "ciphertext").value_or(QString());
-    auto opening = decrypt(ciphertext, ownerKey);
+    const GroupCallSealedKey sealed = checkedGroupCallInvitation(invitation, group, userId, now);
+    auto opening = decrypt(sealed.ciphertext, sealed.ownerKey);
     const QString clearText = co_await std::move(opening);
-    const Json clear = parseJson(clearText);
-    if (!clear.is_object()) throw FormatError("Media key envelope is not an object");
-
-    const bool bound = textMember(invitation, "call_id").has_value() && integerMember(clear, "v") == 1 && textMember(clear, "type") == QStringLiteral("group-video-key") &&
-                       textMember(clear, "call_id") == textMember(invitation, "call_id") &&
-                       textMember(clear, "group_id") == group.id && integerMember(clear, "revision") == group.revision &&
-                       textMember(clear, "sender_id") == ownerIdText && textMember(clear, "recipient_id") == userId &&
-                       textMember(clear, "key_id") == textMember(invitation, "key_id") &&
-                       integerMember(clear, "expires_at").has_value() && integerMember(clear, "expires_at") == expiresAt;
-    if (!bound) throw FormatError("Media key binding mismatch");
-    if (!inKeyWindow(*expiresAt, now)) throw FormatError("Media key expired");
-    const std::optional<QString> mediaKey = textMember(clear, "media_key");
-    if (!mediaKey) throw FormatError("Invalid media key");
-    const auto decoded = QByteArray::fromBase64Encoding(mediaKey->toLatin1(), QByteArray::Base64UrlEncoding |
-                                                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) throw FormatError("Invalid media key");
-    QByteArray bytes = *decoded;
-    auto key = std::make_shared<GroupCallKey>(textMember(clear, "call_id").value_or(QString()), group.id, group.revision,
-                                              ownerIdText, textMember(clear, "key_id").value_or(QString()),
-                                              Timestamp::fromMicros(*expiresAt * 1'000'000), bytes);
-    // The decoded copy goes the way of a destroyed key.
-    std::memset(bytes.data(), 0, static_cast<size_t>(bytes.size()));
-    co_return key;
+    co_return groupCallKeyFromEnvelope(clearText, invitation, group, userId, sealed, now);
 }
 
 } // namespace

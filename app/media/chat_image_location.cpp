@@ -4,12 +4,14 @@
 
 #include "base/errors.h"
 #include "media/chat_image_location_scan.h"
+#include "media/coordinates_text.h"
 #include "media/exif_gps.h"
 #include "media/image_bytes.h"
 #include "media/iso_location.h"
 #include "media/location_markers.h"
 #include "media/media_location.h"
 #include "media/media_location_source.h"
+#include "media/png_text_location.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -156,6 +158,8 @@ std::optional<Pieces> cleanJpeg(MediaSource& in)
             changed = true;
         } else if (marker == 0xED && length > 14 && payload.startsWith(markers::photoshop)) {
             changed = true;
+        } else if (marker == 0xFE && textCarriesLocation(in.read(m + 3, length - 2))) {
+            changed = true;
         } else {
             if (marker == 0xE2 && length > 5 && payload.startsWith(markers::mpf)) mpf = pieces.count();
             pieces.keep(pos, segmentEnd - pos);
@@ -194,7 +198,7 @@ std::optional<Pieces> cleanPng(MediaSource& in)
                 }
                 pieces.keepCopy(std::move(*copy));
             }
-        } else if (markers::pngTextChunk(type) && markers::locationTextKeyword(headOf(window, pos + 8, length))) {
+        } else if (markers::pngTextChunk(type) && pngTextCarriesLocation(type, in.read(pos + 8, length))) {
             changed = true;
         } else {
             pieces.keep(pos, length + 12);

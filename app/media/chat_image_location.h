@@ -1,6 +1,6 @@
 // Location removal from still pictures in memory (JPEG, PNG, WebP), byte for byte: no pixel is decoded.
-// Removed: the GPS directory of every EXIF block, XMP packets, Photoshop resource blocks, raw metadata
-// profiles in PNG text, and whatever follows the picture's end (with the JPEG Multi-Picture index).
+// Removed: the GPS directory of every EXIF block, XMP packets, Photoshop resource blocks, PNG text and JPEG
+// comments that carry a location, and whatever follows the picture's end (with the JPEG Multi-Picture index).
 #pragma once
 
 #include "crypto/media_location_plan.h"

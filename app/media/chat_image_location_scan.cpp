@@ -3,11 +3,13 @@
 #include "media/chat_image_location_scan.h"
 
 #include "base/errors.h"
+#include "media/coordinates_text.h"
 #include "media/exif_gps.h"
 #include "media/image_bytes.h"
 #include "media/location_markers.h"
 #include "media/media_location.h"
 #include "media/media_location_source.h"
+#include "media/png_text_location.h"
 
 #include <QByteArrayView>
 
@@ -116,7 +118,7 @@ std::optional<MediaLocationEdits> nestedJpegLocationEdits(MediaSource& source, i
         const qint64 length = bigEndian16(head.constData(), k + 1);
         const qint64 segmentEnd = m + 1 + length;
         if (length < 2 || segmentEnd > n) return std::nullopt;
-        if (marker == 0xE1 || marker == 0xE2 || marker == 0xED) {
+        if (marker == 0xE1 || marker == 0xE2 || marker == 0xED || marker == 0xFE) {
             const qint64 payloadAt = m + 3;
             const qint64 payloadLength = length - 2;
             std::optional<QByteArray> payload = readExactly(source, payloadAt, payloadLength);
@@ -132,6 +134,8 @@ std::optional<MediaLocationEdits> nestedJpegLocationEdits(MediaSource& source, i
                 edits.push_back(zeros(payloadAt, payloadLength));
             } else if (marker == 0xE2 && payload->startsWith(markers::mpf)) {
                 mpf = zeros(payloadAt, payloadLength);
+            } else if (marker == 0xFE && textCarriesLocation(*payload)) {
+                edits.push_back(zeros(payloadAt, payloadLength));
             }
         }
         if (marker == 0xDA) {
@@ -180,8 +184,9 @@ std::optional<MediaLocationEdits> pngLocationEdits(MediaSource& source)
                 edits.push_back(replacement(pos + 8 + length, bigEndian32Bytes(crc)));
             }
         } else if (markers::pngTextChunk(type)) {
-            const QByteArray keyword = source.read(pos + 8, std::min<qint64>(length, markers::pngXmpKeyword.size()));
-            if (markers::locationTextKeyword(keyword)) skipChunk();
+            // Text too long to read goes unread.
+            const std::optional<QByteArray> data = readExactly(source, pos + 8, length);
+            if (!data || pngTextCarriesLocation(type, *data)) skipChunk();
         } else if (type == QByteArrayView("IEND")) {
             return editsOrNone(std::move(edits), chunkEnd < n ? std::optional<qint64>(chunkEnd) : std::nullopt);
         }
@@ -255,7 +260,31 @@ std::optional<MediaLocationEdits> gifLocationEdits(MediaSource& source)
         }
         return -1;
     };
+    // The bytes of the sub-blocks from at to end, joined; none past the payload bound.
+    const auto blockText = [&](qint64 at, qint64 end) -> std::optional<QByteArray> {
+        QByteArray text;
+        while (at + 1 < end) {
+            if (!window.cover(at, 1)) return std::nullopt;
+            const qint64 length = byteAt(window.at(at), 0);
+            if (text.size() + length > kMaxPayloadBytes || !window.cover(at + 1, length)) return std::nullopt;
+            text.append(window.at(at + 1), length);
+            at += 1 + length;
+        }
+        return text;
+    };
     std::vector<MediaEdit> edits;
+    // Sub-blocks of zeros over length bytes at at (a sub-block takes at least two bytes, so no single
+    // byte is ever left over).
+    const auto zeroBlocks = [&](qint64 at, qint64 length) {
+        QByteArray blocks(length, '\0');
+        for (qint64 i = 0; i < length;) {
+            qint64 size = std::min<qint64>(255, length - i - 1);
+            if (length - i - 1 - size == 1) --size;
+            blocks[i] = static_cast<char>(size);
+            i += 1 + size;
+        }
+        if (length > 0) edits.push_back(replacement(at, std::move(blocks)));
+    };
     qint64 pos = 13 + colourTable(byteAt(window.at(0), 10));
     while (window.cover(pos, 1)) {
         const std::uint32_t block = byteAt(window.at(pos), 0);
@@ -263,6 +292,7 @@ std::optional<MediaLocationEdits> gifLocationEdits(MediaSource& source)
             return editsOrNone(std::move(edits), pos + 1 < n ? std::optional<qint64>(pos + 1) : std::nullopt);
         qint64 dataAt = 0;
         bool xmp = false;
+        bool comment = false;
         if (block == 0x2C) {
             if (!window.cover(pos, 10)) return std::nullopt;
             // The image descriptor, its colour table, and the code size before the data.
@@ -272,25 +302,22 @@ std::optional<MediaLocationEdits> gifLocationEdits(MediaSource& source)
             dataAt = pos + 2;
             xmp = byteAt(window.at(pos), 1) == 0xFF && window.cover(pos + 2, 12)
                   && QByteArrayView(window.at(pos + 2), 12) == markers::gifXmpApplication;
+            comment = byteAt(window.at(pos), 1) == 0xFE;
         } else {
             return std::nullopt;
         }
         const qint64 end = afterBlocks(dataAt);
         if (end < 0) return std::nullopt;
         if (xmp) {
-            // The name goes, and the packet becomes sub-blocks of zeros of the same total length (a
-            // sub-block takes at least two bytes, so no single byte is ever left over).
+            // The name goes, and the packet becomes sub-blocks of zeros of the same total length.
             const qint64 length = end - 1 - (pos + 14);
             if (length > kMaxPayloadBytes) return std::nullopt;
             edits.push_back(zeros(pos + 3, 11));
-            QByteArray blocks(length, '\0');
-            for (qint64 at = 0; at < length;) {
-                qint64 size = std::min<qint64>(255, length - at - 1);
-                if (length - at - 1 - size == 1) --size;
-                blocks[at] = static_cast<char>(size);
-                at += 1 + size;
-            }
-            if (length > 0) edits.push_back(replacement(pos + 14, std::move(blocks)));
+            zeroBlocks(pos + 14, length);
+        } else if (comment) {
+            const std::optional<QByteArray> text = blockText(dataAt, end);
+            if (!text) return std::nullopt;
+            if (textCarriesLocation(*text)) zeroBlocks(dataAt, end - 1 - dataAt);
         }
         pos = end;
     }

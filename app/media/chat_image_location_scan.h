@@ -14,14 +14,15 @@ class MediaSource;
 // -1 when the source ends first or a segment length is broken.
 [[nodiscard]] qint64 jpegPictureEnd(MediaSource& source, qint64 from);
 
-// The JPEG segment scanner: EXIF GPS replaced in place, XMP and Photoshop payloads zeroed, and a
+// The JPEG segment scanner: EXIF GPS replaced in place, XMP, Photoshop and located comment payloads zeroed, and a
 // trailing picture cut off by newLength with the Multi-Picture payload zeroed. None on any fault.
 [[nodiscard]] std::optional<crypto::MediaLocationEdits> jpegLocationEdits(MediaSource& source);
 // The same for a picture that lies within nesting others (an EXIF thumbnail lies one deeper than its picture).
 [[nodiscard]] std::optional<crypto::MediaLocationEdits> nestedJpegLocationEdits(MediaSource& source, int nesting);
 
 // The PNG chunk walk: eXIf GPS replaced (with its CRC), XMP and raw-profile text chunks turned into a
-// chunk of a type decoders skip (zeroed data, fresh CRC), data after IEND cut off. None on any fault.
+// chunk of a type decoders skip (zeroed data, fresh CRC), as is every text chunk that carries a location
+// (png_text_location.h); data after IEND cut off. None on any fault.
 [[nodiscard]] std::optional<crypto::MediaLocationEdits> pngLocationEdits(MediaSource& source);
 
 // The WebP chunk walk: EXIF GPS replaced, "XMP " chunks turned into a skipped chunk of zeros with the
@@ -29,6 +30,7 @@ class MediaSource;
 [[nodiscard]] std::optional<crypto::MediaLocationEdits> webpLocationEdits(MediaSource& source);
 
 // The GIF block walk: XMP application extensions turned into extensions of no name whose data is zeros,
+// comments that carry a location into comments of zeros,
 // data after the trailer cut off. None on any fault.
 [[nodiscard]] std::optional<crypto::MediaLocationEdits> gifLocationEdits(MediaSource& source);
 

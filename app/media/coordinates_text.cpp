@@ -2,6 +2,8 @@
 // match is a whole run, except the leading digits and the last decimals, which may be a run's end or start.
 #include "media/coordinates_text.h"
 
+#include "media/location_markers.h"
+
 #include <vector>
 
 namespace kavo::media {
@@ -39,6 +41,11 @@ bool printsCoordinates(QByteArrayView text)
         return true;
     }
     return false;
+}
+
+bool textCarriesLocation(QByteArrayView text)
+{
+    return markers::namesLocation(text) || printsCoordinates(text);
 }
 
 } // namespace kavo::media

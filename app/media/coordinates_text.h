@@ -10,4 +10,8 @@ namespace kavo::media {
 // backtracking, so no input can make it deep or slow).
 [[nodiscard]] bool printsCoordinates(QByteArrayView text);
 
+// Whether free text (a comment, a PNG text chunk) carries a location: it names one ("location", "gps",
+// "iso6709", in any case) or prints coordinates.
+[[nodiscard]] bool textCarriesLocation(QByteArrayView text);
+
 } // namespace kavo::media

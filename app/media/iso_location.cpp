@@ -41,6 +41,8 @@ constexpr qint64 kInfeBytes = 4096;
 constexpr qint64 kMetaTextBytes = 1 << 20;
 constexpr qint64 kGpsTableBytes = 8 << 20;
 constexpr qint64 kNameBytes = 256;
+constexpr qint64 kSmallReadBytes = 256;
+constexpr qint64 kReadAheadBytes = 4096;
 constexpr qint64 kSampleTextBytes = 65536;
 constexpr qint64 kSubtitleBytes = 4194304;
 constexpr qint64 kExifItemBytes = 1 << 20;
@@ -83,6 +85,7 @@ qint64 huge64(const char* bytes, qint64 at)
 }
 
 struct TooMuch {};
+struct TooManyTracks {};
 
 struct Box {
     Fourcc type;
@@ -158,6 +161,9 @@ public:
     {
         try {
             file();
+        } catch (const TooManyTracks&) {
+            // Tracks past the bound would go unread: the file is refused, never sent with them.
+            throw FormatError("Video has too many tracks to remove its location");
         } catch (const TooMuch&) {
             // The limits end the scan; what was found stays.
         } catch (const std::exception&) {
@@ -178,11 +184,22 @@ private:
         steps_ += count;
     }
 
-    // Up to count bytes at offset, counted against the budget.
+    // Up to count bytes at offset, counted against the budget. Box heads and small payloads come from a
+    // window of a few KiB read ahead, so a movie of many small boxes costs a read per window, not per box.
     QByteArray bytes(qint64 offset, qint64 count)
     {
         if (offset < 0 || offset >= length_ || count <= 0) return {};
         const qint64 wanted = std::min(count, length_ - offset);
+        if (wanted <= kSmallReadBytes) {
+            if (offset < windowStart_ || offset + wanted > windowStart_ + window_.size()) {
+                const qint64 span = std::min(kReadAheadBytes, length_ - offset);
+                if (span > budget_ - bytesRead_) throw TooMuch{};
+                window_ = source_.read(offset, span);
+                windowStart_ = offset;
+                bytesRead_ += window_.size();
+            }
+            return window_.mid(offset - windowStart_, std::min(wanted, windowStart_ + window_.size() - offset));
+        }
         if (wanted > budget_ - bytesRead_) throw TooMuch{};
         QByteArray got = source_.read(offset, wanted);
         bytesRead_ += got.size();
@@ -362,6 +379,7 @@ private:
         if (depth > kMaxDepth) return;
         forEachBox(from, to, [&](const Box& box) {
             if (box.type == fourcc("trak")) {
+                if (++tracks_ > isoMaxTracks) throw TooManyTracks{};
                 track(box);
                 walk(box.payload, box.end, depth + 1);
             } else if (box.type == fourcc("meta")) {
@@ -769,6 +787,9 @@ private:
     qint64 budget_;
     qint64 bytesRead_ = 0;
     qint64 steps_ = 0;
+    qint64 tracks_ = 0;
+    QByteArray window_;
+    qint64 windowStart_ = 0;
     qint64 exifBytes_ = 0;
     std::vector<MediaEdit> edits_;
     std::set<std::tuple<qint64, qint64, int>> seen_;

@@ -18,6 +18,8 @@ inline constexpr qint64 isoMaxSteps = 33554432;
 inline constexpr qint64 isoReadAllowance = 67108864; // bytes read beyond the source's own length
 inline constexpr qint64 isoMaxExifBytes = 16777216;
 inline constexpr qint64 isoMaxTableEntries = 4194304;
+// More tracks than any real video holds: a file with more is refused rather than read track by track.
+inline constexpr qint64 isoMaxTracks = 1024;
 
 // What a scan cost.
 struct IsoScanCost {
@@ -26,8 +28,9 @@ struct IsoScanCost {
 };
 
 // The edits that free located boxes, blank located values and cut a trailing "mpvd" box; none when the
-// source is not an ISO file or holds nothing to remove. Never fails: a fault or a limit ends the scan
-// with what was found before it.
+// source is not an ISO file or holds nothing to remove. A fault or a limit ends the scan with what was
+// found before it, except for a movie of more than isoMaxTracks tracks: FormatError "Video has too many
+// tracks to remove its location".
 [[nodiscard]] std::optional<crypto::MediaLocationEdits> isoLocationEdits(MediaSource& source, IsoScanCost* cost = nullptr);
 
 // A HEIF or AVIF picture in memory, cleaned (cut at the new length, edited); none when nothing is removed.

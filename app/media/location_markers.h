@@ -29,12 +29,6 @@ inline constexpr QByteArrayView gifXmpApplication("\x0BXMP DataXMP", 12);
     return lower.contains("location") || lower.contains("gps") || lower.contains("iso6709");
 }
 
-// Whether a PNG text chunk's data starts with a keyword whose chunk goes.
-[[nodiscard]] inline bool locationTextKeyword(QByteArrayView data)
-{
-    return data.startsWith(pngXmpKeyword) || data.startsWith(pngRawProfile);
-}
-
 [[nodiscard]] inline bool pngTextChunk(QByteArrayView type)
 {
     return type == QByteArrayView("tEXt") || type == QByteArrayView("zTXt") || type == QByteArrayView("iTXt");

@@ -4,8 +4,10 @@
 
 #include "base/errors.h"
 #include "base/resource_work.h"
+#include "media/avi_location.h"
 #include "media/chat_image_location.h"
 #include "media/chat_image_location_scan.h"
+#include "media/image_bytes.h"
 #include "media/iso_location.h"
 #include "media/location_markers.h"
 #include "media/matroska_location.h"
@@ -144,6 +146,7 @@ std::optional<crypto::MediaLocationEdits> mediaSourceLocationEdits(MediaSource& 
     if (head.startsWith("GIF8")) return gifLocationEdits(source);
     if (tiffHead(head)) return tiffLocationEdits(source);
     if (head.startsWith(markers::ebmlHeader)) return matroskaLocationEdits(source);
+    if (head.startsWith("RIFF") && hasPrefixAt(head, 8, "AVI ", head.size())) return aviLocationEdits(source);
     // Anything else goes to the box scanner, which answers none for files that are not ISO-BMFF or QuickTime.
     return isoLocationEdits(source);
 }

@@ -87,32 +87,22 @@ void GameEventWatch::ping(std::uint64_t generation)
     }
 }
 
-bool GameEventWatch::counts(const QString& type, const Json& notice) const
+bool GameEventWatch::counts(const GameEventNotice& notice) const
 {
-    if (!options_.roomId) return type == u"hall_changed";
-    if (type != u"room_changed") return false;
-    const Json* room = jsonMember(notice, "room_id");
-    return room != nullptr && jsonString(*room) == options_.roomId;
+    if (!options_.roomId) return notice.type == u"hall_changed";
+    return notice.type == u"room_changed" && notice.roomId && notice.roomId == options_.roomId;
 }
 
 void GameEventWatch::receive(std::uint64_t generation, const GameEventFrame& frame)
 {
     if (disposed_ || generation != generation_ || !frame.text || frame.text->size() > longestFrame) return;
-    const QString& text = *frame.text;
-    if (text == u"pong") {
+    const std::optional<GameEventNotice> notice = readGameEventNotice(*frame.text);
+    if (!notice) return;
+    if (notice->pong) {
         lastTraffic_ = clock_.monotonicMicros();
         return;
     }
-    Json notice;
-    try {
-        notice = parseJson(text);
-    } catch (const FormatError&) {
-        return;
-    }
-    if (!notice.is_object()) return;
-    const Json* typeValue = jsonMember(notice, "type");
-    const QString type = typeValue ? jsonString(*typeValue).value_or(QString()) : QString();
-    if (type == u"ready") {
+    if (notice->type == u"ready") {
         readyTimer_.stop();
         lastTraffic_ = clock_.monotonicMicros();
         failures_ = 0;
@@ -123,7 +113,7 @@ void GameEventWatch::receive(std::uint64_t generation, const GameEventFrame& fra
             if (!alive.alive() || disposed_ || generation != generation_) return;
         }
         // A "ready" reloads too: it catches up on what changed while the socket was down.
-    } else if (!connected_ || !counts(type, notice)) {
+    } else if (!connected_ || !counts(*notice)) {
         return;
     }
     if (debounceTimer_.isActive()) return;

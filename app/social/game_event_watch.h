@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/json_fwd.h"
 #include "base/life_guard.h"
+#include "social/game_event_notice.h"
 #include "social/game_event_socket.h"
 
 #include <QString>
@@ -59,7 +60,7 @@ private:
     void ping(std::uint64_t generation);
     void lost(std::uint64_t generation);
     void stopSocket();
-    [[nodiscard]] bool counts(const QString& type, const Json& notice) const;
+    [[nodiscard]] bool counts(const GameEventNotice& notice) const;
     static void closeQuietly(std::unique_ptr<GameEventSocket> socket);
 
     Options options_;

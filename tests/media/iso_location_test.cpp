@@ -1,5 +1,6 @@
 // The box scanner over built structures (each place a position hides, the limits) and over the committed
 // videos and HEIC picture (the exiftool oracle, the frames, the three writers of a plan).
+#include "base/errors.h"
 #include "crypto/media_file_cipher.h"
 #include "media/coordinates_text.h"
 #include "media/exif_gps.h"
@@ -351,6 +352,25 @@ TEST(IsoLimits, PassingTheStepLimitEndsTheScanWithTheEditsFoundSoFar)
     const QByteArray output = appliedInChunks(input, *edits, 4096);
     EXPECT_EQ(output.indexOf("\xA9xyz"), -1);
     EXPECT_NE(output.indexOf("loci"), -1);
+}
+
+TEST(IsoLimits, AMovieOfMoreTracksThanAnyVideoIsRefusedAndOneAtTheBoundIsCleaned)
+{
+    const auto movieOf = [](qint64 count) -> QByteArray {
+        QByteArray tracks;
+        for (qint64 i = 0; i < count; ++i) tracks += trak("vide", stsd("avc1"));
+        return ftyp() + box("moov", tracks + box("udta", box("\xA9xyz", kIso6709)));
+    };
+    const QByteArray bound = movieOf(media::isoMaxTracks);
+    const std::optional<crypto::MediaLocationEdits> edits = scan(bound);
+    ASSERT_TRUE(edits);
+    EXPECT_EQ(appliedInChunks(bound, *edits, 4096).indexOf(kIso6709), -1);
+    try {
+        (void)scan(movieOf(media::isoMaxTracks + 1));
+        ADD_FAILURE() << "a movie past the bound is refused";
+    } catch (const FormatError& error) {
+        EXPECT_EQ(error.message(), "Video has too many tracks to remove its location");
+    }
 }
 
 TEST(IsoLimits, BytesReadNeverPassTheBudget)

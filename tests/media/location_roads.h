@@ -9,6 +9,7 @@
 #include "media/media_location.h"
 #include "tests/media/iso_builder.h"
 #include "tests/media/location_fixtures.h"
+#include "tests/media/text_location_builders.h"
 #include "tests/support/run_sync.h"
 
 #include <QFileInfo>
@@ -99,6 +100,25 @@ inline const std::vector<LocationCase>& locationCases()
         {"exif_past_the_walk.jpg", "image", exifPastTheWalk, {gpsDirectoryTrace(true)}},
         {"overlapping_items.heic", "image", heifOverlappingItems,
          {gpsDirectoryTrace(true), "GPSLatitude", "GPSLongitude"}},
+        // As a conversion of a GPS JPEG writes them: one text chunk per GPS tag, in each kind of text chunk.
+        {"gps_text.png", "image", [] { return pngWithChunk("tEXt", QByteArray("exif:GPSLatitude") + '\0' + "48/1, 51/1, 2364/100"); },
+         {"GPSLatitude", "2364/100"}},
+        {"gps_ztxt.png", "image", [] { return pngWithChunk("zTXt", QByteArray("exif:GPSLongitude") + QByteArray(2, '\0') + qCompress("2/1, 21/1, 768/100").mid(4)); },
+         {"GPSLongitude"}},
+        {"gps_itxt.png", "image", [] { return pngWithChunk("iTXt", QByteArray("exif:GPSAltitude") + QByteArray(5, '\0') + "35/1"); },
+         {"GPSAltitude"}},
+        {"location.avi", "video", aviWithLocation, {"48.8566", "AVIF", "GPS"}},
+    };
+    return cases;
+}
+
+// Comments whose text is a bare coordinate pair, which no metadata reader names a position.
+inline const std::vector<LocationCase>& coordinateCommentCases()
+{
+    static const std::vector<LocationCase> cases{
+        {"comment.png", "image", [] { return pngWithChunk("tEXt", QByteArray("Comment") + '\0' + "48.8566, 2.3522"); }, {"48.8566"}},
+        {"comment.jpg", "image", [] { return jpegWith(jpegSegment(0xFE, "48.8566, 2.3522")); }, {"48.8566"}},
+        {"comment.gif", "image", [] { return gifWithComment("48.8566, 2.3522"); }, {"48.8566"}},
     };
     return cases;
 }

@@ -40,6 +40,7 @@ TEST_P(LocationRoadsTest, EveryRoadLeavesThePositionBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, LocationRoadsTest, ::testing::ValuesIn(locationCases()), locationCaseName);
+INSTANTIATE_TEST_SUITE_P(Comments, LocationRoadsTest, ::testing::ValuesIn(coordinateCommentCases()), locationCaseName);
 
 } // namespace
 } // namespace kavo::test

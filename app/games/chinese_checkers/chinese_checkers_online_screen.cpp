@@ -2,6 +2,7 @@
 #include "games/chinese_checkers/chinese_checkers_online_view.h"
 
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
+#include "games/chinese_checkers/chinese_checkers_clock.h"
 #include "games/chinese_checkers/chinese_checkers_local_game.h"
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_seat_fill.h"
@@ -31,25 +32,6 @@ GameTextArg screenName(const QString& name) { return GameTextArg(QStringLiteral(
 const QString kDot = QStringLiteral(" · ");
 
 bool listed(const std::vector<int>& seats, int seat) { return std::find(seats.begin(), seats.end(), seat) != seats.end(); }
-
-// The legacy clock's entry for the seat, when it is a number.
-std::optional<std::int64_t> clockLeft(const std::optional<Json>& clock, int seat)
-{
-    if (!clock || !clock->is_object()) return std::nullopt;
-    const auto left = clock->find("left");
-    if (left == clock->end() || !left->is_array() || seat < 0 || std::size_t(seat) >= left->size()) return std::nullopt;
-    const Json& value = (*left)[std::size_t(seat)];
-    if (!value.is_number()) return std::nullopt;
-    return std::int64_t(value.get<double>());
-}
-
-std::optional<int> clockRunning(const std::optional<Json>& clock)
-{
-    if (!clock || !clock->is_object()) return std::nullopt;
-    const auto running = clock->find("running");
-    if (running == clock->end() || !running->is_number()) return std::nullopt;
-    return int(running->get<double>());
-}
 
 } // namespace
 
@@ -282,13 +264,13 @@ void CcOnlineView::updateClock(int seat)
     const auto found = clocks_.find(seat);
     if (found == clocks_.end() || !found->second) return;
     GameClockView* clock = found->second;
-    const std::optional<std::int64_t> left = clockLeft(v_.clock, seat);
+    const std::optional<std::int64_t> left = ccClockLeft(v_.clock, seat);
     clock->setVisible(left.has_value());
     if (!left) return;
     GameClockState state;
     state.remainingMillis = *left;
     state.reference = anchor_;
-    state.running = v_.status == "playing" && clockRunning(v_.clock) == seat && !(seat == contract_.mySeat && pending_);
+    state.running = v_.status == "playing" && ccClockRunning(v_.clock) == seat && !(seat == contract_.mySeat && pending_);
     state.feedback = seat == contract_.mySeat ? feedback_ : nullptr;
     state.lowTimeMillis = 10'000;
     clock->setState(state);

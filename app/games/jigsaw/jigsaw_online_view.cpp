@@ -6,6 +6,7 @@
 #include "games/jigsaw/jigsaw_frame.h"
 #include "games/jigsaw/jigsaw_images.h"
 #include "games/jigsaw/jigsaw_painters.h"
+#include "games/jigsaw/jigsaw_room_reading.h"
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "games/jigsaw/jigsaw_strings.h"
 #include "games/shell/game_bars.h"
@@ -33,26 +34,6 @@
 namespace kavo::jigsaw {
 
 namespace {
-
-bool flag(const Json& map, const char* key)
-{
-    const Json* value = jsonMember(map, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
-bool hasLeft(const std::optional<Json>& player) { return player && flag(*player, "left"); }
-
-bool finishedRace(const std::optional<Json>& player)
-{
-    const Json* at = player ? jsonMember(*player, "finished_at") : nullptr;
-    return at && !at->is_null();
-}
-
-std::int64_t whole(const Json& map, const char* key)
-{
-    const Json* value = jsonMember(map, key);
-    return value ? jsonInt64(*value).value_or(0) : 0;
-}
 
 // The black veil over the race picture until the race is over.
 class WatchVeil final : public QWidget {
@@ -99,26 +80,6 @@ QWidget* bannerRow(QWidget* icon, const QString& text, const std::vector<QPushBu
 }
 
 } // namespace
-
-bool jigsawViewSupported(const Json& position)
-{
-    const Json* family = jsonMember(position, "family");
-    const Json* version = jsonMember(position, "v");
-    return family && family->is_string() && family->get<std::string>() == "jigsaw" && version && jsonInt64(*version) == 1;
-}
-
-bool jigsawValidPosition(const Json& position)
-{
-    if (!position.is_object() || !jigsawViewSupported(position)) return false;
-    const Json* rows = jsonMember(position, "rows");
-    const Json* cols = jsonMember(position, "cols");
-    const Json* seed = jsonMember(position, "seed");
-    if (!rows || !rows->is_number_integer() || !cols || !cols->is_number_integer() || !seed || !seed->is_number()) return false;
-    // A room names only pictures every viewer finds the same way: never a path on this computer.
-    const Json* source = jsonMember(position, "source");
-    const std::optional<JigsawSource> picture = source ? JigsawSource::fromJson(*source) : std::nullopt;
-    return picture && !std::holds_alternative<JigsawFileSource>(picture->kind());
-}
 
 JigsawOnlineView::JigsawOnlineView(const GameOnlineContract& contract, JigsawOnlineServices services, QWidget* parent)
     : GameOnlineView(parent), contract_(contract), services_(std::move(services)),
@@ -414,7 +375,7 @@ void JigsawOnlineView::refreshBanner()
         int askedCount = 0;
         int waiting = 0;
         for (std::size_t seat = 0; seat < players.size(); ++seat) {
-            if (!players[seat] || hasLeft(players[seat])) continue;
+            if (!players[seat] || jigsawPlayerLeft(players[seat])) continue;
             if (asked(seat)) ++askedCount;
             else ++waiting;
         }
@@ -450,7 +411,7 @@ void JigsawOnlineView::refreshWatch()
     if (!watchProgress_ || !valid_) return;
     int best = 0;
     for (const std::optional<Json>& player : model_->players())
-        if (player) best = std::max(best, int(whole(*player, "placed")));
+        if (player) best = std::max(best, int(jigsawPlayerCount(*player, "placed")));
     watchProgress_->setValues(best, int(model_->total()), model_->elapsedMs());
     if (watchPicture_ && model_->source()) watchPicture_->setSource(*model_->source());
     if (watchVeil_) watchVeil_->setVisible(!model_->finished());
@@ -473,11 +434,11 @@ void JigsawOnlineView::announce(const std::vector<std::optional<Json>>& before)
         if (!previous && next) {
             notices_->show(jigsawText(this, QStringLiteral("joined"), {{QStringLiteral("name"), name}}));
             cue(int(GameCue::jigsawJoin), 0.7);
-        } else if ((previous && !next) || (next && hasLeft(next) && !hasLeft(previous))) {
+        } else if ((previous && !next) || (next && jigsawPlayerLeft(next) && !jigsawPlayerLeft(previous))) {
             notices_->show(jigsawText(this, QStringLiteral("left_toast"), {{QStringLiteral("name"), name}}));
-        } else if (race && previous && next && finishedRace(next) && !finishedRace(previous)) {
+        } else if (race && previous && next && jigsawPlayerFinished(next) && !jigsawPlayerFinished(previous)) {
             notices_->show(jigsawText(this, QStringLiteral("finished_toast"), {{QStringLiteral("name"), name}}));
-        } else if (!race && previous && next && whole(*next, "placed") > whole(*previous, "placed")) {
+        } else if (!race && previous && next && jigsawPlayerCount(*next, "placed") > jigsawPlayerCount(*previous, "placed")) {
             cue(int(GameCue::jigsawPlace), 0.35);
         }
     }
@@ -535,20 +496,20 @@ void JigsawOnlineView::showResult()
         row.seat = contract_.seats[seat];
         row.seat.label = seatName(int(seat));
         row.colour = jigsawSeatColors[seat % jigsawSeatColors.size()];
-        row.placed = int(whole(*players[seat], "placed"));
+        row.placed = int(jigsawPlayerCount(*players[seat], "placed"));
         row.mine = int(seat) == contract_.mySeat;
         row.winner = winner && *winner == std::int64_t(seat);
-        row.left = hasLeft(players[seat]);
+        row.left = jigsawPlayerLeft(players[seat]);
         opened.rows.push_back(std::move(row));
     }
     std::stable_sort(opened.rows.begin(), opened.rows.end(), [](const JigsawResultRow& a, const JigsawResultRow& b) { return a.placed > b.placed; });
     if (race) {
         if (contract_.mySeat >= 0 && std::size_t(contract_.mySeat) < players.size() && players[std::size_t(contract_.mySeat)])
-            opened.drops = whole(*players[std::size_t(contract_.mySeat)], "drops");
+            opened.drops = jigsawPlayerCount(*players[std::size_t(contract_.mySeat)], "drops");
     } else {
         std::int64_t drops = 0;
         for (const std::optional<Json>& player : players)
-            if (player) drops += whole(*player, "drops");
+            if (player) drops += jigsawPlayerCount(*player, "drops");
         opened.drops = drops;
     }
     opened.total = int(model_->total());

@@ -9,6 +9,7 @@
 #include "games/jigsaw/jigsaw_images.h"
 #include "games/jigsaw/jigsaw_online_model.h"
 #include "games/jigsaw/jigsaw_painters.h"
+#include "games/jigsaw/jigsaw_room_reading.h"
 #include "games/jigsaw/jigsaw_result.h"
 #include "games/jigsaw/jigsaw_seat_chip.h"
 #include "games/shell/game_online_views.h"
@@ -40,12 +41,6 @@ struct JigsawOnlineServices {
     // Opens the rules sheet; none leaves its button out.
     std::function<void(QWidget* context)> onRules;
 };
-
-// "family" "jigsaw" and "v" 1.
-[[nodiscard]] bool jigsawViewSupported(const Json& position);
-// Supported, integer "rows" and "cols", a numeric "seed", and a picture a room may name: a built-in one or a
-// conversation's photo, never a file path.
-[[nodiscard]] bool jigsawValidPosition(const Json& position);
 
 // What the view opened its result sheet with.
 struct JigsawResultOpened {

@@ -7,6 +7,7 @@
 #include "games/match3/match3_board.h"
 #include "games/match3/match3_gems.h"
 #include "games/match3/match3_hud.h"
+#include "games/match3/match3_kept_try.h"
 #include "games/match3/match3_number.h"
 #include "games/match3/match3_play_view.h"
 #include "games/match3/match3_rules_sheet.h"
@@ -231,32 +232,6 @@ QPushButton* onlineButton(const QString& label, const QString& key, bool filled,
     return button;
 }
 
-// The moves of a kept try: [[from, to], ...]; anything else is unreadable.
-std::optional<std::pair<std::vector<Match3Move>, bool>> onlineStoredTry(const QString& text)
-{
-    try {
-        const Json stored = parseJson(text.toUtf8());
-        if (!stored.is_object()) return std::nullopt;
-        std::vector<Match3Move> moves;
-        const Json& list = stored.at("moves");
-        for (const Json& move : list) {
-            if (!move.is_array() || move.size() != 2 || !move[0].is_number() || !move[1].is_number()) return std::nullopt;
-            moves.push_back({static_cast<int>(move[0].get<double>()), static_cast<int>(move[1].get<double>())});
-        }
-        const auto stopped = stored.find("stopped");
-        return std::make_pair(std::move(moves), stopped != stored.end() && stopped->is_boolean() && stopped->get<bool>());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-Json onlineMovesJson(const std::vector<Match3Move>& moves)
-{
-    Json list = Json::array();
-    for (const Match3Move& move : moves) list.push_back(Json::array({move[0], move[1]}));
-    return list;
-}
-
 } // namespace
 
 Match3OnlineView::Match3OnlineView(const GameOnlineContract& contract, Match3OnlineServices services, QWidget* parent)
@@ -376,7 +351,7 @@ void Match3OnlineView::restore()
     Preferences& store = services_.store();
     const std::optional<QString> text = store.getString(storeKey());
     if (!text) return;
-    const auto stored = onlineStoredTry(*text);
+    const auto stored = match3KeptTry(*text);
     if (!stored) return;
     // The moves the engine takes, up to the first it refuses (a changed level, a damaged store).
     auto game = std::make_unique<Match3Game>(view_->spec, view_->seed);
@@ -454,7 +429,7 @@ QCoro::Task<void> Match3OnlineView::sendTry()
     const LifeGuard::Watch watch = life_.watch();
     phase_ = Phase::submitting;
     rebuild();
-    Json action{{"type", "submit"}, {"moves", onlineMovesJson(game_->moveLog())}, {"score", game_->score() + game_->bonus()}};
+    Json action{{"type", "submit"}, {"moves", match3MovesJson(game_->moveLog())}, {"score", game_->score() + game_->bonus()}};
     if (stopped_) action["stopped"] = true;
     bool accepted = false;
     try {
@@ -491,7 +466,7 @@ QCoro::Task<void> Match3OnlineView::askSettle()
 void Match3OnlineView::save(bool stopped)
 {
     if (!view_ || !services_.store) return;
-    services_.store().setString(storeKey(), dumpJsonText((Json{{"moves", onlineMovesJson(moves_)}, {"stopped", stopped}})));
+    services_.store().setString(storeKey(), dumpJsonText((Json{{"moves", match3MovesJson(moves_)}, {"stopped", stopped}})));
 }
 
 void Match3OnlineView::clearStore()
