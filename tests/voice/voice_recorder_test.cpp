@@ -97,6 +97,41 @@ TEST_F(VoiceRecorder, AQuarterSecondIsRefusedAndThreeHundredMillisecondsAreSent)
     EXPECT_TRUE(QFileInfo::exists(file)) << "Send hands the file over";
 }
 
+TEST_F(VoiceRecorder, TheTakesLengthIsTheEncodedAudiosNotTheTimeTheStopTook)
+{
+    // The microphone delivered 6.49 s while the clock ran 7 s, and the encoder's finish took 11 s more.
+    recorder->encoded = 6'490ms;
+    Gate finishing;
+    recorder->stopGate = &finishing;
+    record(7s);
+    stopNow();
+    clock.advance(11s);
+    finishing.open();
+    settle();
+    ASSERT_TRUE(sheet->hasRecording());
+    EXPECT_EQ(sheet->clockText(), QStringLiteral("0:06"));
+    const auto outcome = sheet->outcome();
+    sheet->send();
+    ASSERT_TRUE(outcome->has_value());
+    EXPECT_EQ((*outcome)->duration, 6'490ms);
+}
+
+TEST_F(VoiceRecorder, WithoutAnEncodedLengthTheStopwatchEndsWhenStopIsPressed)
+{
+    Gate finishing;
+    recorder->stopGate = &finishing;
+    record(5s);
+    stopNow();
+    clock.advance(11s);
+    finishing.open();
+    settle();
+    ASSERT_TRUE(sheet->hasRecording());
+    const auto outcome = sheet->outcome();
+    sheet->send();
+    ASSERT_TRUE(outcome->has_value());
+    EXPECT_EQ((*outcome)->duration, 5s);
+}
+
 TEST_F(VoiceRecorder, AMinuteStopsTheTakeWithTheClockAtOneMinuteAndSendEnabled)
 {
     record(59'800ms);
