@@ -62,7 +62,7 @@ void Messenger::addUser(const QByteArray& token, const QString& userId, const QS
     contacts_->addUser(token, userId, name, publicKey);
     devices_->addSession(token, userId);
     pins_->addSession(token, userId);
-    groups_->addUser(token, userId, publicKey);
+    groups_->addUser(token, userId, publicKey, name);
     calls_->addUser(token, userId, publicKey);
     tasks_->addUser(token, TaskRoutes::User{userId, name, publicKey, true});
     circle_->users[QString::fromUtf8(token)] = userId;
