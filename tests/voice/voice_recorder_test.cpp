@@ -97,39 +97,37 @@ TEST_F(VoiceRecorder, AQuarterSecondIsRefusedAndThreeHundredMillisecondsAreSent)
     EXPECT_TRUE(QFileInfo::exists(file)) << "Send hands the file over";
 }
 
-TEST_F(VoiceRecorder, TheTakesLengthIsTheEncodedAudiosNotTheTimeTheStopTook)
+TEST_F(VoiceRecorder, TheTakesLengthIsTheEncodedAudiosAndOtherwiseTheStopwatchEndsAtStop)
 {
-    // The microphone delivered 6.49 s while the clock ran 7 s, and the encoder's finish took 11 s more.
-    recorder->encoded = 6'490ms;
-    Gate finishing;
-    recorder->stopGate = &finishing;
-    record(7s);
-    stopNow();
-    clock.advance(11s);
-    finishing.open();
-    settle();
-    ASSERT_TRUE(sheet->hasRecording());
-    EXPECT_EQ(sheet->clockText(), QStringLiteral("0:06"));
-    const auto outcome = sheet->outcome();
-    sheet->send();
-    ASSERT_TRUE(outcome->has_value());
-    EXPECT_EQ((*outcome)->duration, 6'490ms);
-}
-
-TEST_F(VoiceRecorder, WithoutAnEncodedLengthTheStopwatchEndsWhenStopIsPressed)
-{
-    Gate finishing;
-    recorder->stopGate = &finishing;
-    record(5s);
-    stopNow();
-    clock.advance(11s);
-    finishing.open();
-    settle();
-    ASSERT_TRUE(sheet->hasRecording());
-    const auto outcome = sheet->outcome();
-    sheet->send();
-    ASSERT_TRUE(outcome->has_value());
-    EXPECT_EQ((*outcome)->duration, 5s);
+    // The take runs 7 s on the clock and the encoder's finish takes 11 s more; the microphone delivered
+    // 6.49 s of audio, or the recorder tells no length.
+    const std::pair<std::optional<std::chrono::microseconds>, std::chrono::microseconds> cases[] = {
+        {6'490ms, 6'490ms},
+        {std::nullopt, 7s},
+    };
+    for (const auto& [encoded, sent] : cases) {
+        SCOPED_TRACE(sent.count());
+        Gate finishing;
+        recorder->stopGate = &finishing;
+        recorder->encoded = encoded;
+        record(7s);
+        stopNow();
+        clock.advance(11s);
+        finishing.open();
+        recorder->stopGate = nullptr;
+        settle();
+        ASSERT_TRUE(sheet->hasRecording());
+        EXPECT_EQ(sheet->clockText(), encoded ? QStringLiteral("0:06") : QStringLiteral("0:07"));
+        const auto outcome = sheet->outcome();
+        sheet->send();
+        ASSERT_TRUE(outcome->has_value());
+        EXPECT_EQ((*outcome)->duration, sent);
+        // A fresh sheet for the next case.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sheet = new VoiceRecorderSheet(window.get(), *state);
+        result = std::make_unique<QCoro::Task<VeradOverlay::Result>>(VeradOverlayHost::of(window.get())->open(sheet));
+        settle();
+    }
 }
 
 TEST_F(VoiceRecorder, AMinuteStopsTheTakeWithTheClockAtOneMinuteAndSendEnabled)
