@@ -41,10 +41,11 @@ test: build
 
 # The development server with primary accounts and game rooms on 127.0.0.1:8787 (PASSWORD=... fixes the
 # password every account signs in with; DATA=DIR keeps its state in DIR across restarts; TURN=1 relays the
-# calls through a coturn of its own on loopback).
+# calls through a coturn of its own on loopback; CONTACTS=1 makes every account everyone's contact, where
+# otherwise people add each other by username).
 devserver: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target kavos_devserver
-	@$(BUILD)/bin/kavos_devserver --primary --port 8787 $(if $(PASSWORD),--password $(PASSWORD)) $(if $(DATA),--data $(DATA)) $(if $(TURN),--turn)
+	@$(BUILD)/bin/kavos_devserver --primary --port 8787 $(if $(PASSWORD),--password $(PASSWORD)) $(if $(DATA),--data $(DATA)) $(if $(TURN),--turn) $(if $(CONTACTS),--everyone-contacts)
 
 # Kavos built against the development server; INSTANCE=b starts another one beside it with every folder of
 # its own under $(DEV_BUILD)/instances/b: a home (its documents folder holds the account databases),

@@ -198,7 +198,16 @@ Reply ContactRoutes::preview(const Request& request)
     QString target = textOf(body, "target_id");
     if (target.isEmpty()) target = userNamed(textOf(body, "username").trimmed());
     if (target.isEmpty() || !accounts_.contains(target)) return refusal(404, "User not found");
-    return jsonAnswer(contactOf(target));
+    // The account under "profile", with the cover and the thumbnails of its showcase when one is served.
+    Json profile = contactOf(target);
+    Json items = Json::array();
+    if (previewShowcase_) {
+        const Json showcase = previewShowcase_(target);
+        if (const Json* cover = jsonMember(showcase, "profile"); cover && cover->is_object())
+            if (const Json* image = jsonMember(*cover, "cover_image"); image && image->is_string()) profile["cover_image"] = *image;
+        if (const Json* listed = jsonMember(showcase, "items"); listed && listed->is_array()) items = *listed;
+    }
+    return jsonAnswer(Json{{"profile", std::move(profile)}, {"items", std::move(items)}});
 }
 
 } // namespace kavo::server

@@ -2,7 +2,7 @@
 // showcase update counts and the public card) behind "/contacts", "/contacts/requests", "/blocks",
 // "/showcase/public-card"; a request from one user to another by id or username joins the other's
 // requests, an acceptance makes the two contacts of each other, a rejection drops it; a block moves the
-// contact to the blocked list and a restore back; reports are taken; a preview describes the user asked.
+// contact to the blocked list and a restore back; reports are taken; a preview answers the user asked as {"profile", "items"}.
 #pragma once
 
 #include "base/json.h"
@@ -43,6 +43,8 @@ public:
 
     // The contacts list's "showcase_updates" of a user come from here instead of the user's book.
     void answerShowcaseUpdatesWith(std::function<Json(const QString& userId)> updates) { showcaseUpdates_ = std::move(updates); }
+    // A preview takes the cover and the thumbnails from the user's showcase answer ({"profile", "items"}).
+    void answerPreviewShowcaseWith(std::function<Json(const QString& userId)> showcase) { previewShowcase_ = std::move(showcase); }
 
     // A contact object as the server lists it.
     [[nodiscard]] static Json contact(const QString& id, const QString& publicKey = {}, const QString& username = {});
@@ -70,6 +72,7 @@ private:
     QMap<QString, Account> accounts_;
     std::map<QString, Book> books_;
     std::function<Json(const QString& userId)> showcaseUpdates_;
+    std::function<Json(const QString& userId)> previewShowcase_;
 };
 
 } // namespace kavo::server

@@ -18,10 +18,11 @@ GroupRoutes::GroupRoutes(RouteTable& server, InboxRoutes* inbox) : inbox_(inbox)
     server.routePrefix("POST", QStringLiteral("/groups/"), [this](const Request& r) { return groupRoute(r); });
 }
 
-void GroupRoutes::addUser(const QByteArray& token, const QString& userId, const QString& publicKey)
+void GroupRoutes::addUser(const QByteArray& token, const QString& userId, const QString& publicKey, const QString& name)
 {
     users_.insert(token, userId);
     if (!publicKey.isEmpty()) keys_[userId] = publicKey;
+    if (!name.isEmpty()) names_[userId] = name;
     if (inbox_) inbox_->addToken(token);
 }
 
@@ -80,8 +81,10 @@ Json GroupRoutes::view(const Group& group, const QString& userId) const
         object["status"] = member.status.toStdString();
         object["public_key"] = member.publicKey.isEmpty() ? Json() : Json(member.publicKey.toStdString());
         object["reachable"] = member.reachable;
-        object["display_name"] = member.displayName.value_or(member.id.toUpper()).toStdString();
-        object["username"] = member.id.toStdString();
+        // A member is named by their account, never by an id made to look like a name.
+        const QString name = names_.value(member.id);
+        object["display_name"] = member.displayName.value_or(name.isEmpty() ? member.id.toUpper() : name).toStdString();
+        object["username"] = (name.isEmpty() ? member.id : name).toStdString();
         object["avatar_preset"] = 1;
         if (!member.mediaGeneration.is_null()) object["group_media_generation"] = member.mediaGeneration;
         object["session_generation"] = member.sessionGeneration;

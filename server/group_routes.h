@@ -56,8 +56,9 @@ public:
     const Clock* clock = nullptr;
 
     // The bearer token of a user; requests with another token are refused with "Invalid token" (401).
-    // With a key, the groups the user creates or is invited to list the member with it.
-    void addUser(const QByteArray& token, const QString& userId, const QString& publicKey = {});
+    // With a key, the groups the user creates or is invited to list the member with it; with a name, the
+    // member lists carry it as the member's username and display name.
+    void addUser(const QByteArray& token, const QString& userId, const QString& publicKey = {}, const QString& name = {});
     void addGroup(Group group) { groups_[group.id] = std::move(group); }
     [[nodiscard]] Group& group(const QString& id) { return groups_.at(id); }
     [[nodiscard]] bool hasGroup(const QString& id) const { return groups_.contains(id); }
@@ -89,6 +90,7 @@ private:
     InboxRoutes* inbox_;
     QMap<QByteArray, QString> users_;
     QMap<QString, QString> keys_; // by user id
+    QMap<QString, QString> names_; // the account names, by user id
     QSet<QString> groupMedia_;    // users whose client takes group media
     std::map<QString, Group> groups_;
     std::map<QString, Json> sent_; // answers by group, sender and message id

@@ -64,6 +64,7 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
     circle_->serveActivity();
     // The contacts list carries the showcases the reader has not seen.
     contacts_->answerShowcaseUpdatesWith([this](const QString& reader) { return showcase_->updatesFor(reader); });
+    contacts_->answerPreviewShowcaseWith([this](const QString& userId) { return showcase_->showcases.value(userId); });
     // No ICE servers of its own: loopback peers reach each other directly.
     calls_->configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 600}};
 }
@@ -79,7 +80,7 @@ void Messenger::addUser(const QByteArray& token, const QString& userId, const QS
     contacts_->addUser(token, userId, name, publicKey);
     devices_->addSession(token, userId);
     pins_->addSession(token, userId);
-    groups_->addUser(token, userId, publicKey);
+    groups_->addUser(token, userId, publicKey, name);
     calls_->addUser(token, userId, publicKey);
     tasks_->addUser(token, TaskRoutes::User{userId, name, publicKey, true});
     circle_->users[QString::fromUtf8(token)] = userId;
@@ -89,7 +90,7 @@ void Messenger::addUser(const QByteArray& token, const QString& userId, const QS
     profile_->addUser(token, userId, name);
     if (users_.contains(userId)) return;
     for (const QString& other : std::as_const(contactsOfAll_)) contacts_->befriend(userId, other);
-    contactsOfAll_ << userId;
+    if (everyoneAContact_) contactsOfAll_ << userId;
     for (const QString& other : std::as_const(users_)) {
         TaskRoutes::Context context;
         context.kind = QStringLiteral("direct");
@@ -107,6 +108,9 @@ void Messenger::addContact(const QString& userId, const QString& name, const QSt
     contacts_->addAccount(userId, name, publicKey);
     profile_->addAccount(userId, name);
     for (const QString& other : std::as_const(contactsOfAll_)) contacts_->befriend(userId, other);
+    // Accounts that are not everyone's contact still have the peers.
+    for (const QString& other : std::as_const(users_))
+        if (!contactsOfAll_.contains(other)) contacts_->befriend(userId, other);
     contactsOfAll_ << userId;
 }
 

@@ -4,8 +4,8 @@
 // copy per member, call signals relayed between users, group video calls with their invitations, tasks
 // between every two users, the circle with its media and its activity, each user's showcase with the
 // revisions their contacts have not seen, each user's profile and notification choices, and each
-// session's unread badge. Accounts join with addUser,
-// and everyone is everyone's contact.
+// session's unread badge. Accounts join with addUser; the peers of addContact are everyone's contacts, and
+// so is every account unless setEveryoneAContact(false) leaves accounts to ask each other.
 #pragma once
 
 #include "server/route_table.h"
@@ -52,6 +52,8 @@ public:
     void addUser(const QByteArray& token, const QString& userId, const QString& name, const QString& publicKey);
     // A person without a session here (a peer the operator speaks for): everyone's contact from now on.
     void addContact(const QString& userId, const QString& name, const QString& publicKey);
+    // Whether an account that joins becomes everyone's contact (the default); only for accounts to come.
+    void setEveryoneAContact(bool on) { everyoneAContact_ = on; }
 
     [[nodiscard]] InboxRoutes& inbox() { return *inbox_; }
     [[nodiscard]] MessageRoutes& messages() { return *messages_; }
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<ProfileRoutes> profile_;
     QStringList users_;
     QStringList contactsOfAll_;
+    bool everyoneAContact_ = true;
 };
 
 } // namespace kavo::server

@@ -121,7 +121,15 @@ AddContactSheet::~AddContactSheet()
 void AddContactSheet::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!targetId_ || lookedOnce_) return;
+    if (!targetId_) {
+        // The sheet opens to be typed in: the username field takes the keys once the overlay placed its own.
+        const QPointer<VeradTextField> field(username_);
+        VeradFrames::afterNextFrame(this, [field] {
+            if (field && field->isVisible() && !field->hasFocus()) field->setFocus(Qt::OtherFocusReason);
+        });
+        return;
+    }
+    if (lookedOnce_) return;
     lookedOnce_ = true;
     loading_ = false;
     const QPointer<AddContactSheet> self(this);

@@ -4,6 +4,7 @@
 
 #include "base/async.h"
 #include "conversation/chat_composer.h"
+#include "verad/verad_tab_cycle.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_history_moves.h"
@@ -21,6 +22,7 @@
 #include "conversation/verad_entrance_tracker.h"
 #include "session/app_state.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -179,6 +181,30 @@ void ConversationPage::rebuildHeader()
         frame_->chainFocus(headerChain, {field->attachButton(), field->field(), field->sendButton()});
 }
 
+std::vector<QWidget*> ConversationPage::tabStops() const
+{
+    std::vector<QWidget*> stops;
+    if (VeradConversationHeader* shown = header()) {
+        if (shown->backButton()) stops.push_back(shown->backButton());
+        stops.push_back(shown->titleArea());
+        for (QWidget* action : shown->actionButtons()) stops.push_back(action);
+    }
+    stops.push_back(transcript_);
+    if (VeradComposer* field = composer()) {
+        stops.push_back(field->attachButton());
+        stops.push_back(field->field());
+        stops.push_back(field->sendButton());
+    }
+    if (ChatSelectionBar* bar = bottom_ ? bottom_->selectionBar() : nullptr) stops.push_back(bar);
+    return stops;
+}
+
+bool ConversationPage::focusNextPrevChild(bool next)
+{
+    // Tab goes round the page in reading order, header to composer; rows made later join no chain of their own.
+    return veradTabAround(tabStops(), next) || QWidget::focusNextPrevChild(next);
+}
+
 void ConversationPage::refreshTranscript(bool forceRows)
 {
     if (!transcript_ || !bottom_ || !face_->ownsConversation()) return;
@@ -204,6 +230,21 @@ void ConversationPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     face_->placeChanged();
+    // An opened conversation takes the keys where people type, unless a text field elsewhere has them.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || isAncestorOf(focus) || !focus->testAttribute(Qt::WA_InputMethodEnabled)) passFocusToComposer();
+}
+
+void ConversationPage::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // The navigator focuses the page it shows: the keys go on to the composer while it is there.
+    passFocusToComposer();
+}
+
+void ConversationPage::passFocusToComposer()
+{
+    if (VeradComposer* field = composer(); field && !field->isHidden()) veradFocusComposer(field->field());
 }
 
 void ConversationPage::resizeEvent(QResizeEvent* event)

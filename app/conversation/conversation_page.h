@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace kavo {
@@ -117,6 +118,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -124,6 +127,10 @@ protected:
 private:
     void buildPage();
     void refreshSelectionMode();
+    void passFocusToComposer();
+    // Where Tab stops on the page, in order: the header's back, title and actions, the transcript, the
+    // composer's attach, field and send (or the selection bar).
+    [[nodiscard]] std::vector<QWidget*> tabStops() const;
 
     ScreenContext context_;
     std::unique_ptr<ConversationFace> face_;

@@ -115,6 +115,8 @@ ConstrainedChatViewport::ConstrainedChatViewport(QWidget* content, QWidget* pare
 {
     content_->setObjectName(QStringLiteral("chat-viewport-content"));
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Tab stops at the page's own controls, never at this frame, which draws no focus ring.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);

@@ -168,16 +168,17 @@ void VeradConversationAvatar::paintEvent(QPaintEvent*)
     const VeradTokens& t = VeradThemeScope::tokensOf(this);
     const QRectF box(0, 0, 40, 40);
     if (avatar_ != nullptr) {
-        const double ratio = devicePixelRatioF();
-        QImage image(QSize(40, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+        // At the pixels of what is painted on (a window at 2x, or a 2x picture of it), drawn once through
+        // the round clip: a brush would scale its texture by the ratio a second time and tile it.
+        const double ratio = painter.device()->devicePixelRatioF();
+        QImage image((QSizeF(40, 40) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         avatar_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        QBrush brush(image);
-        brush.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(brush);
-        painter.drawEllipse(box);
+        QPainterPath circle;
+        circle.addEllipse(box);
+        painter.setClipPath(circle);
+        painter.drawImage(box, image);
         return;
     }
     painter.setPen(Qt::NoPen);

@@ -16,6 +16,7 @@
 #include "model/chat_message.h"
 #include "model/reply_marker.h"
 #include "session/app_state.h"
+#include "session/contact_names.h"
 #include "store/conversation_preview.h"
 #include "texts/local_text.h"
 
@@ -64,16 +65,14 @@ QString textPreview(const AppState& state, const ChatMessage& message, const QSt
     return body.simplified();
 }
 
-// The sender's shown name in a group: the member's display name (its username without one), or the
-// hidden-account text while account names are hidden; empty for someone who is no member.
+// The sender's shown name in a group, as every group page names a member; empty for someone who is no member.
 QString senderName(const AppState& state, const HomeGroup& group, const QString& senderId)
 {
     if (!group.members.is_array()) return {};
     for (const Json& member : group.members) {
         if (!member.is_object() || jsonString(member.value("id", Json())) != senderId) continue;
-        if (!state.appearance().accountNamesVisible) return state.t().call(QStringLiteral("hiddenAccountId"));
-        const QString shown = jsonString(member.value("display_name", Json())).value_or(QString()).trimmed();
-        return shown.isEmpty() ? jsonString(member.value("username", Json())).value_or(QString()) : shown;
+        return displayMemberName(state, senderId, jsonString(member.value("display_name", Json())).value_or(QString()),
+                                 jsonString(member.value("username", Json())).value_or(QString()));
     }
     return {};
 }

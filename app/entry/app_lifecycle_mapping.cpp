@@ -11,10 +11,12 @@ AppLifecycleState lifecycleFor(const WindowSystemState& system)
     switch (system.application) {
     case Qt::ApplicationSuspended: return AppLifecycleState::paused;
     case Qt::ApplicationHidden: return AppLifecycleState::hidden;
-    case Qt::ApplicationInactive: return AppLifecycleState::inactive;
+    // A window on screen is in front for everything it does (sockets, pages, calls) whether or not it
+    // has the keyboard focus: a person reads it beside another window.
+    case Qt::ApplicationInactive:
     case Qt::ApplicationActive: return AppLifecycleState::resumed;
     }
-    return AppLifecycleState::inactive;
+    return AppLifecycleState::resumed;
 }
 
 } // namespace kavo

@@ -20,7 +20,7 @@ struct WindowSystemState {
 //   window hidden (tray) or minimised     -> hidden
 //   Qt::ApplicationSuspended              -> paused
 //   Qt::ApplicationHidden                 -> hidden
-//   Qt::ApplicationInactive (lost focus)  -> inactive
+//   Qt::ApplicationInactive (lost focus)  -> resumed: a window on screen is in front
 //   Qt::ApplicationActive                 -> resumed
 [[nodiscard]] AppLifecycleState lifecycleFor(const WindowSystemState& system);
 

@@ -179,7 +179,8 @@ void DesktopLoginScreen::buildForm()
     setTabOrder(computer_, submit_);
     connect(language_, &QPushButton::clicked, this, [this] { fireAndForget(chooseLanguage(), "the language menu"); });
     connect(account_, &QLineEdit::returnPressed, this, [this] { password_->setFocus(Qt::TabFocusReason); });
-    connect(password_, &QLineEdit::returnPressed, this, [this] { computer_->setFocus(Qt::TabFocusReason); });
+    // Enter in the password signs in: moving on would select the filled computer name for the next keys.
+    connect(password_, &QLineEdit::returnPressed, this, [this] { fireAndForget(signIn(), "the computer sign-in"); });
     connect(computer_, &QLineEdit::returnPressed, this, [this] { fireAndForget(signIn(), "the computer sign-in"); });
     connect(submit_, &QPushButton::clicked, this, [this] { fireAndForget(signIn(), "the computer sign-in"); });
     // The request for both fields is answered once both hold text.

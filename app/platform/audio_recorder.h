@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ public:
     virtual QCoro::Task<void> cancel() = 0;
     // Ends the recorder; a recording still running is cancelled.
     virtual QCoro::Task<void> release() = 0;
+    // The length of the audio the last stop finished, as it was encoded; none when the recorder cannot tell.
+    [[nodiscard]] virtual std::optional<std::chrono::microseconds> takeLength() const { return std::nullopt; }
     // The loudest sample heard since the last call, 0 (silence) to 1 (full scale); 0 when not recording.
     virtual float takeLevel() { return 0.0f; }
 };

@@ -26,4 +26,18 @@ QString displayContactSubtitle(const AppState& state, const Contact& contact)
     return state.appearance().accountNamesVisible ? contact.username : QString();
 }
 
+QString displayMemberName(const AppState& state, const QString& memberId, const QString& displayName,
+                          const QString& username)
+{
+    if (!state.appearance().accountNamesVisible) return state.t().call(QStringLiteral("hiddenAccountId"));
+    if (const QString shown = displayName.trimmed(); !shown.isEmpty()) return shown;
+    if (const QString name = username.trimmed(); !name.isEmpty()) return name;
+    // A list that names nobody: the contact or the own account, never the id.
+    if (memberId.isEmpty()) return {};
+    for (const Contact& contact : state.contacts().contacts)
+        if (contact.id == memberId) return displayContactName(state, contact);
+    if (const std::optional<UserAccount>& own = state.session().user; own && own->id == memberId) return own->name();
+    return {};
+}
+
 } // namespace kavo

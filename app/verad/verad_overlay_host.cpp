@@ -5,6 +5,7 @@
 #include "verad/verad_back_keys.h"
 #include "verad/verad_color.h"
 #include "verad/verad_motion.h"
+#include "verad/verad_tab_cycle.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QApplication>
@@ -19,8 +20,7 @@ std::vector<QWidget*> tabStops(QWidget* overlay)
 {
     std::vector<QWidget*> stops;
     for (QWidget* w = overlay->nextInFocusChain(); w != nullptr && w != overlay; w = w->nextInFocusChain()) {
-        if (overlay->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
-            stops.push_back(w);
+        if (overlay->isAncestorOf(w) && veradTabUsable(w)) stops.push_back(w);
     }
     return stops;
 }
@@ -108,18 +108,7 @@ bool VeradOverlay::focusNextPrevChild(bool next)
     if (!options_.modal)
         return QWidget::focusNextPrevChild(next);
     // Tab goes round inside the overlay and never out of it.
-    const std::vector<QWidget*> stops = tabStops(this);
-    if (stops.empty())
-        return true;
-    const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
-    std::size_t index = 0;
-    if (at != stops.end()) {
-        const std::size_t i = std::size_t(at - stops.begin());
-        index = next ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
-    } else if (!next) {
-        index = stops.size() - 1;
-    }
-    stops[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    (void)veradTabAround(tabStops(this), next);
     return true;
 }
 

@@ -277,12 +277,16 @@ void VoiceRecorderSheet::stop()
 QCoro::Task<void> VoiceRecorderSheet::runStop(QPointer<VoiceRecorderSheet> self)
 {
     self->busy_ = true;
+    // The take ends when Stop is pressed, however long the encoder takes to finish the file.
+    self->stopStopwatch();
     self->refresh();
     try {
         auto stopping = self->recorder_->stop();
         (void)co_await std::move(stopping);
         if (!self) co_return;
-        self->stopStopwatch();
+        // The length is the audio the file holds, not what the clock saw.
+        if (const std::optional<std::chrono::microseconds> length = self->recorder_->takeLength())
+            self->measuredMicros_ = length->count();
         const bool same = self->sameTake(self->capturedGeneration_);
         const QFileInfo file(self->file_.value_or(QString()));
         self->hasRecording_ = same && self->file_ && file.isFile() && file.size() > 0;

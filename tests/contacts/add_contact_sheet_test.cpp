@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,17 @@ TEST_F(AddContactSheet, AnEmptyOrBlankSearchAsksForAUsernameAndSendsNothing)
     settle();
     EXPECT_TRUE(closed->done);
     EXPECT_EQ(find(QStringLiteral("contact-request-result")), nullptr);
+}
+
+TEST_F(AddContactSheet, TheUsernameFieldHasTheKeysWhenTheSheetOpens)
+{
+    window.activateWindow();
+    settle();
+    auto closed = open();
+    ASSERT_NE(field(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ben"));
+    EXPECT_EQ(field()->text(), QStringLiteral("ben"));
 }
 
 TEST_F(AddContactSheet, ASearchShowsThePreviewInPlainTextAndCancelKeepsTheName)

@@ -16,6 +16,7 @@
 #include "tests/support/fake_linked_routes.h"
 #include "verad/verad_buttons.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace kavo::test {
@@ -447,6 +448,31 @@ TEST_F(ChatScreenTest, TheJumpButtonIsOfferedAwayFromTheNewestMessage)
     chat.transcript()->jumpTo(0);
     settle();
     EXPECT_FALSE(chat.jumpButton()->isShown());
+}
+
+TEST_F(ChatScreenTest, OpeningTheConversationPutsTheKeysInTheComposerAndTabReachesEveryHeaderButton)
+{
+    storeMessages(3);
+    ConversationPage& chat = open();
+    window->activateWindow();
+    settle();
+    ASSERT_NE(chat.composer(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), chat.composer()->field()) << "typed text lands in the composer";
+
+    // Tab goes round the whole page: the header's buttons, the transcript, the composer's controls.
+    VeradConversationHeader* header = chat.header();
+    ASSERT_NE(header, nullptr);
+    QList<QWidget*> expected;
+    if (header->backButton()) expected << header->backButton();
+    for (VeradRoundButton* action : header->actionButtons()) expected << action;
+    expected << chat.transcript() << chat.composer()->attachButton();
+    QList<QWidget*> visited;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    for (QWidget* stop : expected) EXPECT_TRUE(visited.contains(stop)) << stop->objectName().toStdString();
+    for (QWidget* stop : visited) EXPECT_TRUE(chat.isAncestorOf(stop)) << (stop ? stop->objectName().toStdString() : "none");
 }
 
 } // namespace

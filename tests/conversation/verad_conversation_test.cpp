@@ -11,6 +11,7 @@
 #include "verad/verad_unread_badge.h"
 #include "verad/verad_view_scope.h"
 
+#include <QBuffer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -151,6 +152,36 @@ TEST_F(FrameTest, AvatarsOfAContactAndOfAGroup)
     EXPECT_EQ(probe(image, {1, 1}).alpha(), 0) << "the contact's avatar is clipped round";
     EXPECT_GT(probe(image, {70, 1}).alpha(), 0) << "the group's square is no circle";
     EXPECT_EQ(probe(image, {51, 1}).alpha(), 0) << "its corners are rounded";
+}
+
+// Run again with QT_SCALE_FACTOR=2 (the ctest entry ConversationHeaderAvatarAt2x): the window's own ratio.
+using FrameAtTheWindowsRatio = FrameTest;
+
+TEST_F(FrameAtTheWindowsRatio, AContactsPictureIsDrawnOnceInItsCircleNotTiled)
+{
+    // Red in the top left quarter, blue elsewhere: a tiled picture shows red again inside the bottom right.
+    QImage picture(160, 160, QImage::Format_RGB32);
+    picture.fill(QColor(20, 20, 230));
+    for (int x = 0; x < 80; ++x)
+        for (int y = 0; y < 80; ++y) picture.setPixelColor(x, y, QColor(230, 20, 20));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    Contact contact{"c1", "noor", "Noor"};
+    contact.avatarImage = QString::fromLatin1(png.toBase64());
+    QWidget host;
+    themed(host, false);
+    auto* avatar = new VeradConversationAvatar(contact, &host);
+    host.resize(40, 40);
+    showExposed(host);
+    QCoreApplication::processEvents(); // a picture decoded for the window's ratio
+    const QImage image = avatar->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const auto at = [&](double x, double y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
+    EXPECT_GT(at(12, 12).red(), 150) << "ratio " << ratio;
+    EXPECT_GT(at(28, 28).blue(), 150) << "ratio " << ratio;
+    EXPECT_LT(at(28, 28).red(), 100) << "ratio " << ratio;
+    EXPECT_GT(at(28, 12).blue(), 150) << "ratio " << ratio;
 }
 
 TEST(ReadableInset, WidthClassesAndTheEmbeddedPage)

@@ -180,7 +180,7 @@ TEST_F(DevServerMessenger, EachSessionKeepsItsUnreadBadgeUnderARevisionThatItsCo
     EXPECT_EQ(call("POST", QStringLiteral("/push/register-token"), ben.token, Json{{"token", "t"}, {"platform", "windows"}}).status, 200);
 }
 
-TEST_F(DevServerMessenger, AGroupListsItsInvitedMemberWithTheMembersKey)
+TEST_F(DevServerMessenger, AGroupListsItsInvitedMemberWithTheMembersKeyAndEachMembersAccountName)
 {
     ASSERT_EQ(call("POST", QStringLiteral("/groups"), ana.token, Json{{"id", "g-1"}, {"title", "Trip"}}).status, 200);
     ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/invite"), ana.token, Json{{"user_id", ben.id}}).status, 200);
@@ -195,6 +195,12 @@ TEST_F(DevServerMessenger, AGroupListsItsInvitedMemberWithTheMembersKey)
             EXPECT_EQ(member["public_key"], toBase64(crypto::x25519PublicKey(benKey)).toStdString());
         }
     EXPECT_TRUE(listed);
+    // Each member is named by the account's name, never by its id.
+    for (const Json& member : groups[0]["members"]) {
+        const std::string name = member.value("id", "") == ben.id.toStdString() ? "ben" : "ana";
+        EXPECT_EQ(member["display_name"], name);
+        EXPECT_EQ(member["username"], name);
+    }
 }
 
 TEST_F(DevServerMessenger, AGroupPostAndItsRecallCarryTheServersTime)

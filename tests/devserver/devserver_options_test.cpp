@@ -30,6 +30,8 @@ TEST(DevServerOptions, PortAndPasswordAreReadOrRefused)
               QStringLiteral("state"));
     EXPECT_FALSE(none.turn);
     EXPECT_TRUE(parseDevOptions({QStringLiteral("--primary"), QStringLiteral("--turn")}).turn);
+    EXPECT_FALSE(none.everyoneContacts);
+    EXPECT_TRUE(parseDevOptions({QStringLiteral("--primary"), QStringLiteral("--everyone-contacts")}).everyoneContacts);
 
     const QStringList refused[] = {
         {QStringLiteral("--port"), QStringLiteral("abc")}, {QStringLiteral("--port"), QStringLiteral("65536")},
@@ -42,6 +44,8 @@ TEST(DevServerOptions, PortAndPasswordAreReadOrRefused)
         {QStringLiteral("--data"), QStringLiteral("state")},
         // Its calls are the primary road's.
         {QStringLiteral("--turn")},
+        // Its accounts are the primary road's too.
+        {QStringLiteral("--everyone-contacts")},
     };
     for (const QStringList& args : refused)
         EXPECT_THROW((void)parseDevOptions(args), ArgumentError) << args.join(u' ').toStdString();

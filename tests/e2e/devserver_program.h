@@ -24,6 +24,8 @@ struct DevServerProgram {
     QString origin;
     // The relay's url with "--turn".
     QString turnUrl;
+    // Every account everyone's contact ("--everyone-contacts"); off, accounts add each other by username.
+    bool everyoneContacts = true;
 
     // Starts the program (with the extra options) and waits for the origin it listens on, and with "--turn"
     // for its relay first; false when it printed none.
@@ -31,7 +33,8 @@ struct DevServerProgram {
     {
         program.start(QStringLiteral(KAVOS_DEVSERVER_PATH),
                       QStringList{QStringLiteral("--primary"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"),
-                                  QStringLiteral("pw")} + extra);
+                                  QStringLiteral("pw")}
+                          + (everyoneContacts ? QStringList{QStringLiteral("--everyone-contacts")} : QStringList()) + extra);
         if (!program.waitForStarted()) return false;
         if (extra.contains(QStringLiteral("--turn"))) {
             const QRegularExpressionMatch relay = awaitLine(QStringLiteral(R"(TURN relay on (turn:127\.0\.0\.1:\d+\?transport=udp))"));

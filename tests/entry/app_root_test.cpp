@@ -27,6 +27,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWidget>
+
+#include <vector>
 
 namespace kavo::test {
 namespace {
@@ -84,13 +87,51 @@ TEST_F(RootTest, AFailedRestoreShowsOfflineAndANewerDatabaseSaysWhatHelps)
     EXPECT_EQ(shownScreen(root), QStringLiteral("local-password-introduction"));
 }
 
+TEST_F(RootTest, AWindowOnScreenThatLosesTheFocusStaysInTheForeground)
+{
+    signInStored();
+    writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
+    KavoPrivateChatApp& root = makeRoot();
+    ASSERT_EQ(shownScreen(root), QStringLiteral("home-screen"));
+    int cleared = 0;
+    root.state().clearableCaches().add(QStringLiteral("test pictures"), [&] { ++cleared; });
+    std::vector<AppLifecycleState> heard;
+    root.state().addLifecycleListener([&](AppLifecycleState lifecycle) { heard.push_back(lifecycle); });
+
+    // Another window takes the activation through the platform, and the focus leaves the program.
+    root.activateWindow();
+    QCoreApplication::processEvents();
+    QWidget other;
+    other.resize(200, 200);
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(root.isActiveWindow());
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::resumed);
+    EXPECT_TRUE(root.state().lock().foreground);
+    EXPECT_FALSE(root.privacyShieldVisible());
+    for (const AppLifecycleState lifecycle : heard) EXPECT_EQ(lifecycle, AppLifecycleState::resumed);
+    // What the background releases stays while the window is on screen.
+    clock.advance(AppResourcePolicy::kBackgroundGrace + std::chrono::seconds(1));
+    EXPECT_EQ(cleared, 0);
+
+    // Minimised, it is in the background.
+    root.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::hidden);
+    EXPECT_FALSE(root.state().lock().foreground);
+}
+
 TEST_F(RootTest, QtEventsMapToLifecycleStatesAndTheShield)
 {
     KavoPrivateChatApp& root = makeRoot();
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    EXPECT_EQ(root.lifecycle(), AppLifecycleState::inactive);
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::resumed); // on screen without the focus
     EXPECT_FALSE(root.privacyShieldVisible());
-    EXPECT_FALSE(root.state().lock().foreground);
+    EXPECT_TRUE(root.state().lock().foreground);
 
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(root.lifecycle(), AppLifecycleState::resumed);

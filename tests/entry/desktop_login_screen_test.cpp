@@ -275,15 +275,25 @@ TEST_F(DesktopLoginScreenTest, EscCancelsAWaitingPairing)
     EXPECT_EQ(pairing->cancels, 1);
 }
 
-TEST_F(DesktopLoginScreenTest, EnterMovesThroughTheFieldsAndTheComputerNameSubmits)
+TEST_F(DesktopLoginScreenTest, EnterInTheAccountMovesOnAndEnterInThePasswordOrTheComputerNameSignsIn)
 {
     makeScreen();
     fill(QStringLiteral("mei"), QStringLiteral("pw"));
+    const QString computer = find<QLineEdit>("desktop-login-device-name")->text();
     QTest::keyClick(find<QLineEdit>("desktop-login-username"), Qt::Key_Return);
     EXPECT_EQ(focused(), find("desktop-login-password"));
-    QTest::keyClick(find<QLineEdit>("desktop-login-password"), Qt::Key_Return);
-    EXPECT_EQ(focused(), find("desktop-login-device-name"));
     EXPECT_TRUE(pairing->starts.empty());
+    // Typing on after Enter in the password must not land in the computer name.
+    QTest::keyClick(find<QLineEdit>("desktop-login-password"), Qt::Key_Return);
+    EXPECT_EQ(pairing->starts.size(), 1u);
+    EXPECT_NE(focused(), find("desktop-login-device-name"));
+    EXPECT_EQ(find<QLineEdit>("desktop-login-device-name")->text(), computer);
+}
+
+TEST_F(DesktopLoginScreenTest, EnterInTheComputerNameSignsIn)
+{
+    makeScreen();
+    fill(QStringLiteral("mei"), QStringLiteral("pw"));
     QTest::keyClick(find<QLineEdit>("desktop-login-device-name"), Qt::Key_Return);
     EXPECT_EQ(pairing->starts.size(), 1u);
 }

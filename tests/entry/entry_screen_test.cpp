@@ -80,7 +80,7 @@ TEST(LifecycleMapping, WindowAndApplicationStatesMapToLifecycleStates)
     };
     const Case cases[] = {
         {Qt::ApplicationActive, true, false, false, AppLifecycleState::resumed},
-        {Qt::ApplicationInactive, true, false, false, AppLifecycleState::inactive}, // lost the focus
+        {Qt::ApplicationInactive, true, false, false, AppLifecycleState::resumed}, // on screen, lost the focus
         {Qt::ApplicationActive, true, true, false, AppLifecycleState::hidden},      // minimised
         {Qt::ApplicationInactive, false, false, false, AppLifecycleState::hidden},  // hidden to the tray
         {Qt::ApplicationHidden, true, false, false, AppLifecycleState::hidden},

@@ -17,6 +17,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -35,6 +36,10 @@ struct RecorderScript {
     // Bytes the take's file holds once stopped; 0 leaves it empty.
     int bytes = 64;
     Gate* permissionGate = nullptr;
+    // Holds the stop until opened, as a slow encoder's finish would.
+    Gate* stopGate = nullptr;
+    // The length the encoder reports for the finished take; none: it tells none.
+    std::optional<std::chrono::microseconds> encoded;
     int starts = 0;
     int stops = 0;
     int cancels = 0;
@@ -65,6 +70,8 @@ public:
     QCoro::Task<std::optional<QString>> stop() override
     {
         ++script_->stops;
+        std::shared_ptr<RecorderScript> script = script_;
+        if (script->stopGate) co_await script->stopGate->wait();
         if (script_->stopFailure) std::rethrow_exception(script_->stopFailure);
         if (!script_->path) co_return std::nullopt;
         QFile file(*script_->path);
@@ -82,6 +89,7 @@ public:
         ++script_->releases;
         co_return;
     }
+    [[nodiscard]] std::optional<std::chrono::microseconds> takeLength() const override { return script_->encoded; }
     float takeLevel() override
     {
         if (script_->levels.empty()) return 0.0f;

@@ -106,6 +106,9 @@ TEST_F(VoiceRecorderAdapter, TheRealEncoderWritesMonoAacAtTwentyFourKilohertzOfT
         EXPECT_EQ(read.sampleRate, 24'000) << inputRate;
         EXPECT_EQ(read.channels, 1) << inputRate;
         EXPECT_NEAR(read.seconds, 2.5, 0.05) << inputRate;
+        // The take's length is what the file holds.
+        ASSERT_TRUE(recorder.takeLength().has_value()) << inputRate;
+        EXPECT_NEAR(double(recorder.takeLength()->count()) / 1e6, read.seconds, 0.05) << inputRate;
 #ifdef Q_OS_UNIX
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);

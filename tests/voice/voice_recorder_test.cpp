@@ -97,6 +97,39 @@ TEST_F(VoiceRecorder, AQuarterSecondIsRefusedAndThreeHundredMillisecondsAreSent)
     EXPECT_TRUE(QFileInfo::exists(file)) << "Send hands the file over";
 }
 
+TEST_F(VoiceRecorder, TheTakesLengthIsTheEncodedAudiosAndOtherwiseTheStopwatchEndsAtStop)
+{
+    // The take runs 7 s on the clock and the encoder's finish takes 11 s more; the microphone delivered
+    // 6.49 s of audio, or the recorder tells no length.
+    const std::pair<std::optional<std::chrono::microseconds>, std::chrono::microseconds> cases[] = {
+        {6'490ms, 6'490ms},
+        {std::nullopt, 7s},
+    };
+    for (const auto& [encoded, sent] : cases) {
+        SCOPED_TRACE(sent.count());
+        Gate finishing;
+        recorder->stopGate = &finishing;
+        recorder->encoded = encoded;
+        record(7s);
+        stopNow();
+        clock.advance(11s);
+        finishing.open();
+        recorder->stopGate = nullptr;
+        settle();
+        ASSERT_TRUE(sheet->hasRecording());
+        EXPECT_EQ(sheet->clockText(), encoded ? QStringLiteral("0:06") : QStringLiteral("0:07"));
+        const auto outcome = sheet->outcome();
+        sheet->send();
+        ASSERT_TRUE(outcome->has_value());
+        EXPECT_EQ((*outcome)->duration, sent);
+        // A fresh sheet for the next case.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sheet = new VoiceRecorderSheet(window.get(), *state);
+        result = std::make_unique<QCoro::Task<VeradOverlay::Result>>(VeradOverlayHost::of(window.get())->open(sheet));
+        settle();
+    }
+}
+
 TEST_F(VoiceRecorder, AMinuteStopsTheTakeWithTheClockAtOneMinuteAndSendEnabled)
 {
     record(59'800ms);

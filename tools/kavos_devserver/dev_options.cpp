@@ -20,6 +20,10 @@ DevOptions parseDevOptions(const QStringList& args)
             options.turn = true;
             continue;
         }
+        if (flag == u"--everyone-contacts") {
+            options.everyoneContacts = true;
+            continue;
+        }
         if (flag != u"--port" && flag != u"--password" && flag != u"--data") throw ArgumentError("unknown option \"" + flag.toStdString() + "\"");
         if (i + 1 >= args.size()) throw ArgumentError(flag.toStdString() + " needs a value");
         const QString& value = args[++i];
@@ -43,6 +47,7 @@ DevOptions parseDevOptions(const QStringList& args)
     }
     if (options.dataFolder && !options.primary) throw ArgumentError("--data keeps the state of --primary only");
     if (options.turn && !options.primary) throw ArgumentError("--turn relays the calls of --primary only");
+    if (options.everyoneContacts && !options.primary) throw ArgumentError("--everyone-contacts is for the accounts of --primary only");
     return options;
 }
 

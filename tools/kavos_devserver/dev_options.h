@@ -17,6 +17,9 @@ struct DevOptions {
     std::optional<QString> dataFolder;
     // A coturn on loopback started with the server, whose leases the call routes hand out (--primary only).
     bool turn = false;
+    // Every account everyone's contact from its first sign-in (--primary only); without it accounts ask
+    // each other by username, as on a real server.
+    bool everyoneContacts = false;
 };
 
 // The options after the program name; anything unknown, missing or out of range is an ArgumentError
@@ -24,7 +27,8 @@ struct DevOptions {
 [[nodiscard]] DevOptions parseDevOptions(const QStringList& args);
 
 inline constexpr const char* devUsage =
-    "usage: kavos_devserver [--port N] [--password P] [--primary] [--data DIR] [--turn]   (port 0: any free port; DIR\n"
-    "keeps the state of --primary across restarts; --turn starts a coturn on loopback for the calls of --primary)";
+    "usage: kavos_devserver [--port N] [--password P] [--primary] [--data DIR] [--turn] [--everyone-contacts]\n"
+    "(port 0: any free port; DIR keeps the state of --primary across restarts; --turn starts a coturn on loopback for\n"
+    "the calls of --primary; --everyone-contacts makes every account of --primary everyone's contact)";
 
 } // namespace kavo::devserver

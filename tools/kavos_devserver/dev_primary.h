@@ -43,6 +43,8 @@ public:
     void setPairingCodes(std::function<QString()> next) { codes_ = std::move(next); }
     // Every "/calls/config" from now on answers a fresh lease of these terms.
     void leaseTurn(const server::CallRoutes::LeaseTerms& terms);
+    // Whether accounts that sign in become everyone's contact; set before the replay.
+    void setEveryoneAContact(bool on) { messenger_.setEveryoneAContact(on); }
     // Runs an operator command of the primary road ("approve CODE", "reject CODE", "users", "from PEER
     // TEXT", "photo PEER FILE"); false for a command it does not know.
     bool command(const QStringList& words);

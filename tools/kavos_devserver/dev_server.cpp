@@ -164,13 +164,14 @@ private:
 };
 
 DevServer::DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password, DevRoad road,
-                     DevJournal* journal)
+                     DevJournal* journal, bool everyoneContacts)
     : log_(log), relay_(std::make_unique<DevRelay>(log, nowSeconds, password))
 {
     if (road == DevRoad::primary) {
         // The rooms draw from the journal's seed, so replayed starts deal the same positions.
         games_ = std::make_unique<DevGames>(log, clock_, journal ? journal->seed() : QRandomGenerator::global()->generate64());
         primary_ = std::make_unique<DevPrimary>(log, std::move(nowSeconds), std::move(password), games_->rooms(), clock_, journal);
+        primary_->setEveryoneAContact(everyoneContacts);
         primary_->replay();
         games_->authorizeWith([primary = primary_.get()](const QByteArray& authorization) {
             return primary->routedAuthorization(authorization);

@@ -32,9 +32,10 @@ enum class DevRoad { linked, primary };
 class DevServer final {
 public:
     // With a journal (the primary road only) the server first rebuilds the state it recorded, then records
-    // every change; without one its state lives in memory only.
+    // every change; without one its state lives in memory only. everyoneContacts: the primary road's
+    // accounts are everyone's contacts instead of asking each other.
     DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password, DevRoad road = DevRoad::linked,
-              DevJournal* journal = nullptr);
+              DevJournal* journal = nullptr, bool everyoneContacts = true);
     ~DevServer();
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     }
     kavo::devserver::DevServer server(say, [] { return QDateTime::currentSecsSinceEpoch(); }, password,
                                       options.primary ? kavo::devserver::DevRoad::primary : kavo::devserver::DevRoad::linked,
-                                      journal.get());
+                                      journal.get(), options.everyoneContacts);
     const quint16 bound = server.listen(options.port);
     if (bound == 0) {
         say(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(options.port));

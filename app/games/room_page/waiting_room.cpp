@@ -614,7 +614,9 @@ QWidget* WaitingRoomBody::invitations(QWidget* parent)
     auto action = inputs_.action;
     for (const Json& invitation : items) {
         const QString invitee = text(invitation, "user_id");
+        // The invitee's own window names them by their account, the others by the contact.
         QString name = gameQualityText(state_, QStringLiteral("seat"));
+        if (user && !invitee.isEmpty() && user->id == invitee && !user->name().isEmpty()) name = user->name();
         for (const Contact& contact : state_.contacts().contacts)
             if (contact.id == invitee) {
                 name = contact.name();

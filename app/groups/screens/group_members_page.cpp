@@ -46,10 +46,9 @@ QString memberText(const Json& member, const char* key)
 
 } // namespace
 
-QString groupMemberName(const Json& member)
+QString groupMemberName(const AppState& state, const Json& member)
 {
-    if (const QString name = memberText(member, "display_name"); !name.isEmpty()) return name;
-    return memberText(member, "username");
+    return displayMemberName(state, memberId(member), memberText(member, "display_name"), memberText(member, "username"));
 }
 
 GroupMembersPage::GroupMembersPage(const ScreenContext& context, std::shared_ptr<const ChatScreenServices> chat,
@@ -262,8 +261,7 @@ void GroupMembersPage::buildList(QVBoxLayout* column)
         const bool owner = !id.isEmpty() && id == current.ownerId;
         options.leading = new VeradSettingsIcon(owner ? VeradGlyph::shield : VeradGlyph::person,
                                                 owner ? VeradSettingsTone::amber : VeradSettingsTone::neutral);
-        options.title = state.appearance().accountNamesVisible ? groupMemberName(member)
-                                                               : t.call(QStringLiteral("hiddenAccountId"));
+        options.title = groupMemberName(state, member);
         if (memberStatus(member) == QLatin1String("invited")) options.detail = v67Text(state, QStringLiteral("invitation"));
         options.key = QStringLiteral("group-member-") + id;
         if (id != ownId) {

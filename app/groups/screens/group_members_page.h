@@ -29,7 +29,7 @@ class VeradPageHeader;
 struct ChatScreenServices;
 
 // The name a member object gives: its display name, else its username, else empty.
-[[nodiscard]] QString groupMemberName(const Json& member);
+[[nodiscard]] QString groupMemberName(const AppState& state, const Json& member);
 
 class GroupMembersPage final : public QWidget {
     Q_OBJECT

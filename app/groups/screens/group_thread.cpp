@@ -76,7 +76,7 @@ QString GroupThread::memberName(const QString& senderId, const QString& senderNa
     if (!state_.appearance().accountNamesVisible) return state_.t().call(QStringLiteral("hiddenAccountId"));
     for (const FrozenJson& member : group().members) {
         if (!member || memberId(*member) != senderId || senderId.isEmpty()) continue;
-        if (const QString name = groupMemberName(*member); !name.isEmpty()) return name;
+        if (const QString name = groupMemberName(state_, *member); !name.isEmpty()) return name;
         break;
     }
     return senderName;

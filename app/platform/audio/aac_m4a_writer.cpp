@@ -193,13 +193,15 @@ void AacM4aWriter::write(std::span<const float> samples)
     d_->encodeFullFrames();
 }
 
-void AacM4aWriter::finish()
+std::chrono::microseconds AacM4aWriter::finish()
 {
     if (!d_) fail("not open");
     std::unique_ptr<Parts> parts = std::move(d_);
     try {
         parts->resample(nullptr, 0);
         parts->encodeFullFrames();
+        const std::int64_t heard = parts->samplesEncoded + std::int64_t(parts->pending.size());
+        const std::int64_t rate = parts->codec->sample_rate;
         if (!parts->pending.empty()) {
             // The encoder takes a short last frame only when it says so; otherwise silence pads it.
             if (!(parts->codec->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME))
@@ -213,6 +215,7 @@ void AacM4aWriter::finish()
         const int trailer = av_write_trailer(parts->format);
         if (trailer < 0) fail("the m4a trailer", trailer);
         parts->close();
+        return std::chrono::microseconds(rate > 0 ? heard * 1'000'000 / rate : 0);
     } catch (...) {
         parts->close();
         throw;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <span>
 
@@ -22,8 +23,9 @@ public:
     // the header; samples then come at inputRate. FormatError when the encoder or the file cannot be opened.
     void open(const QString& path, const AudioRecordingSettings& settings, int inputRate);
     void write(std::span<const float> samples);
-    // Encodes what is pending and writes the trailer; the file is complete afterwards.
-    void finish();
+    // Encodes what is pending and writes the trailer; the file is complete afterwards. The length of the
+    // audio written (padding of the last frame left out).
+    std::chrono::microseconds finish();
     // Closes without finishing and deletes the file.
     void discard();
     [[nodiscard]] bool isOpen() const;

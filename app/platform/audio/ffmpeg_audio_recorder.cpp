@@ -36,6 +36,7 @@ QCoro::Task<void> FfmpegAudioRecorder::start(AudioRecordingSettings settings, QS
     capture_ = std::move(capture);
     writer_ = std::move(writer);
     path_ = path;
+    length_.reset();
     writeFailure_ = nullptr;
     peak_ = 0.0f;
     try {
@@ -73,7 +74,7 @@ QCoro::Task<std::optional<QString>> FfmpegAudioRecorder::stop()
         writer->discard();
         std::rethrow_exception(std::exchange(writeFailure_, nullptr));
     }
-    writer->finish();
+    length_ = writer->finish();
     co_return path_;
 }
 

@@ -23,6 +23,7 @@ public:
     QCoro::Task<void> cancel() override;
     QCoro::Task<void> release() override;
     float takeLevel() override;
+    [[nodiscard]] std::optional<std::chrono::microseconds> takeLength() const override { return length_; }
 
     [[nodiscard]] bool recording() const { return writer_ != nullptr; }
 
@@ -34,6 +35,8 @@ private:
     std::unique_ptr<PcmCapture> capture_;
     std::unique_ptr<AacM4aWriter> writer_;
     QString path_;
+    // What the writer encoded of the last finished take.
+    std::optional<std::chrono::microseconds> length_;
     // The loudest sample since takeLevel last asked.
     float peak_ = 0.0f;
     // A failure of the writer while samples came in; reported by stop.

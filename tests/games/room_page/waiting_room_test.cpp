@@ -149,6 +149,16 @@ TEST_F(WaitingRoom, CancelOnlyForTheHostOrTheInviterAndNotWhileARetryWaits)
     EXPECT_FALSE(find(QStringLiteral("game-cancel-kim"))->isEnabled());
 }
 
+TEST_F(WaitingRoom, TheInvitedPersonSeesTheirOwnNameOnTheirInvitation)
+{
+    me->state->session().user->username = QStringLiteral("mei");
+    const Json invites{{{"user_id", "me"}, {"inviter_id", "ana"}}};
+    script(QStringLiteral("v"), waiting(Json{{"my_seat", -1}, {"invited", true}, {"host_id", "ana"}, {"pending_invites", invites}}));
+    openPage(QStringLiteral("v"));
+    ASSERT_NE(find(QStringLiteral("game-invitation-me")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("game-invitation-me"))->accessibleName(), QStringLiteral("mei, Awaiting acceptance"));
+}
+
 TEST_F(WaitingRoom, RetrySendsTheSameBodyAgain)
 {
     script(QStringLiteral("r"), waiting());
