@@ -281,6 +281,7 @@ void KavoPrivateChatApp::rebuildNavigator()
     settings::registerRoutes(*navigator_, context);
     HomeViews& views = HomeViews::of(*state_);
     registerGameHallTab(views);
+    registerGameRoomDeepOpen(views);
     conversation::registerRoutes(views, chatServices_);
     groups::registerGroupPages(views, chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
     groups::registerGroupMembersPage(*state_, chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
