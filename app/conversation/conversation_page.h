@@ -8,6 +8,7 @@
 #include "conversation/composer_emoji_slot.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_face.h"
+#include "conversation/conversation_font.h"
 #include "conversation/conversation_header_slot.h"
 #include "conversation/conversation_selection.h"
 #include "conversation/conversation_selection_actions.h"
@@ -124,6 +125,8 @@ protected:
 private:
     void buildPage();
     void refreshSelectionMode();
+    // The conversation's fonts or bubbles changed: the rows and the composer show them.
+    void stylingChanged();
 
     ScreenContext context_;
     std::unique_ptr<ConversationFace> face_;
@@ -142,6 +145,7 @@ private:
     ChatTranscriptView* transcript_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
     int rowsBuilt_ = 0;
+    ConversationStyling styling_;
 };
 
 } // namespace kavo
