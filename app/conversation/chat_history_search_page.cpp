@@ -200,9 +200,17 @@ void ChatHistorySearchPage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (firstFrame_) return;
     firstFrame_ = true;
+    firstRefresh();
+}
+
+void ChatHistorySearchPage::firstRefresh()
+{
     const QPointer<ChatHistorySearchPage> self(this);
     VeradFrames::afterNextFrame(this, [self] {
-        if (self) self->refresh(false);
+        if (!self) return;
+        // A push paints its frames with the page not yet shown itself: the first scan waits for a frame it is seen in.
+        if (self->isVisible()) self->refresh(false);
+        else if (!self->closed_) self->firstRefresh();
     });
 }
 

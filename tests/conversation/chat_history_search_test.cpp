@@ -252,11 +252,18 @@ protected:
                 test->closed = true;
             }(this, context, std::move(known)),
             "the search page");
+        // A page transition that paints frames before it ends, as a real push does.
+        if (framesInTransition)
+            for (int frame = 0; frame < 3; ++frame) {
+                QCoreApplication::processEvents();
+                VeradFrames::pump();
+            }
         navigator->finishTransition();
         page = qobject_cast<ChatHistorySearchPage*>(navigator->currentPage());
         run();
         return *page;
     }
+    bool framesInTransition = false;
 
     // Until the scan runs out: its yields are real event-loop turns.
     void run()
@@ -327,6 +334,16 @@ TEST_F(HistorySearchPageTest, AnEmptyConversationSaysAtOnceThatNothingMatches)
     EXPECT_EQ(search.countText(), QStringLiteral("0 results"));
     EXPECT_FALSE(shown(QStringLiteral("history-more")));
     EXPECT_TRUE(shown(QStringLiteral("history-no-results")));
+}
+
+TEST_F(HistorySearchPageTest, ThePageSearchesOnceItIsSeenAfterThePushesFramesPainted)
+{
+    storeMessages(3);
+    framesInTransition = true;
+    ChatHistorySearchPage& search = openSearch();
+    EXPECT_TRUE(search.reachedStart());
+    EXPECT_EQ(search.countText(), QStringLiteral("3 results"));
+    EXPECT_FALSE(shown(QStringLiteral("history-more")));
 }
 
 TEST_F(HistorySearchPageTest, APurgeThatChangesTheStateDoesNotRestartTheStepThatRunsIt)

@@ -118,7 +118,13 @@ void addHistorySearchScreens(std::map<QString, Fixture>& fixtures)
     fixtures.emplace(QStringLiteral("history-search-empty"), Fixture{{900, 760}, [](KavoPrivateChatApp& r) {
                          // A conversation with nothing stored, searched with no text.
                          openSearch(r, false);
-                         for (int round = 0; round < 10; ++round) settle();
+                         ChatHistorySearchPage* search = searchOf(r);
+                         // The scan reads the real store on its worker: wait for it.
+                         QElapsedTimer waited;
+                         waited.start();
+                         do settle();
+                         while (search && searchOf(r) == search && !search->reachedStart() && waited.elapsed() < 3000);
+                         for (int round = 0; round < 4; ++round) settle();
                      }});
     fixtures.emplace(QStringLiteral("history-search-range-error"), Fixture{{900, 760}, [](KavoPrivateChatApp& r) {
                          openSearch(r);
