@@ -210,6 +210,15 @@ void VeradComposer::setReadableInset(double inset)
     relayout();
 }
 
+void VeradComposer::setTextFont(std::optional<QFont> font)
+{
+    if (options_.textFont == font) return;
+    options_.textFont = std::move(font);
+    syncLooks();
+    relayout();
+    updateGeometry();
+}
+
 void VeradComposer::syncLooks()
 {
     const VeradTokens& t = VeradThemeScope::tokensOf(this);

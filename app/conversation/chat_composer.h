@@ -95,6 +95,8 @@ public:
     // A new attach action (none disables the button), as while a media send is prepared.
     void setAttachAction(std::function<void()> attach);
     void setReadableInset(double inset);
+    // The conversation's chosen font, as the conversation's looks change (none: the theme's body text).
+    void setTextFont(std::optional<QFont> font);
     // What the round button does now.
     enum class Mode { send, voice, disabled };
     [[nodiscard]] Mode mode() const { return mode_; }

@@ -200,9 +200,17 @@ void ChatHistorySearchPage::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (firstFrame_) return;
     firstFrame_ = true;
+    firstRefresh();
+}
+
+void ChatHistorySearchPage::firstRefresh()
+{
     const QPointer<ChatHistorySearchPage> self(this);
     VeradFrames::afterNextFrame(this, [self] {
-        if (self) self->refresh(false);
+        if (!self) return;
+        // A push paints its frames with the page not yet shown itself: the first scan waits for a frame it is seen in.
+        if (self->isVisible()) self->refresh(false);
+        else if (!self->closed_) self->firstRefresh();
     });
 }
 
@@ -332,7 +340,8 @@ QWidget* ChatHistorySearchPage::buildBody()
 bool ChatHistorySearchPage::available() const
 {
     const AppState& state = context_.state;
-    return !closed_ && state.session().token && state.session().user && state.lock().foreground && !state.locked();
+    return !closed_ && state.session().token && state.session().user && state.lock().foreground && !state.locked() &&
+        !(services_->conversationUnavailable && services_->conversationUnavailable(conversationId_));
 }
 
 bool ChatHistorySearchPage::rangeValid() const { return !historyRangeInvalid(from_, until_); }
@@ -572,7 +581,10 @@ void ChatHistorySearchPage::stateChanged()
         becameUnavailable();
         return;
     }
-    if (!stampRead_ || *stampRead_ != stamp()) {
+    // Before any version is read, the running step reads it after its purge: restarting that step here would
+    // only start another purge, whose own change would restart it again, and the scan would never end.
+    const bool stepReadsVersion = !stampRead_ && refreshing_;
+    if (stampRead_ ? *stampRead_ != stamp() : !stepReadsVersion) {
         ++searchGeneration_;
         cursor_.reset();
         reachedStart_ = false;

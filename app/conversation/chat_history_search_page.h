@@ -76,6 +76,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The first scan, after the first frame the page is seen in.
+    void firstRefresh();
     struct Capture {
         std::uint64_t search = 0;
         std::uint64_t lock = 0;

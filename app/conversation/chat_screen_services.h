@@ -64,6 +64,8 @@ struct ChatScreenServices {
         searchHistory;
     std::function<store::HistoryStamp(const QString& conversationId)> historyStamp;
     std::function<QCoro::Task<void>()> purgeExpiredReadDeleteMessages;
+    // Whether a conversation may not be shown at all now (a group left, archived or unknown); none: all may.
+    std::function<bool(const QString& conversationId)> conversationUnavailable;
 
     // Marks the messages read and gives the read-once ones their deadline.
     std::function<QCoro::Task<void>(store::MessageList messages, VisibilityTest visible)> startReadDeleteCountdowns;

@@ -116,6 +116,7 @@ void ConversationBottomBar::refresh()
     }
 
     if (canWrite && !formFits()) makeComposer();
+    else if (composer_ && page_.textFont) composer_->setTextFont(page_.textFont());
     const bool shown = !selecting && canWrite;
     if (composer_) composer_->setVisible(shown);
     if (page_.emoji) page_.emoji->show(column_, shown && composer_ && page_.emoji->open());
@@ -156,6 +157,7 @@ void ConversationBottomBar::makeComposer()
     }};
     options.readableInset = inset_;
     options.largeControls = largeControls_;
+    if (page_.textFont) options.textFont = page_.textFont();
     if (page_.composerActions) page_.composerActions(options);
     replaceVeradComposer(column_, composer_, std::move(options), page_.composerMade);
 }

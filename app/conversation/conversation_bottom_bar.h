@@ -9,6 +9,7 @@
 #include "conversation/conversation_reply_bar.h"
 #include "conversation/selection_bar_slot.h"
 
+#include <QFont>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,8 @@ struct ConversationBottomPage {
     std::function<void()> textLimitReached;
     // The page's own composer actions (attach, voice) and connections.
     std::function<void(VeradComposerOptions&)> composerActions;
+    // The conversation's own font for the composer, asked at each refresh (none: the theme's).
+    std::function<std::optional<QFont>()> textFont;
     std::function<void(VeradComposer*)> composerMade;
     // The message being answered, and the preview's options (asked only when it is built).
     std::function<std::optional<QString>()> replyTarget;

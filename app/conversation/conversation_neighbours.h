@@ -27,6 +27,7 @@ class ChatMessage;
 class GameCardHost;
 class GameCardView;
 class VeradTokens;
+struct VeradTextStyle;
 struct Contact;
 
 struct ContactCardReading {
@@ -84,9 +85,10 @@ struct ConversationNeighbours {
     std::function<void(AppState&, const ChatMessage&, std::function<void()> onOpened)> transcribe;
     // The menu's labels of the transcript: "transcribe", "hide" and "copy".
     std::function<QString(const AppState&, const QString& key)> transcriptLabel;
-    // The message text with its translation on demand, in the bubble's text colour; the menu's entry that asks
-    // for the translation, with its label.
-    std::function<QWidget*(AppState&, const ChatMessage&, std::function<QRgb(const VeradTokens&)> textColor, double fontScale)>
+    // The message text with its translation on demand, in the bubble's text colour and the conversation's chat
+    // font (its size and family); the menu's entry that asks for the translation, with its label.
+    std::function<QWidget*(AppState&, const ChatMessage&, std::function<QRgb(const VeradTokens&)> textColor,
+                           const VeradTextStyle& chatFont)>
         translatedText;
     std::function<void(AppState&, const ChatMessage&)> translate;
     std::function<QString(const AppState&)> translateLabel;

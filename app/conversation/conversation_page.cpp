@@ -7,6 +7,7 @@
 #include "verad/verad_tab_cycle.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_font.h"
 #include "conversation/conversation_history_moves.h"
 #include "conversation/conversation_page_frame.h"
 #include "conversation/conversation_page_place.h"
@@ -21,6 +22,7 @@
 #include "conversation/verad_conversation_header.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "session/app_state.h"
+#include "verad/verad_theme_scope.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,7 +54,18 @@ ConversationPage::ConversationPage(const ScreenContext& context, const FaceMaker
     latest_ = std::make_unique<TranscriptLatestEnd>(context_.state, *entrance_, *follow_, std::move(latestPage));
     headerSlot_ = std::make_unique<ConversationHeaderSlot>(this, parts.header);
     buildPage();
+    styling_ = conversationStyling(context_.state, thread().conversationId());
+    context_.state.whenChanged(StateSlice::appearance, this, [this] { stylingChanged(); });
     face_->started();
+}
+
+void ConversationPage::stylingChanged()
+{
+    ConversationStyling now = conversationStyling(context_.state, thread().conversationId());
+    if (now == styling_) return;
+    styling_ = std::move(now);
+    // Every bubble and the composer take the conversation's new font and bubbles at once.
+    refreshTranscript(true);
 }
 
 ConversationPage::~ConversationPage() = default;
@@ -90,6 +103,14 @@ void ConversationPage::buildPage()
     bottom.maySend = [this] { return face_->mayWrite(); };
     bottom.sendRequested = [this](const ComposerSendRequest& request) { parts_->sender.request(request); };
     bottom.textLimitReached = [this] { parts_->sender.limitReached(); };
+    bottom.textFont = [this]() -> std::optional<QFont> {
+        // The theme's body text in the family and size of the conversation's own font.
+        QFont font = VeradThemeScope::of(this).textTheme[VeradTextRole::bodyLarge].font();
+        const VeradTextStyle own = conversationTextStyle(context_.state, thread().conversationId(), true);
+        if (own.family) font.setFamily(*own.family);
+        font.setPixelSize(std::max(1, int(std::lround(own.size))));
+        return font;
+    };
     bottom.replyTarget = [this] { return replyTarget_; };
     bottom.replyOptions = [this, self] {
         ReplyPreviewOptions options = parts_->looks.replyQuote(*replyTarget_);

@@ -8,6 +8,7 @@
 #include "conversation/composer_emoji_slot.h"
 #include "conversation/conversation_bottom_bar.h"
 #include "conversation/conversation_face.h"
+#include "conversation/conversation_font.h"
 #include "conversation/conversation_header_slot.h"
 #include "conversation/conversation_selection.h"
 #include "conversation/conversation_selection_actions.h"
@@ -131,6 +132,8 @@ private:
     // Where Tab stops on the page, in order: the header's back, title and actions, the transcript, the
     // composer's attach, field and send (or the selection bar).
     [[nodiscard]] std::vector<QWidget*> tabStops() const;
+    // The conversation's fonts or bubbles changed: the rows and the composer show them.
+    void stylingChanged();
 
     ScreenContext context_;
     std::unique_ptr<ConversationFace> face_;
@@ -149,6 +152,7 @@ private:
     ChatTranscriptView* transcript_ = nullptr;
     VeradJumpToLatest* jump_ = nullptr;
     int rowsBuilt_ = 0;
+    ConversationStyling styling_;
 };
 
 } // namespace kavo

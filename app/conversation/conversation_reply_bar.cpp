@@ -13,7 +13,14 @@ ConversationReplyBar::ConversationReplyBar(AppState& state, ReplyPreviewSources 
 void ConversationReplyBar::show(const std::optional<QString>& answered, const std::function<ReplyPreviewOptions()>& options)
 {
     if (!holder_) return;
-    if (answered == shows_ && (preview_ != nullptr) == answered.has_value()) return;
+    if (answered == shows_ && (preview_ != nullptr) == answered.has_value()) {
+        // A message not found when the bar was built may have loaded since (an older page, a late sync).
+        if (preview_ && !preview_->hasSource()) {
+            ReplyPreviewOptions found = options();
+            if (found.source) preview_->setOptions(std::move(found));
+        }
+        return;
+    }
     shows_ = answered;
     if (preview_) {
         preview_->hide();

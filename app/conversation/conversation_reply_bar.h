@@ -23,7 +23,8 @@ public:
 
     // The widget (with a layout) the preview stands in; nothing shows without it.
     void setHolder(QWidget* holder) { holder_ = holder; }
-    // Shows the preview of the answered message, hides it for none; the options are asked only when it is built.
+    // Shows the preview of the answered message, hides it for none; the options are asked when it is built and,
+    // while the answered message is not found, again at each call.
     void show(const std::optional<QString>& answered, const std::function<ReplyPreviewOptions()>& options);
     [[nodiscard]] ReplyPreview* preview() const { return preview_; }
 

@@ -4,6 +4,7 @@
 #include "appearance/verad_chat_text.h"
 #include "base/async.h"
 #include "calls/call_record.h"
+#include "conversation/conversation_font.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/bubble_retry_button.h"
 #include "conversation/conversation_text_table.h"
@@ -18,7 +19,6 @@
 #include "verad/verad_clock_text.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_buttons.h"
-#include "verad/verad_chat_font.h"
 #include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_long_press.h"
@@ -546,7 +546,9 @@ void MessageBubble::build()
     auto* column = new QVBoxLayout(surface);
     column->setContentsMargins(13, 9, 13, 9);
     column->setSpacing(0);
-    const double scale = normalizeChatFontScale(state_.appearance().chatFontScale);
+    // The conversation's own chat font, each side its own.
+    const VeradTextStyle chatFont = conversationTextStyle(state_, m.peerId, m.fromMe);
+    const double scale = chatFont.size / 16;
     switch (kind) {
     case Content::call: {
         const CallRecord record = *CallRecord::decode(m.body());
@@ -564,7 +566,7 @@ void MessageBubble::build()
         break;
     case Content::contactCard: content_ = n.contactCardBubble(state_, *n.parseContactCard(m.body())); break;
     case Content::translated:
-        content_ = n.translatedText(state_, m, textColor, scale);
+        content_ = n.translatedText(state_, m, textColor, chatFont);
         break;
     default:
         // Filled by arrange, which a recycled bubble runs for every text it shows.
@@ -592,7 +594,8 @@ void MessageBubble::arrange()
         text->setText(isText(m) || !m.media ? m.body() : m.media->originalName);
         text->setObjectName(QStringLiteral("message-text-") + m.id);
         text->setColor(textColor);
-        text->setLook(16 * normalizeChatFontScale(state_.appearance().chatFontScale), chatFontFamilyName(state_.appearance().chatFontFamily));
+        const VeradTextStyle chatFont = conversationTextStyle(state_, m.peerId, m.fromMe);
+        text->setLook(chatFont.size, chatFont.family);
     }
 
     delete retry_;

@@ -69,6 +69,8 @@ public:
     void setScrollView(ChatTranscriptView* view);
 
     [[nodiscard]] bool isAvailable() const;
+    // Whether the host found the answered message at all.
+    [[nodiscard]] bool hasSource() const { return options_.source.has_value(); }
     // The summary, or "Original message unavailable".
     [[nodiscard]] QString summaryText() const;
     [[nodiscard]] const QString& author() const { return options_.author; }

@@ -25,6 +25,7 @@
 #include "home/home_ports.h"
 #include "home/home_views.h"
 #include "media/attachments/system_chat_gallery_picker.h"
+#include "media/counted_pixmap_cache.h"
 #include "media/image_cache_budget.h"
 #include "messaging/messaging_module.h"
 #include "platform/dark_preference.h"
@@ -59,7 +60,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -184,7 +184,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     // initState, in its order: the image budget, the monitor, the state's listener, then init.
     media::configureImageCacheBudget(false);
     state_->resourcePolicy().setImageCacheBudget([](bool conserve) { media::configureImageCacheBudget(conserve); });
-    state_->clearableCaches().add(QStringLiteral("decoded pictures"), [] { QPixmapCache::clear(); });
+    state_->clearableCaches().add(QStringLiteral("decoded pictures"), [] { media::clearCachedPixmaps(); });
     state_->clearableCaches().add(QStringLiteral("painted art"), [] {
         VeradRasterCache::shared().clear();
         veradForgetBoxShadows();
@@ -281,6 +281,7 @@ void KavoPrivateChatApp::rebuildNavigator()
     settings::registerRoutes(*navigator_, context);
     HomeViews& views = HomeViews::of(*state_);
     registerGameHallTab(views);
+    registerGameRoomDeepOpen(views);
     conversation::registerRoutes(views, chatServices_);
     groups::registerGroupPages(views, chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
     groups::registerGroupMembersPage(*state_, chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());

@@ -1,6 +1,8 @@
 // Image cache budgets applied to QPixmapCache.
 #include "media/image_cache_budget.h"
 
+#include "media/counted_pixmap_cache.h"
+
 #include <QPixmapCache>
 
 #include <atomic>
@@ -24,6 +26,7 @@ void configureImageCacheBudget(bool conserveEnergy)
     const ImageCacheBudget budget = imageCacheBudgetFor(conserveEnergy);
     QPixmapCache::setCacheLimit(static_cast<int>(budget.maximumBytes / 1024));
     conserving = conserveEnergy;
+    trimCachedPixmaps();
 }
 
 ImageCacheBudget currentImageCacheBudget()

@@ -373,8 +373,12 @@ QCoro::Task<void> ChatOutbox::drainConversation(QString conversationId, std::uin
     std::exception_ptr failure;
     try {
         // Stored rows of this session are older than anything queued meanwhile: nothing overtakes them.
-        co_await storedRowsLoaded();
+        const bool storedIn = co_await storedRowsLoaded();
         if (!watch.alive() || mark() != started) co_return;
+        if (!storedIn) {
+            (void)endDrain(conversationId, serial);
+            co_return;
+        }
         // Nothing of the conversation is prepared or sent while a row queued with it is unwritten (a busy
         // database retries): a picture prepared then could end with the program, and the next one with it.
         for (const auto& item : entriesFor(conversationId)) {
@@ -423,11 +427,7 @@ QCoro::Task<void> ChatOutbox::drainConversation(QString conversationId, std::uin
         failure = std::current_exception();
     }
     if (!watch.alive()) co_return;
-    bool askedAgain = false;
-    if (const auto found = draining_.find(conversationId); found != draining_.end() && found->second == serial) {
-        draining_.erase(found);
-        askedAgain = drainAgain_.erase(conversationId) > 0;
-    }
+    const bool askedAgain = endDrain(conversationId, serial);
     if (failure) std::rethrow_exception(failure);
     if (askedAgain && canSend() && mark() == started) {
         drain(conversationId);
@@ -442,11 +442,21 @@ QCoro::Task<void> ChatOutbox::drainConversation(QString conversationId, std::uin
     }
 }
 
-QCoro::Task<void> ChatOutbox::storedRowsLoaded()
+bool ChatOutbox::endDrain(const QString& conversationId, std::uint64_t serial)
+{
+    const auto found = draining_.find(conversationId);
+    if (found == draining_.end() || found->second != serial) return false;
+    draining_.erase(found);
+    return drainAgain_.erase(conversationId) > 0;
+}
+
+QCoro::Task<bool> ChatOutbox::storedRowsLoaded()
 {
     const SessionSlice& session = state_.session();
-    if (!session.user || session.boundAccountId != session.user->id) co_return;
+    if (!session.user) co_return true; // nothing is sent without one
+    if (session.boundAccountId != session.user->id) co_return false;
     co_await ensureLoaded(); // a load that fails is noted and tried again at the next change
+    co_return true;
 }
 
 void ChatOutbox::startImagePreparation(const std::shared_ptr<OutboxEntry>& entry)

@@ -161,9 +161,11 @@ private:
     QCoro::Task<void> unstoreJob(QString key, SessionMark mark);
     void drain(const QString& conversationId);
     QCoro::Task<void> drainConversation(QString conversationId, std::uint64_t serial);
-    // Completes once the stored rows of the current session are loaded (at once when the store is not
-    // the signed-in account's yet).
-    QCoro::Task<void> storedRowsLoaded();
+    // Whether the stored rows of the current session are in: false while the store is not the signed-in
+    // account's yet (the load that follows the binding drains what waited).
+    QCoro::Task<bool> storedRowsLoaded();
+    // Forgets the drain with this serial; true when it was asked to look again meanwhile.
+    bool endDrain(const QString& conversationId, std::uint64_t serial);
     QCoro::Task<void> attempt(std::shared_ptr<OutboxEntry> entry);
     // The pause between two tries: the clock ends it, or dispose() does, so no attempt is left waiting.
     struct TryPause;

@@ -136,9 +136,14 @@ QCoro::Task<void> ChatOutbox::load(SessionMark loadMark)
         if (std::find(conversations.begin(), conversations.end(), item->peerId) == conversations.end())
             conversations.push_back(item->peerId);
     }
-    if (conversations.empty()) co_return;
-    placeBeforeQueued(std::move(restored));
-    emit changed();
+    if (!conversations.empty()) {
+        placeBeforeQueued(std::move(restored));
+        emit changed();
+    }
+    // Entries queued before the store was the account's waited for these rows: they go now too.
+    for (const auto& item : entries_)
+        if (std::find(conversations.begin(), conversations.end(), item->peerId) == conversations.end())
+            conversations.push_back(item->peerId);
     for (const QString& conversation : conversations) drain(conversation);
 }
 

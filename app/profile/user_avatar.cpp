@@ -2,6 +2,7 @@
 // size; the cache holds what the toolkit's image budget allows.
 #include "profile/user_avatar.h"
 
+#include "media/counted_pixmap_cache.h"
 #include "media/image_cache_budget.h"
 #include "profile/avatar_presets.h"
 #include "verad/verad_glyph_icon.h"
@@ -10,7 +11,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,11 +94,11 @@ void paintPresetPortrait(QPainter& painter, int preset, const QRectF& rect, doub
     const int side = std::max(1, int(std::ceil(std::min(rect.width(), rect.height()) * pixelRatio)));
     const QString key = QStringLiteral("kavo-preset:%1:%2").arg(number).arg(side);
     QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
+    if (!media::findCachedPixmap(key, &pixmap)) {
         const QImage asset(kavoAvatarResource(number));
         if (asset.isNull()) return;
         pixmap = QPixmap::fromImage(asset.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        QPixmapCache::insert(key, pixmap);
+        media::cachePixmap(key, pixmap);
     }
     const QSizeF shown = QSizeF(pixmap.size()) / pixelRatio;
     painter.drawPixmap(QRectF(rect.center() - QPointF(shown.width() / 2, shown.height() / 2), shown), pixmap,

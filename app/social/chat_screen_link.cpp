@@ -9,6 +9,7 @@
 #include "contacts/contacts_module.h"
 #include "media/attachments/chat_media_send_link.h"
 #include "conversation/forward_groups_link.h"
+#include "groups/groups.h"
 #include "base/api_exception.h"
 #include "conversation/forward_messages_page.h"
 #include "messaging/media_availability.h"
@@ -139,6 +140,11 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, co
     };
     services->historyStamp = [&store](const QString& conversation) { return store.historyStamp(conversation); };
     services->purgeExpiredReadDeleteMessages = [read] { return purgeExpired(read); };
+    services->conversationUnavailable = [groups = neighbours.groups](const QString& conversation) {
+        if (!conversation.startsWith(QLatin1String("group:"))) return false;
+        const std::shared_ptr<GroupState> state = groups.lock();
+        return !state || state->isGroupUnavailable(conversation.mid(6));
+    };
     if (read) {
         services->startReadDeleteCountdowns = [read](store::MessageList messages, std::function<bool()> visible) {
             return read->startReadDeleteCountdowns(std::move(messages), std::move(visible));

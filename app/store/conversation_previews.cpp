@@ -6,6 +6,7 @@
 #include "store/history_memory.h"
 #include "store/message_rows.h"
 #include "store/sqlite_database.h"
+#include "store/stale_store_work.h"
 #include "store/store_handle.h"
 
 namespace kavo::store {
@@ -45,9 +46,14 @@ bool unreadOf(const SqlRow& row)
 QCoro::Task<ConversationHintSnapshot> PreviewRepository::loadContactMessageHints()
 {
     const LifeGuard::Watch alive = handle_.lifeWatch();
-    auto db = co_await handle_.database();
+    const AccountDatabase open = co_await handle_.openForAccount();
+    StoreHandle::throwIfGone(alive);
+    throwIfStale(open.account);
+    std::shared_ptr<SqliteDatabase> db = open.db;
     const SqlRows rows = co_await db->query(kHintQuery);
     StoreHandle::throwIfGone(alive);
+    // Hints read from the account left behind would be shown to the one now open.
+    throwIfStale(open.account);
     auto hints = std::make_shared<ContactMessageHints>();
     auto activity = std::make_shared<ConversationActivity>();
     for (const auto& row : rows) {

@@ -3,7 +3,6 @@
 
 #include "base/clock.h"
 #include "base/json.h"
-#include "store/iso_text.h"
 #include "store/sqlite_database.h"
 #include "store/account_transaction.h"
 #include "store/stale_store_work.h"
@@ -21,10 +20,23 @@ const QString kCreateConversationPins = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS conversation_pins(owner_id TEXT NOT NULL, peer_id TEXT NOT NULL, "
     "message_id TEXT NOT NULL, PRIMARY KEY(owner_id, peer_id))");
 
-// A pin's message is gone when it is recalled (by column or status) or past its read-once deadline.
-const QString kGoneQuery = QStringLiteral(
-    "SELECT m.recalled_at IS NOT NULL OR m.status = 'recalled' OR EXISTS(SELECT 1 FROM read_delete_deadlines d "
-    "WHERE d.message_id=m.id AND d.delete_at<=?) AS gone FROM messages m WHERE m.id=? AND m.peer_id=?");
+// A pin's message: recalled (by column or status) and its read-once deadline, compared as a time below
+// since stored deadlines drop zero microseconds and may carry a zone.
+const QString kPinMessageQuery = QStringLiteral(
+    "SELECT m.recalled_at IS NOT NULL OR m.status = 'recalled' AS recalled, d.delete_at FROM messages m "
+    "LEFT JOIN read_delete_deadlines d ON d.message_id=m.id WHERE m.id=? AND m.peer_id=?");
+
+// Whether the pin's message is gone at now; none when the conversation has no such message.
+QCoro::Task<std::optional<bool>> pinMessageGone(SqlExecutor& db, QString messageId, QString peerId, Timestamp now)
+{
+    const SqlParams args{messageId, peerId};
+    const SqlRows rows = co_await db.query(kPinMessageQuery, args);
+    if (rows.empty()) co_return std::nullopt;
+    if (rows.front().integer(u"recalled").value_or(0) != 0) co_return true;
+    const std::optional<QString> deadlineText = rows.front().text(u"delete_at");
+    const std::optional<Timestamp> deadline = deadlineText ? Timestamp::tryParse(*deadlineText) : std::nullopt;
+    co_return deadline && *deadline <= now;
+}
 
 std::optional<QString> boundedText(const Json* value, int maxLength)
 {
@@ -96,7 +108,6 @@ QCoro::Task<void> PinRepository::applySharedMessagePins(QString ownerId, std::ve
     const AccountDatabase open = co_await handle_.openForAccount();
     if (!open) co_return;
     const Timestamp now = handle_.clock().now();
-    const QString nowText = standardIsoText(now);
     std::function<QCoro::Task<void>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<void> {
         if (fullSnapshot) {
             QSet<QString> listed;
@@ -124,11 +135,10 @@ QCoro::Task<void> PinRepository::applySharedMessagePins(QString ownerId, std::ve
             bool present = false;
             bool gone = false;
             if (pin.messageId) {
-                const SqlParams args{nowText, *pin.messageId, pin.peerId};
-                const auto rows = co_await tx.query(kGoneQuery, args);
+                const std::optional<bool> messageGone = co_await pinMessageGone(tx, *pin.messageId, pin.peerId, now);
                 throwIfStale(open.account);
-                if (!rows.empty()) {
-                    gone = rows.front().integer(u"gone").value_or(0) != 0;
+                if (messageGone) {
+                    gone = *messageGone;
                     present = !gone;
                 }
             }
@@ -232,18 +242,14 @@ QCoro::Task<bool> PinRepository::isSharedPinTarget(QString conversationId, QStri
 {
     const AccountDatabase open = co_await handle_.openForAccount();
     if (!open) co_return false;
-    SqlRows rows;
+    std::optional<bool> gone;
     try {
-        // A recalled message is marked by its status as well as by recalled_at.
-        const SqlParams args{messageId, conversationId, standardIsoText(handle_.clock().now())};
-        rows = co_await open.db->query(QStringLiteral(
-            "SELECT 1 FROM messages m WHERE m.id=? AND m.peer_id=? AND m.recalled_at IS NULL AND m.status != 'recalled' "
-            "AND NOT EXISTS(SELECT 1 FROM read_delete_deadlines d WHERE d.message_id=m.id AND d.delete_at<=?)"), args);
+        gone = co_await pinMessageGone(*open.db, messageId, conversationId, handle_.clock().now());
     } catch (const KavoError&) {
         if (!open.account.current()) co_return false;
         throw;
     }
-    co_return !rows.empty() && open.account.current();
+    co_return gone == false && open.account.current();
 }
 
 // The pins a conversation shows (the conversation_pins table).

@@ -161,6 +161,7 @@ struct SqliteDatabase::Impl {
     QThreadPool worker;
     Connection connection; // touched only by jobs on the worker
     bool closed = false;
+    bool refusing = false; // closing after the work in flight: nothing new joins the queue
     AsyncMutex lease;
     std::function<void(const QString&)> hook;
 
@@ -197,9 +198,19 @@ SqliteDatabase::~SqliteDatabase()
 
 bool SqliteDatabase::isOpen() const { return !impl_->closed; }
 
+QCoro::Task<void> SqliteDatabase::closeAfterWorkInFlight()
+{
+    impl_->refusing = true;
+    co_await close();
+}
+
 void SqliteDatabase::setStatementHook(std::function<void(const QString&)> hook) { impl_->hook = std::move(hook); }
 
-QCoro::Task<AsyncMutex::Lock> SqliteDatabase::lease() { return impl_->lease.lock(); }
+QCoro::Task<AsyncMutex::Lock> SqliteDatabase::lease()
+{
+    if (impl_->refusing) throw StateError("Database is closed");
+    co_return co_await impl_->lease.lock();
+}
 
 // The jobs are named locals and results are taken apart from co_return: g++ 12 destroys a closure
 // temporary of a co_await expression twice.
@@ -361,7 +372,7 @@ QCoro::Task<void> SqliteDatabase::close()
 {
     if (impl_->closed) co_return;
     // The lease queues behind every call and transaction already in flight.
-    auto held = co_await lease();
+    auto held = co_await impl_->lease.lock();
     if (impl_->closed) co_return;
     Impl* impl = impl_.get();
     auto job = [impl] {

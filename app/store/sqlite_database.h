@@ -96,6 +96,8 @@ public:
 
     // Waits for work in flight, then closes the connection. Later calls fail with a StateError.
     QCoro::Task<void> close();
+    // The owner's last word: every later call is refused at once; the close waits for what is in flight.
+    QCoro::Task<void> closeAfterWorkInFlight();
 
     // Called on the interface thread before each statement hop (tests interleave work between statements).
     void setStatementHook(std::function<void(const QString& sql)> hook);

@@ -1,6 +1,7 @@
 // The store handle's file, account selection, memory-cache switch, wipe and deletion frame.
 #include "store/store_handle.h"
 
+#include "base/async.h"
 #include "base/clock.h"
 #include "base/errors.h"
 #include "model/send_diagnostics.h"
@@ -31,6 +32,12 @@ QCoro::Task<void> settled(SharedTask<QStringList> work)
     }
 }
 
+// Holds the file until its close: work in flight lands, late work that kept the handle is refused.
+QCoro::Task<void> closeOrphanedDatabase(std::shared_ptr<SqliteDatabase> db)
+{
+    co_await db->closeAfterWorkInFlight();
+}
+
 } // namespace
 
 StoreHandle::StoreHandle(Services services, Clock& clock)
@@ -39,7 +46,10 @@ StoreHandle::StoreHandle(Services services, Clock& clock)
 {
 }
 
-StoreHandle::~StoreHandle() = default;
+StoreHandle::~StoreHandle()
+{
+    if (open_) fireAndForget(closeOrphanedDatabase(std::move(open_)), "closing the local database");
+}
 
 QString StoreHandle::placeholders(qsizetype count)
 {

@@ -5,7 +5,7 @@
 #include "session/app_state.h"
 #include "translation/manual_translation.h"
 #include "translation/translation_ui.h"
-#include "verad/verad_chat_font.h"
+#include "verad/verad_type.h"
 
 namespace kavo {
 
@@ -13,11 +13,11 @@ void registerTranslationNeighbours(AppState& state)
 {
     amendConversationNeighbours(state, [](ConversationNeighbours& n) {
         n.translatedText = [](AppState& state, const ChatMessage& message, std::function<QRgb(const VeradTokens&)> color,
-                              double fontScale) -> QWidget* {
+                              const VeradTextStyle& chatFont) -> QWidget* {
             TranslatedTextStyle style;
             style.color = std::move(color);
-            style.pixelSize = 16 * fontScale;
-            style.family = chatFontFamilyName(state.appearance().chatFontFamily);
+            style.pixelSize = chatFont.size;
+            style.family = chatFont.family;
             return new TranslatedMessageText(state, message, std::move(style));
         };
         n.translate = [](AppState& state, const ChatMessage& message) { requestMessageTranslation(state, message.id, message.body()); };

@@ -11,6 +11,7 @@
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_shadow_under.h"
+#include "verad/verad_tap_target.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QEasingCurve>
@@ -28,8 +29,7 @@ VeradRoundButton::VeradRoundButton(VeradGlyph glyph, const QString& label, Verad
 {
     setAccessibleName(label);
     setToolTip(label);
-    const int side = int(std::ceil(std::max(kVeradTapTarget, look_.diameter)));
-    setFixedSize(side, side);
+    setFixedSize(hitArea());
     veradWatchScopes(this, [this] {
         themeChanged();
         update();
@@ -46,8 +46,7 @@ void VeradRoundButton::setGlyph(VeradGlyph glyph)
 void VeradRoundButton::setLook(VeradRoundLook look)
 {
     look_ = std::move(look);
-    const int side = int(std::ceil(std::max(kVeradTapTarget, look_.diameter)));
-    setFixedSize(side, side);
+    setFixedSize(hitArea());
     shadow_->refresh();
     update();
 }
@@ -56,6 +55,12 @@ void VeradRoundButton::setScalesWhenDisabled(bool scales)
 {
     scalesWhenDisabled_ = scales;
     syncPressScale();
+}
+
+QSize VeradRoundButton::hitArea() const
+{
+    const int drawn = int(std::ceil(look_.diameter));
+    return VeradTapTarget::areaFor(QSize(drawn, drawn));
 }
 
 QRectF VeradRoundButton::circle() const

@@ -16,8 +16,6 @@ namespace kavo {
 class VeradAnimation;
 class VeradShadowUnder;
 
-inline constexpr double kVeradTapTarget = 48;
-
 struct VeradRoundLook {
     QRgb fill = 0;
     QRgb glyphColor = 0;
@@ -43,6 +41,8 @@ public:
     void setScalesWhenDisabled(bool scales);
     // The circle's rectangle in the button.
     [[nodiscard]] QRectF circle() const;
+    // The button's size: the tap target's hit area around its circle.
+    [[nodiscard]] QSize hitArea() const;
 
     [[nodiscard]] QSize sizeHint() const override;
 

@@ -18,8 +18,7 @@ VeradTapTarget::VeradTapTarget(QWidget* child, std::function<void()> action, QWi
 
 QSize VeradTapTarget::sizeHint() const
 {
-    const QSize inner = child_->sizeHint().expandedTo(child_->minimumSize());
-    return inner.expandedTo(QSize(kMinSide, kMinSide));
+    return areaFor(child_->sizeHint().expandedTo(child_->minimumSize()));
 }
 
 void VeradTapTarget::resizeEvent(QResizeEvent*)

@@ -13,6 +13,8 @@ class VeradTapTarget final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMinSide = 48;
+    // The hit area of a control whose drawn part is `inner`: the rule every small control keeps to.
+    [[nodiscard]] static QSize areaFor(QSize inner) { return inner.expandedTo(QSize(kMinSide, kMinSide)); }
 
     // Takes the child.
     VeradTapTarget(QWidget* child, std::function<void()> action, QWidget* parent = nullptr);

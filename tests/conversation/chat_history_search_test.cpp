@@ -7,6 +7,7 @@
 #include "conversation/chat_history_search.h"
 #include "conversation/chat_history_search_page.h"
 #include "conversation/verad_chat_time.h"
+#include "base/loop_turn.h"
 #include "tests/conversation/chat_screen_fixture.h"
 #include "tests/conversation/conversation_messages.h"
 #include "verad/verad_filter_bar.h"
@@ -251,11 +252,18 @@ protected:
                 test->closed = true;
             }(this, context, std::move(known)),
             "the search page");
+        // A page transition that paints frames before it ends, as a real push does.
+        if (framesInTransition)
+            for (int frame = 0; frame < 3; ++frame) {
+                QCoreApplication::processEvents();
+                VeradFrames::pump();
+            }
         navigator->finishTransition();
         page = qobject_cast<ChatHistorySearchPage*>(navigator->currentPage());
         run();
         return *page;
     }
+    bool framesInTransition = false;
 
     // Until the scan runs out: its yields are real event-loop turns.
     void run()
@@ -316,6 +324,63 @@ TEST_F(HistorySearchPageTest, AnEmptyQueryListsEveryVisibleMessageNewestFirstEig
     EXPECT_EQ(search.countText(), QStringLiteral("200 results"));
     EXPECT_FALSE(shown(QStringLiteral("history-more")));
     EXPECT_FALSE(shown(QStringLiteral("history-no-results")));
+}
+
+TEST_F(HistorySearchPageTest, AnEmptyConversationSaysAtOnceThatNothingMatches)
+{
+    ChatHistorySearchPage& search = openSearch();
+    EXPECT_TRUE(search.results().empty());
+    EXPECT_TRUE(search.reachedStart());
+    EXPECT_EQ(search.countText(), QStringLiteral("0 results"));
+    EXPECT_FALSE(shown(QStringLiteral("history-more")));
+    EXPECT_TRUE(shown(QStringLiteral("history-no-results")));
+}
+
+TEST_F(HistorySearchPageTest, ThePageSearchesOnceItIsSeenAfterThePushesFramesPainted)
+{
+    storeMessages(3);
+    framesInTransition = true;
+    ChatHistorySearchPage& search = openSearch();
+    EXPECT_TRUE(search.reachedStart());
+    EXPECT_EQ(search.countText(), QStringLiteral("3 results"));
+    EXPECT_FALSE(shown(QStringLiteral("history-more")));
+}
+
+TEST_F(HistorySearchPageTest, APurgeThatChangesTheStateDoesNotRestartTheStepThatRunsIt)
+{
+    // The real purge tells the state that messages changed, a turn later, before the first version is read.
+    services_->purgeExpiredReadDeleteMessages = [this]() -> QCoro::Task<void> {
+        ++purges;
+        co_await kavo::nextLoopTurn();
+        notifyState();
+    };
+    ChatHistorySearchPage& search = openSearch();
+    EXPECT_TRUE(search.reachedStart());
+    EXPECT_EQ(search.countText(), QStringLiteral("0 results"));
+    EXPECT_TRUE(shown(QStringLiteral("history-no-results")));
+    EXPECT_FALSE(shown(QStringLiteral("history-more")));
+    EXPECT_LE(purges, 2);
+}
+
+TEST_F(HistorySearchPageTest, AnUnavailableConversationShowsNothingAndSearchesNothing)
+{
+    storeMessages(5);
+    bool gone = false;
+    services_->conversationUnavailable = [&gone](const QString& conversation) {
+        return gone && conversation == QLatin1String("peer");
+    };
+    ChatHistorySearchPage& search = openSearch();
+    ASSERT_EQ(search.results().size(), 5u);
+    // The conversation becomes unavailable (a group left or archived): the page drops what it held.
+    gone = true;
+    notifyState();
+    run();
+    EXPECT_TRUE(search.results().empty());
+    const int loads = searchLoads;
+    search.moreResults();
+    run();
+    EXPECT_EQ(searchLoads, loads);
+    EXPECT_FALSE(shown(QStringLiteral("history-result-m004")));
 }
 
 TEST_F(HistorySearchPageTest, ExactlyEightyMessagesCountWithThePlusUntilTheNextStepFindsTheStart)

@@ -2,6 +2,7 @@
 // again, the window that did not change, the read pass over the rows that were on screen, attention through
 // the lifecycle and the pane, sign-out, the outbox's rows and events with the notices they raise, the
 // composer's refusals and a shared text, and what the bubbles and the header offer.
+#include "appearance/conversation_appearance.h"
 #include "conversation/chat_composer.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
@@ -15,6 +16,7 @@
 #include "tests/conversation/conversation_messages.h"
 #include "tests/support/fake_linked_routes.h"
 #include "verad/verad_buttons.h"
+#include "verad/verad_chat_font.h"
 
 #include <QApplication>
 #include <QTest>
@@ -50,6 +52,48 @@ TEST_F(ChatScreenTest, TheFirstWindowOfEightyMessagesOffersEarlierHistoryAndOfSe
         EXPECT_EQ(keys.front(), chat.rows().back()->id);
         EXPECT_EQ(reads.reconciled, 1);
     }
+}
+
+TEST_F(ChatScreenTest, TheConversationsOwnFontShowsInItsBubblesAndComposerAndChangesLive)
+{
+    storeMessages(2); // m000 own, m001 the contact's
+    ConversationPage& chat = open();
+    const auto textOf = [&](const char* id) -> QLabel* {
+        QWidget* row = chat.transcript()->rowWidget(QLatin1String(id));
+        return row ? row->findChild<QLabel*>(QStringLiteral("message-text-") + QLatin1String(id)) : nullptr;
+    };
+    ASSERT_NE(textOf("m000"), nullptr);
+    EXPECT_EQ(textOf("m000")->font().pixelSize(), 16);
+
+    const auto choose = [&](bool outgoing, const char* font, double scale) {
+        ConversationStyle style = conversationStyle(*state, QStringLiteral("peer"), outgoing);
+        style.font = QString::fromLatin1(font);
+        style.scale = scale;
+        ConversationStyles::of(*state).store(conversationStyleKey(QStringLiteral("peer"), outgoing), style);
+    };
+    choose(true, "serif", 1.25);
+    choose(false, "serif", 1.25);
+    state->notifyFeatureChange(StateSlice::appearance);
+    settle();
+    const QString serif = chatFontFamilyName(QStringLiteral("serif")).value_or(QString());
+    for (const char* id : {"m000", "m001"}) {
+        ASSERT_NE(textOf(id), nullptr) << id;
+        EXPECT_EQ(textOf(id)->font().pixelSize(), 20) << id;
+        EXPECT_EQ(textOf(id)->font().family(), serif) << id;
+        EXPECT_EQ(QFontInfo(textOf(id)->font()).family(), QFontInfo(chat.composer()->field()->font()).family()) << textOf(id)->font().toString().toStdString() << " / " << textOf(id)->font().families().join(u',').toStdString();
+    }
+    ASSERT_NE(chat.composer(), nullptr);
+    EXPECT_EQ(chat.composer()->field()->font().pixelSize(), 20);
+    EXPECT_EQ(chat.composer()->field()->font().family(), serif);
+
+    // The contact's side alone: the own bubbles and the composer keep theirs.
+    choose(false, "mono", 1.0);
+    state->notifyFeatureChange(StateSlice::appearance);
+    settle();
+    EXPECT_EQ(textOf("m001")->font().pixelSize(), 16);
+    EXPECT_EQ(textOf("m001")->font().family(), chatFontFamilyName(QStringLiteral("mono")).value_or(QString()));
+    EXPECT_EQ(textOf("m000")->font().pixelSize(), 20);
+    EXPECT_EQ(chat.composer()->field()->font().pixelSize(), 20);
 }
 
 TEST_F(ChatScreenTest, AnUnchangedWindowAfterAStateChangeReadsNoRowRebuildsNoRowAndSkipsTheReadPass)

@@ -157,6 +157,34 @@ TEST_F(ConversationBarsTest, TheReplyBarIsBuiltOncePerAnsweredMessageAndHidesWit
     EXPECT_EQ(optionsAsked, 2);
 }
 
+TEST_F(ConversationBarsTest, TheReplyBarShowsItsMessageOnceTheMessageLoads)
+{
+    ConversationReplyBar bar(*state, {}, QStringLiteral("reply-key"));
+    bar.setHolder(holder);
+    // The answered message is not in the loaded history yet: the bar says it is unavailable.
+    const auto notFound = [&] {
+        ++optionsAsked;
+        ReplyPreviewOptions options;
+        options.author = QStringLiteral("Ana");
+        return options;
+    };
+    bar.show(QStringLiteral("r1"), notFound);
+    ReplyPreview* first = bar.preview();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->isAvailable());
+    bar.show(QStringLiteral("r1"), notFound);
+    EXPECT_FALSE(first->isAvailable());
+    // An older page brings it in: the same bar now quotes it.
+    bar.show(QStringLiteral("r1"), [&] { return quoting(QStringLiteral("found later")); });
+    EXPECT_EQ(bar.preview(), first);
+    EXPECT_TRUE(first->isAvailable());
+    EXPECT_EQ(first->summaryText(), QStringLiteral("found later"));
+    // Once it quotes the message, the same message asks nothing more.
+    const int asked = optionsAsked;
+    bar.show(QStringLiteral("r1"), [&] { return quoting(QStringLiteral("again")); });
+    EXPECT_EQ(optionsAsked, asked);
+}
+
 TEST_F(ConversationBarsTest, TheSelectionBarIsPlacedWhenSelectionBeginsToldItsChangesAndRemovedAtItsEnd)
 {
     int placed = 0;

@@ -1,10 +1,18 @@
 // The games module over the production root: it registers every landed game once, the screens find the
 // registries through the state, the games run on the installation's clock, and the game sound and vibration switches are kept in the installation's
 // preferences, so a second start over them reads what the first one set.
+#include "base/async.h"
 #include "games/chat/game_chat_registries.h"
+#include "games/room_page/community_game_room_page.h"
 #include "games/shell/game_services.h"
+#include "home/home_ports.h"
+#include "home/home_views.h"
+#include "session/screen_context.h"
+#include "verad/verad_navigator.h"
 #include "tests/entry/production_root_fixture.h"
 #include "tests/support/run_sync.h"
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +43,39 @@ TEST_F(GamesModuleTest, TheGamesAreRegisteredOnceInTheInstallationsRegistries)
     const GameChatRegistries* chat = gameChatRegistriesOf(root.state());
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->cardBodies.keys(), (QStringList{QStringLiteral("jigsaw"), QStringLiteral("tacit_quiz"), QStringLiteral("match3")}));
+}
+
+TEST_F(GamesModuleTest, AGameInvitationOpensItsRoomFromANotificationAndFromAChatCard)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    // The notification's deep open: the real room page for the invitation's room.
+    const auto& openRoom = HomeViews::of(root.state()).deepOpens.communityGameRoomPage;
+    ASSERT_TRUE(openRoom);
+    std::unique_ptr<HomeSocialController> social = HomePorts::of(root.state()).makeSocial(root.state());
+    ASSERT_NE(social, nullptr);
+    const ScreenContext context{root.state(), root.state().clock(), *root.navigator(), {}};
+    std::unique_ptr<QWidget> page(openRoom(context, social.get(), QStringLiteral("r1")));
+    auto* room = qobject_cast<CommunityGameRoomPage*>(page.get());
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->session().path().endsWith(QStringLiteral("/r1"))) << room->session().path().toStdString();
+    // Without a social client there is no room to open: a keyed empty page, never a crash.
+    std::unique_ptr<QWidget> none(openRoom(context, nullptr, QStringLiteral("r1")));
+    EXPECT_EQ(qobject_cast<CommunityGameRoomPage*>(none.get()), nullptr);
+    EXPECT_EQ(none->objectName(), QStringLiteral("game-room"));
+
+    // The chat card's tap pushes the same page on the conversation's navigator.
+    const GameChatRegistries* chat = gameChatRegistriesOf(root.state());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->posting.openRoom);
+    auto* host = new QWidget;
+    (void)root.navigator()->pushPage(host, QStringLiteral("card-host"));
+    root.navigator()->finishTransition();
+    fireAndForget(chat->posting.openRoom(host, root.state(), QStringLiteral("r2"), std::nullopt), "test");
+    root.navigator()->finishTransition();
+    EXPECT_EQ(root.navigator()->currentName(), QStringLiteral("game-room"));
+    QPointer<CommunityGameRoomPage> pushed = root.navigator()->findChild<CommunityGameRoomPage*>();
+    ASSERT_TRUE(pushed);
+    EXPECT_TRUE(pushed->session().path().endsWith(QStringLiteral("/r2")));
 }
 
 TEST_F(GamesModuleTest, TheGameSoundSwitchesSurviveARestart)

@@ -6,6 +6,7 @@
 #include "base/api_exception.h"
 #include "conversation/chat_composer.h"
 #include "conversation/chat_selection_bar.h"
+#include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
 #include "messaging/outbox_entry.h"
 #include "verad/verad_buttons.h"
@@ -141,6 +142,29 @@ TEST_F(GroupChatActions, RowsOfferWhatTheirStateAllows)
     answer(true);
     EXPECT_EQ(queued(), 0);
     EXPECT_TRUE(deleted.isEmpty());
+}
+
+TEST_F(GroupChatActions, AFailedMessageOffersRetryAndDeleteInItsBubble)
+{
+    listGroup(threeMembers());
+    auto& shown = open();
+    routes.refuseNext(409, "Recipient key is not current");
+    shown.composer()->field()->setProgramText(QStringLiteral("will fail"));
+    shown.send();
+    waitFor([&] { return !outbox->entriesFor(QStringLiteral("group:g1")).empty() && outbox->entriesFor(QStringLiteral("group:g1")).front()->failed; });
+    settle();
+    const store::MessageRecord failed = shown.rows().back();
+    MessageBubble* bubble = nullptr;
+    for (MessageBubble* candidate : shown.findChildren<MessageBubble*>())
+        if (candidate->inputs().message.status == QLatin1String("failed")) bubble = candidate;
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->inputs().onRetry);
+    EXPECT_NE(bubble->retryButton(), nullptr);
+    QStringList labels;
+    for (const VeradMenuAction& action : messageMenuActions(*state_, bubble->inputs())) labels << action.id;
+    EXPECT_TRUE(labels.contains(QStringLiteral("delete"))) << labels.join(u',').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("copy"))) << labels.join(u',').toStdString();
+    EXPECT_EQ(failed->status, QStringLiteral("failed"));
 }
 
 TEST_F(GroupChatActions, DeletingTheSelectionAsksAndDeletesOnlyThisDevicesCopies)

@@ -169,6 +169,31 @@ TEST_F(OutboxLifecycleTest, AfterARestartANewMessageWaitsForTheStoredOnesOfItsCo
     EXPECT_EQ(routes.messages()[1].clientMessageId, typed->text->clientMessageId);
 }
 
+TEST_F(OutboxLifecycleTest, AMessageQueuedBeforeTheStoreIsBoundWaitsForTheStoredOnes)
+{
+    lock();
+    const auto stored = queueText(QStringLiteral("A"));
+    runSync(outbox->writesSettled());
+    outbox->dispose();
+    // The next start knows the session before its database is tied to the account.
+    state_->session().boundAccountId.reset();
+    makeEngine();
+    unlock();
+    clock.advance(1s);
+    const auto typed = queueText(QStringLiteral("B"));
+    runSync(outbox->writesSettled());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(typed->sending) << "sent before the stored rows were loaded";
+    EXPECT_EQ(routes.sendRequests(), 0);
+
+    state_->session().boundAccountId = QStringLiteral("u1");
+    state_->notifyFeatureChange(StateSlice::session);
+    waitFor([&] { return outbox->entries().empty(); });
+    ASSERT_EQ(routes.messages().size(), 2u);
+    EXPECT_EQ(routes.messages()[0].clientMessageId, stored->text->clientMessageId);
+    EXPECT_EQ(routes.messages()[1].clientMessageId, typed->text->clientMessageId);
+}
+
 TEST_F(OutboxLifecycleTest, AMessageTypedWhileTheStoredOnesLoadGoesAfterThemEveryTime)
 {
     // The load runs free and the clock stands still: the order may not hang on either.

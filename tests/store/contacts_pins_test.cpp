@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "model/chat_message.h"
 #include "store/conversation_preview.h"
+#include "store/iso_text.h"
 #include "store/shared_message_pins.h"
 #include "tests/store/history_fixture.h"
 
@@ -146,6 +147,25 @@ TEST_F(PinsTest, RecalledMessageIsNoTargetAndQueuesOneWithdrawal)
     EXPECT_TRUE(runSync(pinStore().pendingSharedPinCleanup(QStringLiteral("me"))).empty());
 }
 
+TEST_F(PinsTest, ReadOnceDeadlinesCompareAsTimes)
+{
+    // A deadline on a whole millisecond is written without microseconds; 400 microseconds later it has passed.
+    const Timestamp deadline = Timestamp::fromMillis(clock_.now().millis());
+    clock_.setWallTime(deadline.plusMicros(400));
+    exec(QStringLiteral("INSERT INTO read_delete_deadlines (message_id, delete_at) VALUES ('m1', ?)"),
+         {standardIsoText(deadline)});
+    EXPECT_FALSE(runSync(pinStore().isSharedPinTarget(QStringLiteral("bob"), QStringLiteral("m1"))));
+    apply({{QStringLiteral("bob"), QStringLiteral("m1"), 1, false}});
+    EXPECT_TRUE(shown().empty());
+
+    // The same deadline written in another zone's text has passed too; before it the message is a target.
+    exec(QStringLiteral("UPDATE read_delete_deadlines SET delete_at = ? WHERE message_id = 'm1'"),
+         {deadline.toDateTime().toOffsetFromUtc(3600).toString(Qt::ISODateWithMs)});
+    EXPECT_FALSE(runSync(pinStore().isSharedPinTarget(QStringLiteral("bob"), QStringLiteral("m1"))));
+    clock_.setWallTime(deadline.plusMicros(-400));
+    EXPECT_TRUE(runSync(pinStore().isSharedPinTarget(QStringLiteral("bob"), QStringLiteral("m1"))));
+}
+
 TEST_F(PinsTest, ParseRefusesWhatIsOutOfRange)
 {
     EXPECT_EQ(SharedMessagePin::parse(parseJson(QStringLiteral(R"({"peer_id":"bob","message_id":"m1","revision":3,"pending_delivery":false})"))).revision, 3);
@@ -188,6 +208,18 @@ TEST_F(PreviewsTest, PreviewsHintsAndTheCache)
     const auto again = runSync(store_->previews().loadContactMessageHints());
     EXPECT_EQ(cipher_.opened, opened); // bea's broken row is retried, nothing else
     EXPECT_TRUE(again.previews().at(QStringLiteral("ann")).sameAs(preview));
+}
+
+TEST_F(PreviewsTest, HintsOfTheAccountLeftAreNotAnswered)
+{
+    exec(QStringLiteral("INSERT INTO messages (id, peer_id, from_me, body_local, created_at, status) VALUES "
+                        "('a1', 'ann', 0, 'sealed', '1970-01-01T00:00:01.000000Z', 'sent')"));
+    auto loading = store_->previews().loadContactMessageHints();
+    auto switching = store_->selectAccount(QStringLiteral("dave"), false);
+    // The store lives on, but the hints read belong to alice: the new account must not see them.
+    EXPECT_THROW(runSync(std::move(loading)), KavoError);
+    runSync(std::move(switching));
+    EXPECT_EQ(runSync(store_->previews().loadContactMessageHints()).find(QStringLiteral("ann")), nullptr);
 }
 
 } // namespace

@@ -374,6 +374,25 @@ TEST_F(StoreTest, TheStoresTasksInFlightWhenItIsDestroyedTouchNothingOfIt)
     for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
 }
 
+TEST_F(StoreTest, NoStatementOutlivesTheStore)
+{
+    auto store = std::make_unique<LocalStore>(storeServices(), clock_);
+    runSync(store->selectAccount(QStringLiteral("a"), false));
+    // Work in flight when the store goes lands first; a handle kept by late work runs nothing afterwards.
+    auto db = runSync(store->database());
+    auto writing = insertMessage(*store, QStringLiteral("m"));
+    store.reset();
+    EXPECT_THROW(runSync(db->query(QStringLiteral("SELECT 1"))), StateError);
+    runSync(std::move(writing));
+    EXPECT_TRUE(kavo::test::pumpUntil([&] { return !db->isOpen(); }));
+    db.reset();
+
+    auto again = std::make_unique<LocalStore>(storeServices(), clock_);
+    runSync(again->selectAccount(QStringLiteral("a"), false));
+    auto reopened = runSync(again->database());
+    EXPECT_EQ(runSync(reopened->query(QStringLiteral("SELECT id FROM messages"))).size(), 1u);
+}
+
 TEST_F(StoreTest, MemoryCacheSwitch)
 {
     LocalStore store(storeServices(), clock_);

@@ -3,10 +3,12 @@
 #include "verad/kavo_colors.h"
 #include "verad/kavo_panels.h"
 #include "verad/verad_app_theme.h"
+#include "verad/verad_buttons.h"
 #include "verad/verad_tap_target.h"
 #include "verad/verad_theme_scope.h"
 #include "verad_widget_fixture.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 namespace kavo::test {
@@ -60,6 +62,25 @@ TEST_F(VeradContextPartsTest, TapTargetIsAtLeast48AndAClickBesideItsChildRunsThe
     wide->setFixedSize(80, 30);
     VeradTapTarget large(wide, {});
     EXPECT_EQ(large.sizeHint(), QSize(80, 48));
+}
+
+TEST_F(VeradContextPartsTest, RoundButtonsTakeTheTapTargetsHitAreaAndAClickAtItsCornerPresses)
+{
+    QWidget window;
+    VeradRoundLook small;
+    small.diameter = 36;
+    auto* button = new VeradRoundButton(VeradGlyph::close, QStringLiteral("Close"), small, &window);
+    EXPECT_EQ(button->size(), VeradTapTarget::areaFor(QSize(36, 36)));
+    EXPECT_EQ(button->size(), QSize(48, 48));
+    int clicks = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    showExposed(window);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2)); // outside the circle, inside the hit area
+    EXPECT_EQ(clicks, 1);
+    VeradRoundLook large;
+    large.diameter = 56.5;
+    button->setLook(large);
+    EXPECT_EQ(button->size(), QSize(57, 57));
 }
 
 TEST_F(VeradContextPartsTest, CircleIconIsTheFeatureBadgeAt42)

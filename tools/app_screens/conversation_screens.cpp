@@ -2,6 +2,7 @@
 // readable inset, with every notice, empty, and with sends still going or failed.
 #include "app_screens_fixture.h"
 
+#include "appearance/conversation_appearance.h"
 #include "conversation/chat_composer.h"
 #include "conversation/conversation_page.h"
 #include "conversation/direct_conversation.h"
@@ -131,6 +132,23 @@ void addConversationScreens(std::map<QString, Fixture>& fixtures)
                          storeConversation(r, QStringLiteral("c0"), noorMessages());
                          openContact(r, 0);
                          typeDraft(r, QStringLiteral("On my way"));
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-own-font"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         storeConversation(r, QStringLiteral("c0"), noorMessages());
+                         openContact(r, 0);
+                         typeDraft(r, QStringLiteral("On my way"));
+                         // The conversation's own fonts, chosen while it is open: serif and larger for
+                         // the own side, mono for Noor's.
+                         ConversationStyles& styles = ConversationStyles::of(r.state());
+                         for (const bool outgoing : {true, false}) {
+                             ConversationStyle style = conversationStyle(r.state(), QStringLiteral("c0"), outgoing);
+                             style.font = outgoing ? QStringLiteral("serif") : QStringLiteral("mono");
+                             style.scale = outgoing ? 1.25 : 1.0;
+                             styles.store(conversationStyleKey(QStringLiteral("c0"), outgoing), style);
+                         }
+                         r.state().notifyFeatureChange(StateSlice::appearance);
+                         settle();
                      }});
     fixtures.emplace(QStringLiteral("conversation-single-pane"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) {
                          signIn(r, true);

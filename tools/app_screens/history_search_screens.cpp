@@ -71,10 +71,10 @@ void storeHistory(KavoPrivateChatApp& root, const QString& peer)
 ChatHistorySearchPage* searchOf(KavoPrivateChatApp& root) { return root.findChild<ChatHistorySearchPage*>(); }
 
 // The conversation pushed as a page, then its menu's search choice.
-void openSearch(KavoPrivateChatApp& root)
+void openSearch(KavoPrivateChatApp& root, bool withHistory = true)
 {
     signIn(root, false);
-    storeHistory(root, QStringLiteral("c0"));
+    if (withHistory) storeHistory(root, QStringLiteral("c0"));
     settle();
     static std::shared_ptr<ChatScreenServices> services;
     services = std::make_shared<ChatScreenServices>(*root.chatServices());
@@ -113,6 +113,17 @@ void addHistorySearchScreens(std::map<QString, Fixture>& fixtures)
                          waited.start();
                          do settle();
                          while (searchOf(r) == search && search->searching() && waited.elapsed() < 3000);
+                         for (int round = 0; round < 4; ++round) settle();
+                     }});
+    fixtures.emplace(QStringLiteral("history-search-empty"), Fixture{{900, 760}, [](KavoPrivateChatApp& r) {
+                         // A conversation with nothing stored, searched with no text.
+                         openSearch(r, false);
+                         ChatHistorySearchPage* search = searchOf(r);
+                         // The scan reads the real store on its worker: wait for it.
+                         QElapsedTimer waited;
+                         waited.start();
+                         do settle();
+                         while (search && searchOf(r) == search && !search->reachedStart() && waited.elapsed() < 3000);
                          for (int round = 0; round < 4; ++round) settle();
                      }});
     fixtures.emplace(QStringLiteral("history-search-range-error"), Fixture{{900, 760}, [](KavoPrivateChatApp& r) {

@@ -159,7 +159,8 @@ std::string moveUci(Move m)
 
 std::optional<Move> parseUci(ChessPosition& position, std::string_view text)
 {
-    if (text.size() <= 3) return std::nullopt;
+    // A fifth character that is no promotion letter reads as none; anything longer is not a move.
+    if (text.size() <= 3 || text.size() > 5) return std::nullopt;
     const Square from = parseSquare(text.substr(0, 2));
     const Square to = parseSquare(text.substr(2, 2));
     int promotion = 0;

@@ -181,6 +181,23 @@ namespace {
     throw FormatError(std::string(prefix) + std::string(fen));
 }
 
+// Advisors keep to the palace's five diagonal points, elephants to their seven points on their own half,
+// soldiers never step back and stand on their home files until they cross the river.
+const char* unreachablePointError(int type, Side side, Square square)
+{
+    const int file = fileOf(square);
+    const int depth = side == kRed ? rankOf(square) : 9 - rankOf(square);
+    switch (type) {
+    case kAdvisor: return (file + depth) % 2 == 1 ? nullptr : "Advisor on an unreachable point: ";
+    case kElephant:
+        return depth <= 4 && file % 2 == 0 && depth % 2 == 0 && (file / 2 + depth / 2) % 2 == 1
+                   ? nullptr
+                   : "Elephant on an unreachable point: ";
+    case kPawn: return depth >= 5 || (depth >= 3 && file % 2 == 0) ? nullptr : "Soldier on an unreachable point: ";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 void loadFen(XiangqiPosition& position, std::string_view fen)
@@ -229,7 +246,9 @@ void loadFen(XiangqiPosition& position, std::string_view fen)
     if (!inPalace(kRed, kings[0]) || !inPalace(kBlack, kings[1])) fail("King outside palace: ");
     for (Square s : allSquares()) {
         const Piece p = board[static_cast<std::size_t>(s)];
+        if (p == 0) continue;
         if (pieceType(p) == kAdvisor && !inPalace(pieceSide(p), s)) fail("Advisor outside palace: ");
+        if (const char* unreachable = unreachablePointError(pieceType(p), pieceSide(p), s)) fail(unreachable);
     }
     if (moveBound[0] > kMaxMoves || moveBound[1] > kMaxMoves) fail("Too many pieces: ");
 

@@ -124,6 +124,14 @@ TEST(ChessNotation, UciParsing)
     EXPECT_FALSE(parseUci(promote, "b7b8Q"));
 }
 
+TEST(ChessNotation, UciWithTrailingTextIsNoMove)
+{
+    ChessPosition start;
+    for (const char* text : {"e2e4xyz", "e2e4  ", "e2e4qq"}) EXPECT_FALSE(parseUci(start, text)) << text;
+    ChessPosition promote("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_FALSE(parseUci(promote, "b7b8qx"));
+}
+
 TEST(ChessNotation, SanWriting)
 {
     struct Case {

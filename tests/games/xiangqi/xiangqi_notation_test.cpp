@@ -96,8 +96,23 @@ TEST(XiangqiNotation, ImpossiblePositionsAreRefused)
         {"3k5/9/9/9/9/9/9/9/9/A3K4 w - - 0 1", "Advisor outside palace: "},
         {"3k5/9/9/9/9/a8/9/9/9/4K4 w - - 0 1", "Advisor outside palace: "},
         {"3k5/RRRRRRRRR/RRRRRRRRR/9/9/9/9/9/9/4K4 w - - 0 1", "Too many pieces: "},
+        // Pieces on points their moves can never reach.
+        {"3k5/9/9/9/9/9/9/9/3A5/4K4 w - - 0 1", "Advisor on an unreachable point: "},
+        {"3k5/3a5/9/9/9/9/9/9/9/4K4 w - - 0 1", "Advisor on an unreachable point: "},
+        {"3k5/9/9/9/9/9/9/9/9/B3K4 w - - 0 1", "Elephant on an unreachable point: "},
+        {"3k5/9/9/9/2B6/9/9/9/9/4K4 w - - 0 1", "Elephant on an unreachable point: "},
+        {"3k4b/9/9/9/9/9/9/9/9/4K4 w - - 0 1", "Elephant on an unreachable point: "},
+        {"3k5/9/9/9/9/9/9/9/9/P3K4 w - - 0 1", "Soldier on an unreachable point: "},
+        {"3k5/9/9/9/9/9/1P7/9/9/4K4 w - - 0 1", "Soldier on an unreachable point: "},
+        {"p2k5/9/9/9/9/9/9/9/9/4K4 w - - 0 1", "Soldier on an unreachable point: "},
+        {"3k5/9/9/1p7/9/9/9/9/9/4K4 w - - 0 1", "Soldier on an unreachable point: "},
     };
     for (const Case& c : cases) EXPECT_EQ(fenError(c.fen), c.prefix + c.fen);
+    // Their reachable points load, on both sides of the river.
+    for (const char* reachable : {"3k5/9/9/9/1P7/9/9/B8/4A4/4K4 w - - 0 1", "3k5/4a4/b8/9/9/1p7/9/9/9/4K4 w - - 0 1",
+                                  "3k5/9/9/9/9/9/P1P1P1P1P/9/9/4K4 w - - 0 1", "2b1k1b2/9/9/9/9/9/9/9/9/3K5 w - - 0 1"}) {
+        EXPECT_NO_THROW((void)positionFromFen(reachable)) << reachable;
+    }
 
     // A failed load leaves the position as it was.
     XiangqiPosition position = positionFromFen();
@@ -185,7 +200,7 @@ TEST(XiangqiNotation, IllegalMoveExplanations)
         {"3k5/9/4r4/9/9/9/4R4/9/9/4K4 w - - 0 1", "e3", "d3", XiangqiIllegal::exposesKing},
         {"4k4/9/9/9/9/9/9/9/9/3K5 w - - 0 1", "d0", "c0", XiangqiIllegal::palace},
         {"4k4/9/9/9/9/2B6/9/9/9/3K5 w - - 0 1", "c4", "e6", XiangqiIllegal::elephantRiver},
-        {"4k4/9/9/9/9/2B6/3P5/9/9/3K5 w - - 0 1", "c4", "e2", XiangqiIllegal::elephantEye},
+        {"4k4/9/9/9/9/2B6/3N5/9/9/3K5 w - - 0 1", "c4", "e2", XiangqiIllegal::elephantEye},
     };
     for (const Case& c : cases) {
         XiangqiPosition position = positionFromFen(c.fen);

@@ -64,7 +64,7 @@ TEST(XiangqiPosition, ElephantsStayHomeAndNeedAFreeEye)
     XiangqiPosition riverbank = positionFromFen("3k5/9/9/9/9/2B6/9/9/9/4K4 w - - 0 1");
     EXPECT_THAT(legalFrom(riverbank, "c4"), UnorderedElementsAre("c4a2", "c4e2"));
 
-    XiangqiPosition blockedEye = positionFromFen("3k5/9/9/9/9/2B6/3P5/9/9/4K4 w - - 0 1");
+    XiangqiPosition blockedEye = positionFromFen("3k5/9/9/9/9/2B6/3N5/9/9/4K4 w - - 0 1");
     EXPECT_THAT(legalFrom(blockedEye, "c4"), ElementsAre("c4a2"));
 }
 
@@ -72,14 +72,14 @@ TEST(XiangqiPosition, HorsesNeedAFreeLeg)
 {
     XiangqiPosition free = positionFromFen("3k5/9/9/9/9/9/9/9/9/1N2K4 w - - 0 1");
     EXPECT_THAT(legalFrom(free, "b0"), UnorderedElementsAre("b0c2", "b0a2", "b0d1"));
-    XiangqiPosition hobbled = positionFromFen("3k5/9/9/9/9/9/9/9/1P7/1N2K4 w - - 0 1");
+    XiangqiPosition hobbled = positionFromFen("3k5/9/9/9/9/9/9/9/1C7/1N2K4 w - - 0 1");
     EXPECT_THAT(legalFrom(hobbled, "b0"), ElementsAre("b0d1"));
 }
 
 TEST(XiangqiPosition, CannonsCaptureOverExactlyOneScreen)
 {
     // Cannon a0: a black pawn adjacent on a1 (no capture), a screen on b0, then a black horse on c0.
-    XiangqiPosition position = positionFromFen("3k5/9/9/9/9/9/9/9/p8/CPn1K4 w - - 0 1");
+    XiangqiPosition position = positionFromFen("3k5/9/9/9/9/9/9/9/p8/CNn1K4 w - - 0 1");
     EXPECT_THAT(legalFrom(position, "a0"), ElementsAre("a0c0"));
 
     // Black pawns on a2, a3 and a4: a3 behind one screen is taken, a4 behind two is not.
@@ -192,7 +192,7 @@ TEST(XiangqiPosition, InsufficientMaterial)
         {"4k4/9/9/9/9/9/9/9/9/3K5 w - - 0 1", true},
         {"3ak4/9/9/9/9/9/9/9/9/2BK5 w - - 0 1", true},
         {"3ak4/9/9/4p4/9/9/9/9/9/2BK5 w - - 0 1", false},
-        {"3akb3/9/9/9/9/9/9/9/9/2BK5 w - - 0 1", false},
+        {"2bak4/9/9/9/9/9/9/9/9/2BK5 w - - 0 1", false},
         {"4k4/9/9/9/9/9/9/9/9/3K4R w - - 0 1", false},
     };
     for (const Case& c : cases) {
