@@ -61,11 +61,13 @@ protected:
         feedback = std::make_unique<GameFeedback>(clock, player);
     }
 
-    // Frame by frame on the virtual clock for the time.
+    // Frame by frame on the virtual clock for the time. A frame is 64 ms of the clock: the clock still
+    // fires every animation tick and timer at its time, and the tables (a third of a second to paint
+    // here) paint a quarter as often.
     void run(int ms)
     {
-        for (int passed = 0; passed < ms; passed += 16) {
-            clock.advance(std::chrono::milliseconds(16));
+        for (int passed = 0; passed < ms; passed += 64) {
+            clock.advance(std::chrono::milliseconds(std::min(64, ms - passed)));
             QCoreApplication::processEvents();
         }
     }

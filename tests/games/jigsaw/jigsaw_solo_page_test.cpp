@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kavo::test {
 namespace {
 
@@ -204,9 +206,11 @@ TEST_F(JigsawSolo, PlaysFromTheHall)
     host->setGeometry(window.rect());
     host->raise();
     QCoreApplication::processEvents();
+    // Frames of 80 ms of the clock: every timer and animation tick still fires at its time, and the
+    // table paints a fifth as often as at 16 ms.
     const auto settleFor = [this](int ms) {
-        for (int passed = 0; passed < ms; passed += 16) {
-            advance(16);
+        for (int passed = 0; passed < ms; passed += 80) {
+            advance(std::min(80, ms - passed));
             QCoreApplication::processEvents();
         }
     };

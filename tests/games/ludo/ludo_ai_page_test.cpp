@@ -8,6 +8,7 @@
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_services.h"
 #include "tests/games/support/vs_computer_driver.h"
+#include "verad/verad_animation_scope.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 
@@ -159,7 +160,9 @@ TEST(LudoAiPage, OnTheUsersTurnNothingIsScheduledAndLeavingCancelsAPendingAction
     EXPECT_TRUE(gone.isNull());
 }
 
-// Plays every own turn with the keyboard: R, then the digit of the first offered choice and Enter.
+// Plays every own turn with the keyboard: R, then the digit of the first offered choice and Enter. The
+// clock moves a quarter of a second a frame: every flight and computer pause still runs, in a few painted
+// frames each instead of a few dozen.
 void playToResult(AiRun& run, bool trust)
 {
     LudoAiPage* page = run.page();
@@ -172,7 +175,7 @@ void playToResult(AiRun& run, bool trust)
             return run.resultSheet() != nullptr || table.canRoll()
                    || (table.view().phase == "select" && table.view().turn == 0 && table.scene().idle() && !table.view().choices.empty()
                        && !page->game().computerToMove());
-        }, 40ms, 120'000));
+        }, 250ms, 120'000));
         if (run.resultSheet() != nullptr) break;
         if (table.canRoll()) {
             run.driver.press(&table, Qt::Key_R);
@@ -190,7 +193,10 @@ void playToResult(AiRun& run, bool trust)
     EXPECT_EQ(final.ranking->size(), std::size_t(page->game().computers() + 1));
 }
 
-// About a minute: three whole matches, every move's flight animated and its frames pumped on the virtual clock.
+// Three whole matches, every move's flight animated and its frames pumped on the virtual clock. The
+// window asks for reduced motion, as the system setting does: the flights run at their top speed without
+// lift or spin (the scene's own tests cover the full motion), so a match paints some hundreds of frames
+// fewer.
 TEST(LudoAiPage, PlaysWholeMatches)
 {
     struct Case {
@@ -201,6 +207,7 @@ TEST(LudoAiPage, PlaysWholeMatches)
     for (const Case& c : {Case{"flight", 3, false}, Case{"ludo", 1, false}, Case{"flight", 1, true}}) {
         SCOPED_TRACE(c.rule);
         AiRun run;
+        (new VeradAnimationPreferenceScope(&run.driver.window()))->setSystemDisableAnimations(true);
         run.open(run.services(7));
         run.start(c.rule, c.computers);
         playToResult(run, c.trust);
