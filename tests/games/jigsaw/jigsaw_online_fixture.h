@@ -52,6 +52,10 @@ protected:
     void SetUp() override
     {
         RoomPageTest::SetUp();
+        // An animation frame every 64 ms of the clock, as run() steps: every animation still ends at its
+        // time, with fewer frames between.
+        driver.reset();
+        driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(64));
         model.setReferee(QString::fromLatin1(gameserver::jigsawGameId), std::make_shared<gameserver::JigsawReferee>());
         window.resize(1000, 720);
         navigator->setGeometry(window.rect());

@@ -193,7 +193,10 @@ void soloKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoM
     QCoreApplication::sendEvent(widget, &event);
 }
 
-TEST_F(JigsawSolo, PlaysFromTheHall)
+// A suite of its own, so that CTest runs the whole puzzle from the hall beside the other cases.
+using JigsawSoloFromTheHall = JigsawSolo;
+
+TEST_F(JigsawSoloFromTheHall, PlaysFromTheHall)
 {
     // The hall's place: a navigator with a first page under the overlay host, on the fixture's clock,
     // which both the games and the animations follow.

@@ -27,6 +27,7 @@ namespace {
 
 // One window with a navigator; the ludo game against the computer opened from its home page.
 struct AiRun {
+    explicit AiRun(std::chrono::milliseconds animationFrame = 16ms) : driver(QSize(420, 760), false, animationFrame) {}
     LudoAiServices services(std::uint64_t seed = 5)
     {
         LudoAiServices s;
@@ -161,8 +162,8 @@ TEST(LudoAiPage, OnTheUsersTurnNothingIsScheduledAndLeavingCancelsAPendingAction
 }
 
 // Plays every own turn with the keyboard: R, then the digit of the first offered choice and Enter. The
-// clock moves a quarter of a second a frame: every flight and computer pause still runs, in a few painted
-// frames each instead of a few dozen.
+// clock moves a quarter of a second a step: every flight and computer pause still runs at its time, in a
+// few painted frames each instead of a few dozen.
 void playToResult(AiRun& run, bool trust)
 {
     LudoAiPage* page = run.page();
@@ -195,8 +196,8 @@ void playToResult(AiRun& run, bool trust)
 
 // Three whole matches, every move's flight animated and its frames pumped on the virtual clock. The
 // window asks for reduced motion, as the system setting does: the flights run at their top speed without
-// lift or spin (the scene's own tests cover the full motion), so a match paints some hundreds of frames
-// fewer.
+// lift or spin (the scene's own tests cover the full motion); and an animation frame comes every 64 ms of
+// the clock, so a match ticks and paints a fraction of the frames.
 TEST(LudoAiPage, PlaysWholeMatches)
 {
     struct Case {
@@ -206,7 +207,7 @@ TEST(LudoAiPage, PlaysWholeMatches)
     };
     for (const Case& c : {Case{"flight", 3, false}, Case{"ludo", 1, false}, Case{"flight", 1, true}}) {
         SCOPED_TRACE(c.rule);
-        AiRun run;
+        AiRun run(64ms);
         (new VeradAnimationPreferenceScope(&run.driver.window()))->setSystemDisableAnimations(true);
         run.open(run.services(7));
         run.start(c.rule, c.computers);

@@ -49,8 +49,11 @@ protected:
         RoomPageTest::SetUp();
         gameserver::setEveryReferee(model);
         // Every window asks for reduced motion, as the system setting does: the flights run at their top
-        // speed without lift or spin (the scene's own tests cover the full motion), so the match paints
-        // its three tables some thousands of times fewer.
+        // speed without lift or spin (the scene's own tests cover the full motion); and an animation frame
+        // comes every 64 ms of the clock. Every animation still ends at its time, and the match ticks and
+        // paints its three tables some thousands of times fewer.
+        driver.reset();
+        driver = std::make_unique<VeradClockAnimationDriver>(clock, 64ms);
         reduceMotion(window);
         host.window = &window;
         host.navigator = navigator;
@@ -99,8 +102,8 @@ protected:
 
     // Lets the event loop and the clock run as on screen, at a coarse frame of 48 ms: the clock moves only
     // while no request is on its way, so that neither a request's time-out nor a turn clock outruns the
-    // server. The match itself (some minutes of flights) moves a quarter of a second a frame: each frame
-    // paints three tables, and the flights land in a few frames instead of a few dozen.
+    // server. The match itself (some minutes of flights) moves a quarter of a second a step: each step
+    // paints three tables, and a flight lands in a few steps instead of a few dozen.
     bool runUntil(const std::function<bool()>& condition, int frames = 4000, std::chrono::milliseconds step = 48ms)
     {
         for (int frame = 0; frame < frames; ++frame) {

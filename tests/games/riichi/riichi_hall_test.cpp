@@ -195,8 +195,11 @@ TEST_F(RiichiHall, PlaysWithComputersFromTheHall)
         return condition();
     };
     const riichi::RiichiRound first = shown().round;
-    // A second of the clock a step: the computers' pauses and every timer still fall at their times, and
-    // the table (slow to paint unoptimised) paints a quarter as often as at 250 ms.
+    // A second of the clock a step, and an animation frame every 64 ms of it: the computers' pauses, every
+    // timer and every animation's end still fall at their times, and the table (slow to paint unoptimised)
+    // ticks and paints a fraction as often.
+    driver.reset();
+    driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(64));
     ASSERT_TRUE(until(
         [&] {
             if (shown().betweenHands() || shown().finished()) return true;
