@@ -197,8 +197,9 @@ void playToResult(AiRun& run, bool trust)
 // Three whole matches, every move's flight animated and its frames pumped on the virtual clock. The
 // window asks for reduced motion, as the system setting does: the flights run at their top speed without
 // lift or spin (the scene's own tests cover the full motion); and an animation frame comes every 64 ms of
-// the clock, so a match ticks and paints a fraction of the frames.
-TEST(LudoAiPage, PlaysWholeMatches)
+// the clock, so a match ticks and paints a fraction of the frames. A suite of its own, so that CTest runs
+// the matches beside the page's other cases.
+TEST(LudoAiMatches, PlaysWholeMatches)
 {
     struct Case {
         const char* rule;

@@ -102,8 +102,8 @@ protected:
 
     // Lets the event loop and the clock run as on screen, at a coarse frame of 48 ms: the clock moves only
     // while no request is on its way, so that neither a request's time-out nor a turn clock outruns the
-    // server. The match itself (some minutes of flights) moves a quarter of a second a step: each step
-    // paints three tables, and a flight lands in a few steps instead of a few dozen.
+    // server. The match itself (some minutes of flights) moves half a second a step: each step paints
+    // three tables, and a flight lands in a step or two instead of a few dozen.
     bool runUntil(const std::function<bool()>& condition, int frames = 4000, std::chrono::milliseconds step = 48ms)
     {
         for (int frame = 0; frame < frames; ++frame) {
@@ -173,7 +173,7 @@ protected:
 
     [[nodiscard]] Json position(const QString& roomId) const { return model.room(roomId).value_or(Json())["position"]; }
 
-    static constexpr std::chrono::milliseconds matchFrame = 250ms;
+    static constexpr std::chrono::milliseconds matchFrame = 500ms;
     UserWindow host;
     UserWindow guest;
     UserWindow watcher;
@@ -232,11 +232,11 @@ TEST_F(LudoOnline, PlaysAMatchInARoom)
             if (table != nullptr && playOwnTurn(*table, seat)) ++pressed[std::size_t(seat)];
         }
         return (*model.room(id))["phase"] == "finished";
-    }, 8'000, matchFrame);
+    }, 4'000, matchFrame);
     ASSERT_TRUE(ended) << dumpJson(position(id)).toStdString();
     ASSERT_TRUE(runUntil([&] {
         return std::all_of(all.begin(), all.end(), [](const UserWindow* w) { return w->resultSheet() != nullptr; });
-    }, 800, matchFrame)) << [&] {
+    }, 400, matchFrame)) << [&] {
         std::string seen;
         for (const UserWindow* w : all)
             seen += w->client->userId.toStdString() + (w->resultSheet() ? " sheet" : " none") + " status " + w->table()->view().status
