@@ -111,6 +111,16 @@ function(kavo_use_pch target)
   endif()
 endfunction()
 
+# kavo_optimised_sources(<file>...): pixel loops that nearly every widget test runs through (the blur of
+# each surface's shadow) compile optimised in a Debug build as well: unoptimised they took most of the time
+# of the tests that paint many surfaces. They compile alone and without the precompiled header, which is
+# made unoptimised (clang refuses a header made with other optimisation).
+function(kavo_optimised_sources)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2 SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # Plain standard C++ code (game rules and computer opponents) includes nothing of Qt.
 add_library(kavo_std INTERFACE)
 target_link_libraries(kavo_std INTERFACE kavo_warnings)
@@ -266,29 +276,45 @@ include(\"${KAVO_TREE_SOURCE_DIR}/cmake/kavo_test_suites.cmake\")
     SOURCES ${ARG_SOURCES} HEADERS ${ARG_HEADERS} LINKS kavo_test_support ${ARG_DEPS})
 endfunction()
 
-# kavo_tool(<name> SOURCES ... DEPS ...): a small command-line program beside Kavos.
-function(kavo_tool name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  # A program over Qt libraries takes their precompiled header; one over plain C++ ones parses no Qt.
-  foreach(dep IN LISTS ARG_DEPS)
+# A program over Qt libraries takes their precompiled header; one over plain C++ ones parses no Qt.
+function(kavo_program_pch_by_deps target)
+  foreach(dep IN LISTS ARGN)
     if(TARGET ${dep})
       get_target_property(dep_pch ${dep} PRECOMPILE_HEADERS_REUSE_FROM)
       if(dep STREQUAL "kavo_qt" OR dep_pch)
-        kavo_use_pch(${name})
-        break()
+        kavo_use_pch(${target})
+        return()
       endif()
     endif()
   endforeach()
 endfunction()
 
-# kavo_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program bench_<name>, run by `make bench`.
+# kavo_tool(<name> SOURCES ... DEPS ...): a small command-line program beside Kavos.
+function(kavo_tool name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  kavo_program_pch_by_deps(${name} ${ARG_DEPS})
+endfunction()
+
+# kavo_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program bench_<name>, run by `make bench`. A test
+# build compiles and links every one as well (it never runs them), so a change to what a benchmark calls
+# breaks that build instead of the next `make bench`; its sources then make one unity unit.
 function(kavo_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  kavo_program_pch_by_deps(bench_${name} ${ARG_DEPS})
+  if(NOT KAVO_BUILD_BENCH)
+    set_target_properties(bench_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    # Never run there, so lld's unwind index (see CMakeLists.txt) cannot matter; it links in a quarter of
+    # GNU ld's time.
+    find_program(KAVO_BENCH_CHECK_LLD ld.lld)
+    if(KAVO_BENCH_CHECK_LLD AND NOT CMAKE_CROSSCOMPILING)
+      target_link_options(bench_${name} PRIVATE -fuse-ld=lld)
+    endif()
+  endif()
 endfunction()
 
 # Whether the build already compiles <header> alone: its own source, compiled by <owner>, opens with the

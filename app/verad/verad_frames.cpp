@@ -1,12 +1,15 @@
 // The after-frame queue of each window, run from the window's update request once it has painted. Work
 // queued on a widget that had no parent yet follows the widget into the window it is then placed in.
+// The application keeps the list of the windows' queues for the pump: a pump per frame of a test that
+// looked through every widget of the application for windows took a third of a whole match's time.
 #include "verad/verad_frames.h"
 
 #include "verad/verad_window_part.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <vector>
@@ -17,6 +20,39 @@ namespace {
 class FrameWatcher;
 FrameWatcher* watcherOf(QWidget* window);
 
+// The queues of the application's windows, in the order they were made; kept by the application itself.
+class FrameWatchers final : public QObject {
+public:
+    explicit FrameWatchers(QObject* application) : QObject(application) {}
+
+    void add(FrameWatcher* watcher) { watchers_.emplace_back(watcher); }
+    // The queues still alive; those gone with their windows are dropped.
+    [[nodiscard]] std::vector<QPointer<FrameWatcher>> live()
+    {
+        std::erase_if(watchers_, [](const QPointer<FrameWatcher>& watcher) { return watcher.isNull(); });
+        return watchers_;
+    }
+
+private:
+    std::vector<QPointer<FrameWatcher>> watchers_;
+};
+
+constexpr char kWatchersProperty[] = "kavoFrameWatchers";
+
+// The application's list, made on first use; none without an application.
+FrameWatchers* applicationWatchers(bool make)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr)
+        return nullptr;
+    auto* held = static_cast<FrameWatchers*>(application->property(kWatchersProperty).value<QPointer<QObject>>().data());
+    if (held != nullptr || !make)
+        return held;
+    auto* made = new FrameWatchers(application);
+    application->setProperty(kWatchersProperty, QVariant::fromValue(QPointer<QObject>(made)));
+    return made;
+}
+
 struct FrameWork {
     QPointer<QWidget> context;
     std::function<void()> fn;
@@ -26,7 +62,14 @@ struct FrameWork {
 // the work.
 class FrameWatcher final : public QObject {
 public:
-    explicit FrameWatcher(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    explicit FrameWatcher(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        if (FrameWatchers* all = applicationWatchers(true))
+            all->add(this);
+    }
+
+    [[nodiscard]] QWidget* window() const { return window_; }
 
     void add(FrameWork work) { work_.push_back(std::move(work)); }
     [[nodiscard]] int size() const { return static_cast<int>(work_.size()); }
@@ -96,12 +139,15 @@ constexpr char kWatcherProperty[] = "kavoFrameWatcher";
 
 FrameWatcher* watcherOf(QWidget* window) { return veradWindowPart<FrameWatcher>(window, kWatcherProperty); }
 
-// The watchers of the application's windows, each window's own.
+// The watchers of the application's windows, each window's own (a widget placed in a window since hands
+// its work over to that window's).
 std::vector<QPointer<FrameWatcher>> liveWatchers()
 {
-    std::vector<QPointer<FrameWatcher>> live;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* watcher = veradHeldWindowPart<FrameWatcher>(window, kWatcherProperty)) live.emplace_back(watcher);
+    FrameWatchers* all = applicationWatchers(false);
+    std::vector<QPointer<FrameWatcher>> live = all != nullptr ? all->live() : std::vector<QPointer<FrameWatcher>>{};
+    std::erase_if(live, [](const QPointer<FrameWatcher>& watcher) {
+        return !watcher->window()->isWindow() || watcher->window()->windowType() == Qt::Desktop;
+    });
     return live;
 }
 

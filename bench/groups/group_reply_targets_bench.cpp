@@ -10,7 +10,7 @@
 #include "conversation/message_reply.h"
 #include "crypto/crypto_service.h"
 #include "groups/screens/group_reply_targets.h"
-#include "groups/screens/group_reply_targets.h"
+#include "groups/screens/group_thread.h"
 #include "median_limit.h"
 #include "model/chat_message.h"
 #include "platform/folders.h"

@@ -101,8 +101,14 @@ inline Timestamp wallNow()
     return Timestamp::fromMicros(QDateTime::currentSecsSinceEpoch() * 1'000'000);
 }
 
+// The program is real on purpose (its HTTP, event sockets and TURN relay over loopback, as a person starts
+// it), so the roads wait on real sockets while the roots' own time runs on the virtual clock.
 class DevServerRootsRoad : public RootTest, protected DevServerProgram {
 protected:
+    // An animation frame every 50 ms of the clock, the pace of soon(): every animation ends at its time,
+    // and a second's step runs twenty frames of each instead of a thousand.
+    DevServerRootsRoad() : RootTest(std::chrono::milliseconds(50)) {}
+
     void SetUp() override
     {
         RootTest::SetUp();

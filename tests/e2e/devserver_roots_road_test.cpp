@@ -37,6 +37,17 @@
 namespace kavo::test {
 namespace {
 
+// Each case pairs two roots with a program of its own: a suite apiece, so that CTest runs them side by side
+// instead of one process walking every road after the other.
+using DevServerRootsChess = DevServerRootsRoad;
+using DevServerRootsGomoku = DevServerRootsRoad;
+using DevServerRootsHex = DevServerRootsRoad;
+using DevServerRootsConnectFour = DevServerRootsRoad;
+using DevServerRootsGo = DevServerRootsRoad;
+using DevServerRootsDraughts = DevServerRootsRoad;
+using DevServerRootsGroup = DevServerRootsRoad;
+using DevServerRootsCall = DevServerRootsRoad;
+
 TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherTradeTextsAndAPicture)
 {
     ASSERT_NO_FATAL_FAILURE(install(ana));
@@ -64,7 +75,7 @@ TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherTradeTextsAndAPicture)
     EXPECT_TRUE(later([&] { return showsPicture(benChat); })) << printed.toStdString();
 }
 
-TEST_F(DevServerRootsRoad, TheyPlayThreeMovesOfOnlineChessFromTheHallAndTheRoomsInvitation)
+TEST_F(DevServerRootsChess, TheyPlayThreeMovesOfOnlineChessFromTheHallAndTheRoomsInvitation)
 {
     // The move tapped on the board of the page whose seat is to move, the piece first, then its square.
     const auto playMove = [&](CommunityGameRoomPage* first, CommunityGameRoomPage* second, const char* from, const char* to) {
@@ -115,7 +126,7 @@ TEST_F(DevServerRootsRoad, TheyPlayThreeMovesOfOnlineChessFromTheHallAndTheRooms
     }
 }
 
-TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfGomokuToBlacksFive)
+TEST_F(DevServerRootsGomoku, TheyPlayAShortGameOfGomokuToBlacksFive)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
     ASSERT_NO_FATAL_FAILURE(openGames(ana));
@@ -161,7 +172,7 @@ TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfGomokuToBlacksFive)
     }
 }
 
-TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfHexInWhichTheSecondSeatSwaps)
+TEST_F(DevServerRootsHex, TheyPlayAShortGameOfHexInWhichTheSecondSeatSwaps)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
     ASSERT_NO_FATAL_FAILURE(openGames(ana));
@@ -236,7 +247,7 @@ TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfHexInWhichTheSecondSeatSwaps)
     }
 }
 
-TEST_F(DevServerRootsRoad, TheyPlayConnectFourToFourDownOneColumn)
+TEST_F(DevServerRootsConnectFour, TheyPlayConnectFourToFourDownOneColumn)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
     ASSERT_NO_FATAL_FAILURE(openGames(ana));
@@ -276,7 +287,7 @@ TEST_F(DevServerRootsRoad, TheyPlayConnectFourToFourDownOneColumn)
     }
 }
 
-TEST_F(DevServerRootsRoad, TheyLayTwoStonesOfGoPassAndCount)
+TEST_F(DevServerRootsGo, TheyLayTwoStonesOfGoPassAndCount)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
     ASSERT_NO_FATAL_FAILURE(openGames(ana));
@@ -342,7 +353,7 @@ TEST_F(DevServerRootsRoad, TheyLayTwoStonesOfGoPassAndCount)
     }
 }
 
-TEST_F(DevServerRootsRoad, TheyStepFourTimesAtDraughtsAndOneResigns)
+TEST_F(DevServerRootsDraughts, TheyStepFourTimesAtDraughtsAndOneResigns)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
     ASSERT_NO_FATAL_FAILURE(openGames(ana));
@@ -388,7 +399,7 @@ TEST_F(DevServerRootsRoad, TheyStepFourTimesAtDraughtsAndOneResigns)
     }
 }
 
-TEST_F(DevServerRootsRoad, AnaMakesAGroupWithBenAndHerPostAndAPictureReachHisCopy)
+TEST_F(DevServerRootsGroup, AnaMakesAGroupWithBenAndHerPostAndAPictureReachHisCopy)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
     const std::shared_ptr<GroupState> anas = ana.groups();
@@ -468,7 +479,7 @@ TEST_F(DevServerRootsRoad, AnaMakesAGroupWithBenAndHerPostAndAPictureReachHisCop
 }
 
 #if KAVO_ROAD_CALLS
-TEST_F(DevServerRootsRoad, BenAcceptsAnasVoiceCallOverTheProgramsTurnRelay)
+TEST_F(DevServerRootsCall, BenAcceptsAnasVoiceCallOverTheProgramsTurnRelay)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
     ConversationPage* anaChat = openConversation(ana, ben);

@@ -20,7 +20,13 @@ struct FakeDarkPreference final : DarkPreference {
 
 class RootTest : public AppStateTest {
 protected:
-    RootTest() : driver_(std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(1))) {}
+    RootTest() : RootTest(std::chrono::milliseconds(1)) {}
+    // Animation frames every animationFrame of the clock (a road that steps the clock by seconds takes a
+    // coarser one than a millisecond, which ran a thousand frames of every running animation a second).
+    explicit RootTest(std::chrono::microseconds animationFrame)
+        : driver_(std::make_unique<VeradClockAnimationDriver>(clock, animationFrame))
+    {
+    }
     void TearDown() override
     {
         root_.reset();

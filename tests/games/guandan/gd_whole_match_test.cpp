@@ -117,7 +117,9 @@ protected:
     int nexts = 0;
 };
 
+// Two suites, one match each, so that two cores play them side by side.
 using GuandanOnline = GdWholeMatch;
+using GuandanOnlinePartners = GdWholeMatch;
 
 TEST_F(GuandanOnline, PlaysAMatch)
 {
@@ -164,7 +166,7 @@ TEST_F(GuandanOnline, PlaysAMatch)
     EXPECT_TRUE(sheet->model().finished);
 }
 
-TEST_F(GuandanOnline, PlaysAMatchOfTwoPartnersWithTwoComputers)
+TEST_F(GuandanOnlinePartners, PlaysAMatchOfTwoPartnersWithTwoComputers)
 {
     const Json made = call("POST", QStringLiteral("/social/games"), Json{{"game_id", "guandan"}, {"options", guandan::guandanRoomOptions(0)}}).body;
     roomId = jsonString(made["room"]["id"]).value_or(QString());

@@ -52,6 +52,10 @@ protected:
     void SetUp() override
     {
         RoomPageTest::SetUp();
+        // An animation frame every 64 ms of the clock, as run() steps: every animation still ends at its
+        // time, with fewer frames between.
+        driver.reset();
+        driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(64));
         model.setReferee(QString::fromLatin1(gameserver::jigsawGameId), std::make_shared<gameserver::JigsawReferee>());
         window.resize(1000, 720);
         navigator->setGeometry(window.rect());
@@ -61,11 +65,13 @@ protected:
         feedback = std::make_unique<GameFeedback>(clock, player);
     }
 
-    // Frame by frame on the virtual clock for the time.
+    // Frame by frame on the virtual clock for the time. A frame is 64 ms of the clock: the clock still
+    // fires every animation tick and timer at its time, and the tables (a third of a second to paint
+    // here) paint a quarter as often.
     void run(int ms)
     {
-        for (int passed = 0; passed < ms; passed += 16) {
-            clock.advance(std::chrono::milliseconds(16));
+        for (int passed = 0; passed < ms; passed += 64) {
+            clock.advance(std::chrono::milliseconds(std::min(64, ms - passed)));
             QCoreApplication::processEvents();
         }
     }

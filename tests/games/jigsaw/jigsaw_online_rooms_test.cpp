@@ -23,7 +23,11 @@ jigsaw::JigsawBoard serverBoard(const Json& room)
 
 } // namespace
 
-TEST_F(JigsawOnline, CoopSolvesAPuzzle)
+// A suite each, so that CTest runs the two whole puzzles side by side.
+using JigsawOnlineCoop = JigsawOnline;
+using JigsawOnlineRace = JigsawOnline;
+
+TEST_F(JigsawOnlineCoop, CoopSolvesAPuzzle)
 {
     auto host = player(QStringLiteral("me"));
     auto guest = player(QStringLiteral("ana"));
@@ -99,7 +103,7 @@ TEST_F(JigsawOnline, CoopSolvesAPuzzle)
     }
 }
 
-TEST_F(JigsawOnline, RaceToTheEnd)
+TEST_F(JigsawOnlineRace, RaceToTheEnd)
 {
     auto host = player(QStringLiteral("me"));
     auto guest = player(QStringLiteral("ana"));

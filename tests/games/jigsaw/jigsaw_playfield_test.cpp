@@ -501,7 +501,8 @@ TEST(JigsawFrame, ALaterNoticeReplacesTheFirstAndLivesItsOwnTime)
     EXPECT_FALSE(notices.current().has_value());
 }
 
-JIGSAWPLAYFIELD_CASE(SolvesAPuzzle)
+// A suite of its own, so that CTest runs its three whole puzzles beside the other cases.
+GTEST_TEST_(JigsawPlayfieldPuzzles, SolvesAPuzzle, JigsawFieldTest, ::testing::internal::GetTypeId<JigsawFieldTest>())
 {
     for (const bool rotate : {false, true}) {
         solved = 0;

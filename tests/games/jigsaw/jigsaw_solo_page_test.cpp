@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kavo::test {
 namespace {
 
@@ -191,7 +193,10 @@ void soloKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoM
     QCoreApplication::sendEvent(widget, &event);
 }
 
-TEST_F(JigsawSolo, PlaysFromTheHall)
+// A suite of its own, so that CTest runs the whole puzzle from the hall beside the other cases.
+using JigsawSoloFromTheHall = JigsawSolo;
+
+TEST_F(JigsawSoloFromTheHall, PlaysFromTheHall)
 {
     // The hall's place: a navigator with a first page under the overlay host, on the fixture's clock,
     // which both the games and the animations follow.
@@ -204,9 +209,11 @@ TEST_F(JigsawSolo, PlaysFromTheHall)
     host->setGeometry(window.rect());
     host->raise();
     QCoreApplication::processEvents();
+    // Frames of 80 ms of the clock: every timer and animation tick still fires at its time, and the
+    // table paints a fifth as often as at 16 ms.
     const auto settleFor = [this](int ms) {
-        for (int passed = 0; passed < ms; passed += 16) {
-            advance(16);
+        for (int passed = 0; passed < ms; passed += 80) {
+            advance(std::min(80, ms - passed));
             QCoreApplication::processEvents();
         }
     };

@@ -8,6 +8,7 @@
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_services.h"
 #include "tests/games/support/vs_computer_driver.h"
+#include "verad/verad_animation_scope.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 // One window with a navigator; the ludo game against the computer opened from its home page.
 struct AiRun {
+    explicit AiRun(std::chrono::milliseconds animationFrame = 16ms) : driver(QSize(420, 760), false, animationFrame) {}
     LudoAiServices services(std::uint64_t seed = 5)
     {
         LudoAiServices s;
@@ -159,7 +161,9 @@ TEST(LudoAiPage, OnTheUsersTurnNothingIsScheduledAndLeavingCancelsAPendingAction
     EXPECT_TRUE(gone.isNull());
 }
 
-// Plays every own turn with the keyboard: R, then the digit of the first offered choice and Enter.
+// Plays every own turn with the keyboard: R, then the digit of the first offered choice and Enter. The
+// clock moves a quarter of a second a step: every flight and computer pause still runs at its time, in a
+// few painted frames each instead of a few dozen.
 void playToResult(AiRun& run, bool trust)
 {
     LudoAiPage* page = run.page();
@@ -172,7 +176,7 @@ void playToResult(AiRun& run, bool trust)
             return run.resultSheet() != nullptr || table.canRoll()
                    || (table.view().phase == "select" && table.view().turn == 0 && table.scene().idle() && !table.view().choices.empty()
                        && !page->game().computerToMove());
-        }, 40ms, 120'000));
+        }, 250ms, 120'000));
         if (run.resultSheet() != nullptr) break;
         if (table.canRoll()) {
             run.driver.press(&table, Qt::Key_R);
@@ -190,8 +194,12 @@ void playToResult(AiRun& run, bool trust)
     EXPECT_EQ(final.ranking->size(), std::size_t(page->game().computers() + 1));
 }
 
-// About a minute: three whole matches, every move's flight animated and its frames pumped on the virtual clock.
-TEST(LudoAiPage, PlaysWholeMatches)
+// Three whole matches, every move's flight animated and its frames pumped on the virtual clock. The
+// window asks for reduced motion, as the system setting does: the flights run at their top speed without
+// lift or spin (the scene's own tests cover the full motion); and an animation frame comes every 64 ms of
+// the clock, so a match ticks and paints a fraction of the frames. A suite of its own, so that CTest runs
+// the matches beside the page's other cases.
+TEST(LudoAiMatches, PlaysWholeMatches)
 {
     struct Case {
         const char* rule;
@@ -200,7 +208,8 @@ TEST(LudoAiPage, PlaysWholeMatches)
     };
     for (const Case& c : {Case{"flight", 3, false}, Case{"ludo", 1, false}, Case{"flight", 1, true}}) {
         SCOPED_TRACE(c.rule);
-        AiRun run;
+        AiRun run(64ms);
+        (new VeradAnimationPreferenceScope(&run.driver.window()))->setSystemDisableAnimations(true);
         run.open(run.services(7));
         run.start(c.rule, c.computers);
         playToResult(run, c.trust);

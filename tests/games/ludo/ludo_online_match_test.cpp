@@ -11,6 +11,7 @@
 #include "platform/preferences.h"
 #include "server/game_referees.h"
 #include "social/game_event_watch.h"
+#include "verad/verad_animation_scope.h"
 #include "tests/games/room_page/room_page_fixture.h"
 
 #include <QNetworkReply>
@@ -47,6 +48,13 @@ protected:
     {
         RoomPageTest::SetUp();
         gameserver::setEveryReferee(model);
+        // Every window asks for reduced motion, as the system setting does: the flights run at their top
+        // speed without lift or spin (the scene's own tests cover the full motion); and an animation frame
+        // comes every 64 ms of the clock. Every animation still ends at its time, and the match ticks and
+        // paints its three tables some thousands of times fewer.
+        driver.reset();
+        driver = std::make_unique<VeradClockAnimationDriver>(clock, 64ms);
+        reduceMotion(window);
         host.window = &window;
         host.navigator = navigator;
         host.home = home;
@@ -63,6 +71,7 @@ protected:
             other->home = new QWidget;
             other->navigator->pushPage(other->home, QStringLiteral("home"), VeradRouteOptions{.instant = true});
             new VeradOverlayHost(w.get());
+            reduceMotion(*w);
             w->show();
             other->client = &client(QLatin1String(user));
             ownGames.push_back(std::make_unique<TestGames>(*other->client->state));
@@ -82,6 +91,7 @@ protected:
         RoomPageTest::TearDown();
     }
 
+    static void reduceMotion(QWidget& w) { (new VeradAnimationPreferenceScope(&w))->setSystemDisableAnimations(true); }
     // Registers ludo on the user's games with a store of its own.
     void enrol(UserWindow& user)
     {
@@ -90,10 +100,11 @@ protected:
         registerLudoGame(**user.games, ludo::LudoAiServices{[store]() -> Preferences& { return *store; }, &clock, {}, nullptr, {}});
     }
 
-    // Lets the event loop and the clock run as on screen, at a coarse frame of 48 ms (a match is some
-    // minutes of flights): the clock moves only while no request is on its way, so that neither a
-    // request's time-out nor a turn clock outruns the server.
-    bool runUntil(const std::function<bool()>& condition, int frames = 4000)
+    // Lets the event loop and the clock run as on screen, at a coarse frame of 48 ms: the clock moves only
+    // while no request is on its way, so that neither a request's time-out nor a turn clock outruns the
+    // server. The match itself (some minutes of flights) moves half a second a step: each step paints
+    // three tables, and a flight lands in a step or two instead of a few dozen.
+    bool runUntil(const std::function<bool()>& condition, int frames = 4000, std::chrono::milliseconds step = 48ms)
     {
         for (int frame = 0; frame < frames; ++frame) {
             if (condition()) return true;
@@ -103,7 +114,7 @@ protected:
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
                 continue;
             }
-            clock.advance(48ms);
+            clock.advance(step);
             QCoreApplication::processEvents();
             VeradFrames::pump();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -162,6 +173,7 @@ protected:
 
     [[nodiscard]] Json position(const QString& roomId) const { return model.room(roomId).value_or(Json())["position"]; }
 
+    static constexpr std::chrono::milliseconds matchFrame = 500ms;
     UserWindow host;
     UserWindow guest;
     UserWindow watcher;
@@ -220,11 +232,11 @@ TEST_F(LudoOnline, PlaysAMatchInARoom)
             if (table != nullptr && playOwnTurn(*table, seat)) ++pressed[std::size_t(seat)];
         }
         return (*model.room(id))["phase"] == "finished";
-    }, 40'000);
+    }, 4'000, matchFrame);
     ASSERT_TRUE(ended) << dumpJson(position(id)).toStdString();
     ASSERT_TRUE(runUntil([&] {
         return std::all_of(all.begin(), all.end(), [](const UserWindow* w) { return w->resultSheet() != nullptr; });
-    })) << [&] {
+    }, 400, matchFrame)) << [&] {
         std::string seen;
         for (const UserWindow* w : all)
             seen += w->client->userId.toStdString() + (w->resultSheet() ? " sheet" : " none") + " status " + w->table()->view().status

@@ -195,13 +195,18 @@ TEST_F(RiichiHall, PlaysWithComputersFromTheHall)
         return condition();
     };
     const riichi::RiichiRound first = shown().round;
+    // A second of the clock a step, and an animation frame every 64 ms of it: the computers' pauses, every
+    // timer and every animation's end still fall at their times, and the table (slow to paint unoptimised)
+    // ticks and paints a fraction as often.
+    driver.reset();
+    driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(64));
     ASSERT_TRUE(until(
         [&] {
             if (shown().betweenHands() || shown().finished()) return true;
             player.answer(table(), false);
             return false;
         },
-        250, 4000));
+        1000, 1000));
     EXPECT_GT(player.discards, 0);
     const Json position = page->session().room()->value("position", Json());
     // The hand's end as the server wrote it: a win or a draw, with the hand's result.

@@ -39,10 +39,10 @@ QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<bool> done)
 
 } // namespace
 
-VsComputerDriver::VsComputerDriver(QSize size, bool dark)
+VsComputerDriver::VsComputerDriver(QSize size, bool dark, std::chrono::milliseconds animationFrame)
     : feedback(clock, recordingPlayer(sounds_, volumes_)),
       preferences_(std::make_unique<Preferences>(folder_.filePath(QStringLiteral("preferences.json")))),
-      animations_(std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(16)))
+      animations_(std::make_unique<VeradClockAnimationDriver>(clock, animationFrame))
 {
     window_.resize(size);
     scope_ = new VeradThemeScope(&window_, std::make_shared<VeradAppTheme>(veradThemeData(

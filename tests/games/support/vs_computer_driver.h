@@ -1,5 +1,6 @@
 // The driver of whole-game tests against the computer: a shown, themed window with a navigator and its
-// overlay host over the virtual clock (which the games are given and which drives the animations in 16 ms frames), a
+// overlay host over the virtual clock (which the games are given and which drives the animations in 16 ms frames
+// unless told otherwise), a
 // temporary preferences store, the shared feedback on a recording sound player; a page opened on the
 // navigator, keys pressed on a board, and the event loop pumped with the clock advancing until a
 // condition holds.
@@ -39,7 +40,10 @@ class VsComputerDriver final {
     std::shared_ptr<std::vector<double>> volumes_ = std::make_shared<std::vector<double>>();
 
 public:
-    explicit VsComputerDriver(QSize size = QSize(420, 760), bool dark = false);
+    // An animation frame comes every animationFrame of the clock; a whole match takes a coarser one, which
+    // still ends every animation at its time with fewer frames between.
+    explicit VsComputerDriver(QSize size = QSize(420, 760), bool dark = false,
+                              std::chrono::milliseconds animationFrame = std::chrono::milliseconds(16));
     ~VsComputerDriver();
     VsComputerDriver(const VsComputerDriver&) = delete;
     VsComputerDriver& operator=(const VsComputerDriver&) = delete;
