@@ -1,7 +1,8 @@
 // The road two people walk against the development server as a program: kavos_devserver --primary starts
 // on a free port, ana and ben sign in by pairing and the operator approves both codes on its input; ana
-// sends ben a sealed text and a picture, ben opens both and replies; they play three moves of online
-// chess; ana makes a group with ben and posts to it; ana calls ben and the offer reaches him; a peer of the
+// sends ben a sealed text and a picture, ben opens both and replies; they play online chess to black's mate
+// and a hand of run fast with a computer seat, each counted in both records; ana makes a group with ben and
+// posts to it; ana calls ben and the offer reaches him; a peer of the
 // operator writes to both; and a route the server does not serve is reported once.
 #include "base/bytes.h"
 #include "base/json.h"
@@ -160,6 +161,35 @@ TEST_F(DevServerRoad, TwoPeopleChatSendAPicturePlayChessMakeAGroupAndCall)
         ASSERT_EQ(records["recent"].size(), 1u) << person->id.toStdString();
         EXPECT_EQ(records["recent"][0]["my_outcome"], person->id.toStdString() == black ? "win" : "loss");
         EXPECT_EQ(records["summary"]["total"], 1);
+    }
+
+    // A hand of run fast with a computer seat, both people on auto-play until someone plays out.
+    const DevHttp::Answer table = http.call("POST", QStringLiteral("/social/games"), ana.token,
+                                            Json{{"operation_id", "pdk-1"}, {"game_id", "paodekuai"}, {"options", Json{{"bots", 1}}}});
+    ASSERT_EQ(table.status, 200);
+    const QString hand = jsonString(table.body["room"]["id"]).value_or(QString());
+    ASSERT_EQ(act(ana, hand, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
+    ASSERT_EQ(act(ben, hand, Json{{"type", "join"}}).status, 200);
+    ASSERT_EQ(act(ben, hand, Json{{"type", "ready"}}).status, 200);
+    ASSERT_EQ(act(ana, hand, Json{{"type", "start"}}).status, 200);
+    ASSERT_EQ(act(ana, hand, Json{{"type", "trust"}}).status, 200);
+    ASSERT_EQ(act(ben, hand, Json{{"type", "trust"}}).status, 200);
+    Json played;
+    // The automatic seats play a card a second: a hand is over well within the cap.
+    EXPECT_TRUE(pumpUntil([&] {
+        played = http.call("GET", QStringLiteral("/social/games/") + hand, ana.token).body["room"];
+        return played["phase"] == "finished";
+    }, 180'000));
+    ASSERT_EQ(played["phase"], "finished");
+    const Json winner = played["position"]["winner"];
+    ASSERT_TRUE(winner.is_number_integer());
+    for (const Person* person : {&ana, &ben}) {
+        const Json records = http.call("GET", QStringLiteral("/social/games/records?limit=20"), person->token).body;
+        ASSERT_EQ(records["recent"].size(), 2u) << person->id.toStdString();
+        EXPECT_EQ(records["recent"][0]["game_id"], "paodekuai");
+        const bool won = played["seats"][winner.get<std::size_t>()] == person->id.toStdString();
+        EXPECT_EQ(records["recent"][0]["my_outcome"], won ? "win" : "loss");
+        EXPECT_EQ(records["summary"]["total"], 2);
     }
 
     // A group of the two, and a post in it sealed for ben.
