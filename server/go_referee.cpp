@@ -247,6 +247,14 @@ Json GoReferee::view(const Json& position, int, std::int64_t nowMillis) const
     return shown;
 }
 
+std::optional<Json> GoReferee::sharedPhase(const Json& position) const
+{
+    // Both players accept one count at once; a changed mark or a resumption begins another.
+    if (!countingOpen(position)) return std::nullopt;
+    return Json::array({"scoring", position["scoring"].value("dead", Json::array()), position.value("resumed_at", Json()),
+                        position.value("moves", Json::array()).size()});
+}
+
 std::optional<std::int64_t> GoReferee::wakeAt(const Json& position) const
 {
     // A record that does not replay cannot be counted: no wake-up that would find nothing to do.

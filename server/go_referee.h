@@ -29,6 +29,7 @@ public:
     [[nodiscard]] Json view(const Json& position, int seat, std::int64_t nowMillis) const override;
     // The counting deadline; at once for a count opened without a time (a computer seat's pass).
     [[nodiscard]] std::optional<std::int64_t> wakeAt(const Json& position) const override;
+    [[nodiscard]] std::optional<Json> sharedPhase(const Json& position) const override;
     // Stamps a missing deadline, or counts the board when the deadline has come.
     [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
 

@@ -71,6 +71,8 @@ GameReferee::Outcome HexReferee::apply(const Json& position, int seat, const Jso
         move = Json{{"type", "move"}, {"cell", *row * size_ + *col}};
     } else if (type == "swap") {
         move = Json{{"type", "move"}, {"cell", hex::kHexSwap}};
+    } else if (type == "draw_offer" || type == "draw_accept") {
+        return {std::nullopt, QStringLiteral("Hex has no draws")};
     }
     Outcome outcome = TwoSeatReferee::apply(position, seat, move);
     if (outcome.position) describe(*outcome.position);

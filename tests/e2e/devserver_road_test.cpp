@@ -1,7 +1,8 @@
 // The road two people walk against the development server as a program: kavos_devserver --primary starts
 // on a free port, ana and ben sign in by pairing and the operator approves both codes on its input; ana
-// sends ben a sealed text and a picture, ben opens both and replies; they play three moves of online
-// chess; ana makes a group with ben and posts to it; ana calls ben and the offer reaches him; a peer of the
+// sends ben a sealed text and a picture, ben opens both and replies; they play online chess to black's mate
+// and a hand of run fast with a computer seat, each counted in both records; ana makes a group with ben and
+// posts to it; ana calls ben and the offer reaches him; a peer of the
 // operator writes to both; and a route the server does not serve is reported once.
 #include "base/bytes.h"
 #include "base/json.h"
@@ -130,7 +131,7 @@ TEST_F(DevServerRoad, TwoPeopleChatSendAPicturePlayChessMakeAGroupAndCall)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(open(ana, got[0]), QStringLiteral("got it, thanks"));
 
-    // Three moves of online chess, each by the seat to move.
+    // Online chess played to its end, each move by the seat to move: the first three, then black's mate.
     const DevHttp::Answer made = http.call("POST", QStringLiteral("/social/games"), ana.token, Json{{"operation_id", "chess-1"}, {"game_id", "chess"}});
     ASSERT_EQ(made.status, 200);
     const QString room = jsonString(made.body["room"]["id"]).value_or(QString());
@@ -138,13 +139,58 @@ TEST_F(DevServerRoad, TwoPeopleChatSendAPicturePlayChessMakeAGroupAndCall)
     ASSERT_EQ(act(ben, room, Json{{"type", "join"}}).status, 200);
     ASSERT_EQ(act(ben, room, Json{{"type", "ready"}}).status, 200);
     ASSERT_EQ(act(ana, room, Json{{"type", "start"}}).status, 200);
-    for (const auto& [from, to] : {std::pair{"e2", "e4"}, std::pair{"e7", "e5"}, std::pair{"g1", "f3"}}) {
-        const Json current = http.call("GET", QStringLiteral("/social/games/") + room, ana.token).body["room"];
-        const std::string mover = current["seats"][current["position"].value("turn", 0)];
-        ASSERT_EQ(act(mover == ana.id.toStdString() ? ana : ben, room, Json{{"type", "move"}, {"from", from}, {"to", to}}).status, 200);
-    }
+    const auto playChess = [&](const std::vector<std::pair<const char*, const char*>>& moves) {
+        for (const auto& [from, to] : moves) {
+            const Json current = http.call("GET", QStringLiteral("/social/games/") + room, ana.token).body["room"];
+            const std::string mover = current["seats"][current["position"].value("turn", 0)];
+            ASSERT_EQ(act(mover == ana.id.toStdString() ? ana : ben, room, Json{{"type", "move"}, {"from", from}, {"to", to}}).status, 200);
+        }
+    };
+    playChess({{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}});
     EXPECT_EQ(http.call("GET", QStringLiteral("/social/games/") + room, ben.token).body["room"]["position"]["moves"],
               (Json{"e4", "e5", "Nf3"}));
+    playChess({{"b8", "c6"}, {"f1", "c4"}, {"c6", "d4"}, {"f3", "e5"}, {"d8", "g5"}, {"e5", "f7"}, {"g5", "g2"}, {"h1", "f1"},
+               {"g2", "e4"}, {"c4", "e2"}, {"d4", "f3"}});
+    const Json mated = http.call("GET", QStringLiteral("/social/games/") + room, ben.token).body["room"];
+    ASSERT_EQ(mated["phase"], "finished");
+    EXPECT_EQ(mated["position"]["reason"], "checkmate");
+    // Each player's record counts the game: a win for black, a loss for white.
+    const std::string black = mated["seats"][1 - mated["position"]["white_seat"].get<int>()];
+    for (const Person* person : {&ana, &ben}) {
+        const Json records = http.call("GET", QStringLiteral("/social/games/records?limit=20"), person->token).body;
+        ASSERT_EQ(records["recent"].size(), 1u) << person->id.toStdString();
+        EXPECT_EQ(records["recent"][0]["my_outcome"], person->id.toStdString() == black ? "win" : "loss");
+        EXPECT_EQ(records["summary"]["total"], 1);
+    }
+
+    // A hand of run fast with a computer seat, both people on auto-play until someone plays out.
+    const DevHttp::Answer table = http.call("POST", QStringLiteral("/social/games"), ana.token,
+                                            Json{{"operation_id", "pdk-1"}, {"game_id", "paodekuai"}, {"options", Json{{"bots", 1}}}});
+    ASSERT_EQ(table.status, 200);
+    const QString hand = jsonString(table.body["room"]["id"]).value_or(QString());
+    ASSERT_EQ(act(ana, hand, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
+    ASSERT_EQ(act(ben, hand, Json{{"type", "join"}}).status, 200);
+    ASSERT_EQ(act(ben, hand, Json{{"type", "ready"}}).status, 200);
+    ASSERT_EQ(act(ana, hand, Json{{"type", "start"}}).status, 200);
+    ASSERT_EQ(act(ana, hand, Json{{"type", "trust"}}).status, 200);
+    ASSERT_EQ(act(ben, hand, Json{{"type", "trust"}}).status, 200);
+    Json played;
+    // The automatic seats play a card a second: a hand is over well within the cap.
+    EXPECT_TRUE(pumpUntil([&] {
+        played = http.call("GET", QStringLiteral("/social/games/") + hand, ana.token).body["room"];
+        return played["phase"] == "finished";
+    }, 180'000));
+    ASSERT_EQ(played["phase"], "finished");
+    const Json winner = played["position"]["winner"];
+    ASSERT_TRUE(winner.is_number_integer());
+    for (const Person* person : {&ana, &ben}) {
+        const Json records = http.call("GET", QStringLiteral("/social/games/records?limit=20"), person->token).body;
+        ASSERT_EQ(records["recent"].size(), 2u) << person->id.toStdString();
+        EXPECT_EQ(records["recent"][0]["game_id"], "paodekuai");
+        const bool won = played["seats"][winner.get<std::size_t>()] == person->id.toStdString();
+        EXPECT_EQ(records["recent"][0]["my_outcome"], won ? "win" : "loss");
+        EXPECT_EQ(records["summary"]["total"], 2);
+    }
 
     // A group of the two, and a post in it sealed for ben.
     ASSERT_EQ(http.call("POST", QStringLiteral("/groups"), ana.token, Json{{"id", "g-1"}, {"title", "Weekend"}}).status, 200);

@@ -5,6 +5,7 @@
 #include "games/draughts/draughts_online_view.h"
 #include "games/draughts/draughts_rules_sheet.h"
 #include "games/shell/game_services.h"
+#include "games/shell/game_texts.h"
 
 namespace kavo::draughts {
 
@@ -21,6 +22,7 @@ void registerDraughtsGame(GameServices& games, GameAiRecord::StoreOpener store)
     // One entry for the four ids: the set-up sheet holds the variant, the time-control sheet lists them.
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openDraughtsAi(context, services); };
+    entry.computerSubtitle = [](QWidget* context) { return gameText(context, QStringLiteral("levels_offline"), {{QStringLiteral("n"), 6}}); };
     entry.variants = draughtsVariants(nullptr);
     games.hallEntries.add(QStringLiteral("draughts_10"), entry);
     // One view for the four ids; the room page hands it the variant.

@@ -7,6 +7,7 @@
 #include "games/go/go_rules_sheet.h"
 #include "games/go/go_strings.h"
 #include "games/shell/game_services.h"
+#include "games/shell/game_texts.h"
 
 namespace kavo::go {
 
@@ -22,6 +23,7 @@ void registerGoGame(GameServices& games, GameAiRecord::StoreOpener store)
     // The sheet holds the board size, so every size's id opens the same entry.
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openGoAi(context, services); };
+    entry.computerSubtitle = [](QWidget* context) { return gameText(context, QStringLiteral("levels_offline"), {{QStringLiteral("n"), 6}}); };
     // New rooms: the board size as the sheet's variant, the handicap and the own colour beside the clock.
     entry.timeControl = true;
     entry.variantTitle = [](QWidget* context) { return goText(context, QStringLiteral("board_size")); };

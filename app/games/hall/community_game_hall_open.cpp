@@ -221,6 +221,7 @@ void CommunityGameHallPage::dispatch(const Json& game)
     GameModeSheetOptions options;
     options.aiIsBots = row->bots;
     if (entry && entry->computerSubtitle) options.aiSubtitle = entry->computerSubtitle(this);
+    options.bots = int(std::clamp<std::int64_t>(jsonInt64(game.value("seats", Json(3))).value_or(3) - 1, 2, 3));
     fireAndForget(showGameModeSheet(this, onComputer, onFriends, onRules, title, options), "the game hall's mode sheet");
 }
 

@@ -45,6 +45,9 @@ const std::map<QString, Texts>& sheetTexts()
         {QStringLiteral("bots_sub"), {"Two bots join you right away", "马上和 2 个机器人开一局", "すぐにボット2人と対戦", "봇 2명과 바로 시작",
                                       "Dos bots se unen al instante", "Deux robots vous rejoignent tout de suite",
                                       "Zwei Bots spielen sofort mit", "Dois robôs entram na hora", "Два бота присоединятся сразу"}},
+        {QStringLiteral("bots_sub_3"), {"Three bots join you right away", "马上和 3 个机器人开一局", "すぐにボット3人と対戦", "봇 3명과 바로 시작",
+                                        "Tres bots se unen al instante", "Trois robots vous rejoignent tout de suite",
+                                        "Drei Bots spielen sofort mit", "Três robôs entram na hora", "Три бота присоединятся сразу"}},
         {QStringLiteral("friends"), {"Invite a friend", "邀请好友", "友達を招待", "친구 초대", "Invitar a un amigo", "Inviter un ami",
                                      "Freund einladen", "Convidar um amigo", "Пригласить друга"}},
         {QStringLiteral("friends_sub"), {"Play online with a contact", "和联系人在线对战", "連絡先とオンライン対戦", "연락처와 온라인 대국",
@@ -325,8 +328,10 @@ QCoro::Task<void> showGameModeSheet(QWidget* context, std::function<void()> onCo
     sheet->column->addSpacing(16);
     if (onComputer) {
         const QString label = options.aiIsBots ? gameModeSheetText(context, QStringLiteral("bots")) : gameText(context, QStringLiteral("vs_ai"));
-        const QString sub = options.aiIsBots ? gameModeSheetText(context, QStringLiteral("bots_sub"))
-                                             : options.aiSubtitle.value_or(gameModeSheetText(context, QStringLiteral("ai_sub")));
+        // The game's own subtitle first; else as many bots as the table seats, or the computer's levels.
+        const QString sub = options.aiSubtitle.value_or(
+            options.aiIsBots ? gameModeSheetText(context, options.bots == 3 ? QStringLiteral("bots_sub_3") : QStringLiteral("bots_sub"))
+                             : gameModeSheetText(context, QStringLiteral("ai_sub")));
         auto* computer = new SheetChoice(SheetChoice::Kind::primaryRow, label, sub,
                                          options.aiIsBots ? QStringLiteral("game-mode-bots") : QStringLiteral("game-mode-computer"),
                                          sheet->card);

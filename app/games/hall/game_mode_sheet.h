@@ -24,6 +24,8 @@ namespace kavo {
 struct GameModeSheetOptions {
     bool aiIsBots = false;
     std::optional<QString> aiSubtitle;
+    // The bots that join (two or three) when the first choice plays with bots.
+    int bots = 2;
 };
 
 // Completes when the sheet closes; a choice closes the sheet first, then runs its callback. An empty

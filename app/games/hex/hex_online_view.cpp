@@ -36,6 +36,8 @@ BoardRoomLook hexLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("hex");
+    // A hex board always fills up with a winner.
+    look.offersDraw = false;
     look.shape.sideFraction = 0.40;
     look.shape.widthSlack = 12;
     look.shape.minSide = 220;

@@ -5,6 +5,7 @@
 #include "games/hex/hex_online_view.h"
 #include "games/hex/hex_rules_sheet.h"
 #include "games/shell/game_services.h"
+#include "games/shell/game_texts.h"
 
 namespace kavo::hex {
 
@@ -17,6 +18,7 @@ void registerHexGame(GameServices& games, GameAiRecord::StoreOpener store)
     services.store = std::move(store);
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openHexAi(context, services); };
+    entry.computerSubtitle = [](QWidget* context) { return gameText(context, QStringLiteral("levels_offline"), {{QStringLiteral("n"), 6}}); };
     games.hallEntries.add(QStringLiteral("hex"), entry);
     registerHexOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
 }

@@ -5,6 +5,7 @@
 #include "games/reversi/reversi_online_view.h"
 #include "games/reversi/reversi_rules_sheet.h"
 #include "games/shell/game_services.h"
+#include "games/shell/game_texts.h"
 
 namespace kavo::reversi {
 
@@ -17,6 +18,7 @@ void registerReversiGame(GameServices& games, GameAiRecord::StoreOpener store)
     services.store = std::move(store);
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openReversiAi(context, services); };
+    entry.computerSubtitle = [](QWidget* context) { return gameText(context, QStringLiteral("levels_offline"), {{QStringLiteral("n"), 6}}); };
     games.hallEntries.add(QStringLiteral("reversi"), entry);
     registerReversiOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
 }

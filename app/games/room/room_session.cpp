@@ -440,10 +440,10 @@ bool RoomSession::leaveForfeits() const
     return !(game && game->is_object() && sessionTextOf(*game, "mode") == u"cooperative");
 }
 
-QCoro::Task<void> RoomSession::leave()
+QCoro::Task<void> RoomSession::leave(bool confirm)
 {
     const LifeGuard::Watch alive = life_.watch();
-    if (room_ && sessionTextOf(*room_, "phase") == u"playing") {
+    if (confirm && room_ && sessionTextOf(*room_, "phase") == u"playing") {
         const bool forfeits = leaveForfeits();
         RoomLeaveQuestion question;
         question.title = classicGameText(state(), forfeits ? QStringLiteral("forfeit_round") : QStringLiteral("leave_round"));

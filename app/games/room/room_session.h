@@ -71,8 +71,8 @@ public:
     QCoro::Task<bool> action(Json action, bool retry = false);
     // Rematch: creates the next room and has the page replaced by it.
     QCoro::Task<void> again(std::optional<Json> options = std::nullopt);
-    // Confirms when a game runs, sends "leave", closes the page.
-    QCoro::Task<void> leave();
+    // Confirms when a game runs (unless the game's own view asked already), sends "leave", closes the page.
+    QCoro::Task<void> leave(bool confirm = true);
     // Leaving a running game that is not cooperative counts as resigning.
     [[nodiscard]] bool leaveForfeits() const;
     void startEvents();

@@ -279,6 +279,8 @@ GameOnlineContract CommunityGameRoomPage::contract() const
     contract.variant = row->game.variant;
     switch (row->extra) {
     case RoomViewExtra::jigsaw:
+        // The puzzle asks its own question before it leaves; the room is told, so the seat is freed.
+        contract.onLeave = [session, page] { if (page) runDetached(session->leave(false)); };
         if (contract.mySeat < 0)
             contract.onJoin = [session, page] {
                 if (page) [](QCoro::Task<bool> t) -> QCoro::Task<void> { co_await std::move(t); }(session->action(Json{{"type", "join"}}));

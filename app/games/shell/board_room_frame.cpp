@@ -436,10 +436,12 @@ void BoardRoomFrame::refreshActions()
         std::vector<GameAction> actions;
         actions.push_back({VeradGlyph::refresh, sharedWord("flip"), flipIt, false, look_.prefix + QStringLiteral("-flip")});
         if (!over) {
-            std::function<void()> offerDraw;
-            if (!busy() && !ownOffer && versioned) offerDraw = [self] { if (self) self->send("draw_offer"); };
-            actions.push_back({VeradGlyph::people, sharedWord(ownOffer ? "draw_offered" : "offer_draw"), std::move(offerDraw),
-                               false, look_.prefix + QStringLiteral("-draw")});
+            if (look_.offersDraw) {
+                std::function<void()> offerDraw;
+                if (!busy() && !ownOffer && versioned) offerDraw = [self] { if (self) self->send("draw_offer"); };
+                actions.push_back({VeradGlyph::people, sharedWord(ownOffer ? "draw_offered" : "offer_draw"), std::move(offerDraw),
+                                   false, look_.prefix + QStringLiteral("-draw")});
+            }
             std::function<void()> resignIt;
             if (!busy()) resignIt = [self] { if (self) (void)self->resign(); };
             actions.push_back({VeradGlyph::flag, sharedWord("resign"), std::move(resignIt), true, look_.prefix + QStringLiteral("-resign")});

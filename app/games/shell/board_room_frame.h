@@ -46,6 +46,7 @@ struct BoardRoomLook {
     GameBoardPageShape shape;
     std::chrono::milliseconds resultDelay{450};
     bool turnCueAtStart = true;    // false: no turn cue while no move has been played
+    bool offersDraw = true;        // false: a game without draws shows no draw offer
     // The game's own text table ("seat_wins", "seat_to_move", "seat_offers_draw", "spectating",
     // "keep_watching" and the two side names).
     std::function<QString(const QWidget* context, const QString& key, const GameTextArgs& args)> text;

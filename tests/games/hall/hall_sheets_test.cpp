@@ -91,6 +91,7 @@ TEST_F(HallSheets, TheBotsChoiceReplacesTheComputerAndASubtitleReplacesTheLevels
         {{true, std::nullopt}, "game-mode-bots", "Play with bots, Two bots join you right away"},
         {{false, std::nullopt}, "game-mode-computer", "vs_ai|8 levels · works offline"},
         {{false, QStringLiteral("Up to six players")}, "game-mode-computer", "vs_ai|Up to six players"},
+        {{true, std::nullopt, 3}, "game-mode-bots", "Play with bots, Three bots join you right away"},
     };
     for (const auto& c : cases) {
         int computer = 0;

@@ -113,6 +113,15 @@ TEST_F(HexOnlineFixture, ATapBecomesAPlaceActionAndTheEchoedStonePlaysNoSecondCu
     EXPECT_EQ(view->reading().drawOffer(), std::optional<std::int64_t>(1));
 }
 
+TEST_F(HexOnlineFixture, AHexRoomOffersNoDrawButResigns)
+{
+    open(hexRoom());
+    f.driver.settle(50ms);
+    QWidget* top = view->window();
+    EXPECT_NE(top->findChild<QWidget*>(QStringLiteral("hex-resign")), nullptr);
+    EXPECT_EQ(top->findChild<QWidget*>(QStringLiteral("hex-draw")), nullptr);
+}
+
 TEST_F(HexOnlineFixture, TheThreeViewersOfTheSwapOfferReadTheirOwnTexts)
 {
     struct Case {

@@ -64,6 +64,15 @@ TEST(HexRefereeTest, TheSwapHandsRedToTheSecondSeatAndAConnectionEndsTheGame)
     EXPECT_EQ(hex::HexServerView::parse(position).winningPath().size(), 9u);
 }
 
+TEST(HexRefereeTest, AHexGameHasNoDrawToOffer)
+{
+    const HexReferee referee(9);
+    gameserver::GameRandom random(5);
+    const Json position = referee.start(2, Json::object(), random);
+    EXPECT_FALSE(referee.apply(position, 0, Json{{"type", "draw_offer"}}).position);
+    EXPECT_FALSE(referee.apply(position, 1, Json{{"type", "draw_offer"}}).position);
+}
+
 TEST(HexRefereeTest, TheComputerSeatPlaysALegalMoveOrTheSwap)
 {
     const HexReferee referee;

@@ -103,6 +103,24 @@ TEST_F(JigsawOnlineCoop, CoopSolvesAPuzzle)
     }
 }
 
+TEST_F(JigsawOnline, LeavingTellsTheRoomAndFreesTheSeat)
+{
+    auto host = player(QStringLiteral("me"));
+    auto guest = player(QStringLiteral("ana"));
+    const QString id = startedRoom(roomOptions("coop"), {QStringLiteral("ana")});
+    enter(*host, id);
+    enter(*guest, id);
+    const std::vector<JigsawRoomPlayer*> both{host.get(), guest.get()};
+    guest->view()->leave();
+    settleAll(both);
+    auto* confirm = guest->window->findChild<QPushButton*>(QStringLiteral("game-confirm-ok"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->click();
+    // The page closes once the room heard the leave: the seat no longer plays.
+    ASSERT_TRUE(runUntil([&] { return guest->page.isNull() || !guest->page->isVisible(); }));
+    EXPECT_EQ(model.room(id)->at("position")["players"][1]["left"], true);
+}
+
 TEST_F(JigsawOnlineRace, RaceToTheEnd)
 {
     auto host = player(QStringLiteral("me"));

@@ -43,6 +43,21 @@ TEST_F(RoomRevisions, AnswersGivenAtOnceAreEachTakenWithinTheirPhase)
     EXPECT_EQ(actAt(id, QStringLiteral("ana"), seen, Json{{"type", "answer"}, {"q", position(id)["q_index"]}, {"choice", 0}}).status, 409);
 }
 
+TEST_F(RoomRevisions, TwoAcceptsOfOneGoCountPressedTogetherAreBothCounted)
+{
+    const QString id = create("go_9", Json{{"scoring", "agree"}});
+    start(id, {QStringLiteral("ben")});
+    for (int pass = 0; pass < 2; ++pass) {
+        const int turn = position(id)["turn"].get<int>();
+        ASSERT_EQ(act(id, turn == 0 ? QStringLiteral("ana") : QStringLiteral("ben"), Json{{"type", "pass"}}).status, 200);
+    }
+    ASSERT_TRUE(position(id)["scoring"].is_object());
+    const std::int64_t seen = revision(id);
+    EXPECT_EQ(actAt(id, QStringLiteral("ana"), seen, Json{{"type", "accept_score"}}).status, 200);
+    EXPECT_EQ(actAt(id, QStringLiteral("ben"), seen, Json{{"type", "accept_score"}}).status, 200);
+    EXPECT_EQ(room(id)["phase"], "finished");
+}
+
 TEST_F(RoomRevisions, ATakeOverFromAutoPlayIsTakenWhateverTheRevision)
 {
     const QString id = create("mahjong_riichi", Json{{"bots", 2}});

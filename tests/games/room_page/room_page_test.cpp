@@ -121,7 +121,7 @@ TEST_F(RoomPage, OneViewTakesTwoSnapshots)
     EXPECT_EQ(last.gameId, QStringLiteral("reversi"));
     EXPECT_EQ(last.position, (Json{{"board", 2}}));
     EXPECT_EQ(last.seats.size(), 3u) << "one seat record per seat, open and computer seats included";
-    EXPECT_EQ(last.seats[1].label, QStringLiteral("Computer"));
+    EXPECT_EQ(last.seats[1].label, QStringLiteral("Bot"));
     EXPECT_EQ(last.seats[2].label, QStringLiteral("Open seat"));
     EXPECT_NE(dynamic_cast<CountingView*>(page->onlineView()), nullptr);
 }

@@ -32,7 +32,7 @@ TEST_F(RoomSeats, EachSeatIsNamedAndPictured)
         bool robot;
     };
     const AppState& state = *me->state;
-    for (const Case& c : {Case{0, "mei", "mei", false}, Case{1, "Computer", "", true}, Case{2, "Ana Díaz", "Ana Díaz", false},
+    for (const Case& c : {Case{0, "mei", "mei", false}, Case{1, "Bot", "", true}, Case{2, "Ana Díaz", "Ana Díaz", false},
                           Case{3, "Player 4", "", false}, Case{4, "Open seat", "", false}}) {
         SCOPED_TRACE(c.seat);
         const GameSeatInfo info = roomSeatInfo(state, room, c.seat);
@@ -56,11 +56,11 @@ TEST_F(RoomSeats, EachSeatIsNamedAndPictured)
 TEST_F(RoomSeats, ComputerSeatsAreNumberedInSeatOrderOnlyWhenThereAreSeveral)
 {
     const Json several{{"my_seat", 1}, {"seats", {"bot:7", "me", nullptr, "bot:2", "stranger"}}};
-    EXPECT_EQ(roomSeatInfo(*me->state, several, 0).label, QStringLiteral("Computer 1"));
-    EXPECT_EQ(roomSeatInfo(*me->state, several, 3).label, QStringLiteral("Computer 2"));
+    EXPECT_EQ(roomSeatInfo(*me->state, several, 0).label, QStringLiteral("Bot 1"));
+    EXPECT_EQ(roomSeatInfo(*me->state, several, 3).label, QStringLiteral("Bot 2"));
     EXPECT_EQ(roomSeatInfo(*me->state, several, 4).label, QStringLiteral("Player 5"));
     me->state->saveConfig(me->state->config().copyWith(AppLanguage::ru));
-    EXPECT_EQ(roomSeatInfo(*me->state, room, 1).label, QStringLiteral("Компьютер"));
+    EXPECT_EQ(roomSeatInfo(*me->state, room, 1).label, QStringLiteral("Бот"));
 }
 
 TEST_F(RoomSeats, TheOwnSeatSignedOutIsEmpty)

@@ -199,7 +199,7 @@ TEST_F(WaitingRoom, AComputerSeatReadsComputer)
 {
     script(QStringLiteral("b"), waiting(Json{{"seats", {"me", "bot:2"}}}));
     openPage(QStringLiteral("b"));
-    EXPECT_EQ(find(QStringLiteral("game-seat-1"))->accessibleName(), QStringLiteral("Computer, Ready"));
+    EXPECT_EQ(find(QStringLiteral("game-seat-1"))->accessibleName(), QStringLiteral("Bot, Ready"));
 }
 
 TEST_F(WaitingRoom, APreStartPanelGetsTheSeatRecords)
@@ -215,7 +215,7 @@ TEST_F(WaitingRoom, APreStartPanelGetsTheSeatRecords)
     ASSERT_TRUE(bool(seen.seatInfo));
     EXPECT_TRUE(seen.isHost);
     EXPECT_EQ(seen.seats.size(), 3u);
-    EXPECT_EQ(seen.seatInfo(1).label, QStringLiteral("Computer"));
+    EXPECT_EQ(seen.seatInfo(1).label, QStringLiteral("Bot"));
     EXPECT_NE(find(QStringLiteral("game-prestart")), nullptr);
 }
 

@@ -71,9 +71,9 @@ TEST(GameTexts, EveryRowOfEveryTableIsFullAndKeepsTheEnglishPlaceholders)
     }
 }
 
-TEST(GameTexts, TheTableHoldsItsEightyKeysWithTheGivenEnglishTexts)
+TEST(GameTexts, TheTableHoldsItsEightyOneKeysWithTheGivenEnglishTexts)
 {
-    EXPECT_EQ(gameTextTable().keys().size(), 80);
+    EXPECT_EQ(gameTextTable().keys().size(), 81);
     EXPECT_EQ(gameTextTable().keys().front(), QStringLiteral("chess"));
     EXPECT_EQ(gameTextTable().keys().back(), QStringLiteral("reconnecting"));
     struct Case {
@@ -84,7 +84,8 @@ TEST(GameTexts, TheTableHoldsItsEightyKeysWithTheGivenEnglishTexts)
                           Case{"game_unavailable", u"This game can\u2019t be shown right now."},
                           Case{"record_line", u"{w} W \u00B7 {l} L \u00B7 {d} D"}, Case{"rematch", u"Play again"},
                           Case{"rules", u"How to play"},
-                          Case{"move_refused", u"The server did not take that move; the board shows the game as it stands."}, Case{"level_4", u"Intermediate"}, Case{"reason_fifty", u"50-move rule"}})
+                          Case{"move_refused", u"The server did not take that move; the board shows the game as it stands."}, Case{"level_4", u"Intermediate"}, Case{"reason_fifty", u"50-move rule"},
+                          Case{"levels_offline", u"{n} levels \u00B7 works offline"}})
         EXPECT_EQ(gameTextFor(u"en", QString::fromLatin1(c.key)), QString::fromUtf16(c.english)) << c.key;
 }
 
