@@ -3,6 +3,7 @@
 // name dialog. The group list comes from the loopback server, the messages from the root's own store.
 #include "app_screens_fixture.h"
 
+#include "appearance/conversation_appearance.h"
 #include "base/async.h"
 #include "base/json.h"
 #include "conversation/chat_composer.h"
@@ -145,6 +146,19 @@ void openGroup(KavoPrivateChatApp& root, const QString& status = QStringLiteral(
 void addGroupPageScreens(std::map<QString, Fixture>& fixtures)
 {
     fixtures.emplace(QStringLiteral("group-page"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) { openGroup(r); }});
+    fixtures.emplace(QStringLiteral("group-page-own-font"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) {
+                         openGroup(r);
+                         // The group's own font, chosen on its members page: serif, a size larger, both sides.
+                         const QString group = QStringLiteral("group:") + kGroup;
+                         for (const bool outgoing : {true, false}) {
+                             ConversationStyle style = conversationStyle(r.state(), group, outgoing);
+                             style.font = QStringLiteral("serif");
+                             style.scale = 1.2;
+                             ConversationStyles::of(r.state()).store(conversationStyleKey(group, outgoing), style);
+                         }
+                         r.state().notifyFeatureChange(StateSlice::appearance);
+                         settle();
+                     }});
     fixtures.emplace(QStringLiteral("group-page-reply"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) {
                          openGroup(r);
                          ConversationPage* page = pageOf(r);
