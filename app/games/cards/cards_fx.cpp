@@ -2,10 +2,8 @@
 
 #include "games/cards/cards_painters.h"
 #include "games/shell/game_easing.h"
-#include "verad/verad_animation_driver.h"
 #include "verad/verad_motion.h"
 
-#include <QAbstractAnimation>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -467,79 +465,15 @@ void DdzFxPainter::paint(QPainter& painter, QSizeF size) const
     painter.restore();
 }
 
-// The layer's frame callback: an endless animation whose current time is the elapsed time since it
-// started, so the injected animation driver moves it in tests.
-class DdzFxLayer::Ticker final : public QAbstractAnimation {
-public:
-    explicit Ticker(DdzFxLayer* layer) : QAbstractAnimation(layer), layer_(layer) {}
-    int duration() const override { return -1; }
-
-protected:
-    void updateCurrentTime(int currentTime) override { layer_->tick(currentTime); }
-
-private:
-    DdzFxLayer* layer_;
-};
-
-DdzFxLayer::DdzFxLayer(DdzFxController* controller, QWidget* parent)
-    : QWidget(parent), controller_(controller), ticker_(new Ticker(this))
+void DdzFxLayer::step(std::int64_t elapsed)
 {
-    setObjectName(QStringLiteral("ddz-fx-layer"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
-    connect(controller_, &DdzFxController::changed, this, [this] { changedItems(); });
-    changedItems();
-}
-
-DdzFxLayer::~DdzFxLayer() { ticker_->stop(); }
-
-bool DdzFxLayer::ticking() const { return ticker_->state() == QAbstractAnimation::Running; }
-
-void DdzFxLayer::changedItems()
-{
-    if (!controller_->items().empty() && !ticking() && isVisible()) {
-        // A fresh run counts from zero: running items keep their progress on the new timeline.
-        for (DdzFxItem& item : controller_->mutableItems())
-            if (item.start) item.start = -std::int64_t(std::lround(item.progress * ddzFxDurationMs(item.kind)));
-        ticker_->start();
-        // Started animations join on the next turn of the event loop: a clock-driven driver lets them in.
-        if (VeradClockAnimationDriver* driver = VeradClockAnimationDriver::current()) driver->wake();
-    }
-    update();
-}
-
-void DdzFxLayer::tick(std::int64_t elapsed)
-{
-    const bool reduced = VeradMotion::reduceMotion(this);
-    std::vector<DdzFxItem> items = controller_->items();
-    std::vector<DdzFxItem> kept;
+    std::vector<DdzFxItem> kept = stepped(elapsed);
     double shake = 0;
-    for (DdzFxItem& item : items) {
-        if (!item.start) item.start = elapsed;
-        item.progress = double(elapsed - *item.start) / ddzFxDurationMs(item.kind);
-        if (item.progress >= 1) continue;
+    for (const DdzFxItem& item : kept)
         if ((item.kind == DdzFx::bomb || item.kind == DdzFx::rocket) && item.progress < 0.35)
             shake = std::max(shake, 1 - item.progress / 0.35);
-        kept.push_back(item);
-    }
     controller_->mutableItems() = std::move(kept);
-    controller_->shake()->set(reduced ? 0 : shake);
-    if (controller_->items().empty() && ticking()) ticker_->stop();
-    update();
-}
-
-void DdzFxLayer::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    changedItems();
-}
-
-void DdzFxLayer::hideEvent(QHideEvent* event)
-{
-    // Nobody sees the effects: they wait without progress until the layer is shown again.
-    ticker_->stop();
-    QWidget::hideEvent(event);
+    controller_->shake()->set(VeradMotion::reduceMotion(this) ? 0 : shake);
 }
 
 void DdzFxLayer::paintEvent(QPaintEvent*)

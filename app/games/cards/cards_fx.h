@@ -3,6 +3,8 @@
 // told what to fire; the layer runs every fired effect from its next frame on and paints it.
 #pragma once
 
+#include "games/cards/cards_fx_layer.h"
+
 #include <QObject>
 #include <QSizeF>
 #include <QString>
@@ -93,28 +95,17 @@ struct DdzFxPainter {
     [[nodiscard]] static QSizeF labelBox(const QString& label, const QString& family, double fs);
 };
 
-// The effects layer: fills its space, takes no input, and ticks every running effect on its own
-// animation from its next frame on; sets the controller's shake (left at 0 while motion is reduced).
-class DdzFxLayer final : public QWidget {
+// The effects layer; sets the controller's shake (left at 0 while motion is reduced).
+class DdzFxLayer final : public CardsFxLayerOf<DdzFxController, ddzFxDurationMs> {
 public:
-    explicit DdzFxLayer(DdzFxController* controller, QWidget* parent = nullptr);
-    ~DdzFxLayer() override;
-
-    [[nodiscard]] bool ticking() const;
-    // One frame at the ticker's elapsed milliseconds.
-    void tick(std::int64_t elapsed);
+    explicit DdzFxLayer(DdzFxController* controller, QWidget* parent = nullptr)
+        : CardsFxLayerOf(controller, QStringLiteral("ddz-fx-layer"), CardsFxStart::atStart, parent)
+    {
+    }
 
 protected:
+    void step(std::int64_t elapsed) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    class Ticker;
-    void changedItems();
-
-    DdzFxController* controller_;
-    Ticker* ticker_;
 };
 
 } // namespace kavo::cards

@@ -1,15 +1,7 @@
 #include "games/cards/cards_hand.h"
 
-#include "games/shell/game_easing.h"
 #include "games/shell/game_texts.h"
-#include "platform/haptics.h"
-#include "verad/verad_animation.h"
-#include "verad/verad_motion.h"
-#include "verad/verad_tokens.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -17,8 +9,6 @@
 
 namespace kavo::cards {
 namespace {
-
-double easeOutCubic(double x) { return gameEaseOutCubic().valueForProgress(std::clamp(x, 0.0, 1.0)); }
 
 int firstHalf(int count) { return (count + 1) / 2; }
 
@@ -79,14 +69,7 @@ double DdzHandLayout::riseOf(int index) const { return inSecondRow(index) ? 0.55
 
 std::optional<int> DdzHandLayout::hit(QPointF point, const std::function<bool(int)>& lifted) const
 {
-    const double h = cardHeight();
-    for (int i = int(offsets.size()) - 1; i >= 0; --i) {
-        const double rise = lifted && lifted(i) ? riseOf(i) : 0;
-        const QPointF o = offsets[std::size_t(i)];
-        if (o.x() <= point.x() && point.x() < o.x() + cardWidth && o.y() - rise <= point.y() && point.y() < o.y() - rise + h)
-            return i;
-    }
-    return std::nullopt;
+    return hitRisen(point, [&](int i) { return lifted && lifted(i) ? riseOf(i) : 0.0; });
 }
 
 DdzCard::DdzCard(int id, double width, bool faceUp, bool shadow, QWidget* parent, DdzCardArt* art)
@@ -225,27 +208,10 @@ std::vector<int> DdzHandGesture::finish()
 }
 
 DdzHandView::DdzHandView(DdzHandInputs inputs, QWidget* parent, DdzCardArt* art)
-    : QWidget(parent), inputs_(std::move(inputs)), art_(art), gesture_(&inputs_.layout, int(inputs_.cards.size()))
+    : CardsHandView(QStringLiteral("ddz-hand"), {kDealStepMs, 1.6}, art, parent), inputs_(std::move(inputs)),
+      gesture_(&inputs_.layout, int(inputs_.cards.size()))
 {
-    if (!art_) {
-        ownArt_ = std::make_unique<DdzCardArt>();
-        art_ = ownArt_.get();
-    }
-    setObjectName(QStringLiteral("ddz-hand"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::StrongFocus);
-    deal_ = new VeradAnimation(this, 1.0);
-    slide_ = new VeradAnimation(this, 1.0);
-    setAccessibleName(inputs_.label);
-    syncItems();
-    if (inputs_.dealSerial != 0) startDeal();
-}
-
-DdzHandView::~DdzHandView() = default;
-
-QSize DdzHandView::sizeHint() const
-{
-    return {int(std::ceil(inputs_.layout.size.width())), int(std::ceil(inputs_.layout.size.height()))};
+    start();
 }
 
 void DdzHandView::setInputs(DdzHandInputs inputs)
@@ -253,90 +219,7 @@ void DdzHandView::setInputs(DdzHandInputs inputs)
     const DdzHandInputs old = std::move(inputs_);
     inputs_ = std::move(inputs);
     gesture_ = DdzHandGesture(&inputs_.layout, int(inputs_.cards.size()));
-    if (focus_ && *focus_ >= int(inputs_.cards.size()))
-        focus_ = inputs_.cards.empty() ? std::nullopt : std::optional<int>(int(inputs_.cards.size()) - 1);
-    setAccessibleName(inputs_.label);
-    retarget(old);
-    syncItems();
-    if (inputs_.dealSerial != old.dealSerial) startDeal();
-    updateGeometry();
-    update();
-}
-
-bool DdzHandView::lifted(int index) const
-{
-    return index >= 0 && index < int(inputs_.cards.size()) && inputs_.selected.contains(inputs_.cards[std::size_t(index)]);
-}
-
-QPointF DdzHandView::targetOf(int index) const
-{
-    const QPointF offset = inputs_.layout.offsets[std::size_t(index)];
-    return lifted(index) ? offset - QPointF(0, inputs_.layout.riseOf(index)) : offset;
-}
-
-void DdzHandView::retarget(const DdzHandInputs& old)
-{
-    std::vector<Slide> slides;
-    const int count = std::min(int(inputs_.cards.size()), int(inputs_.layout.offsets.size()));
-    bool moved = false;
-    for (int i = 0; i < count; ++i) {
-        const QPointF to = targetOf(i);
-        QPointF from = to;
-        const auto was = std::find(old.cards.begin(), old.cards.end(), inputs_.cards[std::size_t(i)]);
-        const int oldIndex = int(was - old.cards.begin());
-        if (was != old.cards.end() && oldIndex < int(slides_.size())) {
-            const double v = slide_->value();
-            const Slide& s = slides_[std::size_t(oldIndex)];
-            from = s.from + (s.to - s.from) * v;
-        }
-        moved = moved || from != to;
-        slides.push_back({from, to});
-    }
-    slides_ = std::move(slides);
-    if (moved) {
-        slide_->jumpTo(0);
-        slide_->animateTo(1, std::chrono::milliseconds(kSlideMs), gameEaseOutCubic());
-    } else {
-        slide_->jumpTo(1);
-    }
-}
-
-void DdzHandView::startDeal()
-{
-    // A hand not shown yet deals once it is.
-    pendingDeal_ = !isVisible();
-    if (pendingDeal_ || VeradMotion::reduceMotion(this)) {
-        deal_->jumpTo(1);
-        return;
-    }
-    dealMs_ = kDealStepMs * int(inputs_.cards.size()) + kDealCardMs;
-    deal_->jumpTo(0);
-    deal_->animateTo(1, std::chrono::milliseconds(dealMs_), QEasingCurve(QEasingCurve::Linear));
-}
-
-bool DdzHandView::dealing() const { return deal_->isRunning(); }
-
-QPointF DdzHandView::shownOffset(int index) const
-{
-    QPointF at = targetOf(index);
-    if (index < int(slides_.size()) && slide_->isRunning()) {
-        const Slide& s = slides_[std::size_t(index)];
-        at = s.from + (s.to - s.from) * slide_->value();
-    }
-    if (!dealing()) return at;
-    const double w = inputs_.layout.cardWidth;
-    const double elapsed = deal_->value() * dealMs_;
-    const double c = std::clamp((elapsed - kDealStepMs * index) / kDealCardMs, 0.0, 1.0);
-    const double e = easeOutCubic(c);
-    const QPointF start(inputs_.layout.size.width() / 2 - w / 2, -1.6 * w / kDdzCardAspect);
-    return at + (start - at) * (1 - e);
-}
-
-bool DdzHandView::shownVisible(int index) const
-{
-    if (!dealing()) return true;
-    const double elapsed = deal_->value() * dealMs_;
-    return elapsed - kDealStepMs * index > 0;
+    adopt(old);
 }
 
 DdzCardPainter DdzHandView::cardPainter(int index) const
@@ -352,65 +235,18 @@ DdzCardPainter DdzHandView::cardPainter(int index) const
     return painter;
 }
 
-void DdzHandView::syncItems()
+void DdzHandView::nameItem(QWidget* item, int index) const
 {
-    const int count = std::min(int(inputs_.cards.size()), int(inputs_.layout.offsets.size()));
-    while (int(items_.size()) > count) {
-        delete items_.back();
-        items_.pop_back();
-    }
-    while (int(items_.size()) < count) {
-        auto* item = new QWidget(this);
-        item->setAttribute(Qt::WA_TransparentForMouseEvents);
-        item->setFocusPolicy(Qt::NoFocus);
-        item->show();
-        items_.push_back(item);
-    }
-    const double w = inputs_.layout.cardWidth;
-    for (int i = 0; i < count; ++i) {
-        QWidget* item = items_[std::size_t(i)];
-        const int id = inputs_.cards[std::size_t(i)];
-        item->setObjectName(QStringLiteral("ddz-card-%1").arg(id));
-        item->setAccessibleName(ddzCardName(id));
-        item->setAccessibleDescription(lifted(i) ? QStringLiteral("selected") : QString());
-        item->setProperty("selected", lifted(i));
-        const QPointF at = targetOf(i);
-        item->setGeometry(QRectF(at, QSizeF(w, w / kDdzCardAspect)).toAlignedRect());
-    }
+    const int id = inputs_.cards[std::size_t(index)];
+    item->setObjectName(QStringLiteral("ddz-card-%1").arg(id));
+    item->setAccessibleName(ddzCardName(id));
+    item->setProperty("selected", lifted(index));
 }
 
-std::optional<int> DdzHandView::hitAt(QPointF point) const
+void DdzHandView::paintCard(QPainter& painter, int index, QSizeF size) const
 {
-    return inputs_.layout.hit(point, [this](int i) { return lifted(i); });
-}
-
-void DdzHandView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double w = inputs_.layout.cardWidth;
-    const QSizeF size(w, w / kDdzCardAspect);
-    const int count = std::min(int(inputs_.cards.size()), int(inputs_.layout.offsets.size()));
-    for (int i = 0; i < count; ++i) {
-        if (!shownVisible(i)) continue;
-        painter.save();
-        painter.translate(shownOffset(i));
-        if (inputs_.glow.contains(inputs_.cards[std::size_t(i)])) paintGlow(painter, QRectF(QPointF(0, 0), size), 0.09 * w);
-        cardPainter(i).paint(painter, size, art_);
-        painter.restore();
-    }
-    // The keyboard's card, ringed over its neighbours while the hand has the focus.
-    if (hasFocus() && focus_ && *focus_ < count && shownVisible(*focus_)) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor::fromRgba(gameTokens(this).accent), 2));
-        painter.drawRoundedRect(QRectF(shownOffset(*focus_), size).adjusted(-3, -3, 3, 3), 0.09 * w + 3, 0.09 * w + 3);
-    }
-}
-
-void DdzHandView::touched()
-{
-    if (inputs_.haptics) inputs_.haptics->fire(HapticKind::selectionClick);
-    update();
+    if (inputs_.glow.contains(inputs_.cards[std::size_t(index)])) paintGlow(painter, QRectF(QPointF(0, 0), size), 0.09 * size.width());
+    cardPainter(index).paint(painter, size, art());
 }
 
 void DdzHandView::dragStart(QPointF point)
@@ -424,133 +260,18 @@ void DdzHandView::dragUpdate(QPointF point)
     if (gesture_.add(hitAt(point))) touched();
 }
 
-void DdzHandView::reportSwipe(const std::vector<int>& indices)
-{
-    std::vector<int> ids;
-    for (const int j : indices) ids.push_back(inputs_.cards[std::size_t(j)]);
-    if (!ids.empty() && inputs_.onSwipe) inputs_.onSwipe(ids);
-}
-
 void DdzHandView::dragEnd(double velocityY)
 {
     const std::optional<int> anchor = gesture_.anchor();
     const std::vector<int> indices = gesture_.finish();
     update();
-    if (velocityY < -kFlickSpeed && indices.size() <= 1 && anchor && lifted(*anchor) && inputs_.onFlick) {
-        inputs_.onFlick();
-        return;
-    }
-    reportSwipe(indices);
+    report(indices, anchor, velocityY);
 }
 
-void DdzHandView::tapAt(QPointF point)
-{
-    const std::optional<int> index = hitAt(point);
-    if (index && *index < int(inputs_.cards.size()) && inputs_.onTap) inputs_.onTap(inputs_.cards[std::size_t(*index)]);
-}
+void DdzHandView::keySwipeStart(int index) { gesture_.start(index); }
 
-void DdzHandView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) return;
-    press_ = event->position();
-    dragging_ = false;
-    samples_ = {{qint64(event->timestamp()), event->position()}};
-}
+bool DdzHandView::keySwipeAdd(int index) { return gesture_.add(index); }
 
-void DdzHandView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!press_) return;
-    samples_.emplace_back(qint64(event->timestamp()), event->position());
-    if (!dragging_) {
-        if (!inputs_.onSwipe || (event->position() - *press_).manhattanLength() < QApplication::startDragDistance()) return;
-        dragging_ = true;
-        dragStart(*press_);
-    }
-    dragUpdate(event->position());
-}
-
-void DdzHandView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!press_ || event->button() != Qt::LeftButton) return;
-    samples_.emplace_back(qint64(event->timestamp()), event->position());
-    const QPointF pressAt = *press_;
-    press_.reset();
-    if (!dragging_) {
-        tapAt(event->position());
-        (void)pressAt;
-        return;
-    }
-    dragging_ = false;
-    // The release velocity over the last 100 ms of samples.
-    const auto& [lastTime, lastPoint] = samples_.back();
-    auto first = samples_.begin();
-    while (first + 1 != samples_.end() && lastTime - first->first > 100) ++first;
-    const qint64 dt = lastTime - first->first;
-    const double velocity = dt > 0 ? (lastPoint.y() - first->second.y()) * 1000.0 / double(dt) : 0;
-    dragEnd(velocity);
-}
-
-void DdzHandView::keyPressEvent(QKeyEvent* event)
-{
-    const int count = int(inputs_.cards.size());
-    if (count == 0) return QWidget::keyPressEvent(event);
-    if (!focus_) focus_ = 0;
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        const int next = std::clamp(*focus_ + (event->key() == Qt::Key_Left ? -1 : 1), 0, count - 1);
-        if (event->modifiers() & Qt::ShiftModifier && inputs_.onSwipe) {
-            if (!keySwipe_) {
-                keySwipe_ = true;
-                gesture_.start(focus_);
-            }
-            focus_ = next;
-            if (gesture_.add(focus_)) touched();
-        } else {
-            focus_ = next;
-        }
-        update();
-        return;
-    }
-    case Qt::Key_Space:
-        if (inputs_.onTap) inputs_.onTap(inputs_.cards[std::size_t(*focus_)]);
-        return;
-    case Qt::Key_Up:
-        if (lifted(*focus_) && inputs_.onFlick) inputs_.onFlick();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void DdzHandView::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Shift && keySwipe_) {
-        keySwipe_ = false;
-        reportSwipe(gesture_.finish());
-        update();
-        return;
-    }
-    QWidget::keyReleaseEvent(event);
-}
-
-void DdzHandView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (pendingDeal_) startDeal();
-}
-
-void DdzHandView::focusInEvent(QFocusEvent* event)
-{
-    if (!focus_ && !inputs_.cards.empty()) focus_ = 0;
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void DdzHandView::focusOutEvent(QFocusEvent* event)
-{
-    update();
-    QWidget::focusOutEvent(event);
-}
+void DdzHandView::keySwipeEnd() { report(gesture_.finish(), std::nullopt, std::nullopt); }
 
 } // namespace kavo::cards

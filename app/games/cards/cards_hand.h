@@ -1,10 +1,10 @@
 // The card views of the card tables: one painted card, a row (or wrapped rows) of overlapping cards, the
-// arithmetic that places a hand in one or two centred rows, and the player's own hand with its selection
-// lift, tap, swipe, upward flick, keyboard and deal.
+// arithmetic that places a hand in one or two centred rows, and the player's own hand in those rows, its
+// swipe filling the gaps along a row.
 #pragma once
 
 #include "games/cards/cards_face.h"
-#include "platform/haptics.h"
+#include "games/cards/cards_hand_view.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -16,23 +16,14 @@
 #include <set>
 #include <vector>
 
-namespace kavo {
-class VeradAnimation;
-}
-
 namespace kavo::cards {
 
-struct DdzHandLayout {
-    double cardWidth = 0;
-    double lift = 0; // the top margin of the first row, and how far a selected card rises
-    std::vector<QPointF> offsets;
-    QSizeF size;
+struct DdzHandLayout : CardsHandPlaces {
     int rows = 1;
 
     // A largest card width below the smallest takes the largest (the clamp's bounds would cross).
     [[nodiscard]] static DdzHandLayout of(int count, double width, double maxCardWidth, double minCardWidth = 46,
                                           double perWidth = 6.1);
-    [[nodiscard]] double cardHeight() const { return cardWidth / kDdzCardAspect; }
     // Whether the index lies in the second row.
     [[nodiscard]] bool inSecondRow(int index) const;
     // How far the card at the index rises when selected.
@@ -115,89 +106,42 @@ private:
     std::optional<int> anchor_;
 };
 
-struct DdzHandInputs {
-    std::vector<int> cards;
-    std::set<int> selected;
+struct DdzHandInputs : CardsHandInputs {
     DdzHandLayout layout;
-    std::function<void(int id)> onTap;
-    std::function<void(const std::vector<int>& ids)> onSwipe;
-    std::function<void()> onFlick;
-    std::shared_ptr<const Haptics> haptics; // the selection click of a touch; none: nothing fires
-    int dealSerial = 0;
     std::set<int> glow;
-    QString label;
 };
 
-class DdzHandView final : public QWidget {
+class DdzHandView final : public CardsHandView {
 public:
     static constexpr int kDealStepMs = 35;
-    static constexpr int kDealCardMs = 220;
-    static constexpr int kSlideMs = 100;
-    static constexpr double kFlickSpeed = 700;
 
     explicit DdzHandView(DdzHandInputs inputs, QWidget* parent = nullptr, DdzCardArt* art = nullptr);
-    ~DdzHandView() override;
 
     // A new configuration: a different dealSerial replays the deal; moved cards slide over 100 ms.
     void setInputs(DdzHandInputs inputs);
     [[nodiscard]] const DdzHandInputs& inputs() const { return inputs_; }
 
-    // Where card i is drawn now (deal and slide included), and whether it is drawn at all.
-    [[nodiscard]] QPointF shownOffset(int index) const;
-    [[nodiscard]] bool shownVisible(int index) const;
-    [[nodiscard]] bool dealing() const;
-    [[nodiscard]] std::optional<int> focusIndex() const { return focus_; }
     [[nodiscard]] const std::vector<int>& swiped() const { return gesture_.swiped(); }
     // The card's painter as drawn now (tint, ring).
     [[nodiscard]] DdzCardPainter cardPainter(int index) const;
-    [[nodiscard]] QSize sizeHint() const override;
 
-    // What the pointer's drag does, with the release velocity in pixels per second (upward is negative).
-    void dragStart(QPointF point);
-    void dragUpdate(QPointF point);
-    void dragEnd(double velocityY);
-    void tapAt(QPointF point);
+    void dragStart(QPointF point) override;
+    void dragUpdate(QPointF point) override;
+    void dragEnd(double velocityY) override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    [[nodiscard]] const CardsHandInputs& hand() const override { return inputs_; }
+    [[nodiscard]] const CardsHandPlaces& places() const override { return inputs_.layout; }
+    [[nodiscard]] double riseOf(int index) const override { return inputs_.layout.riseOf(index); }
+    void nameItem(QWidget* item, int index) const override;
+    void paintCard(QPainter& painter, int index, QSizeF size) const override;
+    void keySwipeStart(int index) override;
+    bool keySwipeAdd(int index) override;
+    void keySwipeEnd() override;
 
 private:
-    struct Slide {
-        QPointF from;
-        QPointF to;
-    };
-    [[nodiscard]] bool lifted(int index) const;
-    [[nodiscard]] QPointF targetOf(int index) const;
-    [[nodiscard]] std::optional<int> hitAt(QPointF point) const;
-    void startDeal();
-    void retarget(const DdzHandInputs& old);
-    void syncItems();
-    void reportSwipe(const std::vector<int>& indices);
-    void touched();
-
     DdzHandInputs inputs_;
-    DdzCardArt* art_;
-    std::unique_ptr<DdzCardArt> ownArt_;
-    VeradAnimation* deal_;
-    VeradAnimation* slide_;
-    int dealMs_ = 0;
-    std::vector<Slide> slides_;
     DdzHandGesture gesture_;
-    std::optional<QPointF> press_;
-    bool dragging_ = false;
-    std::vector<std::pair<qint64, QPointF>> samples_;
-    std::optional<int> focus_;
-    bool keySwipe_ = false;
-    bool pendingDeal_ = false;
-    std::vector<QWidget*> items_;
 };
 
 } // namespace kavo::cards

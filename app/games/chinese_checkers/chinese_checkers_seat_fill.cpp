@@ -1,6 +1,7 @@
 // The Chinese checkers seat fill and invitation sheet.
 #include "games/chinese_checkers/chinese_checkers_seat_fill.h"
 
+#include "games/cards/cards_seat_fill.h"
 #include "games/chinese_checkers/chinese_checkers_ai_setup.h"
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/chinese_checkers/chinese_checkers_game.h"
@@ -47,14 +48,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const VeradTokens& tokens = gameTokens(this);
+        cards::paintOpenSeat(this, 0.75);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgba(tokens.line), 1.5));
-        painter.setBrush(QColor::fromRgba(tokens.surfaceRaised));
-        painter.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
         painter.translate(12, 12);
-        paintVeradGlyph(painter, VeradGlyph::addFriend, QSizeF(24, 24), tokens.inkMuted, devicePixelRatioF());
+        paintVeradGlyph(painter, VeradGlyph::addFriend, QSizeF(24, 24), gameTokens(this).inkMuted, devicePixelRatioF());
     }
 };
 
@@ -147,7 +145,7 @@ private:
 
 } // namespace
 
-bool ccIsBotSeat(const Json& entry) { return entry.is_string() && entry.get<std::string>().starts_with("bot:"); }
+bool ccIsBotSeat(const Json& entry) { return cards::CardsSeatFill::computerSeat(entry); }
 
 Json ccRoomOptions(int players, int bots)
 {
@@ -278,13 +276,7 @@ QWidget* CcSeatFill::tile(int seat)
     action->setFixedHeight(kActionLine);
     auto* line = new QHBoxLayout(action);
     line->setContentsMargins(0, 0, 0, 0);
-    std::optional<int> firstOpen;
-    for (int i = 0; i < int(seats_.size()); ++i) {
-        if (seats_[std::size_t(i)].is_null()) {
-            firstOpen = i;
-            break;
-        }
-    }
+    const std::optional<int> firstOpen = cards::CardsSeatFill::firstOpenSeat(seats_, int(seats_.size()));
     if (isHost_ && ccIsBotSeat(entry)) {
         line->addWidget(button(ccText(this, QStringLiteral("remove_bot")), QStringLiteral("cc-remove-bot-%1").arg(seat), kText,
                                Json{{"type", "remove_bot"}, {"seat", seat}}, action), 0, Qt::AlignHCenter);
@@ -326,15 +318,7 @@ void CcSeatFill::build()
     }
 }
 
-void CcSeatFill::paintEvent(QPaintEvent*)
-{
-    const VeradTokens& tokens = gameTokens(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
-    painter.setBrush(QColor::fromRgba(tokens.surface));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-}
+void CcSeatFill::paintEvent(QPaintEvent*) { cards::paintSeatPanel(this, 18); }
 
 void CcSeatFill::syncBusy()
 {

@@ -15,7 +15,6 @@ using cards::DdzCountdown;
 constexpr std::int64_t kAnnounceGapMs = 420;
 constexpr std::int64_t kToastMs = 2400;
 constexpr std::int64_t kHighlightMs = 2600;
-constexpr std::chrono::milliseconds kTickMs{200};
 
 QString signPart(const Json& position, const char* key)
 {
@@ -49,7 +48,8 @@ std::vector<int> sortedCopy(std::vector<int> ids)
 
 DdzOnlineState::DdzOnlineState(GameOnlineContract contract, DdzOnlineHooks hooks)
     : contract_(std::move(contract)), hooks_(std::move(hooks)), v_(DdzView::parse(contract_.position)),
-      signature_(sign(contract_.position)), ticker_(gameNow(*hooks_.clock)), live_(v_), tickTimer_(*hooks_.clock),
+      signature_(sign(contract_.position)), ticker_(gameNow(*hooks_.clock)), live_(v_),
+      turnClock_(*hooks_.clock, [this] { return countdown_.has_value(); }, [this] { tickNow(); }),
       toastTimer_(*hooks_.clock), highlightTimer_(*hooks_.clock), liveTimer_(*hooks_.clock),
       receivedAt_(gameNow(*hooks_.clock)), gate_([this] { redraw(); })
 {
@@ -65,7 +65,7 @@ DdzOnlineState::DdzOnlineState(GameOnlineContract contract, DdzOnlineHooks hooks
 DdzOnlineState::~DdzOnlineState()
 {
     life_.end();
-    tickTimer_.stop();
+    turnClock_.stop();
     toastTimer_.stop();
     highlightTimer_.stop();
     liveTimer_.stop();
@@ -305,20 +305,7 @@ void DdzOnlineState::showToast(const QString& shown)
     redraw();
 }
 
-void DdzOnlineState::syncTimer()
-{
-    if (!countdown_) {
-        tickTimer_.stop();
-        return;
-    }
-    if (tickTimer_.isActive()) return;
-    const LifeGuard::Watch watch = life_.watch();
-    tickTimer_.start(kTickMs, [this, watch] {
-        if (!watch.alive()) return;
-        tickNow();
-        if (countdown_) syncTimer();
-    });
-}
+void DdzOnlineState::syncTimer() { turnClock_.sync(); }
 
 void DdzOnlineState::tickNow()
 {
@@ -327,25 +314,10 @@ void DdzOnlineState::tickNow()
     if (hooks_.tick) hooks_.tick();
     if (!countdown_) return;
     const std::int64_t left = countdown_->remaining(now);
-    if (left < -100) {
-        const bool sameDeadline = reloadDeadline_ == v_.deadlineAt;
-        const std::int64_t wait = std::min<std::int64_t>(1200LL << std::min(std::max(reloadTries_, 0), 3), 5000);
-        if (!sameDeadline || gameElapsedMillis(reloadAt_, now) > wait) {
-            reloadTries_ = sameDeadline ? reloadTries_ + 1 : 0;
-            reloadDeadline_ = v_.deadlineAt;
-            reloadAt_ = now;
-            if (contract_.onReload) contract_.onReload();
-        }
-    }
+    if (turnClock_.reloadDue(left, v_.deadlineAt, now) && contract_.onReload) contract_.onReload();
     const int own = me();
     const bool open = !spectator() && ((v_.bidding() || v_.playing()) ? v_.turn == own : v_.doubling() && !v_.doubles[std::size_t(own)]);
-    if (open && !v_.trusted[std::size_t(own)] && left > 0 && left <= 5000) {
-        const int second = int((left + 999) / 1000);
-        if (second != cueSecond_) {
-            cueSecond_ = second;
-            cue(GameCue::lowTime, 0.7);
-        }
-    }
+    if (open && !v_.trusted[std::size_t(own)] && turnClock_.lowTimeDue(left)) cue(GameCue::lowTime, 0.7);
 }
 
 void DdzOnlineState::cue(GameCue sound, double volume)

@@ -7,6 +7,7 @@
 #include "base/life_guard.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_turn_clock.h"
 #include "games/doudizhu/ddz_result_sheet.h"
 #include "games/doudizhu/doudizhu_model.h"
 #include "games/doudizhu/doudizhu_selection.h"
@@ -99,7 +100,7 @@ public:
     [[nodiscard]] cards::DdzFxController& fx() { return fx_; }
     [[nodiscard]] cards::DdzClock& ticker() { return ticker_; }
     [[nodiscard]] DdzLiveView& live() { return live_; }
-    [[nodiscard]] bool ticking() const { return tickTimer_.isActive(); }
+    [[nodiscard]] bool ticking() const { return turnClock_.stepping(); }
 
 private:
     void accept(const GameOnlineContract& contract);
@@ -122,16 +123,12 @@ private:
     cards::DdzFxController fx_;
     cards::DdzClock ticker_;
     DdzLiveView live_;
-    ClockTimer tickTimer_;
+    cards::CardsTurnClock turnClock_;
     ClockTimer toastTimer_;
     ClockTimer highlightTimer_;
     ClockTimer liveTimer_;
     GameInstant receivedAt_;
     std::optional<cards::DdzCountdown> countdown_;
-    std::optional<std::int64_t> reloadDeadline_;
-    GameInstant reloadAt_;
-    int reloadTries_ = 0;
-    int cueSecond_ = -1;
     std::set<int> selected_;
     int hintIndex_ = -1;
     std::optional<std::vector<int>> pendingPlay_;

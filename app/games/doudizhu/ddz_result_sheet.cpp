@@ -1,6 +1,7 @@
 #include "games/doudizhu/ddz_result_sheet.h"
 
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_result_overlay.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "games/doudizhu/ddz_table.h"
@@ -452,47 +453,16 @@ std::vector<DdzMultiplierLine> ddzMultiplierLines(const QWidget* context, const 
     return lines;
 }
 
-namespace {
-
-class ResultOverlay final : public GameSheet {
-public:
-    ResultOverlay(int mySeat, std::function<void()> onLeave, std::function<void()> onRematch,
-                  std::function<GameSeatInfo(int)> seatInfo, DdzLiveView* live)
-        : GameSheet(QStringLiteral("ddz-result"), Place::bottom), mySeat_(mySeat), onLeave_(std::move(onLeave)),
-          onRematch_(std::move(onRematch)), seatInfo_(std::move(seatInfo)), live_(live)
-    {
-        card->setMaximumWidth(560);
-        if (live_) QObject::connect(live_, &DdzLiveView::changed, this, [this] { rebuild(); });
-        rebuild();
-    }
-
-private:
-    void rebuild()
-    {
-        delete sheet_;
-        if (!live_) return;
-        const QPointer<ResultOverlay> self(this);
-        sheet_ = new DdzResultSheet(live_->view(), mySeat_, seatInfo_, onRematch_,
-                                    [self] { if (self) self->dismiss(); }, onLeave_, card);
-        column->addWidget(sheet_);
-        layoutPanel();
-    }
-
-    int mySeat_;
-    std::function<void()> onLeave_;
-    std::function<void()> onRematch_;
-    std::function<GameSeatInfo(int)> seatInfo_;
-    QPointer<DdzLiveView> live_;
-    DdzResultSheet* sheet_ = nullptr;
-};
-
-} // namespace
-
 QCoro::Task<void> showDdzResult(QWidget* context, int mySeat, std::function<void()> onLeave,
                                 std::function<void()> onRematch, std::function<GameSeatInfo(int)> seatInfo,
                                 DdzLiveView* live)
 {
-    auto* overlay = new ResultOverlay(mySeat, std::move(onLeave), std::move(onRematch), std::move(seatInfo), live);
+    auto* overlay = new cards::CardsResultOverlay(
+        QStringLiteral("ddz-result"), live,
+        [live, mySeat, onLeave = std::move(onLeave), onRematch = std::move(onRematch), seatInfo = std::move(seatInfo)](
+            std::function<void()> close, QWidget*, QWidget* card) -> QWidget* {
+            return new DdzResultSheet(live->view(), mySeat, seatInfo, onRematch, std::move(close), onLeave, card);
+        });
     auto task = VeradOverlayHost::of(context)->open(overlay);
     (void)co_await std::move(task);
 }

@@ -1,14 +1,12 @@
 // The seat panel of the doudizhu waiting room.
 #include "games/doudizhu/ddz_seat_fill.h"
 
-#include "base/async.h"
 #include "games/cards/cards_seat_button.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
-#include "verad/verad_dialogs.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -91,14 +89,13 @@ private:
 
 } // namespace
 
-bool ddzIsBotSeat(const Json& seat) { return seat.is_string() && seat.get<std::string>().starts_with("bot:"); }
+bool ddzIsBotSeat(const Json& seat) { return cards::CardsSeatFill::computerSeat(seat); }
 
 DdzSeatFill::DdzSeatFill(GamePreStartInputs inputs, GameFeedback* feedback, Clock* clock, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), feedback_(feedback), clock_(clock)
+    : CardsSeatFill(inputs.onAction, feedback, clock, {QStringLiteral("ddz-seat-fill"), QMargins(16, 14, 16, 14), 22}, parent),
+      inputs_(std::move(inputs))
 {
-    setObjectName(QStringLiteral("ddz-seat-fill"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 14);
+    auto* column = static_cast<QVBoxLayout*>(layout());
     column->setSpacing(12);
     column->addWidget(new GameLineText(ddzText(this, QStringLiteral("seats_title"), {{QStringLiteral("n"), occupied()}}), 16, 800, gameInk, this));
     auto* row = new QHBoxLayout;
@@ -111,31 +108,19 @@ DdzSeatFill::DdzSeatFill(GamePreStartInputs inputs, GameFeedback* feedback, Cloc
     column->addWidget(hint);
 }
 
-DdzSeatFill::~DdzSeatFill() { life_.end(); }
-
-Json DdzSeatFill::seatAt(int index) const
-{
-    return inputs_.seats.is_array() && std::size_t(index) < inputs_.seats.size() ? inputs_.seats[std::size_t(index)] : Json();
-}
-
-int DdzSeatFill::occupied() const
-{
-    int count = 0;
-    for (int index = 0; index < 3; ++index) count += seatAt(index).is_null() ? 0 : 1;
-    return count;
-}
+int DdzSeatFill::occupied() const { return takenSeats(inputs_.seats, 3); }
 
 int DdzSeatFill::addSeat() const
 {
     if (!inputs_.isHost) return -1;
-    for (int index = 0; index < 3; ++index)
-        if (seatAt(index).is_null()) return index;
-    return -1;
+    return firstOpenSeat(inputs_.seats, 3).value_or(-1);
 }
+
+QString DdzSeatFill::refusalText() const { return ddzText(this, QStringLiteral("action_failed")); }
 
 QWidget* DdzSeatFill::seat(int index, bool withAdd)
 {
-    const Json entry = seatAt(index);
+    const Json entry = seatEntry(inputs_.seats, index);
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("ddz-seat-%1").arg(index));
     // The three columns share the width equally whatever they hold; the seat button fits its column.
@@ -165,14 +150,14 @@ QWidget* DdzSeatFill::seat(int index, bool withAdd)
     areaRow->setContentsMargins(0, 0, 0, 0);
     if (inputs_.isHost && ddzIsBotSeat(entry)) {
         auto* remove = new cards::DdzSeatButton(ddzText(this, QStringLiteral("remove_bot")),
-                                                [this, index] { fireAndForget(send(Json{{"type", "remove_bot"}, {"seat", index}}), "removing a computer seat"); },
+                                                [this, index] { send(Json{{"type", "remove_bot"}, {"seat", index}}); },
                                                 gameTokens(this).surfaceRaised, gameTokens(this).inkSecondary, area);
         remove->setObjectName(QStringLiteral("ddz-remove-bot-%1").arg(index));
         areaRow->addWidget(remove, 0, Qt::AlignHCenter);
         buttons_.push_back(remove);
     } else if (withAdd) {
         auto* add = new cards::DdzSeatButton(ddzText(this, QStringLiteral("add_bot")),
-                                             [this] { fireAndForget(send(Json{{"type", "add_bot"}}), "adding a computer seat"); },
+                                             [this] { send(Json{{"type", "add_bot"}}); },
                                              gameTokens(this).accentFill, 0xFFFFFFFF, area);
         add->setObjectName(QStringLiteral("ddz-add-bot"));
         areaRow->addWidget(add, 0, Qt::AlignHCenter);
@@ -182,41 +167,9 @@ QWidget* DdzSeatFill::seat(int index, bool withAdd)
     return column;
 }
 
-void DdzSeatFill::syncButtons()
+void DdzSeatFill::busyChanged()
 {
-    for (QWidget* made : buttons_) made->setEnabled(!busy_);
-}
-
-QCoro::Task<void> DdzSeatFill::send(Json action)
-{
-    if (busy_ || !inputs_.onAction) co_return;
-    busy_ = true;
-    syncButtons();
-    if (feedback_) feedback_->play(GameCue::select);
-    const LifeGuard::Watch watch = life_.watch();
-    bool accepted = false;
-    try {
-        auto sent = inputs_.onAction(std::move(action));
-        accepted = co_await std::move(sent);
-    } catch (const std::exception&) {
-        accepted = false;
-    }
-    if (!watch.alive()) co_return;
-    busy_ = false;
-    syncButtons();
-    if (accepted) co_return;
-    if (feedback_) feedback_->play(GameCue::illegal);
-    if (clock_) fireAndForget(showVeradSnackBar(this, ddzText(this, QStringLiteral("action_failed")), {}, *clock_), "the seat action's refusal");
-}
-
-void DdzSeatFill::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const VeradTokens& tokens = gameTokens(this);
-    painter.setBrush(QColor::fromRgba(tokens.surface));
-    painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    for (QWidget* made : buttons_) made->setEnabled(!busy());
 }
 
 void registerDdzSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock)

@@ -4,11 +4,9 @@
 #pragma once
 
 #include "base/clock.h"
-#include "base/life_guard.h"
+#include "games/cards/cards_seat_fill.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_registries.h"
-
-#include <QWidget>
 
 #include <vector>
 
@@ -17,31 +15,24 @@ namespace kavo::doudizhu {
 // A seat entry that is a text beginning "bot:".
 [[nodiscard]] bool ddzIsBotSeat(const Json& seat);
 
-class DdzSeatFill final : public QWidget {
+class DdzSeatFill final : public cards::CardsSeatFill {
 public:
     DdzSeatFill(GamePreStartInputs inputs, GameFeedback* feedback, Clock* clock, QWidget* parent = nullptr);
-    ~DdzSeatFill() override;
 
-    [[nodiscard]] bool busy() const { return busy_; }
     // The seat whose column carries the add button, or -1.
     [[nodiscard]] int addSeat() const;
     [[nodiscard]] int occupied() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    // The panel is built once: an action in flight only disables its buttons.
+    void busyChanged() override;
+    [[nodiscard]] QString refusalText() const override;
 
 private:
-    [[nodiscard]] Json seatAt(int index) const;
     [[nodiscard]] QWidget* seat(int index, bool withAdd);
-    QCoro::Task<void> send(Json action);
-    void syncButtons();
 
     GamePreStartInputs inputs_;
-    GameFeedback* feedback_;
-    Clock* clock_;
-    bool busy_ = false;
     std::vector<QWidget*> buttons_;
-    LifeGuard life_;
 };
 
 void registerDdzSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock);

@@ -4,10 +4,8 @@
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_painters.h"
 #include "games/guandan/gd_fx.h"
-#include "verad/verad_animation_driver.h"
 #include "verad/verad_motion.h"
 
-#include <QAbstractAnimation>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -437,68 +435,13 @@ void GdFxPainter::paint(QPainter& painter, QSizeF size) const
     painter.restore();
 }
 
-// The layer's frame callback: an endless animation whose current time is the elapsed time of the run, so
-// the injected animation driver moves it in tests.
-class GdFxLayer::Ticker final : public QAbstractAnimation {
-public:
-    explicit Ticker(GdFxLayer* layer) : QAbstractAnimation(layer), layer_(layer) {}
-    int duration() const override { return -1; }
-
-protected:
-    void updateCurrentTime(int currentTime) override { layer_->tick(currentTime); }
-
-private:
-    GdFxLayer* layer_;
-};
-
-GdFxLayer::GdFxLayer(GdFxController* controller, QWidget* parent)
-    : QWidget(parent), controller_(controller), ticker_(new Ticker(this))
+void GdFxLayer::step(std::int64_t elapsed)
 {
-    setObjectName(QStringLiteral("gd-fx-layer"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
-    connect(controller_, &GdFxController::changed, this, [this] { changedItems(); });
-    changedItems();
-}
-
-GdFxLayer::~GdFxLayer() { ticker_->stop(); }
-
-bool GdFxLayer::ticking() const { return ticker_->state() == QAbstractAnimation::Running; }
-
-void GdFxLayer::changedItems()
-{
-    if (!controller_->items().empty() && !ticking() && isVisible()) {
-        // A new run counts from zero: items already running keep their progress on the new timeline.
-        for (GdFxItem& item : controller_->mutableItems())
-            if (item.start) item.start = -std::int64_t(std::lround(item.progress * gdFxDurationMs(item.kind)));
-        // Starting ticks at once, in the firing frame: that tick only starts the run.
-        starting_ = true;
-        ticker_->start();
-        starting_ = false;
-        // Started animations join on the next turn of the event loop: a clock-driven driver lets them in.
-        if (VeradClockAnimationDriver* driver = VeradClockAnimationDriver::current()) driver->wake();
-    }
-    update();
-}
-
-void GdFxLayer::tick(std::int64_t elapsed)
-{
-    if (starting_) return;
-    std::vector<GdFxItem> items = controller_->items();
-    std::vector<GdFxItem> kept;
+    std::vector<GdFxItem> kept = stepped(elapsed);
     double shake = 0;
-    for (GdFxItem& item : items) {
-        if (!item.start) item.start = elapsed;
-        item.progress = double(elapsed - *item.start) / gdFxDurationMs(item.kind);
-        if (item.progress >= 1) continue;
-        shake = std::max(shake, gdFxShakeOf(item.kind, item.progress));
-        kept.push_back(item);
-    }
+    for (const GdFxItem& item : kept) shake = std::max(shake, gdFxShakeOf(item.kind, item.progress));
     controller_->mutableItems() = std::move(kept);
     controller_->shake()->set(VeradMotion::reduceMotion(this) ? 0 : shake);
-    if (controller_->items().empty() && ticking()) ticker_->stop();
-    update();
 }
 
 std::vector<GdFxPainter> GdFxLayer::painters() const
@@ -511,19 +454,6 @@ std::vector<GdFxPainter> GdFxLayer::painters() const
                                     font().family(), font().families(), reduced});
     }
     return shown;
-}
-
-void GdFxLayer::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    changedItems();
-}
-
-void GdFxLayer::hideEvent(QHideEvent* event)
-{
-    // Nobody sees the effects: they wait without progress until the layer shows again.
-    ticker_->stop();
-    QWidget::hideEvent(event);
 }
 
 void GdFxLayer::paintEvent(QPaintEvent*)

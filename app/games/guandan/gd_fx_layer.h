@@ -3,7 +3,9 @@
 // progress (the kit's doudizhu looks for bombs, rockets and sweeps, guandan's own for the rest).
 #pragma once
 
+#include "games/cards/cards_fx_layer.h"
 #include "games/guandan/gd_forms.h"
+#include "games/guandan/gd_fx.h"
 
 #include <QSizeF>
 #include <QString>
@@ -15,8 +17,6 @@
 class QPainter;
 
 namespace kavo::guandan {
-
-class GdFxController;
 
 // How long an effect of the kind runs.
 [[nodiscard]] int gdFxDurationMs(GdFx kind);
@@ -50,31 +50,20 @@ struct GdFxPainter {
     [[nodiscard]] static double captionOpacity(double p, double start, double vanish);
 };
 
-// Fills its space over the table and takes no input; every effect starts on the layer's first frame after
-// it was fired and runs on the layer's own ticker, which only runs while effects do.
-class GdFxLayer final : public QWidget {
+// The effects layer; writes the table's shake.
+class GdFxLayer final : public cards::CardsFxLayerOf<GdFxController, gdFxDurationMs> {
 public:
-    explicit GdFxLayer(GdFxController* controller, QWidget* parent = nullptr);
-    ~GdFxLayer() override;
+    explicit GdFxLayer(GdFxController* controller, QWidget* parent = nullptr)
+        : CardsFxLayerOf(controller, QStringLiteral("gd-fx-layer"), cards::CardsFxStart::atFirstFrame, parent)
+    {
+    }
 
-    [[nodiscard]] bool ticking() const;
-    // One frame at the ticker's elapsed milliseconds.
-    void tick(std::int64_t elapsed);
     // The effects drawn now, in drawing order (a fired item waits for its first frame).
     [[nodiscard]] std::vector<GdFxPainter> painters() const;
 
 protected:
+    void step(std::int64_t elapsed) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    class Ticker;
-    void changedItems();
-
-    GdFxController* controller_;
-    Ticker* ticker_;
-    bool starting_ = false;
 };
 
 } // namespace kavo::guandan

@@ -85,15 +85,7 @@ double GdHandLayout::liftOf(int index) const
 
 std::optional<int> GdHandLayout::hit(QPointF point, const std::function<bool(int)>& isLifted) const
 {
-    const double h = cardHeight();
-    for (int i = int(offsets.size()) - 1; i >= 0; --i) {
-        const double r = isLifted && isLifted(i) ? liftOf(i) : 0;
-        const QPointF slot = offsets[std::size_t(i)];
-        if (point.x() >= slot.x() && point.x() < slot.x() + cardWidth && point.y() >= slot.y() - r
-            && point.y() < slot.y() - r + h)
-            return i;
-    }
-    return std::nullopt;
+    return hitRisen(point, [&](int i) { return isLifted && isLifted(i) ? liftOf(i) : 0.0; });
 }
 
 std::vector<std::vector<int>> gdHandColumns(const std::vector<int>& hand, int level,

@@ -3,6 +3,7 @@
 // hand's display order in columns.
 #pragma once
 
+#include "games/cards/cards_hand_view.h"
 #include "games/guandan/gd_forms.h"
 
 #include <QPointF>
@@ -16,13 +17,9 @@ namespace kavo::guandan {
 
 inline constexpr double kGdSmallestCard = 40;
 
-struct GdHandLayout {
+struct GdHandLayout : cards::CardsHandPlaces {
     GdHandMode mode = GdHandMode::columns;
     int rowCount = 1;
-    double cardWidth = 0;
-    double lift = 0; // the top margin, and how far a selected card rises
-    std::vector<QPointF> offsets; // top-left of every card at rest, in hand order
-    QSizeF size;
     std::vector<int> lineOf; // per card: its row in rows mode, its column in columns mode
 
     // count cards in one or two centred rows; a largest card width below 40 is the card width.
@@ -31,7 +28,6 @@ struct GdHandLayout {
     [[nodiscard]] static GdHandLayout columns(const std::vector<std::vector<int>>& columns, double width,
                                               double largestCard, double largestHeight);
 
-    [[nodiscard]] double cardHeight() const { return cardWidth / 0.7; }
     // A raised card of the front row in two rows rises only 0.55 of the lift.
     [[nodiscard]] double liftOf(int index) const;
     // The topmost card under the point (later cards lie on top); raised cards are tested where they are.

@@ -1,6 +1,7 @@
 // The guandan result sheet, its place badge and its confetti.
 #include "games/guandan/gd_result_sheet.h"
 
+#include "games/cards/cards_result_overlay.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_strings.h"
@@ -588,51 +589,20 @@ GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameS
     outer->addLayout(buttons);
 }
 
-namespace {
-
-class GdResultOverlay final : public GameSheet {
-public:
-    GdResultOverlay(int mySeat, std::function<void()> onExit, std::function<void()> onNext, std::function<void()> onRematch,
-                    std::function<GameSeatInfo(int)> seatInfo, GdLiveView* live)
-        : GameSheet(QStringLiteral("gd-result"), Place::bottom), mySeat_(mySeat), onExit_(std::move(onExit)), onNext_(std::move(onNext)),
-          onRematch_(std::move(onRematch)), seatInfo_(std::move(seatInfo)), live_(live)
-    {
-        card->setMaximumWidth(560);
-        if (live_) QObject::connect(live_, &GdLiveView::changed, this, [this] { rebuild(); });
-        rebuild();
-    }
-
-private:
-    void rebuild()
-    {
-        // A running burst stays where it is: it is taken over by the new header.
-        const double burst = sheet_ && sheet_->confetti() ? sheet_->confetti()->progress() : -1;
-        delete sheet_;
-        sheet_ = nullptr;
-        if (!live_) return;
-        const QPointer<GdResultOverlay> self(this);
-        sheet_ = new GdResultSheet(live_->view(), mySeat_, seatInfo_, onNext_, onRematch_, [self] { if (self) self->dismiss(); },
-                                   onExit_, card);
-        column->addWidget(sheet_);
-        if (burst >= 0 && sheet_->confetti()) sheet_->confetti()->resumeFrom(burst);
-        layoutPanel();
-    }
-
-    int mySeat_;
-    std::function<void()> onExit_;
-    std::function<void()> onNext_;
-    std::function<void()> onRematch_;
-    std::function<GameSeatInfo(int)> seatInfo_;
-    QPointer<GdLiveView> live_;
-    GdResultSheet* sheet_ = nullptr;
-};
-
-} // namespace
-
 QCoro::Task<void> showGdResult(QWidget* context, int mySeat, std::function<void()> onExit, std::function<void()> onNext,
                                std::function<void()> onRematch, std::function<GameSeatInfo(int)> seatInfo, GdLiveView* live)
 {
-    auto* overlay = new GdResultOverlay(mySeat, std::move(onExit), std::move(onNext), std::move(onRematch), std::move(seatInfo), live);
+    auto* overlay = new cards::CardsResultOverlay(
+        QStringLiteral("gd-result"), live,
+        [live, mySeat, onExit = std::move(onExit), onNext = std::move(onNext), onRematch = std::move(onRematch),
+         seatInfo = std::move(seatInfo)](std::function<void()> close, QWidget* previous, QWidget* card) -> QWidget* {
+            // A running burst stays where it is: it is taken over by the new header.
+            auto* before = static_cast<GdResultSheet*>(previous);
+            const double burst = before && before->confetti() ? before->confetti()->progress() : -1;
+            auto* sheet = new GdResultSheet(live->view(), mySeat, seatInfo, onNext, onRematch, std::move(close), onExit, card);
+            if (burst >= 0 && sheet->confetti()) sheet->confetti()->resumeFrom(burst);
+            return sheet;
+        });
     auto task = VeradOverlayHost::of(context)->open(overlay);
     (void)co_await std::move(task);
 }

@@ -1,19 +1,15 @@
 #include "games/guandan/gd_seat_fill.h"
 
-#include "games/cards/cards_seat_button.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_strings.h"
-#include "games/shell/game_feedback.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
-#include "verad/verad_dialogs.h"
 #include "verad/verad_tokens.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QRegion>
 #include <QVBoxLayout>
 
@@ -66,32 +62,6 @@ protected:
 private:
     QString text_;
     QRgb colour_;
-};
-
-// An open seat's face: a person with a plus on the raised surface inside a line-coloured border.
-class GdOpenSeatFace final : public QWidget {
-public:
-    explicit GdOpenSeatFace(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(kSeatFace, kSeatFace);
-        const VeradTokens& tokens = gameTokens(this);
-        auto* icon = new GemIcon(GemIconData::fromGlyph(VeradGlyph::addFriend), this);
-        icon->setIconSize(22);
-        icon->setColor(tokens.inkMuted);
-        icon->setFixedSize(22, 22);
-        icon->move((kSeatFace - 22) / 2, (kSeatFace - 22) / 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VeradTokens& tokens = gameTokens(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgba(tokens.line), 1.5));
-        painter.setBrush(QColor::fromRgba(tokens.surfaceRaised));
-        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
 };
 
 // The face in a ring of the team's colour (none for an open seat) with the seat number over its lower
@@ -197,33 +167,15 @@ private:
     QRgb colour_;
 };
 
-Json seatEntry(const Json& seats, int seat)
-{
-    return seats.is_array() && std::size_t(seat) < seats.size() ? seats[std::size_t(seat)] : Json();
-}
-
-bool computerSeat(const Json& who) { return who.is_string() && who.get<std::string>().rfind("bot:", 0) == 0; }
-
 } // namespace
 
 GuandanSeatFill::GuandanSeatFill(const GamePreStartInputs& inputs, GameFeedback* feedback, Clock* clock, QWidget* parent)
-    : QWidget(parent), inputs_(inputs), feedback_(feedback), clock_(clock)
+    : CardsSeatFill(inputs.onAction, feedback, clock, {QStringLiteral("gd-seat-fill"), QMargins(14, 12, 14, 12)}, parent), inputs_(inputs)
 {
-    setObjectName(QStringLiteral("gd-seat-fill"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
     rebuild();
 }
 
-GuandanSeatFill::~GuandanSeatFill() { life_.end(); }
-
-std::optional<int> GuandanSeatFill::firstOpenSeat(const Json& seats)
-{
-    for (int seat = 0; seat < 4; ++seat)
-        if (seatEntry(seats, seat).is_null()) return seat;
-    return std::nullopt;
-}
+std::optional<int> GuandanSeatFill::firstOpenSeat(const Json& seats) { return CardsSeatFill::firstOpenSeat(seats, 4); }
 
 bool GuandanSeatFill::stacked() const { return width() < kStackBelow; }
 
@@ -234,48 +186,29 @@ void GuandanSeatFill::resizeEvent(QResizeEvent* event)
     if (teams_) teams_->setDirection(stacked() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
-void GuandanSeatFill::paintEvent(QPaintEvent*)
-{
-    const VeradTokens& tokens = gameTokens(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
-    painter.setBrush(QColor::fromRgba(tokens.surface));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-}
+QString GuandanSeatFill::refusalText() const { return gdText(this, QStringLiteral("action_failed")); }
 
-void GuandanSeatFill::rebuild()
+void GuandanSeatFill::fill(QWidget* content)
 {
-    const QWidget* focused = focusWidget();
-    const QString focusedKey = focused && isAncestorOf(focused) ? focused->objectName() : QString();
-    if (content_) {
-        content_->hide();
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
     const VeradTokens& tokens = gameTokens(this);
-    content_ = new QWidget(this);
-    content_->setAttribute(Qt::WA_TranslucentBackground);
-    layout()->addWidget(content_);
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    int taken = 0;
-    for (int seat = 0; seat < 4; ++seat) taken += seatEntry(inputs_.seats, seat).is_null() ? 0 : 1;
+    const int taken = takenSeats(inputs_.seats, 4);
 
     column->addWidget(new GdLine(gdText(this, QStringLiteral("guandan")) + QStringLiteral(" · ") +
                                      gdText(this, QStringLiteral("seats_title"), {{QStringLiteral("n"), taken}}),
-                                 15, 800, tokens.ink, content_));
+                                 15, 800, tokens.ink, content));
     auto* teams = new QBoxLayout(stacked() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     teams_ = teams;
     teams->setSpacing(10);
-    for (int team = 0; team < 2; ++team) teams->addWidget(teamBox(team, content_), 1);
+    for (int team = 0; team < 2; ++team) teams->addWidget(teamBox(team, content), 1);
     column->addLayout(teams);
     column->addWidget(new GdSeatFillText(gdText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")),
-                                         9.5, 500, tokens.inkSecondary, content_));
+                                         9.5, 500, tokens.inkSecondary, content));
     const bool aloneOnFirst = taken == 1 && !seatEntry(inputs_.seats, 0).is_null();
     if (inputs_.isHost && aloneOnFirst) {
-        auto* tip = new QWidget(content_);
+        auto* tip = new QWidget(content);
         tip->setObjectName(QStringLiteral("gd-team-tip"));
         auto* line = new QHBoxLayout(tip);
         line->setContentsMargins(0, 0, 0, 0);
@@ -289,12 +222,6 @@ void GuandanSeatFill::rebuild()
         tip->setAccessibleName(gdText(this, QStringLiteral("team_tip")));
         column->addWidget(tip);
     }
-    if (!focusedKey.isEmpty())
-        for (QWidget* again : content_->findChildren<QWidget*>(focusedKey))
-            if (again->focusPolicy() != Qt::NoFocus) {
-                again->setFocus(Qt::OtherFocusReason);
-                break;
-            }
 }
 
 QWidget* GuandanSeatFill::teamBox(int team, QWidget* parent)
@@ -339,14 +266,14 @@ QWidget* GuandanSeatFill::seat(int index, QRgb colour, QWidget* parent)
     QWidget* face = nullptr;
     if (open) {
         label = gdText(this, QStringLiteral("seat_empty"));
-        face = new GdOpenSeatFace(nullptr);
+        face = new cards::CardsOpenSeatFace(kSeatFace, 1, nullptr);
     } else if (computer) {
         label = gdText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index + 1}});
         face = new cards::DdzRobotAvatar(index);
     } else {
         const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
         label = info.label;
-        face = info.avatar ? info.avatar(nullptr) : new GdOpenSeatFace(nullptr);
+        face = info.avatar ? info.avatar(nullptr) : new cards::CardsOpenSeatFace(kSeatFace, 1, nullptr);
     }
     const QString team = gdText(this, (index & 1) == 0 ? QStringLiteral("team_a") : QStringLiteral("team_b"));
     box->setAccessibleName(gdText(this, QStringLiteral("seat_n"), {{QStringLiteral("n"), index + 1}}) + QStringLiteral(", ") + team +
@@ -356,59 +283,12 @@ QWidget* GuandanSeatFill::seat(int index, QRgb colour, QWidget* parent)
     auto* name = new GdLine(label + (own ? QStringLiteral(" ★") : QString()), 12, 700, open ? tokens.inkMuted : tokens.ink, box, 0, Qt::AlignCenter);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     cell->addWidget(name);
-    QPointer<GuandanSeatFill> self(this);
-    if (inputs_.isHost && computer) {
-        auto* remove = new cards::DdzSeatButton(gdText(this, QStringLiteral("remove_bot")),
-                                                busy_ ? std::function<void()>() : [self, index] {
-                                                    if (self) self->send(Json{{"type", "remove_bot"}, {"seat", index}});
-                                                },
-                                                tokens.surfaceRaised, tokens.ink, box);
-        remove->setObjectName(QStringLiteral("gd-remove-bot-") + QString::number(index));
-        cell->addWidget(remove, 0, Qt::AlignHCenter);
-    } else if (inputs_.isHost && firstOpenSeat(inputs_.seats) == index) {
-        auto* add = new cards::DdzSeatButton(gdText(this, QStringLiteral("add_bot")),
-                                             busy_ ? std::function<void()>() : [self] {
-                                                 if (self) self->send(Json{{"type", "add_bot"}});
-                                             },
-                                             tokens.accentFill, 0xFFFFFFFF, box);
-        add->setObjectName(QStringLiteral("gd-add-bot"));
-        cell->addWidget(add, 0, Qt::AlignHCenter);
-    }
+    if (inputs_.isHost)
+        if (QWidget* button = hostButton(index, computer, firstOpenSeat(inputs_.seats) == index, QStringLiteral("gd"),
+                                         gdText(this, QStringLiteral("remove_bot")), gdText(this, QStringLiteral("add_bot")), box))
+            cell->addWidget(button, 0, Qt::AlignHCenter);
     cell->addStretch(1);
     return box;
-}
-
-void GuandanSeatFill::send(Json action)
-{
-    if (busy_) return;
-    QCoro::Task<void> running = sending(std::move(action));
-    static_cast<void>(running);
-}
-
-QCoro::Task<void> GuandanSeatFill::sending(Json action)
-{
-    const LifeGuard::Watch watch = life_.watch();
-    busy_ = true;
-    rebuild();
-    if (feedback_) feedback_->play(GameCue::select);
-    bool accepted = false;
-    try {
-        if (inputs_.onAction) {
-            auto asking = inputs_.onAction(std::move(action));
-            accepted = co_await std::move(asking);
-        }
-    } catch (...) {
-        accepted = false;
-    }
-    if (!watch.alive()) co_return;
-    busy_ = false;
-    rebuild();
-    if (accepted) co_return;
-    if (feedback_) feedback_->play(GameCue::illegal);
-    if (clock_) {
-        auto snack = showVeradSnackBar(this, gdText(this, QStringLiteral("action_failed")), QString(), *clock_);
-        static_cast<void>(snack);
-    }
 }
 
 void registerGuandanSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock)

@@ -78,7 +78,8 @@ GuandanOnlineViewState::GuandanOnlineViewState(GameOnlineContract contract, GdOn
     : QObject(context), contract_(std::move(contract)), hooks_(std::move(hooks)), context_(context),
       view_(GdView::parse(contract_.position)), signature_(sign(contract_.position)), fx_(new GdFxController(this)),
       flights_(new GdFlightController(this)), ticker_(new cards::DdzClock(gameNow(*hooks_.clock), this)),
-      live_(new GdLiveView(view_, this)), clockTimer_(*hooks_.clock), toastTimer_(*hooks_.clock),
+      live_(new GdLiveView(view_, this)), turnClock_(*hooks_.clock, [this] { return countdown_.has_value(); }, [this] { tick(); }),
+      toastTimer_(*hooks_.clock),
       freshTimer_(*hooks_.clock), arrivedAt_(gameNow(*hooks_.clock)), gate_([this] { emit changed(); })
 {
     QCoro::Task<void> loading = hooks_.feedback->load();
@@ -96,7 +97,7 @@ GuandanOnlineViewState::GuandanOnlineViewState(GameOnlineContract contract, GdOn
 GuandanOnlineViewState::~GuandanOnlineViewState()
 {
     life_.end();
-    clockTimer_.stop();
+    turnClock_.stop();
     toastTimer_.stop();
     freshTimer_.stop();
     later_.clear();
@@ -431,18 +432,7 @@ void GuandanOnlineViewState::markFresh(const std::vector<int>& cards)
     });
 }
 
-void GuandanOnlineViewState::syncTimer()
-{
-    if (!countdown_) {
-        clockTimer_.stop();
-        return;
-    }
-    if (clockTimer_.isActive()) return;
-    clockTimer_.start(std::chrono::milliseconds(kClockMillis), [this] {
-        tick();
-        if (countdown_ && !clockTimer_.isActive()) syncTimer();
-    });
-}
+void GuandanOnlineViewState::syncTimer() { turnClock_.sync(); }
 
 void GuandanOnlineViewState::tick()
 {
@@ -450,26 +440,8 @@ void GuandanOnlineViewState::tick()
     ticker_->set(now);
     if (!countdown_) return;
     const std::int64_t remaining = countdown_->remaining(now);
-    if (remaining < -100) {
-        bool due = reloadDeadline_ != view_.deadlineAt;
-        if (!due) {
-            const int k = std::clamp(reloadTries_, 0, 3);
-            due = gameElapsedMillis(reloadAt_, now) > std::min<std::int64_t>(1200LL << k, 5000);
-        }
-        if (due) {
-            reloadTries_ = reloadDeadline_ == view_.deadlineAt ? reloadTries_ + 1 : 0;
-            reloadDeadline_ = view_.deadlineAt;
-            reloadAt_ = now;
-            if (contract_.onReload) contract_.onReload();
-        }
-    }
-    if (myStep() && !view_.result() && remaining > 0 && remaining <= 5000 && !view_.trusted[std::size_t(me())]) {
-        const int second = int((remaining + 999) / 1000);
-        if (second != lowTimeSecond_) {
-            lowTimeSecond_ = second;
-            cue(GameCue::lowTime, 0.7);
-        }
-    }
+    if (turnClock_.reloadDue(remaining, view_.deadlineAt, now) && contract_.onReload) contract_.onReload();
+    if (myStep() && !view_.result() && !view_.trusted[std::size_t(me())] && turnClock_.lowTimeDue(remaining)) cue(GameCue::lowTime, 0.7);
 }
 
 void GuandanOnlineViewState::loadPrefs()

@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
+#include "games/cards/cards_turn_clock.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_forms.h"
 #include "games/guandan/gd_fx.h"
@@ -132,10 +133,10 @@ public:
     [[nodiscard]] bool showTracker() const { return showTracker_; }
     [[nodiscard]] bool resultOpen() const { return resultOpen_; }
     [[nodiscard]] bool resultDue() const { return resultDue_; }
-    [[nodiscard]] bool clockRunning() const { return clockTimer_.isActive(); }
+    [[nodiscard]] bool clockRunning() const { return turnClock_.stepping(); }
     [[nodiscard]] std::size_t laterCount() const { return later_.size(); }
-    [[nodiscard]] int lowTimeSecond() const { return lowTimeSecond_; }
-    [[nodiscard]] int reloadTries() const { return reloadTries_; }
+    [[nodiscard]] int lowTimeSecond() const { return turnClock_.lowTimeSecond(); }
+    [[nodiscard]] int reloadTries() const { return turnClock_.reloadTries(); }
 
     // The own hand as shown: without the cards of a pending play and the pending gift.
     [[nodiscard]] std::vector<int> shownHand() const;
@@ -196,15 +197,11 @@ private:
     GdFlightController* flights_;
     cards::DdzClock* ticker_;
     GdLiveView* live_;
-    ClockTimer clockTimer_;
+    cards::CardsTurnClock turnClock_;
     ClockTimer toastTimer_;
     ClockTimer freshTimer_;
     GameInstant arrivedAt_;
     std::optional<cards::DdzCountdown> countdown_;
-    std::optional<std::int64_t> reloadDeadline_;
-    GameInstant reloadAt_{};
-    int reloadTries_ = 0;
-    int lowTimeSecond_ = -1;
     std::set<int> selection_;
     std::vector<int> selectionOrder_;
     std::optional<GdCombo> reading_;

@@ -47,7 +47,7 @@ PdkOnlineState::PdkOnlineState(GameOnlineContract contract, GameFeedback& feedba
     : QObject(context), contract_(std::move(contract)), feedback_(feedback), clock_(clock), context_(context),
       view_(PdkView::parse(contract_.position)), signature_(sign(contract_.position)),
       effects_(new cards::DdzFxController(this)), ticker_(new cards::DdzClock(gameNow(clock), this)),
-      live_(new PdkLiveView(view_, this)), clockTimer_(clock), toastTimer_(clock), receivedAt_(gameNow(clock))
+      live_(new PdkLiveView(view_, this)), turnClock_(clock, [this] { return countdown_.has_value(); }, [this] { tick(); }), toastTimer_(clock), receivedAt_(gameNow(clock))
 {
     QCoro::Task<void> loading = feedback_.load();
     static_cast<void>(loading);
@@ -63,7 +63,7 @@ PdkOnlineState::PdkOnlineState(GameOnlineContract contract, GameFeedback& feedba
 PdkOnlineState::~PdkOnlineState()
 {
     life_.end();
-    clockTimer_.stop();
+    turnClock_.stop();
     toastTimer_.stop();
     later_.clear();
 }
@@ -243,18 +243,7 @@ void PdkOnlineState::later(std::int64_t millis, std::function<void()> callback)
     });
 }
 
-void PdkOnlineState::syncTimer()
-{
-    if (!countdown_) {
-        clockTimer_.stop();
-        return;
-    }
-    if (clockTimer_.isActive()) return;
-    clockTimer_.start(std::chrono::milliseconds(kClockMillis), [this] {
-        tick();
-        if (countdown_ && !clockTimer_.isActive()) syncTimer();
-    });
-}
+void PdkOnlineState::syncTimer() { turnClock_.sync(); }
 
 void PdkOnlineState::tick()
 {
@@ -262,27 +251,10 @@ void PdkOnlineState::tick()
     ticker_->set(now);
     if (!countdown_) return;
     const std::int64_t remaining = countdown_->remaining(now);
-    if (remaining < -100) {
-        bool due = reloadDeadline_ != view_.deadlineAt;
-        if (!due) {
-            const int k = std::clamp(reloadTries_, 0, 3);
-            due = gameElapsedMillis(reloadAt_, now) > std::min<std::int64_t>(1200LL << k, 5000);
-        }
-        if (due) {
-            reloadTries_ = reloadDeadline_ == view_.deadlineAt ? reloadTries_ + 1 : 0;
-            reloadDeadline_ = view_.deadlineAt;
-            reloadAt_ = now;
-            if (contract_.onReload) contract_.onReload();
-        }
-    }
-    if (!spectator() && view_.playing() && view_.turn == me() && remaining > 0 && remaining <= 5000 &&
-        !view_.trusted[std::size_t(me())] && !view_.canPass(me())) {
-        const int second = int((remaining + 999) / 1000);
-        if (second != lowTimeSecond_) {
-            lowTimeSecond_ = second;
-            cue(GameCue::lowTime, 0.7);
-        }
-    }
+    if (turnClock_.reloadDue(remaining, view_.deadlineAt, now) && contract_.onReload) contract_.onReload();
+    if (!spectator() && view_.playing() && view_.turn == me() && !view_.trusted[std::size_t(me())] && !view_.canPass(me()) &&
+        turnClock_.lowTimeDue(remaining))
+        cue(GameCue::lowTime, 0.7);
 }
 
 void PdkOnlineState::showToast(const QString& shown)

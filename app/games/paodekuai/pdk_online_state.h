@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
+#include "games/cards/cards_turn_clock.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/paodekuai_model.h"
@@ -67,7 +68,7 @@ public:
     [[nodiscard]] const std::optional<QString>& toastText() const { return toastText_; }
     [[nodiscard]] int dealSerial() const { return dealSerial_; }
     [[nodiscard]] bool resultOpen() const { return resultOpen_; }
-    [[nodiscard]] bool clockRunning() const { return clockTimer_.isActive(); }
+    [[nodiscard]] bool clockRunning() const { return turnClock_.stepping(); }
     [[nodiscard]] std::size_t laterCount() const { return later_.size(); }
 
     // The own hand as shown: without the cards of a pending play.
@@ -120,14 +121,10 @@ private:
     cards::DdzFxController* effects_;
     cards::DdzClock* ticker_;
     PdkLiveView* live_;
-    ClockTimer clockTimer_;
+    cards::CardsTurnClock turnClock_;
     ClockTimer toastTimer_;
     GameInstant receivedAt_;
     std::optional<cards::DdzCountdown> countdown_;
-    std::optional<std::int64_t> reloadDeadline_;
-    GameInstant reloadAt_;
-    int reloadTries_ = 0;
-    int lowTimeSecond_ = -1;
     std::set<int> picked_;
     int hintIndex_ = -1;
     std::optional<std::vector<int>> pendingPlay_;

@@ -1,6 +1,7 @@
 #include "games/paodekuai/pdk_result_sheet.h"
 
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_result_overlay.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/shell/game_line_text.h"
@@ -404,47 +405,15 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
     column->addLayout(buttons);
 }
 
-namespace {
-
-class PdkResultOverlay final : public GameSheet {
-public:
-    PdkResultOverlay(int mySeat, std::function<void()> onLeave, std::function<void()> onRematch,
-                     std::function<GameSeatInfo(int)> seatInfo, PdkLiveView* live)
-        : GameSheet(QStringLiteral("pdk-result"), Place::bottom), mySeat_(mySeat), onLeave_(std::move(onLeave)),
-          onRematch_(std::move(onRematch)), seatInfo_(std::move(seatInfo)), live_(live)
-    {
-        card->setMaximumWidth(560);
-        if (live_) QObject::connect(live_, &PdkLiveView::changed, this, [this] { rebuild(); });
-        rebuild();
-    }
-
-private:
-    void rebuild()
-    {
-        delete sheet_;
-        sheet_ = nullptr;
-        if (!live_) return;
-        const QPointer<PdkResultOverlay> self(this);
-        sheet_ = new PdkResultSheet(live_->view(), mySeat_, seatInfo_, onRematch_, [self] { if (self) self->dismiss(); },
-                                    onLeave_, card);
-        column->addWidget(sheet_);
-        layoutPanel();
-    }
-
-    int mySeat_;
-    std::function<void()> onLeave_;
-    std::function<void()> onRematch_;
-    std::function<GameSeatInfo(int)> seatInfo_;
-    QPointer<PdkLiveView> live_;
-    PdkResultSheet* sheet_ = nullptr;
-};
-
-} // namespace
-
 QCoro::Task<void> showPdkResult(QWidget* context, int mySeat, std::function<void()> onLeave, std::function<void()> onRematch,
                                 std::function<GameSeatInfo(int)> seatInfo, PdkLiveView* live)
 {
-    auto* overlay = new PdkResultOverlay(mySeat, std::move(onLeave), std::move(onRematch), std::move(seatInfo), live);
+    auto* overlay = new cards::CardsResultOverlay(
+        QStringLiteral("pdk-result"), live,
+        [live, mySeat, onLeave = std::move(onLeave), onRematch = std::move(onRematch), seatInfo = std::move(seatInfo)](
+            std::function<void()> close, QWidget*, QWidget* card) -> QWidget* {
+            return new PdkResultSheet(live->view(), mySeat, seatInfo, onRematch, std::move(close), onLeave, card);
+        });
     auto task = VeradOverlayHost::of(context)->open(overlay);
     (void)co_await std::move(task);
 }

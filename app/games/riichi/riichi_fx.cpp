@@ -1,10 +1,8 @@
 #include "games/riichi/riichi_fx.h"
 
 #include "games/shell/game_easing.h"
-#include "verad/verad_animation_driver.h"
 #include "verad/verad_motion.h"
 
-#include <QAbstractAnimation>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -243,76 +241,6 @@ void RiichiFxPainter::paint(QPainter& painter, QSizeF size) const
     case RiichiFx::draw: scene.stamp(anchor, {0xF2F6FF, 0x9DB4D8, 0x55708F}, 0.85); break;
     }
     painter.restore();
-}
-
-// The layer's frame callback: an endless animation whose current time is the elapsed time since it
-// started, so the injected animation driver moves it in tests.
-class RiichiFxLayer::Ticker final : public QAbstractAnimation {
-public:
-    explicit Ticker(RiichiFxLayer* layer) : QAbstractAnimation(layer), layer_(layer) {}
-    int duration() const override { return -1; }
-
-protected:
-    void updateCurrentTime(int currentTime) override { layer_->tick(currentTime); }
-
-private:
-    RiichiFxLayer* layer_;
-};
-
-RiichiFxLayer::RiichiFxLayer(RiichiFxController* controller, QWidget* parent)
-    : QWidget(parent), controller_(controller), ticker_(new Ticker(this))
-{
-    setObjectName(QStringLiteral("riichi-fx-layer"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
-    connect(controller_, &RiichiFxController::changed, this, [this] { changedItems(); });
-    changedItems();
-}
-
-RiichiFxLayer::~RiichiFxLayer() { ticker_->stop(); }
-
-bool RiichiFxLayer::ticking() const { return ticker_->state() == QAbstractAnimation::Running; }
-
-void RiichiFxLayer::changedItems()
-{
-    if (!controller_->items().empty() && !ticking() && isVisible()) {
-        // A fresh run counts from zero: running items keep their progress on the new timeline.
-        for (RiichiFxItem& item : controller_->mutableItems())
-            if (item.start) item.start = -std::int64_t(std::lround(item.progress * riichiFxDurationMs(item.kind)));
-        ticker_->start();
-        if (VeradClockAnimationDriver* driver = VeradClockAnimationDriver::current()) driver->wake();
-    }
-    update();
-}
-
-void RiichiFxLayer::tick(std::int64_t elapsed)
-{
-    std::vector<RiichiFxItem> items = controller_->items();
-    std::vector<RiichiFxItem> kept;
-    for (RiichiFxItem& item : items) {
-        if (!item.start) item.start = elapsed;
-        item.progress = double(elapsed - *item.start) / riichiFxDurationMs(item.kind);
-        if (item.progress >= 1) continue;
-        kept.push_back(item);
-    }
-    // Finished effects leave without a notification: fire's is the only one.
-    controller_->mutableItems() = std::move(kept);
-    if (controller_->items().empty() && ticking()) ticker_->stop();
-    update();
-}
-
-void RiichiFxLayer::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    changedItems();
-}
-
-void RiichiFxLayer::hideEvent(QHideEvent* event)
-{
-    // Nobody sees the effects: they wait until the layer is shown again.
-    ticker_->stop();
-    QWidget::hideEvent(event);
 }
 
 void RiichiFxLayer::paintEvent(QPaintEvent*)

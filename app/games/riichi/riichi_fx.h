@@ -3,6 +3,8 @@
 // frame on its own animation and paints it. Nothing here changes the game.
 #pragma once
 
+#include "games/cards/cards_fx_layer.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
@@ -84,28 +86,18 @@ struct RiichiFxPainter {
     [[nodiscard]] static QRectF pillOf(QSizeF text, QPointF at, double s);
 };
 
-// Fills the table, takes no input, and paints the running effects; its ticker runs only while the
-// controller holds effects.
-class RiichiFxLayer final : public QWidget {
+// The effects layer over the riichi table.
+class RiichiFxLayer final : public cards::CardsFxLayerOf<RiichiFxController, riichiFxDurationMs> {
 public:
-    explicit RiichiFxLayer(RiichiFxController* controller, QWidget* parent = nullptr);
-    ~RiichiFxLayer() override;
-
-    [[nodiscard]] bool ticking() const;
-    // One frame at the ticker's elapsed milliseconds.
-    void tick(std::int64_t elapsed);
+    explicit RiichiFxLayer(RiichiFxController* controller, QWidget* parent = nullptr)
+        : CardsFxLayerOf(controller, QStringLiteral("riichi-fx-layer"), cards::CardsFxStart::atStart, parent)
+    {
+    }
 
 protected:
+    // Finished effects leave without a notification: fire's is the only one.
+    void step(std::int64_t elapsed) override { controller_->mutableItems() = stepped(elapsed); }
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    class Ticker;
-    void changedItems();
-
-    RiichiFxController* controller_;
-    Ticker* ticker_;
 };
 
 } // namespace kavo::riichi

@@ -47,7 +47,8 @@ RiichiView emptyView() { return RiichiView::parse(std::make_shared<const Json>(J
 RiichiOnlineViewState::RiichiOnlineViewState(GameOnlineContract contract, RiichiOnlineHooks hooks, QWidget* context)
     : QObject(context), contract_(std::move(contract)), hooks_(std::move(hooks)), context_(context), view_(emptyView()),
       signature_(sign(contract_.position)), ticker_(std::make_unique<RiichiTicker>(gameNow(*hooks_.clock).wall)),
-      fx_(new RiichiFxController(this)), prefs_(new RiichiPrefs(hooks_.store, this)), live_(nullptr), clockTimer_(*hooks_.clock), toastTimer_(*hooks_.clock),
+      fx_(new RiichiFxController(this)), prefs_(new RiichiPrefs(hooks_.store, this)), live_(nullptr), turnClock_(*hooks_.clock, [this] { return countdown_.has_value(); }, [this] { tick(); }),
+      toastTimer_(*hooks_.clock),
       autoTimer_(*hooks_.clock), syncedAt_(gameNow(*hooks_.clock)), gate_([this] { emit changed(); })
 {
     QCoro::Task<void> loading = hooks_.feedback->load();
@@ -75,7 +76,7 @@ RiichiOnlineViewState::RiichiOnlineViewState(GameOnlineContract contract, Riichi
 RiichiOnlineViewState::~RiichiOnlineViewState()
 {
     life_.end();
-    clockTimer_.stop();
+    turnClock_.stop();
     toastTimer_.stop();
     autoTimer_.stop();
     later_.clear();
@@ -214,18 +215,7 @@ std::string RiichiOnlineViewState::resultKey(const RiichiView& view)
     return std::to_string(view.match) + "|" + std::to_string(view.round.index) + "|" + view.stage;
 }
 
-void RiichiOnlineViewState::syncTimer()
-{
-    if (!countdown_) {
-        clockTimer_.stop();
-        return;
-    }
-    if (clockTimer_.isActive()) return;
-    clockTimer_.start(std::chrono::milliseconds(kClockMillis), [this] {
-        tick();
-        if (countdown_ && !clockTimer_.isActive()) syncTimer();
-    });
-}
+void RiichiOnlineViewState::syncTimer() { turnClock_.sync(); }
 
 void RiichiOnlineViewState::tick()
 {
@@ -233,27 +223,9 @@ void RiichiOnlineViewState::tick()
     ticker_->set(now.wall);
     if (!countdown_) return;
     const std::int64_t left = countdown_->remaining(now.wall);
-    if (left < -100) {
-        bool due = reloadDeadline_ != view_.deadlineAt;
-        if (!due) {
-            const int k = std::clamp(reloadCount_, 0, 3);
-            due = gameElapsedMillis(reloadAt_, now) > std::min<std::int64_t>(1200LL << k, 5000);
-        }
-        if (due) {
-            reloadCount_ = reloadDeadline_ == view_.deadlineAt ? reloadCount_ + 1 : 0;
-            reloadDeadline_ = view_.deadlineAt;
-            reloadAt_ = now;
-            if (contract_.onReload) contract_.onReload();
-        }
-    }
+    if (turnClock_.reloadDue(left, view_.deadlineAt, now) && contract_.onReload) contract_.onReload();
     const bool mustAct = (view_.has("discard") && !view_.forcedTsumogiri()) || (view_.has("pass") && !answered_);
-    if (!spectator() && mustAct && left > 0 && left <= 3000 && !view_.trusted[std::size_t(me())]) {
-        const int second = int((left + 999) / 1000);
-        if (second != lastLowSecond_) {
-            lastLowSecond_ = second;
-            cue(GameCue::lowTime, 0.7);
-        }
-    }
+    if (!spectator() && mustAct && !view_.trusted[std::size_t(me())] && turnClock_.lowTimeDue(left, 3000)) cue(GameCue::lowTime, 0.7);
 }
 
 void RiichiOnlineViewState::syncAuto()

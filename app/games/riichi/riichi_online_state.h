@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
+#include "games/cards/cards_turn_clock.h"
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_fx.h"
 #include "games/riichi/riichi_model.h"
@@ -108,10 +109,10 @@ public:
     [[nodiscard]] int deal() const { return deal_; }
     [[nodiscard]] bool resultOpen() const { return resultOpen_; }
     [[nodiscard]] const std::optional<std::string>& resultShown() const { return resultShown_; }
-    [[nodiscard]] bool clockRunning() const { return clockTimer_.isActive(); }
+    [[nodiscard]] bool clockRunning() const { return turnClock_.stepping(); }
     [[nodiscard]] bool autoArmed() const { return autoTimer_.isActive(); }
     [[nodiscard]] std::size_t laterCount() const { return later_.size(); }
-    [[nodiscard]] int reloadCount() const { return reloadCount_; }
+    [[nodiscard]] int reloadCount() const { return turnClock_.reloadTries(); }
     [[nodiscard]] bool busy() const { return gate_.busy(); }
     [[nodiscard]] const std::optional<QString>& toast() const { return toast_; }
     [[nodiscard]] const std::optional<int>& selected() const { return selected_; }
@@ -186,15 +187,11 @@ private:
     RiichiFxController* fx_;
     RiichiPrefs* prefs_;
     RiichiLive* live_;
-    ClockTimer clockTimer_;
+    cards::CardsTurnClock turnClock_;
     ClockTimer toastTimer_;
     ClockTimer autoTimer_;
     GameInstant syncedAt_;
     std::optional<RiichiCountdown> countdown_;
-    std::optional<std::int64_t> reloadDeadline_;
-    GameInstant reloadAt_{};
-    int reloadCount_ = 0;
-    int lastLowSecond_ = -1;
     std::optional<int> selected_;
     std::optional<int> pressed_;
     bool riichiArmed_ = false;

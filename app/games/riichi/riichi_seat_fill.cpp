@@ -4,11 +4,8 @@
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_seat_text.h"
 #include "games/riichi/riichi_strings.h"
-#include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
-#include "verad/gem_icon.h"
-#include "verad/verad_dialogs.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_raster_cache.h"
@@ -19,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QRegion>
 #include <QVBoxLayout>
 
@@ -30,13 +26,6 @@ namespace {
 
 constexpr int kSeatFace = 46;
 constexpr int kSeatActionHeight = 34;
-
-Json seatEntryOf(const Json& seats, int seat)
-{
-    return seats.is_array() && std::size_t(seat) < seats.size() ? seats[std::size_t(seat)] : Json();
-}
-
-bool computerEntry(const Json& who) { return who.is_string() && who.get<std::string>().rfind("bot:", 0) == 0; }
 
 // Text that wraps to the width it is given.
 class RiichiFillText final : public QWidget {
@@ -101,31 +90,6 @@ protected:
 
 private:
     QString text_;
-};
-
-// An open seat: a person with a plus on the raised surface inside a line-coloured ring.
-class RiichiOpenSeatFace final : public QWidget {
-public:
-    explicit RiichiOpenSeatFace(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(kSeatFace, kSeatFace);
-        auto* icon = new GemIcon(GemIconData::fromGlyph(VeradGlyph::addFriend), this);
-        icon->setIconSize(22);
-        icon->setColor(gameTokens(this).inkMuted);
-        icon->setFixedSize(22, 22);
-        icon->move((kSeatFace - 22) / 2, (kSeatFace - 22) / 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VeradTokens& tokens = gameTokens(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgba(tokens.line), 1.5));
-        painter.setBrush(QColor::fromRgba(tokens.surfaceRaised));
-        painter.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
-    }
 };
 
 // The host's two buttons: the pill that seats a computer (accent fill, white text, a robot icon) and the
@@ -201,94 +165,53 @@ private:
 } // namespace
 
 RiichiSeatFill::RiichiSeatFill(RiichiSeatFillInputs inputs, GameFeedback* feedback, Clock* clock, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), feedback_(feedback), clock_(clock), gate_([this] { rebuild(); })
+    : CardsSeatFill(inputs.onAction, feedback, clock, {QStringLiteral("riichi-seat-fill"), QMargins(14, 14, 14, 14), 22}, parent),
+      inputs_(std::move(inputs))
 {
-    setObjectName(QStringLiteral("riichi-seat-fill"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
     rebuild();
 }
 
-RiichiSeatFill::~RiichiSeatFill() { life_.end(); }
+std::optional<int> RiichiSeatFill::firstOpenSeat(const Json& seats) { return CardsSeatFill::firstOpenSeat(seats, 4); }
 
-std::optional<int> RiichiSeatFill::firstOpenSeat(const Json& seats)
-{
-    for (int seat = 0; seat < 4; ++seat)
-        if (seatEntryOf(seats, seat).is_null()) return seat;
-    return std::nullopt;
-}
+int RiichiSeatFill::takenSeats(const Json& seats) { return CardsSeatFill::takenSeats(seats, 4); }
 
-int RiichiSeatFill::takenSeats(const Json& seats)
-{
-    int taken = 0;
-    for (int seat = 0; seat < 4; ++seat) taken += seatEntryOf(seats, seat).is_null() ? 0 : 1;
-    return taken;
-}
+QString RiichiSeatFill::refusalText() const { return riichiText(this, QStringLiteral("action_failed")); }
 
-void RiichiSeatFill::paintEvent(QPaintEvent*)
+void RiichiSeatFill::fill(QWidget* content)
 {
-    const VeradTokens& tokens = gameTokens(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
-    painter.setBrush(QColor::fromRgba(tokens.surface));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
-}
-
-void RiichiSeatFill::rebuild()
-{
-    // A rebuild mid-press keeps the keyboard on the button of the same name.
-    const QWidget* focused = focusWidget();
-    const QString focusedKey = focused && isAncestorOf(focused) ? focused->objectName() : QString();
-    if (content_) {
-        content_->hide();
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
-    content_ = new QWidget(this);
-    content_->setAttribute(Qt::WA_TranslucentBackground);
-    layout()->addWidget(content_);
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     auto* title = new GameLineText(riichiText(this, QStringLiteral("seats_title"), {{QStringLiteral("n"), takenSeats(inputs_.seats)}}), 17,
-                                   800, gameInk, content_);
+                                   800, gameInk, content);
     title->setObjectName(QStringLiteral("riichi-seats-title"));
     title->setAccessibleName(title->text());
     header->addWidget(title, 1);
     if (inputs_.length)
         header->addWidget(new RiichiLengthChip(riichiText(this, *inputs_.length == u"half" ? QStringLiteral("len_half") : QStringLiteral("len_east")),
-                                               content_),
+                                               content),
                           0, Qt::AlignVCenter);
     column->addLayout(header);
 
     auto* seats = new QHBoxLayout;
     seats->setSpacing(4);
-    for (int index = 0; index < 4; ++index) seats->addWidget(seat(index, content_), 1);
+    for (int index = 0; index < 4; ++index) seats->addWidget(seat(index, content), 1);
     column->addLayout(seats);
 
     auto* hint = new RiichiFillText(riichiText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")), 12.5,
-                                    500, gameInkSecondary, content_);
+                                    500, gameInkSecondary, content);
     hint->setObjectName(QStringLiteral("riichi-seat-fill-hint"));
     column->addWidget(hint);
-
-    if (!focusedKey.isEmpty())
-        for (QWidget* again : content_->findChildren<QWidget*>(focusedKey))
-            if (again->focusPolicy() != Qt::NoFocus && again->isEnabled()) {
-                again->setFocus(Qt::OtherFocusReason);
-                break;
-            }
 }
 
 QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
 {
-    const Json who = seatEntryOf(inputs_.seats, index);
+    const Json who = seatEntry(inputs_.seats, index);
     const bool open = who.is_null();
-    const bool computer = computerEntry(who);
+    const bool computer = computerSeat(who);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("riichi-seat-") + QString::number(index));
     // Four equal columns whatever their labels.
@@ -300,14 +223,14 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
     QWidget* face = nullptr;
     if (open) {
         label = riichiText(this, QStringLiteral("seat_empty"));
-        face = new RiichiOpenSeatFace(box);
+        face = new cards::CardsOpenSeatFace(kSeatFace, 0.75, box);
     } else if (computer) {
         label = riichiText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index}});
         face = new RiichiBotAvatar(index, box);
     } else {
         const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
         label = info.label;
-        face = info.avatar ? info.avatar(box) : new RiichiOpenSeatFace(box);
+        face = info.avatar ? info.avatar(box) : new cards::CardsOpenSeatFace(kSeatFace, 0.75, box);
     }
     if (open || computer) {
         face->setFixedSize(kSeatFace, kSeatFace);
@@ -335,48 +258,21 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
     action->setFixedHeight(kSeatActionHeight);
     auto* actionLine = new QHBoxLayout(action);
     actionLine->setContentsMargins(0, 0, 0, 0);
-    QPointer<RiichiSeatFill> self(this);
     if (inputs_.isHost && computer) {
         auto* remove = new RiichiSeatButton(riichiText(this, QStringLiteral("remove_bot")), false,
-                                            busy() ? std::function<void()>() : [self, index] {
-                                                if (self) self->send(Json{{"type", "remove_bot"}, {"seat", index}});
-                                            },
+                                            pressOf(Json{{"type", "remove_bot"}, {"seat", index}}),
                                             action);
         remove->setObjectName(QStringLiteral("riichi-remove-bot-") + QString::number(index));
         actionLine->addWidget(remove, 0, Qt::AlignCenter);
     } else if (inputs_.isHost && firstOpenSeat(inputs_.seats) == index) {
         auto* add = new RiichiSeatButton(riichiText(this, QStringLiteral("add_bot")), true,
-                                         busy() ? std::function<void()>() : [self] {
-                                             if (self) self->send(Json{{"type", "add_bot"}});
-                                         },
+                                         pressOf(Json{{"type", "add_bot"}}),
                                          action);
         add->setObjectName(QStringLiteral("riichi-add-bot"));
         actionLine->addWidget(add, 0, Qt::AlignCenter);
     }
     cell->addWidget(action);
     return box;
-}
-
-void RiichiSeatFill::send(Json action)
-{
-    if (busy()) return;
-    QCoro::Task<void> running = sending(std::move(action));
-    static_cast<void>(running);
-}
-
-QCoro::Task<void> RiichiSeatFill::sending(Json action)
-{
-    const LifeGuard::Watch watch = life_.watch();
-    if (feedback_) feedback_->play(GameCue::select);
-    // The gate redraws the panel with both kinds of button disabled until the answer, whatever it is.
-    auto asking = gate_.act(inputs_.onAction, std::move(action));
-    const bool accepted = co_await std::move(asking);
-    if (!watch.alive() || accepted) co_return;
-    if (feedback_) feedback_->play(GameCue::illegal);
-    if (clock_) {
-        auto snack = showVeradSnackBar(this, riichiText(this, QStringLiteral("action_failed")), QString(), *clock_);
-        static_cast<void>(snack);
-    }
 }
 
 RiichiSeatFillInputs riichiSeatFillInputs(const GamePreStartInputs& inputs)

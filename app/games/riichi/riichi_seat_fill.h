@@ -3,11 +3,8 @@
 // The panel never changes the seats itself: an accepted action comes back as a new room.
 #pragma once
 
-#include "base/life_guard.h"
-#include "games/shell/game_action_gate.h"
+#include "games/cards/cards_seat_fill.h"
 #include "games/shell/game_registries.h"
-
-#include <QWidget>
 
 #include <optional>
 
@@ -26,33 +23,24 @@ struct RiichiSeatFillInputs {
     std::function<GameSeatInfo(int seat)> seatInfo;
 };
 
-class RiichiSeatFill final : public QWidget {
+class RiichiSeatFill final : public cards::CardsSeatFill {
     Q_OBJECT
 public:
     RiichiSeatFill(RiichiSeatFillInputs inputs, GameFeedback* feedback, Clock* clock, QWidget* parent = nullptr);
-    ~RiichiSeatFill() override;
 
-    [[nodiscard]] bool busy() const { return gate_.busy(); }
     // The lowest of the first four seats with nobody on it; a missing entry counts as open.
     [[nodiscard]] static std::optional<int> firstOpenSeat(const Json& seats);
     // The seats that are held, by players and computers alike.
     [[nodiscard]] static int takenSeats(const Json& seats);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void fill(QWidget* content) override;
+    [[nodiscard]] QString refusalText() const override;
 
 private:
-    void rebuild();
     QWidget* seat(int index, QWidget* parent);
-    void send(Json action);
-    QCoro::Task<void> sending(Json action);
 
     RiichiSeatFillInputs inputs_;
-    GameFeedback* feedback_;
-    Clock* clock_;
-    QWidget* content_ = nullptr;
-    GameActionGate gate_;
-    LifeGuard life_;
 };
 
 // The inputs of the waiting room's panel: the room's seats, the host flag, the options' "length".

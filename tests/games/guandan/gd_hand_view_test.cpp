@@ -31,12 +31,12 @@ TEST_F(GdHand, TapsFindTheTopmostCardAndNothingInGaps)
 TEST_F(GdHand, ASwipeReportsEachCardOnceInTheOrderFirstCrossed)
 {
     GdHandView* hand = makeHand(5);
-    hand->panStart(on(*hand, 3));
-    hand->panUpdate(on(*hand, 1));
-    hand->panUpdate(on(*hand, 4)); // back across 2 and 3
+    hand->dragStart(on(*hand, 3));
+    hand->dragUpdate(on(*hand, 1));
+    hand->dragUpdate(on(*hand, 4)); // back across 2 and 3
     EXPECT_EQ(hand->path(), (std::vector<int>{3, 2, 1, 4}));
     EXPECT_EQ(hand->cardPainter(2).tint, std::optional<QRgb>(0x33101828));
-    hand->panEnd(0);
+    hand->dragEnd(0);
     ASSERT_EQ(swiped.size(), 1u);
     EXPECT_EQ(swiped[0], (std::vector<int>{16, 12, 8, 20}));
     EXPECT_TRUE(hand->path().empty());
@@ -54,8 +54,8 @@ TEST_F(GdHand, FlicksOnlyFastAndFromASelectedCard)
         flicks = 0;
         swiped.clear();
         GdHandView* hand = makeHand(3, c.selected);
-        hand->panStart(on(*hand, 1));
-        hand->panEnd(c.velocity);
+        hand->dragStart(on(*hand, 1));
+        hand->dragEnd(c.velocity);
         EXPECT_EQ(flicks, c.flicks) << c.velocity;
         EXPECT_EQ(swiped.size(), c.swipes) << c.velocity;
         delete hand;
@@ -65,9 +65,9 @@ TEST_F(GdHand, FlicksOnlyFastAndFromASelectedCard)
 TEST_F(GdHand, WithoutASwipeReportNeitherSwipesNorFlicks)
 {
     GdHandView* hand = makeHand(3, {8}, 0, false);
-    hand->panStart(on(*hand, 1));
-    hand->panUpdate(on(*hand, 2));
-    hand->panEnd(-2000);
+    hand->dragStart(on(*hand, 1));
+    hand->dragUpdate(on(*hand, 2));
+    hand->dragEnd(-2000);
     EXPECT_EQ(flicks, 0);
     EXPECT_TRUE(hand->path().empty());
     hand->setFocus();
