@@ -1,5 +1,6 @@
 #include "server/game_outcomes.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace kavo::gameserver {
