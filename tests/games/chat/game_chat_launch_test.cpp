@@ -430,6 +430,9 @@ TEST_F(GameChatLaunch, CancelWhileThePhotoGoesUpMakesNoRoomAndRecallsTheLateSend
     storeServices.cipher = &cipher;
     store::LocalStore localStore(std::move(storeServices), clock);
     runSync(localStore.selectAccount(QStringLiteral("alice"), false));
+    // The session ties the store to the account once it is selected; the outbox sends only then.
+    ASSERT_TRUE(state().session().user.has_value());
+    state().session().boundAccountId = state().session().user->id;
     auto media = std::make_shared<HeldMediaSends>();
     OutboxServices services;
     services.store = &localStore;
