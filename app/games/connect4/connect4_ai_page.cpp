@@ -17,6 +17,13 @@ namespace {
 
 int discOf(int side) { return side == 1 ? kConnect4Yellow : kConnect4Red; }
 
+LocalConnect4Options withEngine(Connect4AiMoveFunction aiMove)
+{
+    LocalConnect4Options options;
+    options.aiMove = std::move(aiMove);
+    return options;
+}
+
 } // namespace
 
 GameAiDescription connect4AiDescription()
@@ -49,47 +56,18 @@ QCoro::Task<void> openConnect4Ai(QWidget* context, Connect4AiServices services)
 }
 
 Connect4AiPage::Connect4AiPage(int level, int humanDisc, Connect4AiServices services, QWidget* parent)
-    : GameAiPage(connect4AiDescription(), level, humanDisc == kConnect4Yellow ? 1 : 0,
-                 GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}}, parent),
-      aiMove_(std::move(services.aiMove)), controller_(new Connect4BoardController(this)),
-      toast_(new Connect4ToastController(clock(), this)), settings_(new Connect4Settings(this->services().store, this))
+    : GameInputsAiPageOf(connect4AiDescription(), level, humanDisc == kConnect4Yellow ? 1 : 0,
+                         GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}},
+                         withEngine(std::move(services.aiMove)), parent)
 {
-    connect(settings_, &GameSwitchSettings::changed, this, [this] {
-        if (match() != nullptr) refresh();
-    });
-    settings_->load();
     start();
 }
 
 QString Connect4AiPage::connect4Word(const char* key) const { return connect4Text(this, QString::fromLatin1(key)); }
 
-GameAiMatch* Connect4AiPage::makeMatch(GameLocalMatchOptions options)
-{
-    LocalConnect4Options own;
-    own.feedback = options.feedback;
-    own.human = discOf(options.humanSide);
-    own.level = options.level;
-    own.aiMove = aiMove_;
-    own.clock = options.clock;
-    own.store = std::move(options.store);
-    return new LocalConnect4Game(std::move(own), this);
-}
-
-QWidget* Connect4AiPage::makeBoard()
-{
-    board_ = new Connect4BoardView(Connect4BoardInputs{});
-    board_->setObjectName(QStringLiteral("connect4-board"));
-    toastView_ = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, this, [this] {
-        toastView_->move((board_->width() - toastView_->width()) / 2, int(board_->boardRect().top()) + 4);
-        toastView_->raise();
-    });
-    return board_;
-}
-
 QWidget* Connect4AiPage::makeStrip()
 {
-    status_ = connect4StatusLine(this, controller_);
+    status_ = connect4StatusLine(this, controller());
     return status_;
 }
 
@@ -155,8 +133,8 @@ void Connect4AiPage::refreshGame()
     inputs.lastMove = position.lastMove();
     inputs.winningLine = position.winningLine();
     if (game.humanToMove()) inputs.myDisc = game.human();
-    inputs.confirmMoves = settings_->confirmMoves();
-    inputs.controller = controller_;
+    inputs.confirmMoves = settings()->confirmMoves();
+    inputs.controller = controller();
     const QPointer<Connect4AiPage> self(this);
     inputs.onDrop = [self](int column) {
         if (!self || self->game() == nullptr) return;
@@ -171,32 +149,20 @@ void Connect4AiPage::refreshGame()
     board_->setInputs(std::move(inputs));
     status_->setText(statusText());
     // The aimed column shows only under confirm-moves; a press in immediate mode keeps the status.
-    status_->setActive(game.humanToMove() && settings_->confirmMoves());
+    status_->setActive(game.humanToMove() && settings()->confirmMoves());
 }
 
-bool Connect4AiPage::canHint() const { return game()->humanToMove() && !game()->hinting(); }
-
-QString Connect4AiPage::actionsState() const { return QString::number(int(canHint())); }
-
-std::vector<GameAction> Connect4AiPage::makeActions(bool over, GameMatchHandlers handlers)
-{
-    const QPointer<Connect4AiPage> self(this);
-    std::function<void()> hint;
-    if (canHint()) hint = [self] { if (self && self->game()) (void)self->game()->requestHint(); };
-    return gameHintActions(this, description().prefix, over, connect4Word("hint"), std::move(hint), std::move(handlers));
-}
+int Connect4AiPage::toastTop() const { return int(board_->boardRect().top()) + 4; }
 
 void Connect4AiPage::rejected(Connect4TapRejection rejection)
 {
     if (rejection == Connect4TapRejection::notYourTurn && !(game()->end() == Connect4End::none && game()->thinking())) return;
     const Connect4RejectionText text = connect4RejectionText(this, rejection);
-    toast_->show(text.title, rejection == Connect4TapRejection::full ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(text.title, rejection == Connect4TapRejection::full ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
 
 void Connect4AiPage::openRules() { (void)showConnect4Rules(this); }
 
-void Connect4AiPage::openSettings() { (void)showConnect4Settings(this, feedback(), *settings_); }
-
-void Connect4AiPage::matchStarted() { controller_->clear(); }
+void Connect4AiPage::openSettings() { (void)showConnect4Settings(this, feedback(), *settings()); }
 
 } // namespace kavo::connect4

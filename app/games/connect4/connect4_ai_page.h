@@ -9,7 +9,7 @@
 #include "games/connect4/connect4_board.h"
 #include "games/connect4/connect4_local_game.h"
 #include "games/connect4/connect4_page_controls.h"
-#include "games/shell/game_ai_page.h"
+#include "games/shell/game_inputs_ai_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -19,8 +19,6 @@
 #include <optional>
 
 namespace kavo {
-class BoardStatusLine;
-class BoardToast;
 class GameCoachTip;
 } // namespace kavo
 
@@ -42,7 +40,8 @@ struct Connect4AiServices {
 // the sheet is dismissed).
 QCoro::Task<void> openConnect4Ai(QWidget* context, Connect4AiServices services = {});
 
-class Connect4AiPage final : public GameAiPage {
+class Connect4AiPage final : public GameInputsAiPageOf<LocalConnect4Game, Connect4BoardView, Connect4BoardController,
+                                                         Connect4ToastController, Connect4Settings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterLanding{700};
@@ -50,47 +49,29 @@ public:
 
     Connect4AiPage(int level, int humanDisc, Connect4AiServices services, QWidget* parent = nullptr);
 
-    [[nodiscard]] LocalConnect4Game* game() const { return static_cast<LocalConnect4Game*>(match()); }
-    [[nodiscard]] Connect4BoardView* board() const { return board_; }
-    [[nodiscard]] Connect4BoardController* controller() const { return controller_; }
-    [[nodiscard]] Connect4ToastController* toast() const { return toast_; }
-    [[nodiscard]] Connect4Settings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
     [[nodiscard]] GameCoachTip* tip() const { return tip_; }
     [[nodiscard]] QString statusText() const;
     // When the result sheet of the match as it stands opens after its end.
     [[nodiscard]] std::chrono::milliseconds resultDelay() const;
 
 private:
-    [[nodiscard]] GameAiMatch* makeMatch(GameLocalMatchOptions options) override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     [[nodiscard]] QWidget* makeAvatar(int side, bool human) const override;
     [[nodiscard]] QString barSubtitle(int side, bool human) const override;
     [[nodiscard]] QString topBarSubtitle() const override;
     void refreshGame() override;
-    [[nodiscard]] std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers) override;
-    [[nodiscard]] QString actionsState() const override;
+    [[nodiscard]] QString hintLabel() const override { return connect4Word("hint"); }
+    [[nodiscard]] int toastTop() const override;
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override { return resultDelay(); }
     void openRules() override;
     void openSettings() override;
-    void matchStarted() override;
-    void scopeChanged() override { refresh(); }
     void rejected(Connect4TapRejection rejection);
-    [[nodiscard]] bool canHint() const;
     [[nodiscard]] QString connect4Word(const char* key) const;
 
-    Connect4AiMoveFunction aiMove_;
-    Connect4BoardController* controller_;
-    Connect4ToastController* toast_;
-    Connect4Settings* settings_;
-    Connect4BoardView* board_ = nullptr;
-    BoardToast* toastView_ = nullptr;
     GameCoachTip* tip_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
 };
 
 } // namespace kavo::connect4

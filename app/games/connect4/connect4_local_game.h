@@ -64,6 +64,7 @@ struct LocalConnect4Options {
 class LocalConnect4Game final : public GameAiMatch {
     Q_OBJECT
 public:
+    using Options = LocalConnect4Options;
     static constexpr std::chrono::milliseconds kMinReplyDelay{420};
     static constexpr int kHintLevel = 6;
 

@@ -42,6 +42,16 @@ QString ruleTitle(const QWidget* context, GomokuRule rule)
     return gomokuText(context, rule == GomokuRule::renju ? QStringLiteral("rule_renju") : QStringLiteral("rule_freestyle"));
 }
 
+// What the page's matches are made with beyond its side, level and services.
+LocalGomokuOptions matchOptions(GomokuRule rule, GomokuAiMoveFunction aiMove, std::vector<int> record)
+{
+    LocalGomokuOptions options;
+    options.rule = rule;
+    options.aiMove = std::move(aiMove);
+    options.record = std::move(record);
+    return options;
+}
+
 } // namespace
 
 GomokuStoneIcon::GomokuStoneIcon(int stone, int size, QWidget* parent) : QWidget(parent), stone_(stone)
@@ -233,57 +243,26 @@ QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services)
 }
 
 GomokuAiPage::GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiServices services, QWidget* parent)
-    : GameAiPage(gomokuAiDescription(), level, humanStone == kGomokuWhite ? 1 : 0,
-                 GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}}, parent),
-      rule_(rule), aiMove_(std::move(services.aiMove)), record_(std::move(services.record)),
-      controller_(new GomokuBoardController(this)), toast_(new GomokuToastController(clock(), this)),
-      settings_(new GomokuSettings(this->services().store, this))
+    : GameInputsAiPageOf(gomokuAiDescription(), level, humanStone == kGomokuWhite ? 1 : 0,
+                         GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}},
+                         matchOptions(rule, std::move(services.aiMove), std::move(services.record)), parent),
+      rule_(rule)
 {
-    connect(settings_, &GameSwitchSettings::changed, this, [this] {
-        if (match() != nullptr) refresh();
-    });
-    settings_->load();
     start();
 }
 
 QString GomokuAiPage::gomokuWord(const char* key) const { return gomokuText(this, QString::fromLatin1(key)); }
 
-GameAiMatch* GomokuAiPage::makeMatch(GameLocalMatchOptions options)
-{
-    LocalGomokuOptions own;
-    own.feedback = options.feedback;
-    own.human = options.humanSide == 1 ? kGomokuWhite : kGomokuBlack;
-    own.level = options.level;
-    own.rule = rule_;
-    own.aiMove = aiMove_;
-    own.clock = options.clock;
-    own.store = std::move(options.store);
-    own.record = record_;
-    return new LocalGomokuGame(std::move(own), this);
-}
-
-QWidget* GomokuAiPage::makeBoard()
-{
-    board_ = new GomokuBoardView(GomokuBoardInputs{});
-    board_->setObjectName(QStringLiteral("gomoku-board"));
-    toastView_ = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, this, [this] {
-        toastView_->move((board_->width() - toastView_->width()) / 2, 10);
-        toastView_->raise();
-    });
-    return board_;
-}
-
 QWidget* GomokuAiPage::makeStrip()
 {
-    status_ = gomokuStatusLine(this, controller_);
+    status_ = gomokuStatusLine(this, controller());
     return status_;
 }
 
 QWidget* GomokuAiPage::makeTip()
 {
-    if (settings_->tipSeen()) return nullptr;
-    tip_ = gomokuFirstTip(this, settings_, services().store);
+    if (settings()->tipSeen()) return nullptr;
+    tip_ = gomokuFirstTip(this, settings(), services().store);
     return tip_;
 }
 
@@ -303,8 +282,8 @@ QString GomokuAiPage::topBarSubtitle() const { return word("vs_ai") + QStringLit
 
 void GomokuAiPage::matchStarted()
 {
+    GameInputsAiPageOf::matchStarted();
     passNotice_.reset();
-    controller_->clear();
 }
 
 void GomokuAiPage::matchChanged()
@@ -312,7 +291,7 @@ void GomokuAiPage::matchChanged()
     const LocalGomokuGame& game = *this->game();
     if (game.passed() && passNotice_ != game.position().moves().size()) {
         passNotice_ = game.position().moves().size();
-        toast_->show(gomokuWord("must_pass"), VeradGlyph::block);
+        toast()->show(gomokuWord("must_pass"), VeradGlyph::block);
     }
 }
 
@@ -358,12 +337,12 @@ void GomokuAiPage::refreshGame()
     inputs.board = position.board();
     inputs.lastMove = position.lastMove();
     inputs.moveNumbers = game.moveNumbers();
-    inputs.showNumbers = settings_->moveNumbers();
+    inputs.showNumbers = settings()->moveNumbers();
     inputs.winLine = position.winLine();
     inputs.forbidden = game.forbidden();
     if (game.humanToMove()) inputs.toPlay = game.human();
-    inputs.confirmMoves = settings_->confirmMoves();
-    inputs.controller = controller_;
+    inputs.confirmMoves = settings()->confirmMoves();
+    inputs.controller = controller();
     const QPointer<GomokuAiPage> self(this);
     inputs.onPlace = [self](int point) {
         if (!self || self->game() == nullptr) return;
@@ -378,19 +357,7 @@ void GomokuAiPage::refreshGame()
     board_->setInputs(std::move(inputs));
     status_->setText(statusText());
     status_->setActive(game.humanToMove());
-    if (tip_ != nullptr && settings_->tipSeen()) tip_->setDone(true);
-}
-
-bool GomokuAiPage::canHint() const { return game()->humanToMove() && !game()->hinting(); }
-
-QString GomokuAiPage::actionsState() const { return QString::number(int(canHint())); }
-
-std::vector<GameAction> GomokuAiPage::makeActions(bool over, GameMatchHandlers handlers)
-{
-    const QPointer<GomokuAiPage> self(this);
-    std::function<void()> hint;
-    if (canHint()) hint = [self] { if (self && self->game()) (void)self->game()->requestHint(); };
-    return gameHintActions(this, description().prefix, over, gomokuWord("hint"), std::move(hint), std::move(handlers));
+    if (tip_ != nullptr && settings()->tipSeen()) tip_->setDone(true);
 }
 
 void GomokuAiPage::rejected(int point, GomokuTapRejection rejection)
@@ -399,11 +366,11 @@ void GomokuAiPage::rejected(int point, GomokuTapRejection rejection)
     std::optional<GomokuForbidden> why;
     if (rejection == GomokuTapRejection::forbidden) why = game()->position().forbiddenReason(point);
     const GomokuRejectionText text = gomokuRejectionText(this, rejection, why);
-    toast_->show(text.title, rejection == GomokuTapRejection::forbidden ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(text.title, rejection == GomokuTapRejection::forbidden ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
 
 void GomokuAiPage::openRules() { (void)showGomokuRules(this); }
 
-void GomokuAiPage::openSettings() { (void)showGomokuSettings(this, feedback(), *settings_); }
+void GomokuAiPage::openSettings() { (void)showGomokuSettings(this, feedback(), *settings()); }
 
 } // namespace kavo::gomoku

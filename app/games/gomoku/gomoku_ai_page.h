@@ -9,7 +9,7 @@
 #include "games/gomoku/gomoku_board.h"
 #include "games/gomoku/gomoku_local_game.h"
 #include "games/shell/board_toast.h"
-#include "games/shell/game_ai_page.h"
+#include "games/shell/game_inputs_ai_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -100,7 +100,8 @@ QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, G
 // the sheet is dismissed).
 QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services = {});
 
-class GomokuAiPage final : public GameAiPage {
+class GomokuAiPage final : public GameInputsAiPageOf<LocalGomokuGame, GomokuBoardView, GomokuBoardController,
+                                                       GomokuToastController, GomokuSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterFive{800};
@@ -108,26 +109,17 @@ public:
 
     GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiServices services, QWidget* parent = nullptr);
 
-    [[nodiscard]] LocalGomokuGame* game() const { return static_cast<LocalGomokuGame*>(match()); }
-    [[nodiscard]] GomokuBoardView* board() const { return board_; }
-    [[nodiscard]] GomokuBoardController* controller() const { return controller_; }
-    [[nodiscard]] GomokuToastController* toast() const { return toast_; }
-    [[nodiscard]] GomokuSettings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
     [[nodiscard]] GameCoachTip* tip() const { return tip_; }
     [[nodiscard]] QString statusText() const;
 
 private:
-    [[nodiscard]] GameAiMatch* makeMatch(GameLocalMatchOptions options) override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     [[nodiscard]] QWidget* makeAvatar(int side, bool human) const override;
     [[nodiscard]] QString barSubtitle(int side, bool human) const override;
     [[nodiscard]] QString topBarSubtitle() const override;
     void refreshGame() override;
-    [[nodiscard]] std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers) override;
-    [[nodiscard]] QString actionsState() const override;
+    [[nodiscard]] QString hintLabel() const override { return gomokuWord("hint"); }
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;
@@ -135,21 +127,11 @@ private:
     void openSettings() override;
     void matchStarted() override;
     void matchChanged() override;
-    void scopeChanged() override { refresh(); }
     void rejected(int point, GomokuTapRejection rejection);
-    [[nodiscard]] bool canHint() const;
     [[nodiscard]] QString gomokuWord(const char* key) const;
 
     GomokuRule rule_;
-    GomokuAiMoveFunction aiMove_;
-    std::vector<int> record_;
-    GomokuBoardController* controller_;
-    GomokuToastController* toast_;
-    GomokuSettings* settings_;
-    GomokuBoardView* board_ = nullptr;
-    BoardToast* toastView_ = nullptr;
     GameCoachTip* tip_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
     std::optional<std::size_t> passNotice_;
 };
 

@@ -73,6 +73,7 @@ struct LocalGomokuOptions {
 class LocalGomokuGame final : public GameAiMatch {
     Q_OBJECT
 public:
+    using Options = LocalGomokuOptions;
     static constexpr std::chrono::milliseconds kMinReplyDelay{420};
     static constexpr int kHintLevel = 7;
 

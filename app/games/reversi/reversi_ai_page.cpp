@@ -197,6 +197,13 @@ namespace {
 
 int discOf(int side) { return side == 1 ? kReversiWhite : kReversiBlack; }
 
+LocalReversiOptions withEngine(ReversiAiMoveFunction aiMove)
+{
+    LocalReversiOptions options;
+    options.aiMove = std::move(aiMove);
+    return options;
+}
+
 } // namespace
 
 QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services)
@@ -208,46 +215,17 @@ QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services)
 }
 
 ReversiAiPage::ReversiAiPage(int level, int humanDisc, ReversiAiServices services, QWidget* parent)
-    : GameAiPage(reversiAiDescription(), level, humanDisc == kReversiWhite ? 1 : 0,
-                 GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}}, parent),
-      aiMove_(std::move(services.aiMove)), controller_(new ReversiBoardController(this)),
-      toast_(new ReversiToastController(clock(), this)), settings_(new ReversiSettings(this->services().store, this)),
+    : GameInputsAiPageOf(reversiAiDescription(), level, humanDisc == kReversiWhite ? 1 : 0,
+                         GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}},
+                         withEngine(std::move(services.aiMove)), parent),
       passTimer_(clock())
 {
-    connect(settings_, &GameSwitchSettings::changed, this, [this] {
-        if (match() != nullptr) refresh();
-    });
-    settings_->load();
     start();
 }
 
 QString ReversiAiPage::reversiWord(const char* key, const GameTextArgs& args) const
 {
     return reversiText(this, QString::fromLatin1(key), args);
-}
-
-GameAiMatch* ReversiAiPage::makeMatch(GameLocalMatchOptions options)
-{
-    LocalReversiOptions own;
-    own.feedback = options.feedback;
-    own.human = discOf(options.humanSide);
-    own.level = options.level;
-    own.aiMove = aiMove_;
-    own.clock = options.clock;
-    own.store = std::move(options.store);
-    return new LocalReversiGame(std::move(own), this);
-}
-
-QWidget* ReversiAiPage::makeBoard()
-{
-    board_ = new ReversiBoardView(ReversiBoardInputs{});
-    board_->setObjectName(QStringLiteral("reversi-board"));
-    toastView_ = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, this, [this] {
-        toastView_->move((board_->width() - toastView_->width()) / 2, 10);
-        toastView_->raise();
-    });
-    return board_;
 }
 
 QWidget* ReversiAiPage::makeStrip()
@@ -260,7 +238,7 @@ QWidget* ReversiAiPage::makeStrip()
     score_ = new ReversiScoreBar(strip);
     column->addWidget(score_);
     const QPointer<ReversiAiPage> self(this);
-    status_ = reversiStatusLine(this, controller_, [self](int point) {
+    status_ = reversiStatusLine(this, controller(), [self](int point) {
         return self && self->game() != nullptr ? int(self->game()->position().flipsFor(point).size()) : 0;
     });
     column->addWidget(status_);
@@ -278,9 +256,9 @@ QWidget* ReversiAiPage::makeAvatar(int side, bool) const { return new GameAvatar
 
 void ReversiAiPage::matchStarted()
 {
+    GameInputsAiPageOf::matchStarted();
     passTimer_.stop();
     seenPasses_ = 0;
-    controller_->clear();
 }
 
 void ReversiAiPage::matchChanged()
@@ -291,7 +269,7 @@ void ReversiAiPage::matchChanged()
         const bool mine = *game.passedSide() == game.human();
         const QPointer<ReversiAiPage> self(this);
         passTimer_.start(kPassNotice, [self, mine] {
-            if (self) self->toast_->show(self->reversiWord(mine ? "pass_you" : "pass_ai"), VeradGlyph::block, std::nullopt, kReversiPassColor);
+            if (self) self->toast()->show(self->reversiWord(mine ? "pass_you" : "pass_ai"), VeradGlyph::block, std::nullopt, kReversiPassColor);
         });
     }
 }
@@ -353,9 +331,9 @@ void ReversiAiPage::refreshGame()
     inputs.lastMove = position.lastMove();
     if (game.humanToMove()) inputs.toPlay = game.human();
     inputs.legal = game.legal();
-    inputs.showHints = settings_->showHints();
-    inputs.confirmMoves = settings_->confirmMoves();
-    inputs.controller = controller_;
+    inputs.showHints = settings()->showHints();
+    inputs.confirmMoves = settings()->confirmMoves();
+    inputs.controller = controller();
     const QPointer<ReversiAiPage> self(this);
     inputs.onPlace = [self](int point) {
         if (!self || self->game() == nullptr) return;
@@ -371,32 +349,20 @@ void ReversiAiPage::refreshGame()
     const bool running = game.end() == ReversiEnd::none;
     score_->setScore(position.count(kReversiBlack), position.count(kReversiWhite),
                      running ? std::optional<int>(position.toMove()) : std::nullopt);
-    status_->setConfirm(settings_->confirmMoves());
+    status_->setConfirm(settings()->confirmMoves());
     status_->setText(statusText());
     status_->setActive(game.humanToMove());
-}
-
-bool ReversiAiPage::canHint() const { return game()->humanToMove() && !game()->hinting(); }
-
-QString ReversiAiPage::actionsState() const { return QString::number(int(canHint())); }
-
-std::vector<GameAction> ReversiAiPage::makeActions(bool over, GameMatchHandlers handlers)
-{
-    const QPointer<ReversiAiPage> self(this);
-    std::function<void()> hint;
-    if (canHint()) hint = [self] { if (self && self->game()) (void)self->game()->requestHint(); };
-    return gameHintActions(this, description().prefix, over, reversiWord("hint"), std::move(hint), std::move(handlers));
 }
 
 void ReversiAiPage::rejected(ReversiTapRejection rejection)
 {
     if (rejection == ReversiTapRejection::notYourTurn && !(game()->end() == ReversiEnd::none && game()->thinking())) return;
     const ReversiRejectionText text = reversiRejectionText(this, rejection);
-    toast_->show(text.title, rejection == ReversiTapRejection::noFlip ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(text.title, rejection == ReversiTapRejection::noFlip ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
 
 void ReversiAiPage::openRules() { (void)showReversiRules(this); }
 
-void ReversiAiPage::openSettings() { (void)showReversiSettings(this, feedback(), *settings_); }
+void ReversiAiPage::openSettings() { (void)showReversiSettings(this, feedback(), *settings()); }
 
 } // namespace kavo::reversi

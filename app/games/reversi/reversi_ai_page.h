@@ -11,7 +11,7 @@
 #include "games/reversi/reversi_board.h"
 #include "games/reversi/reversi_local_game.h"
 #include "games/shell/board_toast.h"
-#include "games/shell/game_ai_page.h"
+#include "games/shell/game_inputs_ai_page.h"
 #include "games/shell/game_text_book.h"
 
 #include <QCoro/QCoroTask>
@@ -118,7 +118,8 @@ struct ReversiAiServices {
 // the sheet is dismissed).
 QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services = {});
 
-class ReversiAiPage final : public GameAiPage {
+class ReversiAiPage final : public GameInputsAiPageOf<LocalReversiGame, ReversiBoardView, ReversiBoardController,
+                                                        ReversiToastController, ReversiSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kPassNotice{380};
@@ -127,12 +128,6 @@ public:
 
     ReversiAiPage(int level, int humanDisc, ReversiAiServices services, QWidget* parent = nullptr);
 
-    [[nodiscard]] LocalReversiGame* game() const { return static_cast<LocalReversiGame*>(match()); }
-    [[nodiscard]] ReversiBoardView* board() const { return board_; }
-    [[nodiscard]] ReversiBoardController* controller() const { return controller_; }
-    [[nodiscard]] ReversiToastController* toast() const { return toast_; }
-    [[nodiscard]] ReversiSettings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
     [[nodiscard]] ReversiScoreBar* scoreBar() const { return score_; }
     [[nodiscard]] GameCoachTip* tip() const { return tip_; }
     [[nodiscard]] QString statusText() const;
@@ -141,35 +136,23 @@ public:
     [[nodiscard]] QString reason() const;
 
 private:
-    [[nodiscard]] GameAiMatch* makeMatch(GameLocalMatchOptions options) override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     [[nodiscard]] QWidget* makeAvatar(int side, bool human) const override;
     [[nodiscard]] QString barSubtitle(int side, bool human) const override;
     [[nodiscard]] QString topBarSubtitle() const override;
     void refreshGame() override;
-    [[nodiscard]] std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers) override;
-    [[nodiscard]] QString actionsState() const override;
+    [[nodiscard]] QString hintLabel() const override { return reversiWord("hint"); }
     [[nodiscard]] QString reasonText() const override { return reason(); }
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;
     void openRules() override;
     void openSettings() override;
     void matchStarted() override;
     void matchChanged() override;
-    void scopeChanged() override { refresh(); }
     void rejected(ReversiTapRejection rejection);
-    [[nodiscard]] bool canHint() const;
     [[nodiscard]] QString reversiWord(const char* key, const GameTextArgs& args = {}) const;
 
-    ReversiAiMoveFunction aiMove_;
-    ReversiBoardController* controller_;
-    ReversiToastController* toast_;
-    ReversiSettings* settings_;
-    ReversiBoardView* board_ = nullptr;
-    BoardToast* toastView_ = nullptr;
     GameCoachTip* tip_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
     ReversiScoreBar* score_ = nullptr;
     int seenPasses_ = 0;
     ClockTimer passTimer_;

@@ -66,6 +66,7 @@ struct LocalReversiOptions {
 class LocalReversiGame final : public GameAiMatch {
     Q_OBJECT
 public:
+    using Options = LocalReversiOptions;
     // The pause a move's animation is given before a turn cue or a second computer move.
     static constexpr std::chrono::milliseconds kAnimation{417};
     static constexpr std::chrono::milliseconds kMinReplyDelay{520};
