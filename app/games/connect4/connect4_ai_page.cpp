@@ -77,7 +77,7 @@ QWidget* Connect4AiPage::makeTip()
     return tip_;
 }
 
-QWidget* Connect4AiPage::makeAvatar(int side, bool) const { return new GameAvatarSquare(new Connect4DiscIcon(discOf(side), 24), 36); }
+QWidget* Connect4AiPage::makeAvatar(int side, bool) { return new GameAvatarSquare(new Connect4DiscIcon(discOf(side), 24), 36); }
 
 QString Connect4AiPage::barSubtitle(int side, bool human) const
 {

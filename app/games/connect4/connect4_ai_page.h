@@ -57,7 +57,7 @@ public:
 private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
-    [[nodiscard]] QWidget* makeAvatar(int side, bool human) const override;
+    [[nodiscard]] QWidget* makeAvatar(int side, bool human) override;
     [[nodiscard]] QString barSubtitle(int side, bool human) const override;
     [[nodiscard]] QString topBarSubtitle() const override;
     void refreshGame() override;

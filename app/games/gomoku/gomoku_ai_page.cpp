@@ -266,7 +266,7 @@ QWidget* GomokuAiPage::makeTip()
     return tip_;
 }
 
-QWidget* GomokuAiPage::makeAvatar(int side, bool) const
+QWidget* GomokuAiPage::makeAvatar(int side, bool)
 {
     return new GameAvatarSquare(new GomokuStoneIcon(side == 1 ? kGomokuWhite : kGomokuBlack, 24), 36);
 }

@@ -252,7 +252,7 @@ QWidget* ReversiAiPage::makeTip()
     return tip_;
 }
 
-QWidget* ReversiAiPage::makeAvatar(int side, bool) const { return new GameAvatarSquare(new ReversiDiscIcon(discOf(side), 24), 32); }
+QWidget* ReversiAiPage::makeAvatar(int side, bool) { return new GameAvatarSquare(new ReversiDiscIcon(discOf(side), 24), 32); }
 
 void ReversiAiPage::matchStarted()
 {

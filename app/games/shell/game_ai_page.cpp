@@ -196,7 +196,7 @@ QString GameAiPage::levelName() const
 
 QString GameAiPage::levelWord() const { return gameText(this, QStringLiteral("level_%1").arg(level_)); }
 
-QWidget* GameAiPage::makeAvatar(int side, bool human) const { return new GameAvatarTile(avatarIcon(side, human), human); }
+QWidget* GameAiPage::makeAvatar(int side, bool human) { return new GameAvatarTile(avatarIcon(side, human), human); }
 
 QWidget* GameAiPage::avatarIcon(int, bool human) const
 {

@@ -119,7 +119,7 @@ protected:
     [[nodiscard]] virtual QWidget* makeStrip() = 0;
     [[nodiscard]] virtual QWidget* makeTip() = 0;
     // The round avatar tile around avatarIcon unless the game draws its own.
-    [[nodiscard]] virtual QWidget* makeAvatar(int side, bool human) const;
+    [[nodiscard]] virtual QWidget* makeAvatar(int side, bool human);
     // A person for the user, a device for the computer unless the game says otherwise.
     [[nodiscard]] virtual QWidget* avatarIcon(int side, bool human) const;
     // None for the user, "Level n · name" for the computer unless the game says more; read at every change.

@@ -17,7 +17,8 @@
 namespace kavo {
 
 // Game: the local match, constructed (Game::Options, parent), with humanToMove, hinting and requestHint;
-// its options carry feedback, human (1 moves first, 2 second), level, clock and store. Board: constructed
+// its options carry feedback, level, clock, store and, unless the colour is the game's own, human (1 moves
+// first, 2 second). Board: constructed
 // from its empty inputs. Controller: the board's aim (parent). Toast: the toast's timings (clock, parent).
 // Settings: the board switches (store, parent).
 template <typename Game, typename Board, typename Controller, typename Toast, typename Settings>
@@ -60,7 +61,8 @@ private:
     {
         typename Game::Options own = own_;
         own.feedback = options.feedback;
-        own.human = options.humanSide + 1;
+        // A game whose user keeps one seat and picks a colour (hex) has that in its own options.
+        if constexpr (requires { own.human; }) own.human = options.humanSide + 1;
         own.level = options.level;
         own.clock = options.clock;
         own.store = std::move(options.store);
