@@ -49,15 +49,14 @@ GameAiDescription connect4AiDescription()
 
 QCoro::Task<void> openConnect4Ai(QWidget* context, Connect4AiServices services)
 {
-    GameAiServices shared{services.feedback, services.store, {}, services.clock, services.coin, {}};
-    return openGameAi(context, connect4AiDescription(), std::move(shared), [services](int level, int humanSide) {
+    return openGameAi(context, connect4AiDescription(), services.shared(), [services](int level, int humanSide) {
         return new Connect4AiPage(level, discOf(humanSide), services);
     });
 }
 
 Connect4AiPage::Connect4AiPage(int level, int humanDisc, Connect4AiServices services, QWidget* parent)
     : GameInputsAiPageOf(connect4AiDescription(), level, humanDisc == kConnect4Yellow ? 1 : 0,
-                         GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}},
+                         services.shared(),
                          withEngine(std::move(services.aiMove)), parent)
 {
     start();

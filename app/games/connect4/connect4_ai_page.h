@@ -25,13 +25,7 @@ class GameCoachTip;
 namespace kavo::connect4 {
 
 // What the connect four page is given by whoever opens it.
-struct Connect4AiServices {
-    GameFeedback* feedback = nullptr; // empty: a silent one of the page's own
-    GameAiRecord::StoreOpener store;  // the preferences store; may throw
-    Connect4AiMoveFunction aiMove;    // empty: connect4AiMove
-    Clock* clock = nullptr;           // empty: the system clock
-    std::function<bool()> coin;       // "random": true gives red
-};
+using Connect4AiServices = GameOwnAiServices<Connect4AiMoveFunction>;
 
 // Levels 1..6 from 3; red, random or yellow.
 [[nodiscard]] GameAiDescription connect4AiDescription();

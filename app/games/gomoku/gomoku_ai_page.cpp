@@ -244,7 +244,7 @@ QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services)
 
 GomokuAiPage::GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiServices services, QWidget* parent)
     : GameInputsAiPageOf(gomokuAiDescription(), level, humanStone == kGomokuWhite ? 1 : 0,
-                         GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}},
+                         services.shared(),
                          matchOptions(rule, std::move(services.aiMove), std::move(services.record)), parent),
       rule_(rule)
 {

@@ -71,13 +71,8 @@ struct GomokuRejectionText {
 QCoro::Task<void> showGomokuSettings(QWidget* context, GameFeedback& feedback, GomokuSettings& settings, bool numbers = true);
 
 // What the gomoku pages are given by whoever opens them.
-struct GomokuAiServices {
-    GameFeedback* feedback = nullptr;  // empty: a silent one of the page's own
-    GameAiRecord::StoreOpener store;   // the preferences store; may throw
-    GomokuAiMoveFunction aiMove;       // empty: gomokuAiMove
-    Clock* clock = nullptr;            // empty: the system clock
-    std::function<bool()> coin;        // "random": true gives black
-    std::vector<int> record;           // the moves a match starts from; empty: an empty board
+struct GomokuAiServices : GameOwnAiServices<GomokuAiMoveFunction> {
+    std::vector<int> record; // the moves a match starts from; empty: an empty board
 };
 
 // The stored choice of the entry.

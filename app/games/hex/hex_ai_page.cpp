@@ -221,7 +221,7 @@ int sizeOrDefault(int size) { return offeredSize(size) ? size : 11; }
 
 HexAiPage::HexAiPage(int size, int level, bool humanPlaysRed, HexAiServices services, QWidget* parent)
     : GameInputsAiPageOf(hexAiDescription(), level, LocalHexGame::kHuman,
-                         GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}},
+                         services.shared(),
                          matchOptions(sizeOrDefault(size), humanPlaysRed, std::move(services.aiMove)), parent),
       size_(sizeOrDefault(size))
 {

@@ -25,13 +25,7 @@ class HexColourLine;
 class HexStoneIcon;
 
 // What the hex page is given by whoever opens it.
-struct HexAiServices {
-    GameFeedback* feedback = nullptr; // empty: a silent one of the page's own
-    GameAiRecord::StoreOpener store;  // the preferences store; may throw
-    HexAiMoveFunction aiMove;         // empty: hexAiMove
-    Clock* clock = nullptr;           // empty: the system clock
-    std::function<bool()> coin;       // "random": true gives red
-};
+using HexAiServices = GameOwnAiServices<HexAiMoveFunction>;
 
 // The stored choice of the entry.
 struct HexAiChoice {

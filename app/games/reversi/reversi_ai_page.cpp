@@ -208,15 +208,14 @@ LocalReversiOptions withEngine(ReversiAiMoveFunction aiMove)
 
 QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services)
 {
-    GameAiServices shared{services.feedback, services.store, {}, services.clock, services.coin, {}};
-    return openGameAi(context, reversiAiDescription(), std::move(shared), [services](int level, int humanSide) {
+    return openGameAi(context, reversiAiDescription(), services.shared(), [services](int level, int humanSide) {
         return new ReversiAiPage(level, discOf(humanSide), services);
     });
 }
 
 ReversiAiPage::ReversiAiPage(int level, int humanDisc, ReversiAiServices services, QWidget* parent)
     : GameInputsAiPageOf(reversiAiDescription(), level, humanDisc == kReversiWhite ? 1 : 0,
-                         GameAiServices{services.feedback, services.store, {}, services.clock, services.coin, {}},
+                         services.shared(),
                          withEngine(std::move(services.aiMove)), parent),
       passTimer_(clock())
 {

@@ -103,13 +103,7 @@ struct ReversiRejectionText {
 QCoro::Task<void> showReversiSettings(QWidget* context, GameFeedback& feedback, ReversiSettings& settings);
 
 // What the reversi pages are given by whoever opens them.
-struct ReversiAiServices {
-    GameFeedback* feedback = nullptr;  // empty: a silent one of the page's own
-    GameAiRecord::StoreOpener store;   // the preferences store; may throw
-    ReversiAiMoveFunction aiMove;      // empty: reversiAiMove
-    Clock* clock = nullptr;            // empty: the system clock
-    std::function<bool()> coin;        // "random": true gives black
-};
+using ReversiAiServices = GameOwnAiServices<ReversiAiMoveFunction>;
 
 // Reversi's description for the vs-computer template: levels 1..6 from 3, black, random or white.
 [[nodiscard]] GameAiDescription reversiAiDescription();

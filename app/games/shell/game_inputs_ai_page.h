@@ -16,6 +16,18 @@
 
 namespace kavo {
 
+// What a page over a game's own match is given by whoever opens it: the shared services and the game's
+// engine.
+template <typename MoveFunction>
+struct GameOwnAiServices {
+    GameFeedback* feedback = nullptr; // empty: a silent one of the page's own
+    GameAiRecord::StoreOpener store;  // the preferences store; may throw
+    MoveFunction aiMove;              // empty: the game's real computer
+    Clock* clock = nullptr;           // empty: the system clock
+    std::function<bool()> coin;       // "random": true gives the first side
+    [[nodiscard]] GameAiServices shared() const { return {feedback, store, {}, clock, coin, {}}; }
+};
+
 // Game: the local match, constructed (Game::Options, parent), with humanToMove, hinting and requestHint;
 // its options carry feedback, level, clock, store and, unless the colour is the game's own, human (1 moves
 // first, 2 second). Board: constructed
