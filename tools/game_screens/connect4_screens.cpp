@@ -145,7 +145,7 @@ void addConnect4Screens()
     GameScreens::add(QStringLiteral("connect4-ai-setup"), {phone, [](QWidget& host, GameScreenFixture&) {
         screenPreferences().clear();
         screenPreferences().setStringList(Connect4AiRecord::key(3), {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("1")});
-        (void)showConnect4AiSetup(&host, {3, QStringLiteral("red")}, screenStore());
+        (void)showGameAiSetup(&host, connect4AiDescription(), {3, QStringLiteral("red")}, screenStore());
     }, {}});
     GameScreens::add(QStringLiteral("connect4-ai-start"), connect4Page(phone, {{}, {}, true, false, {}}));
     const std::deque<int> replies{3, 4, 2};

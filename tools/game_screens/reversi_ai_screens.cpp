@@ -118,7 +118,7 @@ void addReversiAiScreens()
     GameScreens::add(QStringLiteral("reversi-ai-setup"), {phone, [](QWidget& host, GameScreenFixture&) {
         screenPreferences().clear();
         screenPreferences().setStringList(ReversiAiRecord::key(3), {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("1")});
-        (void)showReversiAiSetup(&host, GameAiChoice{3, QStringLiteral("black")}, screenStore());
+        (void)showGameAiSetup(&host, reversiAiDescription(), GameAiChoice{3, QStringLiteral("black")}, screenStore());
     }, {}});
     GameScreens::add(QStringLiteral("reversi-ai-start"), reversiPage(phone, {kReversiBlack, "", true, false, {}}));
     GameScreens::add(QStringLiteral("reversi-ai-preview"),

@@ -50,12 +50,6 @@ QWidget* ChessAiPage::makeStrip()
 
 QWidget* ChessAiPage::makeTip() { return new GameCoachTip(QStringLiteral("chess"), word("tip_chess"), services().store); }
 
-QWidget* ChessAiPage::avatarIcon(int, bool human) const
-{
-    return new GameGlyph(human ? VeradGlyph::person : VeradGlyph::device, 22,
-                         [human](const VeradTokens& t) { return human ? t.accent : t.inkSecondary; });
-}
-
 void ChessAiPage::refreshGame()
 {
     const LocalChessGame& game = *this->game();

@@ -41,7 +41,6 @@ public:
 private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
-    [[nodiscard]] QWidget* avatarIcon(int side, bool human) const override;
     void refreshGame() override;
     [[nodiscard]] QWidget* barBelow(int side) const override;
     [[nodiscard]] QString reasonText() const override;

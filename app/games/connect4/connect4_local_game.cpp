@@ -33,7 +33,7 @@ std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position)
 }
 
 LocalConnect4Game::LocalConnect4Game(LocalConnect4Options options, QObject* parent)
-    : QObject(parent), feedback_(options.feedback), human_(options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red),
+    : GameAiMatch(parent), feedback_(options.feedback), human_(options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red),
       level_(std::clamp(options.level, 1, 6)),
       aiMove_(options.aiMove ? std::move(options.aiMove) : Connect4AiMoveFunction(connect4AiMove)),
       clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),

@@ -10,6 +10,7 @@
 #include "games/connect4/connect4_ai_async.h"
 #include "games/connect4/connect4_position.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_local_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
 
@@ -60,39 +61,42 @@ struct LocalConnect4Options {
     GameAiRecord::StoreOpener store;
 };
 
-class LocalConnect4Game final : public QObject {
+class LocalConnect4Game final : public GameAiMatch {
     Q_OBJECT
 public:
+    using Options = LocalConnect4Options;
     static constexpr std::chrono::milliseconds kMinReplyDelay{420};
     static constexpr int kHintLevel = 6;
 
     explicit LocalConnect4Game(LocalConnect4Options options, QObject* parent = nullptr);
     ~LocalConnect4Game() override;
 
-    // Plays the start cue and, when the computer moves first, begins its turn.
-    void start();
+    void start() override;
     // False unless it is the user's turn and the column can take a disc.
     bool playHuman(int column);
-    void undo();
-    [[nodiscard]] bool canUndo() const;
+    void undo() override;
+    [[nodiscard]] bool canUndo() const override;
     QCoro::Task<void> requestHint();
-    void resign();
-    void dispose();
+    void resign() override;
+    void dispose() override;
 
-    [[nodiscard]] bool humanToMove() const;
+    [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] int human() const { return human_; }
     [[nodiscard]] int aiDisc() const { return 3 - human_; }
     [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] const Connect4Position& position() const { return position_; }
-    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool thinking() const override { return thinking_; }
     [[nodiscard]] bool hinting() const { return hinting_; }
     [[nodiscard]] std::optional<int> hint() const { return hint_; }
     [[nodiscard]] Connect4End end() const { return end_; }
     [[nodiscard]] int winner() const { return winner_; }
-    [[nodiscard]] bool disposed() const { return disposed_; }
+    [[nodiscard]] bool disposed() const override { return disposed_; }
 
-signals:
-    void changed();
+    // The page's sides: red moves first.
+    [[nodiscard]] bool over() const override { return end_ != Connect4End::none; }
+    [[nodiscard]] int sideToMove() const override { return position_.turn() - 1; }
+    [[nodiscard]] std::optional<int> winningSide() const override { return winner_ == 0 ? std::nullopt : std::optional<int>(winner_ - 1); }
+    [[nodiscard]] int movesPlayed() const override { return position_.count(); }
 
 private:
     void next();

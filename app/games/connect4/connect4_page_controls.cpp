@@ -17,23 +17,6 @@
 
 namespace kavo::connect4 {
 
-Connect4Avatar::Connect4Avatar(int disc, int size, QWidget* parent) : QWidget(parent)
-{
-    setFixedSize(size + 12, size + 12);
-    auto* icon = new Connect4DiscIcon(disc, size, this);
-    icon->move(6, 6);
-    veradWatchScopes(this);
-}
-
-void Connect4Avatar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
-}
-
 BoardStatusLine* connect4StatusLine(QWidget* context, Connect4BoardController* controller)
 {
     const QPointer<QWidget> held(context);

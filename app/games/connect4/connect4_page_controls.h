@@ -1,6 +1,5 @@
 // The small controls the connect four page against the computer shares with the online view: the toast with
-// its timings, the status line with its Drop button, the coaching tip, the settings sheet, the disc avatar
-// of the player bars and the page shape whose board keeps cols + 0.5 cells to rows + 2.
+// its timings, the status line with its Drop button, the coaching tip, the settings sheet and the page shape whose board keeps cols + 0.5 cells to rows + 2.
 #pragma once
 
 #include "games/connect4/connect4_board.h"
@@ -32,15 +31,6 @@ public:
         : BoardToastController(clock, kConnect4ToastPlain, kConnect4ToastWithBody, parent)
     {
     }
-};
-
-// A disc on the small raised square of a player bar.
-class Connect4Avatar final : public QWidget {
-public:
-    explicit Connect4Avatar(int disc, int size = 24, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // The line under the board: "Column n · tap again to drop" with the Drop button while a column is aimed

@@ -41,29 +41,16 @@ QString ruleTitle(const QWidget* context, GomokuRule rule)
 {
     return gomokuText(context, rule == GomokuRule::renju ? QStringLiteral("rule_renju") : QStringLiteral("rule_freestyle"));
 }
-QString levelWord(const QWidget* context, int level) { return gameText(context, QStringLiteral("level_%1").arg(level)); }
 
-// A stone on the small raised square of an avatar.
-class GomokuAvatar final : public QWidget {
-public:
-    GomokuAvatar(int stone, QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setFixedSize(36, 36);
-        auto* icon = new GomokuStoneIcon(stone, 24, this);
-        icon->move(6, 6);
-        veradWatchScopes(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
+// What the page's matches are made with beyond its side, level and services.
+LocalGomokuOptions matchOptions(GomokuRule rule, GomokuAiMoveFunction aiMove, std::vector<int> record)
+{
+    LocalGomokuOptions options;
+    options.rule = rule;
+    options.aiMove = std::move(aiMove);
+    options.record = std::move(record);
+    return options;
+}
 
 } // namespace
 
@@ -149,6 +136,7 @@ GameAiDescription gomokuAiDescription()
     game.defaultLevel = 3;
     game.sides = {{QStringLiteral("black"), {}, {}}, {QStringLiteral("random"), {}, {}}, {QStringLiteral("white"), {}, {}}};
     game.resultDelay = GomokuAiPage::kResultOtherwise;
+    game.shape = GameBoardPageShape{1.15, 0.4, 380, 12, 8, 12, 140, 220, 1, false};
     return game;
 }
 
@@ -255,126 +243,66 @@ QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services)
 }
 
 GomokuAiPage::GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiServices services, QWidget* parent)
-    : QWidget(parent), rule_(rule), level_(std::clamp(level, 1, 8)), human_(humanStone == kGomokuWhite ? kGomokuWhite : kGomokuBlack),
-      services_(std::move(services)), clock_(services_.clock != nullptr ? services_.clock : &systemClock()),
-      feedback_(services_.feedback != nullptr ? services_.feedback
-                                              : new GameFeedback(*clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
-      controller_(new GomokuBoardController(this)), toast_(new GomokuToastController(*clock_, this)),
-      settings_(new GomokuSettings(services_.store, this)), resultTimer_(*clock_)
+    : GameInputsAiPageOf(gomokuAiDescription(), level, humanStone == kGomokuWhite ? 1 : 0,
+                         services.shared(),
+                         matchOptions(rule, std::move(services.aiMove), std::move(services.record)), parent),
+      rule_(rule)
 {
-    setObjectName(QStringLiteral("gomoku-ai-page"));
-    veradWatchScopes(this, [this] {
-        if (game_ != nullptr) refresh();
-    });
-    layout_ = new GameBoardPageLayout(GameBoardPageShape{1.15, 0.4, 380, 12, 8, 12, 140, 220, 1, false}, this);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(layout_);
-    const QPointer<GomokuAiPage> self(this);
-    topBar_ = new GameTopBar(gomokuWord("gomoku"), word("vs_ai") + QStringLiteral(" · ") + ruleTitle(this, rule_),
-                             [self] { if (self) (void)showGomokuRules(self); },
-                             [self] { if (self) (void)showGomokuSettings(self, *self->feedback_, *self->settings_); });
-    layout_->setTopBar(topBar_);
-    board_ = new GomokuBoardView(GomokuBoardInputs{});
-    board_->setObjectName(QStringLiteral("gomoku-board"));
-    layout_->setBoard(board_);
-    setFocusProxy(board_);
-    toastView_ = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, this, [this] {
-        toastView_->move((board_->width() - toastView_->width()) / 2, 10);
-        toastView_->raise();
-    });
-    for (const int stone : {kGomokuBlack, kGomokuWhite}) {
-        const bool human = stone == human_;
-        auto* bar = new GamePlayerBar(word(human ? "you" : "computer"), new GomokuAvatar(stone));
-        bar->setObjectName(human ? QStringLiteral("gomoku-bar-you") : QStringLiteral("gomoku-bar-computer"));
-        bar->setSubtitle(human ? gomokuWord(stone == kGomokuBlack ? "play_black" : "play_white")
-                               : gameText(this, QStringLiteral("level_n"), {GameTextArg(QStringLiteral("n"), level_)}) +
-                                     QStringLiteral(" · ") + levelWord(this, level_) + QStringLiteral(" · ") +
-                                     gomokuWord(stone == kGomokuBlack ? "black_short" : "white_short"));
-        bars_[stone == kGomokuWhite ? 1 : 0] = bar;
-    }
-    layout_->setPlayers(bar(3 - human_), bar(human_));
-    status_ = gomokuStatusLine(this, controller_);
-    layout_->setStrip(status_);
-    actions_ = new GameActionBar({});
-    layout_->setActions(actions_);
-    connect(settings_, &GameSwitchSettings::changed, this, &GomokuAiPage::changed);
-    (void)feedback_->load();
-    settings_->load();
-    if (!settings_->tipSeen()) {
-        tip_ = gomokuFirstTip(this, settings_, services_.store);
-        layout_->setTip(tip_);
-    }
-    newGame();
+    start();
 }
 
-GomokuAiPage::~GomokuAiPage()
-{
-    if (game_ != nullptr) game_->dispose();
-}
-
-QString GomokuAiPage::word(const char* key) const { return gameText(this, QString::fromLatin1(key)); }
 QString GomokuAiPage::gomokuWord(const char* key) const { return gomokuText(this, QString::fromLatin1(key)); }
 
-void GomokuAiPage::newGame()
+QWidget* GomokuAiPage::makeStrip()
 {
-    LocalGomokuOptions options;
-    options.feedback = feedback_;
-    options.human = human_;
-    options.level = level_;
-    options.rule = rule_;
-    options.aiMove = services_.aiMove;
-    options.clock = clock_;
-    options.store = services_.store;
-    options.record = services_.record;
-    game_ = new LocalGomokuGame(std::move(options), this);
-    connect(game_, &LocalGomokuGame::changed, this, &GomokuAiPage::changed);
-    resultShown_ = false;
-    resultTimer_.stop();
+    status_ = gomokuStatusLine(this, controller());
+    return status_;
+}
+
+QWidget* GomokuAiPage::makeTip()
+{
+    if (settings()->tipSeen()) return nullptr;
+    tip_ = gomokuFirstTip(this, settings(), services().store);
+    return tip_;
+}
+
+QWidget* GomokuAiPage::makeAvatar(int side, bool)
+{
+    return new GameAvatarSquare(new GomokuStoneIcon(side == 1 ? kGomokuWhite : kGomokuBlack, 24), 36);
+}
+
+QString GomokuAiPage::barSubtitle(int side, bool human) const
+{
+    const int stone = side == 1 ? kGomokuWhite : kGomokuBlack;
+    if (human) return gomokuWord(stone == kGomokuBlack ? "play_black" : "play_white");
+    return levelName() + QStringLiteral(" · ") + gomokuWord(stone == kGomokuBlack ? "black_short" : "white_short");
+}
+
+QString GomokuAiPage::topBarSubtitle() const { return word("vs_ai") + QStringLiteral(" · ") + ruleTitle(this, rule_); }
+
+void GomokuAiPage::matchStarted()
+{
+    GameInputsAiPageOf::matchStarted();
     passNotice_.reset();
-    controller_->clear();
-    actionsShown_.clear();
-    refresh();
-    const QPointer<LocalGomokuGame> started(game_);
-    VeradFrames::afterNextFrame(this, [started] {
-        if (started && !started->disposed()) started->start();
-    });
 }
 
-void GomokuAiPage::restart()
+void GomokuAiPage::matchChanged()
 {
-    if (game_ != nullptr) {
-        game_->dispose();
-        game_->deleteLater();
-        game_ = nullptr;
-    }
-    newGame();
-}
-
-void GomokuAiPage::changed()
-{
-    if (game_ == nullptr) return;
-    refresh();
-    if (game_->passed() && passNotice_ != game_->position().moves().size()) {
-        passNotice_ = game_->position().moves().size();
-        toast_->show(gomokuWord("must_pass"), VeradGlyph::block);
-    }
-    if (game_->end() != GomokuEnd::none && !resultShown_) {
-        resultShown_ = true;
-        const QPointer<GomokuAiPage> self(this);
-        resultTimer_.start(game_->end() == GomokuEnd::five ? kResultAfterFive : kResultOtherwise, [self] {
-            if (self) self->showResult();
-        });
-    } else if (game_->end() == GomokuEnd::none) {
-        resultShown_ = false;
-        resultTimer_.stop();
+    const LocalGomokuGame& game = *this->game();
+    if (game.passed() && passNotice_ != game.position().moves().size()) {
+        passNotice_ = game.position().moves().size();
+        toast()->show(gomokuWord("must_pass"), VeradGlyph::block);
     }
 }
 
-QString GomokuAiPage::reason() const
+std::optional<std::chrono::milliseconds> GomokuAiPage::endDelay() const
 {
-    switch (game_->end()) {
+    return game()->end() == GomokuEnd::five ? kResultAfterFive : kResultOtherwise;
+}
+
+QString GomokuAiPage::reasonText() const
+{
+    switch (game()->end()) {
     case GomokuEnd::five: return gomokuWord("reason_five");
     case GomokuEnd::full: return gomokuWord("reason_full");
     case GomokuEnd::passes: return gomokuWord("reason_no_moves");
@@ -384,106 +312,65 @@ QString GomokuAiPage::reason() const
     return {};
 }
 
-QString GomokuAiPage::statusText() const
+QString GomokuAiPage::resultDetail() const
 {
-    if (game_->end() == GomokuEnd::none) {
-        return word(game_->thinking() ? "thinking" : "your_move") + QStringLiteral(" · ") +
-               gomokuText(this, QStringLiteral("move_n"), {GameTextArg(QStringLiteral("n"), game_->position().stones() + 1)});
-    }
-    const char* verdict = game_->winner() == 0 ? "draw" : game_->winner() == human_ ? "you_won" : "you_lost";
-    return word(verdict) + QStringLiteral(" · ") + reason();
+    return gomokuText(this, QStringLiteral("stones_n"), {GameTextArg(QStringLiteral("n"), game()->position().stones())}) +
+           QStringLiteral(" · ") + ruleTitle(this, rule_) + QStringLiteral(" · ") + levelWord();
 }
 
-void GomokuAiPage::refresh()
+QString GomokuAiPage::statusText() const
 {
-    const LocalGomokuGame& game = *game_;
+    const LocalGomokuGame& game = *this->game();
+    if (game.end() == GomokuEnd::none) {
+        return word(game.thinking() ? "thinking" : "your_move") + QStringLiteral(" · ") +
+               gomokuText(this, QStringLiteral("move_n"), {GameTextArg(QStringLiteral("n"), game.position().stones() + 1)});
+    }
+    const char* verdict = game.winner() == 0 ? "draw" : game.winner() == game.human() ? "you_won" : "you_lost";
+    return word(verdict) + QStringLiteral(" · ") + reasonText();
+}
+
+void GomokuAiPage::refreshGame()
+{
+    const LocalGomokuGame& game = *this->game();
     const GomokuPosition& position = game.position();
     GomokuBoardInputs inputs;
     inputs.board = position.board();
     inputs.lastMove = position.lastMove();
     inputs.moveNumbers = game.moveNumbers();
-    inputs.showNumbers = settings_->moveNumbers();
+    inputs.showNumbers = settings()->moveNumbers();
     inputs.winLine = position.winLine();
     inputs.forbidden = game.forbidden();
-    if (game.humanToMove()) inputs.toPlay = human_;
-    inputs.confirmMoves = settings_->confirmMoves();
-    inputs.controller = controller_;
+    if (game.humanToMove()) inputs.toPlay = game.human();
+    inputs.confirmMoves = settings()->confirmMoves();
+    inputs.controller = controller();
     const QPointer<GomokuAiPage> self(this);
     inputs.onPlace = [self](int point) {
-        if (!self || self->game_ == nullptr) return;
-        if (!self->game_->playHuman(point)) self->feedback_->play(GameCue::illegal);
+        if (!self || self->game() == nullptr) return;
+        if (!self->game()->playHuman(point)) self->feedback().play(GameCue::illegal);
     };
     inputs.onRejected = [self](int point, GomokuTapRejection rejection) {
         if (self) self->rejected(point, rejection);
     };
-    inputs.feedback = feedback_;
+    inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hint = game.hint();
     board_->setInputs(std::move(inputs));
-    const bool running = game.end() == GomokuEnd::none;
-    for (const int stone : {kGomokuBlack, kGomokuWhite}) {
-        bar(stone)->setActive(running && position.toMove() == stone);
-        bar(stone)->setThinking(stone != human_ && game.thinking());
-    }
     status_->setText(statusText());
     status_->setActive(game.humanToMove());
-    if (tip_ != nullptr && settings_->tipSeen()) tip_->setDone(true);
-    refreshActions();
-}
-
-void GomokuAiPage::refreshActions()
-{
-    const bool canUndo = game_->canUndo();
-    const bool canHint = game_->humanToMove() && !game_->hinting();
-    const bool over = game_->end() != GomokuEnd::none;
-    // Rebuilt only when something on it changes, so a focused button keeps the focus.
-    const QString shown = QStringLiteral("%1%2%3").arg(canUndo).arg(canHint).arg(over);
-    if (shown == actionsShown_) return;
-    actionsShown_ = shown;
-    const QPointer<GomokuAiPage> self(this);
-    std::vector<GameAction> actions;
-    GameAction undo{VeradGlyph::back, word("undo"), {}, false, QStringLiteral("gomoku-undo")};
-    if (canUndo) undo.action = [self] { if (self && self->game_) self->game_->undo(); };
-    actions.push_back(std::move(undo));
-    GameAction hint{VeradGlyph::help, gomokuWord("hint"), {}, false, QStringLiteral("gomoku-hint")};
-    if (canHint) hint.action = [self] { if (self && self->game_) (void)self->game_->requestHint(); };
-    actions.push_back(std::move(hint));
-    if (over) actions.push_back({VeradGlyph::refresh, word("new_game"), [self] { if (self) self->restart(); }, false, QStringLiteral("gomoku-new-game")});
-    else actions.push_back({VeradGlyph::flag, word("resign"), [self] { if (self) (void)self->resign(); }, true, QStringLiteral("gomoku-resign")});
-    actions_->setActions(std::move(actions));
+    if (tip_ != nullptr && settings()->tipSeen()) tip_->setDone(true);
 }
 
 void GomokuAiPage::rejected(int point, GomokuTapRejection rejection)
 {
-    if (rejection == GomokuTapRejection::notYourTurn && !(game_->end() == GomokuEnd::none && game_->thinking())) return;
+    if (rejection == GomokuTapRejection::notYourTurn && !(game()->end() == GomokuEnd::none && game()->thinking())) return;
     std::optional<GomokuForbidden> why;
-    if (rejection == GomokuTapRejection::forbidden) why = game_->position().forbiddenReason(point);
+    if (rejection == GomokuTapRejection::forbidden) why = game()->position().forbiddenReason(point);
     const GomokuRejectionText text = gomokuRejectionText(this, rejection, why);
-    toast_->show(text.title, rejection == GomokuTapRejection::forbidden ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(text.title, rejection == GomokuTapRejection::forbidden ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
 
-void GomokuAiPage::showResult()
-{
-    if (game_ == nullptr || game_->end() == GomokuEnd::none) return;
-    GameResultKind kind = GameResultKind::lose;
-    if (game_->winner() == 0) kind = GameResultKind::draw;
-    else if (game_->winner() == human_) kind = GameResultKind::win;
-    feedback_->play(kind == GameResultKind::draw ? GameCue::draw : kind == GameResultKind::win ? GameCue::win : GameCue::lose);
-    const QString detail = gomokuText(this, QStringLiteral("stones_n"), {GameTextArg(QStringLiteral("n"), game_->position().stones())}) +
-                           QStringLiteral(" · ") + ruleTitle(this, rule_) + QStringLiteral(" · ") + levelWord(this, level_);
-    const QPointer<GomokuAiPage> self(this);
-    (void)showGameResult(
-        this, detail, kind, [self] { if (self) self->restart(); }, [self] { leaveGamePage(self); }, word("rematch"), reason(),
-        word("back"));
-}
+void GomokuAiPage::openRules() { (void)showGomokuRules(this); }
 
-QCoro::Task<void> GomokuAiPage::resign()
-{
-    const QPointer<GomokuAiPage> self(this);
-    auto asked = confirmGameResign(this);
-    const bool confirmed = co_await std::move(asked);
-    if (!confirmed || !self || self->game_ == nullptr) co_return;
-    self->game_->resign();
-}
+void GomokuAiPage::openSettings() { (void)showGomokuSettings(this, feedback(), *settings()); }
 
 } // namespace kavo::gomoku

@@ -1,7 +1,7 @@
 // The way into a gomoku match against the computer and the page it is played on: the set-up sheet (rule,
-// level, colour, the record at that rule and level), the stored choice, and the page with its top bar,
-// player bars, board with its preview, toast and first-play tip, status line and action bar (Undo, Hint,
-// Resign or New game), and the result sheet once per end. Also the small pieces the online view shares:
+// level, colour, the record at that rule and level), the stored choice, and the page on the vs-computer
+// template with its own local match (renju's forbidden points, forced passes, hints), the board with its
+// preview, toast and first-play tip, the status line, Hint where Flip would stand, and the result sheet. Also the small pieces the online view shares:
 // the stone icon, the refusal texts, the toast's timings, the status line, the tip and the settings sheet.
 #pragma once
 
@@ -9,8 +9,7 @@
 #include "games/gomoku/gomoku_board.h"
 #include "games/gomoku/gomoku_local_game.h"
 #include "games/shell/board_toast.h"
-#include "games/shell/game_ai_choice.h"
-#include "games/shell/game_ai_record.h"
+#include "games/shell/game_inputs_ai_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -24,14 +23,11 @@
 
 namespace kavo {
 class BoardStatusLine;
+class BoardToast;
 class Clock;
-class GameActionBar;
-class GameBoardPageLayout;
 class GameCoachTip;
 class GameFeedback;
-class GamePlayerBar;
 class GameServices;
-class GameTopBar;
 } // namespace kavo
 
 namespace kavo::gomoku {
@@ -75,13 +71,8 @@ struct GomokuRejectionText {
 QCoro::Task<void> showGomokuSettings(QWidget* context, GameFeedback& feedback, GomokuSettings& settings, bool numbers = true);
 
 // What the gomoku pages are given by whoever opens them.
-struct GomokuAiServices {
-    GameFeedback* feedback = nullptr;  // empty: a silent one of the page's own
-    GameAiRecord::StoreOpener store;   // the preferences store; may throw
-    GomokuAiMoveFunction aiMove;       // empty: gomokuAiMove
-    Clock* clock = nullptr;            // empty: the system clock
-    std::function<bool()> coin;        // "random": true gives black
-    std::vector<int> record;           // the moves a match starts from; empty: an empty board
+struct GomokuAiServices : GameOwnAiServices<GomokuAiMoveFunction> {
+    std::vector<int> record; // the moves a match starts from; empty: an empty board
 };
 
 // The stored choice of the entry.
@@ -104,62 +95,39 @@ QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, G
 // the sheet is dismissed).
 QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services = {});
 
-class GomokuAiPage final : public QWidget {
+class GomokuAiPage final : public GameInputsAiPageOf<LocalGomokuGame, GomokuBoardView, GomokuBoardController,
+                                                       GomokuToastController, GomokuSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterFive{800};
     static constexpr std::chrono::milliseconds kResultOtherwise{350};
 
     GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiServices services, QWidget* parent = nullptr);
-    ~GomokuAiPage() override;
 
-    [[nodiscard]] LocalGomokuGame* game() const { return game_; }
-    [[nodiscard]] GomokuBoardView* board() const { return board_; }
-    [[nodiscard]] GomokuBoardController* controller() const { return controller_; }
-    [[nodiscard]] GomokuToastController* toast() const { return toast_; }
-    [[nodiscard]] GomokuSettings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
-    [[nodiscard]] GameActionBar* actions() const { return actions_; }
-    [[nodiscard]] GamePlayerBar* bar(int stone) const { return bars_[stone == kGomokuWhite ? 1 : 0]; }
     [[nodiscard]] GameCoachTip* tip() const { return tip_; }
     [[nodiscard]] QString statusText() const;
 
-    void restart();
-
 private:
-    void newGame();
-    void changed();
-    void refresh();
-    void refreshActions();
+    [[nodiscard]] QWidget* makeStrip() override;
+    [[nodiscard]] QWidget* makeTip() override;
+    [[nodiscard]] QWidget* makeAvatar(int side, bool human) override;
+    [[nodiscard]] QString barSubtitle(int side, bool human) const override;
+    [[nodiscard]] QString topBarSubtitle() const override;
+    void refreshGame() override;
+    [[nodiscard]] QString hintLabel() const override { return gomokuWord("hint"); }
+    [[nodiscard]] QString reasonText() const override;
+    [[nodiscard]] QString resultDetail() const override;
+    [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;
+    void openRules() override;
+    void openSettings() override;
+    void matchStarted() override;
+    void matchChanged() override;
     void rejected(int point, GomokuTapRejection rejection);
-    void showResult();
-    QCoro::Task<void> resign();
-    [[nodiscard]] QString reason() const;
-    [[nodiscard]] QString word(const char* key) const;
     [[nodiscard]] QString gomokuWord(const char* key) const;
 
     GomokuRule rule_;
-    int level_;
-    int human_;
-    GomokuAiServices services_;
-    Clock* clock_;
-    GameFeedback* feedback_;
-    LocalGomokuGame* game_ = nullptr;
-    GomokuBoardController* controller_;
-    GomokuToastController* toast_;
-    GomokuSettings* settings_;
-    GameBoardPageLayout* layout_ = nullptr;
-    GameTopBar* topBar_ = nullptr;
-    GomokuBoardView* board_ = nullptr;
-    BoardToast* toastView_ = nullptr;
     GameCoachTip* tip_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
-    GamePlayerBar* bars_[2] = {nullptr, nullptr};
-    GameActionBar* actions_ = nullptr;
-    QString actionsShown_;
-    bool resultShown_ = false;
     std::optional<std::size_t> passNotice_;
-    ClockTimer resultTimer_;
 };
 
 } // namespace kavo::gomoku

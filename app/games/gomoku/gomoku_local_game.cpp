@@ -66,7 +66,7 @@ GomokuSettings::GomokuSettings(GameAiRecord::StoreOpener store, QObject* parent)
 }
 
 LocalGomokuGame::LocalGomokuGame(LocalGomokuOptions options, QObject* parent)
-    : QObject(parent), feedback_(options.feedback), human_(options.human == kGomokuWhite ? kGomokuWhite : kGomokuBlack),
+    : GameAiMatch(parent), feedback_(options.feedback), human_(options.human == kGomokuWhite ? kGomokuWhite : kGomokuBlack),
       level_(std::clamp(options.level, 1, 8)), aiMove_(options.aiMove ? std::move(options.aiMove) : GomokuAiMoveFunction(gomokuAiMove)),
       clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
       turn_(*clock_, kMinReplyDelay), position_(GomokuPosition::fromMoves(options.rule, options.record))

@@ -41,30 +41,7 @@ const QString kSizeKey = QStringLiteral("games.hex.ai_size");
 constexpr std::array<int, 4> kSizes{9, 11, 13, 19};
 
 bool offeredSize(std::int64_t size) { return std::find(kSizes.begin(), kSizes.end(), size) != kSizes.end(); }
-QString levelWord(const QWidget* context, int level) { return gameText(context, QStringLiteral("level_%1").arg(level)); }
 QString sizeText(const QWidget* context, int size) { return hexText(context, QStringLiteral("size_n"), {GameTextArg(QStringLiteral("n"), size)}); }
-
-// The stone of a seat's colour on the small raised square of an avatar.
-class HexAvatar final : public QWidget {
-public:
-    explicit HexAvatar(HexStoneIcon*& icon, int stone)
-    {
-        setFixedSize(36, 36);
-        icon = new HexStoneIcon(stone, 24, this);
-        icon->move(6, 6);
-        veradWatchScopes(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
 
 // A size card's face: "11 × 11" in bold across the whole card (the tile keeps its icons 30 wide).
 class HexSizeFace final : public QWidget {
@@ -105,6 +82,8 @@ GameAiDescription hexAiDescription()
     game.defaultLevel = 3;
     game.sides = {{QStringLiteral("red"), {}, {}}, {QStringLiteral("random"), {}, {}}, {QStringLiteral("blue"), {}, {}}};
     game.resultDelay = HexAiPage::kResultAfterResign;
+    // Hex's rhombus lies wider than it is tall: the narrow board block takes a flatter box.
+    game.shape = GameBoardPageShape{1.15, 0.4, 380, 12, 8, 12, 140, 220, 0.75, false};
     return game;
 }
 
@@ -225,132 +204,82 @@ QCoro::Task<void> openHexAi(QWidget* context, HexAiServices services)
     (void)co_await std::move(pushed);
 }
 
-HexAiPage::HexAiPage(int size, int level, bool humanPlaysRed, HexAiServices services, QWidget* parent)
-    : QWidget(parent), size_(offeredSize(size) ? size : 11), level_(std::clamp(level, 1, 6)), humanPlaysRed_(humanPlaysRed),
-      services_(std::move(services)), clock_(services_.clock != nullptr ? services_.clock : &systemClock()),
-      feedback_(services_.feedback != nullptr ? services_.feedback
-                                              : new GameFeedback(*clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
-      controller_(new HexBoardController(this)), toast_(new HexToastController(*clock_, this)),
-      settings_(new HexSettings(services_.store, this)), resultTimer_(std::make_unique<ClockTimer>(*clock_))
-{
-    setObjectName(QStringLiteral("hex-ai-page"));
-    veradWatchScopes(this, [this] {
-        if (game_ != nullptr) refresh();
-    });
-    // Hex's rhombus lies wider than it is tall: the narrow board block takes a flatter box.
-    layout_ = new GameBoardPageLayout(GameBoardPageShape{1.15, 0.4, 380, 12, 8, 12, 140, 220, 0.75, false}, this);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(layout_);
-    const QPointer<HexAiPage> self(this);
-    topBar_ = new GameTopBar(hexWord("hex"), word("vs_ai") + QStringLiteral(" · ") + sizeText(this, size_),
-                             [self] { if (self) (void)showHexRules(self); },
-                             [self] { if (self) (void)showHexSettings(self, *self->feedback_, *self->settings_); });
-    layout_->setTopBar(topBar_);
-    board_ = new HexBoardView(HexBoardInputs{});
-    board_->setObjectName(QStringLiteral("hex-board"));
-    layout_->setBoard(board_);
-    setFocusProxy(board_);
-    toastView_ = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, this, [this] {
-        toastView_->move((board_->width() - toastView_->width()) / 2, 10);
-        toastView_->raise();
-    });
-    for (const int seat : {LocalHexGame::kHuman, LocalHexGame::kComputer}) {
-        const bool human = seat == LocalHexGame::kHuman;
-        auto* bar = new GamePlayerBar(word(human ? "you" : "computer"), new HexAvatar(avatars_[seat], kHexRed));
-        bar->setObjectName(human ? QStringLiteral("hex-bar-you") : QStringLiteral("hex-bar-computer"));
-        if (!human)
-            bar->setSubtitle(gameText(this, QStringLiteral("level_n"), {GameTextArg(QStringLiteral("n"), level_)}) + QStringLiteral(" · ") +
-                             levelWord(this, level_));
-        lines_[seat] = new HexColourLine;
-        lines_[seat]->setObjectName(human ? QStringLiteral("hex-colour-you") : QStringLiteral("hex-colour-computer"));
-        bar->setBelow(lines_[seat]);
-        bars_[seat] = bar;
-    }
-    layout_->setPlayers(bars_[LocalHexGame::kComputer], bars_[LocalHexGame::kHuman]);
-    status_ = hexStatusLine(this, controller_, size_);
-    layout_->setStrip(status_);
-    actions_ = new GameActionBar({});
-    layout_->setActions(actions_);
-    connect(settings_, &GameSwitchSettings::changed, this, &HexAiPage::changed);
-    (void)feedback_->load();
-    settings_->load();
-    settingsLoaded_ = true;
-    if (!settings_->tipSeen()) {
-        tip_ = new HexFirstTip(this, settings_, services_.store);
-        layout_->setTip(tip_);
-    }
-    newGame();
-}
+namespace {
 
-HexAiPage::~HexAiPage()
-{
-    if (game_ != nullptr) game_->dispose();
-}
-
-QString HexAiPage::word(const char* key) const { return gameText(this, QString::fromLatin1(key)); }
-QString HexAiPage::hexWord(const char* key) const { return hexText(this, QString::fromLatin1(key)); }
-
-void HexAiPage::newGame()
+LocalHexOptions matchOptions(int size, bool humanPlaysRed, HexAiMoveFunction aiMove)
 {
     LocalHexOptions options;
-    options.feedback = feedback_;
-    options.size = size_;
-    options.level = level_;
-    options.humanPlaysRed = humanPlaysRed_;
-    options.aiMove = services_.aiMove;
-    options.clock = clock_;
-    options.store = services_.store;
-    game_ = new LocalHexGame(std::move(options), this);
-    connect(game_, &LocalHexGame::changed, this, &HexAiPage::changed);
-    resultScheduled_ = false;
-    resultTimer_->stop();
+    options.size = size;
+    options.humanPlaysRed = humanPlaysRed;
+    options.aiMove = std::move(aiMove);
+    return options;
+}
+
+int sizeOrDefault(int size) { return offeredSize(size) ? size : 11; }
+
+} // namespace
+
+HexAiPage::HexAiPage(int size, int level, bool humanPlaysRed, HexAiServices services, QWidget* parent)
+    : GameInputsAiPageOf(hexAiDescription(), level, LocalHexGame::kHuman,
+                         services.shared(),
+                         matchOptions(sizeOrDefault(size), humanPlaysRed, std::move(services.aiMove)), parent),
+      size_(sizeOrDefault(size))
+{
+    for (const int seat : {LocalHexGame::kHuman, LocalHexGame::kComputer}) {
+        lines_[seat] = new HexColourLine;
+        lines_[seat]->setObjectName(seat == LocalHexGame::kHuman ? QStringLiteral("hex-colour-you") : QStringLiteral("hex-colour-computer"));
+    }
+    start();
+}
+
+QString HexAiPage::hexWord(const char* key) const { return hexText(this, QString::fromLatin1(key)); }
+
+QWidget* HexAiPage::makeStrip()
+{
+    status_ = hexStatusLine(this, controller(), size_);
+    return status_;
+}
+
+QWidget* HexAiPage::makeTip()
+{
+    if (settings()->tipSeen()) return nullptr;
+    tip_ = new HexFirstTip(this, settings(), services().store);
+    return tip_;
+}
+
+QWidget* HexAiPage::makeAvatar(int side, bool)
+{
+    avatars_[side == 1 ? 1 : 0] = new HexStoneIcon(kHexRed, 24);
+    return new GameAvatarSquare(avatars_[side == 1 ? 1 : 0], 36);
+}
+
+QString HexAiPage::topBarSubtitle() const { return word("vs_ai") + QStringLiteral(" · ") + sizeText(this, size_); }
+
+void HexAiPage::matchStarted()
+{
+    GameInputsAiPageOf::matchStarted();
     seenSwaps_ = 0;
-    controller_->clear();
-    actionsShown_.clear();
-    refresh();
-    const QPointer<LocalHexGame> started(game_);
-    VeradFrames::afterNextFrame(this, [started] {
-        if (started && !started->disposed()) started->start();
-    });
 }
 
-void HexAiPage::restart()
+void HexAiPage::matchChanged()
 {
-    if (game_ != nullptr) {
-        game_->dispose();
-        game_->deleteLater();
-        game_ = nullptr;
-    }
-    newGame();
-}
-
-void HexAiPage::changed()
-{
-    if (game_ == nullptr) return;
-    refresh();
-    if (game_->swapCount() != seenSwaps_) {
-        seenSwaps_ = game_->swapCount();
-        if (game_->position().swapped())
-            toast_->show(hexWord(game_->lastSwapSeat() == LocalHexGame::kComputer ? "ai_swapped" : "you_swapped"), VeradGlyph::refresh,
-                         std::nullopt, kHexSwapToastColor);
-    }
-    if (game_->end() != HexEnd::none && !resultScheduled_) {
-        resultScheduled_ = true;
-        const QPointer<HexAiPage> self(this);
-        resultTimer_->start(game_->end() == HexEnd::connection ? kResultAfterConnection : kResultAfterResign, [self] {
-            if (self) self->showResult();
-        });
-    } else if (game_->end() == HexEnd::none) {
-        resultScheduled_ = false;
-        resultTimer_->stop();
+    const LocalHexGame& game = *this->game();
+    if (game.swapCount() != seenSwaps_) {
+        seenSwaps_ = game.swapCount();
+        if (game.position().swapped())
+            toast()->show(hexWord(game.lastSwapSeat() == LocalHexGame::kComputer ? "ai_swapped" : "you_swapped"), VeradGlyph::refresh,
+                          std::nullopt, kHexSwapToastColor);
     }
 }
 
-QString HexAiPage::reason() const
+std::optional<std::chrono::milliseconds> HexAiPage::endDelay() const
 {
-    switch (game_->end()) {
+    return game()->end() == HexEnd::connection ? kResultAfterConnection : kResultAfterResign;
+}
+
+QString HexAiPage::reasonText() const
+{
+    switch (game()->end()) {
     case HexEnd::resign: return word("reason_resign");
     case HexEnd::connection: return hexWord("reason_connection");
     case HexEnd::none: break;
@@ -360,9 +289,9 @@ QString HexAiPage::reason() const
 
 QString HexAiPage::statusText() const
 {
-    const LocalHexGame& game = *game_;
+    const LocalHexGame& game = *this->game();
     if (game.end() != HexEnd::none)
-        return word(game.winnerSeat() == LocalHexGame::kHuman ? "you_won" : "you_lost") + QStringLiteral(" · ") + reason();
+        return word(game.winnerSeat() == LocalHexGame::kHuman ? "you_won" : "you_lost") + QStringLiteral(" · ") + reasonText();
     const QString move = hexText(this, QStringLiteral("move_n"), {GameTextArg(QStringLiteral("n"), game.position().stones() + 1)});
     if (game.thinking()) {
         // The computer weighs the swap.
@@ -375,13 +304,13 @@ QString HexAiPage::statusText() const
 
 QString HexAiPage::shownStatus() const
 {
-    if (game_->hintSwap() && game_->humanCanSwap()) return hexWord("hint_swap");
+    if (game()->hintSwap() && game()->humanCanSwap()) return hexWord("hint_swap");
     return statusText();
 }
 
-void HexAiPage::refresh()
+void HexAiPage::refreshGame()
 {
-    const LocalHexGame& game = *game_;
+    const LocalHexGame& game = *this->game();
     const HexPosition& position = game.position();
     HexBoardInputs inputs;
     inputs.size = size_;
@@ -389,18 +318,18 @@ void HexAiPage::refresh()
     inputs.lastMove = game.lastStone();
     inputs.winningPath = position.winningPath();
     if (game.humanToMove()) inputs.turnStone = game.humanColour();
-    inputs.confirmMoves = settings_->confirmMoves();
-    inputs.coordinates = settings_->coordinates();
-    inputs.controller = controller_;
+    inputs.confirmMoves = settings()->confirmMoves();
+    inputs.coordinates = settings()->coordinates();
+    inputs.controller = controller();
     const QPointer<HexAiPage> self(this);
     inputs.onPlace = [self](int cell) {
-        if (!self || self->game_ == nullptr) return;
-        if (!self->game_->playHuman(cell)) self->feedback_->play(GameCue::illegal);
+        if (!self || self->game() == nullptr) return;
+        if (!self->game()->playHuman(cell)) self->feedback().play(GameCue::illegal);
     };
-    inputs.onRejected = [self](int cell, HexTapRejection rejection) {
-        if (self) self->rejected(cell, rejection);
+    inputs.onRejected = [self](int, HexTapRejection rejection) {
+        if (self) self->rejected(rejection);
     };
-    inputs.feedback = feedback_;
+    inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hintCell = game.hintCell();
     inputs.swapCount = game.swapCount();
@@ -410,11 +339,8 @@ void HexAiPage::refresh()
                                    {GameTextArg(QStringLiteral("size"), size_), GameTextArg(QStringLiteral("turn"), statusText()),
                                     GameTextArg(QStringLiteral("last"), last)});
     board_->setInputs(std::move(inputs));
-    const bool running = game.end() == HexEnd::none;
     for (const int seat : {LocalHexGame::kHuman, LocalHexGame::kComputer}) {
         const int colour = game.colourOfSeat(seat);
-        bars_[seat]->setActive(running && position.toMove() == colour);
-        bars_[seat]->setThinking(seat == LocalHexGame::kComputer && game.thinking());
         avatars_[seat]->setStone(colour);
         lines_[seat]->setLook(colour, position.swapped() && game.lastSwapSeat() == seat);
     }
@@ -423,82 +349,48 @@ void HexAiPage::refresh()
         banner_ = new HexSwapBanner([self] {
             if (self) (void)self->swap();
         });
-        layout_->setBanner(banner_);
+        pageLayout()->setBanner(banner_);
     } else if (!offer && banner_ != nullptr) {
         // The banner may be the sender of the click that ended the offer: it goes once the click is over.
         HexSwapBanner* gone = std::exchange(banner_, nullptr);
-        layout_->setBanner(nullptr);
+        pageLayout()->setBanner(nullptr);
         gone->hide();
         gone->deleteLater();
     }
     if (banner_ != nullptr) banner_->setHighlighted(game.hintSwap());
     status_->setText(shownStatus());
     status_->setActive(game.humanToMove());
-    if (tip_ != nullptr && settings_->tipSeen()) tip_->setDone(true);
-    refreshActions();
+    if (tip_ != nullptr && settings()->tipSeen()) tip_->setDone(true);
 }
 
-void HexAiPage::refreshActions()
+void HexAiPage::rejected(HexTapRejection rejection)
 {
-    const bool canUndo = game_->canUndo();
-    const bool canHint = game_->humanToMove() && !game_->hinting();
-    const bool over = game_->end() != HexEnd::none;
-    // Rebuilt only when something on it changes, so a focused button keeps the focus.
-    const QString shown = QStringLiteral("%1%2%3").arg(canUndo).arg(canHint).arg(over);
-    if (shown == actionsShown_) return;
-    actionsShown_ = shown;
-    const QPointer<HexAiPage> self(this);
-    std::vector<GameAction> actions;
-    GameAction undo{VeradGlyph::back, word("undo"), {}, false, QStringLiteral("hex-undo")};
-    if (canUndo) undo.action = [self] { if (self && self->game_) self->game_->undo(); };
-    actions.push_back(std::move(undo));
-    GameAction hint{VeradGlyph::help, hexWord("hint"), {}, false, QStringLiteral("hex-hint")};
-    if (canHint) hint.action = [self] { if (self && self->game_) (void)self->game_->requestHint(); };
-    actions.push_back(std::move(hint));
-    if (over) actions.push_back({VeradGlyph::refresh, word("new_game"), [self] { if (self) self->restart(); }, false, QStringLiteral("hex-new-game")});
-    else actions.push_back({VeradGlyph::flag, word("resign"), [self] { if (self) (void)self->resign(); }, true, QStringLiteral("hex-resign")});
-    actions_->setActions(std::move(actions));
+    if (rejection == HexTapRejection::notYourTurn && !(game()->end() == HexEnd::none && game()->thinking())) return;
+    toast()->show(hexRejectionText(this, rejection), VeradGlyph::info);
 }
 
-void HexAiPage::rejected(int, HexTapRejection rejection)
+QString HexAiPage::resultDetail() const
 {
-    if (rejection == HexTapRejection::notYourTurn && !(game_->end() == HexEnd::none && game_->thinking())) return;
-    toast_->show(hexRejectionText(this, rejection), VeradGlyph::info);
-}
-
-void HexAiPage::showResult()
-{
-    if (game_ == nullptr || game_->end() == HexEnd::none) return;
-    const GameResultKind kind = game_->winnerSeat() == LocalHexGame::kHuman ? GameResultKind::win : GameResultKind::lose;
-    feedback_->play(kind == GameResultKind::win ? GameCue::win : GameCue::lose);
     QStringList parts;
-    const std::vector<int>& path = game_->position().winningPath();
+    const std::vector<int>& path = game()->position().winningPath();
     if (!path.empty()) parts << hexText(this, QStringLiteral("path_n"), {GameTextArg(QStringLiteral("n"), int(path.size()))});
-    parts << hexText(this, QStringLiteral("stones_n"), {GameTextArg(QStringLiteral("n"), game_->position().stones())});
-    parts << sizeText(this, size_) << levelWord(this, level_);
-    const QPointer<HexAiPage> self(this);
-    (void)showGameResult(
-        this, parts.join(QStringLiteral(" · ")), kind, [self] { if (self) self->restart(); }, [self] { leaveGamePage(self); },
-        word("rematch"), reason(), word("back"));
+    parts << hexText(this, QStringLiteral("stones_n"), {GameTextArg(QStringLiteral("n"), game()->position().stones())});
+    parts << sizeText(this, size_) << levelWord();
+    return parts.join(QStringLiteral(" · "));
 }
 
-QCoro::Task<void> HexAiPage::resign()
-{
-    const QPointer<HexAiPage> self(this);
-    auto asked = confirmGameResign(this);
-    const bool confirmed = co_await std::move(asked);
-    if (!confirmed || !self || self->game_ == nullptr) co_return;
-    self->game_->resign();
-}
+void HexAiPage::openRules() { (void)showHexRules(this); }
+
+void HexAiPage::openSettings() { (void)showHexSettings(this, feedback(), *settings()); }
 
 QCoro::Task<void> HexAiPage::swap()
 {
-    if (game_ == nullptr || !game_->humanCanSwap()) co_return;
+    if (game() == nullptr || !game()->humanCanSwap()) co_return;
     const QPointer<HexAiPage> self(this);
     auto asked = confirmHexSwap(this);
     const bool confirmed = co_await std::move(asked);
-    if (!confirmed || !self || self->game_ == nullptr) co_return;
-    (void)self->game_->swapHuman();
+    if (!confirmed || !self || self->game() == nullptr) co_return;
+    (void)self->game()->swapHuman();
 }
 
 } // namespace kavo::hex

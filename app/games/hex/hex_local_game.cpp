@@ -46,7 +46,7 @@ HexSettings::HexSettings(GameAiRecord::StoreOpener store, QObject* parent)
 }
 
 LocalHexGame::LocalHexGame(LocalHexOptions options, QObject* parent)
-    : QObject(parent), feedback_(options.feedback), level_(std::clamp(options.level, 1, 6)), humanPlaysRed_(options.humanPlaysRed),
+    : GameAiMatch(parent), feedback_(options.feedback), level_(std::clamp(options.level, 1, 6)), humanPlaysRed_(options.humanPlaysRed),
       aiMove_(options.aiMove ? std::move(options.aiMove) : HexAiMoveFunction(hexAiMove)),
       clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
       turn_(*clock_, kMinReplyDelay), position_(sizeOrStandard(options.size), true)

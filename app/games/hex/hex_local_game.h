@@ -9,6 +9,7 @@
 #include "base/life_guard.h"
 #include "games/hex/hex_position.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_local_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
 
@@ -65,9 +66,10 @@ struct LocalHexOptions {
     GameAiRecord::StoreOpener store;
 };
 
-class LocalHexGame final : public QObject {
+class LocalHexGame final : public GameAiMatch {
     Q_OBJECT
 public:
+    using Options = LocalHexOptions;
     static constexpr std::chrono::milliseconds kMinReplyDelay{420};
     static constexpr int kHintLevel = 5;
     static constexpr int kHuman = 0;
@@ -77,26 +79,26 @@ public:
     ~LocalHexGame() override;
 
     // Plays the start cue and, when the computer's colour is to move, begins its turn.
-    void start();
+    void start() override;
     // False unless the user is to move and the cell is legal.
     bool playHuman(int cell);
     // False unless the user is to move and the swap is open.
     bool swapHuman();
     // Back to the user's last move or swap with every computer move after it; the user is then to move.
-    void undo();
+    void undo() override;
     // Asks the computer at the hint level for the user's move: a cell, or the advice to swap.
     QCoro::Task<void> requestHint();
-    void resign();
+    void resign() override;
     // Drops what is on its way; nothing is notified any more.
-    void dispose();
+    void dispose() override;
 
     // Before a swap the first seat plays red; a swap exchanges the colours of both seats.
     [[nodiscard]] int colourOfSeat(int seat) const;
     [[nodiscard]] int humanColour() const { return colourOfSeat(kHuman); }
     [[nodiscard]] int aiColour() const { return colourOfSeat(kComputer); }
-    [[nodiscard]] bool humanToMove() const;
+    [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] bool humanCanSwap() const { return humanToMove() && position_.canSwap(); }
-    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] bool canUndo() const override;
     [[nodiscard]] std::optional<int> openingStone() const;
     // The last stone placed (the swap skipped), none before the first.
     [[nodiscard]] std::optional<int> lastStone() const;
@@ -106,7 +108,7 @@ public:
     [[nodiscard]] bool humanPlaysRed() const { return humanPlaysRed_; }
     [[nodiscard]] const HexPosition& position() const { return position_; }
     [[nodiscard]] const std::vector<int>& moveSeats() const { return moveSeats_; }
-    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool thinking() const override { return thinking_; }
     [[nodiscard]] bool hinting() const { return hinting_; }
     [[nodiscard]] std::optional<int> hintCell() const { return hintCell_; }
     [[nodiscard]] bool hintSwap() const { return hintSwap_; }
@@ -114,10 +116,13 @@ public:
     [[nodiscard]] int winnerSeat() const { return winnerSeat_; }
     [[nodiscard]] int swapCount() const { return swapCount_; }
     [[nodiscard]] std::optional<int> lastSwapSeat() const { return lastSwapSeat_; }
-    [[nodiscard]] bool disposed() const { return disposed_; }
+    [[nodiscard]] bool disposed() const override { return disposed_; }
 
-signals:
-    void changed();
+    // The page's sides are the seats.
+    [[nodiscard]] bool over() const override { return end_ != HexEnd::none; }
+    [[nodiscard]] int sideToMove() const override { return position_.toMove() == humanColour() ? kHuman : kComputer; }
+    [[nodiscard]] std::optional<int> winningSide() const override { return winnerSeat_ < 0 ? std::nullopt : std::optional<int>(winnerSeat_); }
+    [[nodiscard]] int movesPlayed() const override { return int(moveSeats_.size()); }
 
 private:
     void next();

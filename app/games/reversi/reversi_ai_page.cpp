@@ -34,33 +34,6 @@
 #include <algorithm>
 
 namespace kavo::reversi {
-namespace {
-
-QString levelWord(const QWidget* context, int level) { return gameText(context, QStringLiteral("level_%1").arg(level)); }
-
-// A disc on the small raised square of an avatar.
-class ReversiAvatar final : public QWidget {
-public:
-    explicit ReversiAvatar(int disc, QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setFixedSize(32, 32);
-        auto* icon = new ReversiDiscIcon(disc, 24, this);
-        icon->move(4, 4);
-        veradWatchScopes(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
-
-} // namespace
 
 ReversiDiscIcon::ReversiDiscIcon(int disc, int size, QWidget* parent) : QWidget(parent), disc_(disc)
 {
@@ -203,124 +176,59 @@ GameAiDescription reversiAiDescription()
     GameAiDescription game;
     game.prefix = QStringLiteral("reversi");
     game.title = [](const QWidget* context) { return reversiText(context, QStringLiteral("reversi")); };
+    game.titleMarks = [](QWidget* parent) {
+        return std::vector<QWidget*>{new ReversiDiscIcon(kReversiBlack, 26, parent), new ReversiDiscIcon(kReversiWhite, 26, parent)};
+    };
     game.levels = {1, 6};
     game.defaultLevel = 3;
-    game.sides = {{QStringLiteral("black"), {}, {}}, {QStringLiteral("random"), {}, {}}, {QStringLiteral("white"), {}, {}}};
+    const auto shortName = [](const char* key) {
+        return [key](const QWidget* context) { return reversiText(context, QString::fromLatin1(key)); };
+    };
+    // The tiles are narrow: the short colour names stand for "play black" and "play white".
+    game.sides = {{QStringLiteral("black"), [] { return new ReversiDiscIcon(kReversiBlack, 30); }, shortName("black_short")},
+                  {QStringLiteral("random"), [] { return new GameGlyph(VeradGlyph::refresh, 26, gameInkSecondary); }, gameWordOf("random")},
+                  {QStringLiteral("white"), [] { return new ReversiDiscIcon(kReversiWhite, 30); }, shortName("white_short")}};
     game.resultDelay = ReversiAiPage::kResultAfterCount;
+    game.shape = GameBoardPageShape{1.15, 0.4, 380, 12, 8, 12, 176, 220, 1, false};
     return game;
 }
 
-GameAiChoice readReversiAiChoice(const GameAiRecord::StoreOpener& store)
+namespace {
+
+int discOf(int side) { return side == 1 ? kReversiWhite : kReversiBlack; }
+
+LocalReversiOptions withEngine(ReversiAiMoveFunction aiMove)
 {
-    return readGameAiChoice(store, reversiAiDescription());
+    LocalReversiOptions options;
+    options.aiMove = std::move(aiMove);
+    return options;
 }
 
-QCoro::Task<std::optional<GameAiChoice>> showReversiAiSetup(QWidget* context, GameAiChoice initial, GameAiRecord::StoreOpener store)
-{
-    auto* sheet = new GameAiSetupSheet(QStringLiteral("reversi-ai-setup"));
-    QLabel* title = sheet->addTitle(reversiText(context, QStringLiteral("reversi")) + QStringLiteral(" · ") + gameText(context, QStringLiteral("vs_ai")));
-    // The title stands after a black and a white disc.
-    const int at = sheet->column->indexOf(title);
-    sheet->column->removeWidget(title);
-    auto* header = new QWidget(sheet->card);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(new ReversiDiscIcon(kReversiBlack, 26, header));
-    row->addWidget(new ReversiDiscIcon(kReversiWhite, 26, header));
-    row->addSpacing(6);
-    row->addWidget(title, 1);
-    sheet->column->insertWidget(at, header);
-    sheet->addLabel(gameText(context, QStringLiteral("difficulty")));
-    auto* chips = gameAiLevelChips(context, {1, 6}, std::clamp(initial.level, 1, 6), sheet->card);
-    sheet->column->addWidget(chips);
-    QLabel* record = gameSheetText(QString(), 13, 500, gameInkMuted, Qt::AlignLeading | Qt::AlignVCenter, sheet->card);
-    record->setObjectName(QStringLiteral("reversi-ai-record"));
-    sheet->column->addWidget(record);
-    const auto reload = [record, chips, store] {
-        const GameAiResults counts = ReversiAiRecord::get(store, chips->chosen());
-        record->setText(gameText(record, QStringLiteral("record")) + QStringLiteral(": ") +
-                        gameText(record, QStringLiteral("record_line"),
-                                 {GameTextArg(QStringLiteral("w"), counts.wins), GameTextArg(QStringLiteral("l"), counts.losses),
-                                  GameTextArg(QStringLiteral("d"), counts.draws)}));
-    };
-    reload();
-    QObject::connect(chips, &GameLevelChips::chosenChanged, record, reload);
-    sheet->addLabel(gameText(context, QStringLiteral("play_as")));
-    // The tiles are narrow: the short colour names stand for "play black" and "play white".
-    auto* sides = new GameSideTiles({{QStringLiteral("black"), new ReversiDiscIcon(kReversiBlack, 30), reversiText(context, QStringLiteral("black_short"))},
-                                     {QStringLiteral("random"), new GameGlyph(VeradGlyph::refresh, 26, gameInkSecondary),
-                                      gameText(context, QStringLiteral("random"))},
-                                     {QStringLiteral("white"), new ReversiDiscIcon(kReversiWhite, 30), reversiText(context, QStringLiteral("white_short"))}},
-                                    initial.side, sheet->card);
-    sides->setObjectName(QStringLiteral("reversi-ai-sides"));
-    sheet->column->addWidget(sides);
-    QPushButton* start = sheet->addStartButton(gameText(context, QStringLiteral("start")));
-    QObject::connect(start, &QPushButton::clicked, sheet, [sheet, chips, sides] {
-        sheet->dismiss(QVariant(QVariantList{chips->chosen(), sides->chosen()}));
-    });
-    auto opened = VeradOverlayHost::of(context)->open(sheet);
-    const VeradOverlay::Result result = co_await std::move(opened);
-    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
-    const QVariantList values = result->toList();
-    co_return GameAiChoice{std::clamp(values.value(0).toInt(), 1, 6), values.value(1).toString()};
-}
+} // namespace
 
 QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services)
 {
-    const QPointer<QWidget> caller(context);
-    const GameAiChoice stored = readReversiAiChoice(services.store);
-    auto sheet = showReversiAiSetup(context, stored, services.store);
-    const std::optional<GameAiChoice> chosen = co_await std::move(sheet);
-    if (!chosen || !caller) co_return;
-    storeGameAiChoice(services.store, reversiAiDescription(), *chosen);
-    int human = kReversiBlack;
-    if (chosen->side == QLatin1String("white")) human = kReversiWhite;
-    else if (chosen->side == QLatin1String("random")) human = gameAiCoinFlip(services.coin) ? kReversiBlack : kReversiWhite;
-    VeradNavigator* navigator = VeradNavigator::of(caller);
-    if (navigator == nullptr) co_return;
-    auto* page = new ReversiAiPage(chosen->level, human, services);
-    auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("reversi-ai"));
-    (void)co_await std::move(pushed);
+    return openGameAi(context, reversiAiDescription(), services.shared(), [services](int level, int humanSide) {
+        return new ReversiAiPage(level, discOf(humanSide), services);
+    });
 }
 
 ReversiAiPage::ReversiAiPage(int level, int humanDisc, ReversiAiServices services, QWidget* parent)
-    : QWidget(parent), level_(std::clamp(level, 1, 6)), human_(humanDisc == kReversiWhite ? kReversiWhite : kReversiBlack),
-      services_(std::move(services)), clock_(services_.clock != nullptr ? services_.clock : &systemClock()),
-      feedback_(services_.feedback != nullptr ? services_.feedback
-                                              : new GameFeedback(*clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
-      controller_(new ReversiBoardController(this)), toast_(new ReversiToastController(*clock_, this)),
-      settings_(new ReversiSettings(services_.store, this)), resultTimer_(*clock_), passTimer_(*clock_)
+    : GameInputsAiPageOf(reversiAiDescription(), level, humanDisc == kReversiWhite ? 1 : 0,
+                         services.shared(),
+                         withEngine(std::move(services.aiMove)), parent),
+      passTimer_(clock())
 {
-    setObjectName(QStringLiteral("reversi-ai-page"));
-    veradWatchScopes(this, [this] {
-        if (game_ != nullptr) refresh();
-    });
-    layout_ = new GameBoardPageLayout(GameBoardPageShape{1.15, 0.4, 380, 12, 8, 12, 176, 220, 1, false}, this);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(layout_);
-    const QPointer<ReversiAiPage> self(this);
-    topBar_ = new GameTopBar(reversiWord("reversi"), word("vs_ai") + QStringLiteral(" · ") + levelWord(this, level_),
-                             [self] { if (self) (void)showReversiRules(self); },
-                             [self] { if (self) (void)showReversiSettings(self, *self->feedback_, *self->settings_); });
-    layout_->setTopBar(topBar_);
-    board_ = new ReversiBoardView(ReversiBoardInputs{});
-    board_->setObjectName(QStringLiteral("reversi-board"));
-    layout_->setBoard(board_);
-    setFocusProxy(board_);
-    toastView_ = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, this, [this] {
-        toastView_->move((board_->width() - toastView_->width()) / 2, 10);
-        toastView_->raise();
-    });
-    for (const int disc : {kReversiBlack, kReversiWhite}) {
-        const bool human = disc == human_;
-        auto* bar = new GamePlayerBar(word(human ? "you" : "computer"), new ReversiAvatar(disc));
-        bar->setObjectName(human ? QStringLiteral("reversi-bar-you") : QStringLiteral("reversi-bar-computer"));
-        bars_[disc == kReversiWhite ? 1 : 0] = bar;
-    }
-    layout_->setPlayers(bar(3 - human_), bar(human_));
+    start();
+}
+
+QString ReversiAiPage::reversiWord(const char* key, const GameTextArgs& args) const
+{
+    return reversiText(this, QString::fromLatin1(key), args);
+}
+
+QWidget* ReversiAiPage::makeStrip()
+{
     // The score bar stands over the status line.
     auto* strip = new QWidget;
     auto* column = new QVBoxLayout(strip);
@@ -328,110 +236,66 @@ ReversiAiPage::ReversiAiPage(int level, int humanDisc, ReversiAiServices service
     column->setSpacing(4);
     score_ = new ReversiScoreBar(strip);
     column->addWidget(score_);
-    status_ = reversiStatusLine(this, controller_, [self](int point) {
-        return self && self->game_ != nullptr ? int(self->game_->position().flipsFor(point).size()) : 0;
+    const QPointer<ReversiAiPage> self(this);
+    status_ = reversiStatusLine(this, controller(), [self](int point) {
+        return self && self->game() != nullptr ? int(self->game()->position().flipsFor(point).size()) : 0;
     });
     column->addWidget(status_);
-    layout_->setStrip(strip);
-    actions_ = new GameActionBar({});
-    layout_->setActions(actions_);
-    connect(settings_, &GameSwitchSettings::changed, this, [this] {
-        if (game_ != nullptr) refresh();
-    });
-    (void)feedback_->load();
-    settings_->load();
-    tip_ = new GameCoachTip(QStringLiteral("reversi"), reversiWord("tip"), services_.store);
+    return strip;
+}
+
+QWidget* ReversiAiPage::makeTip()
+{
+    tip_ = new GameCoachTip(QStringLiteral("reversi"), reversiWord("tip"), services().store);
     tip_->setObjectName(QStringLiteral("reversi-tip"));
-    layout_->setTip(tip_);
-    newGame();
+    return tip_;
 }
 
-ReversiAiPage::~ReversiAiPage()
-{
-    if (game_ != nullptr) game_->dispose();
-}
+QWidget* ReversiAiPage::makeAvatar(int side, bool) { return new GameAvatarSquare(new ReversiDiscIcon(discOf(side), 24), 32); }
 
-QString ReversiAiPage::word(const char* key, const GameTextArgs& args) const { return gameText(this, QString::fromLatin1(key), args); }
-QString ReversiAiPage::reversiWord(const char* key, const GameTextArgs& args) const
+void ReversiAiPage::matchStarted()
 {
-    return reversiText(this, QString::fromLatin1(key), args);
-}
-
-void ReversiAiPage::newGame()
-{
-    LocalReversiOptions options;
-    options.feedback = feedback_;
-    options.human = human_;
-    options.level = level_;
-    options.aiMove = services_.aiMove;
-    options.clock = clock_;
-    options.store = services_.store;
-    game_ = new LocalReversiGame(std::move(options), this);
-    connect(game_, &LocalReversiGame::changed, this, &ReversiAiPage::changed);
-    resultShown_ = false;
-    resultTimer_.stop();
+    GameInputsAiPageOf::matchStarted();
     passTimer_.stop();
     seenPasses_ = 0;
-    controller_->clear();
-    actionsShown_.clear();
-    refresh();
-    const QPointer<LocalReversiGame> started(game_);
-    VeradFrames::afterNextFrame(this, [started] {
-        if (started && !started->disposed()) started->start();
-    });
 }
 
-void ReversiAiPage::restart()
+void ReversiAiPage::matchChanged()
 {
-    if (game_ != nullptr) {
-        game_->dispose();
-        game_->deleteLater();
-        game_ = nullptr;
-    }
-    newGame();
-}
-
-void ReversiAiPage::changed()
-{
-    if (game_ == nullptr) return;
-    refresh();
-    if (game_->passedSide() && game_->passes() != seenPasses_) {
-        seenPasses_ = game_->passes();
-        const bool mine = *game_->passedSide() == human_;
+    const LocalReversiGame& game = *this->game();
+    if (game.passedSide() && game.passes() != seenPasses_) {
+        seenPasses_ = game.passes();
+        const bool mine = *game.passedSide() == game.human();
         const QPointer<ReversiAiPage> self(this);
         passTimer_.start(kPassNotice, [self, mine] {
-            if (self) self->toast_->show(self->reversiWord(mine ? "pass_you" : "pass_ai"), VeradGlyph::block, std::nullopt, kReversiPassColor);
+            if (self) self->toast()->show(self->reversiWord(mine ? "pass_you" : "pass_ai"), VeradGlyph::block, std::nullopt, kReversiPassColor);
         });
     }
-    if (game_->end() != ReversiEnd::none && !resultShown_) {
-        resultShown_ = true;
-        const QPointer<ReversiAiPage> self(this);
-        resultTimer_.start(game_->end() == ReversiEnd::count ? kResultAfterCount : kResultAfterResign, [self] {
-            if (self) self->showResult();
-        });
-    } else if (game_->end() == ReversiEnd::none) {
-        resultShown_ = false;
-        resultTimer_.stop();
-    }
+}
+
+std::optional<std::chrono::milliseconds> ReversiAiPage::endDelay() const
+{
+    return game()->end() == ReversiEnd::count ? kResultAfterCount : kResultAfterResign;
 }
 
 QString ReversiAiPage::reason() const
 {
-    const ReversiPosition& position = game_->position();
-    const bool resigned = game_->end() == ReversiEnd::resign;
+    const ReversiPosition& position = game()->position();
+    const bool resigned = game()->end() == ReversiEnd::resign;
     return reversiReasonText(this, {position.count(kReversiBlack), position.count(kReversiWhite)},
-                             game_->end() == ReversiEnd::count && game_->winner() == 0,
+                             game()->end() == ReversiEnd::count && game()->winner() == 0,
                              resigned ? std::optional<QString>(QStringLiteral("resign")) : std::nullopt);
 }
 
 QString ReversiAiPage::statusText() const
 {
-    const ReversiPosition& position = game_->position();
-    if (game_->end() == ReversiEnd::none) {
-        return word(game_->thinking() ? "thinking" : "your_move") + QStringLiteral(" · ") +
+    const LocalReversiGame& game = *this->game();
+    const ReversiPosition& position = game.position();
+    if (game.end() == ReversiEnd::none) {
+        return word(game.thinking() ? "thinking" : "your_move") + QStringLiteral(" · ") +
                reversiWord("move_n", {GameTextArg(QStringLiteral("n"), int(position.history().size()) + 1)});
     }
-    const char* verdict = game_->winner() == 0 ? "draw" : game_->winner() == human_ ? "you_won" : "you_lost";
+    const char* verdict = game.winner() == 0 ? "draw" : game.winner() == game.human() ? "you_won" : "you_lost";
     return word(verdict) + QStringLiteral(" · ") +
            reversiWord("final_count", {GameTextArg(QStringLiteral("b"), position.count(kReversiBlack)),
                                        GameTextArg(QStringLiteral("w"), position.count(kReversiWhite))});
@@ -439,108 +303,65 @@ QString ReversiAiPage::statusText() const
 
 QString ReversiAiPage::resultDetail() const
 {
-    const ReversiPosition& position = game_->position();
+    const ReversiPosition& position = game()->position();
     QString detail = reversiWord("final_count", {GameTextArg(QStringLiteral("b"), position.count(kReversiBlack)),
                                                  GameTextArg(QStringLiteral("w"), position.count(kReversiWhite))});
-    if (game_->end() == ReversiEnd::count && position.empties() > 0) detail += QStringLiteral(" · ") + reversiWord("ended_early");
-    return detail + QStringLiteral(" · ") + levelWord(this, level_);
+    if (game()->end() == ReversiEnd::count && position.empties() > 0) detail += QStringLiteral(" · ") + reversiWord("ended_early");
+    return detail + QStringLiteral(" · ") + levelWord();
 }
 
-QString ReversiAiPage::barSubtitle(int disc) const
+QString ReversiAiPage::barSubtitle(int side, bool human) const
 {
-    const QString discs = reversiWord("discs_n", {GameTextArg(QStringLiteral("n"), game_->position().count(disc))});
-    if (disc == human_) return reversiWord(disc == kReversiBlack ? "play_black" : "play_white") + QStringLiteral(" · ") + discs;
-    return word("level_n", {GameTextArg(QStringLiteral("n"), level_)}) + QStringLiteral(" · ") + levelWord(this, level_) +
-           QStringLiteral(" · ") + reversiWord(disc == kReversiBlack ? "black_short" : "white_short") + QStringLiteral(" · ") + discs;
+    const int disc = discOf(side);
+    const QString discs = reversiWord("discs_n", {GameTextArg(QStringLiteral("n"), game()->position().count(disc))});
+    if (human) return reversiWord(disc == kReversiBlack ? "play_black" : "play_white") + QStringLiteral(" · ") + discs;
+    return levelName() + QStringLiteral(" · ") + reversiWord(disc == kReversiBlack ? "black_short" : "white_short") +
+           QStringLiteral(" · ") + discs;
 }
 
-void ReversiAiPage::refresh()
+QString ReversiAiPage::topBarSubtitle() const { return word("vs_ai") + QStringLiteral(" · ") + levelWord(); }
+
+void ReversiAiPage::refreshGame()
 {
-    const LocalReversiGame& game = *game_;
+    const LocalReversiGame& game = *this->game();
     const ReversiPosition& position = game.position();
     ReversiBoardInputs inputs;
     inputs.board = position.board();
     inputs.lastMove = position.lastMove();
-    if (game.humanToMove()) inputs.toPlay = human_;
+    if (game.humanToMove()) inputs.toPlay = game.human();
     inputs.legal = game.legal();
-    inputs.showHints = settings_->showHints();
-    inputs.confirmMoves = settings_->confirmMoves();
-    inputs.controller = controller_;
+    inputs.showHints = settings()->showHints();
+    inputs.confirmMoves = settings()->confirmMoves();
+    inputs.controller = controller();
     const QPointer<ReversiAiPage> self(this);
     inputs.onPlace = [self](int point) {
-        if (!self || self->game_ == nullptr) return;
-        if (!self->game_->playHuman(point)) self->feedback_->play(GameCue::illegal);
+        if (!self || self->game() == nullptr) return;
+        if (!self->game()->playHuman(point)) self->feedback().play(GameCue::illegal);
     };
     inputs.onRejected = [self](int, ReversiTapRejection rejection) {
         if (self) self->rejected(rejection);
     };
-    inputs.feedback = feedback_;
+    inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hint = game.hint();
     board_->setInputs(std::move(inputs));
     const bool running = game.end() == ReversiEnd::none;
-    for (const int disc : {kReversiBlack, kReversiWhite}) {
-        bar(disc)->setSubtitle(barSubtitle(disc));
-        bar(disc)->setActive(running && position.toMove() == disc);
-        bar(disc)->setThinking(disc != human_ && game.thinking());
-    }
     score_->setScore(position.count(kReversiBlack), position.count(kReversiWhite),
                      running ? std::optional<int>(position.toMove()) : std::nullopt);
-    status_->setConfirm(settings_->confirmMoves());
+    status_->setConfirm(settings()->confirmMoves());
     status_->setText(statusText());
     status_->setActive(game.humanToMove());
-    refreshActions();
-}
-
-void ReversiAiPage::refreshActions()
-{
-    const bool canUndo = game_->canUndo();
-    const bool canHint = game_->humanToMove() && !game_->hinting();
-    const bool over = game_->end() != ReversiEnd::none;
-    // Rebuilt only when something on it changes, so a focused button keeps the focus.
-    const QString shown = QStringLiteral("%1%2%3").arg(canUndo).arg(canHint).arg(over);
-    if (shown == actionsShown_) return;
-    actionsShown_ = shown;
-    const QPointer<ReversiAiPage> self(this);
-    std::vector<GameAction> actions;
-    GameAction undo{VeradGlyph::back, word("undo"), {}, false, QStringLiteral("reversi-undo")};
-    if (canUndo) undo.action = [self] { if (self && self->game_) self->game_->undo(); };
-    actions.push_back(std::move(undo));
-    GameAction hint{VeradGlyph::help, reversiWord("hint"), {}, false, QStringLiteral("reversi-hint")};
-    if (canHint) hint.action = [self] { if (self && self->game_) (void)self->game_->requestHint(); };
-    actions.push_back(std::move(hint));
-    if (over) actions.push_back({VeradGlyph::refresh, word("new_game"), [self] { if (self) self->restart(); }, false, QStringLiteral("reversi-new-game")});
-    else actions.push_back({VeradGlyph::flag, word("resign"), [self] { if (self) (void)self->resign(); }, true, QStringLiteral("reversi-resign")});
-    actions_->setActions(std::move(actions));
 }
 
 void ReversiAiPage::rejected(ReversiTapRejection rejection)
 {
-    if (rejection == ReversiTapRejection::notYourTurn && !(game_->end() == ReversiEnd::none && game_->thinking())) return;
+    if (rejection == ReversiTapRejection::notYourTurn && !(game()->end() == ReversiEnd::none && game()->thinking())) return;
     const ReversiRejectionText text = reversiRejectionText(this, rejection);
-    toast_->show(text.title, rejection == ReversiTapRejection::noFlip ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(text.title, rejection == ReversiTapRejection::noFlip ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
 
-void ReversiAiPage::showResult()
-{
-    if (game_ == nullptr || game_->end() == ReversiEnd::none) return;
-    GameResultKind kind = GameResultKind::lose;
-    if (game_->winner() == 0) kind = GameResultKind::draw;
-    else if (game_->winner() == human_) kind = GameResultKind::win;
-    feedback_->play(kind == GameResultKind::draw ? GameCue::draw : kind == GameResultKind::win ? GameCue::win : GameCue::lose);
-    const QPointer<ReversiAiPage> self(this);
-    (void)showGameResult(
-        this, resultDetail(), kind, [self] { if (self) self->restart(); }, [self] { leaveGamePage(self); }, word("rematch"), reason(),
-        word("back"));
-}
+void ReversiAiPage::openRules() { (void)showReversiRules(this); }
 
-QCoro::Task<void> ReversiAiPage::resign()
-{
-    const QPointer<ReversiAiPage> self(this);
-    auto asked = confirmGameResign(this);
-    const bool confirmed = co_await std::move(asked);
-    if (!confirmed || !self || self->game_ == nullptr) co_return;
-    self->game_->resign();
-}
+void ReversiAiPage::openSettings() { (void)showReversiSettings(this, feedback(), *settings()); }
 
 } // namespace kavo::reversi

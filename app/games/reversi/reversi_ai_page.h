@@ -1,7 +1,8 @@
-// The way into a reversi match against the computer and the page it is played on: the set-up sheet
-// (level with the record at that level, side), the stored choice, and the page with its top bar, player
-// bars with their disc counts, board with its preview, toast and tip, score bar, status line and action
-// bar (Undo, Hint, Resign or New game), the pass notices and the result sheet once per end. Also the small
+// The way into a reversi match against the computer and the page it is played on, made from the
+// vs-computer template: reversi's description (six levels, black, random or white), its own local match
+// (passes, a second computer move, hints), the player bars with their disc counts, the board with its
+// preview, toast and tip, the score bar over the status line, Hint where Flip would stand, the pass notices
+// and the result sheet once the count has been read. Also the small
 // pieces the online view shares: the disc icon, the score bar, the status line, the toast's timings, the
 // refusal and reason texts and the settings sheet.
 #pragma once
@@ -10,8 +11,7 @@
 #include "games/reversi/reversi_board.h"
 #include "games/reversi/reversi_local_game.h"
 #include "games/shell/board_toast.h"
-#include "games/shell/game_ai_choice.h"
-#include "games/shell/game_ai_record.h"
+#include "games/shell/game_inputs_ai_page.h"
 #include "games/shell/game_text_book.h"
 
 #include <QCoro/QCoroTask>
@@ -26,13 +26,10 @@
 
 namespace kavo {
 class BoardStatusLine;
+class BoardToast;
 class Clock;
-class GameActionBar;
-class GameBoardPageLayout;
 class GameCoachTip;
 class GameFeedback;
-class GamePlayerBar;
-class GameTopBar;
 class VeradAnimation;
 } // namespace kavo
 
@@ -106,26 +103,17 @@ struct ReversiRejectionText {
 QCoro::Task<void> showReversiSettings(QWidget* context, GameFeedback& feedback, ReversiSettings& settings);
 
 // What the reversi pages are given by whoever opens them.
-struct ReversiAiServices {
-    GameFeedback* feedback = nullptr;  // empty: a silent one of the page's own
-    GameAiRecord::StoreOpener store;   // the preferences store; may throw
-    ReversiAiMoveFunction aiMove;      // empty: reversiAiMove
-    Clock* clock = nullptr;            // empty: the system clock
-    std::function<bool()> coin;        // "random": true gives black
-};
+using ReversiAiServices = GameOwnAiServices<ReversiAiMoveFunction>;
 
-// Reversi's description for the shared stored choice: levels 1..6 from 3, black, random or white.
+// Reversi's description for the vs-computer template: levels 1..6 from 3, black, random or white.
 [[nodiscard]] GameAiDescription reversiAiDescription();
-// The stored level (held to 1..6) and side.
-[[nodiscard]] GameAiChoice readReversiAiChoice(const GameAiRecord::StoreOpener& store);
 
-// The set-up sheet; none when dismissed.
-QCoro::Task<std::optional<GameAiChoice>> showReversiAiSetup(QWidget* context, GameAiChoice initial, GameAiRecord::StoreOpener store);
 // Shows the sheet, stores the choice and pushes the page; completes when the page is closed (at once when
 // the sheet is dismissed).
 QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services = {});
 
-class ReversiAiPage final : public QWidget {
+class ReversiAiPage final : public GameInputsAiPageOf<LocalReversiGame, ReversiBoardView, ReversiBoardController,
+                                                        ReversiToastController, ReversiSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kPassNotice{380};
@@ -133,59 +121,34 @@ public:
     static constexpr std::chrono::milliseconds kResultAfterResign{300};
 
     ReversiAiPage(int level, int humanDisc, ReversiAiServices services, QWidget* parent = nullptr);
-    ~ReversiAiPage() override;
 
-    [[nodiscard]] LocalReversiGame* game() const { return game_; }
-    [[nodiscard]] ReversiBoardView* board() const { return board_; }
-    [[nodiscard]] ReversiBoardController* controller() const { return controller_; }
-    [[nodiscard]] ReversiToastController* toast() const { return toast_; }
-    [[nodiscard]] ReversiSettings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
     [[nodiscard]] ReversiScoreBar* scoreBar() const { return score_; }
-    [[nodiscard]] GameActionBar* actions() const { return actions_; }
-    [[nodiscard]] GamePlayerBar* bar(int disc) const { return bars_[disc == kReversiWhite ? 1 : 0]; }
     [[nodiscard]] GameCoachTip* tip() const { return tip_; }
     [[nodiscard]] QString statusText() const;
     // The result sheet's detail line.
-    [[nodiscard]] QString resultDetail() const;
+    [[nodiscard]] QString resultDetail() const override;
     [[nodiscard]] QString reason() const;
 
-    void restart();
-
 private:
-    void newGame();
-    void changed();
-    void refresh();
-    void refreshActions();
+    [[nodiscard]] QWidget* makeStrip() override;
+    [[nodiscard]] QWidget* makeTip() override;
+    [[nodiscard]] QWidget* makeAvatar(int side, bool human) override;
+    [[nodiscard]] QString barSubtitle(int side, bool human) const override;
+    [[nodiscard]] QString topBarSubtitle() const override;
+    void refreshGame() override;
+    [[nodiscard]] QString hintLabel() const override { return reversiWord("hint"); }
+    [[nodiscard]] QString reasonText() const override { return reason(); }
+    [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;
+    void openRules() override;
+    void openSettings() override;
+    void matchStarted() override;
+    void matchChanged() override;
     void rejected(ReversiTapRejection rejection);
-    void showResult();
-    QCoro::Task<void> resign();
-    [[nodiscard]] QString barSubtitle(int disc) const;
-    [[nodiscard]] QString word(const char* key, const GameTextArgs& args = {}) const;
     [[nodiscard]] QString reversiWord(const char* key, const GameTextArgs& args = {}) const;
 
-    int level_;
-    int human_;
-    ReversiAiServices services_;
-    Clock* clock_;
-    GameFeedback* feedback_;
-    LocalReversiGame* game_ = nullptr;
-    ReversiBoardController* controller_;
-    ReversiToastController* toast_;
-    ReversiSettings* settings_;
-    GameBoardPageLayout* layout_ = nullptr;
-    GameTopBar* topBar_ = nullptr;
-    ReversiBoardView* board_ = nullptr;
-    BoardToast* toastView_ = nullptr;
     GameCoachTip* tip_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
     ReversiScoreBar* score_ = nullptr;
-    GamePlayerBar* bars_[2] = {nullptr, nullptr};
-    GameActionBar* actions_ = nullptr;
-    QString actionsShown_;
-    bool resultShown_ = false;
     int seenPasses_ = 0;
-    ClockTimer resultTimer_;
     ClockTimer passTimer_;
 };
 

@@ -25,7 +25,7 @@ ReversiSettings::ReversiSettings(GameAiRecord::StoreOpener store, QObject* paren
 }
 
 LocalReversiGame::LocalReversiGame(LocalReversiOptions options, QObject* parent)
-    : QObject(parent), feedback_(options.feedback), human_(options.human == kReversiWhite ? kReversiWhite : kReversiBlack),
+    : GameAiMatch(parent), feedback_(options.feedback), human_(options.human == kReversiWhite ? kReversiWhite : kReversiBlack),
       level_(std::clamp(options.level, 1, 6)),
       aiMove_(options.aiMove ? std::move(options.aiMove) : ReversiAiMoveFunction(reversiAiMove)),
       clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),

@@ -11,6 +11,7 @@
 #include "games/reversi/reversi_ai_async.h"
 #include "games/reversi/reversi_position.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_local_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
 
@@ -62,9 +63,10 @@ struct LocalReversiOptions {
     std::vector<int> record; // the points the match starts from; empty: the start position
 };
 
-class LocalReversiGame final : public QObject {
+class LocalReversiGame final : public GameAiMatch {
     Q_OBJECT
 public:
+    using Options = LocalReversiOptions;
     // The pause a move's animation is given before a turn cue or a second computer move.
     static constexpr std::chrono::milliseconds kAnimation{417};
     static constexpr std::chrono::milliseconds kMinReplyDelay{520};
@@ -74,27 +76,26 @@ public:
     explicit LocalReversiGame(LocalReversiOptions options, QObject* parent = nullptr);
     ~LocalReversiGame() override;
 
-    // Plays the start cue and, when the computer moves first, begins its turn.
-    void start();
+    void start() override;
     // False unless it is the user's turn and the point is legal.
     bool playHuman(int point);
     // Back to the user's previous turn; a reply or hint on its way is dropped.
-    void undo();
-    [[nodiscard]] bool canUndo() const;
+    void undo() override;
+    [[nodiscard]] bool canUndo() const override;
     // Asks the computer at the hint level for the user's point.
     QCoro::Task<void> requestHint();
-    void resign();
+    void resign() override;
     // Drops what is on its way; nothing is notified any more.
-    void dispose();
+    void dispose() override;
 
-    [[nodiscard]] bool humanToMove() const;
+    [[nodiscard]] bool humanToMove() const override;
     // The user's legal points while it is the user's turn, else none.
     [[nodiscard]] std::set<int> legal() const;
     [[nodiscard]] int human() const { return human_; }
     [[nodiscard]] int aiDisc() const { return 3 - human_; }
     [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] const ReversiPosition& position() const { return position_; }
-    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool thinking() const override { return thinking_; }
     [[nodiscard]] bool hinting() const { return hinting_; }
     [[nodiscard]] std::optional<int> hint() const { return hint_; }
     [[nodiscard]] ReversiEnd end() const { return end_; }
@@ -103,10 +104,13 @@ public:
     [[nodiscard]] std::optional<int> passedSide() const { return passedSide_; }
     // How many passes this match saw; an undo does not lower it.
     [[nodiscard]] int passes() const { return passes_; }
-    [[nodiscard]] bool disposed() const { return disposed_; }
+    [[nodiscard]] bool disposed() const override { return disposed_; }
 
-signals:
-    void changed();
+    // The page's sides: black moves first.
+    [[nodiscard]] bool over() const override { return end_ != ReversiEnd::none; }
+    [[nodiscard]] int sideToMove() const override { return position_.toMove() - 1; }
+    [[nodiscard]] std::optional<int> winningSide() const override { return winner_ == 0 ? std::nullopt : std::optional<int>(winner_ - 1); }
+    [[nodiscard]] int movesPlayed() const override { return int(position_.history().size()); }
 
 private:
     void next();

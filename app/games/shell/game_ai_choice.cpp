@@ -37,11 +37,12 @@ void storeGameAiChoice(const GameAiRecord::StoreOpener& store, const GameAiDescr
     }
 }
 
-int gameAiHumanSide(const QString& side, const std::function<bool()>& coin)
+int gameAiHumanSide(const GameAiDescription& game, const QString& side, const std::function<bool()>& coin)
 {
-    if (side == QLatin1String("black")) return 1;
     if (side == QLatin1String("random")) return gameAiCoinFlip(coin) ? 0 : 1;
-    return 0;
+    if (game.sides.empty()) return side == QLatin1String("black") ? 1 : 0;
+    const bool later = std::any_of(game.sides.begin() + 1, game.sides.end(), [&side](const GameAiSide& s) { return s.value == side; });
+    return later ? 1 : 0;
 }
 
 bool gameAiCoinFlip(const std::function<bool()>& coin)

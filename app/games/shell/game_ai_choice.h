@@ -21,8 +21,9 @@ struct GameAiChoice {
 [[nodiscard]] GameAiChoice readGameAiChoice(const GameAiRecord::StoreOpener& store, const GameAiDescription& game);
 // A failing store loses the choice silently; the match starts all the same.
 void storeGameAiChoice(const GameAiRecord::StoreOpener& store, const GameAiDescription& game, const GameAiChoice& choice);
-// The side the user plays for a chosen side text: 1 for "black", a coin flip for "random" (true: 0), else 0.
-[[nodiscard]] int gameAiHumanSide(const QString& side, const std::function<bool()>& coin);
+// The side the user plays for a chosen side text: a coin flip for "random" (true: 0), 1 for a tile of the
+// game's after its first ("black", "yellow", "white"), else 0.
+[[nodiscard]] int gameAiHumanSide(const GameAiDescription& game, const QString& side, const std::function<bool()>& coin);
 // The given coin, or a fresh unseeded generator's when none is given.
 [[nodiscard]] bool gameAiCoinFlip(const std::function<bool()>& coin);
 

@@ -38,6 +38,9 @@ struct GameAiDescription {
     QString prefix;
     // The game's name, for the sheet's and the page's titles.
     std::function<QString(const QWidget* context)> title;
+    // The small pieces the set-up sheet's title stands after (connect four's and reversi's two discs); empty:
+    // none.
+    std::function<std::vector<QWidget*>(QWidget* parent)> titleMarks;
     GameAiLevelRange levels;
     int defaultLevel = 3;
     // The tiles in order; the first is the side that moves first and the default, a value "black" plays

@@ -19,6 +19,7 @@
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -44,7 +45,19 @@ QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameA
 {
     const auto text = [context](const char* key) { return gameText(context, QString::fromLatin1(key)); };
     auto* sheet = new GameAiSetupSheet(game.prefix + QStringLiteral("-ai-setup"));
-    sheet->addTitle(game.title(context) + QStringLiteral(" · ") + text("vs_ai"));
+    QLabel* title = sheet->addTitle(game.title(context) + QStringLiteral(" · ") + text("vs_ai"));
+    if (game.titleMarks) {
+        const int at = sheet->column->indexOf(title);
+        sheet->column->removeWidget(title);
+        auto* header = new QWidget(sheet->card);
+        auto* row = new QHBoxLayout(header);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        for (QWidget* mark : game.titleMarks(header)) row->addWidget(mark);
+        row->addSpacing(6);
+        row->addWidget(title, 1);
+        sheet->column->insertWidget(at, header);
+    }
     sheet->addLabel(text("difficulty"));
     auto* chips = gameAiLevelChips(context, game.levels, initial.level, sheet->card);
     sheet->column->addWidget(chips);
@@ -62,6 +75,7 @@ QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameA
     std::vector<GameSideTiles::Tile> tiles;
     for (const GameAiSide& side : game.sides) tiles.push_back({side.value, side.icon(), side.label(context)});
     auto* sides = new GameSideTiles(std::move(tiles), initial.side, sheet->card);
+    sides->setObjectName(game.prefix + QStringLiteral("-ai-sides"));
     sheet->column->addWidget(sides);
     QPushButton* start = sheet->addStartButton(text("start"));
     QObject::connect(start, &QPushButton::clicked, sheet, [sheet, chips, sides] {
@@ -83,7 +97,7 @@ QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiSer
     const std::optional<GameAiChoice> chosen = co_await std::move(sheet);
     if (!chosen || !caller) co_return;
     storeGameAiChoice(store, game, *chosen);
-    const int human = gameAiHumanSide(chosen->side, services.coin);
+    const int human = gameAiHumanSide(game, chosen->side, services.coin);
     VeradNavigator* navigator = VeradNavigator::of(caller);
     if (navigator == nullptr) co_return;
     auto pushed = navigator->pushPage(gameTextScale(make(chosen->level, human)), game.prefix + QStringLiteral("-ai"));
@@ -108,8 +122,25 @@ void GameAvatarTile::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(rect()));
 }
 
+GameAvatarSquare::GameAvatarSquare(QWidget* icon, int side, QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(side, side);
+    icon->setParent(this);
+    icon->move((side - icon->width()) / 2, (side - icon->height()) / 2);
+    veradWatchScopes(this);
+}
+
+void GameAvatarSquare::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
 GameAiPage::GameAiPage(GameAiDescription game, int level, int humanSide, GameAiServices services, QWidget* parent)
-    : QWidget(parent), game_(std::move(game)), level_(level), humanSide_(humanSide == 1 ? 1 : 0),
+    : QWidget(parent), game_(std::move(game)), level_(game_.levels.clamp(level)), humanSide_(humanSide == 1 ? 1 : 0),
       services_(std::move(services)),
       clock_(services_.clock != nullptr ? services_.clock : &systemClock()),
       feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(*clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
@@ -117,7 +148,10 @@ GameAiPage::GameAiPage(GameAiDescription game, int level, int humanSide, GameAiS
       result_(std::make_unique<GameResultOnce>(*clock_, game_.resultDelay, [this] { showResult(); }))
 {
     setObjectName(game_.prefix + QStringLiteral("-ai-page"));
-    veradWatchScopes(this, [this] { update(); });
+    veradWatchScopes(this, [this] {
+        if (match_ != nullptr) scopeChanged();
+        update();
+    });
 }
 
 GameAiPage::~GameAiPage()
@@ -132,8 +166,8 @@ void GameAiPage::start()
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(layout_);
     const QPointer<GameAiPage> self(this);
-    topBar_ = new GameTopBar(game_.title(this), word("vs_ai"), [self] { if (self) self->openRules(); },
-                             [self] { if (self) (void)showGameSettings(self, *self->feedback_); });
+    topBar_ = new GameTopBar(game_.title(this), topBarSubtitle(), [self] { if (self) self->openRules(); },
+                             [self] { if (self) self->openSettings(); });
     layout_->setTopBar(topBar_);
     layout_->setTip(makeTip());
     QWidget* board = makeBoard();
@@ -142,10 +176,8 @@ void GameAiPage::start()
     setFocusProxy(board);
     for (const int side : {0, 1}) {
         const bool human = side == humanSide_;
-        bars_[side] = new GamePlayerBar(word(human ? "you" : "computer"), new GameAvatarTile(avatarIcon(side, human), human));
+        bars_[side] = new GamePlayerBar(word(human ? "you" : "computer"), makeAvatar(side, human));
         bars_[side]->setObjectName(game_.prefix + (human ? QStringLiteral("-bar-you") : QStringLiteral("-bar-computer")));
-        const QString subtitle = barSubtitle(side, human);
-        if (!subtitle.isEmpty()) bars_[side]->setSubtitle(subtitle);
     }
     placePlayers();
     layout_->setStrip(makeStrip());
@@ -159,11 +191,29 @@ QString GameAiPage::word(const char* key) const { return gameText(this, QString:
 
 QString GameAiPage::levelName() const
 {
-    return gameText(this, QStringLiteral("level_n"), {GameTextArg(QStringLiteral("n"), level_)}) + QStringLiteral(" · ") +
-           gameText(this, QStringLiteral("level_%1").arg(level_));
+    return gameText(this, QStringLiteral("level_n"), {GameTextArg(QStringLiteral("n"), level_)}) + QStringLiteral(" · ") + levelWord();
+}
+
+QString GameAiPage::levelWord() const { return gameText(this, QStringLiteral("level_%1").arg(level_)); }
+
+QWidget* GameAiPage::makeAvatar(int side, bool human) { return new GameAvatarTile(avatarIcon(side, human), human); }
+
+QWidget* GameAiPage::avatarIcon(int, bool human) const
+{
+    return new GameGlyph(human ? VeradGlyph::person : VeradGlyph::device, 22,
+                         [human](const VeradTokens& t) { return human ? t.accent : t.inkSecondary; });
 }
 
 QString GameAiPage::barSubtitle(int, bool human) const { return human ? QString() : levelName(); }
+
+QString GameAiPage::topBarSubtitle() const { return word("vs_ai"); }
+
+void GameAiPage::openSettings() { (void)showGameSettings(this, *feedback_); }
+
+std::vector<GameAction> GameAiPage::makeActions(bool over, GameMatchHandlers handlers)
+{
+    return gameMatchActions(this, game_.prefix, over, std::move(handlers));
+}
 
 QString GameAiPage::boardLabel(const QString& lastMove) const
 {
@@ -188,11 +238,12 @@ void GameAiPage::newGame()
     options.clock = clock_;
     options.start = services_.start;
     match_ = makeMatch(std::move(options));
-    connect(match_, &GameLocalMatch::changed, this, &GameAiPage::changed);
+    connect(match_, &GameAiMatch::changed, this, &GameAiPage::changed);
     result_->reset();
+    matchStarted();
     refresh();
     // The computer moving first moves only once the page is on screen.
-    const QPointer<GameLocalMatch> started(match_);
+    const QPointer<GameAiMatch> started(match_);
     VeradFrames::afterNextFrame(this, [started] {
         if (started && !started->disposed()) started->start();
     });
@@ -220,7 +271,8 @@ void GameAiPage::flip()
 void GameAiPage::changed()
 {
     refresh();
-    result_->observe(match_->over());
+    matchChanged();
+    result_->observe(match_->over(), match_->over() ? endDelay() : std::nullopt);
 }
 
 void GameAiPage::refresh()
@@ -237,6 +289,8 @@ void GameAiPage::refreshBar(int side)
     bar->setActive(!match_->over() && match_->sideToMove() == side);
     bar->setThinking(side != humanSide_ && match_->thinking());
     bar->setBelow(barBelow(side));
+    const QString subtitle = barSubtitle(side, side == humanSide_);
+    if (!subtitle.isEmpty()) bar->setSubtitle(subtitle);
 }
 
 void GameAiPage::refreshActions()
@@ -244,7 +298,7 @@ void GameAiPage::refreshActions()
     const bool canUndo = match_->canUndo();
     const bool over = match_->over();
     // Rebuilt only when something on it changes, so a focused button keeps the focus.
-    const QString shown = QStringLiteral("%1%2").arg(canUndo).arg(over);
+    const QString shown = QStringLiteral("%1%2").arg(canUndo).arg(over) + actionsState();
     if (shown == actionsShown_) return;
     actionsShown_ = shown;
     const QPointer<GameAiPage> self(this);
@@ -253,15 +307,15 @@ void GameAiPage::refreshActions()
     handlers.flip = [self] { if (self) self->flip(); };
     handlers.resign = [self] { if (self) (void)self->resign(); };
     handlers.newGame = [self] { if (self) self->rematch(); };
-    actions_->setActions(gameMatchActions(this, game_.prefix, over, std::move(handlers)));
+    actions_->setActions(makeActions(over, std::move(handlers)));
 }
 
 void GameAiPage::showResult()
 {
     if (match_ == nullptr || !match_->over()) return;
     GameResultKind kind = GameResultKind::lose;
-    if (!match_->winner()) kind = GameResultKind::draw;
-    else if (*match_->winner() == humanSide_) kind = GameResultKind::win;
+    if (!match_->winningSide()) kind = GameResultKind::draw;
+    else if (*match_->winningSide() == humanSide_) kind = GameResultKind::win;
     feedback_->play(kind == GameResultKind::draw ? GameCue::draw : kind == GameResultKind::win ? GameCue::win : GameCue::lose);
     const QPointer<GameAiPage> self(this);
     (void)showGameResult(

@@ -9,15 +9,18 @@
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_description.h"
 #include "games/shell/game_local_match.h"
+#include "games/shell/game_match_actions.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kavo {
 
@@ -76,12 +79,21 @@ private:
     bool human_;
 };
 
+// The raised rounded square of a player's avatar with the game's piece centred on it (a disc or a stone).
+class GameAvatarSquare final : public QWidget {
+public:
+    GameAvatarSquare(QWidget* icon, int side, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class GameAiPage : public QWidget {
     Q_OBJECT
 public:
     ~GameAiPage() override;
 
-    [[nodiscard]] GameLocalMatch* match() const { return match_; }
+    [[nodiscard]] GameAiMatch* match() const { return match_; }
     [[nodiscard]] GamePlayerBar* bar(int side) const { return bars_[side & 1]; }
     [[nodiscard]] GameActionBar* actions() const { return actions_; }
     [[nodiscard]] GameBoardPageLayout* pageLayout() const { return layout_; }
@@ -102,33 +114,55 @@ protected:
 
     // The game's part.
     // A match made with these options (the page's side, level, feedback, store, clock, engine and start).
-    [[nodiscard]] virtual GameLocalMatch* makeMatch(GameLocalMatchOptions options) = 0;
+    [[nodiscard]] virtual GameAiMatch* makeMatch(GameLocalMatchOptions options) = 0;
     [[nodiscard]] virtual QWidget* makeBoard() = 0;          // hands the user's moves to the match
     [[nodiscard]] virtual QWidget* makeStrip() = 0;
     [[nodiscard]] virtual QWidget* makeTip() = 0;
-    [[nodiscard]] virtual QWidget* avatarIcon(int side, bool human) const = 0;
-    // None for the user, "Level n · name" for the computer unless the game says more.
+    // The round avatar tile around avatarIcon unless the game draws its own.
+    [[nodiscard]] virtual QWidget* makeAvatar(int side, bool human);
+    // A person for the user, a device for the computer unless the game says otherwise.
+    [[nodiscard]] virtual QWidget* avatarIcon(int side, bool human) const;
+    // None for the user, "Level n · name" for the computer unless the game says more; read at every change.
     [[nodiscard]] virtual QString barSubtitle(int side, bool human) const;
+    // "vs computer" unless the game says more.
+    [[nodiscard]] virtual QString topBarSubtitle() const;
     virtual void refreshGame() = 0;                          // board, strip and tip inputs
-    virtual void orientBoard(int orientation) = 0;
-    [[nodiscard]] virtual QWidget* barBelow(int side) const = 0;
+    virtual void orientBoard(int) {}
+    [[nodiscard]] virtual QWidget* barBelow(int) const { return nullptr; }
+    // Undo, Flip and Resign or New game unless the game has others; the bar is rebuilt when Undo's state, the
+    // end or actionsState() changes.
+    [[nodiscard]] virtual std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers);
+    [[nodiscard]] virtual QString actionsState() const { return {}; }
     [[nodiscard]] virtual QString reasonText() const = 0;
     // "n moves" unless the game says more.
     [[nodiscard]] virtual QString resultDetail() const;
+    // How long after this end the result sheet opens; none: the description's delay.
+    [[nodiscard]] virtual std::optional<std::chrono::milliseconds> endDelay() const { return std::nullopt; }
     virtual void openRules() = 0;
+    // The sound and vibration sheet unless the game has more switches.
+    virtual void openSettings();
+    // A new match was made, before its first drawing.
+    virtual void matchStarted() {}
+    // After every change of the match has been drawn (a pass notice, say).
+    virtual void matchChanged() {}
+    // The theme or the language changed.
+    virtual void scopeChanged() {}
 
+    // Redraws the match as it stands (a board switch changed).
+    void refresh();
     [[nodiscard]] const GameAiServices& services() const { return services_; }
     [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
     [[nodiscard]] Clock& clock() const { return *clock_; }
     [[nodiscard]] QString word(const char* key) const;
+    // "Level n · name"; the name alone.
     [[nodiscard]] QString levelName() const;
+    [[nodiscard]] QString levelWord() const;
     // The board's description: whose move it is and the last move's text (or none yet).
     [[nodiscard]] QString boardLabel(const QString& lastMove) const;
 
 private:
     void newGame();
     void changed();
-    void refresh();
     void refreshBar(int side);
     void refreshActions();
     void placePlayers();
@@ -142,7 +176,7 @@ private:
     Clock* clock_;
     GameFeedback* feedback_;
     int orientation_;
-    GameLocalMatch* match_ = nullptr;
+    GameAiMatch* match_ = nullptr;
     GameBoardPageLayout* layout_ = nullptr;
     GameTopBar* topBar_ = nullptr;
     GamePlayerBar* bars_[2] = {nullptr, nullptr};
@@ -165,7 +199,7 @@ protected:
     Board* board_ = nullptr;
 
 private:
-    [[nodiscard]] GameLocalMatch* makeMatch(GameLocalMatchOptions options) override { return new Game(std::move(options), this); }
+    [[nodiscard]] GameAiMatch* makeMatch(GameLocalMatchOptions options) override { return new Game(std::move(options), this); }
     [[nodiscard]] QWidget* makeBoard() override
     {
         board_ = new Board(&feedback());

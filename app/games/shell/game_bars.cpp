@@ -217,6 +217,8 @@ void GamePlayerBar::setThinking(bool thinking)
 
 void GamePlayerBar::setBelow(QWidget* below)
 {
+    // The page hands the same widget again at every change.
+    if (below == below_) return;
     delete below_;
     below_ = below;
     if (below_ != nullptr) column_->addWidget(below_);

@@ -7,7 +7,7 @@
 namespace kavo {
 
 GameLocalMatch::GameLocalMatch(GameLocalMatchOptions options, const GameLocalMatchGame& game, QObject* parent)
-    : QObject(parent), humanSide_(options.humanSide == 1 ? 1 : 0), level_(options.level), feedback_(options.feedback),
+    : GameAiMatch(parent), humanSide_(options.humanSide == 1 ? 1 : 0), level_(options.level), feedback_(options.feedback),
       store_(std::move(options.store)), recordPrefix_(QString::fromLatin1(game.recordPrefix)),
       engine_(options.moves ? std::move(options.moves) : game.engine()),
       start_(options.start.empty() ? std::string(game.standardStart) : std::move(options.start)),

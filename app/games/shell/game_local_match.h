@@ -63,37 +63,60 @@ struct GameLocalMatchGame {
     std::function<GameEngineCall()> engine; // a fresh engine for one match
 };
 
-class GameLocalMatch : public QObject {
+// What the vs-computer page asks of the match it shows, whichever way the game plays it: the local match
+// below or a game's own (connect four's landing times, reversi's passes). A change notifier: the page
+// redraws on every change.
+class GameAiMatch : public QObject {
+    Q_OBJECT
+public:
+    // Plays the start cue and, when the computer is to move, begins its turn.
+    virtual void start() = 0;
+    [[nodiscard]] virtual bool humanToMove() const = 0;
+    [[nodiscard]] virtual bool canUndo() const = 0;
+    // Back to the user's last turn.
+    virtual void undo() = 0;
+    virtual void resign() = 0;
+    // A computer reply that arrives later is dropped; nothing is notified any more.
+    virtual void dispose() = 0;
+    [[nodiscard]] virtual bool disposed() const = 0;
+    [[nodiscard]] virtual bool thinking() const = 0;
+    [[nodiscard]] virtual bool over() const = 0;
+    // 0 moves first.
+    [[nodiscard]] virtual int sideToMove() const = 0;
+    // None while in play and for a draw.
+    [[nodiscard]] virtual std::optional<int> winningSide() const = 0;
+    [[nodiscard]] virtual int movesPlayed() const = 0;
+
+signals:
+    void changed();
+
+protected:
+    using QObject::QObject;
+};
+
+class GameLocalMatch : public GameAiMatch {
     Q_OBJECT
 public:
 
     ~GameLocalMatch() override;
 
-    // Plays the start cue and, when the computer is to move, begins its turn.
-    void start();
-    [[nodiscard]] bool humanToMove() const;
-    [[nodiscard]] bool canUndo() const;
+    void start() override;
+    [[nodiscard]] bool humanToMove() const override;
+    [[nodiscard]] bool canUndo() const override;
     // Back to the user's last turn: the user's move and the computer's reply when there is one.
-    void undo();
-    void resign();
-    // A computer reply that arrives later is dropped; nothing is notified any more.
-    void dispose();
+    void undo() override;
+    void resign() override;
+    void dispose() override;
 
     [[nodiscard]] int humanSide() const { return humanSide_; }
     [[nodiscard]] int level() const { return level_; }
-    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool thinking() const override { return thinking_; }
     [[nodiscard]] std::optional<int> winner() const { return winner_; }
-    [[nodiscard]] bool disposed() const { return disposed_; }
+    [[nodiscard]] std::optional<int> winningSide() const override { return winner_; }
+    [[nodiscard]] bool disposed() const override { return disposed_; }
 
-    // The game's part the page reads.
-    [[nodiscard]] virtual bool over() const = 0;
-    [[nodiscard]] virtual int sideToMove() const = 0;
     // The side to move in the position the match started from.
     [[nodiscard]] virtual int startSide() const = 0;
-    [[nodiscard]] virtual int movesPlayed() const = 0;
-
-signals:
-    void changed();
 
 protected:
     GameLocalMatch(GameLocalMatchOptions options, const GameLocalMatchGame& game, QObject* parent);

@@ -21,6 +21,21 @@ std::vector<GameAction> gameMatchActions(const QWidget* context, const QString& 
     return actions;
 }
 
+std::vector<GameAction> gameHintActions(const QWidget* context, const QString& prefix, bool over, const QString& hintLabel,
+                                        std::function<void()> hint, GameMatchHandlers handlers)
+{
+    const auto text = [context](const char* key) { return gameText(context, QString::fromLatin1(key)); };
+    std::vector<GameAction> actions;
+    actions.push_back(GameAction{VeradGlyph::back, text("undo"), std::move(handlers.undo), false, prefix + QStringLiteral("-undo")});
+    actions.push_back(GameAction{VeradGlyph::help, hintLabel, std::move(hint), false, prefix + QStringLiteral("-hint")});
+    if (over) {
+        actions.push_back(GameAction{VeradGlyph::refresh, text("new_game"), std::move(handlers.newGame), false, prefix + QStringLiteral("-new-game")});
+    } else {
+        actions.push_back(GameAction{VeradGlyph::flag, text("resign"), std::move(handlers.resign), true, prefix + QStringLiteral("-resign")});
+    }
+    return actions;
+}
+
 QCoro::Task<bool> confirmGameResign(QWidget* context)
 {
     const auto text = [context](const char* key) { return gameText(context, QString::fromLatin1(key)); };

@@ -24,6 +24,11 @@ struct GameMatchHandlers {
 // The buttons are named "<prefix>-undo", "-flip", "-resign" and "-new-game".
 [[nodiscard]] std::vector<GameAction> gameMatchActions(const QWidget* context, const QString& prefix, bool over,
                                                        GameMatchHandlers handlers);
+// Undo, the game's hint (labelled, disabled without a handler) and Resign or New game, for the pages whose
+// hint stands where Flip would: "<prefix>-undo", "-hint", "-resign" and "-new-game".
+[[nodiscard]] std::vector<GameAction> gameHintActions(const QWidget* context, const QString& prefix, bool over,
+                                                      const QString& hintLabel, std::function<void()> hint,
+                                                      GameMatchHandlers handlers);
 // True when the user confirmed resigning.
 QCoro::Task<bool> confirmGameResign(QWidget* context);
 // Pops the page's route when it can be popped.

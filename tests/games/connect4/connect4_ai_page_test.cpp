@@ -99,7 +99,7 @@ TEST_F(Connect4AiPageFixture, AFirstOpeningShowsLevelThreeAndRedAndDismissalStor
 TEST_F(Connect4AiPageFixture, AStoredNineOpensOnSixAndYellowLetsTheComputerOpen)
 {
     driver.preferences().setInt(QStringLiteral("games.connect4.ai_level"), 9);
-    EXPECT_EQ(readConnect4AiChoice(driver.store()).level, 6);
+    EXPECT_EQ(readGameAiChoice(driver.store(), connect4AiDescription()).level, 6);
     Connect4AiRecord::add(driver.store(), 6, QStringLiteral("w"));
     list_->push_back(3);
     open(services());
@@ -182,7 +182,7 @@ TEST_F(Connect4AiPageFixture, TheResultWaitsForTheLastDiscAndComesSoonerAfterARe
     ASSERT_TRUE(driver.pumpUntil([this] { return resultSheet() != nullptr; }, 16ms, 5000));
     driver.overlay()->back();
     driver.settle();
-    shown->restart();
+    shown->rematch();
     driver.settle();
     shown->game()->resign();
     EXPECT_EQ(shown->resultDelay(), 300ms);
@@ -251,14 +251,14 @@ TEST_F(Connect4AiPageFixture, TheComputerThinksOffTheInterfaceThread)
     ASSERT_TRUE(shown->game()->playHuman(3));
     driver.settle(900ms);
     ASSERT_TRUE(shown->game()->thinking());
-    EXPECT_TRUE(shown->bar(kConnect4Yellow)->isThinking());
-    EXPECT_TRUE(shown->bar(kConnect4Yellow)->dots()->isVisible());
-    EXPECT_TRUE(shown->bar(kConnect4Yellow)->dots()->isTicking());
+    EXPECT_TRUE(shown->bar(1)->isThinking());
+    EXPECT_TRUE(shown->bar(1)->dots()->isVisible());
+    EXPECT_TRUE(shown->bar(1)->dots()->isTicking());
     EXPECT_EQ(shown->statusLine()->shownText(), QStringLiteral("Thinking… · Move 2"));
     EXPECT_FALSE(shown->grab().isNull());
     gate->release();
     ASSERT_TRUE(driver.pumpUntil([shown] { return shown->game()->position().count() == 2; }));
-    EXPECT_FALSE(shown->bar(kConnect4Yellow)->isThinking());
+    EXPECT_FALSE(shown->bar(1)->isThinking());
     EXPECT_TRUE(shown->game()->humanToMove());
 }
 

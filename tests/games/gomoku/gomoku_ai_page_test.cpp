@@ -138,7 +138,7 @@ TEST_F(GomokuAiPageFixture, TheRecordLineFollowsTheRuleAndLevelAndRandomStaysSto
     EXPECT_EQ(page()->game()->human(), kGomokuWhite);
     EXPECT_EQ(page()->game()->rule(), GomokuRule::renju);
     // A new game keeps the colour the coin gave.
-    page()->restart();
+    page()->rematch();
     EXPECT_EQ(page()->game()->human(), kGomokuWhite);
 }
 
@@ -314,14 +314,14 @@ TEST_F(GomokuAiPageFixture, TheComputerThinksOffTheInterfaceThread)
     ASSERT_TRUE(shown->game()->playHuman(at(7, 7)));
     driver.settle(600ms);
     ASSERT_TRUE(shown->game()->thinking());
-    EXPECT_TRUE(shown->bar(kGomokuWhite)->isThinking());
-    EXPECT_TRUE(shown->bar(kGomokuWhite)->dots()->isVisible());
-    EXPECT_TRUE(shown->bar(kGomokuWhite)->dots()->isTicking());
+    EXPECT_TRUE(shown->bar(1)->isThinking());
+    EXPECT_TRUE(shown->bar(1)->dots()->isVisible());
+    EXPECT_TRUE(shown->bar(1)->dots()->isTicking());
     EXPECT_EQ(shown->statusLine()->shownText(), QStringLiteral("Thinking… · Move 2"));
     EXPECT_FALSE(shown->grab().isNull());
     gate->release();
     ASSERT_TRUE(driver.pumpUntil([shown] { return shown->game()->position().moves().size() == 2; }));
-    EXPECT_FALSE(shown->bar(kGomokuWhite)->isThinking());
+    EXPECT_FALSE(shown->bar(1)->isThinking());
     EXPECT_TRUE(shown->game()->humanToMove());
 }
 

@@ -138,7 +138,7 @@ TEST_F(ReversiAiPageFixture, StoredLevelsAreHeldToOneToSix)
     const std::vector<std::pair<int, int>> cases{{9, 6}, {0, 1}, {-4, 1}, {4, 4}};
     for (const auto& [stored, shown] : cases) {
         driver.preferences().setInt(QStringLiteral("games.reversi.ai_level"), stored);
-        EXPECT_EQ(readReversiAiChoice(driver.store()).level, shown) << stored;
+        EXPECT_EQ(readGameAiChoice(driver.store(), reversiAiDescription()).level, shown) << stored;
     }
     driver.preferences().setInt(QStringLiteral("games.reversi.ai_level"), 9);
     open(services());
@@ -159,7 +159,7 @@ TEST_F(ReversiAiPageFixture, TheRecordLineFollowsTheLevelAndRandomStaysStored)
     EXPECT_EQ(driver.preferences().getString(QStringLiteral("games.reversi.ai_side")), QStringLiteral("random"));
     EXPECT_EQ(page()->game()->human(), kReversiWhite);
     EXPECT_EQ(page()->game()->level(), 4);
-    page()->restart();
+    page()->rematch();
     EXPECT_EQ(page()->game()->human(), kReversiWhite) << "a new game keeps the colour the coin gave";
 }
 
@@ -373,14 +373,14 @@ TEST_F(ReversiAiPageFixture, TheComputerThinksOffTheInterfaceThread)
     ASSERT_TRUE(shown->game()->playHuman(19));
     driver.settle(700ms);
     ASSERT_TRUE(shown->game()->thinking());
-    EXPECT_TRUE(shown->bar(kReversiWhite)->isThinking());
-    EXPECT_TRUE(shown->bar(kReversiWhite)->dots()->isVisible());
-    EXPECT_TRUE(shown->bar(kReversiWhite)->dots()->isTicking());
+    EXPECT_TRUE(shown->bar(1)->isThinking());
+    EXPECT_TRUE(shown->bar(1)->dots()->isVisible());
+    EXPECT_TRUE(shown->bar(1)->dots()->isTicking());
     EXPECT_EQ(shown->statusLine()->shownText(), QStringLiteral("Thinking… · Move 2"));
     EXPECT_FALSE(shown->grab().isNull());
     gate->release();
     ASSERT_TRUE(driver.pumpUntil([shown] { return shown->game()->position().history().size() == 2; }));
-    EXPECT_FALSE(shown->bar(kReversiWhite)->isThinking());
+    EXPECT_FALSE(shown->bar(1)->isThinking());
     EXPECT_TRUE(shown->game()->humanToMove());
 }
 

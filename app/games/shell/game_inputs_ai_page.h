@@ -1,0 +1,111 @@
+// The vs-computer page of a board game that keeps its own local match and draws an inputs-driven board
+// (connect four, reversi, gomoku): the match made of the game's options with the page's side, level and
+// services; the board with its aim controller and toast; the board switches, loaded before the first match
+// and redrawn on a change; the status line; and Hint where Flip would stand. The game brings its board's
+// inputs, its strip and tip, its texts and its ends.
+#pragma once
+
+#include "games/shell/board_status_line.h"
+#include "games/shell/board_toast.h"
+#include "games/shell/game_ai_page.h"
+#include "games/shell/game_switch_settings.h"
+
+#include <QPointer>
+
+#include <utility>
+
+namespace kavo {
+
+// What a page over a game's own match is given by whoever opens it: the shared services and the game's
+// engine.
+template <typename MoveFunction>
+struct GameOwnAiServices {
+    GameFeedback* feedback = nullptr; // empty: a silent one of the page's own
+    GameAiRecord::StoreOpener store;  // the preferences store; may throw
+    MoveFunction aiMove;              // empty: the game's real computer
+    Clock* clock = nullptr;           // empty: the system clock
+    std::function<bool()> coin;       // "random": true gives the first side
+    [[nodiscard]] GameAiServices shared() const { return {feedback, store, {}, clock, coin, {}}; }
+};
+
+// Game: the local match, constructed (Game::Options, parent), with humanToMove, hinting and requestHint;
+// its options carry feedback, level, clock, store and, unless the colour is the game's own, human (1 moves
+// first, 2 second). Board: constructed
+// from its empty inputs. Controller: the board's aim (parent). Toast: the toast's timings (clock, parent).
+// Settings: the board switches (store, parent).
+template <typename Game, typename Board, typename Controller, typename Toast, typename Settings>
+class GameInputsAiPageOf : public GameAiPage {
+public:
+    [[nodiscard]] Game* game() const { return static_cast<Game*>(match()); }
+    [[nodiscard]] Board* board() const { return board_; }
+    [[nodiscard]] Controller* controller() const { return controller_; }
+    [[nodiscard]] Toast* toast() const { return toast_; }
+    [[nodiscard]] Settings* settings() const { return settings_; }
+    [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
+
+protected:
+    // own: what the game's matches are made with beyond the page's side, level and services (its engine,
+    // gomoku's rule and record).
+    GameInputsAiPageOf(GameAiDescription game, int level, int humanSide, GameAiServices services,
+                       typename Game::Options own, QWidget* parent)
+        : GameAiPage(std::move(game), level, humanSide, std::move(services), parent), own_(std::move(own)),
+          controller_(new Controller(this)), toast_(new Toast(clock(), this)), settings_(new Settings(this->services().store, this))
+    {
+        connect(settings_, &GameSwitchSettings::changed, this, [this] {
+            if (match() != nullptr) refresh();
+        });
+        settings_->load();
+    }
+
+    // The hint button's label, in the game's words.
+    [[nodiscard]] virtual QString hintLabel() const = 0;
+    // Where the toast stands over the board.
+    [[nodiscard]] virtual int toastTop() const { return 10; }
+    [[nodiscard]] bool canHint() const { return game()->humanToMove() && !game()->hinting(); }
+    // A game with notices of its own clears them here after the aim.
+    void matchStarted() override { controller_->clear(); }
+
+    Board* board_ = nullptr;
+    BoardStatusLine* status_ = nullptr;
+
+private:
+    [[nodiscard]] GameAiMatch* makeMatch(GameLocalMatchOptions options) override
+    {
+        typename Game::Options own = own_;
+        own.feedback = options.feedback;
+        // A game whose user keeps one seat and picks a colour (hex) has that in its own options.
+        if constexpr (requires { own.human; }) own.human = options.humanSide + 1;
+        own.level = options.level;
+        own.clock = options.clock;
+        own.store = std::move(options.store);
+        return new Game(std::move(own), this);
+    }
+    [[nodiscard]] QWidget* makeBoard() override
+    {
+        board_ = new Board({});
+        board_->setObjectName(description().prefix + QStringLiteral("-board"));
+        toastView_ = new BoardToast(toast_, board_);
+        connect(toast_, &BoardToastController::changed, this, [this] {
+            toastView_->move((board_->width() - toastView_->width()) / 2, toastTop());
+            toastView_->raise();
+        });
+        return board_;
+    }
+    [[nodiscard]] std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers) override
+    {
+        const QPointer<GameInputsAiPageOf> self(this);
+        std::function<void()> hint;
+        if (canHint()) hint = [self] { if (self && self->game()) (void)self->game()->requestHint(); };
+        return gameHintActions(this, description().prefix, over, hintLabel(), std::move(hint), std::move(handlers));
+    }
+    [[nodiscard]] QString actionsState() const override { return QString::number(int(canHint())); }
+    void scopeChanged() override { refresh(); }
+
+    typename Game::Options own_;
+    Controller* controller_;
+    Toast* toast_;
+    Settings* settings_;
+    BoardToast* toastView_ = nullptr;
+};
+
+} // namespace kavo
