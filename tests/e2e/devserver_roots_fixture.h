@@ -45,6 +45,8 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -314,6 +316,16 @@ protected:
         return page;
     }
     static Json roomJson(CommunityGameRoomPage* page) { return page->session().room().value_or(Json::object()); }
+    // The person's wins, losses and draws of one game, as the program's records hold them.
+    std::array<std::int64_t, 3> tallyOf(const Person& person, const char* gameId)
+    {
+        const DevHttp::Answer records = http.call("GET", QStringLiteral("/social/games/records"), person.token);
+        EXPECT_EQ(records.status, 200) << person.name.toStdString();
+        for (const Json& line : records.body.value("by_game", Json::array()))
+            if (line.value("game_id", std::string()) == gameId)
+                return {line.value("wins", std::int64_t(0)), line.value("losses", std::int64_t(0)), line.value("draws", std::int64_t(0))};
+        return {0, 0, 0};
+    }
     static std::size_t movesOn(CommunityGameRoomPage* page)
     {
         const Json moves = roomJson(page)["position"].value("moves", Json::array());

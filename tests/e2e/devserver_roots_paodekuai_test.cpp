@@ -3,9 +3,9 @@
 // from his hall's invitations and joins, ana fills the third seat with a computer from the waiting room's
 // seat panel, ben gets ready and ana starts. Each plays on their turn by taps on the table — the opening
 // play with the three of spades from Hint, a lead the card at the end of the hand, a follow Hint, each then
-// Play, or "can't beat" when nothing beats — while the computer answers on the server, until they have
-// played six times between them or the hand is out. At every step each root's table shows its own hand and
-// nobody else's.
+// Play, or "can't beat" when nothing beats — while the computer answers on the server, until the hand is
+// out. At every step each root's table shows its own hand and nobody else's; at the end each person's records
+// count the hand as the seat that went out first won it.
 #include "tests/e2e/devserver_roots_fixture.h"
 
 #include "games/cards/cards_hand.h"
@@ -32,7 +32,7 @@ cards::DdzHandView* pdkHandOf(const Person& person)
     return nullptr;
 }
 
-TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
+TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAHandOutOnTheirTablesAndItCountsInTheirRecords)
 {
     ASSERT_NO_FATAL_FAILURE(installBoth());
     ASSERT_NO_FATAL_FAILURE(openGames(ana));
@@ -105,7 +105,8 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
     const auto finished = [&] { return pdkViewOf(host)->state().view().finished() && pdkViewOf(guest)->state().view().finished(); };
 
     int plays = 0;
-    for (int step = 0; step < 60 && (plays < 6 || !computerActed()); ++step) {
+    // They play the hand out by the table's own buttons.
+    for (int step = 0; step < 200 && !finished(); ++step) {
         const Seat* mover = nullptr;
         ASSERT_TRUE(soon([&] {
             for (const Seat& seat : seats)
@@ -165,6 +166,16 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAFewTricksOnTheirTables)
     ASSERT_TRUE(anas.spade3Seat.has_value());
     const paodekuai::PdkIds& opened = anas.played[std::size_t(*anas.spade3Seat)];
     EXPECT_NE(std::find(opened.begin(), opened.end(), paodekuai::kPdkSpade3), opened.end()) << "the three of spades opened";
+
+    // Each record follows the seat that went out first.
+    ASSERT_TRUE(later(finished, 20)) << roomJson(host)["position"].dump();
+    const std::optional<int> winner = pdkViewOf(host)->state().view().winner;
+    ASSERT_TRUE(winner.has_value());
+    for (const Seat& seat : seats) {
+        const bool won = pdkViewOf(seat.page)->state().me() == *winner;
+        EXPECT_EQ(tallyOf(*seat.person, "paodekuai"), (std::array<std::int64_t, 3>{won ? 1 : 0, won ? 0 : 1, 0}))
+            << seat.person->name.toStdString();
+    }
 }
 
 } // namespace

@@ -285,6 +285,15 @@ TEST_F(DevServerRootsConnectFour, TheyPlayConnectFourToFourDownOneColumn)
         EXPECT_NE(position["status"], "playing");
         EXPECT_EQ(viewOf(page)->reading().winningLineOrComputed().size(), 4u);
     }
+    // The game counts for both: the seat that made four won it and the other lost it.
+    const Json room = roomJson(host);
+    ASSERT_TRUE(room["position"]["winner"].is_number_integer()) << room["position"].dump();
+    const Json winner = room["seats"][room["position"]["winner"].get<std::size_t>()];
+    for (const Person* person : {&ana, &ben}) {
+        const bool won = winner == person->id.toStdString();
+        EXPECT_EQ(tallyOf(*person, "connect_four"), (std::array<std::int64_t, 3>{won ? 1 : 0, won ? 0 : 1, 0}))
+            << person->name.toStdString();
+    }
 }
 
 TEST_F(DevServerRootsGo, TheyLayTwoStonesOfGoPassAndCount)
