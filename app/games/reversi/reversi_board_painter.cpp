@@ -443,14 +443,14 @@ const QImage& ReversiFelts::image(QSizeF size, bool dark, double pixelRatio)
     const int h = std::max(1, int(std::ceil(size.height() * pixelRatio)));
     const QString key = QStringLiteral("%1x%2-%3").arg(w).arg(h).arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
     if (const auto found = images_.find(key); found != images_.end()) return found->second;
-    const QPicture& felt = picture(size, dark);
+    // Drawn straight into the image: a recorded picture would be written, checksummed and read back first.
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         if (size.width() > 0 && size.height() > 0) p.scale(w / size.width(), h / size.height());
-        p.drawPicture(0, 0, felt);
+        recordFelt(p, size, dark);
     }
     if (int(imageOrder_.size()) >= kReversiFeltImages) {
         images_.erase(imageOrder_.front());
