@@ -443,16 +443,14 @@ const QImage& ReversiFelts::image(QSizeF size, bool dark, double pixelRatio)
     const int h = std::max(1, int(std::ceil(size.height() * pixelRatio)));
     const QString key = QStringLiteral("%1x%2-%3").arg(w).arg(h).arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
     if (const auto found = images_.find(key); found != images_.end()) return found->second;
-    // The picture is kept for the diagrams that draw it; the image is drawn straight, since replaying the
-    // picture would check and parse every recorded stroke again first.
-    (void)picture(size, dark);
+    const QPicture& felt = picture(size, dark);
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         if (size.width() > 0 && size.height() > 0) p.scale(w / size.width(), h / size.height());
-        recordFelt(p, size, dark);
+        p.drawPicture(0, 0, felt);
     }
     if (int(imageOrder_.size()) >= kReversiFeltImages) {
         images_.erase(imageOrder_.front());
