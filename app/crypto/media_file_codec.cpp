@@ -54,13 +54,12 @@ void writeAll(QSaveFile& target, const char* data, qint64 size)
 }
 
 // Writes a block and lets the disk start on it at once, so that the sync of the final commit finds little
-// left to do. Only the block's own range is started: a range to the end of the file walks every page written
-// before on each block. Elsewhere than on Linux the commit's sync does it all.
+// left to do. Elsewhere than on Linux the commit's sync does it all.
 void writeBlock(QSaveFile& target, const char* data, qint64 size)
 {
     writeAll(target, data, size);
 #ifdef Q_OS_LINUX
-    if (target.flush()) sync_file_range(target.handle(), target.pos() - size, size, SYNC_FILE_RANGE_WRITE);
+    if (target.flush()) sync_file_range(target.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
 }
 
