@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kavo {
@@ -29,39 +31,64 @@ std::vector<float> kernelOf(double sigma)
     return kernel;
 }
 
-// One pass along rows (horizontal) or columns over the four premultiplied channels.
+// A channel's weighted sum rounded half away from zero into a byte. The sums are never negative, so the
+// integer part and the exact remainder give what std::lround gives, without its library call.
+std::uint8_t channelByte(float v)
+{
+    const int whole = int(v);
+    return std::uint8_t(std::clamp(whole + (v - float(whole) >= 0.5f ? 1 : 0), 0, 255));
+}
+
+// Adds weight × every value of a row of channels to the sums, channel by channel.
+void accumulate(float* sums, const float* values, std::size_t count, float weight)
+{
+    for (std::size_t j = 0; j < count; ++j) sums[j] += weight * values[j];
+}
+
+void toFloats(float* out, const std::uint8_t* bytes, std::size_t count)
+{
+    for (std::size_t j = 0; j < count; ++j) out[j] = float(bytes[j]);
+}
+
+// One pass along rows (horizontal) or columns over the four premultiplied channels. Each sum adds its taps in
+// kernel order from zero; taps beyond the edge are skipped (horizontally they read zeros, which adds nothing),
+// so every channel of the result is that of the plain tap-by-tap sum. The work runs along rows in both passes,
+// so the sums of a row are independent and the compiler can vectorise them.
 void blurPass(QImage& image, const std::vector<float>& kernel, bool horizontal)
 {
     const int w = image.width();
     const int h = image.height();
     const int radius = int(kernel.size() / 2);
-    const int length = horizontal ? w : h;
-    const int lines = horizontal ? h : w;
-    std::vector<QRgb> source(length);
-    for (int line = 0; line < lines; ++line) {
-        for (int i = 0; i < length; ++i)
-            source[i] = horizontal ? reinterpret_cast<const QRgb*>(image.constScanLine(line))[i]
-                                   : reinterpret_cast<const QRgb*>(image.constScanLine(i))[line];
-        for (int i = 0; i < length; ++i) {
-            float a = 0, r = 0, g = 0, b = 0;
-            for (int k = -radius; k <= radius; ++k) {
-                const int at = i + k;
-                if (at < 0 || at >= length)
-                    continue;
-                const QRgb p = source[at];
-                const float weight = kernel[k + radius];
-                a += weight * qAlpha(p);
-                r += weight * qRed(p);
-                g += weight * qGreen(p);
-                b += weight * qBlue(p);
-            }
-            const auto c = [](float v) { return std::clamp(int(std::lround(v)), 0, 255); };
-            const QRgb out = qRgba(c(r), c(g), c(b), c(a));
-            if (horizontal)
-                reinterpret_cast<QRgb*>(image.scanLine(line))[i] = out;
-            else
-                reinterpret_cast<QRgb*>(image.scanLine(i))[line] = out;
+    const auto rowBytes = std::size_t(w) * 4;
+    std::vector<float> sums(rowBytes);
+    if (horizontal) {
+        std::vector<float> padded((std::size_t(w) + 2 * std::size_t(radius)) * 4, 0.0f);
+        for (int y = 0; y < h; ++y) {
+            auto* row = image.scanLine(y);
+            toFloats(padded.data() + std::size_t(radius) * 4, row, rowBytes);
+            std::fill(sums.begin(), sums.end(), 0.0f);
+            for (std::size_t k = 0; k < kernel.size(); ++k)
+                accumulate(sums.data(), padded.data() + k * 4, rowBytes, kernel[k]);
+            for (std::size_t j = 0; j < rowBytes; ++j) row[j] = channelByte(sums[j]);
         }
+        return;
+    }
+    // The source rows a window of the kernel's height needs, as floats: row r sits in slot r mod height, read
+    // before the pass overwrites it and replaced only after its last use.
+    const auto window = kernel.size();
+    std::vector<float> rows(window * rowBytes);
+    const auto slot = [&](int r) { return rows.data() + (std::size_t(r) % window) * rowBytes; };
+    int read = 0;
+    for (int y = 0; y < h; ++y) {
+        for (; read < h && read <= y + radius; ++read) toFloats(slot(read), image.constScanLine(read), rowBytes);
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        for (int k = -radius; k <= radius; ++k) {
+            const int at = y + k;
+            if (at < 0 || at >= h) continue;
+            accumulate(sums.data(), slot(at), rowBytes, kernel[std::size_t(k + radius)]);
+        }
+        auto* row = image.scanLine(y);
+        for (std::size_t j = 0; j < rowBytes; ++j) row[j] = channelByte(sums[j]);
     }
 }
 
