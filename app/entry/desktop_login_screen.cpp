@@ -180,9 +180,10 @@ void DesktopLoginScreen::buildForm()
     connect(language_, &QPushButton::clicked, this, [this] { fireAndForget(chooseLanguage(), "the language menu"); });
     connect(account_, &QLineEdit::returnPressed, this, [this] { password_->setFocus(Qt::TabFocusReason); });
     // Enter in the password signs in: moving on would select the filled computer name for the next keys.
-    connect(password_, &QLineEdit::returnPressed, this, [this] { fireAndForget(signIn(), "the computer sign-in"); });
-    connect(computer_, &QLineEdit::returnPressed, this, [this] { fireAndForget(signIn(), "the computer sign-in"); });
-    connect(submit_, &QPushButton::clicked, this, [this] { fireAndForget(signIn(), "the computer sign-in"); });
+    const auto submit = [this] { fireAndForget(signIn(), "the computer sign-in"); };
+    connect(password_, &QLineEdit::returnPressed, this, submit);
+    connect(computer_, &QLineEdit::returnPressed, this, submit);
+    connect(submit_, &QPushButton::clicked, this, submit);
     // The request for both fields is answered once both hold text.
     for (VeradTextField* field : {account_, password_})
         connect(field, &QLineEdit::textChanged, this, [this] {

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QVariant>
 #include <QWidget>
 
 #include <vector>
@@ -45,12 +44,8 @@ FrameWatchers* applicationWatchers(bool make)
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr)
         return nullptr;
-    auto* held = static_cast<FrameWatchers*>(application->property(kWatchersProperty).value<QPointer<QObject>>().data());
-    if (held != nullptr || !make)
-        return held;
-    auto* made = new FrameWatchers(application);
-    application->setProperty(kWatchersProperty, QVariant::fromValue(QPointer<QObject>(made)));
-    return made;
+    return make ? veradWindowPart<FrameWatchers>(application, kWatchersProperty)
+                : veradHeldWindowPart<FrameWatchers>(application, kWatchersProperty);
 }
 
 struct FrameWork {

@@ -12,15 +12,16 @@ namespace kavo {
 
 // The window's part, or none while it has made none, or once it went with its window (children go before
 // their window's own destructor ends, and a dying child may still ask).
-template <typename Part>
-Part* veradHeldWindowPart(const QWidget* window, const char* property)
+// The owner is a window, or the application for what its windows share (Owner: QWidget or QObject).
+template <typename Part, typename Owner>
+Part* veradHeldWindowPart(const Owner* window, const char* property)
 {
     return static_cast<Part*>(window->property(property).template value<QPointer<QObject>>().data());
 }
 
 // The window's part, made with the window as its parent (Part(QWidget* window)) on the first call.
-template <typename Part>
-Part* veradWindowPart(QWidget* window, const char* property)
+template <typename Part, typename Owner>
+Part* veradWindowPart(Owner* window, const char* property)
 {
     if (Part* held = veradHeldWindowPart<Part>(window, property)) return held;
     auto* part = new Part(window);
