@@ -115,24 +115,27 @@ TEST_F(Match3Challenge, ALostAnswerToTheSubmitIsSentAgainAndCountsOnce)
     ASSERT_TRUE(store->contains(key));
     const std::vector<Match3Move> played = view()->playView()->game().moveLog();
 
-    // The server takes the submit, then the answer is cut off on its way back; the loads that follow fail
-    // too, so the screen cannot learn that the try was taken.
+    // The server takes the submit, then the answer is cut off on its way back; every load after it fails
+    // too until the player sends again, so the screen cannot learn that the try was taken (a load that
+    // did get through would rightly show the try as sent).
     const QString roomPath = QStringLiteral("/social/games/") + id;
     const QString actionPath = roomPath + QStringLiteral("/action");
     routes.fault("POST", actionPath, GameRouteFault::after(GameRouteFault::Kind::applyThenCut));
-    for (int i = 0; i < 2; ++i) routes.fault("GET", roomPath, GameRouteFault::refuse(503, QStringLiteral("Later")));
+    for (int i = 0; i < 200; ++i) routes.fault("GET", roomPath, GameRouteFault::refuse(503, QStringLiteral("Later")));
+    const int loadsBefore = server.count("GET", roomPath);
     button("m3-give-up")->click();
     ASSERT_TRUE(framesUntil([&] { return button("game-confirm-ok") != nullptr; }));
     EXPECT_EQ(button("game-confirm-ok")->text(), QStringLiteral("Send result"));
     button("game-confirm-ok")->click();
     ASSERT_TRUE(framesUntil([&] { return view() != nullptr && view()->phase() == Match3OnlineView::Phase::failed; }));
-    ASSERT_TRUE(framesUntil([&] { return routes.pendingFaults() == 0 && !page->session().loading(); }));
+    ASSERT_TRUE(framesUntil([&] { return server.count("GET", roomPath) >= loadsBefore + 2 && !page->session().loading(); }));
     ASSERT_EQ(view()->phase(), Match3OnlineView::Phase::failed);
     ASSERT_NE(button("m3-resubmit"), nullptr);
     EXPECT_EQ(server.count("POST", actionPath), 1);
     EXPECT_TRUE(store->contains(key)) << "a lost answer keeps the try";
 
     // "Send again" repeats the identical request, which the server answers with its stored outcome.
+    routes.clearFaults();
     button("m3-resubmit")->click();
     ASSERT_TRUE(framesUntil([&] { return view()->phase() == Match3OnlineView::Phase::lobby; }));
     const QStringList sent = posted(actionPath);
