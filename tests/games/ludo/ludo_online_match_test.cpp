@@ -1,12 +1,15 @@
 // A whole ludo match in a room of the fake game server with the server's referees: the host asks for the
 // room through the hall's ludo card, a friend joins from the invitation her hall shows, a computer fills
 // the third seat and plays on the server's clock, a third user watches; both people play every turn with
-// the keyboard on their own pages, every page shows the same ranking, and both rematches begin round 2.
+// the keyboard on their own pages from late in the match, every page shows the same ranking, and both
+// rematches begin round 2.
 #include "games/hall/community_game_hall_page.h"
 #include "games/ludo/ludo_ai_page.h"
 #include "games/ludo/ludo_model.h"
 #include "games/ludo/ludo_registration.h"
 #include "games/ludo/ludo_scene.h"
+#include "games/ludo/ludo_state.h"
+#include "games/ludo/ludo_view.h"
 #include "games/ludo/ludo_table.h"
 #include "platform/preferences.h"
 #include "server/game_referees.h"
@@ -222,6 +225,15 @@ TEST_F(LudoOnline, PlaysAMatchInARoom)
     watcher.navigator->pushPage(watcher.page, QStringLiteral("game-room"), VeradRouteOptions{.instant = true});
     ASSERT_TRUE(runUntil([&] { return watcher.table() != nullptr; }));
     EXPECT_FALSE(watcher.table()->canRoll());
+
+    // The match goes on from late in it, where every seat has two pieces home and two on the track, so
+    // that the ending is reached in some dozens of turns rather than hundreds.
+    const ludo::LudoView begun = ludo::LudoView::parse(position(id));
+    ludo::LudoState late = ludo::ludoNew("flight", 3, {false, false, true}, begun.turn.value_or(0), clock.now().millis(), 1, begun.seq + 1);
+    for (auto& own : late.pieces) own = {ludo::kLudoGoal, ludo::kLudoGoal, 40, 44};
+    Json stored = ludo::toJson(late);
+    stored["family"] = "ludo";
+    ASSERT_TRUE(model.setPosition(id, stored));
 
     // Every turn of a person is played on the person's page with the keyboard; the computer's on the
     // server's clock.
