@@ -81,9 +81,12 @@ TEST_F(LudoReferee, PeopleActOnlyOnTheirTurnAndSpectatorsNever)
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
-TEST_F(LudoReferee, SeededMatchesOfEveryRuleSetAndSizeRunOnTheClockToTheResult)
-{
-    for (const char* rule : {"flight", "ludo"}) {
+// Seeded matches of every size of one rule set, run on the clock to their result with every seat on
+// the engine; each rule set is a suite of its own, as each takes some seconds in a debug build.
+class LudoRefereeMatches : public LudoReferee {
+protected:
+    void playsEverySizeToTheResult(const char* rule)
+    {
         for (int players = 2; players <= 4; ++players) {
             SCOPED_TRACE(std::string(rule) + " " + std::to_string(players));
             const QString id = create("ludo", Json{{"rule", rule}, {"players", players}, {"bots", players - 1}});
@@ -108,7 +111,14 @@ TEST_F(LudoReferee, SeededMatchesOfEveryRuleSetAndSizeRunOnTheClockToTheResult)
             EXPECT_GT(steps, 20);
         }
     }
-}
+};
+
+class LudoRefereeFlightMatches : public LudoRefereeMatches {};
+class LudoRefereeClassicMatches : public LudoRefereeMatches {};
+
+TEST_F(LudoRefereeFlightMatches, SeededMatchesOfEverySizeRunOnTheClockToTheResult) { playsEverySizeToTheResult("flight"); }
+
+TEST_F(LudoRefereeClassicMatches, SeededMatchesOfEverySizeRunOnTheClockToTheResult) { playsEverySizeToTheResult("ludo"); }
 
 } // namespace
 } // namespace kavo::test
