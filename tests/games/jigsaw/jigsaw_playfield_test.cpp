@@ -501,10 +501,12 @@ TEST(JigsawFrame, ALaterNoticeReplacesTheFirstAndLivesItsOwnTime)
     EXPECT_FALSE(notices.current().has_value());
 }
 
-// A suite of its own, so that CTest runs its three whole puzzles beside the other cases.
-GTEST_TEST_(JigsawPlayfieldPuzzles, SolvesAPuzzle, JigsawFieldTest, ::testing::internal::GetTypeId<JigsawFieldTest>())
-{
-    for (const bool rotate : {false, true}) {
+// Whole puzzles of twelve pieces, solved by the mouse (upright, and turned by taps first) and by keys alone:
+// each a suite of its own, so that CTest runs them beside each other and the other cases.
+class JigsawPuzzleSolving : public JigsawFieldTest {
+protected:
+    void solveByDrags(bool rotate)
+    {
         solved = 0;
         make(12, rotate);
         int spotX = -2200;
@@ -529,35 +531,53 @@ GTEST_TEST_(JigsawPlayfieldPuzzles, SolvesAPuzzle, JigsawFieldTest, ::testing::i
         EXPECT_EQ(solved, 1);
         EXPECT_FALSE(game->running());
     }
-
-    // By keys alone, the same twelve pieces: Enter in the tray, then Shift and the arrows home, then Enter.
-    solved = 0;
-    make(12, false);
-    game->resume();
-    trayWidget()->setFocus();
-    while (!game->board().tray().empty()) {
-        const auto selected = field->tray()->selected();
-        const int piece = selected ? *selected : game->board().tray().front();
-        sendKey(trayWidget(), Qt::Key_Return);
-        settle(50);
-        const int group = game->board().pieces()[std::size_t(piece)];
-        if (group == 0) continue;
-        const JigsawPose pose = *game->board().poseOf(group);
-        ASSERT_EQ(field->keyboardGroup(), group);
-        const int steps[2] = {int(std::lround(-pose.x / 250.0)), int(std::lround(-pose.y / 250.0))};
-        for (int i = 0; i < std::abs(steps[0]); ++i) sendKey(table(), steps[0] > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
-        for (int i = 0; i < std::abs(steps[1]); ++i) sendKey(table(), steps[1] > 0 ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
-        sendKey(table(), Qt::Key_Return);
-        settle(50);
-        ASSERT_EQ(game->board().pieces()[std::size_t(piece)], 0) << piece;
+    void solveByKeys()
+    {
+        // By keys alone, the same twelve pieces: Enter in the tray, then Shift and the arrows home, then Enter.
+        solved = 0;
+        make(12, false);
+        game->resume();
+        trayWidget()->setFocus();
+        while (!game->board().tray().empty()) {
+            const auto selected = field->tray()->selected();
+            const int piece = selected ? *selected : game->board().tray().front();
+            sendKey(trayWidget(), Qt::Key_Return);
+            settle(50);
+            const int group = game->board().pieces()[std::size_t(piece)];
+            if (group == 0) continue;
+            const JigsawPose pose = *game->board().poseOf(group);
+            ASSERT_EQ(field->keyboardGroup(), group);
+            const int steps[2] = {int(std::lround(-pose.x / 250.0)), int(std::lround(-pose.y / 250.0))};
+            for (int i = 0; i < std::abs(steps[0]); ++i) sendKey(table(), steps[0] > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
+            for (int i = 0; i < std::abs(steps[1]); ++i) sendKey(table(), steps[1] > 0 ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+            sendKey(table(), Qt::Key_Return);
+            settle(50);
+            ASSERT_EQ(game->board().pieces()[std::size_t(piece)], 0) << piece;
+        }
+        ASSERT_TRUE(game->board().solved());
+        settle(2100);
+        EXPECT_EQ(solved, 1);
+        EXPECT_FALSE(game->running());
+        const std::int64_t stopped = game->elapsedMs();
+        settle(5000);
+        EXPECT_EQ(game->elapsedMs(), stopped);
     }
-    ASSERT_TRUE(game->board().solved());
-    settle(2100);
-    EXPECT_EQ(solved, 1);
-    EXPECT_FALSE(game->running());
-    const std::int64_t stopped = game->elapsedMs();
-    settle(5000);
-    EXPECT_EQ(game->elapsedMs(), stopped);
+};
+
+GTEST_TEST_(JigsawPlayfieldPuzzles, SolvesAPuzzle, JigsawPuzzleSolving, ::testing::internal::GetTypeId<JigsawPuzzleSolving>())
+{
+    solveByDrags(false);
+}
+
+GTEST_TEST_(JigsawPlayfieldTurnedPuzzles, SolvesAPuzzleOfTurnedPieces, JigsawPuzzleSolving,
+            ::testing::internal::GetTypeId<JigsawPuzzleSolving>())
+{
+    solveByDrags(true);
+}
+
+GTEST_TEST_(JigsawPlayfieldKeyPuzzles, SolvesAPuzzleByKeys, JigsawPuzzleSolving, ::testing::internal::GetTypeId<JigsawPuzzleSolving>())
+{
+    solveByKeys();
 }
 
 JIGSAWPLAYFIELD_CASE(EnterInTheTrayHandsTheKeysToThePieceItLaidOnTheTable)
