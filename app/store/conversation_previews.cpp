@@ -65,6 +65,8 @@ QCoro::Task<ConversationHintSnapshot> PreviewRepository::loadContactMessageHints
             (*hints)[peer] = ContactMessageHint{peer, static_cast<int>(unread), timeOrEpoch(row.text(u"latest_at"))};
     }
     auto previews = co_await loadConversationPreviews(db);
+    StoreHandle::throwIfGone(alive);
+    throwIfStale(open.account);
     co_return ConversationHintSnapshot(std::move(hints), std::move(activity),
                                        std::make_shared<const ConversationPreviews>(std::move(previews)));
 }

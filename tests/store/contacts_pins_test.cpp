@@ -214,8 +214,13 @@ TEST_F(PreviewsTest, HintsOfTheAccountLeftAreNotAnswered)
 {
     exec(QStringLiteral("INSERT INTO messages (id, peer_id, from_me, body_local, created_at, status) VALUES "
                         "('a1', 'ann', 0, 'sealed', '1970-01-01T00:00:01.000000Z', 'sent')"));
+    // The read is held behind other work, so that the switch surely starts while it is in flight.
+    kavo::test::Gate release;
+    auto holding = holdDatabase(release);
     auto loading = store_->previews().loadContactMessageHints();
     auto switching = store_->selectAccount(QStringLiteral("dave"), false);
+    release.open();
+    runSync(std::move(holding));
     // The store lives on, but the hints read belong to alice: the new account must not see them.
     EXPECT_THROW(runSync(std::move(loading)), KavoError);
     runSync(std::move(switching));
