@@ -21,8 +21,8 @@
 # the header's own source opens with it (such a unit wherever sources compile alone and without a
 # precompiled header); the check is part of the build whenever the tests are.
 # A unity build (KAVO_UNITY) compiles a source after others of its batch, so there the check is one unit per
-# owner with all of its headers: each parses, but only a build without unity and precompiled headers (the
-# asan preset) shows that every header compiles alone.
+# owner with all of its headers and the owner's precompiled header, test folders left out: each parses, but
+# only a build without unity and precompiled headers (the asan preset) shows that every header compiles alone.
 #
 # Moc only where it has work: kavo_drop_idle_moc() turns AUTOMOC off for every target whose files declare
 # no meta-object (all the games, tools and most tests), and cmake/moc_guard.cmake keeps that true.
@@ -385,6 +385,13 @@ function(kavo_add_header_check)
     get_property(folder GLOBAL PROPERTY KAVO_HEADER_FOLDER_${owner})
     get_property(links GLOBAL PROPERTY KAVO_HEADER_LINKS_${owner})
     get_property(first GLOBAL PROPERTY KAVO_HEADER_FIRST_OWNER_${folder})
+    # A test folder's headers are fixtures that its test units include in any case; in a unity build, where
+    # the check proves no more than that headers parse together, a second parse of them (the slowest part
+    # of the check: their inline test code) proves nothing those units do not.
+    string(FIND "${folder}/" "${PROJECT_SOURCE_DIR}/tests/" under_tests)
+    if(KAVO_UNITY AND under_tests EQUAL 0)
+      continue()
+    endif()
     kavo_include_form(${folder} form)
     file(GLOB headers RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*.h)
     set(units "")
@@ -420,8 +427,28 @@ function(kavo_add_header_check)
     target_link_libraries(${owner}_headers PRIVATE ${links})
     target_compile_options(${owner}_headers PRIVATE -fsyntax-only)
     set_target_properties(${owner}_headers PROPERTIES
-      AUTOMOC OFF AUTORCC OFF DISABLE_PRECOMPILE_HEADERS ON UNITY_BUILD OFF
+      AUTOMOC OFF AUTORCC OFF UNITY_BUILD OFF
       CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax_check.sh)
+    # In a unity build the unit proves only that the owner's headers parse together, which its own sources
+    # prove as well; there it takes the owner's precompiled header, so that it does not parse Qt (or gtest)
+    # once more for each owner: that took a sixth of a cold build, and a syntax-only compile is never cached.
+    # Without unity the check compiles each header alone and without it.
+    set(reuse "")
+    if(KAVO_UNITY AND TARGET ${owner})
+      get_target_property(reuse ${owner} PRECOMPILE_HEADERS_REUSE_FROM)
+    endif()
+    if(reuse)
+      target_precompile_headers(${owner}_headers REUSE_FROM ${reuse})
+      get_target_property(pic ${owner} POSITION_INDEPENDENT_CODE)
+      get_target_property(type ${owner} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        set_target_properties(${owner}_headers PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      elseif(pic)
+        set_target_properties(${owner}_headers PROPERTIES POSITION_INDEPENDENT_CODE ${pic})
+      endif()
+    else()
+      set_target_properties(${owner}_headers PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    endif()
     add_dependencies(kavo_header_check ${owner}_headers)
   endforeach()
 endfunction()
