@@ -79,7 +79,7 @@ GoSettings::GoSettings(GameAiRecord::StoreOpener store, QObject* parent)
 }
 
 LocalGoGame::LocalGoGame(LocalGoOptions options, QObject* parent)
-    : QObject(parent), feedback_(options.feedback), level_(std::clamp(options.level, 1, 6)),
+    : GameAiMatch(parent), feedback_(options.feedback), level_(std::clamp(options.level, 1, 6)),
       human_(options.human == kGoWhite ? kGoWhite : kGoBlack),
       aiMove_(options.aiMove ? std::move(options.aiMove) : GoAiMoveFunction(productionGoMove)),
       estimateOf_(options.estimate ? std::move(options.estimate) : GoEstimateFunction(productionGoEstimate)),

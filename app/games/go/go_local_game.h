@@ -10,6 +10,7 @@
 #include "games/go/go_ai.h"
 #include "games/go/go_position.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_local_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
 
@@ -75,9 +76,10 @@ struct LocalGoOptions {
     GameAiRecord::StoreOpener store;
 };
 
-class LocalGoGame final : public QObject {
+class LocalGoGame final : public GameAiMatch {
     Q_OBJECT
 public:
+    using Options = LocalGoOptions;
     static constexpr std::chrono::milliseconds kMinReplyDelay{450};
     static constexpr int kHintLevel = 5;
     static constexpr int kProposalPlayouts = 2000;
@@ -87,13 +89,13 @@ public:
     ~LocalGoGame() override;
 
     // Plays the start cue and, when the computer is to move, begins its turn.
-    void start();
+    void start() override;
     // False unless it is the user's turn and the point is legal.
     bool playHuman(int point);
     void passHuman();
     // Back to the user's previous turn; a reply on its way is dropped. Allowed while the computer thinks.
-    void undo();
-    void resign();
+    void undo() override;
+    void resign() override;
     QCoro::Task<void> requestHint();
     QCoro::Task<void> requestEstimate();
     void clearEstimate();
@@ -105,10 +107,10 @@ public:
     // Leaves the counting phase, taking back the passes that opened it.
     void resume();
     // Drops what is on its way; nothing is notified any more.
-    void dispose();
+    void dispose() override;
 
-    [[nodiscard]] bool humanToMove() const;
-    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] bool humanToMove() const override;
+    [[nodiscard]] bool canUndo() const override;
     [[nodiscard]] int size() const { return position_.size(); }
     [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] int human() const { return human_; }
@@ -118,7 +120,7 @@ public:
     [[nodiscard]] GoPhase phase() const { return phase_; }
     [[nodiscard]] GoEnd end() const { return end_; }
     [[nodiscard]] int winner() const { return winner_; }
-    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool thinking() const override { return thinking_; }
     [[nodiscard]] bool hinting() const { return hinting_; }
     [[nodiscard]] bool estimating() const { return estimating_; }
     // The hint point, -1 for a pass hint.
@@ -129,12 +131,14 @@ public:
     [[nodiscard]] const std::optional<GoEstimate>& scoringEstimate() const { return scoringEstimate_; }
     [[nodiscard]] const std::optional<GoScore>& finalScore() const { return finalScore_; }
     [[nodiscard]] std::optional<int> lastPasser() const { return lastPasser_; }
-    [[nodiscard]] bool disposed() const { return disposed_; }
+    [[nodiscard]] bool disposed() const override { return disposed_; }
+    [[nodiscard]] bool over() const override { return phase_ == GoPhase::finished; }
+    // Nobody is to move while the stones are counted.
+    [[nodiscard]] int sideToMove() const override { return phase_ == GoPhase::playing ? position_.toMove() - 1 : -1; }
+    [[nodiscard]] std::optional<int> winningSide() const override { return winner_ == 0 ? std::nullopt : std::optional<int>(winner_ - 1); }
+    [[nodiscard]] int movesPlayed() const override { return int(position_.history().size()); }
     // The accepted count, else the board counted with the current marks.
     [[nodiscard]] GoScore score() const;
-
-signals:
-    void changed();
 
 private:
     void next();
