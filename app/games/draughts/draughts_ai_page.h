@@ -1,8 +1,8 @@
-// The way into a draughts match against the computer and the page it is played on: the set-up sheet
-// (variant tiles, level chips 1..6, the record at that variant and level, who moves first, the side), the
-// stored choice, and the page on the draughts layout with its top bar, tip, board and toast, player bars,
-// material bar, status line and actions (Undo, Hint, Resign or New game), the crown toast after the
-// move's animation and the result sheet once per end.
+// The way into a draughts match against the computer and the page it is played on: draughts' own set-up
+// sheet (variant tiles, level chips 1..6, the record at that variant and level, who moves first, the side)
+// and stored choice, and the page made from the vs-computer template on the draughts layout: its top bar,
+// tip, board and toast, player bars, material bar, status line with the capture duty, actions (Undo, Hint,
+// Resign or New game), the crown toast after the move's animation and the result sheet once per end.
 #pragma once
 
 #include "games/draughts/draughts_ai_async.h"
@@ -22,12 +22,6 @@
 #include <optional>
 
 namespace kavo {
-class Clock;
-class GameActionBar;
-class GameCoachTip;
-class GameFeedback;
-class GamePlayerBar;
-class GameTopBar;
 struct GameSheetVariant;
 } // namespace kavo
 

@@ -1,8 +1,8 @@
-// The way into a go match against the computer and the page it is played on: the set-up sheet (board size,
-// level, colour, handicap with its komi, the record at that size and level), the stored choice, and the
-// page with its top bar, player bars with captures and komi, board with its preview, toast and first-play
-// tip, status line, action bar (Undo, Hint, Estimate, Pass, Resign; New game and Back once over), the
-// counting panel, the pass, resign and disagreement notices, and the result sheet once per end. Also the
+// The way into a go match against the computer and the page it is played on: go's own set-up sheet (board
+// size, level, colour, handicap with its komi, the record at that size and level) and stored choice, and the
+// page made from the vs-computer template with go's hooks: the player bars with captures and komi, the board
+// with its preview, toast and first-play tip, the status line, the actions (Undo, Hint, Estimate, Pass,
+// Resign; New game and Back once over), the counting panel and the pass and disagreement notices. Also the
 // small pieces the online view shares: the text builders, the toast's timings, the status line, the seat
 // line, the counting panel, the tip and the settings sheet.
 #pragma once
@@ -29,14 +29,12 @@ namespace kavo {
 class BoardStatusLine;
 class Clock;
 class GameActionBar;
-class GameBoardPageLayout;
 class GameChoiceChip;
 class GameCoachTip;
 class GameFeedback;
 class GameLineText;
 class GamePlayerBar;
 class GameThinkingDots;
-class GameTopBar;
 } // namespace kavo
 
 namespace kavo::go {
