@@ -31,4 +31,23 @@ void BoardPreviewController::withdrawConfirm(const void* owner)
     hook_ = nullptr;
 }
 
+BoardPreviewLink::BoardPreviewLink(QObject* board, std::function<void()> changed, std::function<void()> confirm)
+    : board_(board), changed_(std::move(changed)), confirm_(std::move(confirm))
+{
+}
+
+BoardPreviewLink::~BoardPreviewLink() { hold(nullptr); }
+
+void BoardPreviewLink::hold(BoardPreviewController* controller)
+{
+    if (controller_) {
+        QObject::disconnect(controller_, nullptr, board_, nullptr);
+        controller_->withdrawConfirm(board_);
+    }
+    controller_ = controller;
+    if (controller == nullptr) return;
+    QObject::connect(controller, &BoardPreviewController::changed, board_, [changed = changed_] { changed(); });
+    controller->installConfirm(board_, confirm_);
+}
+
 } // namespace kavo
