@@ -133,9 +133,9 @@ void Connect4BoardView::setInputs(Connect4BoardInputs next)
         stopGlow();
     }
     // An aim that can no longer be played is cleared once this frame is drawn, never while the page builds.
-    if (link_.controller() && link_.controller()->preview() && (!inputs_.myDisc || !landing(*link_.controller()->preview()))) {
+    if (link_.preview() && (!inputs_.myDisc || !landing(*link_.preview()))) {
         QTimer::singleShot(0, this, [this] {
-            if (link_.controller() && link_.controller()->preview() && (!inputs_.myDisc || !landing(*link_.controller()->preview()))) link_.controller()->clear();
+            if (link_.preview() && (!inputs_.myDisc || !landing(*link_.preview()))) link_.clear();
         });
     }
     refresh();
@@ -248,7 +248,7 @@ Connect4Paint Connect4BoardView::paintInputs() const
     paint.lastMove = inputs_.lastMove;
     paint.winningLine = inputs_.winningLine;
     paint.hint = inputs_.hint;
-    std::optional<int> aim = link_.controller() ? link_.controller()->preview() : std::nullopt;
+    std::optional<int> aim = link_.preview();
     if (!aim && inputs_.myDisc) aim = hover_;
     if (aim && inputs_.myDisc) {
         paint.aim = aim;
@@ -283,18 +283,18 @@ void Connect4BoardView::tryDrop(int column, bool confirmed)
     if (!inputs_.myDisc) return reject(column, Connect4TapRejection::notYourTurn);
     if (!landing(column)) return reject(column, Connect4TapRejection::full);
     if (inputs_.confirmMoves && !confirmed && aimAtDown_ != column) {
-        if (link_.controller()) link_.controller()->setPreview(column);
+        link_.setPreview(column);
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
         return;
     }
-    if (link_.controller()) link_.controller()->clear();
+    link_.clear();
     // A copy: the page may hand over a new description from inside the callback.
     if (const auto onDrop = inputs_.onDrop) onDrop(column);
 }
 
 void Connect4BoardView::confirmAim()
 {
-    if (link_.controller() && link_.controller()->preview()) tryDrop(*link_.controller()->preview(), true);
+    if (link_.preview()) tryDrop(*link_.preview(), true);
 }
 
 void Connect4BoardView::reject(int column, Connect4TapRejection rejection)
@@ -306,7 +306,7 @@ void Connect4BoardView::reject(int column, Connect4TapRejection rejection)
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
         refresh();
     }
-    if (link_.controller()) link_.controller()->clear();
+    link_.clear();
     if (const auto onRejected = inputs_.onRejected) onRejected(column, rejection);
 }
 
@@ -316,9 +316,9 @@ void Connect4BoardView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     keysUsed_ = false;
     const int column = columnAt(event->position());
-    aimAtDown_ = link_.controller() ? link_.controller()->preview() : std::nullopt;
+    aimAtDown_ = link_.preview();
     pressed_ = true;
-    if (inputs_.myDisc && !inputs_.confirmMoves && link_.controller()) link_.controller()->setPreview(column);
+    if (inputs_.myDisc && !inputs_.confirmMoves) link_.setPreview(column);
 }
 
 void Connect4BoardView::mouseMoveEvent(QMouseEvent* event)
@@ -332,9 +332,9 @@ void Connect4BoardView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (!inputs_.myDisc || !link_.controller()) return;
-    if (inputs_.confirmMoves && !link_.controller()->preview()) return;
-    if (link_.controller()->preview() == column) return;
-    link_.controller()->setPreview(column);
+    if (inputs_.confirmMoves && !link_.preview()) return;
+    if (link_.preview() == column) return;
+    link_.setPreview(column);
     if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select, std::nullopt, 0.35);
 }
 
@@ -343,7 +343,7 @@ void Connect4BoardView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !pressed_) return QWidget::mouseReleaseEvent(event);
     pressed_ = false;
     const int column = columnAt(event->position());
-    if (inputs_.confirmMoves && aimAtDown_ && column != *aimAtDown_ && link_.controller() && link_.controller()->preview() == column) return;
+    if (inputs_.confirmMoves && aimAtDown_ && column != *aimAtDown_ && link_.preview() == column) return;
     tryDrop(column);
 }
 
@@ -358,12 +358,12 @@ void Connect4BoardView::leaveEvent(QEvent* event)
 
 void Connect4BoardView::moveKeyColumn(int step)
 {
-    const std::optional<int> aimed = link_.controller() ? link_.controller()->preview() : std::nullopt;
+    const std::optional<int> aimed = link_.preview();
     const int from = aimed.value_or(keyColumn_);
     keyColumn_ = std::clamp(aimed ? from + step : from, 0, std::max(inputs_.cols - 1, 0));
     if (inputs_.myDisc && link_.controller()) {
-        if (link_.controller()->preview() != keyColumn_) {
-            link_.controller()->setPreview(keyColumn_);
+        if (link_.preview() != keyColumn_) {
+            link_.setPreview(keyColumn_);
             if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select, std::nullopt, 0.35);
         }
     }
@@ -381,8 +381,8 @@ void Connect4BoardView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
     case Qt::Key_Space:
     case Qt::Key_Down:
-        if (link_.controller() && link_.controller()->preview()) {
-            keyColumn_ = *link_.controller()->preview();
+        if (link_.preview()) {
+            keyColumn_ = *link_.preview();
             link_.controller()->confirm();
         } else {
             aimAtDown_.reset();
@@ -390,8 +390,8 @@ void Connect4BoardView::keyPressEvent(QKeyEvent* event)
         }
         return;
     case Qt::Key_Escape:
-        if (link_.controller() && link_.controller()->preview()) {
-            link_.controller()->clear();
+        if (link_.preview()) {
+            link_.clear();
             return;
         }
         break;
@@ -402,7 +402,7 @@ void Connect4BoardView::keyPressEvent(QKeyEvent* event)
 
 void Connect4BoardView::announce()
 {
-    const std::optional<int> aimed = link_.controller() ? link_.controller()->preview() : std::nullopt;
+    const std::optional<int> aimed = link_.preview();
     const int column = aimed.value_or(keyColumn_);
     int free = 0;
     for (int r = 0; r < inputs_.rows; ++r) {
@@ -421,7 +421,7 @@ void Connect4BoardView::announce()
 
 void Connect4BoardView::paintEvent(QPaintEvent*)
 {
-    if (!keysUsed_ || !hasFocus() || !link_.controller() || link_.controller()->preview() || !inputs_.myDisc) return;
+    if (!keysUsed_ || !hasFocus() || !link_.controller() || link_.preview() || !inputs_.myDisc) return;
     // The keyboard's column before any aim: a thin ring of the accent above it.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -57,7 +57,7 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
     setFocusProxy(frame_);
     frame_->installEventFilter(this);
     keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tap(cursorPoint()); },
-                                                       [this] { if (link_.controller()) link_.controller()->clear(); },
+                                                       [this] { link_.clear(); },
                                                        [this] { return pointDescription(cursorPoint()); }, [this] { refresh(); }});
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         GoBasePaint paint = basePaint();
@@ -131,11 +131,11 @@ void GoBoardView::setInputs(GoBoardInputs next)
     }
     syncPulse();
     // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (link_.controller() && link_.controller()->preview()) {
-        const int preview = *link_.controller()->preview();
+    if (link_.preview()) {
+        const int preview = *link_.preview();
         if (!inputs_.toPlay || preview < 0 || preview >= int(inputs_.board.size()) || inputs_.board[preview] != 0) {
             QTimer::singleShot(0, this, [this] {
-                if (link_.controller()) link_.controller()->clear();
+                link_.clear();
             });
         }
     }
@@ -172,7 +172,7 @@ GoBasePaint GoBoardView::basePaint() const
     paint.lastMove = inputs_.lastMove;
     if (!inputs_.scoring) paint.ko = inputs_.ko;
     paint.hidden = dropRunning() ? dropPoint_ : std::nullopt;
-    paint.preview = link_.controller() ? link_.controller()->preview() : std::nullopt;
+    paint.preview = link_.preview();
     paint.dead = inputs_.deadMarks;
     paint.territory = inputs_.territory;
     paint.ownership = inputs_.ownership;
@@ -187,7 +187,7 @@ GoFxPaint GoBoardView::fxPaint() const
     paint.n = inputs_.size;
     paint.coordinates = inputs_.coordinates;
     paint.stones = inputs_.board;
-    if (inputs_.toPlay && link_.controller()) paint.preview = link_.controller()->preview();
+    if (inputs_.toPlay && link_.controller()) paint.preview = link_.preview();
     paint.previewColour = inputs_.toPlay;
     paint.hint = inputs_.hint;
     paint.drop = dropPoint_;
@@ -249,18 +249,16 @@ void GoBoardView::tryPlace(int point, bool confirmed)
         if (const std::optional<GoIllegal> why = inputs_.illegalReason(point))
             return reject(point, *why == GoIllegal::ko ? GoTapRejection::ko : GoTapRejection::suicide);
     }
-    if (inputs_.confirmMoves && !confirmed && (!link_.controller() || link_.controller()->preview() != point)) {
-        if (link_.controller()) link_.controller()->setPreview(point);
+    if (link_.previewFirst(point, inputs_.confirmMoves && !confirmed)) {
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
         return;
     }
-    if (link_.controller()) link_.controller()->clear();
     if (const auto onPlace = inputs_.onPlace) onPlace(point);
 }
 
 void GoBoardView::confirmPreview()
 {
-    if (link_.controller() && link_.controller()->preview()) tryPlace(*link_.controller()->preview(), true);
+    if (link_.preview()) tryPlace(*link_.preview(), true);
 }
 
 void GoBoardView::reject(int point, GoTapRejection rejection)
@@ -272,7 +270,7 @@ void GoBoardView::reject(int point, GoTapRejection rejection)
         refresh();
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
     }
-    if (link_.controller()) link_.controller()->clear();
+    link_.clear();
     if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
 }
 

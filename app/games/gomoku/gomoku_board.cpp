@@ -60,7 +60,7 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     setFocusProxy(frame_);
     frame_->installEventFilter(this);
     keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tryPlace(cursorPoint()); },
-                                                       [this] { if (link_.controller()) link_.controller()->clear(); },
+                                                       [this] { link_.clear(); },
                                                        [this] { return pointDescription(cursorPoint()); }, [this] { refresh(); }});
     for (const GomokuLayer layer : kLayers) {
         frame_->addLayer([this, layer](QPainter& painter, const BoardLayerFrame& at) {
@@ -125,11 +125,11 @@ void GomokuBoardView::setInputs(GomokuBoardInputs next)
         stopGlow();
     }
     // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (link_.controller() && link_.controller()->preview() &&
-        (!inputs_.toPlay || (*link_.controller()->preview() >= 0 && *link_.controller()->preview() < kGomokuPoints &&
-                             inputs_.board[*link_.controller()->preview()] != 0))) {
+    if (link_.preview() &&
+        (!inputs_.toPlay || (*link_.preview() >= 0 && *link_.preview() < kGomokuPoints &&
+                             inputs_.board[*link_.preview()] != 0))) {
         QTimer::singleShot(0, this, [this] {
-            if (link_.controller()) link_.controller()->clear();
+            link_.clear();
         });
     }
     refresh();
@@ -159,7 +159,7 @@ GomokuPaint GomokuBoardView::paintInputs() const
     paint.board = inputs_.board;
     paint.dark = inputs_.dark;
     paint.lastMove = inputs_.lastMove;
-    paint.preview = link_.controller() ? link_.controller()->preview() : std::nullopt;
+    paint.preview = link_.preview();
     paint.toPlay = inputs_.toPlay;
     paint.hint = inputs_.hint;
     if (inputs_.showNumbers) paint.numbers = inputs_.moveNumbers;
@@ -211,19 +211,17 @@ void GomokuBoardView::tryPlace(int point, bool confirmed)
     if (!inputs_.toPlay) return reject(point, GomokuTapRejection::notYourTurn);
     if (inputs_.board[point] != 0) return reject(point, GomokuTapRejection::occupied);
     if (inputs_.forbidden.contains(point)) return reject(point, GomokuTapRejection::forbidden);
-    if (inputs_.confirmMoves && !confirmed && (!link_.controller() || link_.controller()->preview() != point)) {
-        if (link_.controller()) link_.controller()->setPreview(point);
+    if (link_.previewFirst(point, inputs_.confirmMoves && !confirmed)) {
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
         return;
     }
-    if (link_.controller()) link_.controller()->clear();
     // A copy: the page may hand over a new description from inside the callback.
     if (const auto onPlace = inputs_.onPlace) onPlace(point);
 }
 
 void GomokuBoardView::confirmPreview()
 {
-    if (link_.controller() && link_.controller()->preview()) tryPlace(*link_.controller()->preview(), true);
+    if (link_.preview()) tryPlace(*link_.preview(), true);
 }
 
 void GomokuBoardView::reject(int point, GomokuTapRejection rejection)
@@ -235,7 +233,7 @@ void GomokuBoardView::reject(int point, GomokuTapRejection rejection)
         refresh();
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
     }
-    if (link_.controller()) link_.controller()->clear();
+    link_.clear();
     if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
 }
 

@@ -59,7 +59,7 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
     setFocusProxy(frame_);
     frame_->installEventFilter(this);
     keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tryPlace(cursorCell()); },
-                                                       [this] { if (link_.controller()) link_.controller()->clear(); },
+                                                       [this] { link_.clear(); },
                                                        [this] { return cellDescription(cursorCell()); }, [this] { refresh(); }});
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         HexPaint p = paint();
@@ -142,11 +142,11 @@ void HexBoardView::setInputs(HexBoardInputs next)
     if (inputs_.hintCell && inputs_.hintCell != old.hintCell && !pulseRunning()) startGlow();
     else if (!inputs_.hintCell && inputs_.winningPath.empty() && pulseRunning()) stopGlow();
     // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (link_.controller() && link_.controller()->preview()) {
-        const int preview = *link_.controller()->preview();
+    if (link_.preview()) {
+        const int preview = *link_.preview();
         if (!inputs_.turnStone || preview < 0 || preview >= cells || inputs_.cells[preview] != 0) {
             QTimer::singleShot(0, this, [this] {
-                if (link_.controller()) link_.controller()->clear();
+                link_.clear();
             });
         }
     }
@@ -183,7 +183,7 @@ HexPaint HexBoardView::paint() const
     p.coordinates = inputs_.coordinates;
     p.fontFamily = font().family();
     p.lastMove = inputs_.lastMove;
-    p.preview = link_.controller() ? link_.controller()->preview() : std::nullopt;
+    p.preview = link_.preview();
     p.turnStone = inputs_.turnStone;
     p.hint = inputs_.hintCell;
     p.swapCell = inputs_.swapCell;
@@ -243,19 +243,17 @@ void HexBoardView::tryPlace(int cell, bool confirmed)
     if (cell < 0 || cell >= int(inputs_.cells.size())) return;
     if (!inputs_.turnStone) return reject(cell, HexTapRejection::notYourTurn);
     if (inputs_.cells[cell] != 0) return reject(cell, HexTapRejection::occupied);
-    if (inputs_.confirmMoves && !confirmed && (!link_.controller() || link_.controller()->preview() != cell)) {
-        if (link_.controller()) link_.controller()->setPreview(cell);
+    if (link_.previewFirst(cell, inputs_.confirmMoves && !confirmed)) {
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
         return;
     }
-    if (link_.controller()) link_.controller()->clear();
     // A copy: the page may hand over a new description from inside the callback.
     if (const auto onPlace = inputs_.onPlace) onPlace(cell);
 }
 
 void HexBoardView::confirmPreview()
 {
-    if (link_.controller() && link_.controller()->preview()) tryPlace(*link_.controller()->preview(), true);
+    if (link_.preview()) tryPlace(*link_.preview(), true);
 }
 
 void HexBoardView::reject(int cell, HexTapRejection rejection)
@@ -267,7 +265,7 @@ void HexBoardView::reject(int cell, HexTapRejection rejection)
         refresh();
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
     }
-    if (link_.controller()) link_.controller()->clear();
+    link_.clear();
     if (const auto onRejected = inputs_.onRejected) onRejected(cell, rejection);
 }
 

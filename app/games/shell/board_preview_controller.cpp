@@ -50,4 +50,19 @@ void BoardPreviewLink::hold(BoardPreviewController* controller)
     controller->installConfirm(board_, confirm_);
 }
 
+void BoardPreviewLink::setPreview(std::optional<int> point)
+{
+    if (controller_) controller_->setPreview(point);
+}
+
+bool BoardPreviewLink::previewFirst(int point, bool asked)
+{
+    if (asked && (!controller_ || controller_->preview() != point)) {
+        setPreview(point);
+        return true;
+    }
+    clear();
+    return false;
+}
+
 } // namespace kavo

@@ -53,6 +53,13 @@ public:
     // Lets go of the held controller, then holds this one (none: none).
     void hold(BoardPreviewController* controller);
     [[nodiscard]] BoardPreviewController* controller() const { return controller_.data(); }
+    // The held controller's preview, changed and cleared through the link; without one, none and nothing.
+    [[nodiscard]] std::optional<int> preview() const { return controller_ ? controller_->preview() : std::nullopt; }
+    void setPreview(std::optional<int> point);
+    void clear() { setPreview(std::nullopt); }
+    // A tap that must be confirmed first (asked) previews its point unless it is previewed already: true,
+    // the tap is taken. Otherwise the preview clears and the move goes on: false.
+    [[nodiscard]] bool previewFirst(int point, bool asked);
 
 private:
     QObject* board_;
