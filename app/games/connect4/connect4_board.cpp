@@ -81,7 +81,7 @@ Connect4BoardView::Connect4BoardView(Connect4BoardInputs inputs, QWidget* parent
         if (line_->value() >= 1 && !inputs_.winningLine.empty()) glow();
     });
     pulse_->setOnFinished([this] { pulseStep(); });
-    attach(inputs_.controller);
+    link_.hold(inputs_.controller);
     // A finished game shown afresh: the line stands at once and its rings pulse.
     if (!inputs_.winningLine.empty()) {
         line_->jumpTo(1);
@@ -95,30 +95,11 @@ Connect4BoardView::Connect4BoardView(Connect4BoardInputs inputs, QWidget* parent
 
 Connect4BoardView::~Connect4BoardView()
 {
-    detach();
+    link_.hold(nullptr);
     raster_->dispose();
 }
 
 Clock& Connect4BoardView::clock() const { return inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock(); }
-
-void Connect4BoardView::attach(Connect4BoardController* controller)
-{
-    controller_ = controller;
-    if (controller == nullptr) return;
-    connect(controller, &BoardPreviewController::changed, this, [this] {
-        refresh();
-        announce();
-    });
-    controller->installConfirm(this, [this] { confirmAim(); });
-}
-
-void Connect4BoardView::detach()
-{
-    if (!controller_) return;
-    disconnect(controller_, nullptr, this, nullptr);
-    controller_->withdrawConfirm(this);
-    controller_ = nullptr;
-}
 
 void Connect4BoardView::setInputs(Connect4BoardInputs next)
 {
@@ -136,9 +117,8 @@ void Connect4BoardView::setInputs(Connect4BoardInputs next)
         raster_ = new BoardRaster(clock(), this);
         connect(raster_, &BoardRaster::changed, layers_[0], qOverload<>(&QWidget::update));
     }
-    if (inputs_.controller != controller_.data()) {
-        detach();
-        attach(inputs_.controller);
+    if (inputs_.controller != link_.controller()) {
+        link_.hold(inputs_.controller);
     }
     keyColumn_ = std::clamp(keyColumn_, 0, std::max(inputs_.cols - 1, 0));
     diff();
@@ -153,9 +133,9 @@ void Connect4BoardView::setInputs(Connect4BoardInputs next)
         stopGlow();
     }
     // An aim that can no longer be played is cleared once this frame is drawn, never while the page builds.
-    if (controller_ && controller_->preview() && (!inputs_.myDisc || !landing(*controller_->preview()))) {
+    if (link_.preview() && (!inputs_.myDisc || !landing(*link_.preview()))) {
         QTimer::singleShot(0, this, [this] {
-            if (controller_ && controller_->preview() && (!inputs_.myDisc || !landing(*controller_->preview()))) controller_->clear();
+            if (link_.preview() && (!inputs_.myDisc || !landing(*link_.preview()))) link_.clear();
         });
     }
     refresh();
@@ -268,7 +248,7 @@ Connect4Paint Connect4BoardView::paintInputs() const
     paint.lastMove = inputs_.lastMove;
     paint.winningLine = inputs_.winningLine;
     paint.hint = inputs_.hint;
-    std::optional<int> aim = controller_ ? controller_->preview() : std::nullopt;
+    std::optional<int> aim = link_.preview();
     if (!aim && inputs_.myDisc) aim = hover_;
     if (aim && inputs_.myDisc) {
         paint.aim = aim;
@@ -303,18 +283,18 @@ void Connect4BoardView::tryDrop(int column, bool confirmed)
     if (!inputs_.myDisc) return reject(column, Connect4TapRejection::notYourTurn);
     if (!landing(column)) return reject(column, Connect4TapRejection::full);
     if (inputs_.confirmMoves && !confirmed && aimAtDown_ != column) {
-        if (controller_) controller_->setPreview(column);
+        link_.setPreview(column);
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
         return;
     }
-    if (controller_) controller_->clear();
+    link_.clear();
     // A copy: the page may hand over a new description from inside the callback.
     if (const auto onDrop = inputs_.onDrop) onDrop(column);
 }
 
 void Connect4BoardView::confirmAim()
 {
-    if (controller_ && controller_->preview()) tryDrop(*controller_->preview(), true);
+    if (link_.preview()) tryDrop(*link_.preview(), true);
 }
 
 void Connect4BoardView::reject(int column, Connect4TapRejection rejection)
@@ -326,7 +306,7 @@ void Connect4BoardView::reject(int column, Connect4TapRejection rejection)
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
         refresh();
     }
-    if (controller_) controller_->clear();
+    link_.clear();
     if (const auto onRejected = inputs_.onRejected) onRejected(column, rejection);
 }
 
@@ -336,9 +316,9 @@ void Connect4BoardView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     keysUsed_ = false;
     const int column = columnAt(event->position());
-    aimAtDown_ = controller_ ? controller_->preview() : std::nullopt;
+    aimAtDown_ = link_.preview();
     pressed_ = true;
-    if (inputs_.myDisc && !inputs_.confirmMoves && controller_) controller_->setPreview(column);
+    if (inputs_.myDisc && !inputs_.confirmMoves) link_.setPreview(column);
 }
 
 void Connect4BoardView::mouseMoveEvent(QMouseEvent* event)
@@ -351,10 +331,10 @@ void Connect4BoardView::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    if (!inputs_.myDisc || !controller_) return;
-    if (inputs_.confirmMoves && !controller_->preview()) return;
-    if (controller_->preview() == column) return;
-    controller_->setPreview(column);
+    if (!inputs_.myDisc || !link_.controller()) return;
+    if (inputs_.confirmMoves && !link_.preview()) return;
+    if (link_.preview() == column) return;
+    link_.setPreview(column);
     if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select, std::nullopt, 0.35);
 }
 
@@ -363,7 +343,7 @@ void Connect4BoardView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !pressed_) return QWidget::mouseReleaseEvent(event);
     pressed_ = false;
     const int column = columnAt(event->position());
-    if (inputs_.confirmMoves && aimAtDown_ && column != *aimAtDown_ && controller_ && controller_->preview() == column) return;
+    if (inputs_.confirmMoves && aimAtDown_ && column != *aimAtDown_ && link_.preview() == column) return;
     tryDrop(column);
 }
 
@@ -378,12 +358,12 @@ void Connect4BoardView::leaveEvent(QEvent* event)
 
 void Connect4BoardView::moveKeyColumn(int step)
 {
-    const std::optional<int> aimed = controller_ ? controller_->preview() : std::nullopt;
+    const std::optional<int> aimed = link_.preview();
     const int from = aimed.value_or(keyColumn_);
     keyColumn_ = std::clamp(aimed ? from + step : from, 0, std::max(inputs_.cols - 1, 0));
-    if (inputs_.myDisc && controller_) {
-        if (controller_->preview() != keyColumn_) {
-            controller_->setPreview(keyColumn_);
+    if (inputs_.myDisc && link_.controller()) {
+        if (link_.preview() != keyColumn_) {
+            link_.setPreview(keyColumn_);
             if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select, std::nullopt, 0.35);
         }
     }
@@ -401,17 +381,17 @@ void Connect4BoardView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
     case Qt::Key_Space:
     case Qt::Key_Down:
-        if (controller_ && controller_->preview()) {
-            keyColumn_ = *controller_->preview();
-            controller_->confirm();
+        if (link_.preview()) {
+            keyColumn_ = *link_.preview();
+            link_.controller()->confirm();
         } else {
             aimAtDown_.reset();
             tryDrop(keyColumn_, !inputs_.confirmMoves);
         }
         return;
     case Qt::Key_Escape:
-        if (controller_ && controller_->preview()) {
-            controller_->clear();
+        if (link_.preview()) {
+            link_.clear();
             return;
         }
         break;
@@ -422,7 +402,7 @@ void Connect4BoardView::keyPressEvent(QKeyEvent* event)
 
 void Connect4BoardView::announce()
 {
-    const std::optional<int> aimed = controller_ ? controller_->preview() : std::nullopt;
+    const std::optional<int> aimed = link_.preview();
     const int column = aimed.value_or(keyColumn_);
     int free = 0;
     for (int r = 0; r < inputs_.rows; ++r) {
@@ -441,7 +421,7 @@ void Connect4BoardView::announce()
 
 void Connect4BoardView::paintEvent(QPaintEvent*)
 {
-    if (!keysUsed_ || !hasFocus() || !controller_ || controller_->preview() || !inputs_.myDisc) return;
+    if (!keysUsed_ || !hasFocus() || !link_.controller() || link_.preview() || !inputs_.myDisc) return;
     // The keyboard's column before any aim: a thin ring of the accent above it.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

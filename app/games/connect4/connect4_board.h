@@ -114,15 +114,16 @@ private:
     void glow();
     void pulseStep();
     void stopGlow();
-    void attach(Connect4BoardController* controller);
-    void detach();
     void refresh();
     void moveKeyColumn(int step);
     void announce();
     [[nodiscard]] Clock& clock() const;
 
     Connect4BoardInputs inputs_;
-    QPointer<Connect4BoardController> controller_;
+    BoardPreviewLink link_{this, [this] {
+        refresh();
+        announce();
+    }, [this] { confirmAim(); }};
     BoardRaster* raster_;
     QWidget* layers_[2] = {nullptr, nullptr};
     VeradAnimation* drop_ = nullptr;

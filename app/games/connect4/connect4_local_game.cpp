@@ -33,21 +33,11 @@ std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position)
 }
 
 LocalConnect4Game::LocalConnect4Game(LocalConnect4Options options, QObject* parent)
-    : GameAiMatch(parent), feedback_(options.feedback), human_(options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red),
-      level_(std::clamp(options.level, 1, 6)),
+    : GameOwnMatch(options.feedback, options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red, std::clamp(options.level, 1, 6),
+                   options.clock, std::move(options.store), kMinReplyDelay, parent),
       aiMove_(options.aiMove ? std::move(options.aiMove) : Connect4AiMoveFunction(connect4AiMove)),
-      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
-      turn_(*clock_, kMinReplyDelay), turnCue_(std::make_unique<ClockTimer>(*clock_))
+      turnCue_(std::make_unique<ClockTimer>(*clock_))
 {
-}
-
-LocalConnect4Game::~LocalConnect4Game() { life_.end(); }
-
-void LocalConnect4Game::start()
-{
-    if (disposed_) return;
-    if (feedback_ != nullptr) feedback_->play(GameCue::start);
-    next();
 }
 
 bool LocalConnect4Game::humanToMove() const
@@ -145,56 +135,21 @@ void LocalConnect4Game::undo()
 
 QCoro::Task<void> LocalConnect4Game::requestHint()
 {
-    if (!humanToMove() || hinting_) co_return;
-    hinting_ = true;
-    emit changed();
-    const auto alive = life_.watch();
-    const std::uint64_t asked = generation_.current();
     const std::size_t movesAsked = position_.moves().size();
-    std::optional<int> answer;
-    try {
-        auto task = aiMove_(kHintLevel, position_.moves(), position_.rows(), std::nullopt);
-        answer = co_await std::move(task);
-    } catch (const std::exception&) {
-        answer.reset();
-    } catch (...) {
-        answer.reset();
-    }
-    if (!alive.alive() || disposed_) co_return;
-    hinting_ = false;
     // A hint for a position the user has already moved on from is dropped.
-    if (generation_.is(asked) && movesAsked == position_.moves().size() && humanToMove() && answer && position_.canDrop(*answer)) {
-        hint_ = answer;
-        if (feedback_ != nullptr) feedback_->play(GameCue::select);
-    }
-    emit changed();
+    return askHint([move = aiMove_, moves = position_.moves(), rows = position_.rows()] { return move(kHintLevel, moves, rows, std::nullopt); },
+                   [this, movesAsked](int column) { return movesAsked == position_.moves().size() && position_.canDrop(column); });
 }
 
-void LocalConnect4Game::resign()
+void LocalConnect4Game::resigned()
 {
-    if (disposed_ || end_ != Connect4End::none) return;
-    generation_.advance();
-    turnCue_->stop();
-    thinking_ = false;
     end_ = Connect4End::resign;
-    winner_ = aiDisc();
     recordResult();
-    emit changed();
-}
-
-void LocalConnect4Game::dispose()
-{
-    if (disposed_) return;
-    disposed_ = true;
-    generation_.advance();
-    turnCue_->stop();
-    disconnect(this, &LocalConnect4Game::changed, nullptr, nullptr);
 }
 
 void LocalConnect4Game::recordResult()
 {
-    const QString outcome = winner_ == 0 ? QStringLiteral("d") : winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l");
-    Connect4AiRecord::add(store_, level_, outcome);
+    Connect4AiRecord::add(store_, level_, outcome());
 }
 
 } // namespace kavo::connect4

@@ -10,7 +10,7 @@
 #include "games/connect4/connect4_ai_async.h"
 #include "games/connect4/connect4_position.h"
 #include "games/shell/game_ai_record.h"
-#include "games/shell/game_local_match.h"
+#include "games/shell/game_own_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
 
@@ -61,7 +61,7 @@ struct LocalConnect4Options {
     GameAiRecord::StoreOpener store;
 };
 
-class LocalConnect4Game final : public GameAiMatch {
+class LocalConnect4Game final : public GameOwnMatch {
     Q_OBJECT
 public:
     using Options = LocalConnect4Options;
@@ -69,59 +69,36 @@ public:
     static constexpr int kHintLevel = 6;
 
     explicit LocalConnect4Game(LocalConnect4Options options, QObject* parent = nullptr);
-    ~LocalConnect4Game() override;
 
-    void start() override;
     // False unless it is the user's turn and the column can take a disc.
     bool playHuman(int column);
     void undo() override;
     [[nodiscard]] bool canUndo() const override;
     QCoro::Task<void> requestHint();
-    void resign() override;
-    void dispose() override;
 
     [[nodiscard]] bool humanToMove() const override;
-    [[nodiscard]] int human() const { return human_; }
     [[nodiscard]] int aiDisc() const { return 3 - human_; }
-    [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] const Connect4Position& position() const { return position_; }
-    [[nodiscard]] bool thinking() const override { return thinking_; }
-    [[nodiscard]] bool hinting() const { return hinting_; }
-    [[nodiscard]] std::optional<int> hint() const { return hint_; }
     [[nodiscard]] Connect4End end() const { return end_; }
-    [[nodiscard]] int winner() const { return winner_; }
-    [[nodiscard]] bool disposed() const override { return disposed_; }
 
     // The page's sides: red moves first.
     [[nodiscard]] bool over() const override { return end_ != Connect4End::none; }
     [[nodiscard]] int sideToMove() const override { return position_.turn() - 1; }
-    [[nodiscard]] std::optional<int> winningSide() const override { return winner_ == 0 ? std::nullopt : std::optional<int>(winner_ - 1); }
     [[nodiscard]] int movesPlayed() const override { return position_.count(); }
 
 private:
-    void next();
+    void next() override;
+    void resigned() override;
+    void stopCues() override { turnCue_->stop(); }
     QCoro::Task<void> aiTurn();
     void apply(int column);
     void recordResult();
     [[nodiscard]] int humanMoves() const;
 
-    LifeGuard life_;
-    GameFeedback* feedback_;
-    int human_;
-    int level_;
     Connect4AiMoveFunction aiMove_;
-    Clock* clock_;
-    GameAiRecord::StoreOpener store_;
-    LocalMatchTurn turn_;
     std::unique_ptr<ClockTimer> turnCue_;
     Connect4Position position_;
-    bool thinking_ = false;
-    bool hinting_ = false;
-    std::optional<int> hint_;
     Connect4End end_ = Connect4End::none;
-    int winner_ = 0;
-    Generation generation_;
-    bool disposed_ = false;
 };
 
 } // namespace kavo::connect4

@@ -1,6 +1,7 @@
 // The connect four rules sheet and its diagrams.
 #include "games/connect4/connect4_rules_sheet.h"
 
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
@@ -10,6 +11,9 @@
 #include <cmath>
 
 namespace kavo::connect4 {
+
+// The widest the rules diagrams grow.
+constexpr double kDiagramWidest = 300;
 
 const std::vector<std::pair<QString, Connect4RuleDiagram>>& connect4RuleDiagrams()
 {
@@ -105,34 +109,15 @@ QString connect4RulesText(const QWidget* context, const QString& key)
     return gameTableText(connect4RulesTable(), gameLanguageOf(context), key);
 }
 
-RulesSheetOptions connect4RulesOptions()
-{
-    RulesSheetOptions options;
-    options.heightFactor = 0.82;
-    options.minHeight = 460;
-    options.maxHeight = 720;
-    return options;
-}
+RulesSheetOptions connect4RulesOptions() { return boardRulesOptions(); }
 
-double connect4DiagramWidth(int windowWidth) { return std::clamp(double(windowWidth) - 68, 200.0, 300.0); }
+double connect4DiagramWidth(int windowWidth) { return boardDiagramWidth(windowWidth, kDiagramWidest); }
 
 std::vector<RulesPage> connect4RulesPages(QWidget* context)
 {
-    const QWidget* window = context != nullptr ? context->window() : nullptr;
-    const double width = connect4DiagramWidth(window != nullptr ? window->width() : 400);
-    const bool dark = gameTokens(context).isDark();
-    std::vector<RulesPage> pages;
-    for (const auto& [key, diagram] : connect4RuleDiagrams())
-        pages.push_back(RulesPage{connect4RulesText(context, key + QStringLiteral("_t")), new Connect4Diagram(diagram, width, dark),
-                                  connect4RulesText(context, key + QStringLiteral("_b"))});
-    return pages;
+    return boardRulesPages<Connect4Diagram>(context, connect4RulesTable(), kDiagramWidest, connect4RuleDiagrams());
 }
 
-QCoro::Task<void> showConnect4Rules(QWidget* context)
-{
-    auto pages = connect4RulesPages(context);
-    auto shown = showRulesSheet(context, std::move(pages), connect4RulesOptions());
-    co_await std::move(shown);
-}
+QCoro::Task<void> showConnect4Rules(QWidget* context) { return showRulesSheet(context, connect4RulesPages(context), connect4RulesOptions()); }
 
 } // namespace kavo::connect4

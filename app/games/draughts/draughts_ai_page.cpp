@@ -56,8 +56,6 @@ QString pageWord(const QWidget* context, const char* key, const GameTextArgs& ar
     return pageWord(context, QString::fromLatin1(key), args);
 }
 
-QString levelName(const QWidget* context, int level) { return gameText(context, QStringLiteral("level_%1").arg(level)); }
-
 QString variantNameOf(DraughtsVariant variant) { return QString::fromLatin1(draughtsVariantName(variant)); }
 
 // A man (or king) on a small disc, the bars' avatar.
@@ -268,183 +266,175 @@ QCoro::Task<void> openDraughtsAi(QWidget* context, DraughtsAiServices services)
     (void)co_await std::move(pushed);
 }
 
+namespace {
+
+int colorOf(int side) { return side == 1 ? kBlack : kWhite; }
+
+} // namespace
+
+GameAiDescription draughtsAiDescription()
+{
+    GameAiDescription game;
+    game.prefix = QStringLiteral("draughts");
+    game.title = [](const QWidget* context) { return pageWord(context, "draughts"); };
+    game.levels = {1, 6};
+    game.defaultLevel = 2;
+    // The set-up sheet is draughts' own (variants, who moves first): no side tiles here.
+    game.resultDelay = DraughtsAiPage::kResultDelay;
+    return game;
+}
+
 DraughtsAiPage::DraughtsAiPage(DraughtsVariant variant, int level, int humanColor, DraughtsAiServices services, QWidget* parent)
-    : QWidget(parent), variant_(variant), level_(std::clamp(level, 1, 6)), human_(humanColor == kBlack ? kBlack : kWhite),
-      services_(std::move(services)), clock_(services_.clock != nullptr ? services_.clock : &systemClock()),
-      feedback_(services_.feedback != nullptr ? services_.feedback
-                                              : new GameFeedback(*clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
-      controller_(new DraughtsBoardController(this)), toast_(new DraughtsToastController(*clock_, this)),
-      settings_(new DraughtsSettings(services_.store, this)), resultTimer_(*clock_), crownTimer_(*clock_)
+    : GameAiPage(draughtsAiDescription(), level, humanColor == kBlack ? 1 : 0, services.shared(), parent), variant_(variant),
+      start_(std::move(services.board)), aiMove_(std::move(services.aiMove)), controller_(new DraughtsBoardController(this)),
+      toast_(new DraughtsToastController(clock(), this)), settings_(new DraughtsSettings(this->services().store, this)),
+      crownTimer_(clock())
 {
-    setObjectName(QStringLiteral("draughts-ai-page"));
-    veradWatchScopes(this, [this] {
-        if (game_ != nullptr) refresh();
-    });
-    const QPointer<DraughtsAiPage> self(this);
-    topBar_ = new GameTopBar(pageWord(this, "draughts"),
-                             gameText(this, QStringLiteral("vs_ai")) + QStringLiteral(" · ") + draughtsVariantLabel(this, variant_) +
-                                 QStringLiteral(" · ") + levelName(this, level_),
-                             [self] { if (self) (void)showDraughtsRules(self, self->variant_); },
-                             [self] { if (self) (void)showDraughtsSettings(self, *self->feedback_, *self->settings_); });
-    board_ = new DraughtsBoardView(feedback_, DraughtsBoardParams{});
-    board_->setObjectName(QStringLiteral("draughts-board"));
-    auto* area = draughtsBoardArea(board_, toast_);
-    const bool dark = gameTokens(this).isDark();
-    for (const int color : {kBlack, kWhite}) {
-        const bool human = color == human_;
-        auto* bar = new GamePlayerBar(gameText(this, human ? QStringLiteral("you") : QStringLiteral("computer")),
-                                      new DraughtsAvatar(std::uint8_t(color), dark));
-        bar->setObjectName(human ? QStringLiteral("draughts-bar-you") : QStringLiteral("draughts-bar-computer"));
-        bars_[color == kWhite ? 1 : 0] = bar;
-    }
-    material_ = new DraughtsMaterialBar;
-    status_ = new DraughtsStatusLine(controller_, variant_);
-    actions_ = new GameActionBar({});
-    tip_ = new GameCoachTip(QStringLiteral("draughts"), pageWord(this, "tip"), services_.store);
-    tip_->setObjectName(QStringLiteral("draughts-tip"));
-    layout_ = new DraughtsLayout({topBar_, area, bar(draughtsOther(human_)), bar(human_), material_, status_, actions_, nullptr, tip_}, this);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(layout_);
-    setFocusProxy(board_);
     connect(settings_, &GameSwitchSettings::changed, this, [this] {
-        if (game_ != nullptr) refresh();
+        if (match() != nullptr) refresh();
     });
-    (void)feedback_->load();
     settings_->load();
-    newGame();
+    start();
 }
 
-DraughtsAiPage::~DraughtsAiPage()
-{
-    if (game_ != nullptr) game_->dispose();
-}
+int DraughtsAiPage::humanColor() const { return colorOf(humanSide()); }
 
-void DraughtsAiPage::newGame()
+GameAiMatch* DraughtsAiPage::makeMatch(GameLocalMatchOptions shared)
 {
     LocalDraughtsOptions options;
-    options.feedback = feedback_;
-    options.human = human_;
-    options.level = level_;
+    options.feedback = shared.feedback;
+    options.human = humanColor();
+    options.level = shared.level;
     options.variant = variant_;
-    options.aiMove = services_.aiMove;
-    options.clock = clock_;
-    options.store = services_.store;
-    options.board = services_.board;
-    game_ = new LocalDraughtsGame(std::move(options), this);
-    connect(game_, &LocalDraughtsGame::changed, this, &DraughtsAiPage::changed);
-    resultShown_ = false;
+    options.aiMove = aiMove_;
+    options.clock = shared.clock;
+    options.store = std::move(shared.store);
+    options.board = start_;
+    return new LocalDraughtsGame(std::move(options), this);
+}
+
+QWidget* DraughtsAiPage::makeBoard()
+{
+    board_ = new DraughtsBoardView(&feedback(), DraughtsBoardParams{});
+    board_->setObjectName(QStringLiteral("draughts-board"));
+    return board_;
+}
+
+QWidget* DraughtsAiPage::makeStrip()
+{
+    status_ = new DraughtsStatusLine(controller_, variant_);
+    return status_;
+}
+
+QWidget* DraughtsAiPage::makeTip()
+{
+    auto* tip = new GameCoachTip(QStringLiteral("draughts"), pageWord(this, "tip"), services().store);
+    tip->setObjectName(QStringLiteral("draughts-tip"));
+    return tip;
+}
+
+QWidget* DraughtsAiPage::makeAvatar(int side, bool) { return new DraughtsAvatar(std::uint8_t(colorOf(side)), gameTokens(this).isDark()); }
+
+QWidget* DraughtsAiPage::layOut(const GameAiPageParts& parts)
+{
+    material_ = new DraughtsMaterialBar;
+    layout_ = new DraughtsLayout({parts.topBar, draughtsBoardArea(parts.board, toast_), parts.upper, parts.lower, material_, parts.strip,
+                                  parts.actions, nullptr, parts.tip},
+                                 this);
+    return layout_;
+}
+
+QString DraughtsAiPage::topBarSubtitle() const
+{
+    return word("vs_ai") + QStringLiteral(" · ") + draughtsVariantLabel(this, variant_) + QStringLiteral(" · ") + levelWord();
+}
+
+void DraughtsAiPage::matchStarted()
+{
     seenAnimation_ = 0;
-    resultTimer_.stop();
     crownTimer_.stop();
-    actionsShown_.clear();
-    refresh();
-    const QPointer<LocalDraughtsGame> started(game_);
-    VeradFrames::afterNextFrame(this, [started] {
-        if (started && !started->disposed()) started->start();
+    controller_->cancel();
+    controller_->set({std::optional<int>(), draughtsNoRoutes(), std::nullopt, true});
+}
+
+void DraughtsAiPage::matchChanged()
+{
+    const std::shared_ptr<const DraughtsAnimation>& animation = game()->animation();
+    if (animation == nullptr || animation->id == seenAnimation_) return;
+    seenAnimation_ = animation->id;
+    const DraughtsMove& move = animation->move;
+    const std::uint8_t landed = game()->position().board()[std::size_t(move.to())];
+    if (!move.crowns || landed == 0) return;
+    const bool mine = draughtsColorOf(landed) == humanColor();
+    const QPointer<DraughtsAiPage> self(this);
+    crownTimer_.start(std::chrono::milliseconds(draughtsMoveMs(move, DraughtsRules::of(variant_).size)), [self, mine] {
+        if (!self) return;
+        self->toast_->show(draughtsText(self, mine ? QStringLiteral("crowned") : QStringLiteral("opp_crowned")), VeradGlyph::crown,
+                           std::nullopt, kCrownAmber);
     });
 }
 
-void DraughtsAiPage::restart()
+std::optional<std::chrono::milliseconds> DraughtsAiPage::endDelay() const
 {
-    if (game_ != nullptr) {
-        disconnect(game_, nullptr, this, nullptr);
-        game_->dispose();
-        game_->deleteLater();
-        game_ = nullptr;
-    }
-    controller_->cancel();
-    controller_->set({std::optional<int>(), draughtsNoRoutes(), std::nullopt, true});
-    newGame();
-}
-
-void DraughtsAiPage::changed()
-{
-    if (game_ == nullptr) return;
-    refresh();
-    const std::shared_ptr<const DraughtsAnimation>& animation = game_->animation();
-    const int n = DraughtsRules::of(variant_).size;
-    if (animation != nullptr && animation->id != seenAnimation_) {
-        seenAnimation_ = animation->id;
-        const DraughtsMove& move = animation->move;
-        const std::uint8_t landed = game_->position().board()[std::size_t(move.to())];
-        if (move.crowns && landed != 0) {
-            const bool mine = draughtsColorOf(landed) == human_;
-            const QPointer<DraughtsAiPage> self(this);
-            crownTimer_.start(std::chrono::milliseconds(draughtsMoveMs(move, n)), [self, mine] {
-                if (!self) return;
-                self->toast_->show(draughtsText(self, mine ? QStringLiteral("crowned") : QStringLiteral("opp_crowned")), VeradGlyph::crown,
-                                   std::nullopt, kCrownAmber);
-            });
-        }
-    }
-    if (game_->end() != DraughtsEnd::none && !resultShown_) {
-        resultShown_ = true;
-        std::chrono::milliseconds delay = kResultDelay;
-        if (game_->end() == DraughtsEnd::rules && animation != nullptr)
-            delay = std::chrono::milliseconds(draughtsMoveMs(animation->move, n)) + kResultAfterAnimation;
-        const QPointer<DraughtsAiPage> self(this);
-        resultTimer_.start(delay, [self] {
-            if (self) self->showResult();
-        });
-    } else if (game_->end() == DraughtsEnd::none) {
-        resultShown_ = false;
-        resultTimer_.stop();
-    }
+    // A win by the rules waits for the last move's animation.
+    const std::shared_ptr<const DraughtsAnimation>& animation = game()->animation();
+    if (game()->end() != DraughtsEnd::rules || animation == nullptr) return std::nullopt;
+    return std::chrono::milliseconds(draughtsMoveMs(animation->move, DraughtsRules::of(variant_).size)) + kResultAfterAnimation;
 }
 
 bool DraughtsAiPage::wipeout() const
 {
-    const int winner = game_->winner();
+    const int winner = game()->winner();
     if (winner == 0) return false;
-    const DraughtsCount left = game_->position().countOf(draughtsOther(winner));
+    const DraughtsCount left = game()->position().countOf(draughtsOther(winner));
     return left.kings == 0 && left.men == 0;
 }
 
 QString DraughtsAiPage::reasonText() const
 {
-    if (game_->end() == DraughtsEnd::resign) return gameText(this, QStringLiteral("reason_resign"));
-    const QString code = QString::fromStdString(game_->position().reason().value_or(std::string()));
-    return draughtsReasonText(this, game_->winner() == 0, code, variant_, wipeout(), game_->winner() == human_);
+    if (game()->end() == DraughtsEnd::resign) return word("reason_resign");
+    const QString code = QString::fromStdString(game()->position().reason().value_or(std::string()));
+    return draughtsReasonText(this, game()->winner() == 0, code, variant_, wipeout(), game()->winner() == humanColor());
 }
 
 QString DraughtsAiPage::statusText() const
 {
-    const LocalDraughtsGame& game = *game_;
-    const QString moveN = draughtsText(this, QStringLiteral("move_n"), {{QStringLiteral("n"), int(game.position().moves().size()) + 1}});
+    const LocalDraughtsGame& game = *this->game();
+    const QString moveN = draughtsText(this, QStringLiteral("move_n"), {{QStringLiteral("n"), game.movesPlayed() + 1}});
     if (game.end() == DraughtsEnd::none) {
-        if (game.thinking() || !game.humanToMove()) return gameText(this, QStringLiteral("thinking")) + QStringLiteral(" · ") + moveN;
-        const QString yours = gameText(this, QStringLiteral("your_move")) + QStringLiteral(" · ");
+        if (game.thinking() || !game.humanToMove()) return word("thinking") + QStringLiteral(" · ") + moveN;
+        const QString yours = word("your_move") + QStringLiteral(" · ");
         if (const std::optional<QString> duty = draughtsDutyText(this, game.legal(), game.narrowing())) return yours + *duty;
         if (game.lastMove())
             return yours + draughtsText(this, QStringLiteral("last_move"), {{QStringLiteral("m"), draughtsMoveName(variant_, *game.lastMove())}});
         return yours + moveN;
     }
-    const char* verdict = game.winner() == 0 ? "draw" : game.winner() == human_ ? "you_won" : "you_lost";
-    return gameText(this, QString::fromLatin1(verdict)) + QStringLiteral(" · ") + reasonText();
+    const char* verdict = game.winner() == 0 ? "draw" : game.winner() == humanColor() ? "you_won" : "you_lost";
+    return word(verdict) + QStringLiteral(" · ") + reasonText();
 }
 
-QString DraughtsAiPage::barSubtitle(int color) const
+QString DraughtsAiPage::barSubtitle(int side, bool human) const
 {
-    const DraughtsCount count = game_->position().countOf(color);
+    const int color = colorOf(side);
+    const DraughtsCount count = game()->position().countOf(color);
     const QString colour = pageWord(this, color == kWhite ? "play_white" : "play_black");
     const QString pieces = draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
-    if (color == human_) return colour + QStringLiteral(" · ") + pieces;
-    return levelName(this, level_) + QStringLiteral(" · ") + colour + QStringLiteral(" · ") + pieces;
+    if (human) return colour + QStringLiteral(" · ") + pieces;
+    return levelWord() + QStringLiteral(" · ") + colour + QStringLiteral(" · ") + pieces;
 }
 
-void DraughtsAiPage::refresh()
+void DraughtsAiPage::refreshGame()
 {
-    const LocalDraughtsGame& game = *game_;
+    const LocalDraughtsGame& game = *this->game();
     const DraughtsPosition& position = game.position();
     const bool running = game.end() == DraughtsEnd::none;
     DraughtsBoardParams params;
     params.board = position.board();
     params.variant = variant_;
-    params.flipped = human_ == kBlack;
+    params.flipped = flipped();
     params.legalMoves = game.legal();
     params.narrowing = game.narrowing();
-    params.myColor = human_;
+    params.myColor = humanColor();
     params.chainLocked = false;
     params.lastMove = game.lastMove();
     params.animation = game.animation();
@@ -454,95 +444,56 @@ void DraughtsAiPage::refresh()
     params.controller = controller_;
     const QPointer<DraughtsAiPage> self(this);
     params.onMove = [self](const DraughtsMove& move) {
-        if (!self || self->game_ == nullptr) return;
-        if (!self->game_->playHuman(move)) self->feedback_->play(GameCue::illegal);
+        if (!self || self->game() == nullptr) return;
+        if (!self->game()->playHuman(move)) self->feedback().play(GameCue::illegal);
     };
     params.onRejected = [self](int square, DraughtsTapRejection rejection) {
         if (self) self->rejected(square, rejection);
     };
     params.dark = gameTokens(this).isDark();
     params.hint = game.hint();
-    const QString turn = !running ? QString()
-                         : game.humanToMove() ? gameText(this, QStringLiteral("your_move"))
-                                              : gameText(this, QStringLiteral("thinking"));
+    const QString turn = !running ? QString() : word(game.humanToMove() ? "your_move" : "thinking");
     params.semanticLabel = draughtsText(this, QStringLiteral("board_label"),
                                         {{QStringLiteral("variant"), draughtsVariantLabel(this, variant_)}, {QStringLiteral("turn"), turn}});
     board_->setParams(std::move(params));
-    for (const int color : {kBlack, kWhite}) {
-        bar(color)->setSubtitle(barSubtitle(color));
-        bar(color)->setActive(running && position.turn() == color);
-        bar(color)->setThinking(color != human_ && game.thinking());
-    }
-    material_->setPosition(position.board(), human_, running ? std::optional<int>(position.turn()) : std::nullopt);
+    material_->setPosition(position.board(), humanColor(), running ? std::optional<int>(position.turn()) : std::nullopt);
     status_->setText(statusText());
     const std::vector<DraughtsMove>& legal = game.legal();
     status_->setEmphasised(game.humanToMove() && !legal.empty() && legal.front().isCapture());
-    refreshActions();
 }
 
-void DraughtsAiPage::refreshActions()
+bool DraughtsAiPage::canHint() const { return game()->humanToMove() && !game()->hintBusy(); }
+
+QString DraughtsAiPage::actionsState() const { return QString::number(int(canHint())); }
+
+std::vector<GameAction> DraughtsAiPage::makeActions(bool over, GameMatchHandlers handlers)
 {
-    const bool canUndo = game_->canUndo();
-    const bool canHint = game_->humanToMove() && !game_->hintBusy();
-    const bool over = game_->end() != DraughtsEnd::none;
-    // Rebuilt only when something on it changes, so a focused button keeps the focus.
-    const QString shown = QStringLiteral("%1%2%3").arg(canUndo).arg(canHint).arg(over);
-    if (shown == actionsShown_) return;
-    actionsShown_ = shown;
     const QPointer<DraughtsAiPage> self(this);
-    std::vector<GameAction> actions;
-    GameAction undo{VeradGlyph::back, gameText(this, QStringLiteral("undo")), {}, false, QStringLiteral("draughts-undo")};
-    if (canUndo) undo.action = [self] { if (self && self->game_) self->game_->undo(); };
-    actions.push_back(std::move(undo));
-    GameAction hint{VeradGlyph::help, pageWord(this, "hint"), {}, false, QStringLiteral("draughts-hint")};
-    if (canHint) hint.action = [self] { if (self && self->game_) (void)self->game_->requestHint(); };
-    actions.push_back(std::move(hint));
-    if (over) {
-        actions.push_back({VeradGlyph::refresh, gameText(this, QStringLiteral("new_game")), [self] { if (self) self->restart(); }, false,
-                           QStringLiteral("draughts-new-game")});
-    } else {
-        actions.push_back({VeradGlyph::flag, gameText(this, QStringLiteral("resign")), [self] { if (self) (void)self->resign(); }, true,
-                           QStringLiteral("draughts-resign")});
-    }
-    actions_->setActions(std::move(actions));
+    std::function<void()> hint;
+    if (canHint()) hint = [self] { if (self && self->game()) (void)self->game()->requestHint(); };
+    return gameHintActions(this, QStringLiteral("draughts"), over, pageWord(this, "hint"), std::move(hint), std::move(handlers));
 }
 
 void DraughtsAiPage::rejected(int, DraughtsTapRejection rejection)
 {
-    if (game_ == nullptr) return;
-    if (rejection == DraughtsTapRejection::notYourTurn && !game_->thinking()) return;
-    const DraughtsRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(game_->legal()));
+    if (game() == nullptr) return;
+    if (rejection == DraughtsTapRejection::notYourTurn && !game()->thinking()) return;
+    const DraughtsRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(game()->legal()));
     toast_->show(text.title, rejection == DraughtsTapRejection::badTarget ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
 
-void DraughtsAiPage::showResult()
+QString DraughtsAiPage::resultDetail() const
 {
-    if (game_ == nullptr || game_->end() == DraughtsEnd::none) return;
-    GameResultKind kind = GameResultKind::lose;
-    if (game_->winner() == 0) kind = GameResultKind::draw;
-    else if (game_->winner() == human_) kind = GameResultKind::win;
-    feedback_->play(kind == GameResultKind::draw ? GameCue::draw : kind == GameResultKind::win ? GameCue::win : GameCue::lose);
-    const DraughtsCount white = game_->position().countOf(kWhite);
-    const DraughtsCount black = game_->position().countOf(kBlack);
-    const int moves = int(game_->position().moves().size());
-    const QString detail =
-        draughtsText(this, QStringLiteral("final_count"),
-                     {{QStringLiteral("w"), white.men + white.kings}, {QStringLiteral("b"), black.men + black.kings}}) +
-        QLatin1Char('\n') + gameText(this, QStringLiteral("moves_n"), {GameTextArg(QStringLiteral("n"), (moves + 1) / 2)}) +
-        QStringLiteral(" · ") + draughtsVariantName(this, variant_) + QStringLiteral(" · ") + levelName(this, level_);
-    const QPointer<DraughtsAiPage> self(this);
-    (void)showGameResult(
-        this, detail, kind, [self] { if (self) self->restart(); }, [self] { leaveGamePage(self); },
-        gameText(this, QStringLiteral("rematch")), reasonText(), gameText(this, QStringLiteral("back")));
+    const DraughtsCount white = game()->position().countOf(kWhite);
+    const DraughtsCount black = game()->position().countOf(kBlack);
+    return draughtsText(this, QStringLiteral("final_count"),
+                        {{QStringLiteral("w"), white.men + white.kings}, {QStringLiteral("b"), black.men + black.kings}}) +
+           QLatin1Char('\n') + GameAiPage::resultDetail() + QStringLiteral(" · ") + draughtsVariantName(this, variant_) +
+           QStringLiteral(" · ") + levelWord();
 }
 
-QCoro::Task<void> DraughtsAiPage::resign()
-{
-    const QPointer<DraughtsAiPage> self(this);
-    auto asked = confirmGameResign(this);
-    const bool confirmed = co_await std::move(asked);
-    if (!confirmed || !self || self->game_ == nullptr) co_return;
-    self->game_->resign();
-}
+void DraughtsAiPage::openRules() { (void)showDraughtsRules(this, variant_); }
+
+void DraughtsAiPage::openSettings() { (void)showDraughtsSettings(this, feedback(), *settings_); }
 
 } // namespace kavo::draughts

@@ -1,14 +1,15 @@
-// The way into a draughts match against the computer and the page it is played on: the set-up sheet
-// (variant tiles, level chips 1..6, the record at that variant and level, who moves first, the side), the
-// stored choice, and the page on the draughts layout with its top bar, tip, board and toast, player bars,
-// material bar, status line and actions (Undo, Hint, Resign or New game), the crown toast after the
-// move's animation and the result sheet once per end.
+// The way into a draughts match against the computer and the page it is played on: draughts' own set-up
+// sheet (variant tiles, level chips 1..6, the record at that variant and level, who moves first, the side)
+// and stored choice, and the page made from the vs-computer template on the draughts layout: its top bar,
+// tip, board and toast, player bars, material bar, status line with the capture duty, actions (Undo, Hint,
+// Resign or New game), the crown toast after the move's animation and the result sheet once per end.
 #pragma once
 
 #include "games/draughts/draughts_ai_async.h"
 #include "games/draughts/draughts_board.h"
 #include "games/draughts/draughts_local_game.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_inputs_ai_page.h"
 #include "verad/verad_painted_button.h"
 
 #include <QCoro/QCoroTask>
@@ -21,12 +22,6 @@
 #include <optional>
 
 namespace kavo {
-class Clock;
-class GameActionBar;
-class GameCoachTip;
-class GameFeedback;
-class GamePlayerBar;
-class GameTopBar;
 struct GameSheetVariant;
 } // namespace kavo
 
@@ -38,14 +33,10 @@ class DraughtsSettings;
 class DraughtsStatusLine;
 class DraughtsToastController;
 
-// What the draughts page is given by whoever opens it.
-struct DraughtsAiServices {
-    GameFeedback* feedback = nullptr; // empty: a silent one of the page's own
-    GameAiRecord::StoreOpener store;  // the preferences store; may throw
-    DraughtsAiMoveFunction aiMove;    // empty: draughtsAiMove
-    Clock* clock = nullptr;           // empty: the system clock
-    std::function<bool()> coin;       // "random": true gives White
-    std::optional<DraughtsBoard> board; // an arranged start with White to move (screens, tests)
+// What the draughts page is given by whoever opens it: the shared services, the engine (empty:
+// draughtsAiMove) and an arranged start with White to move (screens, tests).
+struct DraughtsAiServices : GameOwnAiServices<DraughtsAiMoveFunction> {
+    std::optional<DraughtsBoard> board;
 };
 
 struct DraughtsAiChoice {
@@ -86,7 +77,10 @@ QCoro::Task<std::optional<DraughtsAiChoice>> showDraughtsAiSetup(QWidget* contex
 // Shows the sheet, stores the choice and pushes the page; completes when the page is closed.
 QCoro::Task<void> openDraughtsAi(QWidget* context, DraughtsAiServices services = {});
 
-class DraughtsAiPage final : public QWidget {
+// Levels 1..6 from 2; the result after 300 ms; the page lays itself out on the draughts layout.
+[[nodiscard]] GameAiDescription draughtsAiDescription();
+
+class DraughtsAiPage final : public GameAiPage {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultDelay{300};
@@ -94,58 +88,56 @@ public:
     static constexpr QRgb kCrownAmber = 0xFFFFD54F;
 
     DraughtsAiPage(DraughtsVariant variant, int level, int humanColor, DraughtsAiServices services, QWidget* parent = nullptr);
-    ~DraughtsAiPage() override;
 
-    [[nodiscard]] LocalDraughtsGame* game() const { return game_; }
+    [[nodiscard]] LocalDraughtsGame* game() const { return static_cast<LocalDraughtsGame*>(match()); }
     [[nodiscard]] DraughtsBoardView* board() const { return board_; }
     [[nodiscard]] DraughtsBoardController* controller() const { return controller_; }
     [[nodiscard]] DraughtsToastController* toast() const { return toast_; }
     [[nodiscard]] DraughtsSettings* settings() const { return settings_; }
     [[nodiscard]] DraughtsStatusLine* statusLine() const { return status_; }
     [[nodiscard]] DraughtsMaterialBar* material() const { return material_; }
-    [[nodiscard]] GameActionBar* actions() const { return actions_; }
-    [[nodiscard]] GamePlayerBar* bar(int color) const { return bars_[color == kWhite ? 1 : 0]; }
     [[nodiscard]] DraughtsLayout* pageLayout() const { return layout_; }
     [[nodiscard]] QString statusText() const;
-    [[nodiscard]] QString reasonText() const;
-    [[nodiscard]] bool flipped() const { return human_ == kBlack; }
+    [[nodiscard]] QString reasonText() const override;
+    [[nodiscard]] bool flipped() const { return humanSide() == 1; }
 
-    void restart();
     // What the board reports of a refused tap.
     void rejected(int square, DraughtsTapRejection rejection);
 
 private:
-    void newGame();
-    void changed();
-    void refresh();
-    void refreshActions();
-    void showResult();
-    QCoro::Task<void> resign();
+    [[nodiscard]] GameAiMatch* makeMatch(GameLocalMatchOptions options) override;
+    [[nodiscard]] QWidget* makeBoard() override;
+    [[nodiscard]] QWidget* makeStrip() override;
+    [[nodiscard]] QWidget* makeTip() override;
+    [[nodiscard]] QWidget* makeAvatar(int side, bool human) override;
+    [[nodiscard]] QString barSubtitle(int side, bool human) const override;
+    [[nodiscard]] QString topBarSubtitle() const override;
+    [[nodiscard]] QWidget* layOut(const GameAiPageParts& parts) override;
+    [[nodiscard]] std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers) override;
+    [[nodiscard]] QString actionsState() const override;
+    [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;
+    [[nodiscard]] QString resultDetail() const override;
+    void refreshGame() override;
+    void openRules() override;
+    void openSettings() override;
+    void matchStarted() override;
+    void matchChanged() override;
+    void scopeChanged() override { refresh(); }
+    [[nodiscard]] bool canHint() const;
     [[nodiscard]] bool wipeout() const;
-    [[nodiscard]] QString barSubtitle(int color) const;
+    [[nodiscard]] int humanColor() const;
 
     DraughtsVariant variant_;
-    int level_;
-    int human_;
-    DraughtsAiServices services_;
-    Clock* clock_;
-    GameFeedback* feedback_;
-    LocalDraughtsGame* game_ = nullptr;
+    std::optional<DraughtsBoard> start_;
+    DraughtsAiMoveFunction aiMove_;
     DraughtsBoardController* controller_;
     DraughtsToastController* toast_;
     DraughtsSettings* settings_;
     DraughtsLayout* layout_ = nullptr;
-    GameTopBar* topBar_ = nullptr;
     DraughtsBoardView* board_ = nullptr;
-    GameCoachTip* tip_ = nullptr;
     DraughtsStatusLine* status_ = nullptr;
     DraughtsMaterialBar* material_ = nullptr;
-    GamePlayerBar* bars_[2] = {nullptr, nullptr};
-    GameActionBar* actions_ = nullptr;
-    QString actionsShown_;
-    bool resultShown_ = false;
     int seenAnimation_ = 0;
-    ClockTimer resultTimer_;
     ClockTimer crownTimer_;
 };
 

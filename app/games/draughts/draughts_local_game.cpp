@@ -34,7 +34,7 @@ void DraughtsAiRecord::add(const GameAiRecord::StoreOpener& store, DraughtsVaria
 }
 
 LocalDraughtsGame::LocalDraughtsGame(LocalDraughtsOptions options, QObject* parent)
-    : QObject(parent), feedback_(options.feedback), human_(options.human == kBlack ? kBlack : kWhite),
+    : GameAiMatch(parent), feedback_(options.feedback), human_(options.human == kBlack ? kBlack : kWhite),
       level_(std::clamp(options.level, 1, 6)),
       aiMove_(options.aiMove ? std::move(options.aiMove) : DraughtsAiMoveFunction(draughtsAiMove)),
       clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),

@@ -10,6 +10,7 @@
 #include "games/draughts/draughts_board_animation.h"
 #include "games/draughts/draughts_position.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_local_match.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -49,9 +50,10 @@ struct LocalDraughtsOptions {
     std::optional<DraughtsBoard> board;
 };
 
-class LocalDraughtsGame final : public QObject {
+class LocalDraughtsGame final : public GameAiMatch {
     Q_OBJECT
 public:
+    using Options = LocalDraughtsOptions;
     static constexpr std::chrono::milliseconds kStartDelay{250};
     static constexpr std::chrono::milliseconds kMinReplyDelay{450};
     static constexpr std::chrono::milliseconds kTurnCueAfter{60};
@@ -61,26 +63,26 @@ public:
     ~LocalDraughtsGame() override;
 
     // Plays the start cue; the computer opens after 250 ms when its colour moves first.
-    void start();
+    void start() override;
     // False, changing nothing, unless it is the user's turn and the move is one of `legal`.
     bool playHuman(const DraughtsMove& move);
-    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] bool canUndo() const override;
     // Back to before the user's last move, with every computer move after it.
-    void undo();
+    void undo() override;
     QCoro::Task<void> requestHint();
-    void resign();
-    void dispose();
+    void resign() override;
+    void dispose() override;
 
     // The user's legal moves (kept until the next move); empty when it is not the user's turn.
     [[nodiscard]] const std::vector<DraughtsMove>& legal() const;
     [[nodiscard]] DraughtsNarrowing narrowing() const;
-    [[nodiscard]] bool humanToMove() const;
+    [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] int humanColor() const { return human_; }
     [[nodiscard]] int aiColor() const { return draughtsOther(human_); }
     [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] DraughtsVariant variant() const { return position_.variant(); }
     [[nodiscard]] const DraughtsPosition& position() const { return position_; }
-    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool thinking() const override { return thinking_; }
     [[nodiscard]] bool hintBusy() const { return hintBusy_; }
     [[nodiscard]] const std::optional<DraughtsMove>& hint() const { return hint_; }
     [[nodiscard]] const std::optional<DraughtsMove>& lastMove() const { return lastMove_; }
@@ -89,10 +91,15 @@ public:
     [[nodiscard]] int winner() const { return winner_; }
     [[nodiscard]] const std::vector<int>& movers() const { return movers_; }
     [[nodiscard]] std::uint64_t generation() const { return generation_.current(); }
-    [[nodiscard]] bool disposed() const { return disposed_; }
-
-signals:
-    void changed();
+    [[nodiscard]] bool disposed() const override { return disposed_; }
+    // White, side 0, moves first.
+    [[nodiscard]] bool over() const override { return end_ != DraughtsEnd::none; }
+    [[nodiscard]] int sideToMove() const override { return position_.turn() == kWhite ? 0 : 1; }
+    [[nodiscard]] std::optional<int> winningSide() const override
+    {
+        return winner_ == 0 ? std::nullopt : std::optional<int>(winner_ == kWhite ? 0 : 1);
+    }
+    [[nodiscard]] int movesPlayed() const override { return int(position_.moves().size()); }
 
 private:
     void next(std::chrono::milliseconds delay);

@@ -48,29 +48,6 @@ const QString kGoDot = QStringLiteral(" · ");
 // The counting panel keeps this far from the page's sides and foot.
 constexpr int kPanelInset = 8;
 
-QString goLevelWord(const QWidget* context, int level) { return gameText(context, QStringLiteral("level_%1").arg(level)); }
-// A stone on the small raised square of an avatar.
-class GoAvatar final : public QWidget {
-public:
-    GoAvatar(int stone, QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setFixedSize(36, 36);
-        auto* icon = new GoStoneIcon(stone, 24, this);
-        icon->move(6, 6);
-        veradWatchScopes(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
-
 // A little board of that many lines, the icon of a size card.
 class GoGridIcon final : public QWidget {
 public:
@@ -539,152 +516,120 @@ QCoro::Task<void> openGoAi(QWidget* context, GoAiServices services)
     (void)co_await std::move(pushed);
 }
 
-GoAiPage::GoAiPage(int size, int level, int humanStone, int handicap, GoAiServices services, QWidget* parent)
-    : QWidget(parent), size_((size == 13 || size == 19) ? size : 9), level_(std::clamp(level, 1, 6)),
-      human_(humanStone == kGoWhite ? kGoWhite : kGoBlack), handicap_(std::clamp(handicap, 0, goMaxHandicap(size_))),
-      services_(std::move(services)), clock_(services_.clock != nullptr ? services_.clock : &systemClock()),
-      feedback_(services_.feedback != nullptr ? services_.feedback
-                                              : new GameFeedback(*clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
-      controller_(new GoBoardController(this)), toast_(new GoToastController(*clock_, this)),
-      settings_(new GoSettings(services_.store, this)), resultTimer_(*clock_)
+namespace {
+
+int goBoardSize(int size) { return (size == 13 || size == 19) ? size : 9; }
+
+LocalGoOptions goOwnOptions(int size, int handicap, const GoAiServices& services)
 {
-    setObjectName(QStringLiteral("go-ai-page"));
-    veradWatchScopes(this, [this] {
-        if (game_ != nullptr) refresh();
-    });
-    layout_ = new GameBoardPageLayout(GameBoardPageShape{1.15, 0.4, 400, 12, 8, 12, 156, 220, 1, false}, this);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(layout_);
-    const QPointer<GoAiPage> self(this);
-    QString subtitle = word("vs_ai") + kGoDot + goSizeText(this, size_);
-    if (handicap_ > 0) subtitle += kGoDot + goHandicapLabel(this, handicap_);
-    topBar_ = new GameTopBar(goWord("go"), subtitle, [self] { if (self) (void)showGoRules(self); },
-                             [self] { if (self) (void)showGoSettings(self, *self->feedback_, *self->settings_); });
-    layout_->setTopBar(topBar_);
-    board_ = new GoBoardView(GoBoardInputs{});
-    board_->setObjectName(QStringLiteral("go-board"));
-    layout_->setBoard(board_);
-    setFocusProxy(board_);
-    toastView_ = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, this, [this] {
-        toastView_->move((board_->width() - toastView_->width()) / 2, 10);
-        toastView_->raise();
-    });
+    LocalGoOptions options;
+    options.size = goBoardSize(size);
+    options.handicap = std::clamp(handicap, 0, goMaxHandicap(options.size));
+    options.aiMove = services.aiMove;
+    options.estimate = services.estimate;
+    return options;
+}
+
+} // namespace
+
+GameAiDescription goAiDescription()
+{
+    GameAiDescription game;
+    game.prefix = QStringLiteral("go");
+    game.title = [](const QWidget* context) { return goText(context, QStringLiteral("go")); };
+    game.levels = {1, 6};
+    game.defaultLevel = 3;
+    // The set-up sheet is go's own (size, handicap): no side tiles here.
+    game.resultDelay = std::chrono::milliseconds(450);
+    game.shape = GameBoardPageShape{1.15, 0.4, 400, 12, 8, 12, 156, 220, 1, false};
+    return game;
+}
+
+GoAiPage::GoAiPage(int size, int level, int humanStone, int handicap, GoAiServices services, QWidget* parent)
+    : GameInputsAiPageOf(goAiDescription(), level, humanStone == kGoWhite ? 1 : 0, services.shared(),
+                         goOwnOptions(size, handicap, services), parent),
+      size_(goBoardSize(size)), handicap_(std::clamp(handicap, 0, goMaxHandicap(size_)))
+{
     for (const int stone : {kGoBlack, kGoWhite}) {
-        const bool human = stone == human_;
-        QString name = word(human ? "you" : "computer");
-        if (!human) {
-            name += kGoDot + gameText(this, QStringLiteral("level_n"), {GameTextArg(QStringLiteral("n"), level_)}) + kGoDot +
-                    goLevelWord(this, level_);
-        }
-        auto* bar = new GamePlayerBar(name, new GoAvatar(stone));
-        bar->setObjectName(human ? QStringLiteral("go-bar-you") : QStringLiteral("go-bar-computer"));
         auto* seat = new GoSeatLine(stone, 0, std::nullopt);
-        seat->setObjectName(human ? QStringLiteral("go-seat-you") : QStringLiteral("go-seat-computer"));
-        bar->setBelow(seat);
-        bars_[stone == kGoWhite ? 1 : 0] = bar;
+        seat->setObjectName(stone == humanStone ? QStringLiteral("go-seat-you") : QStringLiteral("go-seat-computer"));
         seats_[stone == kGoWhite ? 1 : 0] = seat;
     }
-    layout_->setPlayers(bar(3 - human_), bar(human_));
-    status_ = goStatusLine(this, controller_, size_);
-    layout_->setStrip(status_);
+    start();
+}
+
+QString GoAiPage::goWord(const char* key) const { return goText(this, QString::fromLatin1(key)); }
+
+int GoAiPage::humanStone() const { return humanSide() + 1; }
+
+QWidget* GoAiPage::makeStrip()
+{
+    status_ = goStatusLine(this, controller(), size_);
+    return status_;
+}
+
+QWidget* GoAiPage::makeTip()
+{
+    if (!settings()->tipSeen()) tip_ = goFirstTip(this, settings(), services().store);
+    return tip_;
+}
+
+QWidget* GoAiPage::makeAvatar(int side, bool) { return new GameAvatarSquare(new GoStoneIcon(side + 1, 24), 36); }
+
+QString GoAiPage::barName(int, bool human) const
+{
+    return human ? word("you") : word("computer") + kGoDot + levelName();
+}
+
+QString GoAiPage::topBarSubtitle() const
+{
+    QString subtitle = word("vs_ai") + kGoDot + goSizeText(this, size_);
+    if (handicap_ > 0) subtitle += kGoDot + goHandicapLabel(this, handicap_);
+    return subtitle;
+}
+
+QWidget* GoAiPage::actionsArea(GameActionBar* bar)
+{
     auto* bottom = new QWidget;
     auto* bottomColumn = new QVBoxLayout(bottom);
     bottomColumn->setContentsMargins(0, 0, 0, 0);
-    actions_ = new GameActionBar({});
     scoring_ = new GoScoringPanel;
     scoring_->hide();
-    bottomColumn->addWidget(actions_);
+    bottomColumn->addWidget(bar);
     bottomColumn->addWidget(scoring_);
-    layout_->setActions(bottom);
-    connect(settings_, &GameSwitchSettings::changed, this, &GoAiPage::changed);
-    (void)feedback_->load();
-    settings_->load();
-    if (!settings_->tipSeen()) {
-        tip_ = goFirstTip(this, settings_, services_.store);
-        layout_->setTip(tip_);
-    }
-    newGame();
+    return bottom;
 }
 
-GoAiPage::~GoAiPage()
+void GoAiPage::matchStarted()
 {
-    if (game_ != nullptr) game_->dispose();
-}
-
-QString GoAiPage::word(const char* key) const { return gameText(this, QString::fromLatin1(key)); }
-QString GoAiPage::goWord(const char* key) const { return goText(this, QString::fromLatin1(key)); }
-int GoAiPage::movesPlayed() const { return int(game_->position().history().size()); }
-
-void GoAiPage::newGame()
-{
-    LocalGoOptions options;
-    options.feedback = feedback_;
-    options.size = size_;
-    options.level = level_;
-    options.human = human_;
-    options.handicap = handicap_;
-    options.aiMove = services_.aiMove;
-    options.estimate = services_.estimate;
-    options.clock = clock_;
-    options.store = services_.store;
-    game_ = new LocalGoGame(std::move(options), this);
-    connect(game_, &LocalGoGame::changed, this, &GoAiPage::changed);
-    resultShown_ = false;
-    resultTimer_.stop();
+    GameInputsAiPageOf::matchStarted();
     lastPassNoticeMoves_ = -1;
     wasScoring_ = false;
-    controller_->clear();
-    actionsShown_.clear();
-    refresh();
-    const QPointer<LocalGoGame> started(game_);
-    VeradFrames::afterNextFrame(this, [started] {
-        if (started && !started->disposed()) started->start();
-    });
 }
 
-void GoAiPage::restart()
+void GoAiPage::matchChanged()
 {
-    if (game_ != nullptr) {
-        game_->dispose();
-        game_->deleteLater();
-        game_ = nullptr;
-    }
-    newGame();
-}
-
-void GoAiPage::changed()
-{
-    if (game_ == nullptr) return;
-    refresh();
-    const bool scoring = game_->phase() == GoPhase::scoring;
+    const LocalGoGame& game = *this->game();
+    const bool scoring = game.phase() == GoPhase::scoring;
     if (scoring && !wasScoring_) {
-        toast_->hide();
+        toast()->hide();
         // The pass that opened the count needs no notice, neither now nor once the count is accepted.
-        lastPassNoticeMoves_ = movesPlayed();
+        lastPassNoticeMoves_ = game.movesPlayed();
     }
-    if (!scoring && wasScoring_ && game_->phase() == GoPhase::playing) lastPassNoticeMoves_ = -1;
+    if (!scoring && wasScoring_ && game.phase() == GoPhase::playing) lastPassNoticeMoves_ = -1;
     wasScoring_ = scoring;
-    const std::optional<int> passer = game_->lastPasser();
-    if (passer && *passer != human_ && !scoring && movesPlayed() != lastPassNoticeMoves_) {
-        lastPassNoticeMoves_ = movesPlayed();
-        const bool playing = game_->phase() == GoPhase::playing;
-        toast_->show(goWord("ai_passed"), VeradGlyph::block, playing ? std::optional<QString>(goWord("opp_passed_hint")) : std::nullopt,
-                     kGoNoticeAmber);
-    }
-    if (game_->phase() == GoPhase::finished && !resultShown_) {
-        resultShown_ = true;
-        const QPointer<GoAiPage> self(this);
-        resultTimer_.start(kResultDelay, [self] {
-            if (self) self->showResult();
-        });
+    const std::optional<int> passer = game.lastPasser();
+    if (passer && *passer != humanStone() && !scoring && game.movesPlayed() != lastPassNoticeMoves_) {
+        lastPassNoticeMoves_ = game.movesPlayed();
+        const bool playing = game.phase() == GoPhase::playing;
+        toast()->show(goWord("ai_passed"), VeradGlyph::block, playing ? std::optional<QString>(goWord("opp_passed_hint")) : std::nullopt,
+                      kGoNoticeAmber);
     }
 }
 
-QString GoAiPage::reason() const
+QString GoAiPage::reasonText() const
 {
-    switch (game_->end()) {
+    switch (game()->end()) {
     case GoEnd::counted: return goWord("reason_score");
     case GoEnd::resigned: return word("reason_resign");
     case GoEnd::aiResigned: return goWord("ai_resigned");
@@ -695,26 +640,26 @@ QString GoAiPage::reason() const
 
 QString GoAiPage::statusText() const
 {
-    const LocalGoGame& game = *game_;
+    const LocalGoGame& game = *this->game();
     const auto moveN = [this](int n) { return goText(this, QStringLiteral("move_n"), {GameTextArg(QStringLiteral("n"), n)}); };
     if (game.phase() == GoPhase::finished) {
-        const QString verdict = word(game.winner() == human_ ? "you_won" : "you_lost");
+        const QString verdict = word(game.winner() == humanStone() ? "you_won" : "you_lost");
         if (game.end() == GoEnd::counted && game.finalScore()) return verdict + kGoDot + goWinByText(this, *game.finalScore());
-        return verdict + kGoDot + reason();
+        return verdict + kGoDot + reasonText();
     }
     if (game.phase() == GoPhase::scoring) return goWord("scoring_hint");
     if (game.estimate()) return goWord("estimate") + kGoDot + goLeadText(this, game.estimate()->lead);
     if (game.estimating()) return goWord("estimating");
-    if (game.thinking()) return word("thinking") + kGoDot + moveN(movesPlayed() + 1);
+    if (game.thinking()) return word("thinking") + kGoDot + moveN(game.movesPlayed() + 1);
     if (game.hint() == kGoPass) return goWord("hint_pass");
     if (game.position().lastWasPass() && game.position().history().back().colour == game.aiStone())
         return goWord("ai_passed") + kGoDot + goWord("opp_passed_hint");
-    return word("your_move") + kGoDot + moveN(movesPlayed() + 1);
+    return word("your_move") + kGoDot + moveN(game.movesPlayed() + 1);
 }
 
-void GoAiPage::refresh()
+void GoAiPage::refreshGame()
 {
-    const LocalGoGame& game = *game_;
+    const LocalGoGame& game = *this->game();
     const GoPosition& position = game.position();
     const bool scoring = game.phase() == GoPhase::scoring;
     const bool countedEnd = game.phase() == GoPhase::finished && game.end() == GoEnd::counted;
@@ -723,19 +668,19 @@ void GoAiPage::refresh()
     inputs.board = position.board();
     inputs.lastMove = position.lastPoint();
     if (game.phase() == GoPhase::playing && position.koPoint() >= 0) inputs.ko = position.koPoint();
-    if (game.humanToMove()) inputs.toPlay = human_;
-    const QPointer<LocalGoGame> held(game_);
+    if (game.humanToMove()) inputs.toPlay = humanStone();
+    const QPointer<LocalGoGame> held(this->game());
     inputs.illegalReason = [held](int point) -> std::optional<GoIllegal> {
         if (!held) return std::nullopt;
         return held->position().illegalReason(point);
     };
-    inputs.confirmMoves = settings_->confirmMoves();
-    inputs.coordinates = settings_->coordinates();
-    inputs.controller = controller_;
+    inputs.confirmMoves = settings()->confirmMoves();
+    inputs.coordinates = settings()->coordinates();
+    inputs.controller = controller();
     const QPointer<GoAiPage> self(this);
     inputs.onPlace = [self](int point) {
-        if (!self || self->game_ == nullptr) return;
-        if (!self->game_->playHuman(point)) self->feedback_->play(GameCue::illegal);
+        if (!self || self->game() == nullptr) return;
+        if (!self->game()->playHuman(point)) self->feedback().play(GameCue::illegal);
     };
     inputs.onRejected = [self](int, GoTapRejection rejection) {
         if (self) self->rejected(rejection);
@@ -747,39 +692,36 @@ void GoAiPage::refresh()
         if (countedEnd || !game.estimating()) inputs.territory = std::make_shared<const GoCells>(game.score().owner);
     }
     inputs.onToggleDead = [self](int point) {
-        if (self && self->game_ != nullptr) self->game_->toggleDead(point, self->regionMode_);
+        if (self && self->game() != nullptr) self->game()->toggleDead(point, self->regionMode_);
     };
     if (game.estimate()) {
         const std::vector<float>& map = game.estimate()->ownership;
         inputs.ownership = std::make_shared<const std::vector<double>>(map.begin(), map.end());
     }
     if (game.hint() && *game.hint() >= 0) inputs.hint = game.hint();
-    inputs.feedback = feedback_;
+    inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     board_->setInputs(std::move(inputs));
-    const bool running = game.phase() == GoPhase::playing;
     for (const int stone : {kGoBlack, kGoWhite}) {
-        bar(stone)->setActive(running && position.toMove() == stone);
-        bar(stone)->setThinking(stone != human_ && game.thinking());
         seatLine(stone)->set(position.captures()[std::size_t(stone)],
                              stone == kGoWhite ? std::optional<QString>(goKomiText(this, position.komi())) : std::nullopt);
     }
     status_->setText(statusText());
     status_->setActive(game.humanToMove());
-    if (tip_ != nullptr && settings_->tipSeen()) tip_->setDone(true);
+    if (tip_ != nullptr && settings()->tipSeen()) tip_->setDone(true);
     // Narrow pages leave the status line out while counting; wide ones keep it.
-    const bool statusHidden = scoring && !layout_->isWide();
+    const bool statusHidden = scoring && !pageLayout()->isWide();
     if (status_->isHidden() != statusHidden || scoring_->isHidden() == scoring) {
         status_->setHidden(statusHidden);
         scoring_->setVisible(scoring);
-        actions_->setVisible(!scoring);
-        layout_->relayout();
+        actions()->setVisible(!scoring);
+        pageLayout()->relayout();
     }
     if (scoring) {
         GoScoringInputs panel;
         if (!game.estimating()) panel.score = game.score();
         panel.onAccept = [self] { if (self) self->accept(); };
-        panel.onResume = [self] { if (self && self->game_) self->game_->resume(); };
+        panel.onResume = [self] { if (self && self->game()) self->game()->resume(); };
         panel.region = regionMode_;
         panel.onRegion = [self](bool on) {
             if (!self) return;
@@ -790,103 +732,85 @@ void GoAiPage::refresh()
         if (!game.estimating()) panel.note = goWord("dead_marked");
         scoring_->setInputs(std::move(panel));
     }
-    refreshActions();
 }
 
-void GoAiPage::refreshActions()
+QString GoAiPage::actionsState() const
 {
-    const LocalGoGame& game = *game_;
-    const bool canUndo = game.canUndo();
-    const bool canHint = game.humanToMove() && !game.hinting();
+    const LocalGoGame& game = *this->game();
     const bool canEstimate = !game.estimating() && (game.estimate() || game.phase() == GoPhase::playing);
-    const bool shownEstimate = game.estimate().has_value();
-    const bool canPass = game.humanToMove();
-    const bool over = game.phase() == GoPhase::finished;
-    // Rebuilt only when something on it changes, so a focused button keeps the focus.
-    const QString shown = QStringLiteral("%1%2%3%4%5%6").arg(canUndo).arg(canHint).arg(canEstimate).arg(shownEstimate).arg(canPass).arg(over);
-    if (shown == actionsShown_) return;
-    actionsShown_ = shown;
+    return QStringLiteral("%1%2%3%4").arg(canHint()).arg(canEstimate).arg(game.estimate().has_value()).arg(game.humanToMove());
+}
+
+std::vector<GameAction> GoAiPage::makeActions(bool over, GameMatchHandlers handlers)
+{
+    const LocalGoGame& game = *this->game();
     const QPointer<GoAiPage> self(this);
     std::vector<GameAction> actions;
-    GameAction undo{VeradGlyph::back, word("undo"), {}, false, QStringLiteral("go-undo")};
-    if (canUndo) undo.action = [self] { if (self && self->game_) self->game_->undo(); };
-    actions.push_back(std::move(undo));
+    actions.push_back({VeradGlyph::back, word("undo"), std::move(handlers.undo), false, QStringLiteral("go-undo")});
     if (over) {
-        actions.push_back({VeradGlyph::refresh, word("new_game"), [self] { if (self) self->restart(); }, false, QStringLiteral("go-new-game")});
+        actions.push_back({VeradGlyph::refresh, word("new_game"), std::move(handlers.newGame), false, QStringLiteral("go-new-game")});
         actions.push_back({VeradGlyph::leave, word("back"), [self] { leaveGamePage(self); }, false, QStringLiteral("go-back")});
-        actions_->setActions(std::move(actions));
-        return;
+        return actions;
     }
     GameAction hint{VeradGlyph::help, goWord("hint"), {}, false, QStringLiteral("go-hint")};
-    if (canHint) hint.action = [self] { if (self && self->game_) (void)self->game_->requestHint(); };
+    if (canHint()) hint.action = [self] { if (self && self->game()) (void)self->game()->requestHint(); };
     actions.push_back(std::move(hint));
     GameAction estimate{VeradGlyph::eye, goWord("estimate"), {}, false, QStringLiteral("go-estimate")};
-    if (canEstimate) {
+    if (!game.estimating() && (game.estimate() || game.phase() == GoPhase::playing)) {
         estimate.action = [self] {
-            if (!self || !self->game_) return;
-            if (self->game_->estimate()) self->game_->clearEstimate();
-            else (void)self->game_->requestEstimate();
+            if (!self || !self->game()) return;
+            if (self->game()->estimate()) self->game()->clearEstimate();
+            else (void)self->game()->requestEstimate();
         };
     }
     actions.push_back(std::move(estimate));
     GameAction passAction{VeradGlyph::hourglass, goWord("pass"), {}, false, QStringLiteral("go-pass")};
-    if (canPass) passAction.action = [self] { if (self) (void)self->pass(); };
+    if (game.humanToMove()) passAction.action = [self] { if (self) (void)self->pass(); };
     actions.push_back(std::move(passAction));
-    actions.push_back({VeradGlyph::flag, word("resign"), [self] { if (self) (void)self->resign(); }, true, QStringLiteral("go-resign")});
-    actions_->setActions(std::move(actions));
+    actions.push_back({VeradGlyph::flag, word("resign"), std::move(handlers.resign), true, QStringLiteral("go-resign")});
+    return actions;
 }
 
 void GoAiPage::rejected(GoTapRejection rejection)
 {
-    if (rejection == GoTapRejection::notYourTurn && !(game_->phase() == GoPhase::playing && game_->thinking())) return;
+    if (rejection == GoTapRejection::notYourTurn && !(game()->phase() == GoPhase::playing && game()->thinking())) return;
     const GoRejectionText text = goRejectionText(this, rejection);
     const bool blocked = rejection == GoTapRejection::ko || rejection == GoTapRejection::suicide;
-    toast_->show(text.title, blocked ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(text.title, blocked ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
 
 void GoAiPage::accept()
 {
-    if (game_ == nullptr) return;
-    if (!game_->acceptScore() && game_->phase() == GoPhase::scoring)
-        toast_->show(goWord("ai_disagrees"), VeradGlyph::shield, goWord("ai_disagrees_body"));
+    if (game() == nullptr) return;
+    if (!game()->acceptScore() && game()->phase() == GoPhase::scoring)
+        toast()->show(goWord("ai_disagrees"), VeradGlyph::shield, goWord("ai_disagrees_body"));
 }
 
 QCoro::Task<void> GoAiPage::pass()
 {
     const QPointer<GoAiPage> self(this);
-    const bool afterPass = game_ != nullptr && game_->position().lastWasPass();
+    const bool afterPass = game() != nullptr && game()->position().lastWasPass();
     auto asked = showGameConfirm(this, goWord(afterPass ? "pass_body_scoring" : "pass_body"), goWord("pass"), goWord("pass_confirm"));
     const bool confirmed = co_await std::move(asked);
-    if (!confirmed || !self || self->game_ == nullptr) co_return;
-    self->controller_->clear();
-    self->game_->passHuman();
+    if (!confirmed || !self || self->game() == nullptr) co_return;
+    self->controller()->clear();
+    self->game()->passHuman();
 }
 
-void GoAiPage::showResult()
+QString GoAiPage::resultDetail() const
 {
-    if (game_ == nullptr || game_->phase() != GoPhase::finished) return;
-    const bool won = game_->winner() == human_;
-    feedback_->play(won ? GameCue::win : GameCue::lose);
+    const LocalGoGame& game = *this->game();
     QString detail;
-    if (game_->end() == GoEnd::counted && game_->finalScore()) {
-        detail = goScoreLine(this, *game_->finalScore()) + kGoDot + goWinByText(this, *game_->finalScore());
+    if (game.end() == GoEnd::counted && game.finalScore()) {
+        detail = goScoreLine(this, *game.finalScore()) + kGoDot + goWinByText(this, *game.finalScore());
     } else {
-        detail = goText(this, QStringLiteral("moves_n"), {GameTextArg(QStringLiteral("n"), movesPlayed())});
+        detail = goText(this, QStringLiteral("moves_n"), {GameTextArg(QStringLiteral("n"), game.movesPlayed())});
     }
-    detail += kGoDot + goSizeText(this, size_) + kGoDot + goLevelWord(this, level_);
-    const QPointer<GoAiPage> self(this);
-    (void)showGameResult(
-        this, detail, won ? GameResultKind::win : GameResultKind::lose, [self] { if (self) self->restart(); },
-        [self] { leaveGamePage(self); }, word("rematch"), reason(), word("back"));
+    return detail + kGoDot + goSizeText(this, size_) + kGoDot + levelWord();
 }
 
-QCoro::Task<void> GoAiPage::resign()
-{
-    const QPointer<GoAiPage> self(this);
-    auto asked = confirmGameResign(this);
-    const bool confirmed = co_await std::move(asked);
-    if (!confirmed || !self || self->game_ == nullptr) co_return;
-    self->game_->resign();
-}
+void GoAiPage::openRules() { (void)showGoRules(this); }
+
+void GoAiPage::openSettings() { (void)showGoSettings(this, feedback(), *settings()); }
 
 } // namespace kavo::go

@@ -1,8 +1,8 @@
-// The way into a go match against the computer and the page it is played on: the set-up sheet (board size,
-// level, colour, handicap with its komi, the record at that size and level), the stored choice, and the
-// page with its top bar, player bars with captures and komi, board with its preview, toast and first-play
-// tip, status line, action bar (Undo, Hint, Estimate, Pass, Resign; New game and Back once over), the
-// counting panel, the pass, resign and disagreement notices, and the result sheet once per end. Also the
+// The way into a go match against the computer and the page it is played on: go's own set-up sheet (board
+// size, level, colour, handicap with its komi, the record at that size and level) and stored choice, and the
+// page made from the vs-computer template with go's hooks: the player bars with captures and komi, the board
+// with its preview, toast and first-play tip, the status line, the actions (Undo, Hint, Estimate, Pass,
+// Resign; New game and Back once over), the counting panel and the pass and disagreement notices. Also the
 // small pieces the online view shares: the text builders, the toast's timings, the status line, the seat
 // line, the counting panel, the tip and the settings sheet.
 #pragma once
@@ -11,6 +11,7 @@
 #include "games/go/go_local_game.h"
 #include "games/shell/board_toast.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_inputs_ai_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -28,14 +29,12 @@ namespace kavo {
 class BoardStatusLine;
 class Clock;
 class GameActionBar;
-class GameBoardPageLayout;
 class GameChoiceChip;
 class GameCoachTip;
 class GameFeedback;
 class GameLineText;
 class GamePlayerBar;
 class GameThinkingDots;
-class GameTopBar;
 } // namespace kavo
 
 namespace kavo::go {
@@ -127,14 +126,10 @@ private:
     QPushButton* accept_;
 };
 
-// What the go pages are given by whoever opens them.
-struct GoAiServices {
-    GameFeedback* feedback = nullptr; // empty: a silent one of the page's own
-    GameAiRecord::StoreOpener store;  // the preferences store; may throw
-    GoAiMoveFunction aiMove;          // empty: goAiMove
-    GoEstimateFunction estimate;      // empty: goEstimate
-    Clock* clock = nullptr;           // empty: the system clock
-    std::function<bool()> coin;       // "random": true gives black
+// What the go pages are given by whoever opens them: the shared services, the engine (empty: goAiMove)
+// and the estimate (empty: goEstimate).
+struct GoAiServices : GameOwnAiServices<GoAiMoveFunction> {
+    GoEstimateFunction estimate;
 };
 
 // The stored choice of the entry.
@@ -160,75 +155,58 @@ QCoro::Task<std::optional<GoAiChoice>> showGoAiSetup(QWidget* context, GoAiChoic
 // the sheet is dismissed).
 QCoro::Task<void> openGoAi(QWidget* context, GoAiServices services = {});
 
-class GoAiPage final : public QWidget {
+// Levels 1..6 from 3; the board page's shape.
+[[nodiscard]] GameAiDescription goAiDescription();
+
+class GoAiPage final : public GameInputsAiPageOf<LocalGoGame, GoBoardView, GoBoardController, GoToastController, GoSettings> {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kResultDelay{450};
-
     GoAiPage(int size, int level, int humanStone, int handicap, GoAiServices services, QWidget* parent = nullptr);
-    ~GoAiPage() override;
 
-    [[nodiscard]] LocalGoGame* game() const { return game_; }
-    [[nodiscard]] GoBoardView* board() const { return board_; }
-    [[nodiscard]] GoBoardController* controller() const { return controller_; }
-    [[nodiscard]] GoToastController* toast() const { return toast_; }
-    [[nodiscard]] GoSettings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
-    [[nodiscard]] GameActionBar* actions() const { return actions_; }
-    [[nodiscard]] GoScoringPanel* scoringPanel() const { return scoring_; }
-    [[nodiscard]] GameBoardPageLayout* pageLayout() const { return layout_; }
-    [[nodiscard]] GamePlayerBar* bar(int stone) const { return bars_[stone == kGoWhite ? 1 : 0]; }
+    // The bar and the seat line of that stone's player.
+    [[nodiscard]] GamePlayerBar* bar(int stone) const { return GameAiPage::bar(stone == kGoWhite ? 1 : 0); }
     [[nodiscard]] GoSeatLine* seatLine(int stone) const { return seats_[stone == kGoWhite ? 1 : 0]; }
+    [[nodiscard]] GoScoringPanel* scoringPanel() const { return scoring_; }
     [[nodiscard]] GameCoachTip* tip() const { return tip_; }
     [[nodiscard]] bool regionMode() const { return regionMode_; }
     [[nodiscard]] QString statusText() const;
 
-    void restart();
     // The pass dialog, then the pass when confirmed.
     QCoro::Task<void> pass();
     // Accepts the count; a refusal shows the disagreement notice.
     void accept();
 
 private:
-    void newGame();
-    void changed();
-    void refresh();
-    void refreshActions();
+    [[nodiscard]] QWidget* makeStrip() override;
+    [[nodiscard]] QWidget* makeTip() override;
+    [[nodiscard]] QWidget* makeAvatar(int side, bool human) override;
+    [[nodiscard]] QString barName(int side, bool human) const override;
+    [[nodiscard]] QString barSubtitle(int, bool) const override { return {}; }
+    [[nodiscard]] QString topBarSubtitle() const override;
+    [[nodiscard]] QWidget* barBelow(int side) const override { return seats_[side & 1]; }
+    [[nodiscard]] QWidget* actionsArea(GameActionBar* bar) override;
+    [[nodiscard]] std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers) override;
+    [[nodiscard]] QString actionsState() const override;
+    [[nodiscard]] QString hintLabel() const override { return goWord("hint"); }
+    void refreshGame() override;
+    [[nodiscard]] QString reasonText() const override;
+    [[nodiscard]] QString resultDetail() const override;
+    void openRules() override;
+    void openSettings() override;
+    void matchStarted() override;
+    void matchChanged() override;
     void rejected(GoTapRejection rejection);
-    void showResult();
-    QCoro::Task<void> resign();
-    [[nodiscard]] QString reason() const;
-    [[nodiscard]] QString word(const char* key) const;
     [[nodiscard]] QString goWord(const char* key) const;
-    [[nodiscard]] int movesPlayed() const;
+    [[nodiscard]] int humanStone() const;
 
     int size_;
-    int level_;
-    int human_;
     int handicap_;
-    GoAiServices services_;
-    Clock* clock_;
-    GameFeedback* feedback_;
-    LocalGoGame* game_ = nullptr;
-    GoBoardController* controller_;
-    GoToastController* toast_;
-    GoSettings* settings_;
-    GameBoardPageLayout* layout_ = nullptr;
-    GameTopBar* topBar_ = nullptr;
-    GoBoardView* board_ = nullptr;
-    BoardToast* toastView_ = nullptr;
     GameCoachTip* tip_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
-    GamePlayerBar* bars_[2] = {nullptr, nullptr};
     GoSeatLine* seats_[2] = {nullptr, nullptr};
-    GameActionBar* actions_ = nullptr;
     GoScoringPanel* scoring_ = nullptr;
-    QString actionsShown_;
     bool regionMode_ = false;
-    bool resultShown_ = false;
     bool wasScoring_ = false;
     int lastPassNoticeMoves_ = -1;
-    ClockTimer resultTimer_;
 };
 
 } // namespace kavo::go

@@ -57,7 +57,7 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
     setFocusProxy(frame_);
     frame_->installEventFilter(this);
     keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tap(cursorPoint()); },
-                                                       [this] { if (controller_) controller_->clear(); },
+                                                       [this] { link_.clear(); },
                                                        [this] { return pointDescription(cursorPoint()); }, [this] { refresh(); }});
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         GoBasePaint paint = basePaint();
@@ -86,7 +86,7 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
     frame_->setOnTap([this](QPointF at) { tapAt(at); });
     connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool) { refresh(); });
 
-    attach(inputs_.controller);
+    link_.hold(inputs_.controller);
     veradWatchScopes(this, [this] { refresh(); });
     painted_ = basePaint();
     syncPulse();
@@ -95,33 +95,16 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
 
 GoBoardView::~GoBoardView()
 {
-    detach();
+    link_.hold(nullptr);
     raster_->dispose();
-}
-
-void GoBoardView::attach(GoBoardController* controller)
-{
-    controller_ = controller;
-    if (controller == nullptr) return;
-    connect(controller, &BoardPreviewController::changed, this, &GoBoardView::refresh);
-    controller->installConfirm(this, [this] { confirmPreview(); });
-}
-
-void GoBoardView::detach()
-{
-    if (!controller_) return;
-    disconnect(controller_, nullptr, this, nullptr);
-    controller_->withdrawConfirm(this);
-    controller_ = nullptr;
 }
 
 void GoBoardView::setInputs(GoBoardInputs next)
 {
     const GoBoardInputs old = std::move(inputs_);
     inputs_ = normalised(std::move(next));
-    if (inputs_.controller != old.controller || inputs_.controller != controller_.data()) {
-        detach();
-        attach(inputs_.controller);
+    if (inputs_.controller != old.controller || inputs_.controller != link_.controller()) {
+        link_.hold(inputs_.controller);
     }
     frame_->setShadowAlpha(goFrameLook(inputs_.dark, inputs_.size).shadowAlpha);
     if (inputs_.size != old.size) {
@@ -148,11 +131,11 @@ void GoBoardView::setInputs(GoBoardInputs next)
     }
     syncPulse();
     // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (controller_ && controller_->preview()) {
-        const int preview = *controller_->preview();
+    if (link_.preview()) {
+        const int preview = *link_.preview();
         if (!inputs_.toPlay || preview < 0 || preview >= int(inputs_.board.size()) || inputs_.board[preview] != 0) {
             QTimer::singleShot(0, this, [this] {
-                if (controller_) controller_->clear();
+                link_.clear();
             });
         }
     }
@@ -189,7 +172,7 @@ GoBasePaint GoBoardView::basePaint() const
     paint.lastMove = inputs_.lastMove;
     if (!inputs_.scoring) paint.ko = inputs_.ko;
     paint.hidden = dropRunning() ? dropPoint_ : std::nullopt;
-    paint.preview = controller_ ? controller_->preview() : std::nullopt;
+    paint.preview = link_.preview();
     paint.dead = inputs_.deadMarks;
     paint.territory = inputs_.territory;
     paint.ownership = inputs_.ownership;
@@ -204,7 +187,7 @@ GoFxPaint GoBoardView::fxPaint() const
     paint.n = inputs_.size;
     paint.coordinates = inputs_.coordinates;
     paint.stones = inputs_.board;
-    if (inputs_.toPlay && controller_) paint.preview = controller_->preview();
+    if (inputs_.toPlay && link_.controller()) paint.preview = link_.preview();
     paint.previewColour = inputs_.toPlay;
     paint.hint = inputs_.hint;
     paint.drop = dropPoint_;
@@ -266,18 +249,16 @@ void GoBoardView::tryPlace(int point, bool confirmed)
         if (const std::optional<GoIllegal> why = inputs_.illegalReason(point))
             return reject(point, *why == GoIllegal::ko ? GoTapRejection::ko : GoTapRejection::suicide);
     }
-    if (inputs_.confirmMoves && !confirmed && (!controller_ || controller_->preview() != point)) {
-        if (controller_) controller_->setPreview(point);
+    if (link_.previewFirst(point, inputs_.confirmMoves && !confirmed)) {
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
         return;
     }
-    if (controller_) controller_->clear();
     if (const auto onPlace = inputs_.onPlace) onPlace(point);
 }
 
 void GoBoardView::confirmPreview()
 {
-    if (controller_ && controller_->preview()) tryPlace(*controller_->preview(), true);
+    if (link_.preview()) tryPlace(*link_.preview(), true);
 }
 
 void GoBoardView::reject(int point, GoTapRejection rejection)
@@ -289,7 +270,7 @@ void GoBoardView::reject(int point, GoTapRejection rejection)
         refresh();
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
     }
-    if (controller_) controller_->clear();
+    link_.clear();
     if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
 }
 

@@ -115,13 +115,11 @@ private:
     void reject(int point, GoTapRejection rejection);
     void syncPulse();
     void pulseStep();
-    void attach(GoBoardController* controller);
-    void detach();
     void refresh();
     [[nodiscard]] int stoneAt(int point) const;
 
     GoBoardInputs inputs_;
-    QPointer<GoBoardController> controller_;
+    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
     ZoomableBoard* frame_;
     BoardRaster* raster_;
     // The wood textures, filled while painting.

@@ -79,27 +79,17 @@ GoSettings::GoSettings(GameAiRecord::StoreOpener store, QObject* parent)
 }
 
 LocalGoGame::LocalGoGame(LocalGoOptions options, QObject* parent)
-    : QObject(parent), feedback_(options.feedback), level_(std::clamp(options.level, 1, 6)),
-      human_(options.human == kGoWhite ? kGoWhite : kGoBlack),
+    : GameOwnMatch(options.feedback, options.human == kGoWhite ? kGoWhite : kGoBlack, std::clamp(options.level, 1, 6), options.clock,
+                   std::move(options.store), kMinReplyDelay, parent),
       aiMove_(options.aiMove ? std::move(options.aiMove) : GoAiMoveFunction(productionGoMove)),
       estimateOf_(options.estimate ? std::move(options.estimate) : GoEstimateFunction(productionGoEstimate)),
-      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
-      turn_(*clock_, kMinReplyDelay), position_(options.size, std::clamp(options.handicap, 0, 9))
+      position_(options.size, std::clamp(options.handicap, 0, 9))
 {
 }
-
-LocalGoGame::~LocalGoGame() { life_.end(); }
 
 void LocalGoGame::play(GameCue cue, double volume)
 {
     if (feedback_ != nullptr) feedback_->play(cue, std::nullopt, volume);
-}
-
-void LocalGoGame::start()
-{
-    if (disposed_) return;
-    play(GameCue::start);
-    next();
 }
 
 bool LocalGoGame::humanToMove() const
@@ -276,21 +266,22 @@ void LocalGoGame::finish(GoEnd end, int winner)
 {
     generation_.advance();
     thinking_ = false;
-    estimating_ = false;
-    phase_ = GoPhase::finished;
-    end_ = end;
     winner_ = winner;
-    hint_.reset();
-    estimate_.reset();
-    GoAiRecord::add(store_, position_.size(), level_, winner == human_ ? QStringLiteral("w") : QStringLiteral("l"));
+    settle(end);
     emit changed();
 }
 
-void LocalGoGame::resign()
+void LocalGoGame::settle(GoEnd end)
 {
-    if (disposed_ || phase_ == GoPhase::finished) return;
-    finish(GoEnd::resigned, aiStone());
+    estimating_ = false;
+    phase_ = GoPhase::finished;
+    end_ = end;
+    hint_.reset();
+    estimate_.reset();
+    GoAiRecord::add(store_, position_.size(), level_, winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l"));
 }
+
+void LocalGoGame::resigned() { settle(GoEnd::resigned); }
 
 void LocalGoGame::undo()
 {
@@ -310,22 +301,10 @@ void LocalGoGame::undo()
 
 QCoro::Task<void> LocalGoGame::requestHint()
 {
-    if (!humanToMove() || hinting_) co_return;
-    hinting_ = true;
-    emit changed();
-    const auto alive = life_.watch();
-    const std::uint64_t asked = generation_.current();
-    auto asking = goAnswerOrNone(
-        askGoMove(aiMove_, position_.size(), position_.moveList(), kHintLevel, position_.handicap(), position_.komi(), true));
-    const std::optional<std::optional<int>> reply = co_await std::move(asking);
-    const std::optional<int> answer = reply ? *reply : std::nullopt;
-    if (!alive.alive() || disposed_) co_return;
-    hinting_ = false;
-    if (generation_.is(asked) && humanToMove() && answer && (*answer == kGoPass || position_.isLegal(*answer))) {
-        hint_ = answer;
-        play(GameCue::select);
-    }
-    emit changed();
+    // A pass is a hint too.
+    return askHint([move = aiMove_, size = position_.size(), moves = position_.moveList(), handicap = position_.handicap(), komi = position_.komi()] {
+        return askGoMove(move, size, moves, kHintLevel, handicap, komi, true);
+    }, [this](int point) { return point == kGoPass || position_.isLegal(point); });
 }
 
 QCoro::Task<void> LocalGoGame::requestEstimate()
@@ -355,12 +334,5 @@ void LocalGoGame::clearEstimate()
     emit changed();
 }
 
-void LocalGoGame::dispose()
-{
-    if (disposed_) return;
-    disposed_ = true;
-    generation_.advance();
-    disconnect(this, &LocalGoGame::changed, nullptr, nullptr);
-}
 
 } // namespace kavo::go

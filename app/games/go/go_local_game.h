@@ -10,6 +10,7 @@
 #include "games/go/go_ai.h"
 #include "games/go/go_position.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_own_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
 
@@ -75,25 +76,22 @@ struct LocalGoOptions {
     GameAiRecord::StoreOpener store;
 };
 
-class LocalGoGame final : public QObject {
+class LocalGoGame final : public GameOwnMatch {
     Q_OBJECT
 public:
+    using Options = LocalGoOptions;
     static constexpr std::chrono::milliseconds kMinReplyDelay{450};
     static constexpr int kHintLevel = 5;
     static constexpr int kProposalPlayouts = 2000;
     static constexpr int kEstimatePlayouts = 1500;
 
     explicit LocalGoGame(LocalGoOptions options, QObject* parent = nullptr);
-    ~LocalGoGame() override;
 
-    // Plays the start cue and, when the computer is to move, begins its turn.
-    void start();
     // False unless it is the user's turn and the point is legal.
     bool playHuman(int point);
     void passHuman();
     // Back to the user's previous turn; a reply on its way is dropped. Allowed while the computer thinks.
-    void undo();
-    void resign();
+    void undo() override;
     QCoro::Task<void> requestHint();
     QCoro::Task<void> requestEstimate();
     void clearEstimate();
@@ -104,40 +102,34 @@ public:
     bool acceptScore();
     // Leaves the counting phase, taking back the passes that opened it.
     void resume();
-    // Drops what is on its way; nothing is notified any more.
-    void dispose();
 
-    [[nodiscard]] bool humanToMove() const;
-    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] bool humanToMove() const override;
+    [[nodiscard]] bool canUndo() const override;
     [[nodiscard]] int size() const { return position_.size(); }
-    [[nodiscard]] int level() const { return level_; }
-    [[nodiscard]] int human() const { return human_; }
     [[nodiscard]] int aiStone() const { return 3 - human_; }
     [[nodiscard]] int handicap() const { return position_.handicap(); }
     [[nodiscard]] const GoPosition& position() const { return position_; }
     [[nodiscard]] GoPhase phase() const { return phase_; }
     [[nodiscard]] GoEnd end() const { return end_; }
-    [[nodiscard]] int winner() const { return winner_; }
-    [[nodiscard]] bool thinking() const { return thinking_; }
-    [[nodiscard]] bool hinting() const { return hinting_; }
     [[nodiscard]] bool estimating() const { return estimating_; }
-    // The hint point, -1 for a pass hint.
-    [[nodiscard]] std::optional<int> hint() const { return hint_; }
     [[nodiscard]] const std::optional<GoEstimate>& estimate() const { return estimate_; }
     [[nodiscard]] const std::vector<int>& deadMarks() const { return deadMarks_; }
     [[nodiscard]] const std::vector<int>& proposedDead() const { return proposedDead_; }
     [[nodiscard]] const std::optional<GoEstimate>& scoringEstimate() const { return scoringEstimate_; }
     [[nodiscard]] const std::optional<GoScore>& finalScore() const { return finalScore_; }
     [[nodiscard]] std::optional<int> lastPasser() const { return lastPasser_; }
-    [[nodiscard]] bool disposed() const { return disposed_; }
+    [[nodiscard]] bool over() const override { return phase_ == GoPhase::finished; }
+    // Nobody is to move while the stones are counted.
+    [[nodiscard]] int sideToMove() const override { return phase_ == GoPhase::playing ? position_.toMove() - 1 : -1; }
+    [[nodiscard]] int movesPlayed() const override { return int(position_.history().size()); }
     // The accepted count, else the board counted with the current marks.
     [[nodiscard]] GoScore score() const;
 
-signals:
-    void changed();
-
 private:
-    void next();
+    void next() override;
+    void resigned() override;
+    // The end's state and record; the winner is set.
+    void settle(GoEnd end);
     QCoro::Task<void> aiTurn();
     void apply(int point);
     void pass();
@@ -146,31 +138,18 @@ private:
     [[nodiscard]] double aiMargin(const GoScore& score) const;
     void play(GameCue cue, double volume = 1.0);
 
-    LifeGuard life_;
-    GameFeedback* feedback_;
-    int level_;
-    int human_;
     GoAiMoveFunction aiMove_;
     GoEstimateFunction estimateOf_;
-    Clock* clock_;
-    GameAiRecord::StoreOpener store_;
-    LocalMatchTurn turn_;
     GoPosition position_;
     GoPhase phase_ = GoPhase::playing;
     GoEnd end_ = GoEnd::none;
-    int winner_ = 0;
-    bool thinking_ = false;
-    bool hinting_ = false;
     bool estimating_ = false;
-    std::optional<int> hint_;
     std::optional<GoEstimate> estimate_;
     std::vector<int> deadMarks_;
     std::vector<int> proposedDead_;
     std::optional<GoEstimate> scoringEstimate_;
     std::optional<GoScore> finalScore_;
     std::optional<int> lastPasser_;
-    Generation generation_;
-    bool disposed_ = false;
 };
 
 } // namespace kavo::go

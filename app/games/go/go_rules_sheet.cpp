@@ -3,6 +3,7 @@
 
 #include "games/go/go_board_painter.h"
 #include "games/go/go_position.h"
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
@@ -15,6 +16,10 @@
 #include <cmath>
 
 namespace kavo::go {
+
+// The widest the rules diagrams grow.
+constexpr double kDiagramWidest = 300;
+
 namespace {
 
 using Point = GoRuleDiagram::Point;
@@ -228,34 +233,15 @@ QString goRulesText(const QWidget* context, const QString& key)
     return gameTableText(goRulesTable(), gameLanguageOf(context), key);
 }
 
-RulesSheetOptions goRulesOptions()
-{
-    RulesSheetOptions options;
-    options.heightFactor = 0.82;
-    options.minHeight = 460;
-    options.maxHeight = 720;
-    return options;
-}
+RulesSheetOptions goRulesOptions() { return boardRulesOptions(); }
 
-double goDiagramWidth(int windowWidth) { return std::clamp(double(windowWidth) - 68, 200.0, 300.0); }
+double goDiagramWidth(int windowWidth) { return boardDiagramWidth(windowWidth, kDiagramWidest); }
 
 std::vector<RulesPage> goRulesPages(QWidget* context)
 {
-    const QWidget* window = context != nullptr ? context->window() : nullptr;
-    const double width = goDiagramWidth(window != nullptr ? window->width() : 400);
-    const bool dark = gameTokens(context).isDark();
-    std::vector<RulesPage> pages;
-    for (const auto& [topic, diagram] : goRuleDiagrams())
-        pages.push_back(RulesPage{goRulesText(context, topic + QStringLiteral("_t")), new GoDiagram(diagram, width, dark),
-                                  goRulesText(context, topic + QStringLiteral("_b"))});
-    return pages;
+    return boardRulesPages<GoDiagram>(context, goRulesTable(), kDiagramWidest, goRuleDiagrams());
 }
 
-QCoro::Task<void> showGoRules(QWidget* context)
-{
-    auto pages = goRulesPages(context);
-    auto shown = showRulesSheet(context, std::move(pages), goRulesOptions());
-    co_await std::move(shown);
-}
+QCoro::Task<void> showGoRules(QWidget* context) { return showRulesSheet(context, goRulesPages(context), goRulesOptions()); }
 
 } // namespace kavo::go

@@ -60,7 +60,7 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     setFocusProxy(frame_);
     frame_->installEventFilter(this);
     keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tryPlace(cursorPoint()); },
-                                                       [this] { if (controller_) controller_->clear(); },
+                                                       [this] { link_.clear(); },
                                                        [this] { return pointDescription(cursorPoint()); }, [this] { refresh(); }});
     for (const GomokuLayer layer : kLayers) {
         frame_->addLayer([this, layer](QPainter& painter, const BoardLayerFrame& at) {
@@ -88,7 +88,7 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool) { refresh(); });
 
     // Start: listen to the controller, install the confirm hook, show a line present from the start whole.
-    attach(inputs_.controller);
+    link_.hold(inputs_.controller);
     if (!inputs_.winLine.empty()) line_->jumpTo(1);
     // A theme change (the accent, the brightness of the tokens) repaints the layers that show it.
     veradWatchScopes(this, [this] { refresh(); });
@@ -98,33 +98,16 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
 
 GomokuBoardView::~GomokuBoardView()
 {
-    detach();
+    link_.hold(nullptr);
     raster_->dispose();
-}
-
-void GomokuBoardView::attach(GomokuBoardController* controller)
-{
-    controller_ = controller;
-    if (controller == nullptr) return;
-    connect(controller, &BoardPreviewController::changed, this, &GomokuBoardView::refresh);
-    controller->installConfirm(this, [this] { confirmPreview(); });
-}
-
-void GomokuBoardView::detach()
-{
-    if (!controller_) return;
-    disconnect(controller_, nullptr, this, nullptr);
-    controller_->withdrawConfirm(this);
-    controller_ = nullptr;
 }
 
 void GomokuBoardView::setInputs(GomokuBoardInputs next)
 {
     const GomokuBoardInputs old = std::move(inputs_);
     inputs_ = std::move(next);
-    if (inputs_.controller != old.controller || inputs_.controller != controller_.data()) {
-        detach();
-        attach(inputs_.controller);
+    if (inputs_.controller != old.controller || inputs_.controller != link_.controller()) {
+        link_.hold(inputs_.controller);
     }
     frame_->setShadowAlpha(gomokuFrameLook(inputs_.dark).shadowAlpha);
     // A drop only for a new last move on an occupied cell.
@@ -142,11 +125,11 @@ void GomokuBoardView::setInputs(GomokuBoardInputs next)
         stopGlow();
     }
     // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (controller_ && controller_->preview() &&
-        (!inputs_.toPlay || (*controller_->preview() >= 0 && *controller_->preview() < kGomokuPoints &&
-                             inputs_.board[*controller_->preview()] != 0))) {
+    if (link_.preview() &&
+        (!inputs_.toPlay || (*link_.preview() >= 0 && *link_.preview() < kGomokuPoints &&
+                             inputs_.board[*link_.preview()] != 0))) {
         QTimer::singleShot(0, this, [this] {
-            if (controller_) controller_->clear();
+            link_.clear();
         });
     }
     refresh();
@@ -176,7 +159,7 @@ GomokuPaint GomokuBoardView::paintInputs() const
     paint.board = inputs_.board;
     paint.dark = inputs_.dark;
     paint.lastMove = inputs_.lastMove;
-    paint.preview = controller_ ? controller_->preview() : std::nullopt;
+    paint.preview = link_.preview();
     paint.toPlay = inputs_.toPlay;
     paint.hint = inputs_.hint;
     if (inputs_.showNumbers) paint.numbers = inputs_.moveNumbers;
@@ -228,19 +211,17 @@ void GomokuBoardView::tryPlace(int point, bool confirmed)
     if (!inputs_.toPlay) return reject(point, GomokuTapRejection::notYourTurn);
     if (inputs_.board[point] != 0) return reject(point, GomokuTapRejection::occupied);
     if (inputs_.forbidden.contains(point)) return reject(point, GomokuTapRejection::forbidden);
-    if (inputs_.confirmMoves && !confirmed && (!controller_ || controller_->preview() != point)) {
-        if (controller_) controller_->setPreview(point);
+    if (link_.previewFirst(point, inputs_.confirmMoves && !confirmed)) {
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
         return;
     }
-    if (controller_) controller_->clear();
     // A copy: the page may hand over a new description from inside the callback.
     if (const auto onPlace = inputs_.onPlace) onPlace(point);
 }
 
 void GomokuBoardView::confirmPreview()
 {
-    if (controller_ && controller_->preview()) tryPlace(*controller_->preview(), true);
+    if (link_.preview()) tryPlace(*link_.preview(), true);
 }
 
 void GomokuBoardView::reject(int point, GomokuTapRejection rejection)
@@ -252,7 +233,7 @@ void GomokuBoardView::reject(int point, GomokuTapRejection rejection)
         refresh();
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
     }
-    if (controller_) controller_->clear();
+    link_.clear();
     if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
 }
 

@@ -107,14 +107,12 @@ private:
     void glow();
     void pulseStep();
     void stopGlow();
-    void attach(GomokuBoardController* controller);
-    void detach();
     void refresh();
     // Repaints the layer around the point (all of it without one).
     void updateAround(QWidget* layer, std::optional<int> point);
 
     GomokuBoardInputs inputs_;
-    QPointer<GomokuBoardController> controller_;
+    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
     ZoomableBoard* frame_;
     BoardRaster* raster_;
     // What the painters keep between frames, filled while painting.

@@ -66,20 +66,11 @@ GomokuSettings::GomokuSettings(GameAiRecord::StoreOpener store, QObject* parent)
 }
 
 LocalGomokuGame::LocalGomokuGame(LocalGomokuOptions options, QObject* parent)
-    : GameAiMatch(parent), feedback_(options.feedback), human_(options.human == kGomokuWhite ? kGomokuWhite : kGomokuBlack),
-      level_(std::clamp(options.level, 1, 8)), aiMove_(options.aiMove ? std::move(options.aiMove) : GomokuAiMoveFunction(gomokuAiMove)),
-      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
-      turn_(*clock_, kMinReplyDelay), position_(GomokuPosition::fromMoves(options.rule, options.record))
+    : GameOwnMatch(options.feedback, options.human == kGomokuWhite ? kGomokuWhite : kGomokuBlack, std::clamp(options.level, 1, 8),
+                   options.clock, std::move(options.store), kMinReplyDelay, parent),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : GomokuAiMoveFunction(gomokuAiMove)),
+      position_(GomokuPosition::fromMoves(options.rule, options.record))
 {
-}
-
-LocalGomokuGame::~LocalGomokuGame() { life_.end(); }
-
-void LocalGomokuGame::start()
-{
-    if (disposed_) return;
-    if (feedback_ != nullptr) feedback_->play(GameCue::start);
-    next();
 }
 
 bool LocalGomokuGame::humanToMove() const
@@ -189,46 +180,14 @@ void LocalGomokuGame::undo()
 
 QCoro::Task<void> LocalGomokuGame::requestHint()
 {
-    if (!humanToMove() || hinting_) co_return;
-    hinting_ = true;
-    emit changed();
-    const auto alive = life_.watch();
-    const std::uint64_t asked = generation_.current();
-    std::optional<int> answer;
-    try {
-        auto task = aiMove_(position_.rule(), position_.moves(), kHintLevel, std::nullopt);
-        answer = co_await std::move(task);
-    } catch (const std::exception&) {
-        answer.reset();
-    } catch (...) {
-        answer.reset();
-    }
-    if (!alive.alive() || disposed_) co_return;
-    hinting_ = false;
-    if (generation_.is(asked) && humanToMove() && answer && *answer >= 0 && position_.isLegal(*answer)) {
-        hint_ = answer;
-        if (feedback_ != nullptr) feedback_->play(GameCue::select);
-    }
-    emit changed();
+    return askHint([move = aiMove_, rule = position_.rule(), moves = position_.moves()] { return move(rule, moves, kHintLevel, std::nullopt); },
+                   [this](int point) { return point >= 0 && position_.isLegal(point); });
 }
 
-void LocalGomokuGame::resign()
+void LocalGomokuGame::resigned()
 {
-    if (disposed_ || end_ != GomokuEnd::none) return;
-    generation_.advance();
-    thinking_ = false;
     end_ = GomokuEnd::resign;
-    winner_ = aiStone();
     recordResult();
-    emit changed();
-}
-
-void LocalGomokuGame::dispose()
-{
-    if (disposed_) return;
-    disposed_ = true;
-    generation_.advance();
-    disconnect(this, &LocalGomokuGame::changed, nullptr, nullptr);
 }
 
 std::set<int> LocalGomokuGame::forbidden() const
@@ -250,8 +209,7 @@ std::map<int, int> LocalGomokuGame::moveNumbers() const
 
 void LocalGomokuGame::recordResult()
 {
-    const QString outcome = winner_ == 0 ? QStringLiteral("d") : winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l");
-    GomokuAiRecord::add(store_, position_.rule(), level_, outcome);
+    GomokuAiRecord::add(store_, position_.rule(), level_, outcome());
 }
 
 } // namespace kavo::gomoku

@@ -9,7 +9,7 @@
 #include "games/gomoku/gomoku_ai_async.h"
 #include "games/gomoku/gomoku_rules.h"
 #include "games/shell/game_ai_record.h"
-#include "games/shell/game_local_match.h"
+#include "games/shell/game_own_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
 
@@ -70,7 +70,7 @@ struct LocalGomokuOptions {
     std::vector<int> record; // the moves the match starts from (-1 passes); empty: an empty board
 };
 
-class LocalGomokuGame final : public GameAiMatch {
+class LocalGomokuGame final : public GameOwnMatch {
     Q_OBJECT
 public:
     using Options = LocalGomokuOptions;
@@ -78,9 +78,7 @@ public:
     static constexpr int kHintLevel = 7;
 
     explicit LocalGomokuGame(LocalGomokuOptions options, QObject* parent = nullptr);
-    ~LocalGomokuGame() override;
 
-    void start() override;
     // False unless it is the user's turn and the point is legal.
     bool playHuman(int p);
     // Back to the user's previous turn, over forced passes; a reply or hint on its way is dropped.
@@ -88,23 +86,13 @@ public:
     [[nodiscard]] bool canUndo() const override;
     // Asks the computer at the hint level for the user's point.
     QCoro::Task<void> requestHint();
-    void resign() override;
-    // Drops what is on its way; nothing is notified any more.
-    void dispose() override;
 
     [[nodiscard]] bool humanToMove() const override;
-    [[nodiscard]] int human() const { return human_; }
     [[nodiscard]] int aiStone() const { return 3 - human_; }
-    [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] GomokuRule rule() const { return position_.rule(); }
     [[nodiscard]] const GomokuPosition& position() const { return position_; }
-    [[nodiscard]] bool thinking() const override { return thinking_; }
-    [[nodiscard]] bool hinting() const { return hinting_; }
-    [[nodiscard]] std::optional<int> hint() const { return hint_; }
     [[nodiscard]] GomokuEnd end() const { return end_; }
-    [[nodiscard]] int winner() const { return winner_; }
     [[nodiscard]] std::optional<int> passed() const { return passed_; }
-    [[nodiscard]] bool disposed() const override { return disposed_; }
     // While in play with Black to move: Black's forbidden points (none under freestyle).
     [[nodiscard]] std::set<int> forbidden() const;
     // Each stone's 1-based number among the stones, passes skipped.
@@ -113,33 +101,20 @@ public:
     // The page's sides: black moves first.
     [[nodiscard]] bool over() const override { return end_ != GomokuEnd::none; }
     [[nodiscard]] int sideToMove() const override { return position_.toMove() - 1; }
-    [[nodiscard]] std::optional<int> winningSide() const override { return winner_ == 0 ? std::nullopt : std::optional<int>(winner_ - 1); }
     [[nodiscard]] int movesPlayed() const override { return int(position_.moves().size()); }
 
 private:
-    void next();
+    void next() override;
+    void resigned() override;
     QCoro::Task<void> aiTurn();
     void apply(int p);
     void recordResult();
     [[nodiscard]] int stonesBy(int colour) const;
 
-    LifeGuard life_;
-    GameFeedback* feedback_;
-    int human_;
-    int level_;
     GomokuAiMoveFunction aiMove_;
-    Clock* clock_;
-    GameAiRecord::StoreOpener store_;
-    LocalMatchTurn turn_;
     GomokuPosition position_;
-    bool thinking_ = false;
-    bool hinting_ = false;
-    std::optional<int> hint_;
     GomokuEnd end_ = GomokuEnd::none;
-    int winner_ = 0;
     std::optional<int> passed_;
-    Generation generation_;
-    bool disposed_ = false;
 };
 
 } // namespace kavo::gomoku

@@ -2,6 +2,7 @@
 #include "games/gomoku/gomoku_rules_sheet.h"
 
 #include "games/gomoku/gomoku_board_painter.h"
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
@@ -14,6 +15,10 @@
 #include <cmath>
 
 namespace kavo::gomoku {
+
+// The widest the rules diagrams grow.
+constexpr double kDiagramWidest = 330;
+
 namespace {
 
 using Point = GomokuRuleDiagram::Point;
@@ -140,34 +145,15 @@ QString gomokuRulesText(const QWidget* context, const QString& key)
     return gameTableText(gomokuRulesTable(), gameLanguageOf(context), key);
 }
 
-RulesSheetOptions gomokuRulesOptions()
-{
-    RulesSheetOptions options;
-    options.heightFactor = 0.8;
-    options.minHeight = 440;
-    options.maxHeight = 700;
-    return options;
-}
+RulesSheetOptions gomokuRulesOptions() { return boardRulesOptions(0.8, 440, 700); }
 
-double gomokuDiagramWidth(int windowWidth) { return std::clamp(double(windowWidth) - 68, 200.0, 330.0); }
+double gomokuDiagramWidth(int windowWidth) { return boardDiagramWidth(windowWidth, kDiagramWidest); }
 
 std::vector<RulesPage> gomokuRulesPages(QWidget* context)
 {
-    const QWidget* window = context != nullptr ? context->window() : nullptr;
-    const double width = gomokuDiagramWidth(window != nullptr ? window->width() : 400);
-    const bool dark = gameTokens(context).isDark();
-    std::vector<RulesPage> pages;
-    for (const auto& [key, diagram] : gomokuRuleDiagrams())
-        pages.push_back(RulesPage{gomokuRulesText(context, key + QStringLiteral("_t")), new GomokuDiagram(diagram, width, dark),
-                                  gomokuRulesText(context, key + QStringLiteral("_b"))});
-    return pages;
+    return boardRulesPages<GomokuDiagram>(context, gomokuRulesTable(), kDiagramWidest, gomokuRuleDiagrams());
 }
 
-QCoro::Task<void> showGomokuRules(QWidget* context)
-{
-    auto pages = gomokuRulesPages(context);
-    auto shown = showRulesSheet(context, std::move(pages), gomokuRulesOptions());
-    co_await std::move(shown);
-}
+QCoro::Task<void> showGomokuRules(QWidget* context) { return showRulesSheet(context, gomokuRulesPages(context), gomokuRulesOptions()); }
 
 } // namespace kavo::gomoku

@@ -59,7 +59,7 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
     setFocusProxy(frame_);
     frame_->installEventFilter(this);
     keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tryPlace(cursorCell()); },
-                                                       [this] { if (controller_) controller_->clear(); },
+                                                       [this] { link_.clear(); },
                                                        [this] { return cellDescription(cursorCell()); }, [this] { refresh(); }});
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         HexPaint p = paint();
@@ -93,7 +93,7 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
         refresh();
     });
 
-    attach(inputs_.controller);
+    link_.hold(inputs_.controller);
     veradWatchScopes(this, [this] { refresh(); });
     if (!inputs_.winningPath.empty()) path_->jumpTo(1);
     setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
@@ -103,33 +103,16 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
 
 HexBoardView::~HexBoardView()
 {
-    detach();
+    link_.hold(nullptr);
     raster_->dispose();
-}
-
-void HexBoardView::attach(HexBoardController* controller)
-{
-    controller_ = controller;
-    if (controller == nullptr) return;
-    connect(controller, &BoardPreviewController::changed, this, &HexBoardView::refresh);
-    controller->installConfirm(this, [this] { confirmPreview(); });
-}
-
-void HexBoardView::detach()
-{
-    if (!controller_) return;
-    disconnect(controller_, nullptr, this, nullptr);
-    controller_->withdrawConfirm(this);
-    controller_ = nullptr;
 }
 
 void HexBoardView::setInputs(HexBoardInputs next)
 {
     const HexBoardInputs old = std::move(inputs_);
     inputs_ = normalisedHex(std::move(next));
-    if (inputs_.controller != old.controller || inputs_.controller != controller_.data()) {
-        detach();
-        attach(inputs_.controller);
+    if (inputs_.controller != old.controller || inputs_.controller != link_.controller()) {
+        link_.hold(inputs_.controller);
     }
     if (inputs_.size != old.size) {
         frame_->setMaxScale(maxZoom(inputs_.size));
@@ -159,11 +142,11 @@ void HexBoardView::setInputs(HexBoardInputs next)
     if (inputs_.hintCell && inputs_.hintCell != old.hintCell && !pulseRunning()) startGlow();
     else if (!inputs_.hintCell && inputs_.winningPath.empty() && pulseRunning()) stopGlow();
     // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (controller_ && controller_->preview()) {
-        const int preview = *controller_->preview();
+    if (link_.preview()) {
+        const int preview = *link_.preview();
         if (!inputs_.turnStone || preview < 0 || preview >= cells || inputs_.cells[preview] != 0) {
             QTimer::singleShot(0, this, [this] {
-                if (controller_) controller_->clear();
+                link_.clear();
             });
         }
     }
@@ -200,7 +183,7 @@ HexPaint HexBoardView::paint() const
     p.coordinates = inputs_.coordinates;
     p.fontFamily = font().family();
     p.lastMove = inputs_.lastMove;
-    p.preview = controller_ ? controller_->preview() : std::nullopt;
+    p.preview = link_.preview();
     p.turnStone = inputs_.turnStone;
     p.hint = inputs_.hintCell;
     p.swapCell = inputs_.swapCell;
@@ -260,19 +243,17 @@ void HexBoardView::tryPlace(int cell, bool confirmed)
     if (cell < 0 || cell >= int(inputs_.cells.size())) return;
     if (!inputs_.turnStone) return reject(cell, HexTapRejection::notYourTurn);
     if (inputs_.cells[cell] != 0) return reject(cell, HexTapRejection::occupied);
-    if (inputs_.confirmMoves && !confirmed && (!controller_ || controller_->preview() != cell)) {
-        if (controller_) controller_->setPreview(cell);
+    if (link_.previewFirst(cell, inputs_.confirmMoves && !confirmed)) {
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
         return;
     }
-    if (controller_) controller_->clear();
     // A copy: the page may hand over a new description from inside the callback.
     if (const auto onPlace = inputs_.onPlace) onPlace(cell);
 }
 
 void HexBoardView::confirmPreview()
 {
-    if (controller_ && controller_->preview()) tryPlace(*controller_->preview(), true);
+    if (link_.preview()) tryPlace(*link_.preview(), true);
 }
 
 void HexBoardView::reject(int cell, HexTapRejection rejection)
@@ -284,7 +265,7 @@ void HexBoardView::reject(int cell, HexTapRejection rejection)
         refresh();
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
     }
-    if (controller_) controller_->clear();
+    link_.clear();
     if (const auto onRejected = inputs_.onRejected) onRejected(cell, rejection);
 }
 

@@ -109,14 +109,12 @@ private:
     void startGlow();
     void stopGlow();
     void pulseStep();
-    void attach(HexBoardController* controller);
-    void detach();
     void refresh();
     void placeFitButton();
     [[nodiscard]] QPointF areaOffset() const;
 
     HexBoardInputs inputs_;
-    QPointer<HexBoardController> controller_;
+    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
     ZoomableBoard* frame_;
     BoardRaster* raster_;
     // The static boards, recorded while painting.

@@ -4,6 +4,7 @@
 #include "games/hex/hex_board_layout.h"
 #include "games/hex/hex_board_painter.h"
 #include "games/hex/hex_position.h"
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
@@ -13,6 +14,10 @@
 #include <cmath>
 
 namespace kavo::hex {
+
+// The widest the rules diagrams grow.
+constexpr double kDiagramWidest = 340;
+
 namespace {
 
 constexpr QRgb kDiagramNavy = 0xFF1B2440;
@@ -162,34 +167,15 @@ QString hexRulesText(const QWidget* context, const QString& key)
     return gameTableText(hexRulesTable(), gameLanguageOf(context), key);
 }
 
-RulesSheetOptions hexRulesOptions()
-{
-    RulesSheetOptions options;
-    options.heightFactor = 0.82;
-    options.minHeight = 460;
-    options.maxHeight = 720;
-    return options;
-}
+RulesSheetOptions hexRulesOptions() { return boardRulesOptions(); }
 
-double hexDiagramWidth(int windowWidth) { return std::clamp(double(windowWidth) - 68, 200.0, 340.0); }
+double hexDiagramWidth(int windowWidth) { return boardDiagramWidth(windowWidth, kDiagramWidest); }
 
 std::vector<RulesPage> hexRulesPages(QWidget* context)
 {
-    const QWidget* window = context != nullptr ? context->window() : nullptr;
-    const double width = hexDiagramWidth(window != nullptr ? window->width() : 400);
-    const bool dark = gameTokens(context).isDark();
-    std::vector<RulesPage> pages;
-    for (const auto& [page, diagram] : hexRuleDiagrams())
-        pages.push_back(RulesPage{hexRulesText(context, page + QStringLiteral("_t")), new HexDiagram(diagram, width, dark),
-                                  hexRulesText(context, page + QStringLiteral("_b"))});
-    return pages;
+    return boardRulesPages<HexDiagram>(context, hexRulesTable(), kDiagramWidest, hexRuleDiagrams());
 }
 
-QCoro::Task<void> showHexRules(QWidget* context)
-{
-    auto pages = hexRulesPages(context);
-    auto shown = showRulesSheet(context, std::move(pages), hexRulesOptions());
-    co_await std::move(shown);
-}
+QCoro::Task<void> showHexRules(QWidget* context) { return showRulesSheet(context, hexRulesPages(context), hexRulesOptions()); }
 
 } // namespace kavo::hex

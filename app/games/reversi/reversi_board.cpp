@@ -97,7 +97,7 @@ ReversiBoardView::ReversiBoardView(ReversiBoardInputs inputs, QWidget* parent)
         if (!inputs_.hint || !isVisible()) return;
         pulse_->animateTo(pulse_->value() >= 1 ? 0 : 1, kPulse, linearCurve());
     });
-    attach(inputs_.controller);
+    link_.hold(inputs_.controller);
     if (inputs_.hint) runPulse();
     veradWatchScopes(this, [this] { refresh(); });
     announceCursor();
@@ -106,42 +106,25 @@ ReversiBoardView::ReversiBoardView(ReversiBoardInputs inputs, QWidget* parent)
 ReversiBoardView::~ReversiBoardView()
 {
     cueTimers_.clear();
-    detach();
+    link_.hold(nullptr);
     felts_->drop();
-}
-
-void ReversiBoardView::attach(ReversiBoardController* controller)
-{
-    controller_ = controller;
-    if (controller == nullptr) return;
-    connect(controller, &BoardPreviewController::changed, this, &ReversiBoardView::refresh);
-    controller->installConfirm(this, [this] { confirmPreview(); });
-}
-
-void ReversiBoardView::detach()
-{
-    if (!controller_) return;
-    disconnect(controller_, nullptr, this, nullptr);
-    controller_->withdrawConfirm(this);
-    controller_ = nullptr;
 }
 
 void ReversiBoardView::setInputs(ReversiBoardInputs next)
 {
     const ReversiBoardController* before = inputs_.controller;
     inputs_ = std::move(next);
-    if (inputs_.controller != before || inputs_.controller != controller_.data()) {
-        detach();
-        attach(inputs_.controller);
+    if (inputs_.controller != before || inputs_.controller != link_.controller()) {
+        link_.hold(inputs_.controller);
     }
     diff();
     if (inputs_.hint && !pulse_->isRunning()) runPulse();
     else if (!inputs_.hint && pulse_->isRunning()) pulse_->stop();
     // A preview the new position makes illegal is cleared once this frame is drawn, never while the page builds.
-    if (controller_ && controller_->preview() && (!inputs_.toPlay || !inputs_.legal.contains(*controller_->preview()))) {
+    if (link_.preview() && (!inputs_.toPlay || !inputs_.legal.contains(*link_.preview()))) {
         QTimer::singleShot(0, this, [this] {
-            if (controller_ && controller_->preview() && (!inputs_.toPlay || !inputs_.legal.contains(*controller_->preview())))
-                controller_->clear();
+            if (link_.preview() && (!inputs_.toPlay || !inputs_.legal.contains(*link_.preview())))
+                link_.clear();
         });
     }
     announceCursor();
@@ -203,7 +186,7 @@ bool ReversiBoardView::legal(std::optional<int> point) const { return point && i
 
 std::optional<int> ReversiBoardView::shownPreview() const
 {
-    if (controller_ && controller_->preview()) return controller_->preview();
+    if (link_.preview()) return link_.preview();
     if (!inputs_.toPlay) return std::nullopt;
     if (keyboard_ && surface_->hasFocus() && legal(cursorPoint())) return cursorPoint();
     if (legal(hover_)) return hover_;
@@ -256,11 +239,11 @@ QString ReversiBoardView::pointDescription(int point) const
 
 void ReversiBoardView::down(std::optional<int> point)
 {
-    downPreview_ = controller_ ? controller_->preview() : std::nullopt;
+    downPreview_ = link_.preview();
     downPoint_ = point;
     dragPoint_ = point;
     if (!point || !inputs_.toPlay || !legal(point) || inputs_.confirmMoves) return;
-    if (controller_) controller_->setPreview(point);
+    link_.setPreview(point);
 }
 
 void ReversiBoardView::move(std::optional<int> point)
@@ -268,14 +251,14 @@ void ReversiBoardView::move(std::optional<int> point)
     if (point == dragPoint_) return;
     dragPoint_ = point;
     if (!inputs_.toPlay || inputs_.confirmMoves) return;
-    if (controller_) controller_->setPreview(legal(point) ? point : std::nullopt);
+    link_.setPreview(legal(point) ? point : std::nullopt);
 }
 
 void ReversiBoardView::up(std::optional<int> point)
 {
     dragPoint_ = std::nullopt;
     if (!point || (point != downPoint_ && !legal(point))) {
-        if (!inputs_.confirmMoves && controller_) controller_->clear();
+        if (!inputs_.confirmMoves) link_.clear();
         return;
     }
     tryPlace(*point);
@@ -284,7 +267,7 @@ void ReversiBoardView::up(std::optional<int> point)
 void ReversiBoardView::cancelPointer()
 {
     dragPoint_ = std::nullopt;
-    if (!inputs_.confirmMoves && controller_) controller_->clear();
+    if (!inputs_.confirmMoves) link_.clear();
 }
 
 void ReversiBoardView::hoverAt(std::optional<int> point)
@@ -301,18 +284,18 @@ void ReversiBoardView::tryPlace(int point, bool confirmed)
     if (inputs_.board[point] != 0) return reject(point, ReversiTapRejection::occupied);
     if (!inputs_.legal.contains(point)) return reject(point, ReversiTapRejection::noFlip);
     if (!inputs_.confirmMoves || confirmed || downPreview_ == point) {
-        if (controller_) controller_->clear();
+        link_.clear();
         // A copy: the page may hand over a new description from inside the callback.
         if (const auto onPlace = inputs_.onPlace) onPlace(point);
         return;
     }
-    if (controller_) controller_->setPreview(point);
+    link_.setPreview(point);
     if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
 }
 
 void ReversiBoardView::confirmPreview()
 {
-    if (controller_ && controller_->preview()) tryPlace(*controller_->preview(), true);
+    if (link_.preview()) tryPlace(*link_.preview(), true);
 }
 
 void ReversiBoardView::reject(int point, ReversiTapRejection rejection)
@@ -324,7 +307,7 @@ void ReversiBoardView::reject(int point, ReversiTapRejection rejection)
         refresh();
         if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
     }
-    if (controller_) controller_->clear();
+    link_.clear();
     if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
 }
 
@@ -352,11 +335,11 @@ bool ReversiBoardView::handleKey(QKeyEvent& event)
     switch (cursor_.handle(event)) {
     case BoardKeyCursor::Key::activate:
         // Enter is a tap on the cursor: under confirm-moves the first previews, the second places.
-        downPreview_ = controller_ ? controller_->preview() : std::nullopt;
+        downPreview_ = link_.preview();
         tryPlace(cursorPoint());
         break;
     case BoardKeyCursor::Key::cancel:
-        if (controller_) controller_->clear();
+        link_.clear();
         break;
     case BoardKeyCursor::Key::moved:
     case BoardKeyCursor::Key::none: break;

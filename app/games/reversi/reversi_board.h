@@ -131,8 +131,6 @@ private:
     void sounds(bool placedAny, int rings);
     void statusChanged();
     void runPulse();
-    void attach(ReversiBoardController* controller);
-    void detach();
     void refresh();
     void announceCursor();
     [[nodiscard]] bool handleKey(QKeyEvent& event);
@@ -142,7 +140,7 @@ private:
     ReversiBoardInputs inputs_;
     ReversiFelts ownFelts_;
     ReversiFelts* felts_;
-    QPointer<ReversiBoardController> controller_;
+    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
     QWidget* surface_;
     BoardLayer* still_;
     BoardLayer* motion_;

@@ -25,24 +25,14 @@ ReversiSettings::ReversiSettings(GameAiRecord::StoreOpener store, QObject* paren
 }
 
 LocalReversiGame::LocalReversiGame(LocalReversiOptions options, QObject* parent)
-    : GameAiMatch(parent), feedback_(options.feedback), human_(options.human == kReversiWhite ? kReversiWhite : kReversiBlack),
-      level_(std::clamp(options.level, 1, 6)),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : ReversiAiMoveFunction(reversiAiMove)),
-      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
-      turn_(*clock_, kMinReplyDelay), turnAfterPass_(*clock_, kAfterHumanPass), cue_(*clock_)
+    : GameOwnMatch(options.feedback, options.human == kReversiWhite ? kReversiWhite : kReversiBlack, std::clamp(options.level, 1, 6),
+                   options.clock, std::move(options.store), kMinReplyDelay, parent),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : ReversiAiMoveFunction(reversiAiMove)), turnAfterPass_(*clock_, kAfterHumanPass),
+      cue_(*clock_)
 {
     for (const int point : options.record) {
         if (!position_.play(point)) break;
     }
-}
-
-LocalReversiGame::~LocalReversiGame() { life_.end(); }
-
-void LocalReversiGame::start()
-{
-    if (disposed_) return;
-    if (feedback_ != nullptr) feedback_->play(GameCue::start);
-    next();
 }
 
 bool LocalReversiGame::humanToMove() const
@@ -163,54 +153,19 @@ void LocalReversiGame::undo()
 
 QCoro::Task<void> LocalReversiGame::requestHint()
 {
-    if (!humanToMove() || hinting_) co_return;
-    hinting_ = true;
-    emit changed();
-    const auto alive = life_.watch();
-    const std::uint64_t asked = generation_.current();
-    std::optional<int> answer;
-    try {
-        auto task = aiMove_(position_.board(), human_, kHintLevel, std::nullopt);
-        answer = co_await std::move(task);
-    } catch (const std::exception&) {
-        answer.reset();
-    } catch (...) {
-        answer.reset();
-    }
-    if (!alive.alive() || disposed_) co_return;
-    hinting_ = false;
-    if (generation_.is(asked) && humanToMove() && answer && position_.isLegal(*answer)) {
-        hint_ = answer;
-        if (feedback_ != nullptr) feedback_->play(GameCue::select);
-    }
-    emit changed();
+    return askHint([move = aiMove_, board = position_.board(), human = human_] { return move(board, human, kHintLevel, std::nullopt); },
+                   [this](int point) { return position_.isLegal(point); });
 }
 
-void LocalReversiGame::resign()
+void LocalReversiGame::resigned()
 {
-    if (disposed_ || end_ != ReversiEnd::none) return;
-    generation_.advance();
-    cue_.stop();
-    thinking_ = false;
     end_ = ReversiEnd::resign;
-    winner_ = aiDisc();
     recordResult();
-    emit changed();
-}
-
-void LocalReversiGame::dispose()
-{
-    if (disposed_) return;
-    disposed_ = true;
-    generation_.advance();
-    cue_.stop();
-    disconnect(this, &LocalReversiGame::changed, nullptr, nullptr);
 }
 
 void LocalReversiGame::recordResult()
 {
-    const QString outcome = winner_ == 0 ? QStringLiteral("d") : winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l");
-    ReversiAiRecord::add(store_, level_, outcome);
+    ReversiAiRecord::add(store_, level_, outcome());
 }
 
 } // namespace kavo::reversi

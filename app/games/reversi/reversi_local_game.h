@@ -11,7 +11,7 @@
 #include "games/reversi/reversi_ai_async.h"
 #include "games/reversi/reversi_position.h"
 #include "games/shell/game_ai_record.h"
-#include "games/shell/game_local_match.h"
+#include "games/shell/game_own_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
 
@@ -63,7 +63,7 @@ struct LocalReversiOptions {
     std::vector<int> record; // the points the match starts from; empty: the start position
 };
 
-class LocalReversiGame final : public GameAiMatch {
+class LocalReversiGame final : public GameOwnMatch {
     Q_OBJECT
 public:
     using Options = LocalReversiOptions;
@@ -74,9 +74,7 @@ public:
     static constexpr int kHintLevel = 6;
 
     explicit LocalReversiGame(LocalReversiOptions options, QObject* parent = nullptr);
-    ~LocalReversiGame() override;
 
-    void start() override;
     // False unless it is the user's turn and the point is legal.
     bool playHuman(int point);
     // Back to the user's previous turn; a reply or hint on its way is dropped.
@@ -84,61 +82,39 @@ public:
     [[nodiscard]] bool canUndo() const override;
     // Asks the computer at the hint level for the user's point.
     QCoro::Task<void> requestHint();
-    void resign() override;
-    // Drops what is on its way; nothing is notified any more.
-    void dispose() override;
 
     [[nodiscard]] bool humanToMove() const override;
     // The user's legal points while it is the user's turn, else none.
     [[nodiscard]] std::set<int> legal() const;
-    [[nodiscard]] int human() const { return human_; }
     [[nodiscard]] int aiDisc() const { return 3 - human_; }
-    [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] const ReversiPosition& position() const { return position_; }
-    [[nodiscard]] bool thinking() const override { return thinking_; }
-    [[nodiscard]] bool hinting() const { return hinting_; }
-    [[nodiscard]] std::optional<int> hint() const { return hint_; }
     [[nodiscard]] ReversiEnd end() const { return end_; }
-    [[nodiscard]] int winner() const { return winner_; }
     // The side that had to pass after the last move, none when nobody passed.
     [[nodiscard]] std::optional<int> passedSide() const { return passedSide_; }
     // How many passes this match saw; an undo does not lower it.
     [[nodiscard]] int passes() const { return passes_; }
-    [[nodiscard]] bool disposed() const override { return disposed_; }
 
     // The page's sides: black moves first.
     [[nodiscard]] bool over() const override { return end_ != ReversiEnd::none; }
     [[nodiscard]] int sideToMove() const override { return position_.toMove() - 1; }
-    [[nodiscard]] std::optional<int> winningSide() const override { return winner_ == 0 ? std::nullopt : std::optional<int>(winner_ - 1); }
     [[nodiscard]] int movesPlayed() const override { return int(position_.history().size()); }
 
 private:
-    void next();
+    void next() override;
+    void resigned() override;
+    void stopCues() override { cue_.stop(); }
     QCoro::Task<void> aiTurn();
     void apply(int point);
     void recordResult();
     void cueTurnLater(double volume);
 
-    LifeGuard life_;
-    GameFeedback* feedback_;
-    int human_;
-    int level_;
     ReversiAiMoveFunction aiMove_;
-    Clock* clock_;
-    GameAiRecord::StoreOpener store_;
-    LocalMatchTurn turn_;
     LocalMatchTurn turnAfterPass_;
     ClockTimer cue_;
     ReversiPosition position_;
-    bool thinking_ = false;
-    bool hinting_ = false;
-    std::optional<int> hint_;
     ReversiEnd end_ = ReversiEnd::none;
-    int winner_ = 0;
     std::optional<int> passedSide_;
     int passes_ = 0;
-    Generation generation_;
-    bool disposed_ = false;
 };
 
 } // namespace kavo::reversi

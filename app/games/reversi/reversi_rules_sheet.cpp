@@ -2,6 +2,7 @@
 #include "games/reversi/reversi_rules_sheet.h"
 
 #include "games/reversi/reversi_board_painter.h"
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
@@ -14,6 +15,10 @@
 #include <cmath>
 
 namespace kavo::reversi {
+
+// The widest the rules diagrams grow.
+constexpr double kDiagramWidest = 330;
+
 namespace {
 
 using Square = ReversiRuleDiagram::Square;
@@ -235,34 +240,15 @@ QString reversiRulesText(const QWidget* context, const QString& key)
     return gameTableText(reversiRulesTable(), gameLanguageOf(context), key);
 }
 
-RulesSheetOptions reversiRulesOptions()
-{
-    RulesSheetOptions options;
-    options.heightFactor = 0.82;
-    options.minHeight = 460;
-    options.maxHeight = 720;
-    return options;
-}
+RulesSheetOptions reversiRulesOptions() { return boardRulesOptions(); }
 
-double reversiDiagramWidth(int windowWidth) { return std::clamp(double(windowWidth) - 68, 200.0, 330.0); }
+double reversiDiagramWidth(int windowWidth) { return boardDiagramWidth(windowWidth, kDiagramWidest); }
 
 std::vector<RulesPage> reversiRulesPages(QWidget* context)
 {
-    const QWidget* window = context != nullptr ? context->window() : nullptr;
-    const double width = reversiDiagramWidth(window != nullptr ? window->width() : 400);
-    const bool dark = gameTokens(context).isDark();
-    std::vector<RulesPage> pages;
-    for (const auto& [key, diagram] : reversiRuleDiagrams())
-        pages.push_back(RulesPage{reversiRulesText(context, key + QStringLiteral("_t")), new ReversiDiagram(diagram, width, dark),
-                                  reversiRulesText(context, key + QStringLiteral("_b"))});
-    return pages;
+    return boardRulesPages<ReversiDiagram>(context, reversiRulesTable(), kDiagramWidest, reversiRuleDiagrams());
 }
 
-QCoro::Task<void> showReversiRules(QWidget* context)
-{
-    auto pages = reversiRulesPages(context);
-    auto shown = showRulesSheet(context, std::move(pages), reversiRulesOptions());
-    co_await std::move(shown);
-}
+QCoro::Task<void> showReversiRules(QWidget* context) { return showRulesSheet(context, reversiRulesPages(context), reversiRulesOptions()); }
 
 } // namespace kavo::reversi

@@ -31,4 +31,38 @@ void BoardPreviewController::withdrawConfirm(const void* owner)
     hook_ = nullptr;
 }
 
+BoardPreviewLink::BoardPreviewLink(QObject* board, std::function<void()> changed, std::function<void()> confirm)
+    : board_(board), changed_(std::move(changed)), confirm_(std::move(confirm))
+{
+}
+
+BoardPreviewLink::~BoardPreviewLink() { hold(nullptr); }
+
+void BoardPreviewLink::hold(BoardPreviewController* controller)
+{
+    if (controller_) {
+        QObject::disconnect(controller_, nullptr, board_, nullptr);
+        controller_->withdrawConfirm(board_);
+    }
+    controller_ = controller;
+    if (controller == nullptr) return;
+    QObject::connect(controller, &BoardPreviewController::changed, board_, [changed = changed_] { changed(); });
+    controller->installConfirm(board_, confirm_);
+}
+
+void BoardPreviewLink::setPreview(std::optional<int> point)
+{
+    if (controller_) controller_->setPreview(point);
+}
+
+bool BoardPreviewLink::previewFirst(int point, bool asked)
+{
+    if (asked && (!controller_ || controller_->preview() != point)) {
+        setPreview(point);
+        return true;
+    }
+    clear();
+    return false;
+}
+
 } // namespace kavo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -37,6 +38,34 @@ private:
     std::optional<int> preview_;
     std::function<void()> hook_;
     const void* owner_ = nullptr;
+};
+
+// A board view's hold on the page's controller: the board hears its changes and confirms the preview for
+// it; holding another controller, or none, lets go of the one held (its connections to the board and the
+// board's confirm hook).
+class BoardPreviewLink final {
+public:
+    BoardPreviewLink(QObject* board, std::function<void()> changed, std::function<void()> confirm);
+    ~BoardPreviewLink();
+    BoardPreviewLink(const BoardPreviewLink&) = delete;
+    BoardPreviewLink& operator=(const BoardPreviewLink&) = delete;
+
+    // Lets go of the held controller, then holds this one (none: none).
+    void hold(BoardPreviewController* controller);
+    [[nodiscard]] BoardPreviewController* controller() const { return controller_.data(); }
+    // The held controller's preview, changed and cleared through the link; without one, none and nothing.
+    [[nodiscard]] std::optional<int> preview() const { return controller_ ? controller_->preview() : std::nullopt; }
+    void setPreview(std::optional<int> point);
+    void clear() { setPreview(std::nullopt); }
+    // A tap that must be confirmed first (asked) previews its point unless it is previewed already: true,
+    // the tap is taken. Otherwise the preview clears and the move goes on: false.
+    [[nodiscard]] bool previewFirst(int point, bool asked);
+
+private:
+    QObject* board_;
+    std::function<void()> changed_;
+    std::function<void()> confirm_;
+    QPointer<BoardPreviewController> controller_;
 };
 
 } // namespace kavo

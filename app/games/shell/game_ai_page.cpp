@@ -161,30 +161,42 @@ GameAiPage::~GameAiPage()
 
 void GameAiPage::start()
 {
-    layout_ = new GameBoardPageLayout(game_.shape, this);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(layout_);
     const QPointer<GameAiPage> self(this);
+    GameAiPageParts parts;
     topBar_ = new GameTopBar(game_.title(this), topBarSubtitle(), [self] { if (self) self->openRules(); },
                              [self] { if (self) self->openSettings(); });
-    layout_->setTopBar(topBar_);
-    layout_->setTip(makeTip());
-    QWidget* board = makeBoard();
-    layout_->setBoard(board);
-    // The page's focus is the board, so the keys play at once.
-    setFocusProxy(board);
+    parts.topBar = topBar_;
+    parts.tip = makeTip();
+    parts.board = makeBoard();
     for (const int side : {0, 1}) {
         const bool human = side == humanSide_;
-        bars_[side] = new GamePlayerBar(word(human ? "you" : "computer"), makeAvatar(side, human));
+        bars_[side] = new GamePlayerBar(barName(side, human), makeAvatar(side, human));
         bars_[side]->setObjectName(game_.prefix + (human ? QStringLiteral("-bar-you") : QStringLiteral("-bar-computer")));
     }
-    placePlayers();
-    layout_->setStrip(makeStrip());
+    parts.upper = bars_[orientation_ ^ 1];
+    parts.lower = bars_[orientation_];
+    parts.strip = makeStrip();
     actions_ = new GameActionBar({});
-    layout_->setActions(actions_);
+    parts.actions = actionsArea(actions_);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(layOut(parts));
+    // The page's focus is the board, so the keys play at once.
+    setFocusProxy(parts.board);
     (void)feedback_->load();
     newGame();
+}
+
+QWidget* GameAiPage::layOut(const GameAiPageParts& parts)
+{
+    layout_ = new GameBoardPageLayout(game_.shape, this);
+    layout_->setTopBar(parts.topBar);
+    layout_->setTip(parts.tip);
+    layout_->setBoard(parts.board);
+    layout_->setPlayers(parts.upper, parts.lower);
+    layout_->setStrip(parts.strip);
+    layout_->setActions(parts.actions);
+    return layout_;
 }
 
 QString GameAiPage::word(const char* key) const { return gameText(this, QString::fromLatin1(key)); }
@@ -203,6 +215,8 @@ QWidget* GameAiPage::avatarIcon(int, bool human) const
     return new GameGlyph(human ? VeradGlyph::person : VeradGlyph::device, 22,
                          [human](const VeradTokens& t) { return human ? t.accent : t.inkSecondary; });
 }
+
+QString GameAiPage::barName(int, bool human) const { return word(human ? "you" : "computer"); }
 
 QString GameAiPage::barSubtitle(int, bool human) const { return human ? QString() : levelName(); }
 
@@ -259,10 +273,14 @@ void GameAiPage::rematch()
     newGame();
 }
 
-void GameAiPage::placePlayers() { layout_->setPlayers(bars_[orientation_ ^ 1], bars_[orientation_]); }
+void GameAiPage::placePlayers()
+{
+    if (layout_ != nullptr) layout_->setPlayers(bars_[orientation_ ^ 1], bars_[orientation_]);
+}
 
 void GameAiPage::flip()
 {
+    if (layout_ == nullptr) return;
     orientation_ ^= 1;
     placePlayers();
     orientBoard(orientation_);

@@ -88,6 +88,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The parts of a page against the computer, made by the template and the game, for the game's layout.
+struct GameAiPageParts {
+    QWidget* topBar = nullptr;
+    QWidget* tip = nullptr;  // none: no tip
+    QWidget* board = nullptr;
+    QWidget* upper = nullptr; // the player bar across the board
+    QWidget* lower = nullptr; // the player bar at the user's edge
+    QWidget* strip = nullptr;
+    QWidget* actions = nullptr;
+};
+
 class GameAiPage : public QWidget {
     Q_OBJECT
 public:
@@ -122,6 +133,8 @@ protected:
     [[nodiscard]] virtual QWidget* makeAvatar(int side, bool human);
     // A person for the user, a device for the computer unless the game says otherwise.
     [[nodiscard]] virtual QWidget* avatarIcon(int side, bool human) const;
+    // "You" or "Computer" unless the game says more; read once.
+    [[nodiscard]] virtual QString barName(int side, bool human) const;
     // None for the user, "Level n · name" for the computer unless the game says more; read at every change.
     [[nodiscard]] virtual QString barSubtitle(int side, bool human) const;
     // "vs computer" unless the game says more.
@@ -133,6 +146,11 @@ protected:
     // end or actionsState() changes.
     [[nodiscard]] virtual std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers);
     [[nodiscard]] virtual QString actionsState() const { return {}; }
+    // What stands in the actions' place: the action bar unless the game adds to it (go's counting panel).
+    [[nodiscard]] virtual QWidget* actionsArea(GameActionBar* bar) { return bar; }
+    // Puts the parts on the page: the board page layout of the description's shape unless the game has a
+    // layout of its own (then pageLayout() is none and the page does not flip).
+    [[nodiscard]] virtual QWidget* layOut(const GameAiPageParts& parts);
     [[nodiscard]] virtual QString reasonText() const = 0;
     // "n moves" unless the game says more.
     [[nodiscard]] virtual QString resultDetail() const;

@@ -126,7 +126,7 @@ TEST_F(DraughtsAiPageFixture, RandomIsDrawnOncePerConfirmationNotOnNewGame)
     start();
     EXPECT_EQ(*flips, 1);
     EXPECT_TRUE(page()->flipped());
-    page()->restart();
+    page()->rematch();
     driver.settle(100ms);
     EXPECT_EQ(*flips, 1);
     EXPECT_EQ(page()->game()->humanColor(), kBlack);

@@ -1,0 +1,76 @@
+// The part of a board game's own match against the computer that every such game plays alike.
+#include "games/shell/game_own_match.h"
+
+#include "games/shell/game_feedback.h"
+
+#include <exception>
+
+namespace kavo {
+
+GameOwnMatch::GameOwnMatch(GameFeedback* feedback, int human, int level, Clock* clock, GameAiRecord::StoreOpener store,
+                           std::chrono::milliseconds floor, QObject* parent)
+    : GameAiMatch(parent), feedback_(feedback), human_(human), level_(level), clock_(clock != nullptr ? clock : &systemClock()),
+      store_(std::move(store)), turn_(*clock_, floor)
+{
+}
+
+GameOwnMatch::~GameOwnMatch() { life_.end(); }
+
+void GameOwnMatch::start()
+{
+    if (disposed_) return;
+    if (feedback_ != nullptr) feedback_->play(GameCue::start);
+    next();
+}
+
+void GameOwnMatch::resign()
+{
+    if (disposed_ || over()) return;
+    generation_.advance();
+    stopCues();
+    thinking_ = false;
+    winner_ = 3 - human_;
+    resigned();
+    emit changed();
+}
+
+void GameOwnMatch::dispose()
+{
+    if (disposed_) return;
+    disposed_ = true;
+    generation_.advance();
+    stopCues();
+    disconnect(this, &GameAiMatch::changed, nullptr, nullptr);
+}
+
+QString GameOwnMatch::outcome() const
+{
+    return winner_ == 0 ? QStringLiteral("d") : winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l");
+}
+
+QCoro::Task<void> GameOwnMatch::askHint(std::function<QCoro::Task<std::optional<int>>()> ask, std::function<bool(int)> keep)
+{
+    if (!humanToMove() || hinting_) co_return;
+    hinting_ = true;
+    emit changed();
+    const auto alive = life_.watch();
+    const std::uint64_t asked = generation_.current();
+    std::optional<int> answer;
+    try {
+        auto task = ask();
+        answer = co_await std::move(task);
+    } catch (const std::exception&) {
+        answer.reset();
+    } catch (...) {
+        answer.reset();
+    }
+    if (!alive.alive() || disposed_) co_return;
+    hinting_ = false;
+    if (generation_.is(asked) && humanToMove() && answer && keep(*answer)) {
+        hint_ = answer;
+        if (feedback_ != nullptr) feedback_->play(GameCue::select);
+    }
+    emit changed();
+}
+
+} // namespace kavo

@@ -1,0 +1,79 @@
+// What the board games whose turns are their own (connect four, reversi, gomoku) keep alike in a match
+// against the computer: the user's colour (1 moves first, 2 second) and level, the feedback, clock and
+// store, the computer's turn with its floor, the generation that drops a late reply or hint, the start,
+// the point the user asked a hint for, resignation, the winner, the record's outcome and disposal. The game
+// keeps its position, its end and its turns.
+#pragma once
+
+#include "base/clock.h"
+#include "base/life_guard.h"
+#include "games/shell/game_ai_record.h"
+#include "games/shell/game_local_match.h"
+#include "games/shell/local_match_turn.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace kavo {
+
+class GameFeedback;
+
+class GameOwnMatch : public GameAiMatch {
+    Q_OBJECT
+public:
+    ~GameOwnMatch() override;
+
+    // Plays the start cue and, when the computer is to move, begins its turn.
+    void start() override;
+    // The user gives up: whatever is on its way is dropped and the computer's colour wins.
+    void resign() override;
+    // Drops what is on its way; nothing is notified any more.
+    void dispose() override;
+
+    [[nodiscard]] bool disposed() const override { return disposed_; }
+    [[nodiscard]] bool thinking() const override { return thinking_; }
+    [[nodiscard]] int human() const { return human_; }
+    [[nodiscard]] int level() const { return level_; }
+    [[nodiscard]] bool hinting() const { return hinting_; }
+    [[nodiscard]] std::optional<int> hint() const { return hint_; }
+    // The winning colour; 0 while in play and for a draw.
+    [[nodiscard]] int winner() const { return winner_; }
+    [[nodiscard]] std::optional<int> winningSide() const override { return winner_ == 0 ? std::nullopt : std::optional<int>(winner_ - 1); }
+
+protected:
+    // human: the user's colour, 1 or 2; level: within the game's range; clock: empty, the system clock.
+    GameOwnMatch(GameFeedback* feedback, int human, int level, Clock* clock, GameAiRecord::StoreOpener store,
+                 std::chrono::milliseconds floor, QObject* parent);
+
+    // Begins the computer's turn when it is to move.
+    virtual void next() = 0;
+    // Sets the game's resigned end and records it; the winner is set.
+    virtual void resigned() = 0;
+    // The game's own timers (a cue of the user's turn) stop with resignation and disposal.
+    virtual void stopCues() {}
+    // The user's result for the record: "w", "l" or "d".
+    [[nodiscard]] QString outcome() const;
+    // Asks for a hint on the user's turn; the answer is kept, with the select cue, when no move or take-back
+    // came between and keep holds for it.
+    QCoro::Task<void> askHint(std::function<QCoro::Task<std::optional<int>>()> ask, std::function<bool(int)> keep);
+
+    LifeGuard life_;
+    GameFeedback* feedback_;
+    int human_;
+    int level_;
+    Clock* clock_;
+    GameAiRecord::StoreOpener store_;
+    LocalMatchTurn turn_;
+    bool thinking_ = false;
+    bool hinting_ = false;
+    std::optional<int> hint_;
+    int winner_ = 0;
+    Generation generation_;
+    bool disposed_ = false;
+};
+
+} // namespace kavo
