@@ -187,11 +187,17 @@ protected:
         return until(condition);
     }
 
+    // Presses the button once it shows, enabled: a card is laid out again when its post changes (a like
+    // lands), and on a slow machine the press may come while it is.
     void press(const Installation& user, const QString& key)
     {
-        auto* button = user.shown<QAbstractButton>(key);
+        QAbstractButton* button = nullptr;
+        const bool ready = until([&] {
+            button = user.shown<QAbstractButton>(key);
+            return button != nullptr && button->isEnabled();
+        }, 10);
         ASSERT_NE(button, nullptr) << user.id.toStdString() << ": " << key.toStdString();
-        ASSERT_TRUE(button->isEnabled()) << user.id.toStdString() << ": " << key.toStdString();
+        ASSERT_TRUE(ready) << user.id.toStdString() << ": " << key.toStdString() << " stays disabled";
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
@@ -314,8 +320,8 @@ TEST_F(CircleRoadTest, AMomentForBobAloneReachesHisFeedWithItsPictureAndHisLikeA
     press(bob, QStringLiteral("circle-like-") + post);
     ASSERT_TRUE(until([&] { return circle.received.count(QStringLiteral("mark")) == 1; }));
     press(bob, QStringLiteral("circle-comment-button-") + post);
-    auto* field = bob.shown(QStringLiteral("inline-comment-") + post);
-    ASSERT_NE(field, nullptr);
+    QWidget* field = nullptr;
+    ASSERT_TRUE(until([&] { return (field = bob.shown(QStringLiteral("inline-comment-") + post)) != nullptr; }, 10));
     QTest::keyClicks(field, QStringLiteral("Brave! How cold was it?"));
     press(bob, QStringLiteral("send-inline-comment-") + post);
     ASSERT_TRUE(until([&] { return circle.replies.size() == 1 && !bobsCard->inlineBox()->sending(); }));
