@@ -88,8 +88,12 @@ TEST_F(GamesModuleTest, TheGamesAreRegisteredOnceInTheInstallationsRegistries)
         const GameHallEntry& entry = *pieces.hallEntry;
         EXPECT_EQ(bool(entry.computerPage), game.alone == Alone::computerPage);
         EXPECT_EQ(entry.computerAsBots, game.alone == Alone::botsRoom);
-        if (game.alone == Alone::botsRoom) EXPECT_TRUE(entry.botOptions.has_value());
-        if (game.alone == Alone::hallTable) EXPECT_TRUE(entry.modeTitle);
+        if (game.alone == Alone::botsRoom) {
+            EXPECT_TRUE(entry.botOptions.has_value());
+        }
+        if (game.alone == Alone::hallTable) {
+            EXPECT_TRUE(entry.modeTitle);
+        }
         EXPECT_EQ(bool(entry.soloPage), game.alone == Alone::solo);
         EXPECT_EQ(bool(entry.ownSheet), game.ownSheet);
         EXPECT_EQ(pieces.preStartPanel != nullptr, game.seatFill);

@@ -119,8 +119,11 @@ TEST_F(RiichiActions, TheButtonsTakeTheirSizeFromTheScreenAndTheirLabelInTheLarg
         // At least 84 wide on a wide screen (58 otherwise), plus 3 points outside on each side; "Pon" needs less
         // than the wide least.
         EXPECT_EQ(pon->sizeHint().height(), 44);
-        if (wide) EXPECT_EQ(pon->sizeHint().width(), 84 + 6);
-        else EXPECT_TRUE(pon->sizeHint().width() >= 58 + 6 && pon->sizeHint().width() < 84 + 6) << pon->sizeHint().width();
+        if (wide) {
+            EXPECT_EQ(pon->sizeHint().width(), 84 + 6);
+        } else {
+            EXPECT_TRUE(pon->sizeHint().width() >= 58 + 6 && pon->sizeHint().width() < 84 + 6) << pon->sizeHint().width();
+        }
         EXPECT_EQ(pon->font().pixelSize(), 16);
         EXPECT_EQ(pon->font().weight(), QFont::Black);
         // Only the pill takes the tap, not its outer margin.
