@@ -45,15 +45,15 @@ class RiichiActionButton final : public VeradPaintedButton {
 public:
     static constexpr int kOuter = 3;
 
-    RiichiActionButton(const QString& label, std::function<void()> onPressed, QRgb fill, QRgb ink, bool wide, QWidget* parent = nullptr)
-        : VeradPaintedButton(parent), fill_(fill), ink_(ink), minWidth_(wide ? 84 : 58)
+    RiichiActionButton(const QString& label, std::function<void()> onPressed, QRgb fill, QRgb ink, bool wide, int weight = 900)
+        : fill_(fill), ink_(ink), minWidth_(wide ? 84 : 58)
     {
         setText(label);
         setAccessibleName(label);
         setFocusPolicy(Qt::StrongFocus);
         setEnabled(bool(onPressed));
         if (onPressed) QObject::connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
-        setFont(veradPlainFont(15.5, 900));
+        setFont(veradPlainFont(15.5, weight));
     }
     [[nodiscard]] QSize sizeHint() const override
     {
@@ -388,7 +388,7 @@ QWidget* RiichiOnlineView::banner()
     row->addWidget(text, 1);
     auto* takeOver = new RiichiActionButton(riichiText(this, QStringLiteral("untrust")),
                                             state_->busy() ? std::function<void()>() : std::function<void()>([this] { state_->simple(QStringLiteral("untrust")); }),
-                                            0xFFFFFFFF, 0xFF4F46E5, riichiWide(*this));
+                                            0xFFFFFFFF, 0xFF4F46E5, riichiWide(*this), 800);
     takeOver->setObjectName(QStringLiteral("riichi-untrust"));
     keyed_[takeOver->objectName()] = takeOver;
     row->addWidget(takeOver);
