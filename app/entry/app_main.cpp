@@ -5,6 +5,7 @@
 #include "entry/kavo_private_chat_app.h"
 #include "platform/call_media_stack_service.h"
 #include "session/native_password_kdf.h"
+#include "store/sqlite_database.h"
 #include "voice/voice_draft_store.h"
 
 #include <QCoro/QCoroTask>
@@ -19,6 +20,8 @@ namespace kavo {
 
 void startApp(engine::AppHost& host)
 {
+    // The SQLite library is made ready here, before any store opens its file on a worker.
+    store::warmUpSqlite();
     // Drafts a crash or a closed window left behind go before anything is shown; the sweep never fails.
     QCoro::waitFor(recoverVoiceDrafts(StandardFolders()));
     QWidget& view = host.view();

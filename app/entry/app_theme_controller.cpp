@@ -3,6 +3,7 @@
 
 #include "platform/dark_preference.h"
 #include "session/app_state.h"
+#include "verad/verad_motion.h"
 #include "verad/verad_theme_crossfade.h"
 #include "verad/verad_theme_scope.h"
 
@@ -76,7 +77,8 @@ void AppThemeController::discardFade()
 void AppThemeController::fade()
 {
     if (!built_ || !state_.signedIn() || !state_.lock().foreground || (mayFade_ && !mayFade_())) return;
-    crossfade_->capture(state_.resources().conserveEnergy);
+    // The system's request to leave animations out counts as the energy saving does.
+    crossfade_->capture(state_.resources().conserveEnergy || VeradMotion::reduceMotion(root_));
 }
 
 void AppThemeController::apply()

@@ -29,6 +29,7 @@
 #include "media/image_cache_budget.h"
 #include "messaging/messaging_module.h"
 #include "platform/dark_preference.h"
+#include "platform/motion_preference.h"
 #include "platform/folders.h"
 #include "platform/notifications_channel.h"
 #include "platform/private_temporary_folder.h"
@@ -51,6 +52,7 @@
 #include "session/screen_context.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
+#include "verad/verad_animation_scope.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
@@ -79,6 +81,7 @@ KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup(Clock& clock, cons
     auto services = std::make_shared<AppServices>(clock, folders);
     setup.clock = &clock;
     setup.darkPreference = systemDarkPreference();
+    setup.motionPreference = systemMotionPreference();
     setup.keepAlive = services;
     setup.sessionPorts = services->sessionPorts();
     setup.loadStoredContacts = [store = &services->localStore()] { return store->contacts().loadContacts(); };
@@ -159,6 +162,13 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         fireAndForget(state_->startUnlockedServicesSafely(), "the retried session restore");
     };
 
+    // Every screen asks the scope whether to animate: the system's request, or the energy saving.
+    motionPreference_ = std::move(setup.motionPreference);
+    motion_ = new VeradAnimationPreferenceScope(this, state_->resources().conserveEnergy);
+    motion_->setSystemDisableAnimations(motionPreference_ && motionPreference_->reducesMotion());
+    state_->resourcePolicy().addEnergyListener([motion = QPointer<VeradAnimationPreferenceScope>(motion_)](bool conserve) {
+        if (motion) motion->setEnergySaving(conserve);
+    });
     themes_ = std::make_unique<AppThemeController>(*state_, std::move(setup.darkPreference), this, kThemeFade,
                                       [this] { return !privacyGate_->shieldVisible() && !privacyGate_->appLocked(); });
     navigatorSlot_ = new QWidget;
@@ -317,6 +327,8 @@ void KavoPrivateChatApp::didChangeAppLifecycleState(AppLifecycleState lifecycle)
     switch (lifecycle) {
     case AppLifecycleState::resumed:
         if (resourceMonitor_) fireAndForget(resourceMonitor_->refresh(), "the device resource read");
+        // The system setting may have changed while the program was away.
+        motion_->setSystemDisableAnimations(motionPreference_ && motionPreference_->reducesMotion());
         privacyGate_->setShieldVisible(false);
         break;
     case AppLifecycleState::inactive: privacyGate_->setShieldVisible(false); break;
@@ -329,6 +341,8 @@ void KavoPrivateChatApp::didChangeAppLifecycleState(AppLifecycleState lifecycle)
     }
     emit lifecycleChanged(lifecycle);
 }
+
+bool KavoPrivateChatApp::reduceMotion() const { return motion_->disableAnimations(); }
 
 void KavoPrivateChatApp::didHaveMemoryPressure()
 {

@@ -35,11 +35,13 @@ struct ChatScreenServices;
 class Clock;
 class NotificationsChannel;
 class DarkPreference;
+class MotionPreference;
 class PasswordKdfChannel;
 class SessionLifecycle;
 class VeradNavigator;
 class VeradOverlayHost;
 class VeradAppThemes;
+class VeradAnimationPreferenceScope;
 class VeradThemeCrossfade;
 class WindowLifecycleObserver;
 
@@ -57,6 +59,8 @@ public:
         std::shared_ptr<PasswordKdfChannel> passwordKdf; // none: the derivation runs on a worker
         Clock* clock = nullptr; // the system clock when none
         std::shared_ptr<DarkPreference> darkPreference;
+        // The system's request to leave animations out; none: the system never asks.
+        std::shared_ptr<MotionPreference> motionPreference;
         // The native side the device resource monitor reads; none: no monitor, the device counts as unconstrained.
         engine::BinaryMessenger* messenger = nullptr;
         // What the services are made from; kept as long as the root.
@@ -96,6 +100,8 @@ public:
     // The privacy cover above the content: the shield, or the lock screen while locked; none when clear.
     [[nodiscard]] QWidget* visibleCover() const;
     [[nodiscard]] AppPrivacyGate& privacyGate() const { return *privacyGate_; }
+    // Animations are left out: the system asks for it, or the device saves energy.
+    [[nodiscard]] bool reduceMotion() const;
 
     // The end of the run, before the root is destroyed: the features' modules shut down in reverse order
     // and their work settles. Joins a shut-down already running; nothing to do without features.
@@ -140,6 +146,9 @@ private:
     std::function<void()> retrySessionRestore_;
 
     // The screens read the state: they go before it.
+    std::shared_ptr<MotionPreference> motionPreference_;
+    // The animation switch of every screen below the root (a child of the root).
+    VeradAnimationPreferenceScope* motion_ = nullptr;
     std::unique_ptr<AppThemeController> themes_;
     AppPrivacyGate* privacyGate_;
     QWidget* navigatorSlot_;

@@ -314,6 +314,18 @@ QString deleteSql(const QString& table, const QString& where)
 
 } // namespace
 
+void warmUpSqlite()
+{
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) {
+        const std::string message = std::string("SQLite cannot open a database: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
+        sqlite3_close_v2(db);
+        throw DatabaseError(message, opened);
+    }
+    sqlite3_close_v2(db);
+}
+
 QCoro::Task<void> SqliteDatabase::execute(QString sql, SqlParams params)
 {
     auto held = co_await lease();

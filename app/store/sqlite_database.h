@@ -48,6 +48,10 @@ public:
 class Transaction;
 class SqliteConnection;
 
+// Readies the SQLite library before the first database: an in-memory database opened and closed at once,
+// on the calling thread. DatabaseError when SQLite cannot open one.
+void warmUpSqlite();
+
 class SqliteDatabase final : public SqlExecutor {
 public:
     using Step = std::function<QCoro::Task<void>(SqlExecutor&)>;

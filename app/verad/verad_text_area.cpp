@@ -120,9 +120,20 @@ void VeradTextArea::setError(bool error)
     update();
 }
 
+void VeradTextArea::setTextStyle(double size, int weight)
+{
+    textStyle_ = std::make_pair(size, weight);
+    applyTheme();
+}
+
 void VeradTextArea::applyTheme()
 {
-    editor_->setFont(veradContextFont(this, VeradThemeScope::of(this).textTheme[VeradTextRole::bodyLarge]));
+    VeradTextStyle style = VeradThemeScope::of(this).textTheme[VeradTextRole::bodyLarge];
+    if (textStyle_) {
+        style.size = textStyle_->first;
+        style.weight = textStyle_->second;
+    }
+    editor_->setFont(veradContextFont(this, style));
     themeEditor(editor_);
     updateGeometry();
 }

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class QPainter;
 class QPlainTextEdit;
 class QRectF;
@@ -35,6 +38,8 @@ public:
     // The error line of bad input, over the focus line.
     void setError(bool error);
     [[nodiscard]] bool hasError() const { return error_; }
+    // The text in the body style at this size and weight instead of its own, kept through theme changes.
+    void setTextStyle(double size, int weight);
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -52,6 +57,7 @@ private:
     int minLines_;
     int maxLines_;
     bool error_ = false;
+    std::optional<std::pair<double, int>> textStyle_;
 };
 
 } // namespace kavo

@@ -302,6 +302,21 @@ protected:
         EXPECT_EQ(roomJson(guest)["id"], roomJson(host)["id"]);
         ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
     }
+    // Both installed; ana creates a room of the game from her hall's card for a friend and invites ben, who
+    // joins and gets ready; ana starts it. Her page of the room and his.
+    void startForTwo(const QString& game, CommunityGameRoomPage*& host, CommunityGameRoomPage*& guest)
+    {
+        ASSERT_NO_FATAL_FAILURE(installBoth());
+        ASSERT_NO_FATAL_FAILURE(openGames(ana));
+        ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-") + game));
+        ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
+        ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
+        host = roomOf(ana);
+        ASSERT_NE(host, nullptr);
+        ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
+        ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
+        ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    }
     void openGames(const Person& person)
     {
         auto* home = person.shown<HomeScreen>(QStringLiteral("home-screen"));

@@ -128,17 +128,9 @@ TEST_F(DevServerRootsChess, TheyPlayThreeMovesOfOnlineChessFromTheHallAndTheRoom
 
 TEST_F(DevServerRootsGomoku, TheyPlayAShortGameOfGomokuToBlacksFive)
 {
-    ASSERT_NO_FATAL_FAILURE(installBoth());
-    ASSERT_NO_FATAL_FAILURE(openGames(ana));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-gomoku")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
-    CommunityGameRoomPage* host = roomOf(ana);
-    ASSERT_NE(host, nullptr);
+    CommunityGameRoomPage* host = nullptr;
     CommunityGameRoomPage* guest = nullptr;
-    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    ASSERT_NO_FATAL_FAILURE(startForTwo(QStringLiteral("gomoku"), host, guest));
     ASSERT_TRUE(later([&] {
         return host->findChild<gomoku::GomokuOnlineView*>() != nullptr && guest->findChild<gomoku::GomokuOnlineView*>() != nullptr;
     }, 20)) << printed.toStdString();
@@ -174,17 +166,9 @@ TEST_F(DevServerRootsGomoku, TheyPlayAShortGameOfGomokuToBlacksFive)
 
 TEST_F(DevServerRootsHex, TheyPlayAShortGameOfHexInWhichTheSecondSeatSwaps)
 {
-    ASSERT_NO_FATAL_FAILURE(installBoth());
-    ASSERT_NO_FATAL_FAILURE(openGames(ana));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-hex")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
-    CommunityGameRoomPage* host = roomOf(ana);
-    ASSERT_NE(host, nullptr);
+    CommunityGameRoomPage* host = nullptr;
     CommunityGameRoomPage* guest = nullptr;
-    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    ASSERT_NO_FATAL_FAILURE(startForTwo(QStringLiteral("hex"), host, guest));
     ASSERT_TRUE(later([&] {
         return host->findChild<hex::HexOnlineView*>() != nullptr && guest->findChild<hex::HexOnlineView*>() != nullptr;
     }, 20)) << printed.toStdString();
@@ -249,17 +233,9 @@ TEST_F(DevServerRootsHex, TheyPlayAShortGameOfHexInWhichTheSecondSeatSwaps)
 
 TEST_F(DevServerRootsConnectFour, TheyPlayConnectFourToFourDownOneColumn)
 {
-    ASSERT_NO_FATAL_FAILURE(installBoth());
-    ASSERT_NO_FATAL_FAILURE(openGames(ana));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-connect_four")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
-    CommunityGameRoomPage* host = roomOf(ana);
-    ASSERT_NE(host, nullptr);
+    CommunityGameRoomPage* host = nullptr;
     CommunityGameRoomPage* guest = nullptr;
-    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    ASSERT_NO_FATAL_FAILURE(startForTwo(QStringLiteral("connect_four"), host, guest));
     const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<connect4::Connect4OnlineView*>(); };
     ASSERT_TRUE(later([&] { return viewOf(host) != nullptr && viewOf(guest) != nullptr; }, 20)) << printed.toStdString();
 
@@ -298,17 +274,9 @@ TEST_F(DevServerRootsConnectFour, TheyPlayConnectFourToFourDownOneColumn)
 
 TEST_F(DevServerRootsGo, TheyLayTwoStonesOfGoPassAndCount)
 {
-    ASSERT_NO_FATAL_FAILURE(installBoth());
-    ASSERT_NO_FATAL_FAILURE(openGames(ana));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-go_9")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
-    CommunityGameRoomPage* host = roomOf(ana);
-    ASSERT_NE(host, nullptr);
+    CommunityGameRoomPage* host = nullptr;
     CommunityGameRoomPage* guest = nullptr;
-    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    ASSERT_NO_FATAL_FAILURE(startForTwo(QStringLiteral("go_9"), host, guest));
     const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<go::GoOnlineView*>(); };
     ASSERT_TRUE(later([&] { return viewOf(host) != nullptr && viewOf(guest) != nullptr; }, 20)) << printed.toStdString();
     // The page whose seat is to move, and its person.
@@ -364,17 +332,9 @@ TEST_F(DevServerRootsGo, TheyLayTwoStonesOfGoPassAndCount)
 
 TEST_F(DevServerRootsDraughts, TheyStepFourTimesAtDraughtsAndOneResigns)
 {
-    ASSERT_NO_FATAL_FAILURE(installBoth());
-    ASSERT_NO_FATAL_FAILURE(openGames(ana));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-draughts_10")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
-    CommunityGameRoomPage* host = roomOf(ana);
-    ASSERT_NE(host, nullptr);
+    CommunityGameRoomPage* host = nullptr;
     CommunityGameRoomPage* guest = nullptr;
-    ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    ASSERT_NO_FATAL_FAILURE(startForTwo(QStringLiteral("draughts_10"), host, guest));
     const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<draughts::DraughtsOnlineView*>(); };
     ASSERT_TRUE(later([&] { return viewOf(host) != nullptr && viewOf(guest) != nullptr; }, 20)) << printed.toStdString();
 

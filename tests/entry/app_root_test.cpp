@@ -8,6 +8,7 @@
 #include "entry/local_password_page.h"
 #include "home/global_notice_area.h"
 #include "home/home_screen.h"
+#include "verad/verad_motion.h"
 #include "verad/verad_navigation.h"
 #include "session/app_resource_policy.h"
 #include "session/app_state.h"
@@ -200,6 +201,28 @@ TEST_F(RootTest, EnergySavingFollowsTheResourceMonitorOnResume)
     root.hide();
     root.show();
     EXPECT_TRUE(pumpUntil([&] { return root.state().resources().conserveEnergy; }));
+}
+
+TEST_F(RootTest, TheScreensLeaveAnimationsOutWhenTheSystemAsksOrTheDeviceSavesEnergy)
+{
+    motion->reduce = true;
+    KavoPrivateChatApp& root = makeRoot();
+    EXPECT_TRUE(root.reduceMotion());
+    ASSERT_NE(root.navigator(), nullptr);
+    EXPECT_TRUE(VeradMotion::reduceMotion(root.navigator())) << "every screen below the root reads it";
+    // The system setting is read again when the program comes back to the front.
+    motion->reduce = false;
+    EXPECT_TRUE(root.reduceMotion());
+    root.didChangeAppLifecycleState(AppLifecycleState::paused);
+    root.didChangeAppLifecycleState(AppLifecycleState::resumed);
+    EXPECT_FALSE(root.reduceMotion());
+    EXPECT_FALSE(VeradMotion::reduceMotion(root.navigator()));
+    // Energy saving leaves them out too.
+    DeviceResourceSnapshot lowPower;
+    lowPower.lowPower = true;
+    root.state().resourcePolicy().applyEnergyPolicy(lowPower);
+    EXPECT_TRUE(root.state().resources().conserveEnergy);
+    EXPECT_TRUE(VeradMotion::reduceMotion(root.navigator()));
 }
 
 TEST_F(RootTest, APrimarySessionsHomeGetsTheSocialControllerWithItsFourDestinations)

@@ -3,6 +3,7 @@
 // preferences, so a second start over them reads what the first one set.
 #include "base/async.h"
 #include "games/chat/game_chat_registries.h"
+#include "games/hall/hall_lists.h"
 #include "games/room_page/community_game_room_page.h"
 #include "games/shell/game_services.h"
 #include "home/home_ports.h"
@@ -14,12 +15,53 @@
 
 #include <QPointer>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace kavo::test {
 namespace {
 
 using GamesModuleTest = ProductionRootFixture;
+
+// How the hall lets a person play a game without friends.
+enum class Alone {
+    computerPage, // a page against the computer
+    botsRoom,     // an online room whose other seats the server's computers take
+    hallTable,    // the hall's own table of computer seats or friends, named by the mode sheet
+    solo,         // a solo page
+    none,         // friends only
+};
+
+struct RegisteredGame {
+    Alone alone;
+    bool ownSheet = false; // the game's own invite, mode or setup sheet
+    bool seatFill = false; // a panel of its own in the waiting room before the start
+};
+
+// Every game of the hall, by what the person who opens it finds.
+std::map<QString, RegisteredGame> registeredGames()
+{
+    return {
+        {QStringLiteral("chess"), {Alone::computerPage}},
+        {QStringLiteral("xiangqi"), {Alone::computerPage}},
+        {QStringLiteral("gomoku"), {Alone::computerPage}},
+        {QStringLiteral("go_9"), {Alone::computerPage}},
+        {QStringLiteral("reversi"), {Alone::computerPage}},
+        {QStringLiteral("connect_four"), {Alone::computerPage}},
+        {QStringLiteral("draughts_10"), {Alone::computerPage}},
+        {QStringLiteral("hex"), {Alone::computerPage}},
+        {QStringLiteral("chinese_checkers"), {Alone::computerPage, true, true}},
+        {QStringLiteral("ludo"), {Alone::computerPage, true, true}},
+        {QStringLiteral("guandan"), {Alone::botsRoom, false, true}},
+        {QStringLiteral("mahjong_riichi"), {Alone::botsRoom, false, true}},
+        {QStringLiteral("doudizhu"), {Alone::hallTable, false, true}},
+        {QStringLiteral("paodekuai"), {Alone::hallTable, false, true}},
+        {QStringLiteral("match3"), {Alone::solo}},
+        {QStringLiteral("jigsaw"), {Alone::solo, true}},
+        {QStringLiteral("tacit_quiz"), {Alone::none, true, true}},
+    };
+}
 
 TEST_F(GamesModuleTest, TheGamesAreRegisteredOnceInTheInstallationsRegistries)
 {
@@ -29,14 +71,37 @@ TEST_F(GamesModuleTest, TheGamesAreRegisteredOnceInTheInstallationsRegistries)
     // The games run on the installation's clock and read the calls through the port the module holds.
     EXPECT_EQ(&games->clock, &root.state().clock());
     EXPECT_NE(games->calls, nullptr);
-    for (const QString& game : {QStringLiteral("chess"), QStringLiteral("xiangqi")}) {
-        SCOPED_TRACE(game.toStdString());
-        const GamePieces pieces = games->piecesOf(game);
+    // Every game the hall lists, and every variant through its family, finds its pieces.
+    QStringList ids = hallGameOrder();
+    ids << hallVariantGameIds();
+    const std::map<QString, RegisteredGame> registered = registeredGames();
+    EXPECT_EQ(std::size_t(hallGameOrder().size()), registered.size());
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        const GamePieces pieces = games->piecesOf(id);
+        const auto expected = registered.find(pieces.game.piece);
+        ASSERT_NE(expected, registered.end()) << "no such game in the hall: " << pieces.game.piece.toStdString();
+        const RegisteredGame& game = expected->second;
         ASSERT_NE(pieces.hallEntry, nullptr);
-        EXPECT_TRUE(pieces.hallEntry->computerPage);
         EXPECT_NE(pieces.rulesSheet, nullptr);
         EXPECT_NE(pieces.onlineView, nullptr);
+        const GameHallEntry& entry = *pieces.hallEntry;
+        EXPECT_EQ(bool(entry.computerPage), game.alone == Alone::computerPage);
+        EXPECT_EQ(entry.computerAsBots, game.alone == Alone::botsRoom);
+        if (game.alone == Alone::botsRoom) {
+            EXPECT_TRUE(entry.botOptions.has_value());
+        }
+        if (game.alone == Alone::hallTable) {
+            EXPECT_TRUE(entry.modeTitle);
+        }
+        EXPECT_EQ(bool(entry.soloPage), game.alone == Alone::solo);
+        EXPECT_EQ(bool(entry.ownSheet), game.ownSheet);
+        EXPECT_EQ(pieces.preStartPanel != nullptr, game.seatFill);
     }
+    // A game nobody registered finds nothing of its own.
+    const GamePieces unknown = games->piecesOf(QStringLiteral("halma"));
+    EXPECT_EQ(unknown.hallEntry, nullptr);
+    EXPECT_EQ(unknown.onlineView, nullptr);
     EXPECT_TRUE(games->classicStages.contains(QStringLiteral("match")));
     EXPECT_TRUE(games->classicStages.contains(QStringLiteral("puzzle")));
     EXPECT_EQ(games->roomObservers.names(), QStringList{QStringLiteral("gameChat")});

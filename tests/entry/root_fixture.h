@@ -4,6 +4,7 @@
 
 #include "entry/kavo_private_chat_app.h"
 #include "platform/dark_preference.h"
+#include "platform/motion_preference.h"
 #include "tests/session/app_state_fakes.h"
 #include "tests/session/native_channel_fakes.h"
 #include "tests/support/pump_until.h"
@@ -16,6 +17,11 @@ namespace kavo::test {
 struct FakeDarkPreference final : DarkPreference {
     bool dark = false;
     [[nodiscard]] bool prefersDark() const override { return dark; }
+};
+
+struct FakeMotionPreference final : MotionPreference {
+    bool reduce = false;
+    [[nodiscard]] bool reducesMotion() const override { return reduce; }
 };
 
 class RootTest : public AppStateTest {
@@ -52,6 +58,7 @@ protected:
         setup.services.folders = folders();
         setup.clock = &clock;
         setup.darkPreference = dark;
+        setup.motionPreference = motion;
         setup.messenger = &messengers.appSide();
         setup.startInit = startInit;
         root_ = std::make_unique<KavoPrivateChatApp>(std::move(setup));
@@ -72,6 +79,7 @@ protected:
     }
 
     std::shared_ptr<FakeDarkPreference> dark = std::make_shared<FakeDarkPreference>();
+    std::shared_ptr<FakeMotionPreference> motion = std::make_shared<FakeMotionPreference>();
     // The device's resources as the native side reports them; a read unanswered with a map changes nothing.
     engine::LinkedMessengers messengers;
     RecordingNativeSide resources{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/resources")};

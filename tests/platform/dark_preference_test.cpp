@@ -12,14 +12,6 @@ namespace {
 
 class DarkPreferenceTest : public TempFolderTest {
 protected:
-    void write(const QString& relative, const QByteArray& text) const
-    {
-        const QString path = file(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-    }
     [[nodiscard]] bool dark(const QString& gtkTheme = {}) const
     {
         return DesktopDarkPreference(folder(), gtkTheme).prefersDark();

@@ -39,6 +39,13 @@ QCoro::Task<void> failingTransaction(SqliteDatabase& db)
 
 } // namespace
 
+TEST(SqliteWarmUp, TheLibraryOpensAndClosesAnInMemoryDatabaseBeforeTheFirstFile)
+{
+    EXPECT_NO_THROW(warmUpSqlite());
+    // Twice is harmless: the program's start may come again in one process (the tests' roots).
+    EXPECT_NO_THROW(warmUpSqlite());
+}
+
 TEST_F(SqliteDatabaseTest, ValuesAreBoundNeverSpliced)
 {
     auto db = openPlain();

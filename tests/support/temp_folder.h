@@ -1,7 +1,10 @@
 // A fresh temporary folder per test, removed with everything in it when the test ends.
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,6 +18,15 @@ protected:
 
     [[nodiscard]] QString folder() const { return dir_.path(); }
     [[nodiscard]] QString file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+    // The text written to the file below the folder, its folders made first.
+    void write(const QString& relative, const QByteArray& text) const
+    {
+        const QString path = file(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
+        out.write(text);
+    }
 
 private:
     QTemporaryDir dir_;

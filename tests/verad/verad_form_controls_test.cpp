@@ -278,6 +278,26 @@ TEST_F(VeradFormControlsTest, TextAreaDrawsTheErrorLineOverTheFocusLine)
     }
 }
 
+TEST_F(VeradFormControlsTest, TextAreaKeepsTheTextStyleItIsGivenThroughThemeChanges)
+{
+    useTheme(false);
+    auto* box = new VeradTextArea(QStringLiteral("Question"), 1, 3, &window);
+    const int bodySize = box->editor()->font().pixelSize();
+    box->setTextStyle(15, 700);
+    show();
+    for (const bool dark : {true, false}) {
+        useTheme(dark);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->editor()->font().pixelSize(), 15) << dark;
+        EXPECT_EQ(box->editor()->font().weight(), QFont::Bold) << dark;
+    }
+    // Only the box that is given a style leaves the body style.
+    auto* plain = new VeradTextArea(QStringLiteral("Notes"), 1, 3, &window);
+    EXPECT_EQ(plain->editor()->font().pixelSize(), bodySize);
+    delete plain;
+    delete box;
+}
+
 TEST_F(VeradFormControlsTest, ScrollAreasTakeTheSlimBarsWithoutArrowButtons)
 {
     QScrollArea area;

@@ -8,10 +8,12 @@
 #include "games/draughts/draughts_move_match.h"
 #include "games/draughts/draughts_movegen.h"
 #include "games/draughts/draughts_page_controls.h"
+#include "games/draughts/draughts_piece_art.h"
 #include "games/draughts/draughts_page_texts.h"
 #include "games/draughts/draughts_rules_sheet.h"
 #include "games/draughts/draughts_settings.h"
 #include "games/draughts/draughts_strings.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_online_views.h"
 #include "games/shell/game_texts.h"
@@ -505,14 +507,26 @@ void DraughtsOnlineView::refreshGame()
 
 QString DraughtsOnlineView::barSubtitle(int side) const
 {
+    if (!spectator() && seatOf(side) == contract().mySeat) return sharedWord("you");
+    return {};
+}
+
+QWidget* DraughtsOnlineView::barBelow(int side) const
+{
     const int first = DraughtsRules::of(variant_).firstToMove;
     const int colour = side == 0 ? first : draughtsOther(first);
     // The board on screen: a pending capture's pieces are gone already.
     const DraughtsCount count = draughtsCountOn(shown_, colour);
-    QString line = draughtsText(this, colour == kWhite ? QStringLiteral("play_white") : QStringLiteral("play_black")) +
-                   QStringLiteral(" · ") +
-                   draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
-    return line;
+    const QString line = draughtsText(this, colour == kWhite ? QStringLiteral("play_white") : QStringLiteral("play_black")) +
+                         QStringLiteral(" · ") +
+                         draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
+    auto* icon = new DraughtsPieceIcon(std::uint8_t(colour), 15, gameTokens(this).isDark());
+    return gamePlayerPieceLine(icon, line, QStringLiteral("draughts-bar-detail-%1").arg(side));
+}
+
+QString DraughtsOnlineView::topSubtitle() const
+{
+    return draughtsText(this, QStringLiteral("draughts")) + QStringLiteral(" · ") + draughtsVariantLabel(this, variant_);
 }
 
 void DraughtsOnlineView::openRules() { (void)showDraughtsRules(this, variant_); }

@@ -67,7 +67,9 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     void refreshGame() override;
     [[nodiscard]] QString barSubtitle(int side) const override;
-    [[nodiscard]] QWidget* barBelow(int) const override { return nullptr; }
+    [[nodiscard]] QWidget* barBelow(int side) const override;
+    // The game and its variant.
+    [[nodiscard]] QString topSubtitle() const override;
     void openRules() override;
     void openSettings() override;
     [[nodiscard]] bool moveInFlight() const override { return pending_.has_value(); }

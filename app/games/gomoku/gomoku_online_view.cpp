@@ -9,6 +9,7 @@
 #include "games/gomoku/gomoku_rules_sheet.h"
 #include "games/gomoku/gomoku_strings.h"
 #include "games/shell/board_status_line.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_texts.h"
@@ -224,9 +225,20 @@ void GomokuOnlineView::refreshGame()
 
 QString GomokuOnlineView::barSubtitle(int colour) const
 {
-    const QString side = gameWord(colour == 0 ? "play_black" : "play_white");
-    if (!spectator() && seatOf(colour) == contract().mySeat) return side + QStringLiteral(" · ") + sharedWord("you");
-    return side;
+    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
+    return {};
+}
+
+QWidget* GomokuOnlineView::barBelow(int colour) const
+{
+    const int stone = colour == 0 ? kGomokuBlack : kGomokuWhite;
+    return gamePlayerPieceLine(new GomokuStoneIcon(stone, 15), gameWord(colour == 0 ? "play_black" : "play_white"),
+                               prefix() + QStringLiteral("-bar-detail-%1").arg(colour));
+}
+
+QString GomokuOnlineView::topSubtitle() const
+{
+    return gameWord(rule_ == GomokuRule::renju ? "rule_renju" : "rule_freestyle");
 }
 
 void GomokuOnlineView::openRules() { (void)showGomokuRules(this); }

@@ -57,7 +57,9 @@ private:
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
     [[nodiscard]] QString barSubtitle(int colour) const override;
-    [[nodiscard]] QWidget* barBelow(int) const override { return nullptr; }
+    [[nodiscard]] QWidget* barBelow(int colour) const override;
+    // The rule the room plays.
+    [[nodiscard]] QString topSubtitle() const override;
     void openRules() override;
     // Confirm moves, sound and vibration: move numbers belong to the page against the computer.
     void openSettings() override;

@@ -8,6 +8,7 @@
 #include "games/reversi/reversi_rules_sheet.h"
 #include "games/reversi/reversi_strings.h"
 #include "games/shell/board_status_line.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
@@ -19,7 +20,6 @@
 #include <nlohmann/json.hpp>
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace kavo::reversi {
@@ -297,20 +297,13 @@ QString ReversiOnlineView::barSubtitle(int colour) const
 QWidget* ReversiOnlineView::barBelow(int colour) const
 {
     const int disc = colour + 1;
-    auto* below = new QWidget;
-    auto* row = new QHBoxLayout(below);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(new ReversiDiscIcon(disc, 15, below));
     const std::array<int, 2> counts = shownCounts();
     const QString text = gameWord(disc == kReversiBlack ? "play_black" : "play_white") + QStringLiteral(" · ") +
                          gameWord("discs_n", {GameTextArg(QStringLiteral("n"), counts[std::size_t(colour)])});
-    QLabel* label = gameSheetText(text, 12.5, 400, gameInkSecondary, Qt::AlignLeading | Qt::AlignVCenter, below);
-    label->setWordWrap(false);
-    label->setObjectName(prefix() + QStringLiteral("-bar-detail-%1").arg(colour));
-    row->addWidget(label, 1);
-    return below;
+    return gamePlayerPieceLine(new ReversiDiscIcon(disc, 15), text, prefix() + QStringLiteral("-bar-detail-%1").arg(colour));
 }
+
+QString ReversiOnlineView::topSubtitle() const { return gameWord("reversi"); }
 
 std::optional<QString> ReversiOnlineView::resultDetail() const
 {

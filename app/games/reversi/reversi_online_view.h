@@ -70,6 +70,8 @@ private:
     void openSettings() override;
     // "Black b : White w" of the server's board.
     [[nodiscard]] std::optional<QString> resultDetail() const override;
+    // The game's name.
+    [[nodiscard]] QString topSubtitle() const override;
 
     QCoro::Task<void> place(int point);
     void rejected(ReversiTapRejection rejection);

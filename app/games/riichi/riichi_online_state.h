@@ -162,7 +162,6 @@ signals:
     void changed();
 
 private:
-    void takeIn(std::optional<RiichiView> previous);
     void diff(const RiichiView& prev, const RiichiView& next);
     void later(std::int64_t millis, std::function<void()> step);
     void syncTimer();

@@ -18,6 +18,7 @@
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_painted_button.h"
+#include "verad/verad_text_fit.h"
 #include "verad/verad_tokens.h"
 
 #include <nlohmann/json.hpp>
@@ -35,32 +36,40 @@
 namespace kavo::riichi {
 namespace {
 
-// A filled pill of the action area, at least 72 × 44, named by its label; disabled without an action.
+// The wide screen's sizes: the view's shortest side is at least 600.
+bool riichiWide(const QWidget& view) { return std::min(view.width(), view.height()) >= 600; }
+
+// A filled pill of the action area, at least 84 × 44 on a wide screen and 58 × 44 otherwise, 13 points of
+// inner margin and 3 outside; named by its label; disabled without an action.
 class RiichiActionButton final : public VeradPaintedButton {
 public:
-    RiichiActionButton(const QString& label, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent = nullptr)
-        : VeradPaintedButton(parent), fill_(fill), ink_(ink)
+    static constexpr int kOuter = 3;
+
+    RiichiActionButton(const QString& label, std::function<void()> onPressed, QRgb fill, QRgb ink, bool wide, int weight = 900)
+        : fill_(fill), ink_(ink), minWidth_(wide ? 84 : 58)
     {
         setText(label);
         setAccessibleName(label);
         setFocusPolicy(Qt::StrongFocus);
         setEnabled(bool(onPressed));
         if (onPressed) QObject::connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
-        QFont font = this->font();
-        font.setPointSizeF(11.5);
-        font.setWeight(QFont::ExtraBold);
-        setFont(font);
+        setFont(veradPlainFont(15.5, weight));
     }
     [[nodiscard]] QSize sizeHint() const override
     {
-        return QSize(std::max(72, QFontMetrics(font()).horizontalAdvance(text()) + 32) + 8, 52);
+        const int advance = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+        return QSize(std::max(minWidth_, advance + 2 * 13) + 2 * kOuter, 44);
     }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    // The pill itself, not its outer margin, takes the taps.
+    [[nodiscard]] bool hitButton(const QPoint& at) const override { return rect().adjusted(kOuter, 0, -kOuter, 0).contains(at); }
+
     void paintButton(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
+        const QRectF box = QRectF(rect()).adjusted(kOuter, 0, -kOuter, 0);
         QPainterPath shape;
         shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
         QColor fill = QColor::fromRgba(fill_);
@@ -79,6 +88,7 @@ protected:
 private:
     QRgb fill_;
     QRgb ink_;
+    int minWidth_;
 };
 
 // A call option's card: light, rounded, pressed as a whole and reached by Tab.
@@ -303,7 +313,7 @@ QWidget* RiichiOnlineView::hintPanel(const std::vector<std::string>& held, const
         row->addWidget(none);
         spoken << none->text();
     } else {
-        const bool wide = std::min(width(), height()) >= 600;
+        const bool wide = riichiWide(*this);
         QLabel* after = feltText(riichiText(this, QStringLiteral("hint_after"), {{QStringLiteral("tile"), riichiTileShort(this, qs(code))}}), 13,
                                  QFont::ExtraBold, 0xFFF3F7F5);
         row->addWidget(after);
@@ -378,7 +388,7 @@ QWidget* RiichiOnlineView::banner()
     row->addWidget(text, 1);
     auto* takeOver = new RiichiActionButton(riichiText(this, QStringLiteral("untrust")),
                                             state_->busy() ? std::function<void()>() : std::function<void()>([this] { state_->simple(QStringLiteral("untrust")); }),
-                                            0xFFFFFFFF, 0xFF4F46E5);
+                                            0xFFFFFFFF, 0xFF4F46E5, riichiWide(*this), 800);
     takeOver->setObjectName(QStringLiteral("riichi-untrust"));
     keyed_[takeOver->objectName()] = takeOver;
     row->addWidget(takeOver);
@@ -480,7 +490,7 @@ QWidget* RiichiOnlineView::build()
     RiichiTableParts parts;
     parts.kit = {tiles_.get(), entrances_.get()};
     parts.keyPrefix = QString::number(v.match) + u'.' + QString::number(v.round.index);
-    const bool wide = std::min(width(), height()) >= 600;
+    const bool wide = riichiWide(*this);
     const RiichiTableGeometry g = tableGeometry();
     for (int p = 0; p < 4; ++p) {
         const int seat = state_->seatAt(p);
@@ -655,7 +665,7 @@ QWidget* RiichiOnlineView::button(const QString& label, const QString& key, std:
 {
     const bool light = fill == kRiichiActPlain || fill == kRiichiActAmber;
     auto* made = new RiichiActionButton(label, state_->busy() ? std::function<void()>() : std::move(onPressed), fill,
-                                        light ? kRiichiActInk : 0xFFFFFFFF);
+                                        light ? kRiichiActInk : 0xFFFFFFFF, riichiWide(*this));
     made->setObjectName(key);
     keyed_[key] = made;
     return made;
@@ -713,7 +723,7 @@ QWidget* RiichiOnlineView::actions(double room)
         if (const std::optional<std::string>& picker = state_->picker()) {
             // The open list: one option per choice of the kind, then Cancel (enabled while busy too).
             for (const RiichiChoice& choice : v.of(*picker)) items.push_back(option(choice));
-            auto* cancel = new RiichiActionButton(textOf("cancel"), [this] { state_->closePicker(); }, kRiichiActPlain, kRiichiActInk);
+            auto* cancel = new RiichiActionButton(textOf("cancel"), [this] { state_->closePicker(); }, kRiichiActPlain, kRiichiActInk, riichiWide(*this));
             cancel->setObjectName(QStringLiteral("riichi-chooser-cancel"));
             keyed_[cancel->objectName()] = cancel;
             items.push_back(cancel);
@@ -736,14 +746,14 @@ QWidget* RiichiOnlineView::actions(double room)
             status_ = textOf("riichi_pick");
             items.push_back(feltLine(status_, QStringLiteral("riichi-pick-prompt")));
             statusPlaced = true;
-            auto* cancel = new RiichiActionButton(textOf("cancel"), [this] { state_->armRiichi(false); }, kRiichiActPlain, kRiichiActInk);
+            auto* cancel = new RiichiActionButton(textOf("cancel"), [this] { state_->armRiichi(false); }, kRiichiActPlain, kRiichiActInk, riichiWide(*this));
             cancel->setObjectName(QStringLiteral("riichi-cancel"));
             keyed_[cancel->objectName()] = cancel;
             items.push_back(cancel);
         } else if (state_->picker() == std::optional<std::string>("kan")) {
             clock = true;
             for (const RiichiChoice& choice : v.of("kan")) items.push_back(option(choice));
-            auto* cancel = new RiichiActionButton(textOf("cancel"), [this] { state_->closePicker(); }, kRiichiActPlain, kRiichiActInk);
+            auto* cancel = new RiichiActionButton(textOf("cancel"), [this] { state_->closePicker(); }, kRiichiActPlain, kRiichiActInk, riichiWide(*this));
             cancel->setObjectName(QStringLiteral("riichi-chooser-cancel"));
             keyed_[cancel->objectName()] = cancel;
             items.push_back(cancel);
@@ -765,7 +775,7 @@ QWidget* RiichiOnlineView::actions(double room)
                 items.push_back(button(textOf("tsumo"), QStringLiteral("riichi-tsumo"), [this, tsumo = v.of("tsumo").front()] { state_->send(tsumo); }, kRiichiActRed));
             }
             if (declarations) {
-                auto* skip = new RiichiActionButton(textOf("pass"), [this] { state_->skipDeclarations(); }, kRiichiActPlain, kRiichiActInk);
+                auto* skip = new RiichiActionButton(textOf("pass"), [this] { state_->skipDeclarations(); }, kRiichiActPlain, kRiichiActInk, riichiWide(*this));
                 skip->setObjectName(QStringLiteral("riichi-skip"));
                 keyed_[skip->objectName()] = skip;
                 items.push_back(skip);
@@ -881,7 +891,7 @@ QWidget* RiichiOnlineView::waitsChip(const std::vector<RiichiWait>& waits, bool 
     const QString heading = riichiText(this, QStringLiteral("waiting_on"));
     row->addWidget(feltText(heading, 12.5, QFont::ExtraBold, 0xFFF3F7F5));
     row->addSpacing(6);
-    const bool wide = std::min(width(), height()) >= 600;
+    const bool wide = riichiWide(*this);
     QStringList spoken{heading};
     for (const RiichiWait& wait : waits) {
         RiichiTileLook look;

@@ -73,7 +73,7 @@ RiichiSeatChip::RiichiSeatChip(RiichiChipConfig config, RiichiTicker& ticker, QW
     if (config_.dealer) spoken << riichiText(this, QStringLiteral("dealer"));
     spoken << QString::number(config_.score);
     if (config_.riichi) spoken << riichiText(this, QStringLiteral("riichi"));
-    if (config_.handCount) spoken << QStringLiteral("tiles %1").arg(*config_.handCount);
+    if (config_.handCount) spoken << riichiText(this, QStringLiteral("hand_count"), {{QStringLiteral("n"), *config_.handCount}});
     setAccessibleName(spoken.join(QStringLiteral(", ")));
 }
 

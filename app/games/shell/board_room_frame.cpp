@@ -292,7 +292,7 @@ void BoardRoomFrame::refresh()
 {
     if (layout_ == nullptr) return;
     topBar_->setTitle(contract_.title);
-    topBar_->setSubtitle(statusLine());
+    topBar_->setSubtitle(topSubtitle());
     refreshGame();
     refreshBar(0);
     refreshBar(1);

@@ -157,6 +157,8 @@ protected:
     [[nodiscard]] virtual bool resultOffersBack() const { return true; }
     // The result sheets' detail line: the number of moves unless the game tells its own.
     [[nodiscard]] virtual std::optional<QString> resultDetail() const;
+    // The top bar's subtitle under the room title: the status line unless the game names itself or its rule.
+    [[nodiscard]] virtual QString topSubtitle() const { return statusLine(); }
 
     [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
     [[nodiscard]] const Services& services() const { return services_; }

@@ -125,6 +125,8 @@ void GameTopBar::setSubtitle(const QString& subtitle)
     subtitle_->setVisible(!subtitle.isEmpty());
 }
 
+QString GameTopBar::subtitle() const { return subtitle_->text(); }
+
 void GameTopBar::syncExtras()
 {
     const GameTopBarExtras::List extras = GameTopBarExtras::of(this);
@@ -199,6 +201,8 @@ GamePlayerBar::Look GamePlayerBar::targetLook() const
 QRgb GamePlayerBar::fillColor() const { return veradLerp(from_.fill, targetLook().fill, change_->value()); }
 QRgb GamePlayerBar::borderColor() const { return veradLerp(from_.border, targetLook().border, change_->value()); }
 
+QString GamePlayerBar::subtitle() const { return subtitle_->text(); }
+
 void GamePlayerBar::setActive(bool active)
 {
     if (active == active_) return;
@@ -229,6 +233,20 @@ void GamePlayerBar::setTrailing(QWidget* trailing)
     delete trailing_;
     trailing_ = trailing;
     if (trailing_ != nullptr) row_->addWidget(trailing_, 0, Qt::AlignVCenter);
+}
+
+QWidget* gamePlayerPieceLine(QWidget* icon, const QString& text, const QString& name)
+{
+    auto* below = new QWidget;
+    auto* row = new QHBoxLayout(below);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    icon->setParent(below);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* line = new GameLineText(text, 12.5, 400, gameInkSecondary, below);
+    line->setObjectName(name);
+    row->addWidget(line, 1);
+    return below;
 }
 
 void GamePlayerBar::paintEvent(QPaintEvent*)

@@ -73,6 +73,7 @@ public:
 
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
+    [[nodiscard]] QString subtitle() const;
     [[nodiscard]] const std::vector<QWidget*>& extraWidgets() const { return extraWidgets_; }
 
 private:
@@ -103,6 +104,7 @@ public:
     void setBelow(QWidget* below);
     void setTrailing(QWidget* trailing);
 
+    [[nodiscard]] QString subtitle() const;
     [[nodiscard]] bool isActive() const { return active_; }
     [[nodiscard]] bool isThinking() const { return thinking_; }
     [[nodiscard]] GameLineText* nameText() const { return name_; }
@@ -195,6 +197,10 @@ protected:
 private:
     GameLineText* label_;
 };
+
+// The line under a seat's player bar: the icon of the seat's piece, a 4-point gap and one line of 12.5-point
+// secondary text cut with an ellipsis. It takes the icon; the text is named `name`.
+[[nodiscard]] QWidget* gamePlayerPieceLine(QWidget* icon, const QString& text, const QString& name);
 
 // A pill in the soft accent with an eye and the label; only as wide as it needs.
 class GameSpectatorChip final : public QWidget {

@@ -429,6 +429,8 @@ QWidget* TacitQuizSetup::draftEditor(QWidget* parent, std::size_t index, const T
     auto* questionBox = new VeradTextArea(tacitText(this, QStringLiteral("custom_q_hint")), 1, 3, card);
     questionBox->setMinimumWidth(1);
     questionBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The question is set as the screen shows it: 15, weight 700, in the ink.
+    questionBox->setTextStyle(15, 700);
     QPlainTextEdit* question = questionBox->editor();
     question->setObjectName(QStringLiteral("tacit-draft-q-") + n);
     question->setInputMethodHints(question->inputMethodHints() | Qt::ImhMultiLine);

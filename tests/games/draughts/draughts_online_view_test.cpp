@@ -7,7 +7,10 @@
 #include "games/draughts/draughts_move_match.h"
 #include "games/draughts/draughts_page_controls.h"
 #include "games/draughts/draughts_page_texts.h"
+#include "games/draughts/draughts_piece_art.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_clock_view.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_online_views.h"
 #include "tests/games/draughts/draughts_test_support.h"
 #include "tests/games/support/online_contract_fixture.h"
@@ -498,6 +501,24 @@ TEST_F(DraughtsOnlineFixture, TheStatusNamesTheCapturingSeatAndTheLastMove)
         open(roomState(start, 0), seat);
         f.next(roomState(draughtsAfterHops(DraughtsVariant::russian, start, step, 1), 1, hopJson(sq8(5, 2), sq8(4, 3), -1, "white")));
         EXPECT_EQ(view->shownStatus(), status);
+    }
+}
+
+TEST_F(DraughtsOnlineFixture, TheTopBarNamesTheVariantAndEachBarShowsItsPieceAndCounts)
+{
+    open(roomState(draughtsStartBoard(DraughtsVariant::russian), 0), 1);
+    EXPECT_EQ(view->topBar()->subtitle(), QStringLiteral("Draughts · ") + draughtsVariantLabel(view, DraughtsVariant::russian));
+    // White moves first in Russian draughts: the first seat's bar is White's.
+    EXPECT_EQ(view->bar(1)->subtitle(), QStringLiteral("You"));
+    EXPECT_EQ(view->bar(0)->subtitle(), QString());
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        auto* icon = f.descendant<DraughtsPieceIcon>(view->bar(side));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->code(), side == 0 ? kWhite : kBlack);
+        auto* line = dynamic_cast<GameLineText*>(view->bar(side)->findChild<QWidget*>(QStringLiteral("draughts-bar-detail-%1").arg(side)));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), (side == 0 ? QStringLiteral("White") : QStringLiteral("Black")) + QStringLiteral(" · 12 men · 0 kings"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "games/gomoku/gomoku_strings.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_online_views.h"
 #include "games/shell/zoomable_board.h"
 #include "tests/games/gomoku/gomoku_test_boards.h"
@@ -219,6 +220,24 @@ TEST_F(GomokuOnlineFixture, AMalformedStateKeepsTheLastGoodReadingAndReloadsOnce
     EXPECT_EQ(f.reloads, 1);
     f.next(room({{"board", stonesOf({{at(7, 7), "black"}})}, {"turn", 1}}));
     EXPECT_FALSE(view->unavailable());
+}
+
+TEST_F(GomokuOnlineFixture, TheTopBarNamesTheRuleAndEachBarShowsItsStone)
+{
+    open(room(), 1, GomokuRule::renju);
+    EXPECT_EQ(view->topBar()->subtitle(), QStringLiteral("Renju"));
+    // "You" on the own seat's bar only; under each bar the seat's stone and its colour.
+    EXPECT_EQ(view->bar(1)->subtitle(), QStringLiteral("You"));
+    EXPECT_EQ(view->bar(0)->subtitle(), QString());
+    for (int colour : {0, 1}) {
+        SCOPED_TRACE(colour);
+        EXPECT_NE(f.descendant<GomokuStoneIcon>(view->bar(colour)), nullptr);
+        auto* line = dynamic_cast<GameLineText*>(view->bar(colour)->findChild<QWidget*>(QStringLiteral("gomoku-bar-detail-%1").arg(colour)));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), colour == 0 ? QStringLiteral("Black · moves first") : QStringLiteral("White · moves second"));
+    }
+    open(room(), 0, GomokuRule::freestyle);
+    EXPECT_EQ(view->topBar()->subtitle(), gomokuText(view, QStringLiteral("rule_freestyle")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "games/reversi/reversi_strings.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_online_views.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/support/online_contract_fixture.h"
@@ -246,6 +247,17 @@ TEST_F(ReversiOnlineFixture, AMalformedStateKeepsTheLastGoodReadingAndReloadsOnc
     EXPECT_EQ(f.reloads, 2);
     f.next(reversiRoom({{"board", discsOf(afterD3())}, {"turn", 1}}));
     EXPECT_FALSE(view->unavailable());
+}
+
+TEST_F(ReversiOnlineFixture, TheTopBarNamesTheGameAndEachBarShowsItsDiscAndCount)
+{
+    open(reversiRoom());
+    EXPECT_EQ(view->topBar()->subtitle(), QStringLiteral("Reversi"));
+    EXPECT_EQ(view->bar(0)->subtitle(), QStringLiteral("You"));
+    auto* line = dynamic_cast<GameLineText*>(view->bar(0)->findChild<QWidget*>(QStringLiteral("reversi-bar-detail-0")));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("Black · moves first · 2 discs"));
+    EXPECT_NE(f.descendant<ReversiDiscIcon>(view->bar(1)), nullptr);
 }
 
 } // namespace

@@ -171,7 +171,13 @@ TEST_F(RiichiCentre, MarksAndRings)
     ticker.set(ticker.now().plusMillis(1));
     shot = snapshot(chip);
     EXPECT_TRUE(near(probe(shot, QPointF(box.center().x() + 3, box.top() + 2)), 0xFFFF4D6D, 40)); // 3000: red
-    EXPECT_EQ(chip.accessibleName(), QStringLiteral("Jonas, South, Dealer, 25000, Riichi, tiles 13"));
+    EXPECT_EQ(chip.accessibleName(), QStringLiteral("Jonas, South, Dealer, 25000, Riichi, 13 tiles in hand"));
+    // Every part of the spoken label is in the view's language, the hand count too.
+    window.setLocale(QLocale(QLocale::Japanese));
+    RiichiSeatChip japanese(config, ticker, &window);
+    EXPECT_TRUE(japanese.accessibleName().startsWith(QStringLiteral("Jonas, ")));
+    EXPECT_TRUE(japanese.accessibleName().endsWith(QStringLiteral(", 手牌13枚"))) << japanese.accessibleName().toStdString();
+    EXPECT_FALSE(japanese.accessibleName().contains(QStringLiteral("South")));
 }
 
 TEST_F(RiichiCentre, OnlyCountdownsListenToTheTicker)

@@ -52,13 +52,13 @@ protected:
     OnlineContractFixture f;
     std::unique_ptr<RiichiOnlineView> view;
 
-    RiichiOnlineView& open(const Json& position, int seat = 0)
+    RiichiOnlineView& open(const Json& position, int seat = 0, QSize size = QSize(420, 760))
     {
         view = std::make_unique<RiichiOnlineView>(
             f.contract(position, 1, seat),
             riichi::RiichiOnlineServices{&f.driver.feedback, &f.driver.clock, [this]() -> Preferences& { return f.driver.preferences(); }},
             &f.driver.window());
-        view->resize(420, 760);
+        view->resize(size);
         view->show();
         QCoreApplication::processEvents();
         return *view;
@@ -106,6 +106,34 @@ TEST_F(RiichiActions, EachKeyPressesItsChoiceAndSendsItUnchanged)
     press(Qt::Key_P);
     press(Qt::Key_O);
     EXPECT_TRUE(f.actions.empty());
+}
+
+TEST_F(RiichiActions, TheButtonsTakeTheirSizeFromTheScreenAndTheirLabelInTheLargeHeavyStyle)
+{
+    const Json window = Json::array({Json{{"type", "pon"}, {"meld", "z555+"}}, Json{{"type", "pass"}}});
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        open(raPosition(window, "dapai", 1), 0, wide ? QSize(1000, 800) : QSize(420, 760));
+        auto* pon = qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-pon")));
+        ASSERT_NE(pon, nullptr);
+        // At least 84 wide on a wide screen (58 otherwise), plus 3 points outside on each side; "Pon" needs less
+        // than the wide least.
+        EXPECT_EQ(pon->sizeHint().height(), 44);
+        if (wide) {
+            EXPECT_EQ(pon->sizeHint().width(), 84 + 6);
+        } else {
+            EXPECT_TRUE(pon->sizeHint().width() >= 58 + 6 && pon->sizeHint().width() < 84 + 6) << pon->sizeHint().width();
+        }
+        EXPECT_EQ(pon->font().pixelSize(), 16);
+        EXPECT_EQ(pon->font().weight(), QFont::Black);
+        // Only the pill takes the tap, not its outer margin.
+        pon->resize(pon->sizeHint());
+        f.actions.clear();
+        QTest::mouseClick(pon, Qt::LeftButton, {}, QPoint(1, 22));
+        EXPECT_TRUE(f.actions.empty());
+        QTest::mouseClick(pon, Qt::LeftButton, {}, QPoint(pon->width() / 2, 22));
+        EXPECT_EQ(f.actions.size(), 1u);
+    }
 }
 
 TEST_F(RiichiActions, RiichiArmedMakesTheNextDiscardARiichiAndAnsweredWindowsWait)

@@ -12,6 +12,7 @@
 #include "tests/support/gate.h"
 
 #include <QSize>
+#include <QWidget>
 #include <QString>
 
 #include <cstdint>
@@ -64,6 +65,15 @@ public:
     [[nodiscard]] std::vector<std::pair<GameCue, double>> cues() const;
     [[nodiscard]] std::vector<GameCue> cueNames() const;
     void clearCues() { driver.clearSounds(); }
+
+    // The first descendant of the root that is a T, for the game widgets that carry no meta-object.
+    template <typename T>
+    [[nodiscard]] static T* descendant(const QWidget* root)
+    {
+        for (QWidget* child : root->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        return nullptr;
+    }
 
 private:
     GameOnlineView* openView(const QString& name, GameOnlineContract made);

@@ -209,6 +209,9 @@ TEST_F(TacitSetup, TheQuestionIsABoxOfOneToThreeLinesWithItsHintCounterAndErrorL
     EXPECT_EQ(question->accessibleName(), word("custom_q_hint"));
     EXPECT_EQ(question->toolTip(), QStringLiteral("0/80"));
     EXPECT_FALSE(box->hasError());
+    // The question is written as the quiz shows it: 15, weight 700.
+    EXPECT_EQ(question->font().pixelSize(), 15);
+    EXPECT_EQ(question->font().weight(), QFont::Bold);
     const int one = box->height();
     // A typed line break is text: inside the question the check refuses it at once, at its end it is trimmed.
     question->setFocus();
