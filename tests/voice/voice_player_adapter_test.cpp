@@ -2,13 +2,18 @@
 // FFmpeg into the layout the output plays and reaches it whole, at its pitch; pause, seek and a replay after
 // the end pull from the right place; a file it cannot decode, a missing one, no output and a release while
 // decoding each fail with their own error.
+#include "base/workers.h"
 #include "platform/audio/aac_m4a_writer.h"
 #include "platform/audio/ffmpeg_audio_player.h"
-#include "tests/voice/recording_pcm_output.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/temp_folder.h"
+#include "tests/voice/recording_pcm_output.h"
 
 #include <QFile>
+#include <QFuture>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -184,10 +189,22 @@ TEST_F(VoicePlayerAdapter, NoOutputOrAReleaseWhileDecodingEndsTheLoad)
     });
     EXPECT_EQ(failureOf(silent.load(path)), "StateError: No loudspeaker is available");
 
+    // Both threads of the media pool held, so that the decode is still waiting when the player is released.
+    QSemaphore started;
+    QSemaphore proceed;
+    std::vector<QFuture<void>> holds;
+    for (int i = 0; i < workerPool("media").maxThreadCount(); ++i)
+        holds.push_back(QtConcurrent::run(&workerPool("media"), [&started, &proceed] {
+            started.release();
+            proceed.acquire();
+        }));
+    started.acquire(int(holds.size()));
     FfmpegAudioPlayer player = playerOn(PcmLayout{24'000, 1, PcmSampleFormat::Int16});
     auto loading = player.load(path);
     player.release();
+    proceed.release(int(holds.size()));
     EXPECT_EQ(failureOf(std::move(loading)), "StateError: The player was released");
+    for (QFuture<void>& hold : holds) hold.waitForFinished();
     EXPECT_EQ(player.durationMs(), std::nullopt);
     EXPECT_EQ(failureOf(player.play()), "StateError: The player was released");
     EXPECT_EQ(failureOf(player.load(path)), "StateError: The player was released");
