@@ -88,7 +88,8 @@ if(KAVO_WINDOWS_APP AND (KAVO_WITH_POPPLER OR KAVO_WITH_QT_PDF))
       ${CMAKE_BINARY_DIR}/windows-pdf-pages.png)
   set_tests_properties(windows.pdf_pages PROPERTIES LABELS windows TIMEOUT 600)
 endif()
-# The program's recorder and player on a generated tone: recorded with FFmpeg, decoded back and played.
+# The program's recorder and FFmpeg player on a generated tone: recorded, decoded back and played into a
+# stand-in for the loudspeaker that measures what reached it.
 if(KAVO_WINDOWS_APP AND KAVO_WITH_FFMPEG)
   add_executable(voice_recording_check ${PROJECT_SOURCE_DIR}/tests/windows/voice_recording_check.cpp)
   target_include_directories(voice_recording_check PRIVATE ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR})
@@ -96,4 +97,18 @@ if(KAVO_WINDOWS_APP AND KAVO_WITH_FFMPEG)
   add_test(NAME windows.voice_recording
     COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run ${dll_dirs} $<TARGET_FILE:voice_recording_check>)
   set_tests_properties(windows.voice_recording PROPERTIES LABELS windows TIMEOUT 600)
+endif()
+# Voice transcripts as the recognition worker makes them (PocketSphinx) of three recordings of
+# pocketsphinx-testdata under Wine, word for word what the Linux build's check hears, both with the prefix's
+# US English model.
+set(KAVO_LINUX_VOICE_TRANSCRIPT ${PROJECT_SOURCE_DIR}/build/bin/voice_transcript_check CACHE FILEPATH
+  "voice_transcript_check of a Linux build, for the Windows program's transcript test")
+if(KAVO_WINDOWS_APP AND KAVO_WITH_POCKETSPHINX AND KAVO_WITH_FFMPEG)
+  add_executable(voice_transcript_check ${PROJECT_SOURCE_DIR}/tests/windows/voice_transcript_check.cpp)
+  target_include_directories(voice_transcript_check PRIVATE ${PROJECT_SOURCE_DIR}/app)
+  target_link_libraries(voice_transcript_check PRIVATE kavo_voice kavo_platform_speech kavo_base)
+  add_test(NAME windows.voice_transcript
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_voice_transcript ${dll_dirs} $<TARGET_FILE:voice_transcript_check>
+      ${KAVO_LINUX_VOICE_TRANSCRIPT} ${KAVO_WINDOWS_PREFIX}/share/pocketsphinx/model/en-us)
+  set_tests_properties(windows.voice_transcript PROPERTIES LABELS windows TIMEOUT 600)
 endif()

@@ -11,7 +11,7 @@
 #include "messaging/send_operations.h"
 #include "model/chat_message.h"
 #include "platform/audio/ffmpeg_audio_recorder.h"
-#include "platform/audio/qt_audio_player.h"
+#include "platform/audio/program_audio_player.h"
 #include "platform/speech/speech_engine.h"
 #include "platform/speech/speech_models.h"
 #include "session/app_state.h"
@@ -123,7 +123,7 @@ LinkHold linkVoice(AppState& state, MediaAvailability& media)
     };
     services.mediaInvalidated = [availability](const QString& id) { return !availability || availability->isInvalidated(id); };
     services.calls = new StateCalls(state);
-    services.players = qtAudioPlayerFactory();
+    services.players = programAudioPlayerFactory();
     services.recorders = microphoneRecorderFactory();
     services.channel = speechTranscriptionChannel(speechModelFolders(), state.folders());
     auto recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());

@@ -1,18 +1,21 @@
-// Voice recording in a Windows program: the program's recorder (FFmpeg's AAC in m4a) takes 2 s of a 440 Hz
-// tone from a generated source standing in for the microphone; the take is then played back, decoded by the
-// conversion the transcripts use (16 kHz WAV: its length and pitch are checked) and, with --play, loaded and
-// played to its end by the program's player over Qt Multimedia (Windows Media Foundation). Wine 8's Media
-// Foundation opens no "file:///C:/..." address (it keeps the slash before the drive), so the Wine test
-// leaves --play out; on Windows it is run by hand.
+// Voice recording and playback in a Windows program: the program's recorder (FFmpeg's AAC in m4a) takes 2 s
+// of a 440 Hz tone from a generated source standing in for the microphone; the take is then decoded by the
+// conversion the transcripts use (16 kHz WAV: its length and pitch are checked) and played by the player
+// without a media framework (FFmpeg's decoder into an audio output) into a stand-in for the loudspeaker that
+// keeps what reached it (its length, pitch and loudness are checked). With --play the program's own player
+// (FFmpeg into Qt's audio output on Windows) plays the take to its end on the loudspeaker, for a run by hand:
+// a Wine without a sound driver has no output device.
 //
 //   voice_recording_check [--play]
 //
 // Ends with 0 when all of that holds, 1 otherwise.
+#include "platform/audio/ffmpeg_audio_player.h"
 #include "platform/audio/ffmpeg_audio_recorder.h"
-#include "platform/audio/qt_audio_player.h"
+#include "platform/audio/program_audio_player.h"
 #include "platform/audio/voice_wav_conversion.h"
 #include "base/errors.h"
 #include "tests/support/run_sync.h"
+#include "tests/voice/recording_pcm_output.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -32,6 +35,8 @@ namespace {
 constexpr int kToneRate = 48'000;
 constexpr double kToneHz = 440;
 constexpr double kToneSeconds = 2;
+// Qt's own layout for a Windows output device.
+constexpr kavo::PcmLayout kDeviceLayout{44'100, 2, kavo::PcmSampleFormat::Int16};
 
 void say(const QString& line)
 {
@@ -93,24 +98,51 @@ bool decodedIsTheTone(const QString& take, const QString& wav)
     return std::abs(seconds - kToneSeconds) < 0.1 && std::abs(rising - kToneHz) <= 5 && peak > 0.2 && peak < 0.4;
 }
 
-// Loads the take into the program's player and plays it to its end.
+// Plays the take with the player without a media framework into a stand-in for the loudspeaker at Windows'
+// own device layout (44.1 kHz stereo), and measures what reached it.
+bool playedIsTheTone(const QString& take)
+{
+    kavo::test::RecordingPcmOutput* output = nullptr;
+    kavo::FfmpegAudioPlayer player([&output] {
+        auto made = std::make_unique<kavo::test::RecordingPcmOutput>(kDeviceLayout);
+        output = made.get();
+        return made;
+    });
+    kavo::runSync(player.load(take));
+    kavo::runSync(player.play());
+    output->pullAll();
+    const std::vector<double> heard = output->firstChannel();
+    // The middle second, away from the encoder's fade-in and the last frame's padding.
+    const auto from = heard.begin() + std::min<std::ptrdiff_t>(kDeviceLayout.rate / 2, std::ptrdiff_t(heard.size()));
+    const auto to = from + std::min<std::ptrdiff_t>(kDeviceLayout.rate, heard.end() - from);
+    const kavo::test::Sound sound = kavo::test::soundOf(std::vector<double>(from, to), kDeviceLayout.rate);
+    say(QStringLiteral("played %1 s into the output, %2 Hz, loudness %3, to its end: %4")
+            .arg(output->heardSeconds())
+            .arg(sound.hz)
+            .arg(sound.rms)
+            .arg(player.completed() ? QStringLiteral("yes") : QStringLiteral("no")));
+    return player.completed() && std::abs(output->heardSeconds() - kToneSeconds) < 0.1 &&
+           std::abs(sound.hz - kToneHz) <= 5 && std::abs(sound.rms - 0.3 / std::sqrt(2.0)) < 0.05;
+}
+
+// Loads the take into the program's player and plays it to its end on the loudspeaker.
 bool playsToItsEnd(const QString& take)
 {
-    kavo::QtAudioPlayer player;
-    kavo::runSync(player.load(take));
-    const std::int64_t duration = player.durationMs().value_or(-1);
+    const std::unique_ptr<kavo::AudioPlayer> player = kavo::programAudioPlayerFactory()();
+    kavo::runSync(player->load(take));
+    const std::int64_t duration = player->durationMs().value_or(-1);
     say(QStringLiteral("the player loaded %1 ms").arg(duration));
     if (std::abs(double(duration) - kToneSeconds * 1000) > 100) return false;
-    kavo::runSync(player.play());
+    kavo::runSync(player->play());
     QEventLoop loop;
-    QObject::connect(&player, &kavo::AudioPlayer::changed, &loop, [&] {
-        if (player.completed()) loop.quit();
+    QObject::connect(player.get(), &kavo::AudioPlayer::changed, &loop, [&] {
+        if (player->completed()) loop.quit();
     });
     QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
-    if (!player.completed()) loop.exec();
-    say(player.completed() ? QStringLiteral("played to its end") : QStringLiteral("did not play to its end"));
-    const bool completed = player.completed();
-    player.release();
+    if (!player->completed()) loop.exec();
+    say(player->completed() ? QStringLiteral("played to its end") : QStringLiteral("did not play to its end"));
+    const bool completed = player->completed();
+    player->release();
     return completed;
 }
 
@@ -145,11 +177,13 @@ int main(int argc, char** argv)
         }
         say(QStringLiteral("recorded %1 bytes").arg(QFile(take).size()));
         if (!decodedIsTheTone(take, folder + QStringLiteral("/take.wav"))) return 1;
+        if (!playedIsTheTone(take)) return 1;
         if (play && !playsToItsEnd(take)) return 1;
     } catch (const kavo::KavoError& error) {
         say(QString::fromStdString(error.describe()));
         return 1;
     }
-    say(play ? QStringLiteral("the take was recorded, decoded and played") : QStringLiteral("the take was recorded and decoded"));
+    say(play ? QStringLiteral("the take was recorded, decoded, played and heard")
+             : QStringLiteral("the take was recorded, decoded and played"));
     return 0;
 }
