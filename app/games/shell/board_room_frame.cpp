@@ -292,8 +292,9 @@ void BoardRoomFrame::refresh()
 {
     if (layout_ == nullptr) return;
     topBar_->setTitle(contract_.title);
-    topBar_->setSubtitle(statusLine());
+    // The game reads a new snapshot in refreshGame: the header's reason follows that reading.
     refreshGame();
+    topBar_->setSubtitle(statusLine());
     refreshBar(0);
     refreshBar(1);
     placePlayers();

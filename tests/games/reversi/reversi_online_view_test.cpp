@@ -6,6 +6,7 @@
 #include "games/reversi/reversi_strings.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_online_views.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/support/online_contract_fixture.h"
@@ -222,6 +223,19 @@ TEST_F(ReversiOnlineFixture, AFinishedGameTellsTheCountsAndOpensTheResultAfterTh
         (void)f.driver.navigator().pop();
         f.driver.settle(400ms);
     }
+}
+
+TEST_F(ReversiOnlineFixture, AResignationOnAnUnchangedBoardIsTheHeadersReasonAsTheSheets)
+{
+    open(reversiRoom());
+    f.next(reversiRoom(Json{{"status", "finished"}, {"winner", 1}, {"reason", "resign"}}));
+    f.driver.settle(400ms);
+    const auto* subtitle = view->topBar()->findChild<GameLineText*>(QStringLiteral("game-subtitle"));
+    ASSERT_NE(subtitle, nullptr);
+    const QString expected = gameText(nullptr, QStringLiteral("you_lost")) + QStringLiteral(" · ") +
+                             gameText(nullptr, QStringLiteral("reason_resign"));
+    EXPECT_EQ(subtitle->text().toStdString(), expected.toStdString());
+    EXPECT_TRUE(view->shownStatus().startsWith(subtitle->text())) << view->shownStatus().toStdString();
 }
 
 TEST_F(ReversiOnlineFixture, ASpectatorsTapSaysWatchOnly)
