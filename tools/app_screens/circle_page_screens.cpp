@@ -318,6 +318,8 @@ void addCirclePageScreens(std::map<QString, Fixture>& fixtures)
     fixtures.emplace(QStringLiteral("circle-post-inline-comment"), Fixture{{520, 900}, inlineCommentScreen});
     fixtures.emplace(QStringLiteral("circle-detail"), Fixture{{520, 900}, detailScreen});
     fixtures.emplace(QStringLiteral("circle-composer"), Fixture{{520, 800}, composerScreen});
+    // A wide window: the form keeps to the header's centred column.
+    fixtures.emplace(QStringLiteral("circle-composer-wide"), Fixture{{1200, 800}, composerScreen});
     fixtures.emplace(QStringLiteral("circle-composer-audience-row"), Fixture{{520, 700}, audienceRowScreen});
     fixtures.emplace(QStringLiteral("social-activity"), Fixture{{520, 760}, activityScreen});
 }
