@@ -23,7 +23,6 @@
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_tokens.h"
-#include "verad/verad_view_scope.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -37,7 +36,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kavo {
 namespace {
@@ -241,17 +239,6 @@ CircleComposerPage::~CircleComposerPage() = default;
 bool CircleComposerPage::visibleNow() const { return social_.active(); }
 
 bool CircleComposerPage::edited() const { return caption_->text() != originalBody_ || !attachments_.isEmpty(); }
-
-void CircleComposerPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // The form keeps to the header's centred column on a wide window.
-    const int gutter = int(std::lround(VeradPageHeader::gutterFor(VeradViewScope::layoutOf(this).size.width())));
-    if (auto* list = body_ ? body_->layout() : nullptr) {
-        const QMargins margins = list->contentsMargins();
-        list->setContentsMargins(gutter, margins.top(), gutter, margins.bottom());
-    }
-}
 
 void CircleComposerPage::addFiles(const QStringList& files)
 {

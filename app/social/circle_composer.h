@@ -60,9 +60,6 @@ signals:
     // The user chose to leave (nothing to keep, or the changes discarded).
     void left();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void refresh();
     void rebuildTiles();
