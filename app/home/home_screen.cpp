@@ -505,6 +505,8 @@ void HomeScreen::pushConversation(const HomeItem& item, bool videoAction)
     auto* page = new FillBox;
     page->setObjectName(QStringLiteral("home-conversation-page"));
     placeSelection(*routed_, page, false, false);
+    // The navigator focuses the page it shows: the keys go on into the conversation.
+    page->setFocusProxy(routed_->view);
     routed_->page = page;
     auto route = context_.navigator.pushPage(page, conversationRouteName(routed_->peer()));
     fireAndForget(watchRoute(QPointer<HomeScreen>(this), std::move(route), routed_->id), "the conversation route");

@@ -75,7 +75,7 @@ QCoro::Task<Json> runJsonRequest(std::shared_ptr<const Shared> d, QByteArray met
         deadline.restart(limit);
         QByteArray received;
         for (;;) {
-            received += reply->readAll();
+            received += readReplyData(*reply);
             if (received.size() > ApiClient::maxJsonReplyBytes || reply->isFinished()) break;
             co_await replyActivity(*reply);
         }

@@ -84,6 +84,8 @@ std::optional<int> replyStatus(const QNetworkReply& reply)
     return std::nullopt;
 }
 
+QByteArray readReplyData(QNetworkReply& reply) { return reply.isOpen() ? reply.readAll() : QByteArray(); }
+
 std::optional<QByteArray> replyHeader(const QNetworkReply& reply, const QByteArray& name)
 {
     if (!reply.hasRawHeader(name)) return std::nullopt;

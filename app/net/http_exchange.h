@@ -92,6 +92,10 @@ private:
 // The reply's header, or none when absent.
 [[nodiscard]] std::optional<QByteArray> replyHeader(const QNetworkReply& reply, const QByteArray& name);
 
+// What the reply holds to read: nothing once it was aborted (its time limit, its transport closing), where
+// reading it again would only make Qt warn of a device that is not open.
+[[nodiscard]] QByteArray readReplyData(QNetworkReply& reply);
+
 // Throws the transport failure of an ended reply that has no status: TimeoutError when timedOut (the
 // limit of the exchange ran out, given in the message), else SocketError or HttpClientError by Qt's error.
 [[noreturn]] void throwTransportFailure(const QNetworkReply& reply, bool timedOut,

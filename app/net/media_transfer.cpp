@@ -134,7 +134,7 @@ QCoro::Task<void> runDownload(std::shared_ptr<const Shared> d, QString path, QSt
         deadline.restart(ApiClient::mediaIdleTimeout);
         qint64 received = 0;
         for (;;) {
-            const QByteArray chunk = reply->readAll();
+            const QByteArray chunk = readReplyData(*reply);
             if (!chunk.isEmpty()) {
                 received += chunk.size();
                 // Stop before writing: a body past the manifest's size is not the file it names.

@@ -159,7 +159,7 @@ QCoro::Task<std::optional<Json>> DesktopUpdateChecker::fetchFeed()
         co_await replyActivity(*reply);
         if (!reply.get() || deadline.expired()) co_return std::nullopt;
         const std::optional<QByteArray> length = replyHeader(*reply, "Content-Length");
-        body += reply->readAll();
+        body += readReplyData(*reply);
         // The cap holds while reading: a long body is cut off at the first bytes past it.
         if (body.size() > kMaxFeedBytes || (length && length->toLongLong() > kMaxFeedBytes)) {
             oversized = true;
@@ -168,7 +168,7 @@ QCoro::Task<std::optional<Json>> DesktopUpdateChecker::fetchFeed()
         }
     }
     if (oversized || deadline.expired()) co_return std::nullopt;
-    body += reply->readAll();
+    body += readReplyData(*reply);
     if (body.size() > kMaxFeedBytes || replyStatus(*reply) != 200) co_return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(body);

@@ -177,7 +177,7 @@ QCoro::Task<void> drain(std::shared_ptr<State> s, QNetworkReply& reply, Check ch
     idle.restart(SocialMediaCache::requestTimeout);
     for (;;) {
         if (reply.bytesAvailable() > 0) {
-            (void)reply.readAll();
+            (void)readReplyData(reply);
             idle.restart(SocialMediaCache::requestTimeout);
             continue;
         }
@@ -313,7 +313,7 @@ QCoro::Task<QString> download(std::shared_ptr<State> s, QString url, QString tok
         try {
             for (;;) {
                 check();
-                const QByteArray piece = reply.readAll();
+                const QByteArray piece = readReplyData(reply);
                 if (!piece.isEmpty()) {
                     count += piece.size();
                     // Stop before writing: a body past the announced length is not the file announced.

@@ -13,11 +13,13 @@
 #include "verad/verad_dialogs.h"
 #include "verad/verad_glyph_button_icon.h"
 #include "verad/verad_glyphs.h"
+#include "verad/verad_page_header.h"
 #include "verad/verad_scroll_content.h"
 #include "verad/verad_style.h"
 #include "verad/verad_text_color.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_tokens.h"
+#include "verad/verad_view_scope.h"
 
 #include <QEvent>
 #include <QFile>
@@ -28,6 +30,11 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
 namespace kavo {
 namespace {
 
@@ -36,6 +43,34 @@ const QHash<QString, QStringList>& circleTable()
     static const QHash<QString, QStringList> table = readThreeLanguageTable(QStringLiteral(":/texts/circle_text.json"));
     return table;
 }
+
+// Keeps a page's list to the centred column its header keeps to on a wide window; a narrow one keeps the
+// page's own side margins, read at the first layout.
+class HeaderColumn final : public QObject {
+public:
+    HeaderColumn(QWidget* page, QLayout* list) : QObject(page), page_(page), list_(list) { page->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == page_ && event->type() == QEvent::Resize) place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const QMargins now = list_->contentsMargins();
+        if (!side_) side_ = std::pair(now.left() - extra_, now.right() - extra_);
+        const double gutter = VeradPageHeader::gutterFor(VeradViewScope::layoutOf(page_).size.width());
+        extra_ = std::max(0, int(std::lround(gutter - VeradPageHeader::gutterFor(0))));
+        list_->setContentsMargins(side_->first + extra_, now.top(), side_->second + extra_, now.bottom());
+    }
+
+    QWidget* page_;
+    QLayout* list_;
+    std::optional<std::pair<int, int>> side_;
+    int extra_ = 0;
+};
 
 } // namespace
 
@@ -59,6 +94,7 @@ QWidget* addSocialScrollBody(QWidget* page, QVBoxLayout* column)
     list->setSpacing(2);
     veradSetSeeThroughWidget(scroll, body);
     column->addWidget(scroll, 1);
+    new HeaderColumn(page, list);
     return body;
 }
 

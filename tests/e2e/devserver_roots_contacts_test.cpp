@@ -1,7 +1,9 @@
 // The road of two people who are not yet each other's contacts, against the development server run as a
 // program without "--everyone-contacts": ana finds ben by his username in the add-contact sheet, sees his
 // preview and sends the request; ben accepts it from his requests page; each then lists the other. A text
-// from ben then reaches ana's open conversation while her window is on screen but another one has the focus.
+// from ben then reaches ana's open conversation while her window is on screen but another one has the focus,
+// and is read there: no unread count stays behind.
+#include "messaging/message_hints.h"
 #include "tests/e2e/devserver_roots_fixture.h"
 
 
@@ -64,6 +66,10 @@ TEST_F(DevServerStrangersRoad, AnaAddsBenByUsernameHeAcceptsAndHisTextReachesHer
 
     ASSERT_NO_FATAL_FAILURE(type(ben, QStringLiteral("are you there?")));
     EXPECT_TRUE(soon([&] { return holds(anaChat, QStringLiteral("are you there?")); }, 5)) << printed.toStdString();
+    // Read where it is shown: no unread count is left on ben's row or the rail.
+    const MessageHints* hints = ana.root->state().features().messageHints;
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(soon([&] { return hints->unreadMessageHintCount() == 0; }, 5)) << hints->unreadMessageHintCount();
 }
 
 } // namespace

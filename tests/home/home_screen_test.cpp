@@ -15,6 +15,7 @@
 #include "verad/verad_navigation.h"
 #include "verad/verad_navigator.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,6 +30,7 @@ public:
     {
         setObjectName(QStringLiteral("recording-conversation"));
         (new QVBoxLayout(this))->addWidget(field);
+        setFocusProxy(field);
         ++made;
     }
     [[nodiscard]] ConversationPaneState paneState() const
@@ -193,6 +195,21 @@ TEST_F(HomeScreenTest, APushedConversationMovesIntoThePaneAndBackFullSizeAsTheVe
     EXPECT_FALSE(home.panePeer().has_value());
     EXPECT_TRUE(home.listColumn()->isVisible());
     EXPECT_TRUE(home.bar()->isVisible());
+}
+
+TEST_F(HomeScreenTest, AConversationOpenedByClickingItsRowInASinglePaneHomeHasTheKeys)
+{
+    HomeScreen& home = makeHome(signedInState(), {740, 700});
+    window_->activateWindow();
+    settle();
+    ASSERT_FALSE(home.twoPane());
+    auto* row = home.findChild<QAbstractButton*>(QStringLiteral("conversation-row-a"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    settle();
+    auto* view = dynamic_cast<RecordingConversation*>(home.routedView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), view->field) << "typed text lands in the conversation";
 }
 
 TEST_F(HomeScreenTest, PickingTheShownConversationKeepsItsViewAndAVanishedContactClosesIt)

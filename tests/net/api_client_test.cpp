@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/json.h"
 #include "tests/net/api_client_fixture.h"
+#include "tests/support/qt_warnings.h"
 
 #include <QTcpSocket>
 #include <QUrl>
@@ -246,6 +247,20 @@ TEST_F(ApiClientTest, HeldReplyTimesOutOnTheClockAndIsAborted)
     EXPECT_THROW((void)pending.get(), TimeoutError);
     EXPECT_EQ(reachability, std::vector<bool>{false});
     EXPECT_TRUE(pumpUntil([&] { return server.openHeld() == 0; })) << "connection left open";
+}
+
+TEST_F(ApiClientTest, AReplyAbortedByItsTimeLimitIsNotReadAgain)
+{
+    server.route("GET", "/users/me", FakeReply::json("{}"));
+    server.hold("GET", "/users/me");
+    const QtWarnings warnings;
+    Pending<Json> pending(client().get("/users/me"));
+    ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1; }));
+    clock.advance(std::chrono::seconds(10));
+    ASSERT_TRUE(pumpUntil([&] { return pending.done(); }));
+    EXPECT_THROW((void)pending.get(), TimeoutError);
+    EXPECT_TRUE(QtWarnings::caught().filter(QStringLiteral("device not open")).isEmpty())
+        << QtWarnings::caught().join(u'\n').toStdString();
 }
 
 TEST_F(ApiClientTest, ATransportDestroyedUnderARequestEndsItWithAnError)

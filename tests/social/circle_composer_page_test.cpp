@@ -5,6 +5,7 @@
 #include "social/circle_composer.h"
 #include "social/circle_text_field.h"
 #include "tests/social/circle_page_fixture.h"
+#include "verad/verad_page_header.h"
 
 #include <QApplication>
 #include <QFile>
@@ -169,6 +170,24 @@ TEST_F(CircleComposerPage, TheOpenedComposerTakesTheKeyboardAndEscFromItsTextLea
     settle();
     EXPECT_NE(navigator->currentPage(), page);
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_F(CircleComposerPage, OnAWideWindowTheFormKeepsToTheHeadersCentredColumn)
+{
+    window->resize(1300, 800);
+    navigator->resize(window->size());
+    auto* page = shownComposer();
+    const double gutter = VeradPageHeader::gutterFor(1300);
+    const QRect caption(page->caption()->mapTo(page, QPoint()), page->caption()->size());
+    EXPECT_GE(caption.left(), int(gutter) - 1);
+    EXPECT_LE(caption.right(), 1300 - int(gutter) + 1);
+    // A narrow window keeps the form's own margins.
+    window->resize(480, 720);
+    navigator->resize(window->size());
+    settle();
+    const QRect narrow(page->caption()->mapTo(page, QPoint()), page->caption()->size());
+    EXPECT_LE(narrow.left(), 32);
+    EXPECT_GE(narrow.right(), 480 - 32);
 }
 
 TEST_F(CircleComposerPage, BackClosesAsksOrWaitsByTheForm)

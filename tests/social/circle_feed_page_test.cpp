@@ -5,6 +5,7 @@
 #include "social/circle_feed_page.h"
 #include "social/circle_post_view.h"
 #include "tests/social/circle_page_fixture.h"
+#include "verad/verad_page_header.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,21 @@ TEST_F(CircleFeedPage, LoadMoreDuringALoadDoesNothing)
     ASSERT_TRUE(until([&] { return !page->loading(); }));
     drain();
     EXPECT_EQ(feedLoads(), 1);
+}
+
+TEST_F(CircleFeedPage, OnAWideWindowThePostsKeepToTheHeadersCentredColumn)
+{
+    circle.addPost(QStringLiteral("a"), QStringLiteral("wide"));
+    window->resize(1300, 800);
+    navigator->resize(window->size());
+    auto* page = shownFeed();
+    settle();
+    auto* post = in<QWidget>(*page, QStringLiteral("circle-post-p1"));
+    ASSERT_NE(post, nullptr);
+    const int gutter = int(VeradPageHeader::gutterFor(1300));
+    const QRect card(post->mapTo(page, QPoint()), post->size());
+    EXPECT_GE(card.left(), gutter - 4);
+    EXPECT_LE(card.right(), 1300 - gutter + 4);
 }
 
 TEST_F(CircleFeedPage, AnAnswerWithoutNextShowsNoLoadMore)

@@ -6,6 +6,7 @@
 #include "tests/tasks/task_screens_fixture.h"
 
 #include "verad/verad_date_picker.h"
+#include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,6 +59,18 @@ TEST_F(TaskEditor, ANewTaskIsAssignedToTheUserAndSaves)
     ASSERT_EQ(page->controller().tasks().size(), 1);
     EXPECT_EQ(page->controller().tasks().front().content->title, QStringLiteral("Water the plants"));
     EXPECT_EQ(page->controller().tasks().front().assigneeId, QStringLiteral("amy"));
+}
+
+TEST_F(TaskEditor, ANewTasksTitleHasTheKeysWhenTheEditorOpens)
+{
+    page = openPage(QStringLiteral("amy"), directScope(QStringLiteral("bob")));
+    window_->activateWindow();
+    settle();
+    click(QStringLiteral("task-create"));
+    settle();
+    ConversationTaskEditor* editor = find<ConversationTaskEditor>(QStringLiteral("task-editor"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(QApplication::focusWidget(), editor->titleField()) << "typed text lands in the title";
 }
 
 TEST_F(TaskEditor, AnAssigneeWhoIsNoParticipantIsNotShownAndTheSaveIsRefused)

@@ -312,12 +312,14 @@ void activityScreen(KavoPrivateChatApp& root)
 void addCirclePageScreens(std::map<QString, Fixture>& fixtures)
 {
     fixtures.emplace(QStringLiteral("circle-feed"), Fixture{{520, 900}, feedScreen});
+    fixtures.emplace(QStringLiteral("circle-feed-wide"), Fixture{{1200, 900}, feedScreen});
     fixtures.emplace(QStringLiteral("circle-feed-empty"), Fixture{{520, 760}, emptyFeedScreen});
     fixtures.emplace(QStringLiteral("circle-feed-error"), Fixture{{520, 760}, failedFeedScreen});
     fixtures.emplace(QStringLiteral("circle-post-attachments"), Fixture{{520, 760}, attachmentsScreen});
     fixtures.emplace(QStringLiteral("circle-post-inline-comment"), Fixture{{520, 900}, inlineCommentScreen});
     fixtures.emplace(QStringLiteral("circle-detail"), Fixture{{520, 900}, detailScreen});
     fixtures.emplace(QStringLiteral("circle-composer"), Fixture{{520, 800}, composerScreen});
+    fixtures.emplace(QStringLiteral("circle-composer-wide"), Fixture{{1200, 800}, composerScreen});
     fixtures.emplace(QStringLiteral("circle-composer-audience-row"), Fixture{{520, 700}, audienceRowScreen});
     fixtures.emplace(QStringLiteral("social-activity"), Fixture{{520, 760}, activityScreen});
 }

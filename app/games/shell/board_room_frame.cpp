@@ -292,8 +292,9 @@ void BoardRoomFrame::refresh()
 {
     if (layout_ == nullptr) return;
     topBar_->setTitle(contract_.title);
-    topBar_->setSubtitle(topSubtitle());
+    // The game reads a new snapshot in refreshGame: the header's reason follows that reading.
     refreshGame();
+    topBar_->setSubtitle(topSubtitle());
     refreshBar(0);
     refreshBar(1);
     placePlayers();

@@ -205,6 +205,8 @@ ConversationTaskEditor::ConversationTaskEditor(ConversationTaskController& contr
     title_->setObjectName(QStringLiteral("task-title"));
     title_->setMaxLength(int(maxTaskTitleLength));
     if (task_ && task_->content) title_->setText(task_->content->title);
+    // The navigator focuses the page it shows: a new task is typed straight into its title.
+    else setFocusProxy(title_);
     column->addWidget(title_);
     counter_ = new TaskText(QString(), VeradTextRole::labelSmall, taskMuted, 1);
     counter_->setObjectName(QStringLiteral("task-title-counter"));

@@ -2,6 +2,7 @@
 // quick cards and the room list, and the sections the page builds from them.
 #include "games/hall/hall_lists.h"
 #include "tests/games/hall/hall_fixture.h"
+#include "tests/support/qt_warnings.h"
 #include "verad/verad_filter_bar.h"
 #include "verad/verad_slot_rows.h"
 
@@ -116,27 +117,6 @@ TEST_F(HallLists, ACategoryThatEmptiesShowsAllAndComesBackWithItsGames)
     EXPECT_EQ(hall->activeCategory(), QStringLiteral("card_games"));
     EXPECT_EQ(inHall<VeradFilterBar>(QStringLiteral("game-hall-sliver-categories"))->selected(), QStringLiteral("card_games"));
 }
-
-// The warnings Qt prints while it lives.
-class QtWarnings final {
-public:
-    QtWarnings() : previous_(qInstallMessageHandler(&QtWarnings::record)) { caught().clear(); }
-    ~QtWarnings() { qInstallMessageHandler(previous_); }
-    QtWarnings(const QtWarnings&) = delete;
-    QtWarnings& operator=(const QtWarnings&) = delete;
-    [[nodiscard]] static QStringList& caught()
-    {
-        static QStringList lines;
-        return lines;
-    }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg) caught() << message;
-    }
-    QtMessageHandler previous_;
-};
 
 TEST_F(HallLists, AnEmptyRoomListShowsItsNoteAndAnEmptyHallItsEmptyState)
 {

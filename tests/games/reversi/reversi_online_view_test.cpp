@@ -225,6 +225,19 @@ TEST_F(ReversiOnlineFixture, AFinishedGameTellsTheCountsAndOpensTheResultAfterTh
     }
 }
 
+TEST_F(ReversiOnlineFixture, AResignationOnAnUnchangedBoardIsTheHeadersReasonAsTheSheets)
+{
+    open(reversiRoom());
+    f.next(reversiRoom(Json{{"status", "finished"}, {"winner", 1}, {"reason", "resign"}}));
+    f.driver.settle(400ms);
+    const auto* subtitle = view->topBar()->findChild<GameLineText*>(QStringLiteral("game-subtitle"));
+    ASSERT_NE(subtitle, nullptr);
+    const QString expected = gameText(nullptr, QStringLiteral("you_lost")) + QStringLiteral(" · ") +
+                             gameText(nullptr, QStringLiteral("reason_resign"));
+    EXPECT_EQ(subtitle->text().toStdString(), expected.toStdString());
+    EXPECT_TRUE(view->shownStatus().startsWith(subtitle->text())) << view->shownStatus().toStdString();
+}
+
 TEST_F(ReversiOnlineFixture, ASpectatorsTapSaysWatchOnly)
 {
     open(reversiRoom(), -1);
