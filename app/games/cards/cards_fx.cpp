@@ -184,23 +184,10 @@ void FxScene::stamp(QPointF centre, std::initializer_list<QRgb> colours, double 
     // The art reaches past the plate by the soft edge (1.5 sigma) and half the outline.
     const double reach = 0.25 * fs + 0.53 * fs + 2;
     const QRectF art = textBox.adjusted(-reach, -reach, reach, reach);
-    // While it pops the image is drawn scaled: kept at the next half step of density above, so it is only
-    // ever shrunk; at rest it is copied pixel for pixel.
-    const double base = veradPixelRatio(p);
-    const double density = base * (std::abs(zoom - 1) < 1e-9 ? 1.0 : std::ceil(std::max(zoom, 1.0) * 2) / 2);
-    QString key = fx_.label + u'|' + fx_.fontFamily + u'|' + QString::number(fs) + u'|' + QString::number(art.width()) +
-                  u'x' + QString::number(art.height()) + u'@' + QString::number(density);
+    QString key = fx_.label + u'|' + fx_.fontFamily + u'|' + QString::number(fs);
     for (const QRgb c : colours) key += u'|' + QString::number(c, 16);
-    const QImage& image = fx_.stamps->image(key, art.size(), density, [&](QPainter& q) {
-        q.translate(-art.topLeft());
-        paintStampArt(q, textBox, box, font, fx_.label, colours, fs, 1);
-    });
-    p.translate(centre);
-    p.scale(zoom, zoom);
-    p.translate(-centre);
-    p.setOpacity(p.opacity() * o);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(zoom - 1) > 1e-9);
-    p.drawImage(QRectF(art.topLeft(), QSizeF(image.size()) / density), image);
+    ddzPaintKeptStamp(p, *fx_.stamps, key, art, centre, zoom, o,
+                      [&](QPainter& q) { paintStampArt(q, textBox, box, font, fx_.label, colours, fs, 1); });
     p.restore();
 }
 
@@ -542,6 +529,27 @@ void DdzFxLayer::paintEvent(QPaintEvent*)
         DdzFxPainter{item.kind, clamp01(item.progress), item.label, item.serial, font().family(), reduced, &stamps_}.paint(
             painter, size());
     }
+}
+
+void ddzPaintKeptStamp(QPainter& p, DdzFxStamps& stamps, const QString& key, const QRectF& art, QPointF centre,
+                       double zoom, double opacity, const DdzFxStamps::Painter& paint)
+{
+    const bool resting = std::abs(zoom - 1) < 1e-9;
+    const double density = veradPixelRatio(p) * (resting ? 1.0 : std::ceil(std::max(zoom, 1.0) * 2) / 2);
+    const QString full = key + u'|' + QString::number(art.width()) + u'x' + QString::number(art.height()) + u'@' +
+                         QString::number(density);
+    const QImage& image = stamps.image(full, art.size(), density, [&](QPainter& q) {
+        q.translate(-art.topLeft());
+        paint(q);
+    });
+    p.save();
+    p.translate(centre);
+    p.scale(zoom, zoom);
+    p.translate(-centre);
+    p.setOpacity(p.opacity() * opacity);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, !resting);
+    p.drawImage(QRectF(art.topLeft(), QSizeF(image.size()) / density), image);
+    p.restore();
 }
 
 const QImage& DdzFxStamps::image(const QString& key, QSizeF size, double ratio, const Painter& painter)

@@ -90,6 +90,12 @@ private:
     std::deque<std::pair<QString, QImage>> images_; // oldest first
 };
 
+// Draws stamp art from its kept image: art is the box the art covers, zoomed about the centre by zoom (the
+// pop), the whole faded by opacity. While it pops the image is kept at the next half step of density above
+// and only ever shrunk; at rest it is copied pixel for pixel. paint draws the art at full opacity.
+void ddzPaintKeptStamp(QPainter& painter, DdzFxStamps& stamps, const QString& key, const QRectF& art, QPointF centre,
+                       double zoom, double opacity, const DdzFxStamps::Painter& paint);
+
 struct DdzFxPainter {
     DdzFx kind = DdzFx::bomb;
     double progress = 0;
