@@ -1,6 +1,8 @@
 // One frame of the doudizhu table at 1000 × 700 and pixel ratio 2 (a 20-card hand mid-deal, three played
-// sets and a bomb), beside the floor of the same cards drawn as prepared images with a plain painter.
+// sets and a bomb), beside the floor of the same cards and the bomb's frame drawn as prepared images with a
+// plain painter.
 #include "base/clock.h"
+#include "bench/card_tables/card_fx_floor.h"
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
@@ -110,9 +112,10 @@ void BM_DdzTableFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DdzTableFrame)->Unit(benchmark::kMillisecond);
 
-// The same cards as prepared images, drawn over a prepared felt.
+// The same cards as prepared images, drawn over a prepared felt, and the bomb's frame as one prepared image.
 void BM_DdzTableFrameFloor(benchmark::State& state)
 {
+    const QImage effect = cardFxFloorImage(Table().fx, QSizeF(1000, 700));
     const DdzTableGeometry g = DdzTableGeometry::of(QSizeF(1000, 700), int(kHand.size()), false);
     QImage felt(2000, 1400, QImage::Format_ARGB32_Premultiplied);
     felt.setDevicePixelRatio(2);
@@ -143,6 +146,7 @@ void BM_DdzTableFrameFloor(benchmark::State& state)
         QPainter painter(&frame);
         painter.drawImage(QPointF(0, 0), felt);
         for (const auto& [at, image] : cards) painter.drawImage(at, image);
+        painter.drawImage(QPointF(0, 0), effect);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }

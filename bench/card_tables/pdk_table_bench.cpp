@@ -1,6 +1,7 @@
 // One frame of the paodekuai table at 1000 × 700 and pixel ratio 2 (a 16-card hand, three played slots
 // with their entrances running, the card tracker and a bomb), beside the floor of the same cards drawn as
-// prepared images with a plain painter.
+// prepared images with a plain painter, the bomb's frame as one prepared image over them.
+#include "bench/card_tables/card_fx_floor.h"
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
@@ -101,9 +102,10 @@ void BM_PdkTableFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PdkTableFrame)->Unit(benchmark::kMillisecond);
 
-// The same cards as prepared images, drawn over a prepared felt.
+// The same cards as prepared images, drawn over a prepared felt, and the bomb's frame as one prepared image.
 void BM_PdkTableFrameFloor(benchmark::State& state)
 {
+    const QImage effect = cardFxFloorImage(PdkBenchTable().fx, QSizeF(1000, 700));
     const PdkTableGeometry g = PdkTableGeometry::of(QSizeF(1000, 700), int(kPdkBenchHand.size()), true);
     QImage felt(2000, 1400, QImage::Format_ARGB32_Premultiplied);
     felt.setDevicePixelRatio(2);
@@ -134,6 +136,7 @@ void BM_PdkTableFrameFloor(benchmark::State& state)
         QPainter painter(&frame);
         painter.drawImage(QPointF(0, 0), felt);
         for (const auto& [at, image] : cards) painter.drawImage(at, image);
+        painter.drawImage(QPointF(0, 0), effect);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }

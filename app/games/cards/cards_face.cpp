@@ -1,6 +1,7 @@
 #include "games/cards/cards_face.h"
 
 #include "games/cards/card_kit.h"
+#include "verad/verad_raster_cache.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -562,26 +563,35 @@ const QPicture& DdzCardArt::face(int id, QSizeF size, const QString& family, boo
 
 const QImage& DdzCardArt::image(int id, QSizeF size, const QString& family, bool faceUp, bool shadow, double ratio, double bleed)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+    const QString key = QStringLiteral("%1|%2|%3")
                             .arg(faceUp ? id : -1)
                             .arg(int(shadow))
+                            .arg(family);
+    return kept(key, size, ratio, bleed, [&](QPainter& painter, const QRectF&) {
+        painter.drawPicture(QPointF(0, 0), face(id, size, family, faceUp, shadow));
+    });
+}
+
+const QImage& DdzCardArt::kept(const QString& art, QSizeF size, double ratio, double bleed, const ArtPainter& paint)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(art)
                             .arg(size.width(), 0, 'f', 2)
                             .arg(size.height(), 0, 'f', 2)
-                            .arg(family)
                             .arg(ratio, 0, 'f', 2)
                             .arg(bleed, 0, 'f', 2);
     if (const auto found = rasterIndex_.find(key); found != rasterIndex_.end()) {
         rasters_.splice(rasters_.begin(), rasters_, found->second);
         return rasters_.front().image;
     }
-    const QPicture& picture = face(id, size, family, faceUp, shadow);
     QImage image((QSizeF(size.width() + 2 * bleed, size.height() + 2 * bleed) * ratio).toSize() + QSize(1, 1),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.drawPicture(QPointF(bleed, bleed), picture);
+        painter.translate(bleed, bleed);
+        paint(painter, QRectF(QPointF(0, 0), size));
     }
     imageBytes_ += image.sizeInBytes();
     rasters_.push_front({key, std::move(image)});
@@ -594,6 +604,47 @@ const QImage& DdzCardArt::image(int id, QSizeF size, const QString& family, bool
     return rasters_.front().image;
 }
 
+namespace {
+
+// The density a card's image is kept at under the painter: the one it paints at, pixel for pixel; under
+// a scale or turn (a card in flight) the one the transform reaches, to the next half step.
+double keptRatio(const QPainter& painter)
+{
+    const double density = veradPixelRatio(painter);
+    return painter.worldTransform().type() > QTransform::TxTranslate ? std::ceil(density * 2) / 2 : density;
+}
+
+// A kept image drawn at the rectangle's corner less the bleed, smoothly under a scale or turn.
+void drawKept(QPainter& painter, const QRectF& rect, const QImage& image, double bleed)
+{
+    if (painter.worldTransform().type() <= QTransform::TxTranslate) {
+        painter.drawImage(rect.topLeft() - QPointF(bleed, bleed), image);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect.topLeft() - QPointF(bleed, bleed), image);
+    painter.restore();
+}
+
+constexpr double kMaxKeptBytes = 8'388'608;
+
+} // namespace
+
+void DdzCardArt::paintKept(QPainter& painter, const QRectF& rect, const QString& key, double bleed, const ArtPainter& paint)
+{
+    if (!(rect.width() > 0) || !(rect.height() > 0)) return;
+    const double ratio = keptRatio(painter);
+    if ((rect.width() + 2 * bleed) * ratio * (rect.height() + 2 * bleed) * ratio * 4 > kMaxKeptBytes) {
+        painter.save();
+        painter.translate(rect.topLeft());
+        paint(painter, QRectF(QPointF(0, 0), rect.size()));
+        painter.restore();
+        return;
+    }
+    drawKept(painter, rect, kept(key, rect.size(), ratio, bleed, paint), bleed);
+}
+
 void paintDdzCard(QPainter& painter, const QRectF& rect, int id, const QString& fontFamily, DdzCardLook look, DdzCardArt* art)
 {
     if (!art) {
@@ -601,10 +652,8 @@ void paintDdzCard(QPainter& painter, const QRectF& rect, int id, const QString& 
         return;
     }
     if (!(rect.width() > 0) || !(rect.height() > 0)) return;
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QTransform& transform = painter.worldTransform();
-    // Under a scale or turn the recorded picture is replayed; otherwise its image at the device's ratio.
-    if (transform.type() > QTransform::TxTranslate || rect.width() * ratio * rect.height() * ratio * 4 > 8'388'608) {
+    const double ratio = keptRatio(painter);
+    if (rect.width() * ratio * rect.height() * ratio * 4 > kMaxKeptBytes) {
         const QPicture& picture = art->face(id, rect.size(), fontFamily, look.faceUp, look.shadow);
         painter.save();
         painter.translate(rect.topLeft());
@@ -613,8 +662,7 @@ void paintDdzCard(QPainter& painter, const QRectF& rect, int id, const QString& 
         return;
     }
     const double bleed = look.shadow ? std::ceil(0.08 * rect.width()) + 1 : 1;
-    const QImage& image = art->image(id, rect.size(), fontFamily, look.faceUp, look.shadow, ratio, bleed);
-    painter.drawImage(rect.topLeft() - QPointF(bleed, bleed), image);
+    drawKept(painter, rect, art->image(id, rect.size(), fontFamily, look.faceUp, look.shadow, ratio, bleed), bleed);
 }
 
 void DdzCardPainter::paint(QPainter& painter, QSizeF size, DdzCardArt* art) const

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <optional>
 #include <unordered_map>
@@ -66,6 +67,12 @@ public:
     // The recorded face rasterised once per pixel ratio, with a margin of bleed pixels around the card for
     // its shadow; the least recently drawn images go past the budget.
     const QImage& image(int id, QSizeF size, const QString& family, bool faceUp, bool shadow, double ratio, double bleed);
+    // Any art over a card kept the same way under its own key (its look and size): painted into the card's
+    // box at the origin, bleed pixels around it in view, then drawn into the rectangle like the faces.
+    using ArtPainter = std::function<void(QPainter&, const QRectF&)>;
+    void paintKept(QPainter& painter, const QRectF& rect, const QString& key, double bleed, const ArtPainter& paint);
+    // The image of the art under the key at the ratio, painted when missing.
+    const QImage& kept(const QString& key, QSizeF size, double ratio, double bleed, const ArtPainter& paint);
     [[nodiscard]] std::int64_t imageBytes() const { return imageBytes_; }
 
     static constexpr std::int64_t kImageBudget = 32LL * 1024 * 1024;

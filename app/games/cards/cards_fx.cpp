@@ -3,6 +3,7 @@
 #include "games/cards/cards_painters.h"
 #include "games/shell/game_easing.h"
 #include "verad/verad_motion.h"
+#include "verad/verad_raster_cache.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -71,11 +72,39 @@ void disc(QPainter& p, QPointF c, double r, const QBrush& brush)
     p.drawEllipse(c, r, r);
 }
 
+// A circle's outline of the pen width, filled as a radial gradient with edges one device pixel soft: a
+// wide antialiased stroke of a large circle costs the rasteriser many times the pixels it covers.
+void ring(QPainter& p, QPointF c, double r, double width, QColor colour)
+{
+    if (!(r > 0) || !(width > 0)) return;
+    const double outer = r + width / 2 + 1;
+    const double soft = 0.5 / (veradPixelRatio(p) * outer);
+    const double from = std::max(0.0, (r - width / 2) / outer);
+    const double to = std::min(1.0, (r + width / 2) / outer);
+    QColor clear = colour;
+    clear.setAlpha(0);
+    QRadialGradient g(c, outer);
+    g.setColorAt(std::max(0.0, from - soft), clear);
+    g.setColorAt(std::min(1.0, from + soft), colour);
+    g.setColorAt(std::max(0.0, to - soft), colour);
+    g.setColorAt(std::min(1.0, to + soft), clear);
+    g.setColorAt(1, clear);
+    p.fillRect(QRectF(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer), g);
+}
+
 QRadialGradient radial(QPointF c, double r, std::initializer_list<std::pair<double, QColor>> stops)
 {
     QRadialGradient g(c, r);
     for (const auto& [at, colour] : stops) g.setColorAt(at, colour);
     return g;
+}
+
+// A disc of a radial gradient that fades out at its rim, filled as its square: past the rim the gradient
+// is clear, and a square spares the rasteriser the large antialiased circle.
+void glow(QPainter& p, QPointF c, double r, const QRadialGradient& gradient)
+{
+    if (!(r > 0)) return;
+    p.fillRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), gradient);
 }
 
 QFont stampFont(const QString& family, double fs)
@@ -109,6 +138,29 @@ private:
     const DdzFxPainter& fx_;
 };
 
+// The plate and the label of a stamp in its text box, every colour at the opacity.
+void paintStampArt(QPainter& p, const QRectF& textBox, QSizeF box, const QFont& font, const QString& label,
+                   std::initializer_list<QRgb> colours, double fs, double o)
+{
+    const double g = 0.25 * fs;
+    QPainterPath plate;
+    plate.addRoundedRect(textBox.adjusted(-g, -g, g, g), 0.4 * fs, 0.4 * fs);
+    ddzPaintSoftPath(p, plate, fxColour(*(colours.end() - 1), 0.55 * o), 0.35 * fs);
+    if (label.isEmpty()) return;
+    const QFontMetricsF metrics(font);
+    QPainterPath text;
+    const double baseline = textBox.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+    text.addText(QPointF(textBox.left(), baseline), font, label);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(fxColour(0xFF2A1430, o), 0.14 * fs, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(text);
+    QLinearGradient fill(textBox.topLeft(), textBox.bottomLeft());
+    const int n = int(colours.size());
+    int i = 0;
+    for (const QRgb c : colours) fill.setColorAt(n > 1 ? double(i++) / (n - 1) : 0, fxColour(c, o));
+    p.fillPath(text, fill);
+}
+
 void FxScene::stamp(QPointF centre, std::initializer_list<QRgb> colours, double delay, double vanish)
 {
     const double o = DdzFxPainter::stampOpacity(t, delay, vanish);
@@ -119,28 +171,23 @@ void FxScene::stamp(QPointF centre, std::initializer_list<QRgb> colours, double 
     const QFont font = stampFont(fx_.fontFamily, fs);
     const QSizeF box = DdzFxPainter::labelBox(fx_.label, fx_.fontFamily, fs);
     const QRectF textBox(centre - QPointF(box.width() / 2, box.height() / 2), box);
+    const double zoom = 2.1 - 1.1 * pop;
     p.save();
-    p.translate(centre);
-    p.scale(2.1 - 1.1 * pop, 2.1 - 1.1 * pop);
-    p.translate(-centre);
-    const double g = 0.25 * fs;
-    QPainterPath plate;
-    plate.addRoundedRect(textBox.adjusted(-g, -g, g, g), 0.4 * fs, 0.4 * fs);
-    ddzPaintSoftPath(p, plate, fxColour(*(colours.end() - 1), 0.55 * o), 0.35 * fs);
-    if (!fx_.label.isEmpty()) {
-        const QFontMetricsF metrics(font);
-        QPainterPath text;
-        const double baseline = textBox.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
-        text.addText(QPointF(textBox.left(), baseline), font, fx_.label);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(fxColour(0xFF2A1430, o), 0.14 * fs, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(text);
-        QLinearGradient fill(textBox.topLeft(), textBox.bottomLeft());
-        const int n = int(colours.size());
-        int i = 0;
-        for (const QRgb c : colours) fill.setColorAt(n > 1 ? double(i++) / (n - 1) : 0, fxColour(c, o));
-        p.fillPath(text, fill);
+    if (fx_.stamps == nullptr) {
+        p.translate(centre);
+        p.scale(zoom, zoom);
+        p.translate(-centre);
+        paintStampArt(p, textBox, box, font, fx_.label, colours, fs, o);
+        p.restore();
+        return;
     }
+    // The art reaches past the plate by the soft edge (1.5 sigma) and half the outline.
+    const double reach = 0.25 * fs + 0.53 * fs + 2;
+    const QRectF art = textBox.adjusted(-reach, -reach, reach, reach);
+    QString key = fx_.label + u'|' + fx_.fontFamily + u'|' + QString::number(fs);
+    for (const QRgb c : colours) key += u'|' + QString::number(c, 16);
+    ddzPaintKeptStamp(p, *fx_.stamps, key, art, centre, zoom, o,
+                      [&](QPainter& q) { paintStampArt(q, textBox, box, font, fx_.label, colours, fs, 1); });
     p.restore();
 }
 
@@ -148,19 +195,16 @@ void FxScene::bomb()
 {
     const QPointF c(w / 2, 0.42 * h);
     if (!fx_.reduced) {
-        if (t < 0.18) disc(p, c, 0.6 * s, radial(c, 0.6 * s, {{0, fxColour(0xFFFFFFFF, 0.75 * (1 - t / 0.18))}, {1, Qt::transparent}}));
+        if (t < 0.18) glow(p, c, 0.6 * s, radial(c, 0.6 * s, {{0, fxColour(0xFFFFFFFF, 0.75 * (1 - t / 0.18))}, {1, Qt::transparent}}));
         if (t < 0.5) {
             const double f = 1 - t / 0.5;
             const double r = (0.08 + 0.22 * fxEase(t / 0.5)) * s;
-            disc(p, c, r, radial(c, r, {{0, fxColour(0xFFFFF3B0, f)}, {0.45, fxColour(0xFFFF9F1C, 0.9 * f)}, {1, fxColour(0xFFE63946, 0)}}));
+            glow(p, c, r, radial(c, r, {{0, fxColour(0xFFFFF3B0, f)}, {0.45, fxColour(0xFFFF9F1C, 0.9 * f)}, {1, fxColour(0xFFE63946, 0)}}));
         }
         for (int i = 0; i < 2; ++i) {
             const double d = clamp01((t - 0.1 * i) / 0.6);
             if (d <= 0 || d >= 1) continue;
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(fxColour(i == 0 ? 0xFFFFB020 : 0xFFFF4D6D, 1 - d), (i == 0 ? 16 : 7) * (1 - d)));
-            const double r = 0.7 * s * fxEase(d);
-            p.drawEllipse(c, r, r);
+            ring(p, c, 0.7 * s * fxEase(d), (i == 0 ? 16 : 7) * (1 - d), fxColour(i == 0 ? 0xFFFFB020 : 0xFFFF4D6D, 1 - d));
         }
         FxRandom random(std::uint32_t(fx_.serial * 31 + 7));
         constexpr QRgb sparks[4] = {0xFFFFF3B0, 0xFFFFB020, 0xFFFF6B35, 0xFFFFFFFF};
@@ -249,7 +293,7 @@ void FxScene::rocket()
                 }
             }
             if (q < 0.25)
-                disc(p, burst, 0.25 * s, radial(burst, 0.25 * s, {{0, fxColour(0xFFFFFFFF, 0.8 * (1 - q / 0.25))}, {1, Qt::transparent}}));
+                glow(p, burst, 0.25 * s, radial(burst, 0.25 * s, {{0, fxColour(0xFFFFFFFF, 0.8 * (1 - q / 0.25))}, {1, Qt::transparent}}));
         }
     }
     stamp(QPointF(x0, 0.44 * h), {0xFFFFE27A, 0xFFE63946}, DdzFxPainter::stampDelay(DdzFx::rocket));
@@ -384,7 +428,7 @@ void FxScene::spring(bool anti)
         if (t > 0.05 && t < 0.95) {
             const double k = std::min((t - 0.05) / 0.15, 1.0) * (t > 0.8 ? (0.95 - t) / 0.15 : 1);
             const QRgb tint = anti ? 0xFF7FB3FF : 0xFFFF8FB1;
-            disc(p, g, 0.35 * s, radial(g, 0.35 * s, {{0, fxColour(tint, 0.35 * k)}, {1, Qt::transparent}}));
+            glow(p, g, 0.35 * s, radial(g, 0.35 * s, {{0, fxColour(tint, 0.35 * k)}, {1, Qt::transparent}}));
         }
     }
     if (anti) stamp(g, {0xFFE0F0FF, 0xFF3A86FF}, 0.05, 0.85);
@@ -482,8 +526,42 @@ void DdzFxLayer::paintEvent(QPaintEvent*)
     const bool reduced = VeradMotion::reduceMotion(this);
     for (const DdzFxItem& item : controller_->items()) {
         if (!item.start) continue;
-        DdzFxPainter{item.kind, clamp01(item.progress), item.label, item.serial, font().family(), reduced}.paint(painter, size());
+        DdzFxPainter{item.kind, clamp01(item.progress), item.label, item.serial, font().family(), reduced, &stamps_}.paint(
+            painter, size());
     }
+}
+
+void ddzPaintKeptStamp(QPainter& p, DdzFxStamps& stamps, const QString& key, const QRectF& art, QPointF centre,
+                       double zoom, double opacity, const DdzFxStamps::Painter& paint)
+{
+    const bool resting = std::abs(zoom - 1) < 1e-9;
+    const double density = veradPixelRatio(p) * (resting ? 1.0 : std::ceil(std::max(zoom, 1.0) * 2) / 2);
+    const QString full = key + u'|' + QString::number(art.width()) + u'x' + QString::number(art.height()) + u'@' +
+                         QString::number(density);
+    const QImage& image = stamps.image(full, art.size(), density, [&](QPainter& q) {
+        q.translate(-art.topLeft());
+        paint(q);
+    });
+    p.save();
+    p.translate(centre);
+    p.scale(zoom, zoom);
+    p.translate(-centre);
+    p.setOpacity(p.opacity() * opacity);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, !resting);
+    p.drawImage(QRectF(art.topLeft(), QSizeF(image.size()) / density), image);
+    p.restore();
+}
+
+const QImage& DdzFxStamps::image(const QString& key, QSizeF size, double ratio, const Painter& painter)
+{
+    for (const auto& [kept, image] : images_)
+        if (kept == key) return image;
+    const QSize pixels(std::max(1, int(std::ceil(size.width() * ratio))), std::max(1, int(std::ceil(size.height() * ratio))));
+    if (int(images_.size()) >= kKept) images_.pop_front();
+    QImage image = VeradRasterCache::rasterise(painter, pixels, ratio, 0);
+    image.setDevicePixelRatio(ratio);
+    images_.emplace_back(key, std::move(image));
+    return images_.back().second;
 }
 
 } // namespace kavo::cards

@@ -5,11 +5,14 @@
 
 #include "games/cards/cards_fx_layer.h"
 
+#include <QImage>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -71,6 +74,28 @@ private:
     int serial_ = 0;
 };
 
+// The stamps of one effects layer drawn once into images: a stamp only fades and pops in, so its plate and
+// label are copied from the image of its size and density instead of being blurred and outlined anew on
+// every frame. The newest few are kept.
+class DdzFxStamps final {
+public:
+    static constexpr int kKept = 12;
+    using Painter = std::function<void(QPainter&)>;
+
+    // The image of the art in a box of the size at the density, drawn by painter when missing.
+    const QImage& image(const QString& key, QSizeF size, double ratio, const Painter& painter);
+    [[nodiscard]] int count() const { return int(images_.size()); }
+
+private:
+    std::deque<std::pair<QString, QImage>> images_; // oldest first
+};
+
+// Draws stamp art from its kept image: art is the box the art covers, zoomed about the centre by zoom (the
+// pop), the whole faded by opacity. While it pops the image is kept at the next half step of density above
+// and only ever shrunk; at rest it is copied pixel for pixel. paint draws the art at full opacity.
+void ddzPaintKeptStamp(QPainter& painter, DdzFxStamps& stamps, const QString& key, const QRectF& art, QPointF centre,
+                       double zoom, double opacity, const DdzFxStamps::Painter& paint);
+
 struct DdzFxPainter {
     DdzFx kind = DdzFx::bomb;
     double progress = 0;
@@ -79,6 +104,8 @@ struct DdzFxPainter {
     QString fontFamily;
     // Motion reduced: only a short fade of the label, no particles, stamps or flights.
     bool reduced = false;
+    // Where the stamp's images are kept; none: drawn afresh.
+    DdzFxStamps* stamps = nullptr;
 
     void paint(QPainter& painter, QSizeF size) const;
     [[nodiscard]] bool shouldRepaint(const DdzFxPainter& old) const
@@ -106,6 +133,9 @@ public:
 protected:
     void step(std::int64_t elapsed) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    DdzFxStamps stamps_;
 };
 
 } // namespace kavo::cards

@@ -1,6 +1,7 @@
 // The connect four board painter.
 #include "games/connect4/connect4_board_painter.h"
 
+#include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_blurred_oval.h"
 
@@ -138,7 +139,18 @@ void paintDiscs(QPainter& p, const Connect4Paint& paint)
     for (int index = 0; index < count; ++index) {
         const int disc = paint.cells[std::size_t(index)];
         if (disc == 0) continue;
-        paintConnect4Disc(p, g.centreOf(index) + QPointF(0, connect4FallOffset(paint, index)), disc, g.discRadius());
+        const QPointF centre = g.centreOf(index) + QPointF(0, connect4FallOffset(paint, index));
+        if (paint.raster == nullptr || paint.pixelRatio <= 0) {
+            paintConnect4Disc(p, centre, disc, g.discRadius());
+            continue;
+        }
+        // One image per colour and size: a full board is 42 discs of gradients and rings.
+        const double r = g.discRadius();
+        const QSizeF box(2 * r + 2, 2 * r + 2);
+        paintBoardPiece(
+            *paint.raster, p, [disc, r, box](QPainter& canvas) { paintConnect4Disc(canvas, QPointF(box.width() / 2, box.height() / 2), disc, r); },
+            QStringLiteral("connect4|disc|%1|%2").arg(disc).arg(r), QStringLiteral("disc-%1").arg(disc), centre, box,
+            paint.pixelRatio);
     }
     p.restore();
 }

@@ -3,6 +3,7 @@
 #include "games/shell/game_easing.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_animation.h"
+#include "verad/verad_raster_cache.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -154,8 +155,10 @@ void DdzFelt::setDark(bool dark)
 
 void DdzFelt::paintEvent(QPaintEvent*)
 {
-    // The felt changes only with its size, theme and pixel ratio: painted once, then drawn as an image.
-    const double ratio = devicePixelRatioF();
+    // The felt changes only with its size, theme and pixel ratio: painted once, then drawn as an image at
+    // the density it is painted at (a table rendered into a 2x picture takes its felt at 2x).
+    QPainter painter(this);
+    const double ratio = veradPixelRatio(painter);
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (cache_.size() != pixels || cache_.devicePixelRatio() != ratio) {
         cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -164,7 +167,6 @@ void DdzFelt::paintEvent(QPaintEvent*)
         QPainter art(&cache_);
         painter_.paint(art, size());
     }
-    QPainter painter(this);
     painter.drawImage(QPointF(0, 0), cache_);
 }
 

@@ -97,7 +97,16 @@ void paintGdCard(QPainter& painter, const QRectF& rect, int card, bool faceUp, c
     const int face = ((card % 54) + 54) % 54;
     cards::paintDdzCard(painter, rect, face, fontFamily, {faceUp, shadow}, art);
     if (!faceUp || !level || face >= 52) return;
-    paintGdMarks(painter, rect, gdRank(face) == *level, gdIsWild(face, *level));
+    const bool isLevel = gdRank(face) == *level;
+    const bool isWild = gdIsWild(face, *level);
+    if (!isLevel && !isWild) return;
+    if (art == nullptr) {
+        paintGdMarks(painter, rect, isLevel, isWild);
+        return;
+    }
+    // The marks' gradients and outlines are the same on every frame: kept with the faces.
+    art->paintKept(painter, rect, QStringLiteral("gd-marks|%1|%2").arg(int(isLevel)).arg(int(isWild)), 2,
+                   [&](QPainter& p, const QRectF& box) { paintGdMarks(p, box, isLevel, isWild); });
 }
 
 void paintGdGlow(QPainter& painter, const QRectF& rect, double radius, QRgb color, double blur, double spread)

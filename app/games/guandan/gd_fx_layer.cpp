@@ -107,29 +107,41 @@ void GdFxScene::stamp(QPointF centre, std::initializer_list<QRgb> colours, doubl
     const QFontMetricsF metrics(font);
     const QSizeF box(metrics.horizontalAdvance(fx_.label), metrics.height());
     const QRectF r(centre - QPointF(box.width() / 2, box.height() / 2), box);
-    p.save();
     const double scale = (fx_.reduced ? 1 : 2.1 - 1.1 * fxOutBack(b)) * scaleBy;
-    p.translate(centre);
-    p.scale(scale, scale);
-    p.translate(-centre);
-    QPainterPath plate;
     const double g = 0.25 * fs;
-    plate.addRoundedRect(r.adjusted(-g, -g, g, g), 0.4 * fs, 0.4 * fs);
-    cards::ddzPaintSoftPath(p, plate, fxAt(*(colours.end() - 1), 0.55 * c), 0.35 * fs);
-    if (!fx_.label.isEmpty()) {
+    // The plate and the caption at the opacity.
+    const auto art = [&](QPainter& q, double o) {
+        QPainterPath plate;
+        plate.addRoundedRect(r.adjusted(-g, -g, g, g), 0.4 * fs, 0.4 * fs);
+        cards::ddzPaintSoftPath(q, plate, fxAt(*(colours.end() - 1), 0.55 * o), 0.35 * fs);
+        if (fx_.label.isEmpty()) return;
         QPainterPath text;
         text.addText(QPointF(r.left(), r.top() + metrics.ascent()), font, fx_.label);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(fxAt(0xFF2A1018, c), 0.14 * fs, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(text);
+        q.setBrush(Qt::NoBrush);
+        q.setPen(QPen(fxAt(0xFF2A1018, o), 0.14 * fs, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        q.drawPath(text);
         QLinearGradient fill(r.topLeft(), r.bottomLeft());
         const int n = int(colours.size());
         int i = 0;
-        for (const QRgb colour : colours) fill.setColorAt(n > 1 ? double(i++) / (n - 1) : 0, fxAt(colour, c));
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawPath(text);
+        for (const QRgb colour : colours) fill.setColorAt(n > 1 ? double(i++) / (n - 1) : 0, fxAt(colour, o));
+        q.setPen(Qt::NoPen);
+        q.setBrush(fill);
+        q.drawPath(text);
+    };
+    if (fx_.stamps != nullptr) {
+        // The art reaches past the plate by the soft edge (1.5 sigma) and half the outline.
+        const double reach = g + 0.53 * fs + 2;
+        QString key = QStringLiteral("gd|") + fx_.label + u'|' + fx_.fontFamily + u'|' + QString::number(fs);
+        for (const QRgb colour : colours) key += u'|' + QString::number(colour, 16);
+        cards::ddzPaintKeptStamp(p, *fx_.stamps, key, r.adjusted(-reach, -reach, reach, reach), centre, scale, c,
+                                 [&](QPainter& q) { art(q, 1); });
+        return;
     }
+    p.save();
+    p.translate(centre);
+    p.scale(scale, scale);
+    p.translate(-centre);
+    art(p, c);
     p.restore();
 }
 
@@ -165,7 +177,7 @@ void GdFxScene::diamond(QPointF centre, QColor colour, double r)
 
 void GdFxScene::kit(cards::DdzFx kind, double progress, const QString& label)
 {
-    cards::DdzFxPainter{kind, progress, label, fx_.serial, fx_.fontFamily, fx_.reduced}.paint(p, QSizeF(w, h));
+    cards::DdzFxPainter{kind, progress, label, fx_.serial, fx_.fontFamily, fx_.reduced, fx_.stamps}.paint(p, QSizeF(w, h));
 }
 
 void GdFxScene::resist()
@@ -451,7 +463,7 @@ std::vector<GdFxPainter> GdFxLayer::painters() const
     for (const GdFxItem& item : controller_->items()) {
         if (!item.start) continue;
         shown.push_back(GdFxPainter{item.kind, std::clamp(item.progress, 0.0, 1.0), item.label, item.serial, item.suit,
-                                    font().family(), font().families(), reduced});
+                                    font().family(), font().families(), reduced, &stamps_});
     }
     return shown;
 }

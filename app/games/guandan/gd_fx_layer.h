@@ -3,6 +3,7 @@
 // progress (the kit's doudizhu looks for bombs, rockets and sweeps, guandan's own for the rest).
 #pragma once
 
+#include "games/cards/cards_fx.h"
 #include "games/cards/cards_fx_layer.h"
 #include "games/guandan/gd_forms.h"
 #include "games/guandan/gd_fx.h"
@@ -34,6 +35,8 @@ struct GdFxPainter {
     QStringList fontFallback;
     // Motion reduced: only the caption, fading in and out, without particles or its landing.
     bool reduced = false;
+    // Where the captions' images are kept; none: drawn afresh.
+    cards::DdzFxStamps* stamps = nullptr;
 
     void paint(QPainter& painter, QSizeF size) const;
     [[nodiscard]] bool shouldRepaint(const GdFxPainter& old) const
@@ -64,6 +67,9 @@ public:
 protected:
     void step(std::int64_t elapsed) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    mutable cards::DdzFxStamps stamps_; // lent to the painters it hands out
 };
 
 } // namespace kavo::guandan

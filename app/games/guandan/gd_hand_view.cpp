@@ -52,7 +52,10 @@ void GdHandView::nameItem(QWidget* item, int index) const
 
 void GdHandView::paintCard(QPainter& painter, int index, QSizeF size) const
 {
-    if (const auto glow = glowOf(index)) paintGdGlow(painter, QRectF(QPointF(0, 0), size), 0.09 * size.width(), *glow, 10, 1);
+    // The glow's layers are the same on every frame: kept with the faces, 11 points of bleed for its reach.
+    if (const auto glow = glowOf(index))
+        art()->paintKept(painter, QRectF(QPointF(0, 0), size), QStringLiteral("gd-glow|%1").arg(*glow, 0, 16), 12,
+                         [&](QPainter& p, const QRectF& box) { paintGdGlow(p, box, 0.09 * box.width(), *glow, 10, 1); });
     cardPainter(index).paint(painter, size, art());
 }
 

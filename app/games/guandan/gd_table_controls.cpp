@@ -5,6 +5,7 @@
 #include "verad/verad_animation.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_motion.h"
+#include "verad/verad_raster_cache.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -113,7 +114,8 @@ void GdFelt::paintEvent(QPaintEvent*)
     const QPicture& picture = cache_.picture(key, [&](QPainter& p) { paintGdFelt(p, size, dark_); });
     // Replaying the recording walks every command of it: the felt is replayed once per size, scheme and
     // pixel ratio into a pixmap, and only the pixmap is drawn after (the countdown rings repaint 5 times a second).
-    const double ratio = devicePixelRatioF();
+    QPainter painter(this);
+    const double ratio = veradPixelRatio(painter);
     const QString shown = key + QStringLiteral("@") + QString::number(ratio);
     if (shown != pixmapKey_) {
         pixmap_ = QPixmap((QSizeF(this->size()) * ratio).toSize());
@@ -123,7 +125,6 @@ void GdFelt::paintEvent(QPaintEvent*)
         onto.drawPicture(0, 0, picture);
         pixmapKey_ = shown;
     }
-    QPainter painter(this);
     painter.drawPixmap(0, 0, pixmap_);
 }
 

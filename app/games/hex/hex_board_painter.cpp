@@ -1,6 +1,7 @@
 // The hex plate, stones, marks and effects.
 #include "games/hex/hex_board_painter.h"
 
+#include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/recorded_picture_cache.h"
@@ -384,8 +385,16 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
             p.setOpacity(std::min(1.0, 0.25 + 1.6 * tDrop));
             paintHexStone(p, c, paint.cells[i], R * (1 + 0.3 * std::pow(1 - tDrop, 2)), 1 - tDrop);
             p.restore();
-        } else {
+        } else if (paint.raster == nullptr || paint.pixelRatio.value_or(0) <= 0) {
             paintHexStone(p, layout.cell(i), paint.cells[i], R);
+        } else {
+            // One image per colour and size: a full board is over a hundred stones of gradients.
+            const int stone = paint.cells[i] == 1 ? 1 : 2;
+            const QSizeF box(3.2 * R + 2, 3.2 * R + 2); // the shadow reaches 1.45 R below
+            paintBoardPiece(
+                *paint.raster, p, [stone, R, box](QPainter& canvas) { paintHexStone(canvas, QPointF(box.width() / 2, box.height() / 2), stone, R); },
+                QStringLiteral("hex|stone|%1|%2").arg(stone).arg(R), QStringLiteral("stone-%1").arg(stone), layout.cell(i), box,
+                *paint.pixelRatio);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "games/cards/card_kit.h"
 #include "verad/gem_icon.h"
+#include "verad/verad_raster_cache.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -214,7 +215,8 @@ void PdkFelt::setDark(bool dark)
 
 void PdkFelt::paintEvent(QPaintEvent*)
 {
-    const double ratio = devicePixelRatioF();
+    QPainter painter(this);
+    const double ratio = veradPixelRatio(painter);
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     PdkFeltPainter look{painter_.dark, font().family()};
     if (cache_.size() != pixels || cache_.devicePixelRatio() != ratio || look.shouldRepaint(painter_)) {
@@ -226,7 +228,6 @@ void PdkFelt::paintEvent(QPaintEvent*)
         painter_.paint(art, size());
         ++recordings_;
     }
-    QPainter painter(this);
     painter.drawImage(QPointF(0, 0), cache_);
 }
 

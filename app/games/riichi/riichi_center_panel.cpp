@@ -2,6 +2,7 @@
 
 #include "games/riichi/riichi_strings.h"
 #include "games/shell/game_texts.h"
+#include "verad/verad_raster_cache.h"
 #include "verad/verad_tokens.h"
 
 #include <QPainter>
@@ -38,6 +39,8 @@ RiichiCenterPanel::RiichiCenterPanel(RiichiCenterConfig config, RiichiTicker& ti
     config_.seats.resize(4);
     if (config_.countdown) link_ = std::make_unique<RiichiTickerLink>(ticker_, [this] { update(); });
     setAttribute(Qt::WA_TranslucentBackground);
+    layers_ = std::make_unique<BoardRaster>(tiles_->clock());
+    connect(layers_.get(), &BoardRaster::changed, this, qOverload<>(&QWidget::update));
     const int side = int(std::ceil(config_.size));
     setFixedSize(side, side);
     setAccessibleName(QStringList{config_.handName,
@@ -79,7 +82,7 @@ std::optional<QRectF> RiichiCenterPanel::turnBar(int position) const
     return QRectF((inner - width) / 2, c - thick, width, thick);
 }
 
-void RiichiCenterPanel::side(QPainter& painter, int position)
+void RiichiCenterPanel::side(QPainter& painter, int position, bool bar)
 {
     const double a = config_.size;
     const double c = 0.17 * a;
@@ -90,14 +93,18 @@ void RiichiCenterPanel::side(QPainter& painter, int position)
     painter.translate(a / 2, a / 2);
     painter.rotate(-90.0 * position);
     painter.translate(-inner / 2, a / 2 - c);
-    if (const std::optional<QRectF> bar = turnBar(position)) {
-        QColor glow = QColor::fromRgba(turnColor());
-        glow.setAlphaF(0.35f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(glow);
-        painter.drawRoundedRect(bar->adjusted(-2, -2, 2, 2), 3, 3);
-        painter.setBrush(QColor::fromRgba(turnColor()));
-        painter.drawRoundedRect(*bar, 2, 2);
+    if (bar) {
+        if (const std::optional<QRectF> turn = turnBar(position)) {
+            QColor glow = QColor::fromRgba(turnColor());
+            glow.setAlphaF(0.35f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(glow);
+            painter.drawRoundedRect(turn->adjusted(-2, -2, 2, 2), 3, 3);
+            painter.setBrush(QColor::fromRgba(turnColor()));
+            painter.drawRoundedRect(*turn, 2, 2);
+        }
+        painter.restore();
+        return;
     }
     const QFont windFont = fontOf(*this, 0.62 * c, QFont::Black);
     const QFont scoreFont = fontOf(*this, 0.56 * c, QFont::ExtraBold);
@@ -123,9 +130,21 @@ void RiichiCenterPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The panel and its texts and tiles change with the hand, never between frames: each is drawn once
+    // into an image per theme, font and density, the turn bar live between them.
+    const bool dark = gameTokens(this).isDark();
+    const RiichiTileFont font = RiichiTileFont::of(this);
+    const QString key = QStringLiteral("%1|%2|%3").arg(int(dark)).arg(font.key()).arg(riichiLanguageOf(this));
+    const double ratio = veradPixelRatio(painter);
+    layers_->paint(painter, [this](QPainter& p) { paintPanel(p); }, key, QStringLiteral("panel"), QSizeF(size()), ratio);
+    for (int position = 0; position < 4; ++position) side(painter, position, true);
+    layers_->paint(painter, [this, dark, &font](QPainter& p) { paintTexts(p, dark, font); }, key, QStringLiteral("texts"),
+                  QSizeF(size()), ratio);
+}
+
+void RiichiCenterPanel::paintPanel(QPainter& painter)
+{
     const double a = config_.size;
-    const double c = 0.17 * a;
-    const double inner = a - 2 * c;
     const QRectF panel(0, 0, a, a);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 0x40));
@@ -138,7 +157,14 @@ void RiichiCenterPanel::paintEvent(QPaintEvent*)
     rim.setAlphaF(0.38f);
     painter.setPen(QPen(rim, 1.2));
     painter.drawRoundedRect(panel.adjusted(0.6, 0.6, -0.6, -0.6), 0.1 * a, 0.1 * a);
-    for (int position = 0; position < 4; ++position) side(painter, position);
+}
+
+void RiichiCenterPanel::paintTexts(QPainter& painter, bool dark, const RiichiTileFont& font)
+{
+    const double a = config_.size;
+    const double c = 0.17 * a;
+    const double inner = a - 2 * c;
+    for (int position = 0; position < 4; ++position) side(painter, position, false);
 
     // The centre column, fitted into the inner square.
     const double pad = 0.04 * inner;
@@ -200,8 +226,6 @@ void RiichiCenterPanel::paintEvent(QPaintEvent*)
     }
     y += 0.05 * inner;
     {
-        const bool dark = gameTokens(this).isDark();
-        const RiichiTileFont font = RiichiTileFont::of(this);
         const double slot = e + 0.08 * e;
         double x = -5 * slot / 2 + 0.04 * e;
         for (const RiichiTileLook& look : doraSlots()) {

@@ -4,6 +4,7 @@
 
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_tile_faces.h"
+#include "games/shell/board_raster.h"
 
 #include <QWidget>
 
@@ -49,13 +50,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void side(QPainter& painter, int position);
+    // One side's turn bar, or its wind and score.
+    void side(QPainter& painter, int position, bool bar);
+    void paintPanel(QPainter& painter);
+    void paintTexts(QPainter& painter, bool dark, const RiichiTileFont& font);
 
     RiichiCenterConfig config_;
     RiichiTicker& ticker_;
     std::unique_ptr<RiichiTickerLink> link_;
     RiichiTilePainter* tiles_;
     std::unique_ptr<RiichiTilePainter> ownTiles_;
+    std::unique_ptr<BoardRaster> layers_;
 };
 
 } // namespace kavo::riichi

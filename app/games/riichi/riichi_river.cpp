@@ -2,6 +2,7 @@
 
 #include "games/riichi/riichi_strings.h"
 #include "games/shell/game_texts.h"
+#include "verad/verad_raster_cache.h"
 #include "verad/verad_tokens.h"
 
 #include <QPainter>
@@ -41,6 +42,8 @@ RiichiPlacedView::RiichiPlacedView(std::vector<RiichiPlacedTile> placed, QSizeF 
     }
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    rest_ = std::make_unique<BoardRaster>(painter_->clock());
+    connect(rest_.get(), &BoardRaster::changed, this, qOverload<>(&QWidget::update));
     setFrame(0, 1);
 }
 
@@ -67,21 +70,48 @@ void RiichiPlacedView::enter(RiichiEntranceKind kind, const QString& key, std::s
     enterTo_ = to;
 }
 
+void RiichiPlacedView::paintTiles(QPainter& painter, std::size_t skipFrom, std::size_t skipTo, bool dark,
+                                  const RiichiTileFont& font)
+{
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+        if (i >= skipFrom && i < skipTo) continue;
+        painter.save();
+        painter.translate(placed_[i].at);
+        painter_->paintLook(painter, placed_[i].look, dark, font);
+        painter.restore();
+    }
+}
+
 void RiichiPlacedView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setTransform(frame());
     const bool dark = gameTokens(this).isDark();
     const RiichiTileFont font = RiichiTileFont::of(this);
+    const bool moving = entrance_ && entrance_->value() < 1;
+    const std::size_t skipFrom = moving ? enterFrom_ : placed_.size();
+    const std::size_t skipTo = moving ? enterTo_ : placed_.size();
+    if (p.device() != nullptr && p.device()->devType() == QInternal::Picture) {
+        p.setWorldTransform(frame(), true);
+        paintTiles(p, skipFrom, skipTo, dark, font);
+    } else {
+        // The tiles at rest are drawn once into an image per theme, font, density and frame.
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(int(dark)).arg(font.key()).arg(turns_).arg(scale_).arg(int(moving));
+        rest_->paint(p, [&](QPainter& image) {
+            image.setWorldTransform(frame(), true);
+            paintTiles(image, skipFrom, skipTo, dark, font);
+        }, key, QStringLiteral("tiles"), QSizeF(size()), veradPixelRatio(p));
+        p.setWorldTransform(frame(), true);
+    }
+    if (!entrance_ || !moving) return;
     QRectF entering;
     for (std::size_t i = enterFrom_; i < enterTo_; ++i)
         entering = entering.united(QRectF(placed_[i].at, riichiTileSize(placed_[i].look.width, placed_[i].look.sideways)));
-    for (std::size_t i = 0; i < placed_.size(); ++i) {
-        const RiichiPlacedTile& tile = placed_[i];
+    for (std::size_t i = enterFrom_; i < enterTo_; ++i) {
         p.save();
-        if (entrance_ && i >= enterFrom_ && i < enterTo_) entrance_->apply(p, entering);
-        p.translate(tile.at);
-        painter_->paintLook(p, tile.look, dark, font);
+        entrance_->apply(p, entering);
+        p.translate(placed_[i].at);
+        // Scaled anew on every frame: drawn, not kept.
+        painter_->paintLookDirect(p, placed_[i].look, dark, font);
         p.restore();
     }
 }

@@ -5,6 +5,7 @@
 #include "games/riichi/riichi_entrance.h"
 #include "games/riichi/riichi_records.h"
 #include "games/riichi/riichi_tile_faces.h"
+#include "games/shell/board_raster.h"
 
 #include <QTransform>
 #include <QWidget>
@@ -48,6 +49,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Every tile but those in [skipFrom, skipTo), in the placements' own frame.
+    void paintTiles(QPainter& painter, std::size_t skipFrom, std::size_t skipTo, bool dark, const RiichiTileFont& font);
+
     std::vector<RiichiPlacedTile> placed_;
     QSizeF natural_;
     RiichiTilePainter* painter_;
@@ -59,6 +63,7 @@ private:
     std::size_t enterTo_ = 0;
     int turns_ = 0;
     double scale_ = 1;
+    std::unique_ptr<BoardRaster> rest_; // the tiles not entering
 };
 
 class RiichiRiver final : public RiichiPlacedView {

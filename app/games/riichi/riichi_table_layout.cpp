@@ -214,6 +214,8 @@ RiichiTableLayout::RiichiTableLayout(RiichiTableParts parts, bool dark, QWidget*
     : QWidget(parent), parts_(std::move(parts)), dark_(dark)
 {
     setObjectName(QStringLiteral("riichi-table"));
+    // The felt covers every pixel: nothing under it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     if (parts_.kit.tiles == nullptr) {
         ownTiles_ = std::make_unique<RiichiTilePainter>();
         parts_.kit.tiles = ownTiles_.get();
@@ -403,9 +405,10 @@ void RiichiTableLayout::paintEvent(QPaintEvent*)
     const RiichiFeltPainter felt{dark_, geometry_.board};
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (!feltPainted_ || felt.shouldRepaint(*feltPainted_) || felt_.size() != pixels || felt_.devicePixelRatio() != ratio) {
-        felt_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        // Opaque pixels: later frames copy them without blending.
+        felt_ = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         felt_.setDevicePixelRatio(ratio);
-        felt_.fill(Qt::transparent);
+        felt_.fill(Qt::black);
         QPainter cloth(&felt_);
         felt.paint(cloth, QRectF(rect()));
         feltPainted_ = felt;

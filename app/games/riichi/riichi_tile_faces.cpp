@@ -281,7 +281,38 @@ void RiichiTilePainter::paint(QPainter& painter, const QRectF& rect, const std::
     painter.restore();
 }
 
+QString RiichiTilePainter::lookKey(const RiichiTileLook& look, bool dark, const RiichiTileFont& font)
+{
+    const QSizeF size = riichiTileSize(look.width, look.sideways);
+    QString key = pictureKey(look.tile, look.faceUp, size, look.sideways, dark, font);
+    key += look.dim ? QStringLiteral("|dim") : QString();
+    key += look.shadow && !look.dim ? QStringLiteral("|shadow") : QString();
+    if (look.glow) key += QStringLiteral("|glow") + QString::number(look.glow->rgba(), 16);
+    return key;
+}
+
 void RiichiTilePainter::paintLook(QPainter& painter, const RiichiTileLook& look, bool dark, const RiichiTileFont& font)
+{
+    const QSizeF size = riichiTileSize(look.width, look.sideways);
+    const QTransform t = painter.deviceTransform();
+    const double density = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    // Below one pixel per point a copied image would lose detail the vector drawing keeps; a recording
+    // keeps the vectors so that it scales.
+    const bool recording = painter.device() != nullptr && painter.device()->devType() == QInternal::Picture;
+    if (recording || !(density >= 1) || !(size.width() > 0)) {
+        paintLookDirect(painter, look, dark, font);
+        return;
+    }
+    // The shadow and the glow reach about 0.4 of the tile's longer side past its box.
+    const double bleed = std::ceil(0.45 * std::max(size.width(), size.height())) + 1;
+    const QString key = lookKey(look, dark, font);
+    const double ratio = veradPixelRatio(painter);
+    // One identity per density too: a tile shown at two sizes is two pictures, never a changing one.
+    looks_.paint(painter, [&](QPainter& p) { paintLookDirect(p, look, dark, font); },
+                 key + u'@' + VeradRasterCache::keyNumber(ratio), key, size, ratio, bleed);
+}
+
+void RiichiTilePainter::paintLookDirect(QPainter& painter, const RiichiTileLook& look, bool dark, const RiichiTileFont& font)
 {
     const QSizeF size = riichiTileSize(look.width, look.sideways);
     const QRectF r(QPointF(0, 0), size);

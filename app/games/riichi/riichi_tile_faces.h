@@ -3,7 +3,9 @@
 // appearance and replayed scaled. RiichiTile is the one tile view; RiichiTileRow lines tiles up.
 #pragma once
 
+#include "base/clock.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "verad/verad_raster_cache.h"
 
 #include <QColor>
 #include <QImage>
@@ -52,20 +54,30 @@ struct RiichiTileLook {
 };
 
 // Draws tiles: the body and face from recorded pictures (at most 400, first recorded first forgotten),
-// the shadow live around them. Whoever paints the tiles of a screen owns one.
+// the shadow live around them; a whole look (shadow, glow and veil too) is drawn once per pixel density
+// into an image that later frames copy. Whoever paints the tiles of a screen owns one; the clock tells a
+// tile whose scale changes on every frame (an entrance), which is painted directly meanwhile.
 class RiichiTilePainter final {
 public:
     static constexpr int kCapacity = 400;
 
-    RiichiTilePainter() : cache_(kCapacity) {}
+    explicit RiichiTilePainter(Clock& clock = systemClock()) : clock_(clock), cache_(kCapacity), looks_(clock) {}
     RiichiTilePainter(const RiichiTilePainter&) = delete;
     RiichiTilePainter& operator=(const RiichiTilePainter&) = delete;
 
     // One tile (no glow or veil) into the rectangle.
     void paint(QPainter& painter, const QRectF& rect, const std::optional<QString>& tile, bool dark, bool faceUp,
                const RiichiTileFont& font, bool shadow, bool sideways);
-    // A tile view's whole look in a box of its size at the origin: glow halo, tile, veil, glow outline.
+    // A tile view's whole look in a box of its size at the origin: glow halo, tile, veil, glow outline;
+    // from its image at the painter's pixel density where one can be kept.
     void paintLook(QPainter& painter, const RiichiTileLook& look, bool dark, const RiichiTileFont& font);
+    // The same look drawn afresh from the recorded pictures.
+    void paintLookDirect(QPainter& painter, const RiichiTileLook& look, bool dark, const RiichiTileFont& font);
+    // The image key of a look: its picture key with the veil, shadow and glow.
+    [[nodiscard]] static QString lookKey(const RiichiTileLook& look, bool dark, const RiichiTileFont& font);
+    [[nodiscard]] const VeradRasterCache& looks() const { return looks_; }
+    // The clock that the images of the tiles' views tell changes by.
+    [[nodiscard]] Clock& clock() const { return clock_; }
 
     // The picture key of a tile painted at that size: code (or "#"), quarter pixels, flags, font key.
     [[nodiscard]] static QString pictureKey(const std::optional<QString>& tile, bool faceUp, QSizeF size,
@@ -92,7 +104,9 @@ private:
     // A rounded rectangle under a Gaussian blur, made once per pixel size.
     void paintBlurred(QPainter& painter, const QRectF& rect, double radius, double sigma, QColor color);
 
+    Clock& clock_;
     RecordedPictureCache cache_;
+    VeradRasterCache looks_;
     int recordings_ = 0;
     std::map<std::tuple<int, int, int, int, QRgb>, QImage> blurred_;
 };

@@ -160,6 +160,37 @@ TEST(CardFaces, AFaceIsRecordedOncePerIdSizeAndFamily)
     EXPECT_EQ(direct.pixelColor(20, 40), replayed.pixelColor(20, 40));
 }
 
+// Art kept over a card is the art painted afresh, at each size and pixel ratio it is drawn at.
+TEST(CardFaces, KeptArtMatchesTheArtPaintedAfreshAtEachSizeAndRatio)
+{
+    DdzCardArt art;
+    const auto oval = [](QPainter& p, const QRectF& box) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 30, 40, 180));
+        p.drawEllipse(box.adjusted(3.3, 3.3, -3.3, -3.3));
+    };
+    for (const auto& shown : {std::pair{40.0, 1.0}, std::pair{40.0, 2.0}, std::pair{56.0, 2.0}, std::pair{40.0, 1.0}}) {
+        const double width = shown.first;
+        const double ratio = shown.second;
+        const QRectF rect(2, 2, width, width / kDdzCardAspect);
+        const auto shot = [&](bool kept) {
+            QImage image(((rect.size() + QSizeF(4, 4)) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            if (kept) {
+                art.paintKept(p, rect, QStringLiteral("oval"), 2, oval);
+            } else {
+                p.translate(rect.topLeft());
+                oval(p, QRectF(QPointF(0, 0), rect.size()));
+            }
+            return image;
+        };
+        EXPECT_EQ(shot(true), shot(false)) << width << " " << ratio;
+    }
+}
+
 TEST(CardFaces, CardsAreReadByRankAndSuit)
 {
     EXPECT_EQ(ddzCardName(46), QStringLiteral("Queen of hearts"));

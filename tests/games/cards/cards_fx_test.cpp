@@ -146,4 +146,36 @@ TEST_F(CardFx, ParticlesAreSeededBySerialAndLeftOutWithMotionReduced)
     EXPECT_EQ(reduced.pixelColor(200, 126).alpha(), 0);
 }
 
+// A kept stamp is the stamp painted afresh, at each size and pixel ratio it is shown at: one image each.
+TEST_F(CardFx, KeptStampsFollowTheSizeAndThePixelRatio)
+{
+    DdzFxStamps stamps;
+    for (const auto& shown : {std::pair{300, 1.0}, std::pair{300, 2.0}, std::pair{400, 2.0}, std::pair{300, 1.0}}) {
+        const int side = shown.first;
+        const double ratio = shown.second;
+        const auto shot = [&](DdzFxStamps* kept) {
+            QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            DdzFxPainter fx{DdzFx::bomb, 0.5, QStringLiteral("BOMB"), 1};
+            fx.reduced = true; // the stamp alone, at rest
+            fx.stamps = kept;
+            fx.paint(painter, QSizeF(side, side));
+            return image;
+        };
+        const QImage kept = shot(&stamps);
+        const QImage fresh = shot(nullptr);
+        int differing = 0;
+        for (int y = 0; y < kept.height(); y += 3)
+            for (int x = 0; x < kept.width(); x += 3)
+                if (!near(kept.pixelColor(x, y), fresh.pixelColor(x, y).rgba(), 24)) ++differing;
+        // The image lands on whole pixels: only some edge pixels may differ.
+        EXPECT_LT(differing, kept.width() * kept.height() / 9 / 100) << side << " " << ratio;
+        EXPECT_GT(kept.pixelColor(QPoint(side / 2, int(0.42 * side)) * ratio).alpha(), 200);
+    }
+    EXPECT_EQ(stamps.count(), 3);
+}
+
 } // namespace
+

@@ -1,6 +1,8 @@
 // The connect four geometry, fall timing and painter: the measures as tables, the fall and bounce of a disc,
 // and the marks layer probed on a transparent image (what draws and what stays away).
 #include "games/connect4/connect4_board_painter.h"
+#include "games/shell/board_raster.h"
+#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +194,44 @@ TEST(Connect4Marks, RepaintTestsPerLayer)
     other.cells[0] = 1;
     EXPECT_TRUE(connect4LayerChanged(Connect4Layer::board, base, other));
     EXPECT_FALSE(connect4LayerChanged(Connect4Layer::marks, base, base));
+}
+
+// The discs come from images the board's raster keeps per colour and size: a board painted at a new width
+// or pixel ratio through the same raster shows its discs like a board painted afresh.
+TEST(Connect4Discs, KeptDiscsFollowTheBoardsSizeAndRatio)
+{
+    kavo::test::VirtualClock clock;
+    kavo::BoardRaster raster(clock);
+    for (const auto& shown : {std::pair{300.0, 1.0}, std::pair{300.0, 2.0}, std::pair{420.0, 2.0}}) {
+        const double width = shown.first;
+        const double ratio = shown.second;
+        Connect4Paint paint;
+        paint.geometry = Connect4Geometry(width, 6, 7);
+        paint.cells.assign(42, 0);
+        paint.cells[35] = 1;
+        paint.cells[36] = 2;
+        paint.pixelRatio = ratio;
+        const auto shot = [&](kavo::BoardRaster* kept) {
+            QImage image(QSizeF(width * ratio, paint.geometry.height() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            Connect4Paint p = paint;
+            p.raster = kept;
+            paintConnect4(painter, Connect4Layer::board, p);
+            return image;
+        };
+        const QImage kept = shot(&raster);
+        const QImage fresh = shot(nullptr);
+        const Connect4Geometry& g = paint.geometry;
+        // The middle of each disc and a point near its rim (seen through the hole).
+        for (const int cell : {35, 36})
+            for (const QPointF at : {g.centreOf(cell), g.centreOf(cell) + QPointF(0.36 * g.cell, 0)}) {
+                const QColor a = kept.pixelColor((at * ratio).toPoint());
+                const QColor b = fresh.pixelColor((at * ratio).toPoint());
+                EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 24)
+                    << width << " " << ratio << " " << cell;
+            }
+        clock.advance(std::chrono::seconds(1)); // a resize, not an animation
+    }
 }

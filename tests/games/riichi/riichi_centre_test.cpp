@@ -229,4 +229,32 @@ TEST_F(RiichiCentre, DoraSlotsTurnBarAndLabel)
     (void)snapshot(many);
 }
 
+// The panel and its texts are kept as images between frames; the turn bar follows the countdown over them,
+// and a new theme paints the panel like one made afresh.
+TEST_F(RiichiCentre, TheKeptPanelFollowsTheCountdownAndTheTheme)
+{
+    RiichiTilePainter tiles(clock);
+    RiichiCenterConfig config;
+    config.handName = QStringLiteral("East 1");
+    config.doraIndicators = {QStringLiteral("p5")};
+    config.seats[0].onTurn = true;
+    config.countdown = RiichiCountdown{8000, 8000, ticker.now()};
+    RiichiCenterPanel kept(config, ticker, &window, &tiles);
+    kept.show();
+    const auto likeFresh = [&] {
+        RiichiCenterPanel fresh(config, ticker, &window, &tiles);
+        fresh.show();
+        return snapshot(kept, 2) == snapshot(fresh, 2);
+    };
+    const QImage full = snapshot(kept, 2);
+    ticker.set(ticker.now().plusMillis(6000));
+    EXPECT_NE(snapshot(kept, 2), full); // a quarter of the bar is left
+    EXPECT_TRUE(likeFresh());
+    advance(600);
+    const QImage light = snapshot(kept, 2);
+    useDark();
+    EXPECT_NE(snapshot(kept, 2), light);
+    EXPECT_TRUE(likeFresh()) << "dark";
+}
+
 } // namespace

@@ -64,7 +64,7 @@ protected:
         table->show();
         return *table;
     }
-    RiichiTilePainter tiles;
+    RiichiTilePainter tiles{clock};
     RiichiEntrances entrances;
 };
 
@@ -332,6 +332,35 @@ TEST_F(RiichiTable, AChipTooBigForItsSlotIsDrawnScaledDown)
     EXPECT_FALSE(big->child()->isVisibleTo(big));
     const QImage shot = snapshot(*big);
     EXPECT_TRUE(near(probe(shot, QPointF(85, 40)), 0xFFFF0000, 8)); // the chip, drawn at three quarters
+}
+
+// A river keeps its resting tiles as one image: a new theme, turn or pixel ratio paints it like a river
+// made afresh for them.
+TEST_F(RiichiTable, AKeptRiverRepaintsForTheThemeItsTurnAndThePixelRatio)
+{
+    auto* kept = new RiichiRiver(riverOf(8, 3), w, true, QStringLiteral("kept"), &window, {&tiles, &entrances});
+    kept->show();
+    (void)snapshot(*kept); // the drop starts on the first paint
+    advance(400);
+    const auto likeFresh = [&](double ratio) {
+        RiichiRiver fresh(riverOf(8, 3), w, true, QStringLiteral("kept"), &window, {&tiles, &entrances});
+        fresh.setFrame(kept->quarterTurns(), kept->scale());
+        fresh.show();
+        return snapshot(*kept, ratio) == snapshot(fresh, ratio);
+    };
+    const QImage light = snapshot(*kept);
+    EXPECT_TRUE(likeFresh(1));
+    advance(600);
+    useDark();
+    EXPECT_NE(snapshot(*kept), light);
+    EXPECT_TRUE(likeFresh(1)) << "dark";
+    advance(600);
+    kept->setFrame(2);
+    EXPECT_TRUE(likeFresh(1)) << "turned";
+    advance(600);
+    EXPECT_TRUE(likeFresh(2)) << "ratio 2";
+    kept->setFrame(1, 0.8);
+    EXPECT_TRUE(likeFresh(2)) << "turned and scaled";
 }
 
 } // namespace

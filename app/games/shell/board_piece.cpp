@@ -1,0 +1,28 @@
+// A board piece from its kept image, on whole device pixels.
+#include "games/shell/board_piece.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+namespace kavo {
+
+VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
+                                   const QString& contentKey, const QString& layerId, QPointF centre, QSizeF size,
+                                   double pixelRatio)
+{
+    QPointF corner = centre - QPointF(size.width() / 2, size.height() / 2);
+    const QTransform device = canvas.deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.isInvertible()) {
+        const QPointF at = device.map(corner);
+        corner = device.inverted().map(QPointF(std::round(at.x()), std::round(at.y())));
+    }
+    canvas.save();
+    canvas.translate(corner);
+    const VeradRasterOutcome outcome = raster.paint(canvas, painter, contentKey, layerId, size, pixelRatio);
+    canvas.restore();
+    return outcome;
+}
+
+} // namespace kavo

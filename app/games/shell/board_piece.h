@@ -1,0 +1,19 @@
+// A piece of a board (a disc, a stone) drawn from an image its board's raster keeps, one image per look and
+// size however many places show it.
+#pragma once
+
+#include "games/shell/board_raster.h"
+
+#include <QPointF>
+#include <QSizeF>
+
+namespace kavo {
+
+// Draws the piece of the size centred at the point from the raster's layer, its corner moved to the
+// nearest whole device pixel so that the copy stays sharp; the painter draws the piece centred in a box of
+// the size at the origin.
+VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
+                                   const QString& contentKey, const QString& layerId, QPointF centre, QSizeF size,
+                                   double pixelRatio);
+
+} // namespace kavo

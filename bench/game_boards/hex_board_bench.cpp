@@ -1,0 +1,110 @@
+// One frame of the 11 × 11 hex board at 2x in a 640-point square: 60 stones, a stone dropping half way and
+// the winning path glowing, the plate from the view's warm raster; beside the floor of the same pieces drawn
+// as prepared images by a plain painter (the plate, then a prepared stone at each stone's place), in the same
+// run.
+#include <benchmark/benchmark.h>
+
+#include "games/hex/hex_board_painter.h"
+#include "games/shell/board_raster.h"
+#include "games/shell/recorded_picture_cache.h"
+#include "tests/support/virtual_clock.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+using namespace kavo;
+using namespace kavo::hex;
+
+constexpr double kHexSide = 640;
+constexpr double kHexRatio = 2;
+
+struct HexFrameBench {
+    test::VirtualClock clock;
+    BoardRaster raster{clock};
+    RecordedPictureCache statics{kHexStaticPictures};
+    HexPaint paint;
+    QImage canvas{int(kHexSide * kHexRatio), int(kHexSide * kHexRatio), QImage::Format_ARGB32_Premultiplied};
+
+    HexFrameBench()
+    {
+        canvas.setDevicePixelRatio(kHexRatio);
+        paint.raster = &raster;
+        paint.statics = &statics;
+        paint.pixelRatio = kHexRatio;
+        paint.area = QSizeF(kHexSide, kHexSide);
+        paint.fontFamily = QApplication::font().family(); // as the view passes its own
+        paint.layout = HexLayout(11, paint.area);
+        paint.cells.assign(121, 0);
+        for (int cell = 0; cell < 121; cell += 2) paint.cells[std::size_t(cell)] = std::uint8_t(cell % 4 == 0 ? 1 : 2);
+        for (int row = 0; row < 11; ++row) paint.path.push_back(row * 11 + 5);
+        for (const int cell : paint.path) paint.cells[std::size_t(cell)] = 1;
+        paint.lastMove = 60;
+        paint.drop = 60;
+        paint.dropRunning = true;
+        paint.dropValue = 0.5;
+        paint.pathValue = 1;
+        paint.pulseValue = 0.5;
+        frame(); // warm: the plate is recorded and rasterised before timing
+    }
+
+    void frame()
+    {
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintHexPlate(p, paint);
+        paintHexLive(p, paint);
+    }
+};
+
+HexFrameBench& hexFrameBench()
+{
+    // One prepared board for both benchmarks of the run.
+    static HexFrameBench bench;
+    return bench;
+}
+
+void BM_HexBoardFrame(benchmark::State& state)
+{
+    HexFrameBench& bench = hexFrameBench();
+    for (auto _ : state) {
+        bench.frame();
+        benchmark::DoNotOptimize(bench.canvas.constBits());
+    }
+}
+
+void BM_HexBoardFrameFloor(benchmark::State& state)
+{
+    HexFrameBench& bench = hexFrameBench();
+    const HexLayout& layout = bench.paint.layout;
+    const double r = 0.4 * layout.scale();
+    const double pad = 0.2 * r;
+    QImage stones[2];
+    for (int stone = 1; stone <= 2; ++stone) {
+        QImage& image = stones[stone - 1];
+        image = QImage((QSizeF(2 * (r + pad), 2 * (r + pad)) * kHexRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kHexRatio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintHexStone(p, QPointF(r + pad, r + pad), stone, r);
+    }
+    for (auto _ : state) {
+        bench.canvas.fill(Qt::transparent);
+        QPainter p(&bench.canvas);
+        paintHexPlate(p, bench.paint);
+        for (int cell = 0; cell < 121; ++cell) {
+            const int stone = bench.paint.cells[std::size_t(cell)];
+            if (stone != 0) p.drawImage(layout.cell(cell) - QPointF(r + pad, r + pad), stones[stone == 1 ? 0 : 1]);
+        }
+        p.end();
+        benchmark::DoNotOptimize(bench.canvas.constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_HexBoardFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBoardFrameFloor)->Unit(benchmark::kMillisecond);
