@@ -225,17 +225,18 @@ TEST_F(ReversiOnlineFixture, AFinishedGameTellsTheCountsAndOpensTheResultAfterTh
     }
 }
 
-TEST_F(ReversiOnlineFixture, AResignationOnAnUnchangedBoardIsTheHeadersReasonAsTheSheets)
+TEST_F(ReversiOnlineFixture, AResignationOnAnUnchangedBoardShowsItsReasonAsTheSheetDoes)
 {
     open(reversiRoom());
     f.next(reversiRoom(Json{{"status", "finished"}, {"winner", 1}, {"reason", "resign"}}));
     f.driver.settle(400ms);
-    const auto* subtitle = view->topBar()->findChild<GameLineText*>(QStringLiteral("game-subtitle"));
-    ASSERT_NE(subtitle, nullptr);
     const QString expected = gameText(nullptr, QStringLiteral("you_lost")) + QStringLiteral(" · ") +
                              gameText(nullptr, QStringLiteral("reason_resign"));
-    EXPECT_EQ(subtitle->text().toStdString(), expected.toStdString());
-    EXPECT_TRUE(view->shownStatus().startsWith(subtitle->text())) << view->shownStatus().toStdString();
+    EXPECT_TRUE(view->shownStatus().startsWith(expected)) << view->shownStatus().toStdString();
+    // The header names the game and says nothing of an older reading of the end.
+    const auto* subtitle = view->topBar()->findChild<GameLineText*>(QStringLiteral("game-subtitle"));
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_FALSE(subtitle->text().contains(gameText(nullptr, QStringLiteral("you_lost")))) << subtitle->text().toStdString();
 }
 
 TEST_F(ReversiOnlineFixture, ASpectatorsTapSaysWatchOnly)
