@@ -63,6 +63,9 @@ void checkPosition(const Json& position)
 constexpr int kMaxSteps = 256;
 constexpr int kMaxComputerChoices = 12;
 constexpr int kMaxViews = 8;
+// Time moving on plays the computers' and the timed-out seats' moves, each replaying the game's record
+// (Chinese checkers spent most of an input there).
+constexpr int kMaxAdvances = 16;
 
 // A table as the referee starts it, and the random source after the start.
 struct Start {
@@ -119,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     int choices = 0;
     int views = 0;
+    int advances = 0;
     for (int step = 0; step < kMaxSteps && in.more(); ++step) {
         const GameMoment moment{now, random};
         switch (in.next() % 5) {
@@ -152,10 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 2: {
             now += std::int64_t(in.next()) * 1000;
+            if (advances >= kMaxAdvances) break;
             const GameMoment later{now, random};
             if (const std::optional<Json> advanced = rules->advance(position, later)) {
                 checkPosition(*advanced);
                 position = *advanced;
+                ++advances;
             }
             break;
         }
