@@ -96,8 +96,9 @@ fuzz: fuzz-build
 		name=$${f##*/fuzz_}; corpus=$(BUILD)-fuzz/corpus/$$name; mkdir -p $$corpus fuzz/corpus/$$name; \
 		echo "== $$name ($(FUZZ_TIME) s)"; \
 		maxlen=; [ -f "$$f.max_len" ] && maxlen=-max_len=$$(cat "$$f.max_len"); \
+		flags=; [ -f "$$f.flags" ] && flags=$$(cat "$$f.flags"); \
 		dict=; [ -f "$$f.dict" ] && dict=-dict=$$(cat "$$f.dict"); [ -f "fuzz/$$name.dict" ] && dict=-dict=fuzz/$$name.dict; \
-		if KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) $$maxlen $$dict -artifact_prefix=$$corpus/ \
+		if KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) $$maxlen $$flags $$dict -artifact_prefix=$$corpus/ \
 			$$corpus fuzz/corpus/$$name >$$corpus.log 2>&1; then \
 			echo "== $$name: clean ($$(grep -o 'Done [0-9]* runs' $$corpus.log | tail -1))"; \
 		else \

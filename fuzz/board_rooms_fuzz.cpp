@@ -1,11 +1,13 @@
 // Fuzzes the room-state readers of the board games. The first byte chooses the reader (xiangqi, go on three
 // boards, gomoku, reversi, connect four, hex, draughts in four variants, Chinese checkers with its clock)
 // and, for Chinese checkers, the viewer's seat; the rest is the room state as JSON. A reader either refuses the state with a
-// house error or reads it, and every question the online view asks of the reading then answers or refuses.
+// house error or reads it, and every question the online view asks of the reading then answers or refuses;
+// the draughts moves the online view offers stay on the board.
 #include "fuzz/room_input.h"
 #include "games/chinese_checkers/chinese_checkers_clock.h"
 #include "games/chinese_checkers/chinese_checkers_server_view.h"
 #include "games/connect4/connect4_server_view.h"
+#include "games/draughts/draughts_online_moves.h"
 #include "games/draughts/draughts_server_view.h"
 #include "games/go/go_server_view.h"
 #include "games/gomoku/gomoku_server_view.h"
@@ -15,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -95,6 +98,18 @@ void readDraughts(const Json& state, draughts::DraughtsVariant variant)
     (void)view.winnerSeat();
     (void)view.countOf(draughts::kWhite);
     (void)view.countOf(draughts::kBlack);
+    // The moves the online view offers either colour: every square on the board, a capture's squares one per hop.
+    const int squares = view.n() * view.n();
+    const auto onBoard = [squares](int square) { return square >= 0 && square < squares; };
+    for (const int colour : {draughts::kWhite, draughts::kBlack})
+        fuzz::refusesCleanly([&] {
+            for (const draughts::DraughtsMove& move : draughts::draughtsOnlineMoves(view, variant, colour)) {
+                fuzz::check(onBoard(move.from) && !move.path.empty() && std::all_of(move.path.begin(), move.path.end(), onBoard)
+                                && std::all_of(move.captured.begin(), move.captured.end(), onBoard),
+                            "a draughts move off the board");
+                fuzz::check(move.captured.empty() || move.captured.size() == move.path.size(), "a capture without its hops");
+            }
+        });
 }
 
 // A state, or a list of the new state and the one before it, whose moves are then inferred.

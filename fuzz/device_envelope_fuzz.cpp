@@ -1,5 +1,5 @@
-// Fuzzes the opening of device envelopes: the envelope text as it arrives, and the bytes as the sealed
-// plaintext of an envelope whose tag checks out. Every refusal is a DeviceEnvelopeRejected; what opens
+// Fuzzes the opening of device envelopes: the first byte chooses the rest as the envelope text as it
+// arrives, or as the sealed plaintext of an envelope whose tag checks out. Every refusal is a DeviceEnvelopeRejected; what opens
 // seals and opens again.
 #include "base/json.h"
 #include "crypto/device_envelope_cipher.h"
@@ -43,19 +43,26 @@ void openAndReseal(const QString& envelope)
     kavo::fuzz::check(again.body == content.body && again.replyId == content.replyId, "device envelope round trip");
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The bytes as the sealed plaintext of an envelope whose tag checks out.
+QString sealedAround(const QByteArray& plaintext)
 {
     using namespace kavo;
-    const QByteArray bytes = fuzz::bytesOf(data, size);
-    openAndReseal(QString::fromUtf8(bytes));
     Json envelope = Json::object();
     envelope["v"] = 2;
     envelope["alg"] = "X25519-HKDF-AESGCM";
     crypto::appendSealedMembers(envelope, DeviceEnvelopeCipher::deriveKeyNow(kSecret, binding()), QByteArray(12, '\x06'),
-                                bytes);
-    openAndReseal(dumpJsonText(envelope));
+                                plaintext);
+    return dumpJsonText(envelope);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Not through readWithOneOf: a house error other than the rejection is a finding here.
+    if (size == 0) return 0;
+    const QByteArray bytes = kavo::fuzz::bytesOf(data + 1, size - 1);
+    openAndReseal(data[0] % 2 == 0 ? QString::fromUtf8(bytes) : sealedAround(bytes));
     return 0;
 }
 
@@ -65,11 +72,13 @@ std::vector<QByteArray> kavoFuzzSeeds()
     Json plaintext = binding().toJson();
     plaintext["body"] = "\xEF\xBB\xBFhello";
     plaintext["reply_to"] = "m-0";
+    const QByteArray arriving(1, '\0');
+    const QByteArray opened(1, '\1');
     return {
-        DeviceEnvelopeCipher::sealNow(kSecret, binding(), QStringLiteral("hello"), QStringLiteral("m-0"), kFixedRandom)
-            .toUtf8(),
-        DeviceEnvelopeCipher::sealNow(kSecret, binding(), QString(), std::nullopt, kFixedRandom).toUtf8(),
-        dumpJson(plaintext),
-        fuzz::tooDeepJson(),
+        arriving + DeviceEnvelopeCipher::sealNow(kSecret, binding(), QStringLiteral("hello"), QStringLiteral("m-0"), kFixedRandom)
+                       .toUtf8(),
+        arriving + DeviceEnvelopeCipher::sealNow(kSecret, binding(), QString(), std::nullopt, kFixedRandom).toUtf8(),
+        opened + dumpJson(plaintext),
+        opened + fuzz::tooDeepJson(),
     };
 }

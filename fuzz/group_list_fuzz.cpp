@@ -1,9 +1,11 @@
-// Fuzzes the group readers of server and cache bytes: the first byte chooses the group list or one group,
-// the rest is its JSON. A group that reads writes JSON that reads back to the same JSON, its members read
-// without failing, and the list's filters keep a subset in order.
+// Fuzzes the group readers of server and cache bytes: the first byte chooses the group list, one group or
+// the stored group cache, the rest is its JSON. A group that reads writes JSON that reads back to the same
+// JSON, its members read without failing, and the list's filters keep a subset in order. The cache gives no
+// archived group, and what it gives stored again reads the same.
 #include "base/json.h"
 #include "fuzz/fuzz_harness.h"
 #include "groups/chat_group.h"
+#include "groups/group_cache.h"
 
 namespace {
 
@@ -38,13 +40,28 @@ void readList(const Json& list)
     fuzz::check(groupListJson(parseGroupList(written)) == written, "a group list round trip");
 }
 
+void readCache(const Json& decoded)
+{
+    const GroupCacheReading reading = readGroupCache(groupCacheObject(decoded));
+    Json keys = Json::object();
+    for (const auto& [key, pin] : reading.keyPins) keys[key.toStdString()] = pin.toStdString();
+    for (const ChatGroup& group : reading.groups) {
+        fuzz::check(!group.archived(), "the cache gave an archived group");
+        readGroup(group);
+    }
+    const GroupCacheReading again = readGroupCache(Json{{"groups", groupListJson(reading.groups)}, {"keys", keys}});
+    fuzz::check(groupListJson(again.groups) == groupListJson(reading.groups) && again.keyPins == reading.keyPins,
+                "a stored group cache round trip");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::readWithOneOf(
         data, size, [](const QByteArray& bytes) { readList(parseJson(bytes)); },
-        [](const QByteArray& bytes) { readGroup(ChatGroup::fromJson(parseJson(bytes))); });
+        [](const QByteArray& bytes) { readGroup(ChatGroup::fromJson(parseJson(bytes))); },
+        [](const QByteArray& bytes) { readCache(parseJson(bytes)); });
     return 0;
 }
 
@@ -59,5 +76,9 @@ std::vector<QByteArray> kavoFuzzSeeds()
         "\x01" + group,
         QByteArray("\x00", 1) + R"([{"id":"g-3","title":"t","owner_id":"o","revision":9223372036854775807,"status":"invited","members":[]}])",
         "\x01" + fuzz::tooDeepJson(),
+        "\x02{\"groups\":[" + group + R"(,{"id":"g-4","title":"old","owner_id":"bo","revision":1,"status":"archived","members":[]}],)"
+            R"("keys":{"g-1:amy":"pk-a","g-1:bo":"","g-1:x":7}})",
+        "\x02{\"groups\":{},\"keys\":[\"pk-a\"]}",
+        "\x02[]",
     };
 }

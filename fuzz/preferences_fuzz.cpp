@@ -40,11 +40,14 @@ Reading readAll(const Preferences& preferences)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString path = fuzz::emptyScratchFolder(QStringLiteral("preferences")) + QStringLiteral("/preferences.json");
+    // One folder for the run: emptying it for every input cost more than the store's own reading. The only
+    // file an input leaves beside the store is the unreadable one kept aside, removed below.
+    static const QString path = fuzz::emptyScratchFolder(QStringLiteral("preferences")) + QStringLiteral("/preferences.json");
     fuzz::writeFile(path, fuzz::bytesOf(data, size));
     Reading before;
     {
         Preferences preferences(path);
+        if (const std::optional<QString> kept = preferences.corruptFileKeptAt()) QFile::remove(*kept);
         before = readAll(preferences);
         if (before.keys.contains(QStringLiteral("\x01fuzz"))) return 0;
         for (const auto& number : before.numbers)

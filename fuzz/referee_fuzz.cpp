@@ -9,7 +9,9 @@
 #include "server/game_referee.h"
 #include "server/game_referees.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,9 +58,44 @@ void checkPosition(const Json& position)
     fuzz::check(status != position.end() && status->is_string(), "a position's status is text");
 }
 
-// Bounds of one input: the computer players search, so their choices are the costly steps.
+// Bounds of one input: the computer players search, so their choices are the costly steps, and a view is
+// a whole position written out anew (ludo's cost more than the rest of an input).
 constexpr int kMaxSteps = 256;
 constexpr int kMaxComputerChoices = 12;
+constexpr int kMaxViews = 8;
+// Time moving on plays the computers' and the timed-out seats' moves, each replaying the game's record
+// (Chinese checkers spent most of an input there).
+constexpr int kMaxAdvances = 16;
+
+// A table as the referee starts it, and the random source after the start.
+struct Start {
+    std::optional<Json> position; // none: not a table the game seats
+    GameRandom random;
+};
+
+// Starts are kept for the run, up to a bound, by what sets them (the seats, their computers, the seed): a
+// start deals and checks its board (match-3 tries every swap for one that scores), which cost more than
+// the whole rest of an input.
+const Start& startOf(const GameReferee& rules, int seats, std::uint8_t computers, std::uint8_t seed)
+{
+    static std::map<std::uint32_t, Start> kept;
+    static Start scratch{std::nullopt, GameRandom(0)};
+    computers &= std::uint8_t((1u << seats) - 1);
+    const std::uint32_t key = (std::uint32_t(seats) << 16) | (std::uint32_t(computers) << 8) | seed;
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+    GameTable table;
+    for (int seat = 0; seat < seats; ++seat) table.computers.push_back((computers >> seat) & 1);
+    table.nowMillis = 1'000'000;
+    Start start{std::nullopt, GameRandom(seed)};
+    try {
+        start.position = rules.startTable(table, Json::object(), start.random);
+    } catch (const std::exception&) {
+        start.position.reset();
+    }
+    if (kept.size() < 4096) return kept.emplace(key, std::move(start)).first->second;
+    scratch = std::move(start);
+    return scratch;
+}
 
 } // namespace
 
@@ -66,20 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::shared_ptr<const GameReferee> rules = referee();
     Stream in(data, size);
-    GameTable table;
     const int seats = 1 + in.next() % 6;
     const std::uint8_t computers = in.next();
-    for (int seat = 0; seat < seats; ++seat) table.computers.push_back((computers >> seat) & 1);
-    table.nowMillis = 1'000'000;
-    GameRandom random(in.next());
-    Json position;
-    try {
-        position = rules->startTable(table, Json::object(), random);
-    } catch (const std::exception&) {
-        return 0; // not a table the game seats
-    }
+    const std::uint8_t seed = in.next();
+    const Start& start = startOf(*rules, seats, computers, seed);
+    if (!start.position) return 0;
+    Json position = *start.position;
+    GameRandom random = start.random;
     checkPosition(position);
-    std::int64_t now = table.nowMillis;
+    std::int64_t now = 1'000'000;
     const auto take = [&](const GameReferee::Outcome& outcome) {
         if (!outcome.position) {
             fuzz::check(!outcome.refusal.isEmpty(), "a refusal says why");
@@ -89,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         position = *outcome.position;
     };
     int choices = 0;
+    int views = 0;
+    int advances = 0;
     for (int step = 0; step < kMaxSteps && in.more(); ++step) {
         const GameMoment moment{now, random};
         switch (in.next() % 5) {
@@ -122,15 +156,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 2: {
             now += std::int64_t(in.next()) * 1000;
+            if (advances >= kMaxAdvances) break;
             const GameMoment later{now, random};
             if (const std::optional<Json> advanced = rules->advance(position, later)) {
                 checkPosition(*advanced);
                 position = *advanced;
+                ++advances;
             }
             break;
         }
         case 3: {
             const int seat = int(in.next() % (seats + 1)) - 1;
+            if (++views > kMaxViews) break;
             fuzz::check(rules->view(position, seat, now).is_object(), "a seat's view is an object");
             break;
         }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 namespace kavo::fuzz {
@@ -27,11 +27,17 @@ Request requestOfLine(const QByteArray& line)
     return request;
 }
 
-// The code of "pairing code NNNNNN ..." in the line, if it shows one.
+// The code of "pairing code NNNNNN ..." in the line, if it shows one. Read by hand: a pattern compiled for
+// every line the server logs was most of an input's time.
 inline std::optional<QString> pairingCodeIn(const QString& line)
 {
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("pairing code (\\d{6})")).match(line);
-    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
+    const QLatin1String marker("pairing code ");
+    for (qsizetype at = line.indexOf(marker); at >= 0; at = line.indexOf(marker, at + 1)) {
+        const QStringView code = QStringView(line).mid(at + marker.size(), 6);
+        if (code.size() == 6 && std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit(); }))
+            return code.toString();
+    }
+    return std::nullopt;
 }
 
 } // namespace kavo::fuzz

@@ -1,5 +1,5 @@
-// Fuzzes the reading of secure-store files: the bytes as the store file, and the bytes as the plaintext of
-// a file sealed under the installation key, so the reader of entries is reached past the tag. A bad file
+// Fuzzes the reading of secure-store files: the first byte chooses the rest as the store file, or as the
+// plaintext of a file sealed under the installation key, so the reader of entries is reached past the tag. A bad file
 // is refused with a house error and left as it was; entries that are read survive a write and a reopening.
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_harness.h"
@@ -13,26 +13,24 @@ using namespace kavo;
 
 const QByteArray kHeader("KAVOSEC\x01", 8);
 
-// A folder holding the key file and the given store file.
+// The run's folder with its key file, made once (the key file's creation and the folder's emptying were
+// most of an input's time); each input writes only the store file.
 QString storeFolder(const QByteArray& storeFile)
 {
-    static QByteArray keyBytes;
-    const QString folder = fuzz::emptyScratchFolder(QStringLiteral("secure-store"));
-    const StoreKeyFile keyFile(folder + QStringLiteral("/secure_store.key"));
-    (void)keyFile.create();
-    if (keyBytes.isEmpty()) keyBytes = fuzz::readFile(keyFile.path());
-    // One key for the whole run: the sealed plaintext below is sealed under it.
-    QFile key(keyFile.path());
-    if (!key.open(QIODevice::WriteOnly | QIODevice::Truncate) || key.write(keyBytes) != keyBytes.size()) std::abort();
-    key.close();
+    static const QString folder = [] {
+        const QString made = fuzz::emptyScratchFolder(QStringLiteral("secure-store"));
+        (void)StoreKeyFile(made + QStringLiteral("/secure_store.key")).create();
+        return made;
+    }();
     fuzz::writeFile(folder + QStringLiteral("/secure_store.dat"), storeFile);
     return folder;
 }
 
-QByteArray sealed(const QString& folder, const QByteArray& plaintext)
+// The plaintext sealed under the run's key, as the store writes its file.
+QByteArray sealed(const QByteArray& plaintext)
 {
-    const std::optional<StoreKeyFile::Key> key = StoreKeyFile(folder + QStringLiteral("/secure_store.key")).load();
-    return kHeader + secure_store_cipher::seal(*key, kHeader, plaintext);
+    static const StoreKeyFile::Key key = *StoreKeyFile(storeFolder(QByteArray()) + QStringLiteral("/secure_store.key")).load();
+    return kHeader + secure_store_cipher::seal(key, kHeader, plaintext);
 }
 
 void readStore(const QByteArray& storeFile)
@@ -59,9 +57,10 @@ void readStore(const QByteArray& storeFile)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray bytes = fuzz::bytesOf(data, size);
-    readStore(bytes);
-    readStore(sealed(storeFolder(QByteArray()), bytes));
+    // Not through readWithOneOf: only the first reading may refuse.
+    if (size == 0) return 0;
+    const QByteArray bytes = fuzz::bytesOf(data + 1, size - 1);
+    readStore(data[0] % 2 == 0 ? bytes : sealed(bytes));
     return 0;
 }
 
@@ -75,5 +74,7 @@ std::vector<QByteArray> kavoFuzzSeeds()
         store.write(QStringLiteral("empty"), QString());
     }
     const QByteArray file = fuzz::readFile(folder + QStringLiteral("/secure_store.dat"));
-    return {file, QByteArray(R"({"token":"secret","other":"\u00e9"})"), QByteArray("{}"), fuzz::tooDeepJson()};
+    const QByteArray sealedRoad(1, '\1');
+    return {QByteArray(1, '\0') + file, sealedRoad + R"({"token":"secret","other":"\u00e9"})", sealedRoad + "{}",
+            sealedRoad + fuzz::tooDeepJson()};
 }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,8 +39,17 @@ void readRiichi(const Json& state, int viewer)
 
 void readLudo(const Json& state)
 {
+    // The online view shows its unavailable page for such a room and reads no view of it.
+    if (ludo::ludoPositionUnavailable(state)) return;
     const ludo::LudoView view = ludo::LudoView::parse(state);
     fuzz::check(ludo::LudoView::parse(state) == view, "a ludo state reads the same twice");
+    // What the table replays after the events seen so far: the newer ones in order, a gap before them missed.
+    for (const std::int64_t seen : {std::numeric_limits<std::int64_t>::min(), std::max(view.seq, std::int64_t(-1)) - 1, view.seq,
+                                    std::numeric_limits<std::int64_t>::max()}) {
+        const ludo::LudoFreshEvents events = ludo::ludoFreshEvents(view, seen);
+        for (const ludo::LudoViewEvent* event : events.fresh) fuzz::check(event->seq > seen, "a ludo event replayed twice");
+        fuzz::check(!events.missed || !events.fresh.empty(), "ludo events missed with none to replay");
+    }
     for (int seat = -1; seat <= view.players; ++seat) {
         (void)view.active(seat);
         (void)view.rankOf(seat);
@@ -99,5 +109,9 @@ std::vector<QByteArray> kavoFuzzSeeds()
         roomSeed(2, R"({"mode":"guess","status":"playing","phase":"reveal","count":3,"q_index":1,"present":[true,true,false],)"
                 R"("question":{"q":1,"text":"Tea or coffee?","options":["tea","coffee"]},"reveal":{"answers":{"0":1,"1":0}}})"),
         roomSeed(2, R"({"error":"unavailable"})"),
+        roomSeed(1, R"({"error":"unavailable"})"),
+        roomSeed(1, R"({"v":2,"players":2,"status":"playing","turn":0,"seq":9,"round":1,"events":[)"
+                R"({"seq":7,"seat":0,"kind":"roll","die":6},{"seq":9,"seat":0,"kind":"move","piece":0,)"
+                R"("from":{"zone":"base","p":0},"to":{"zone":"track","p":1,"row":6,"col":1}}],"pieces":[]})"),
     };
 }

@@ -1,6 +1,6 @@
 // Fuzzes the task readers of server and peer bytes: the first byte chooses the task card of a message, a
-// participant of the roster, a task row or an opened task envelope; the rest is its JSON (the envelope's
-// text). What reads writes a form that reads back the same.
+// participant of the roster, a task row, an opened task envelope or the task card title of a message body;
+// the rest is its JSON (the envelope's and the body's text). What reads writes a form that reads back the same.
 #include "base/json.h"
 #include "fuzz/fuzz_harness.h"
 #include "tasks/task_cards.h"
@@ -51,6 +51,17 @@ void readContent(const QByteArray& bytes)
     fuzz::check(again == third, "a task content round trip");
 }
 
+// The title a one-line summary shows for a message body: the card's own title trimmed, never white space.
+void readBodyTitle(const QByteArray& bytes)
+{
+    const QString body = QString::fromUtf8(bytes);
+    const std::optional<QString> title = taskCardTitleInBody(body);
+    if (!title) return;
+    fuzz::check(!title->isEmpty() && *title == title->trimmed(), "a task title with white space around it");
+    const std::optional<TaskCardReference> card = TaskCardReference::parse(parseJson(body));
+    fuzz::check(card && card->title.trimmed() == *title, "a body title that is not its card's");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -58,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::readWithOneOf(
         data, size, [](const QByteArray& bytes) { readCard(parseJson(bytes)); },
         [](const QByteArray& bytes) { readParticipant(parseJson(bytes)); },
-        [](const QByteArray& bytes) { readRow(parseJson(bytes)); }, readContent);
+        [](const QByteArray& bytes) { readRow(parseJson(bytes)); }, readContent, readBodyTitle);
     return 0;
 }
 
@@ -85,5 +96,7 @@ std::vector<QByteArray> kavoFuzzSeeds()
         QByteArray(1, '\2') + row,
         QByteArray(1, '\3') + dumpJson(content.envelope(taskId, contextId, creatorId)),
         QByteArray(1, '\3') + fuzz::tooDeepJson(),
+        QByteArray(1, '\4') + dumpJson(card.toJson()).replace("Buy rope", " \\tBuy rope\\n "),
+        QByteArray(1, '\4') + "Buy rope",
     };
 }

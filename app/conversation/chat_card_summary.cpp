@@ -1,7 +1,6 @@
 #include "conversation/chat_card_summary.h"
 
 #include "appearance/verad_chat_text.h"
-#include "base/json.h"
 #include "conversation/conversation_neighbours.h"
 #include "model/chat_message.h"
 #include "model/task_card_id.h"
@@ -10,17 +9,6 @@ namespace kavo {
 namespace {
 
 constexpr QStringView kSeparator = u" · ";
-
-std::optional<QString> taskTitle(const ConversationNeighbours& neighbours, const QString& body)
-{
-    if (!neighbours.taskCardReferenceTitle) return std::nullopt;
-    try {
-        const std::optional<QString> title = neighbours.taskCardReferenceTitle(parseJson(body));
-        if (title && !title->trimmed().isEmpty()) return title->trimmed();
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -32,7 +20,8 @@ std::optional<QString> chatCardSummary(const AppState& state, const ChatMessage&
         if (std::optional<QString> preview = neighbours.gameCardPreview(state, body)) return preview;
     if (isTaskCardMessageId(message.id)) {
         QString summary = veradChatText(state, QStringLiteral("previewTask"));
-        if (const std::optional<QString> title = taskTitle(neighbours, body)) summary += kSeparator + *title;
+        if (neighbours.taskCardReferenceTitle)
+            if (const std::optional<QString> title = neighbours.taskCardReferenceTitle(body)) summary += kSeparator + *title;
         return summary;
     }
     if (neighbours.parseContactCard) {

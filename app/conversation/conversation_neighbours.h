@@ -59,8 +59,9 @@ struct ConversationNeighbours {
     // "Make a jigsaw" from the picture; the context is the bubble its sheets and notices stand over.
     std::function<void(AppState&, QWidget* context, const ChatMessage&)> makeJigsaw;
     std::function<QString(const AppState&)> jigsawLabel;
-    // Conversation tasks: the title of a decoded task card reference; the title of the card a message carries.
-    std::function<std::optional<QString>(const Json&)> taskCardReferenceTitle;
+    // Conversation tasks: the trimmed title of the task card a message body holds; the title of the card a
+    // message carries.
+    std::function<std::optional<QString>(const QString& body)> taskCardReferenceTitle;
     std::function<std::optional<QString>(const AppState&, const ChatMessage&)> taskCardTitle;
     // The card bubble takes its colour from the theme it is shown in, through the bubble's text colour.
     std::function<QWidget*(AppState&, const ChatMessage&, std::function<QRgb(const VeradTokens&)> textColor)>

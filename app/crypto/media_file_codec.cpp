@@ -206,7 +206,10 @@ public:
     // Hashes whatever is left, up to the end of the file.
     void hashRest()
     {
-        QByteArray buffer(kBlockChunks * mediaChunkSize, Qt::Uninitialized);
+        // No more buffer than there is left to read: a small file's last bytes take no half-megabyte block.
+        const qint64 left = file_.size() - file_.pos();
+        if (left <= 0) return;
+        QByteArray buffer(std::min(kBlockChunks * mediaChunkSize, left), Qt::Uninitialized);
         for (qint64 got = readUpTo(file_, buffer.data(), buffer.size()); got > 0;
              got = readUpTo(file_, buffer.data(), buffer.size()))
             hash_.update(QByteArrayView(buffer.constData(), got));
@@ -219,15 +222,16 @@ private:
 
 // What decryption opens on the stage thread: the cipher, the target and one block of plaintext.
 struct ChunkOpener {
-    ChunkOpener(const QByteArray& key, const QByteArray& noncePrefix, QSaveFile& out)
-        : cipher(key), nonces(noncePrefix), target(out)
+    // blockBytes: the most plaintext one block of records holds.
+    ChunkOpener(const QByteArray& key, const QByteArray& noncePrefix, QSaveFile& out, qint64 blockBytes)
+        : cipher(key), nonces(noncePrefix), target(out), plaintext(blockBytes, Qt::Uninitialized)
     {
     }
 
     AesGcm cipher;
     ChunkNonces nonces;
     QSaveFile& target;
-    QByteArray plaintext = QByteArray(kBlockChunks * mediaChunkSize, Qt::Uninitialized);
+    QByteArray plaintext;
 
     // records holds whole records, already checked for their lengths. Nothing of the block reaches the
     // target before every tag in it has checked out.
@@ -351,14 +355,15 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
         if (key.size() != mediaKeyBytes || noncePrefix.size() != mediaNoncePrefixBytes)
             throw FormatError("Invalid media key material");
         openTarget(target);
-        opener.emplace(key, noncePrefix, target);
+        // The records of a file smaller than a block fill no more than the file.
+        opener.emplace(key, noncePrefix, target, std::min(kBlockChunks * mediaChunkSize, size));
     } catch (const KavoError&) {
         failure = std::current_exception();
     }
 
     const qint64 fullRecord = mediaChunkSize + kRecordOverhead;
     std::array<QByteArray, 2> blocks;
-    for (QByteArray& block : blocks) block = QByteArray(kBlockChunks * fullRecord, Qt::Uninitialized);
+    for (QByteArray& block : blocks) block = QByteArray(std::min(kBlockChunks * fullRecord, size), Qt::Uninitialized);
     MediaCodecStage hashing;
     MediaCodecStage opening;
     std::size_t current = 0;
@@ -411,7 +416,8 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
                 ++index;
                 filled += length + kRecordOverhead;
                 total += length;
-                if (filled + fullRecord > blocks[current].size()) handOff();
+                // The next record is at most a full one and at most what is left of the file.
+                if (filled + std::min(fullRecord, size - position) > blocks[current].size()) handOff();
             }
         } catch (const KavoError&) {
             failure = std::current_exception();

@@ -72,8 +72,26 @@ QCoro::Task<Json> decodeGroupCache(QString text)
     } else {
         decoded = parseJson(text);
     }
+    co_return groupCacheObject(std::move(decoded));
+}
+
+Json groupCacheObject(Json decoded)
+{
     if (!decoded.is_object()) throw FormatError("Group cache must be an object");
-    co_return decoded;
+    return decoded;
+}
+
+GroupCacheReading readGroupCache(const Json& cache)
+{
+    GroupCacheReading reading;
+    const Json* groups = jsonMember(cache, "groups");
+    for (const ChatGroup& group : parseGroupList(groups != nullptr ? *groups : Json::array()))
+        if (!group.archived()) reading.groups.push_back(group);
+    const Json* pins = jsonMember(cache, "keys");
+    if (pins == nullptr || !pins->is_object()) return reading;
+    for (const auto& [key, value] : pins->items())
+        if (const std::optional<QString> pin = jsonString(value)) reading.keyPins[QString::fromStdString(key)] = *pin;
+    return reading;
 }
 
 QCoro::Task<QString> encodeGroupCache(Json cache)

@@ -3,9 +3,13 @@
 #pragma once
 
 #include "base/json_fwd.h"
+#include "groups/chat_group.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
+
+#include <map>
 
 namespace kavo {
 
@@ -14,5 +18,15 @@ namespace kavo {
 [[nodiscard]] QCoro::Task<QString> encodeGroupCache(Json cache);
 // What an absent entry reads as.
 [[nodiscard]] Json emptyGroupCache();
+// The decoded JSON as an entry; FormatError when it is no object.
+[[nodiscard]] Json groupCacheObject(Json decoded);
+
+// What an entry gives the group list before the server answers: its groups but the archived ones, and the
+// members' key pins of its "keys" object (a pin is a text; anything else there holds none).
+struct GroupCacheReading {
+    QList<ChatGroup> groups;
+    std::map<QString, QString> keyPins;
+};
+[[nodiscard]] GroupCacheReading readGroupCache(const Json& cache);
 
 } // namespace kavo

@@ -123,14 +123,9 @@ QCoro::Task<void> GroupState::runRefresh(QString token, QString userId, std::uin
             auto decoding = decodeGroupCache(*stored);
             const Json cache = co_await std::move(decoding);
             if (!current()) co_return;
-            QList<ChatGroup> cached;
-            for (const ChatGroup& group : parseGroupList(cache.value("groups", Json::array())))
-                if (!group.archived()) cached.push_back(group);
-            slice_.groups = cached;
-            const Json pins = cache.value("keys", Json::object());
-            for (const auto& [key, value] : pins.items())
-                if (const std::optional<QString> pin = jsonString(value))
-                    slice_.keyPins[QString::fromStdString(key)] = *pin;
+            GroupCacheReading cached = readGroupCache(cache);
+            slice_.groups = std::move(cached.groups);
+            for (auto& [key, pin] : cached.keyPins) slice_.keyPins[key] = std::move(pin);
             notify();
         }
         slice_.cacheUser = userId;

@@ -98,6 +98,20 @@ QString taskCardMessageId(const QString& taskId)
     return QStringLiteral("task-card-") + QString::fromLatin1(digest.left(32));
 }
 
+std::optional<QString> taskCardTitleInBody(const QString& body)
+{
+    std::optional<TaskCardReference> card;
+    try {
+        card = TaskCardReference::parse(parseJson(body));
+    } catch (const KavoError&) {
+        return std::nullopt;
+    }
+    if (!card) return std::nullopt;
+    QString title = card->title.trimmed();
+    if (title.isEmpty()) return std::nullopt;
+    return title;
+}
+
 std::optional<TaskCardReference> taskCardFromMessage(const ChatMessage& message, const AppState& state)
 {
     const auto& session = state.session();

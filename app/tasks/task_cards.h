@@ -46,6 +46,9 @@ struct TaskCardReference final {
 [[nodiscard]] std::optional<TaskCardReference> taskCardFromMessage(const ChatMessage& message, const AppState& state);
 // The same for the user with this id.
 [[nodiscard]] std::optional<TaskCardReference> taskCardFromMessage(const ChatMessage& message, const QString& ownId);
+// The trimmed title of the task card a message body holds as its JSON, as the one-line summaries show it;
+// none for a body that is no card or a title of white space alone.
+[[nodiscard]] std::optional<QString> taskCardTitleInBody(const QString& body);
 
 enum class TaskFailureKind { authentication, forbidden, unavailable, conflict, service, other };
 

@@ -198,7 +198,7 @@ TEST_F(BubbleTest, CardSummariesComeFromTheRegisteredReaders)
     task.setBody(QStringLiteral(R"({"title":"  Buy milk "})"));
     EXPECT_EQ(chatCardSummary(*state, task, task.body()), "Task") << "no reader: the label alone";
     ConversationNeighbours neighbours;
-    neighbours.taskCardReferenceTitle = [](const Json&) { return std::optional<QString>(QStringLiteral("  Buy milk ")); };
+    neighbours.taskCardReferenceTitle = [](const QString&) { return std::optional<QString>(QStringLiteral("Buy milk")); };
     neighbours.parseContactCard = [](const QString& body) -> std::optional<ContactCardReading> {
         if (!body.startsWith(QStringLiteral("CARD"))) return std::nullopt;
         return ContactCardReading{QStringLiteral("ana"), QStringLiteral(" met   at\nwork ")};

@@ -193,6 +193,21 @@ TEST_F(GroupCache, ALockForgetsThePinsAndTheNextRefreshRestoresThemFromTheCache)
     EXPECT_EQ(groups->slice().keyPins.at(QStringLiteral("g1:b")), bKey);
 }
 
+TEST_F(GroupCache, OnlyTheTextsOfTheStoredKeysObjectArePins)
+{
+    // A list or a text under "keys" holds no pins (its items would otherwise be pinned under "0", "1" or "").
+    for (const char* keys : {R"(["pin-a","pin-b"])", R"("pin-a")"}) {
+        secrets->write(groupCacheKey(QStringLiteral("a")), QStringLiteral(R"({"groups":[],"keys":%1})").arg(QLatin1String(keys)));
+        const GroupCacheReading reading = readGroupCache(runSync(decodeGroupCache(*secrets->read(groupCacheKey(QStringLiteral("a"))))));
+        EXPECT_TRUE(reading.keyPins.empty()) << keys;
+    }
+    secrets->write(groupCacheKey(QStringLiteral("a")), QStringLiteral(R"({"groups":[],"keys":["pin-a"]})"));
+    runSync(groups->refreshGroups(true));
+    EXPECT_TRUE(groups->slice().keyPins.empty());
+    const GroupCacheReading reading = readGroupCache(parseJson(QStringLiteral(R"({"keys":{"g1:b":"pin-b","g1:c":7}})")));
+    EXPECT_EQ(reading.keyPins, (std::map<QString, QString>{{QStringLiteral("g1:b"), QStringLiteral("pin-b")}}));
+}
+
 TEST_F(GroupCache, LongEntriesAreDecodedOnAWorker)
 {
     Json cache = emptyGroupCache();

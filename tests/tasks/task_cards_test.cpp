@@ -104,6 +104,17 @@ TEST(TaskCards, CardBodiesAreCheckedInOrder)
     }
 }
 
+TEST(TaskCards, TheTitleInABodyIsTheCardsTrimmedTitleOrNone)
+{
+    Json card = cardJson();
+    card["title"] = "  Buy milk ";
+    EXPECT_EQ(taskCardTitleInBody(dumpJsonText(card)).value_or(QString()), QStringLiteral("Buy milk"));
+    card["title"] = " \n ";
+    EXPECT_FALSE(taskCardTitleInBody(dumpJsonText(card)));
+    for (const char* body : {"", "Buy milk", "{\"title\":\"Buy milk\"}", "[", "{\"v\":1,\"type\":7}"})
+        EXPECT_FALSE(taskCardTitleInBody(QString::fromUtf8(body))) << body;
+}
+
 TEST(TaskCards, DueTimesKeepMillisecondsUnlessMicrosecondsAreSet)
 {
     TaskCardReference card = *TaskCardReference::parse(cardJson());

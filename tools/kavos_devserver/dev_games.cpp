@@ -76,6 +76,8 @@ void DevGames::changed(const gameserver::GameRoomsChange& change)
 
 bool DevGames::command(const QStringList& words)
 {
+    // A line of white space names no command.
+    if (words.isEmpty()) return false;
     const QString verb = words.first();
     if (verb == u"rooms" && words.size() == 1) {
         if (rooms_.roomIds().isEmpty()) log_(QStringLiteral("no rooms yet"));

@@ -312,6 +312,8 @@ QString DevPrimary::admit(Admission admission)
 
 bool DevPrimary::command(const QStringList& words)
 {
+    // A line of white space names no command.
+    if (words.isEmpty()) return false;
     const QString verb = words.first();
     if ((verb == u"approve" || verb == u"reject") && words.size() == 2) {
         const auto found = std::find_if(pairings_.begin(), pairings_.end(), [&](const Pairing& p) {

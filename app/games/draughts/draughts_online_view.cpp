@@ -7,6 +7,7 @@
 #include "games/draughts/draughts_board_animation.h"
 #include "games/draughts/draughts_move_match.h"
 #include "games/draughts/draughts_movegen.h"
+#include "games/draughts/draughts_online_moves.h"
 #include "games/draughts/draughts_page_controls.h"
 #include "games/draughts/draughts_piece_art.h"
 #include "games/draughts/draughts_page_texts.h"
@@ -50,8 +51,6 @@ BoardRoomLook draughtsLook(DraughtsVariant variant, std::function<std::chrono::m
     look.resultDelayFor = [resultDelay = std::move(resultDelay)](const Json&) { return resultDelay(); };
     return look;
 }
-
-int crownRow(int colour, int n) { return colour == kBlack ? n - 1 : 0; }
 
 } // namespace
 
@@ -109,67 +108,11 @@ bool DraughtsOnlineView::myTurn() const
     return contract().mySeat >= 0 && !spectator() && view_->playing() && view_->turnSeat() == contract().mySeat && !pending_;
 }
 
-int DraughtsOnlineView::between(int a, int b) const
-{
-    const int n = view_->n();
-    const int dr = (b / n > a / n) - (b / n < a / n);
-    const int dc = (b % n > a % n) - (b % n < a % n);
-    for (int r = a / n + dr, c = a % n + dc; r != b / n && c != b % n; r += dr, c += dc) {
-        const std::uint8_t cell = view_->board()[std::size_t(r * n + c)];
-        if (cell != 0 && draughtsColorOf(cell) != myColour()) return r * n + c;
-    }
-    return -1;
-}
-
-std::vector<DraughtsMove> DraughtsOnlineView::hopMoves(const DraughtsMoveTargets& targets) const
-{
-    std::vector<DraughtsMove> moves;
-    const int n = view_->n();
-    for (const auto& [from, landings] : targets) {
-        const std::uint8_t piece = view_->board()[std::size_t(from)];
-        for (int to : landings) {
-            DraughtsMove move{from, {to}, {}, !draughtsIsKing(piece) && to / n == crownRow(myColour(), n)};
-            if (const int taken = between(from, to); taken >= 0) move.captured = {taken};
-            moves.push_back(std::move(move));
-        }
-    }
-    return moves;
-}
-
 const std::vector<DraughtsMove>& DraughtsOnlineView::legal() const
 {
     static const std::vector<DraughtsMove> none;
     if (!myTurn()) return none;
-    if (legalCache_) return *legalCache_;
-    const std::optional<DraughtsMoveTargets>& targets = view_->moveTargets();
-    const int chain = view_->chainAt();
-    const DraughtsMoveGen gen = DraughtsMoveGen::of(variant_);
-    if (chain >= 0 && targets) {
-        legalCache_ = hopMoves(*targets);
-    } else if (chain >= 0) {
-        DraughtsBoard board = view_->board();
-        const std::uint8_t piece = board[std::size_t(chain)];
-        board[std::size_t(chain)] = 0;
-        std::vector<int> landings;
-        for (DraughtsJump jump : gen.jumpsFrom(board, chain, myColour(), draughtsIsKing(piece))) landings.push_back(jumpLanding(jump));
-        legalCache_ = hopMoves({{chain, landings}});
-    } else if (targets && targets->empty()) {
-        legalCache_.emplace();
-    } else {
-        DraughtsBoard board = view_->board();
-        std::vector<DraughtsMove> moves = gen.generate(board, myColour());
-        if (targets) {
-            std::vector<DraughtsMove> kept;
-            for (const DraughtsMove& m : moves) {
-                const auto entry = std::find_if(targets->begin(), targets->end(), [&m](const auto& t) { return t.first == m.from; });
-                if (entry != targets->end() && !m.path.empty() &&
-                    std::find(entry->second.begin(), entry->second.end(), m.path.front()) != entry->second.end())
-                    kept.push_back(m);
-            }
-            moves = kept.empty() ? hopMoves(*targets) : kept;
-        }
-        legalCache_ = std::move(moves);
-    }
+    if (!legalCache_) legalCache_ = draughtsOnlineMoves(*view_, variant_, myColour());
     return *legalCache_;
 }
 
@@ -276,7 +219,7 @@ DraughtsMove DraughtsOnlineView::prefix(const DraughtsMove& move, int q) const
     if (piece != 0 && !draughtsIsKing(piece) && DraughtsRules::of(variant_).crown == DraughtsCrown::continues) {
         const int n = view_->n();
         for (int square : part.path)
-            if (square / n == crownRow(draughtsColorOf(piece), n)) part.crowns = true;
+            if (square / n == draughtsCrownRow(draughtsColorOf(piece), n)) part.crowns = true;
     }
     return part;
 }

@@ -74,8 +74,6 @@ private:
     void openSettings() override;
     [[nodiscard]] bool moveInFlight() const override { return pending_.has_value(); }
 
-    [[nodiscard]] std::vector<DraughtsMove> hopMoves(const DraughtsMoveTargets& targets) const;
-    [[nodiscard]] int between(int a, int b) const;
     void finishSend();
     // A game running again after an end: the server's board, nothing pending or animated.
     void startNewGame();

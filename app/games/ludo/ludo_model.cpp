@@ -412,4 +412,21 @@ std::string LudoView::colourName(int seat) const
     return colours[static_cast<std::size_t>(((colourOf(seat) % count) + count) % count)];
 }
 
+bool ludoPositionUnavailable(const Json& position)
+{
+    if (!position.is_object()) return false;
+    const auto error = position.find("error");
+    return error != position.end() && error->is_string() && error->get_ref<const std::string&>() == "unavailable";
+}
+
+LudoFreshEvents ludoFreshEvents(const LudoView& view, std::int64_t seenSeq)
+{
+    LudoFreshEvents events;
+    for (const LudoViewEvent& event : view.events)
+        if (event.seq > seenSeq) events.fresh.push_back(&event);
+    // With a fresh event seenSeq is below the range's end, so one more stays in it.
+    events.missed = !events.fresh.empty() && view.events.front().seq > seenSeq + 1;
+    return events;
+}
+
 } // namespace kavo::ludo

@@ -153,4 +153,15 @@ struct LudoView {
     [[nodiscard]] std::string colourName(int seat) const;
 };
 
+// A room that answers {"error": "unavailable"} in place of its position: the game is offered no more.
+[[nodiscard]] bool ludoPositionUnavailable(const Json& position);
+
+// What a version 2 view brings after the events seen up to seenSeq: the newer events in the view's order,
+// and whether some before them were missed (the board then goes straight to the view).
+struct LudoFreshEvents {
+    std::vector<const LudoViewEvent*> fresh;
+    bool missed = false;
+};
+[[nodiscard]] LudoFreshEvents ludoFreshEvents(const LudoView& view, std::int64_t seenSeq);
+
 } // namespace kavo::ludo

@@ -19,13 +19,6 @@
 namespace kavo::ludo {
 namespace {
 
-bool unavailablePosition(const Json& position)
-{
-    if (!position.is_object()) return false;
-    const auto error = position.find("error");
-    return error != position.end() && error->is_string() && error->get_ref<const std::string&>() == "unavailable";
-}
-
 // The canvas behind the unavailable page.
 class UnavailablePage final : public QWidget {
 public:
@@ -106,7 +99,7 @@ void LudoOnlineView::setContract(const GameOnlineContract& contract)
 
 void LudoOnlineView::present(const GameOnlineContract& contract)
 {
-    if (unavailablePosition(contract.position)) {
+    if (ludoPositionUnavailable(contract.position)) {
         if (table_ != nullptr) {
             delete table_;
             table_ = nullptr;

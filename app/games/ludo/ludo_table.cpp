@@ -153,10 +153,9 @@ void LudoTableView::apply(const LudoView& next, bool first)
         cue(GameCue::start);
         showToast(controllerWord(this, "round_n", {{QStringLiteral("n"), QString::number(next.round)}}));
     } else if (next.isV2) {
-        std::vector<const LudoViewEvent*> fresh;
-        for (const LudoViewEvent& event : next.events)
-            if (event.seq > seenSeq_) fresh.push_back(&event);
-        if (!fresh.empty() && next.events.front().seq > seenSeq_ + 1) {
+        const LudoFreshEvents news = ludoFreshEvents(next, seenSeq_);
+        const std::vector<const LudoViewEvent*>& fresh = news.fresh;
+        if (news.missed) {
             // Events were missed: the board jumps to the view.
             clearPending();
             scene_->snap(next.pieces, true);

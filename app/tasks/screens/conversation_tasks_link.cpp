@@ -32,10 +32,7 @@ TaskScope directScope(const AppState& state, const Contact& contact)
 void linkConversationTasks(AppState& state)
 {
     amendConversationNeighbours(state, [](ConversationNeighbours& neighbours) {
-        neighbours.taskCardReferenceTitle = [](const Json& value) -> std::optional<QString> {
-            const std::optional<TaskCardReference> card = TaskCardReference::parse(value);
-            return card ? std::optional<QString>(card->title) : std::nullopt;
-        };
+        neighbours.taskCardReferenceTitle = &taskCardTitleInBody;
         neighbours.taskCardTitle = [](const AppState& state, const ChatMessage& message) -> std::optional<QString> {
             const std::optional<TaskCardReference> card = taskCardFromMessage(message, state);
             return card ? std::optional<QString>(card->title) : std::nullopt;
