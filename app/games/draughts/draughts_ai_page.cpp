@@ -428,7 +428,7 @@ QString DraughtsAiPage::barSubtitle(int color) const
 {
     const DraughtsCount count = game_->position().countOf(color);
     const QString colour = pageWord(this, color == kWhite ? "play_white" : "play_black");
-    const QString pieces = draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
+    const QString pieces = draughtsMenKings(this, count.men, count.kings);
     if (color == human_) return colour + QStringLiteral(" · ") + pieces;
     return levelName(this, level_) + QStringLiteral(" · ") + colour + QStringLiteral(" · ") + pieces;
 }

@@ -511,7 +511,7 @@ QString DraughtsOnlineView::barSubtitle(int side) const
     const DraughtsCount count = draughtsCountOn(shown_, colour);
     QString line = draughtsText(this, colour == kWhite ? QStringLiteral("play_white") : QStringLiteral("play_black")) +
                    QStringLiteral(" · ") +
-                   draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
+                   draughtsMenKings(this, count.men, count.kings);
     return line;
 }
 
