@@ -165,8 +165,11 @@ TEST_F(CcRulesSheetTest, SevenPagesWithCountersAndBack)
     for (QLabel* label : sheet()->findChildren<QLabel*>(QStringLiteral("cc-rules-counter"))) counters << label->text();
     EXPECT_TRUE(counters.contains(QStringLiteral("3 of 7")));
     QStringList captions;
-    for (QWidget* widget : sheet()->findChildren<QWidget*>(QStringLiteral("cc-rules-caption")))
-        if (auto* line = dynamic_cast<GameLineText*>(widget)) captions << line->text();
+    for (QLabel* caption : sheet()->findChildren<QLabel*>(QStringLiteral("cc-rules-caption"))) {
+        captions << caption->text();
+        // Each reads whole under its board: no line of it is cut at the side.
+        EXPECT_TRUE(caption->wordWrap()) << caption->text().toStdString();
+    }
     EXPECT_EQ(captions, (QStringList{QStringLiteral("2 players · Opposite points"), QStringLiteral("3 players · Every other point"),
                                      QStringLiteral("4 players · Two pairs across"), QStringLiteral("6 players · Every point full")}));
     int boards = 0;
