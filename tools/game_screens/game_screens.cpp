@@ -23,6 +23,7 @@
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_theme_scope.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -337,6 +338,11 @@ int main(int argc, char** argv)
                 VeradFrames::pump();
                 QCoreApplication::processEvents();
                 if (check) {
+                    // Animations on the wall clock end now, so what is read does not depend on the machine's speed.
+                    for (QAbstractAnimation* running : host.findChildren<QAbstractAnimation*>())
+                        if (running->state() == QAbstractAnimation::Running && running->totalDuration() > 0)
+                            running->setCurrentTime(running->totalDuration());
+                    QCoreApplication::processEvents();
                     for (const QString& fault : screenFaults(host)) {
                         const QString line = name + QStringLiteral(": ") + fault;
                         if (known.contains(faultKey(line))) continue;
