@@ -8,6 +8,7 @@
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_table_pieces.h"
+#include "games/doudizhu/ddz_online_row.h"
 #include "games/doudizhu/ddz_result_sheet.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/doudizhu/ddz_strings.h"
@@ -239,10 +240,11 @@ void tableScreen(QWidget& host, GameScreenFixture& fixture, bool bomb)
                                            QStringLiteral("×6"), [] {}, 34});
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
-    row->addWidget(gameSheetButton(ddzText(&host, QStringLiteral("pass")), QStringLiteral("ddz-pass"), false, actions));
-    row->addWidget(gameSheetButton(ddzText(&host, QStringLiteral("hint")), QStringLiteral("ddz-hint"), false, actions));
+    // The table's own buttons, as the online view gives them, on the felt in either theme.
+    row->addWidget(new DdzActionButton(ddzText(&host, QStringLiteral("pass")), [] {}, kDdzButtonFill, kDdzButtonInk, actions));
+    row->addWidget(new DdzActionButton(ddzText(&host, QStringLiteral("hint")), [] {}, kDdzTeal, kDdzWhite, actions));
     row->addWidget(new DdzSecondsPill(countdownAt(fixture.clock, 12400, 20000), clock, actions));
-    row->addWidget(gameSheetButton(ddzText(&host, QStringLiteral("play")), QStringLiteral("ddz-play"), true, actions));
+    row->addWidget(new DdzActionButton(ddzText(&host, QStringLiteral("play")), [] {}, kDdzAmber, kDdzButtonInk, actions));
     actions->resize(actions->sizeHint());
     inputs.actions = actions;
     DdzAvatarInputs own;

@@ -1,6 +1,10 @@
-// game_screens OUT [--list] [--only a,b*] [--window NAME [ARGS...]]: renders the named game screens in light and
-// dark at 1x and 2x, or opens one in an ordinary window on the real clock to be played by hand.
+// game_screens OUT [--list] [--only a,b*] [--check [--known FILE] [--shard K/N]] [--window NAME [ARGS...]]: renders
+// the named game screens in light and dark at 1x and 2x, or, with --check, builds them in dark and lists the
+// faults a person would see (screen_checks.h) instead, failing on any that the known list (one "screen: fault"
+// a line) does not hold, over every screen or the K-th of N equal shares of them; or opens one in an ordinary
+// window on the real clock to be played by hand.
 #include "game_screens.h"
+#include "screen_checks.h"
 
 #include "appearance/emoji_font.h"
 #include "base/clock.h"
@@ -19,12 +23,16 @@
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_theme_scope.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTextStream>
 #include <QTimeZone>
 
@@ -87,6 +95,13 @@ protected:
 Timestamp fixedWallTime()
 {
     return Timestamp::fromMillis(QDateTime(QDate(2026, 5, 4), QTime(9, 30), QTimeZone::utc()).toMSecsSinceEpoch());
+}
+
+// A fault without its measure ("needs 79 px and has 69", "contrast 2.4"), which moves with the fonts of a machine.
+QString faultKey(const QString& line)
+{
+    static const QRegularExpression measure(QStringLiteral(R"(: (it needs|contrast) .*$)"));
+    return QString(line).remove(measure);
 }
 
 bool picked(const QString& name, const QStringList& only)
@@ -242,9 +257,24 @@ int main(int argc, char** argv)
     QString window;
     QStringList windowArguments;
     bool list = false;
+    bool check = false;
+    QString knownFile;
+    int shard = 0;
+    int shards = 1;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--list")) list = true;
+        else if (args[i] == QLatin1String("--check")) check = true;
+        else if (args[i] == QLatin1String("--known") && i + 1 < args.size()) knownFile = args[++i];
+        else if (args[i] == QLatin1String("--shard") && i + 1 < args.size()) {
+            const QStringList parts = args[++i].split(QLatin1Char('/'));
+            shard = parts.value(0).toInt() - 1;
+            shards = std::max(1, parts.value(1).toInt());
+            if (shard < 0 || shard >= shards) {
+                QTextStream(stderr) << "--shard takes K/N with 1 <= K <= N\n";
+                return 2;
+            }
+        }
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (args[i] == QLatin1String("--window") && i + 1 < args.size()) {
             window = args[++i];
@@ -253,7 +283,7 @@ int main(int argc, char** argv)
             break;
         } else if (args[i].startsWith(QLatin1Char('-'))) {
             // An option it does not know (--help among them) is no folder to render into.
-            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--window NAME [ARGS...]]\n";
+            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--check [--known FILE] [--shard K/N]] [--window NAME [ARGS...]]\n";
             return args[i] == QLatin1String("--help") ? 0 : 2;
         } else out = args[i];
     }
@@ -265,11 +295,26 @@ int main(int argc, char** argv)
     themes.update(AppVisualTheme::verad, QStringLiteral("system"), 1.0);
     if (!window.isEmpty()) return openWindow(window, windowArguments, themes);
 
-    QDir().mkpath(out);
+    if (!check) QDir().mkpath(out);
+    QSet<QString> known;
+    if (!knownFile.isEmpty()) {
+        QFile list(knownFile);
+        if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QTextStream(stderr) << "cannot read " << knownFile << "\n";
+            return 2;
+        }
+        for (const QString& line : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#'))) known.insert(faultKey(line.trimmed()));
+    }
     int failures = 0;
+    int index = -1;
     for (const auto& [name, screen] : GameScreens::all()) {
         if (!picked(name, only)) continue;
+        if (++index % shards != shard) continue;
         for (const bool dark : {false, true}) {
+            // What the check finds does not depend on the theme, except the contrast it measures in dark.
+            if (check && !dark) continue;
+            if (check) QTextStream(stderr) << "checking " << name << "\n";
             SteppedClock clock(fixedWallTime());
             VeradClockAnimationDriver driver(clock, std::chrono::milliseconds(16));
             {
@@ -292,7 +337,21 @@ int main(int argc, char** argv)
                 }
                 VeradFrames::pump();
                 QCoreApplication::processEvents();
+                if (check) {
+                    // Animations on the wall clock end now, so what is read does not depend on the machine's speed.
+                    for (QAbstractAnimation* running : host.findChildren<QAbstractAnimation*>())
+                        if (running->state() == QAbstractAnimation::Running && running->totalDuration() > 0)
+                            running->setCurrentTime(running->totalDuration());
+                    QCoreApplication::processEvents();
+                    for (const QString& fault : screenFaults(host)) {
+                        const QString line = name + QStringLiteral(": ") + fault;
+                        if (known.contains(faultKey(line))) continue;
+                        QTextStream(stdout) << line << "\n";
+                        ++failures;
+                    }
+                }
                 for (const double ratio : {1.0, 2.0}) {
+                    if (check) break;
                     const QString file = QDir(out).filePath(QStringLiteral("%1-%2@%3x.png")
                                                                 .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                                                 .arg(int(ratio)));

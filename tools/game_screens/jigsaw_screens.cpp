@@ -240,9 +240,11 @@ void addJigsawPieces()
                                  ++row;
                              }
                              auto* name = new QLabel(jigsawArtName(&host, QString::fromLatin1(id)), &host);
-                             grid->addWidget(name, 2, column * 2, 1, 2);
+                             grid->addWidget(name, 2, column * 2, 1, 2, Qt::AlignTop);
                              ++column;
                          }
+                         // The pictures and their names keep together at the top; the rest of the page stays free.
+                         grid->setRowStretch(3, 1);
                      }});
     GameScreens::add(QStringLiteral("jigsaw-thumbnails"), {{720, 200}, [](QWidget& host, GameScreenFixture&) {
                          auto* keep = new JigsawScreenKeep(&host, [](QString, QString) -> QCoro::Task<std::optional<QByteArray>> {

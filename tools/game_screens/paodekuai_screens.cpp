@@ -8,6 +8,7 @@
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_cover.h"
+#include "games/paodekuai/pdk_online_view.h"
 #include "games/paodekuai/pdk_result_sheet.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/paodekuai/pdk_strings.h"
@@ -175,8 +176,9 @@ void tableScreen(QWidget& host, GameScreenFixture& fixture)
                                                pdkWord(&host, "bombs_n", {{QStringLiteral("n"), view.bombCount()}}));
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
-    row->addWidget(gameSheetButton(pdkWord(&host, "hint"), QStringLiteral("pdk-hint"), false, actions));
-    row->addWidget(gameSheetButton(pdkWord(&host, "play"), QStringLiteral("pdk-play"), true, actions));
+    // The table's own buttons, as the online view gives them (teal hint, amber play), on the felt in either theme.
+    row->addWidget(new pdk::PdkActionButton(pdkWord(&host, "hint"), [] {}, 0xFF14B8A6, 0xFFFFFFFF, {}, actions));
+    row->addWidget(new pdk::PdkActionButton(pdkWord(&host, "play"), [] {}, 0xFFFFB020, 0xFF1F2433, {}, actions));
     actions->resize(actions->sizeHint());
     inputs.actions = actions;
     pdk::PdkAvatarInputs own;

@@ -274,8 +274,9 @@ QCoro::Task<std::optional<CcAiSetupChoice>> showCcAiSetup(QWidget* context, CcAi
         versus->setText(players == 2 ? ccText(versus, QStringLiteral("you_vs_1"))
                                      : ccText(versus, QStringLiteral("you_vs_n"), {GameTextArg(QStringLiteral("n"), players - 1)}));
         const CcAiResults counts = CcAiRecord::get(store, players, *level);
-        const QString line = counts.played > 0 ? ccText(record, QStringLiteral("record_line"),
-                                                          {GameTextArg(QStringLiteral("n"), counts.played), GameTextArg(QStringLiteral("w"), counts.wins)})
+        const QString line = counts.played > 0 ? gameText(record, QStringLiteral("games_played"), {GameTextArg(QStringLiteral("n"), counts.played)}) +
+                                                         QStringLiteral(" \u00B7 ") +
+                                                         ccText(record, QStringLiteral("wins_n"), {GameTextArg(QStringLiteral("n"), counts.wins)})
                                                : ccText(record, QStringLiteral("record_none"));
         record->setText(gameText(record, QStringLiteral("record")) + QStringLiteral(": ") + line);
     };

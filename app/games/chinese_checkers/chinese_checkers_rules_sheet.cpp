@@ -240,11 +240,9 @@ QWidget* ccRulesPicture(QWidget* context, const QString& id, bool dark, double w
             auto* cell = new QVBoxLayout;
             cell->setSpacing(4);
             cell->addWidget(new CcDiagramView(ccMiniDiagram(players[i], dark), 0.43 * width, picture), 0, Qt::AlignHCenter);
-            // One line, cut with an ellipsis.
-            auto* caption = new GameLineText(ccMiniCaption(context, players[i]), 12, 600, [](const VeradTokens& t) { return t.ink; },
-                                             picture);
+            // Read whole ("3 players · Every other point"): wrapped under its board when the column is narrow.
+            QLabel* caption = gameSheetText(ccMiniCaption(context, players[i]), 12, 600, gameInk, Qt::AlignHCenter | Qt::AlignTop, picture);
             caption->setObjectName(QStringLiteral("cc-rules-caption"));
-            caption->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
             caption->setFixedWidth(int((width - 8) / 2));
             cell->addWidget(caption, 0, Qt::AlignHCenter);
             grid->addLayout(cell, i / 2, i % 2);

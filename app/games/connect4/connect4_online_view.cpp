@@ -11,6 +11,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "model/json_values.h"
 #include "verad/verad_tokens.h"
@@ -60,14 +61,9 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(new Connect4DiscIcon(disc, 15, this));
-        auto* label = new QLabel(this);
-        label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, 220));
-        QFont font = label->font();
-        font.setPixelSize(12);
-        label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(gameTokens(this).inkSecondary));
-        label->setPalette(palette);
+        // In the secondary ink of the theme it is shown in, following a change of theme.
+        auto* label = new GameLineText(text, 12, 400, gameInkSecondary, this);
+        label->setMayElide(true);
         row->addWidget(label, 1);
     }
 };

@@ -418,7 +418,7 @@ QString DraughtsAiPage::barSubtitle(int side, bool human) const
     const int color = colorOf(side);
     const DraughtsCount count = game()->position().countOf(color);
     const QString colour = pageWord(this, color == kWhite ? "play_white" : "play_black");
-    const QString pieces = draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
+    const QString pieces = draughtsMenKings(this, count.men, count.kings);
     if (human) return colour + QStringLiteral(" · ") + pieces;
     return levelWord() + QStringLiteral(" · ") + colour + QStringLiteral(" · ") + pieces;
 }

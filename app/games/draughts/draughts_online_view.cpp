@@ -461,8 +461,7 @@ QWidget* DraughtsOnlineView::barBelow(int side) const
     // The board on screen: a pending capture's pieces are gone already.
     const DraughtsCount count = draughtsCountOn(shown_, colour);
     const QString line = draughtsText(this, colour == kWhite ? QStringLiteral("play_white") : QStringLiteral("play_black")) +
-                         QStringLiteral(" · ") +
-                         draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
+                         QStringLiteral(" · ") + draughtsMenKings(this, count.men, count.kings);
     auto* icon = new DraughtsPieceIcon(std::uint8_t(colour), 15, gameTokens(this).isDark());
     return gamePlayerPieceLine(icon, line, QStringLiteral("draughts-bar-detail-%1").arg(side));
 }

@@ -264,7 +264,7 @@ void DraughtsMaterialBar::setPosition(DraughtsBoard board, int color, std::optio
     toMove_ = toMove;
     const auto line = [this](int c) {
         const DraughtsCount count = countOf(c);
-        return draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
+        return draughtsMenKings(this, count.men, count.kings);
     };
     setAccessibleName(line(color_) + QStringLiteral(" / ") + line(draughtsOther(color_)));
     update();

@@ -22,6 +22,12 @@ QString draughtsText(const QWidget* context, const QString& key, const GameTextA
     return draughtsTextFor(gameLanguageOf(context), key, args);
 }
 
+QString draughtsMenKings(const QWidget* context, int men, int kings)
+{
+    return draughtsText(context, QStringLiteral("men_n"), {{QStringLiteral("n"), men}}) + QStringLiteral(" \u00B7 ") +
+           draughtsText(context, QStringLiteral("kings_n"), {{QStringLiteral("n"), kings}});
+}
+
 QString draughtsVariantName(const QWidget* context, DraughtsVariant variant)
 {
     return draughtsText(context, QStringLiteral("v_") + QString::fromLatin1(draughtsVariantName(variant)));

@@ -20,6 +20,9 @@ namespace kavo::draughts {
 [[nodiscard]] QString draughtsText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
 [[nodiscard]] QString draughtsTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args = {});
 
+// "12 men · 1 king": a side's pieces, each count in its own plural form.
+[[nodiscard]] QString draughtsMenKings(const QWidget* context, int men, int kings);
+
 // "International", "English", "Russian", "Brazilian" in the context's language.
 [[nodiscard]] QString draughtsVariantName(const QWidget* context, DraughtsVariant variant);
 

@@ -198,11 +198,22 @@ void LudoStreamers::setProgress(double t)
     update();
 }
 
+QRegion LudoStreamers::fallArea() const
+{
+    QRegion area(rect());
+    for (const QPointer<QWidget>& widget : clear_) {
+        if (!widget || !widget->isVisible()) continue;
+        area -= QRect(widget->mapTo(parentWidget(), QPoint(0, 0)) - pos(), widget->size()).adjusted(-6, -4, 6, 4);
+    }
+    return area;
+}
+
 void LudoStreamers::paintEvent(QPaintEvent*)
 {
     const double opacity = t_ < 0.7 ? 1.0 : std::max(0.0, (1 - t_) / 0.3);
     if (opacity <= 0) return;
     QPainter canvas(this);
+    canvas.setClipRegion(fallArea());
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.setPen(Qt::NoPen);
     canvas.setOpacity(opacity);
@@ -278,12 +289,18 @@ QWidget* LudoResultCard::row(const LudoRankEntry& entry, const LudoView& view)
     auto* names = new QHBoxLayout;
     names->setSpacing(6);
     const QString name = own ? gameText(this, QStringLiteral("you")) : info.label;
-    names->addWidget(new GameLineText(name, 15, 800, gameInk, box), 1);
+    auto* shownName = new GameLineText(name, 15, 800, gameInk, box);
+    shownName->setMayElide(true);
+    names->addWidget(shownName, 1);
     const bool retired = entry.state == "retired";
     const QString state = resultWord(this, QStringLiteral("state_") + QString::fromStdString(entry.state));
-    names->addWidget(new GameLineText(state, 12, 600, retired ? GameLineText::Role(gameDanger) : GameLineText::Role(gameInkMuted), box));
     middle->addLayout(names);
-    middle->addWidget(new LudoRowBar(hue.base, view.isV2 ? entry.progress / 228.0 : entry.home / 4.0, box));
+    // The state stands at the end of the bar's line, so the name has the row's width ("Computer 3" whole).
+    auto* progress = new QHBoxLayout;
+    progress->setSpacing(6);
+    progress->addWidget(new LudoRowBar(hue.base, view.isV2 ? entry.progress / 228.0 : entry.home / 4.0, box), 1, Qt::AlignVCenter);
+    progress->addWidget(new GameLineText(state, 12, 600, retired ? GameLineText::Role(gameDanger) : GameLineText::Role(gameInkMuted), box));
+    middle->addLayout(progress);
     line->addLayout(middle, 1);
     auto* planes = new QHBoxLayout;
     planes->setSpacing(1);
@@ -352,8 +369,11 @@ void LudoResultCard::rebuild()
     connect(back, &QPushButton::clicked, this, [this] { if (onBack_) onBack_(); });
     column->addWidget(back);
     static_cast<QVBoxLayout*>(layout())->addWidget(content_);
-    // The streamers fall behind the content.
-    if (streamers_ != nullptr) streamers_->lower();
+    // The streamers fall behind the content and around the headline.
+    if (streamers_ != nullptr) {
+        streamers_->keepClear({title, sub});
+        streamers_->lower();
+    }
     content_->show();
 }
 

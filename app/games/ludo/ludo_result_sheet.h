@@ -9,9 +9,11 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 #include <optional>
 
 class QVBoxLayout;
@@ -62,6 +64,10 @@ public:
     explicit LudoStreamers(QWidget* parent = nullptr);
     void setProgress(double t);
     [[nodiscard]] double progress() const { return t_; }
+    // Widgets of the card the streamers leave clear (the headline and its subline), so they stay readable.
+    void keepClear(std::vector<QPointer<QWidget>> widgets) { clear_ = std::move(widgets); }
+    // The part of the streamers' area left to them.
+    [[nodiscard]] QRegion fallArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +75,7 @@ protected:
 private:
     double t_ = 0;
     QVariantAnimation* run_ = nullptr;
+    std::vector<QPointer<QWidget>> clear_;
 };
 
 class LudoResultCard final : public QWidget {

@@ -900,7 +900,9 @@ QWidget* Match3OnlineView::leaderRow(int seat, int place, QWidget* parent)
     if (done) {
         if (view_->level) line->addWidget(new M3Stars(int(entry->stars.value_or(0)), 13, 1, row));
         score = m3Number(this, entry->finalScore.value_or(0));
-        line->addWidget(onlineText(score, 16, QFont::Black, gameInk, row));
+        QLabel* shownScore = onlineText(score, 16, QFont::Black, gameInk, row);
+        shownScore->setWordWrap(false); // a number reads whole, never broken at its separator
+        line->addWidget(shownScore);
     }
     // Read as place, name, score and state.
     QStringList spoken{QString::number(entry && entry->rank ? *entry->rank : place + 1), name};

@@ -25,7 +25,7 @@ namespace kavo::match3 {
 
 namespace {
 
-// A card of text over the board taking no input: the coach text (accent fill, the tap hand) or a toast
+// A card of text taking no input: the coach text above the board (accent fill, the tap hand) or a toast over it
 // (a dark pill, the blocked sign).
 class PlayBanner final : public QWidget {
 public:
@@ -118,9 +118,11 @@ public:
 
     void place()
     {
-        board_->setGeometry(rect());
         const int cw = width() - 24;
-        coach_->setGeometry(12, 4, cw, coach_->heightFor(cw));
+        const int ch = coach_->heightFor(cw);
+        coach_->setGeometry(12, 4, cw, ch);
+        // The coach card stands above the board, never over its top row.
+        board_->setGeometry(coach_->isVisibleTo(this) ? rect().adjusted(0, 4 + ch + 4, 0, 0) : rect());
         const int tw = std::min(toast_->naturalWidth(), width() - 24);
         const int th = toast_->heightFor(tw);
         toast_->setGeometry((width() - tw) / 2, height() - 6 - th, tw, th);

@@ -85,8 +85,10 @@ GameTopBar::GameTopBar(QString title, QString subtitle, std::function<void()> on
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     title_ = new GameLineText(std::move(title), 17, 700, gameInk, this);
+    title_->setMayElide(true); // one line with an ellipsis, as every game bar has it
     title_->setObjectName(QStringLiteral("game-title"));
     subtitle_ = new GameLineText(subtitle, 13, 400, gameInkSecondary, this);
+    subtitle_->setMayElide(true);
     subtitle_->setObjectName(QStringLiteral("game-subtitle"));
     subtitle_->setVisible(!subtitle.isEmpty());
     column->addStretch();
@@ -166,6 +168,7 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
     name_ = new GameLineText(std::move(name), 15, 700, gameInk, this);
+    name_->setMayElide(true); // one line with an ellipsis, as every player bar has it
     name_->setObjectName(QStringLiteral("game-player-name"));
     dots_ = new GameThinkingDots(gameTokens(parent).accent, 5, 1.5, this);
     dots_->hide();
@@ -174,6 +177,7 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
     nameRow->addStretch(1);
     column_->addLayout(nameRow);
     subtitle_ = new GameLineText(QString(), 13, 400, gameInkSecondary, this);
+    subtitle_->setMayElide(true);
     subtitle_->hide();
     column_->addWidget(subtitle_);
     row_->addLayout(column_, 1);

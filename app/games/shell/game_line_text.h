@@ -32,6 +32,9 @@ public:
     void setAlignment(Qt::Alignment alignment);
     // The text is cut: its box is narrower than the whole text.
     [[nodiscard]] bool isElided() const;
+    // A name or title the screen lets end in an ellipsis when long; any other text is given room.
+    void setMayElide(bool mayElide) { mayElide_ = mayElide; }
+    [[nodiscard]] bool mayElide() const { return mayElide_; }
     [[nodiscard]] QRgb color() const;
 
     [[nodiscard]] QSize sizeHint() const override;
@@ -48,6 +51,7 @@ private:
     int weight_;
     Role role_;
     Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignVCenter;
+    bool mayElide_ = false;
 };
 
 class GameGlyph final : public QWidget {

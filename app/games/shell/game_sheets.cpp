@@ -151,7 +151,8 @@ QCoro::Task<void> showGameSwitchSheet(QWidget* context, GameFeedback& feedback, 
         auto* words = new QVBoxLayout;
         words->setSpacing(2);
         words->addWidget(new GameLineText(item.title, 15, 500, gameInk, sheet->card));
-        if (item.subtitle) words->addWidget(new GameLineText(*item.subtitle, 12, 400, gameInkSecondary, sheet->card));
+        // The second line wraps whole rather than stopping mid-sentence.
+        if (item.subtitle) words->addWidget(gameSheetText(*item.subtitle, 12, 400, gameInkSecondary, Qt::AlignLeading | Qt::AlignTop, sheet->card));
         line->addLayout(words, 1);
         auto* toggle = new VeradSwitch(false, sheet->card);
         toggle->setObjectName(item.key);

@@ -24,6 +24,8 @@ QStringList placeholders(const QString& text)
     QStringList found;
     for (auto it = pattern.globalMatch(text); it.hasNext();)
         found << it.next().captured();
+    // A text in plural forms names its count once per form.
+    found.removeDuplicates();
     found.sort();
     return found;
 }

@@ -135,7 +135,7 @@ TEST_F(CcAiPageFixture, TheRecordLineFollowsThePickAndStartStoresBothChoicesBefo
     EXPECT_EQ(driver.find<QLabel>(QStringLiteral("cc-ai-versus"))->text(), QStringLiteral("You vs 5 computers"));
     EXPECT_EQ(recordLine(), QStringLiteral("Record: No games yet"));
     driver.click(driver.find<QAbstractButton>(QStringLiteral("cc-level-4")));
-    EXPECT_EQ(recordLine(), QStringLiteral("Record: 2 games · 1 wins"));
+    EXPECT_EQ(recordLine(), QStringLiteral("Record: 2 games · 1 win"));
     start();
     EXPECT_EQ(driver.preferences().getInt(QStringLiteral("games.cc.ai_players")), 6);
     EXPECT_EQ(driver.preferences().getInt(QStringLiteral("games.cc.ai_level")), 4);
@@ -309,7 +309,7 @@ TEST_F(CcAiPageFixture, TheFinishingToastWaitsForTheAnimationAndTheSheetSixHundr
     EXPECT_EQ(data.reason, QStringLiteral("You filled the goal first"));
     ASSERT_EQ(data.rows.size(), 2u);
     EXPECT_TRUE(data.rows[0].me);
-    EXPECT_EQ(data.details, QStringLiteral("1 moves in all · 2 players · Casual"));
+    EXPECT_EQ(data.details, QStringLiteral("1 move in all · 2 players · Casual"));
     EXPECT_EQ(shown->statusText(), QStringLiteral("You won · You filled the goal first"));
 }
 

@@ -36,8 +36,8 @@ TEST(CcTextsTest, LanguagesKeysAndPlaceholders)
     EXPECT_EQ(ccText(&context, QStringLiteral("hint")), QStringLiteral("Hint"));
     EXPECT_EQ(ccTextFor(u"en", QStringLiteral("players_n"), {{QStringLiteral("n"), 3}}), QStringLiteral("3 players"));
     EXPECT_EQ(ccTextFor(u"en", QStringLiteral("players_n")), QStringLiteral("{n} players"));
-    EXPECT_EQ(ccTextFor(u"en", QStringLiteral("record_line"), {{QStringLiteral("w"), 5}, {QStringLiteral("n"), 12}}),
-              QStringLiteral("12 games · 5 wins"));
+    EXPECT_EQ(ccTextFor(u"en", QStringLiteral("wins_n"), {{QStringLiteral("n"), 5}}), QStringLiteral("5 wins"));
+    EXPECT_EQ(ccTextFor(u"en", QStringLiteral("wins_n"), {{QStringLiteral("n"), 1}}), QStringLiteral("1 win"));
     EXPECT_EQ(ccTextFor(u"en", QStringLiteral("state_paused"), {{QStringLiteral("n"), 1}}), QStringLiteral("state_paused"));
     EXPECT_EQ(ccTextFor(u"de", QStringLiteral("seat_wins"), {{QStringLiteral("name"), QStringLiteral("Ada")}}),
               QStringLiteral("Ada gewinnt"));
@@ -49,10 +49,13 @@ TEST(CcTextsTest, LanguagesKeysAndPlaceholders)
         ASSERT_EQ(row.size(), 9) << key.toStdString();
         QStringList english;
         for (const auto& m : placeholder.globalMatch(row[0])) english << m.captured();
+        // A text in plural forms names its count once per form.
+        english.removeDuplicates();
         english.sort();
         for (const QString& text : row) {
             QStringList found;
             for (const auto& m : placeholder.globalMatch(text)) found << m.captured();
+            found.removeDuplicates();
             found.sort();
             EXPECT_EQ(found, english) << key.toStdString();
         }
@@ -162,8 +165,11 @@ TEST_F(CcRulesSheetTest, SevenPagesWithCountersAndBack)
     for (QLabel* label : sheet()->findChildren<QLabel*>(QStringLiteral("cc-rules-counter"))) counters << label->text();
     EXPECT_TRUE(counters.contains(QStringLiteral("3 of 7")));
     QStringList captions;
-    for (QWidget* widget : sheet()->findChildren<QWidget*>(QStringLiteral("cc-rules-caption")))
-        if (auto* line = dynamic_cast<GameLineText*>(widget)) captions << line->text();
+    for (QLabel* caption : sheet()->findChildren<QLabel*>(QStringLiteral("cc-rules-caption"))) {
+        captions << caption->text();
+        // Each reads whole under its board: no line of it is cut at the side.
+        EXPECT_TRUE(caption->wordWrap()) << caption->text().toStdString();
+    }
     EXPECT_EQ(captions, (QStringList{QStringLiteral("2 players · Opposite points"), QStringLiteral("3 players · Every other point"),
                                      QStringLiteral("4 players · Two pairs across"), QStringLiteral("6 players · Every point full")}));
     int boards = 0;

@@ -39,7 +39,7 @@ TEST_F(DraughtsPiecesTest, MaterialCountsBothSidesAndEmphasisesTheSideToMove)
         EXPECT_EQ(bar.countOf(kBlack), (DraughtsCount{0, 0}));
         EXPECT_EQ(bar.emphasised(kWhite), c.white);
         EXPECT_EQ(bar.emphasised(kBlack), c.black);
-        EXPECT_EQ(bar.accessibleName(), QStringLiteral("0 men · 0 kings / 2 men · 1 kings"));
+        EXPECT_EQ(bar.accessibleName(), QStringLiteral("0 men · 0 kings / 2 men · 1 king"));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 
 using namespace kavo;
 using namespace kavo::ludo;
@@ -100,6 +101,22 @@ TEST_F(LudoResult, TheHeadlineFollowsTheViewer)
     driver.settle(100ms);
     EXPECT_EQ(title(), resultText("result_rank", {{QStringLiteral("n"), QStringLiteral("4")}}));
     EXPECT_TRUE(driver.find<LudoResultCard>(QStringLiteral("ludo-result-card"))->subline().startsWith(resultText("reason_roll_limit")));
+}
+
+TEST_F(LudoResult, TheStreamersFallAroundTheHeadlineAndItsSubline)
+{
+    auto done = open(2, finishedView());
+    auto* card = driver.find<LudoResultCard>(QStringLiteral("ludo-result-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->streamers(), nullptr);
+    const QRegion falls = card->streamers()->fallArea();
+    EXPECT_FALSE(falls.isEmpty());
+    for (const char* key : {"ludo-result-title", "ludo-result-subline"}) {
+        auto* text = driver.find<QLabel>(QString::fromLatin1(key));
+        ASSERT_NE(text, nullptr);
+        const QRect box(text->mapTo(card, QPoint(0, 0)) - card->streamers()->pos(), text->size());
+        EXPECT_FALSE(falls.intersects(box)) << key;
+    }
 }
 
 TEST_F(LudoResult, TheRematchButtonWaitsForTheViewAndCountsTheOthers)

@@ -49,10 +49,13 @@ TEST(Match3Texts, EveryRowHasNineTextsWithTheEnglishPlaceholders)
         ASSERT_EQ(row.size(), 9) << key.toStdString();
         QStringList english;
         for (const auto& m : placeholder.globalMatch(row[0])) english << m.captured();
+        // A text in plural forms names its count once per form.
+        english.removeDuplicates();
         english.sort();
         for (const QString& text : row) {
             QStringList found;
             for (const auto& m : placeholder.globalMatch(text)) found << m.captured();
+            found.removeDuplicates();
             found.sort();
             EXPECT_EQ(found, english) << key.toStdString() << ": " << text.toStdString();
         }

@@ -21,6 +21,8 @@ QStringList placeholdersOf(const QString& text)
     QStringList names;
     static const QRegularExpression brace(QStringLiteral("\\{[a-z]+\\}"));
     for (auto it = brace.globalMatch(text); it.hasNext();) names << it.next().captured();
+    // A text in plural forms names its count once per form.
+    names.removeDuplicates();
     names.sort();
     return names;
 }

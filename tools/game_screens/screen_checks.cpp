@@ -1,0 +1,189 @@
+// The faults a walk over a built screen's widgets finds.
+#include "screen_checks.h"
+
+#include "games/cards/cards_hand_view.h"
+#include "games/match3/match3_board.h"
+#include "games/shell/board_toast.h"
+#include "games/shell/game_board_view.h"
+#include "games/shell/game_line_text.h"
+#include "tools/support/widget_render.h"
+#include "verad/verad_color.h"
+#include "verad/verad_overlay_host.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+namespace kavo::tools {
+namespace {
+
+// A name that may end in an ellipsis still shows whole when it is this short ("Computer 1").
+constexpr qsizetype kShortName = 12;
+
+// Shown on the screen: visible up to the host and given a real box.
+bool shown(const QWidget& widget, const QWidget& host)
+{
+    return widget.isVisibleTo(&host) && widget.width() > 0 && widget.height() > 0;
+}
+
+QString plainText(const QLabel& label)
+{
+    if (label.textFormat() == Qt::PlainText || (label.textFormat() == Qt::AutoText && !Qt::mightBeRichText(label.text())))
+        return label.text();
+    QTextDocument document;
+    document.setHtml(label.text());
+    return document.toPlainText();
+}
+
+QString cut(const QString& text, double needs, int has)
+{
+    return QStringLiteral("text \"%1\" is cut: it needs %2 px and has %3").arg(text).arg(needs, 0, 'f', 0).arg(has);
+}
+
+// What a player must see whole: a board or a hand of cards.
+bool mustShowWhole(const QWidget& widget)
+{
+    return dynamic_cast<const GameBoardView*>(&widget) != nullptr || dynamic_cast<const match3::Match3Board*>(&widget) != nullptr ||
+           dynamic_cast<const cards::CardsHandView*>(&widget) != nullptr;
+}
+
+QRect boxIn(const QWidget& widget, const QWidget& host) { return {widget.mapTo(&host, QPoint(0, 0)), widget.size()}; }
+
+// A sheet or dialog over the page covers it on purpose, and a toast is gone in a moment.
+bool coversOnPurpose(const QWidget& widget)
+{
+    return qobject_cast<const VeradOverlay*>(&widget) != nullptr || dynamic_cast<const BoardToast*>(&widget) != nullptr;
+}
+
+QString nameOf(const QWidget& widget)
+{
+    if (!widget.objectName().isEmpty()) return widget.objectName();
+    if (!widget.accessibleName().isEmpty()) return QStringLiteral("\"%1\"").arg(widget.accessibleName());
+    return QString::fromLatin1(widget.metaObject()->className());
+}
+
+// The widget alone, without its children, leaves paint in that part of itself (a clear layer paints none).
+bool paintsOver(const QWidget& widget, const QRect& part)
+{
+    QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const_cast<QWidget&>(widget).render(&picture, QPoint(), QRegion(), widget.autoFillBackground() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    int painted = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = part.left(); x <= part.right(); ++x) painted += qAlpha(line[x]) > 24 ? 1 : 0;
+    }
+    return painted >= 64;
+}
+
+// The painted widgets under `widget` (itself when it has no shown children) that overlap `box`.
+void overlapping(const QWidget& widget, const QWidget& host, const QRect& box, QStringList& found)
+{
+    if (!shown(widget, host) || coversOnPurpose(widget)) return;
+    const QRect mine = boxIn(widget, host).intersected(box);
+    if (mine.width() < 4 || mine.height() < 4) return;
+    bool leaf = true;
+    for (const QObject* child : widget.children()) {
+        const auto* inner = qobject_cast<const QWidget*>(child);
+        if (inner == nullptr || inner->isWindow() || !inner->isVisibleTo(&host)) continue;
+        leaf = false;
+        overlapping(*inner, host, box, found);
+    }
+    if ((leaf || widget.autoFillBackground()) && paintsOver(widget, mine.translated(-boxIn(widget, host).topLeft())))
+        found.append(nameOf(widget));
+}
+
+// Everything stacked above the board or hand, in any ancestor, that covers part of it.
+QStringList drawnOver(const QWidget& board, const QWidget& host)
+{
+    QStringList found;
+    const QRect box = boxIn(board, host);
+    for (const QWidget* below = &board; below != &host && below->parentWidget() != nullptr; below = below->parentWidget()) {
+        if (coversOnPurpose(*below)) break;
+        const QObjectList& siblings = below->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(below)) + 1; i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+            if (above != nullptr && !above->isWindow()) overlapping(*above, host, box, found);
+        }
+    }
+    return found;
+}
+
+// The colour most of the box shows in the picture of the page: what the text stands on.
+QRgb backgroundIn(const QImage& page, const QRect& box)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = box.intersected(page.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); x += 2) ++counts[line[x] | 0xFF000000u];
+    }
+    QRgb most = 0xFF000000u;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    }
+    return most;
+}
+
+// Text under this contrast with what it stands on is hard to read (the large-text floor).
+constexpr double kLeastContrast = 3.0;
+
+void checkContrast(const QWidget& text, const QString& shownText, QRgb colour, const QImage& page, const QWidget& host, QStringList& faults)
+{
+    // White text belongs to a coloured fill it was chosen for; the faint ones are dark inks on dark pages.
+    const bool white = qRed(colour) >= 0xE6 && qGreen(colour) >= 0xE6 && qBlue(colour) >= 0xE6;
+    if (!text.isEnabled() || qAlpha(colour) < 128 || white) return;
+    const QRgb behind = backgroundIn(page, boxIn(text, host));
+    const double ratio = veradContrast(colour, behind);
+    if (ratio < kLeastContrast)
+        faults.append(QStringLiteral("text \"%1\" is faint: contrast %2 on its background").arg(shownText).arg(ratio, 0, 'f', 1));
+}
+
+} // namespace
+
+QStringList screenFaults(const QWidget& host)
+{
+    QStringList faults;
+    // The page as the screens are pictured, so the colour behind a text is the one a person sees.
+    const QImage page = renderWidget(const_cast<QWidget&>(host), 1.0).convertToFormat(QImage::Format_ARGB32);
+    for (const QWidget* widget : host.findChildren<QWidget*>()) {
+        if (!shown(*widget, host) || !mustShowWhole(*widget)) continue;
+        for (const QString& over : drawnOver(*widget, host))
+            faults.append(QStringLiteral("%1 is drawn over the %2").arg(over, nameOf(*widget)));
+    }
+    for (const QWidget* widget : host.findChildren<QWidget*>()) {
+        // A plain widget class without its own meta-object: found by its type, not by a cast through Qt.
+        const auto* line = dynamic_cast<const GameLineText*>(widget);
+        if (line == nullptr || !shown(*line, host) || line->text().isEmpty()) continue;
+        checkContrast(*line, line->text(), line->color(), page, host, faults);
+        if (!line->isElided()) continue;
+        if (line->mayElide() && line->text().size() > kShortName) continue;
+        faults.append(cut(line->text(), line->sizeHint().width() - 1, line->width()));
+    }
+    for (const QLabel* label : host.findChildren<QLabel*>()) {
+        if (!shown(*label, host) || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+        const QString text = plainText(*label);
+        checkContrast(*label, text, label->palette().color(label->foregroundRole()).rgba(), page, host, faults);
+        if (label->wordWrap()) {
+            // One word or number ("7,900") that wraps is broken in the middle.
+            const QFontMetricsF metrics(label->font());
+            if (!text.contains(QRegularExpression(QStringLiteral("\\s"))) && metrics.horizontalAdvance(text) > label->contentsRect().width() + 1.0)
+                faults.append(QStringLiteral("text \"%1\" is broken across lines").arg(text));
+            continue;
+        }
+        if (text.contains(u'\n')) continue;
+        const double needs = QFontMetricsF(label->font()).horizontalAdvance(text);
+        const int has = label->contentsRect().width() - 2 * label->margin() - label->indent() * (label->indent() > 0 ? 1 : 0);
+        if (needs > has + 1.0) faults.append(cut(text, needs, has));
+    }
+    return faults;
+}
+
+} // namespace kavo::tools

@@ -1,0 +1,15 @@
+// What a person would see wrong on a built game screen, found by walking its widgets: a line of text cut
+// short although it is not meant to end in an ellipsis, a word or number broken across lines, text too
+// faint on what it stands on, and a banner, chip or badge drawn over a board or a hand of cards.
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace kavo::tools {
+
+// One line per fault, naming the text and what is wrong with it; empty when the screen is clean.
+[[nodiscard]] QStringList screenFaults(const QWidget& host);
+
+} // namespace kavo::tools
