@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <optional>
@@ -16,27 +15,44 @@ namespace kavo {
 
 namespace {
 
+// One value of an INI file's group, read afresh each time: QSettings keeps a file it read in a cache of
+// the process and may miss a change made within the same second.
+std::optional<QString> iniValue(const QString& path, QStringView group, QStringView key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    bool inGroup = false;
+    std::optional<QString> found;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            inGroup = QStringView(line).mid(1, line.size() - 2).trimmed() == group;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inGroup || equals < 0) continue;
+        if (QStringView(line).left(equals).trimmed() == key) found = line.mid(equals + 1).trimmed();
+    }
+    return found;
+}
+
 // The answer of one GTK settings file: animations off reduces motion.
 std::optional<bool> gtkReduces(const QString& file)
 {
-    if (!QFile::exists(file)) return std::nullopt;
-    QSettings settings(file, QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Settings"));
-    const QVariant enabled = settings.value(QStringLiteral("gtk-enable-animations"));
-    if (!enabled.isValid()) return std::nullopt;
-    const QString text = enabled.toString().trimmed().toLower();
+    const std::optional<QString> enabled = iniValue(file, u"Settings", u"gtk-enable-animations");
+    if (!enabled) return std::nullopt;
+    const QString text = enabled->toLower();
     return text == u"0" || text == u"false";
 }
 
 // KDE's global animation speed: a factor of 0 means no animations.
 std::optional<bool> kdeReduces(const QString& file)
 {
-    if (!QFile::exists(file)) return std::nullopt;
-    QSettings settings(file, QSettings::IniFormat);
-    const QVariant factor = settings.value(QStringLiteral("KDE/AnimationDurationFactor"));
-    if (!factor.isValid()) return std::nullopt;
+    const std::optional<QString> factor = iniValue(file, u"KDE", u"AnimationDurationFactor");
+    if (!factor) return std::nullopt;
     bool ok = false;
-    const double value = factor.toString().trimmed().toDouble(&ok);
+    const double value = factor->toDouble(&ok);
     if (!ok) return std::nullopt;
     return value <= 0;
 }
