@@ -248,6 +248,7 @@ QWidget* gamePlayerPieceLine(QWidget* icon, const QString& text, const QString& 
     icon->setParent(below);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* line = new GameLineText(text, 12.5, 400, gameInkSecondary, below);
+    line->setMayElide(true); // the bar's second line, with an ellipsis as the subtitle it stands for
     line->setObjectName(name);
     row->addWidget(line, 1);
     return below;
