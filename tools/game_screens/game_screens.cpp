@@ -1,11 +1,13 @@
-// game_screens OUT [--list] [--only a,b*] [--window NAME [ARGS...]]: renders the named game screens in light and
-// dark at 1x and 2x, or opens one in an ordinary window on the real clock to be played by hand.
+// game_screens OUT [--list] [--only a,b*] [--check-faces] [--window NAME [ARGS...]]: renders the named game screens in
+// light and dark at 1x and 2x, or opens one in an ordinary window on the real clock to be played by hand;
+// --check-faces renders nothing and fails when a seat's circle on any screen shows no picture or initials.
 #include "game_screens.h"
 
 #include "appearance/emoji_font.h"
 #include "base/clock.h"
 #include "base/workers.h"
 #include "games/chat/game_chat_registries.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_services.h"
 #include "platform/memory_secret_store.h"
@@ -22,13 +24,16 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLineF>
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimeZone>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace kavo;
 using namespace kavo::tools;
@@ -161,6 +166,43 @@ void waitFor(const std::function<bool()>& condition)
 
 namespace {
 
+// A seat's face shows something: its picture, robot or initials are not one flat colour across its middle.
+bool showsAFace(QWidget* face)
+{
+    if (face == nullptr || face->width() < 8 || face->height() < 8) return false;
+    const QImage image = face->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+    const double radius = 0.35 * std::min(image.width(), image.height());
+    std::optional<QRgb> first;
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() > radius) continue;
+            const QRgb pixel = image.pixel(x, y);
+            if (!first) first = pixel;
+            const int distance = std::abs(qRed(pixel) - qRed(*first)) + std::abs(qGreen(pixel) - qGreen(*first)) +
+                                 std::abs(qBlue(pixel) - qBlue(*first)) + std::abs(qAlpha(pixel) - qAlpha(*first));
+            if (distance > 60) ++differing;
+        }
+    return differing >= 6;
+}
+
+// Every seat's circle shown on the screen holds a face that shows something; the missing ones are named.
+int checkFaces(QWidget& host, const QString& name, int& circles)
+{
+    int missing = 0;
+    for (QWidget* widget : host.findChildren<QWidget*>()) {
+        if (!gameIsSeatAvatar(widget) || !widget->isVisibleTo(&host)) continue;
+        ++circles;
+        if (showsAFace(gameSeatAvatarFace(widget))) continue;
+        ++missing;
+        QTextStream(stderr) << name << ": a seat's circle shows no face (" << widget->metaObject()->className() << " "
+                            << widget->objectName() << " in " << (widget->parentWidget() ? widget->parentWidget()->objectName() : QString())
+                            << ")\n";
+    }
+    return missing;
+}
+
 int openWindow(const QString& name, const QStringList& arguments, VeradAppThemes& themes)
 {
     const auto it = GameScreens::all().find(name);
@@ -242,9 +284,11 @@ int main(int argc, char** argv)
     QString window;
     QStringList windowArguments;
     bool list = false;
+    bool checkingFaces = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--list")) list = true;
+        else if (args[i] == QLatin1String("--check-faces")) checkingFaces = true;
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (args[i] == QLatin1String("--window") && i + 1 < args.size()) {
             window = args[++i];
@@ -253,7 +297,7 @@ int main(int argc, char** argv)
             break;
         } else if (args[i].startsWith(QLatin1Char('-'))) {
             // An option it does not know (--help among them) is no folder to render into.
-            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--window NAME [ARGS...]]\n";
+            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--check-faces] [--window NAME [ARGS...]]\n";
             return args[i] == QLatin1String("--help") ? 0 : 2;
         } else out = args[i];
     }
@@ -265,11 +309,15 @@ int main(int argc, char** argv)
     themes.update(AppVisualTheme::verad, QStringLiteral("system"), 1.0);
     if (!window.isEmpty()) return openWindow(window, windowArguments, themes);
 
-    QDir().mkpath(out);
+    if (!checkingFaces) QDir().mkpath(out);
     int failures = 0;
+    int screens = 0;
+    int circles = 0;
     for (const auto& [name, screen] : GameScreens::all()) {
         if (!picked(name, only)) continue;
+        ++screens;
         for (const bool dark : {false, true}) {
+            if (checkingFaces && dark) continue;
             SteppedClock clock(fixedWallTime());
             VeradClockAnimationDriver driver(clock, std::chrono::milliseconds(16));
             {
@@ -292,7 +340,9 @@ int main(int argc, char** argv)
                 }
                 VeradFrames::pump();
                 QCoreApplication::processEvents();
+                if (checkingFaces) failures += checkFaces(host, name, circles);
                 for (const double ratio : {1.0, 2.0}) {
+                    if (checkingFaces) break;
                     const QString file = QDir(out).filePath(QStringLiteral("%1-%2@%3x.png")
                                                                 .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                                                 .arg(int(ratio)));
@@ -312,5 +362,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
         }
     }
+    if (checkingFaces)
+        QTextStream(stdout) << screens << " screens, " << circles << " seat circles, " << failures << " without a face\n";
     return failures == 0 ? 0 : 1;
 }

@@ -133,7 +133,9 @@ void addRiichiOnlineScreens()
     const auto seenAt = [](Json result, int seat = 0) {
         return [result, seat](Json position, int& shownSeat) {
             shownSeat = seat;
-            return riichiAtResult(std::move(position), seat, result, position.value("moved_at", std::int64_t(0)));
+            // Read before the position is moved into the call: the order arguments are made in is not fixed.
+            const std::int64_t movedAt = position.value("moved_at", std::int64_t(0));
+            return riichiAtResult(std::move(position), seat, result, movedAt);
         };
     };
     const Json tsumo{{"kind", "win"},

@@ -75,6 +75,20 @@ void CardsOnlineState::reloadIfOverdue(std::int64_t left, const std::optional<st
     if (turnClock_.reloadDue(left, deadline, now) && contract_.onReload) contract_.onReload();
 }
 
+void CardsOnlineState::runResultSheet(std::function<QCoro::Task<void>()> show)
+{
+    resultOpen_ = true;
+    redraw();
+    const auto running = [](CardsOnlineState* table, LifeGuard::Watch watch, std::function<QCoro::Task<void>()> opened) -> QCoro::Task<void> {
+        co_await opened();
+        if (!watch.alive()) co_return;
+        table->resultOpen_ = false;
+        table->redraw();
+    };
+    QCoro::Task<void> shown = running(this, life_.watch(), std::move(show));
+    static_cast<void>(shown);
+}
+
 GameSeatInfo CardsOnlineState::seatOf(int seat, bool computer, const QString& computerLabel,
                                       std::function<QWidget*(QWidget* parent)> computerFace, const QString& unknown) const
 {

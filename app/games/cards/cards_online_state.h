@@ -42,6 +42,9 @@ public:
     [[nodiscard]] int lowTimeSecond() const { return turnClock_.lowTimeSecond(); }
     [[nodiscard]] int reloadTries() const { return turnClock_.reloadTries(); }
     void showToast(const QString& text);
+    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
+    // The result sheet went, whatever closed it.
+    void resultClosed() { resultOpen_ = false; }
 
 protected:
     // signature: the first position's; seats: how many the table has; feedback may be null (no cues).
@@ -76,6 +79,10 @@ protected:
     [[nodiscard]] GameSeatInfo seatOf(int seat, bool computer, const QString& computerLabel,
                                       std::function<QWidget*(QWidget* parent)> computerFace, const QString& unknown) const;
 
+    void setResultOpen(bool open) { resultOpen_ = open; }
+    // Shows the result sheet show opens, marked open (and redrawn) until it goes.
+    void runResultSheet(std::function<QCoro::Task<void>()> show);
+
     // First thing of a table's destructor: no callback or coroutine touches the table from here on.
     void endLife();
 
@@ -93,6 +100,7 @@ private:
     ClockTimer toastTimer_;
     std::optional<QString> toast_;
     std::list<std::unique_ptr<ClockTimer>> later_;
+    bool resultOpen_ = false;
     GameActionGate gate_;
     LifeGuard life_;
 };

@@ -137,8 +137,8 @@ void DdzOnlineState::diff(const DdzView& old, const DdzView& next)
         pendingDouble_.reset();
         passing_ = false;
         resultShown_ = false;
-        if (resultOpen_) {
-            resultOpen_ = false;
+        if (resultOpen()) {
+            setResultOpen(false);
             if (hooks_.closeResult) later(0, hooks_.closeResult);
         }
         cue(GameCue::deal);
@@ -469,16 +469,16 @@ void DdzOnlineState::swipe(const std::vector<int>& ids)
 
 void DdzOnlineState::showResult()
 {
-    if (!v_.finished() || resultOpen_) return;
+    if (!v_.finished() || resultOpen()) return;
     if (!spectator()) cue(std::find(v_.winners.begin(), v_.winners.end(), me()) != v_.winners.end() ? GameCue::win : GameCue::lose);
-    resultOpen_ = true;
+    setResultOpen(true);
     if (hooks_.openResult) hooks_.openResult(true);
 }
 
 void DdzOnlineState::openResult()
 {
-    if (resultOpen_) return;
-    resultOpen_ = true;
+    if (resultOpen()) return;
+    setResultOpen(true);
     if (hooks_.openResult) hooks_.openResult(false);
 }
 

@@ -70,7 +70,6 @@ public:
     void showResult();
     void openResult();
     void showMultiplier();
-    void resultClosed() { resultOpen_ = false; }
 
     [[nodiscard]] const DdzView& view() const { return v_; }
     [[nodiscard]] bool myPlayTurn() const;
@@ -87,7 +86,6 @@ public:
     [[nodiscard]] std::optional<bool> pendingDouble() const { return pendingDouble_; }
     [[nodiscard]] int dealSerial() const { return dealSerial_; }
     [[nodiscard]] int hintIndex() const { return hintIndex_; }
-    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
     [[nodiscard]] bool resultShown() const { return resultShown_; }
     [[nodiscard]] const std::optional<cards::DdzCountdown>& countdown() const { return countdown_; }
     [[nodiscard]] cards::DdzFxController& fx() { return fx_; }
@@ -123,7 +121,6 @@ private:
     std::optional<bool> pendingDouble_;
     int dealSerial_ = 0;
     std::set<int> highlighted_;
-    bool resultOpen_ = false;
     bool resultShown_ = false;
 };
 

@@ -185,8 +185,8 @@ void GuandanOnlineViewState::diff(const GdView& old, const GdView& next)
         cardGroups_.clear();
         freshCards_.clear();
         resultDue_ = false;
-        if (resultOpen_) {
-            resultOpen_ = false;
+        if (resultOpen()) {
+            setResultOpen(false);
             const QPointer<QWidget> context = context_;
             QMetaObject::invokeMethod(this, [context] {
                 if (VeradOverlayHost* host = context ? VeradOverlayHost::find(context) : nullptr) host->back();
@@ -427,31 +427,18 @@ void GuandanOnlineViewState::storePref(const std::function<void(Preferences&)>& 
 
 void GuandanOnlineViewState::showResult()
 {
-    if (!view_.handOver() || resultOpen_) return;
+    if (!view_.handOver() || resultOpen()) return;
     if (view_.finished() && !spectator()) cue(view_.winnerTeam == myTeam() ? GameCue::win : GameCue::lose);
     openResult();
 }
 
 void GuandanOnlineViewState::openResult()
 {
-    if (resultOpen_ || !context_) return;
-    resultOpen_ = true;
-    emit changed();
-    QCoro::Task<void> running = runResult();
-    static_cast<void>(running);
-}
-
-QCoro::Task<void> GuandanOnlineViewState::runResult()
-{
-    const LifeGuard::Watch watch = life().watch();
-    auto seatOf = [this](int seat) { return seatInfo(seat); };
-    auto onNext = [this] { next(); };
-    auto onRematch = [this] { rematch(); };
-    auto showing = showGdResult(context_, spectator() ? -1 : contract().mySeat, contract().onLeave, onNext, onRematch, seatOf, live_);
-    co_await std::move(showing);
-    if (!watch.alive()) co_return;
-    resultOpen_ = false;
-    emit changed();
+    if (resultOpen() || !context_) return;
+    runResultSheet([this] {
+        return showGdResult(context_, spectator() ? -1 : contract().mySeat, contract().onLeave, [this] { next(); }, [this] { rematch(); },
+                            [this](int seat) { return seatInfo(seat); }, live_);
+    });
 }
 
 QString GuandanOnlineViewState::text(const QString& key, const GameTextArgs& args) const { return gdText(context_, key, args); }

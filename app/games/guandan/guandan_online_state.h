@@ -122,7 +122,6 @@ public:
     [[nodiscard]] const std::vector<std::vector<int>>& cardGroups() const { return cardGroups_; }
     [[nodiscard]] GdHandMode handMode() const { return handMode_; }
     [[nodiscard]] bool showTracker() const { return showTracker_; }
-    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
     [[nodiscard]] bool resultDue() const { return resultDue_; }
 
     // The own hand as shown: without the cards of a pending play and the pending gift.
@@ -172,7 +171,6 @@ private:
     QCoro::Task<void> sendingPlay(Json action, std::vector<int> cards, std::optional<GdCombo> combo, std::uint64_t serial);
     QCoro::Task<void> sendingGift(Json action, int card);
     QCoro::Task<void> sendingSimple(Json action, bool nextHand);
-    QCoro::Task<void> runResult();
 
     GdOnlineHooks hooks_;
     QPointer<QWidget> context_;
@@ -199,7 +197,6 @@ private:
     std::vector<std::vector<int>> cardGroups_;
     GdHandMode handMode_ = GdHandMode::columns;
     bool showTracker_ = false;
-    bool resultOpen_ = false;
     bool resultDue_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "games/ludo/ludo_dice.h"
 #include "games/ludo/ludo_plane.h"
 #include "games/ludo/ludo_scene.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
@@ -58,7 +59,11 @@ public:
     {
         setFixedSize(diameter + 8, diameter + 8);
     }
-    void setAvatar(QWidget* avatar) { avatar_ = avatar; }
+    void setAvatar(QWidget* avatar)
+    {
+        avatar_ = avatar;
+        gameMarkSeatAvatar(this, avatar);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override

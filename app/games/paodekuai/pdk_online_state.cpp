@@ -118,8 +118,8 @@ void PdkOnlineState::diff(const PdkView& previous, const PdkView& next)
         pendingPlay_.reset();
         pendingPass_ = false;
         resultDue_ = false;
-        if (resultOpen_) {
-            resultOpen_ = false;
+        if (resultOpen()) {
+            setResultOpen(false);
             if (VeradOverlayHost* host = context_ ? VeradOverlayHost::find(context_) : nullptr) host->back();
         }
         cue(GameCue::deal);
@@ -214,7 +214,7 @@ void PdkOnlineState::step()
 
 void PdkOnlineState::showResult()
 {
-    if (!view_.finished() || resultOpen_) return;
+    if (!view_.finished() || resultOpen()) return;
     if (!spectator()) {
         const int mine = me();
         const int score = view_.scores ? (*view_.scores)[std::size_t(mine)] : 0;
@@ -226,24 +226,11 @@ void PdkOnlineState::showResult()
 
 void PdkOnlineState::openResult()
 {
-    if (resultOpen_ || !context_) return;
-    resultOpen_ = true;
-    emit changed();
-    QCoro::Task<void> running = runResult();
-    static_cast<void>(running);
-}
-
-QCoro::Task<void> PdkOnlineState::runResult()
-{
-    const LifeGuard::Watch watch = life().watch();
-    auto seatOf = [this](int seat) { return seatInfo(seat); };
-    auto onRematch = [this] { rematch(); };
-    auto onLeave = contract().onLeave;
-    auto showing = showPdkResult(context_, spectator() ? -1 : contract().mySeat, onLeave, onRematch, seatOf, live_);
-    co_await std::move(showing);
-    if (!watch.alive()) co_return;
-    resultOpen_ = false;
-    emit changed();
+    if (resultOpen() || !context_) return;
+    runResultSheet([this] {
+        return showPdkResult(context_, spectator() ? -1 : contract().mySeat, contract().onLeave, [this] { rematch(); },
+                             [this](int seat) { return seatInfo(seat); }, live_);
+    });
 }
 
 QString PdkOnlineState::text(const QString& key, const GameTextArgs& args) const { return pdkText(context_, key, args); }

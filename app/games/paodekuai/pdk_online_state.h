@@ -60,7 +60,6 @@ public:
     [[nodiscard]] const std::optional<std::vector<int>>& pendingPlay() const { return pendingPlay_; }
     [[nodiscard]] bool pendingPass() const { return pendingPass_; }
     [[nodiscard]] int dealSerial() const { return dealSerial_; }
-    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
 
     // The own hand as shown: without the cards of a pending play.
     [[nodiscard]] std::vector<int> shownHand() const;
@@ -98,7 +97,6 @@ private:
     QCoro::Task<void> sendPass();
     QCoro::Task<void> sendPlay(std::vector<int> cards);
     QCoro::Task<void> sendSimple(Json action);
-    QCoro::Task<void> runResult();
 
     QPointer<QWidget> context_;
     PdkView view_;
@@ -113,7 +111,6 @@ private:
     std::uint64_t pendingSerial_ = 0;
     bool pendingPass_ = false;
     int dealSerial_ = 0;
-    bool resultOpen_ = false;
     bool resultDue_ = false;
 };
 

@@ -275,8 +275,8 @@ void RiichiOnlineViewState::diff(const RiichiView& prev, const RiichiView& next)
         (!prev.playing() && next.playing())) {
         ++deal_;
         resetHand();
-        if (resultOpen_) {
-            resultOpen_ = false;
+        if (resultOpen()) {
+            setResultOpen(false);
             const LifeGuard::Watch watch = life().watch();
             QMetaObject::invokeMethod(this, [this, watch] {
                 if (watch.alive() && hooks_.closeResult) hooks_.closeResult();
@@ -397,14 +397,14 @@ void RiichiOnlineViewState::scheduleResult(const RiichiView& view, std::int64_t 
     resultShown_ = key;
     later(delay, [this] {
         playOutcome();
-        if (!resultOpen_) openResult();
+        if (!resultOpen()) openResult();
     });
 }
 
 void RiichiOnlineViewState::openResult()
 {
-    if (resultOpen_ || (!view_.result && !view_.finalStandings)) return;
-    resultOpen_ = true;
+    if (resultOpen() || (!view_.result && !view_.finalStandings)) return;
+    setResultOpen(true);
     if (hooks_.openResult) hooks_.openResult();
     emit changed();
 }

@@ -100,7 +100,6 @@ public:
     [[nodiscard]] RiichiFxController* fx() const { return fx_; }
     [[nodiscard]] RiichiLive* live() const { return live_; }
     [[nodiscard]] int deal() const { return deal_; }
-    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
     [[nodiscard]] const std::optional<std::string>& resultShown() const { return resultShown_; }
     [[nodiscard]] bool autoArmed() const { return autoTimer_.isActive(); }
     [[nodiscard]] const std::optional<int>& selected() const { return selected_; }
@@ -110,8 +109,6 @@ public:
     [[nodiscard]] const std::optional<std::string>& answered() const { return answered_; }
     [[nodiscard]] const std::optional<std::string>& picker() const { return picker_; }
 
-    // The sheet went, whatever closed it.
-    void resultClosed() { resultOpen_ = false; }
     // The "Result" button: the sheet of the hand or match again.
     void reopenResult() { openResult(); }
     // Chi, pon or kan pressed: its only choice is sent; with several the list of them opens (or closes).
@@ -186,7 +183,6 @@ private:
     std::optional<int> pendingIndex_;
     std::optional<std::string> answered_;
     int deal_ = 0;
-    bool resultOpen_ = false;
     std::optional<std::string> resultShown_;
 };
 

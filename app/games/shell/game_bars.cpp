@@ -154,11 +154,11 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
     avatarHolder_ = new QWidget(this);
     avatarHolder_->setFixedSize(36, 36);
     avatarHolder_->setMask(QRegion(0, 0, 36, 36, QRegion::Ellipse));
-    gameMarkSeatAvatar(avatarHolder_);
     // A seat without a picture of its own shows its initials, never an empty circle.
     if (avatar == nullptr) avatar = initials_ = new GameInitialsFace(name, avatarHolder_);
     avatar->setParent(avatarHolder_);
     avatar->setGeometry(0, 0, 36, 36);
+    gameMarkSeatAvatar(avatarHolder_, avatar);
     row_->addWidget(avatarHolder_, 0, Qt::AlignVCenter);
 
     column_ = new QVBoxLayout;

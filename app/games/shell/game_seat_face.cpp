@@ -6,6 +6,7 @@
 #include "verad/verad_text_fit.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QVariant>
 
 #include <algorithm>
@@ -60,12 +61,17 @@ namespace {
 constexpr const char* kSeatAvatarProperty = "kavoSeatAvatar";
 } // namespace
 
-void gameMarkSeatAvatar(QWidget* slot)
+void gameMarkSeatAvatar(QWidget* slot, QWidget* face)
 {
-    if (slot) slot->setProperty(kSeatAvatarProperty, true);
+    if (slot) slot->setProperty(kSeatAvatarProperty, QVariant::fromValue(QPointer<QObject>(face)));
 }
 
-bool gameIsSeatAvatar(const QWidget* widget) { return widget && widget->property(kSeatAvatarProperty).toBool(); }
+bool gameIsSeatAvatar(const QWidget* widget) { return widget && widget->property(kSeatAvatarProperty).isValid(); }
+
+QWidget* gameSeatAvatarFace(const QWidget* slot)
+{
+    return slot ? qobject_cast<QWidget*>(slot->property(kSeatAvatarProperty).value<QPointer<QObject>>().data()) : nullptr;
+}
 
 QWidget* gameSeatFace(const GameSeatInfo& seat, QWidget* parent)
 {

@@ -30,9 +30,11 @@ private:
     QString initials_;
 };
 
-// Marks the circle a seat's face stands in, so that a check of the screens finds every one.
-void gameMarkSeatAvatar(QWidget* slot);
+// Marks the circle a seat's face stands in, with the face it shows (null: none), so that a check of the
+// screens finds every seat's circle and what it holds.
+void gameMarkSeatAvatar(QWidget* slot, QWidget* face);
 [[nodiscard]] bool gameIsSeatAvatar(const QWidget* widget);
+[[nodiscard]] QWidget* gameSeatAvatarFace(const QWidget* slot);
 
 // The seat's own picture, else its initials.
 [[nodiscard]] QWidget* gameSeatFace(const GameSeatInfo& seat, QWidget* parent);
