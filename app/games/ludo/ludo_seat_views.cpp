@@ -363,7 +363,7 @@ void LudoSeatPanel::setInputs(LudoSeatPanelInputs inputs)
     const auto turnOf = [](const LudoSeatPanelInputs& in) { return in.mood == LudoSeatMood::turn; };
     const bool reshape = inputs.big != in_.big || inputs.compact != in_.compact || inputs.mirror != in_.mirror ||
                          inputs.showDie != in_.showDie || inputs.hue != in_.hue || inputs.name != in_.name ||
-                         turnOf(inputs) != turnOf(in_);
+                         turnOf(inputs) != turnOf(in_) || bool(inputs.avatar) != bool(in_.avatar);
     in_ = std::move(inputs);
     if (reshape) rebuild(false);
     else restyle();
