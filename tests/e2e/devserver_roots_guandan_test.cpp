@@ -81,7 +81,7 @@ TEST_F(DevServerRootsGuandan, TwoPartnersAndTwoComputersPlayTheFirstTricks)
     };
     const auto mayPlay = [&](const Seat& seat) {
         GuandanOnlineView* view = tableOf(seat.page);
-        return view && view->state().myPlayTurn() && !view->state().acting() && !view->state().passPending();
+        return view && view->state().myPlayTurn() && !view->state().busy() && !view->state().passPending();
     };
     // A computer's turn is seen on ana's table while it lasts (about a second of the program's clock).
     bool computerTurn = false;

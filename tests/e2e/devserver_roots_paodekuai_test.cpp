@@ -96,7 +96,7 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAHandOutOnTheirTablesAnd
     const auto mayPlay = [&](const Seat& seat) {
         PdkOnlineView* view = pdkViewOf(seat.page);
         cards::DdzHandView* hand = pdkHandOf(*seat.person);
-        return view && view->state().myPlayTurn() && !view->state().acting() && hand && !hand->dealing();
+        return view && view->state().myPlayTurn() && !view->state().busy() && hand && !hand->dealing();
     };
     const auto computerActed = [&] {
         const PdkView& reading = pdkViewOf(host)->state().view();

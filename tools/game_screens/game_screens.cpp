@@ -1,8 +1,9 @@
-// game_screens OUT [--list] [--only a,b*] [--check [--known FILE] [--shard K/N]] [--window NAME [ARGS...]]: renders
-// the named game screens in light and dark at 1x and 2x, or, with --check, builds them in dark and lists the
-// faults a person would see (screen_checks.h) instead, failing on any that the known list (one "screen: fault"
-// a line) does not hold, over every screen or the K-th of N equal shares of them; or opens one in an ordinary
-// window on the real clock to be played by hand.
+// game_screens OUT [--list] [--only a,b*] [--check [--known FILE] [--shard K/N]] [--check-faces] [--window NAME [ARGS...]]:
+// renders the named game screens in light and dark at 1x and 2x, or, with --check, builds them in dark and lists the
+// faults a person would see (screen_checks.h) and the seats' circles that show no picture or initials instead,
+// failing on any that the known list (one "screen: fault" a line) does not hold, over every screen or the K-th of
+// N equal shares of them; --check-faces alone checks the circles in light; or opens one in an ordinary window on
+// the real clock to be played by hand.
 #include "game_screens.h"
 #include "screen_checks.h"
 
@@ -10,6 +11,7 @@
 #include "base/clock.h"
 #include "base/workers.h"
 #include "games/chat/game_chat_registries.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_services.h"
 #include "platform/memory_secret_store.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLineF>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -36,7 +39,9 @@
 #include <QTextStream>
 #include <QTimeZone>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace kavo;
 using namespace kavo::tools;
@@ -176,6 +181,43 @@ void waitFor(const std::function<bool()>& condition)
 
 namespace {
 
+// A seat's face shows something: its picture, robot or initials are not one flat colour across its middle.
+bool showsAFace(QWidget* face)
+{
+    if (face == nullptr || face->width() < 8 || face->height() < 8) return false;
+    const QImage image = face->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+    const double radius = 0.35 * std::min(image.width(), image.height());
+    std::optional<QRgb> first;
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() > radius) continue;
+            const QRgb pixel = image.pixel(x, y);
+            if (!first) first = pixel;
+            const int distance = std::abs(qRed(pixel) - qRed(*first)) + std::abs(qGreen(pixel) - qGreen(*first)) +
+                                 std::abs(qBlue(pixel) - qBlue(*first)) + std::abs(qAlpha(pixel) - qAlpha(*first));
+            if (distance > 60) ++differing;
+        }
+    return differing >= 6;
+}
+
+// Every seat's circle shown on the screen holds a face that shows something; the missing ones are named.
+int checkFaces(QWidget& host, const QString& name, int& circles)
+{
+    int missing = 0;
+    for (QWidget* widget : host.findChildren<QWidget*>()) {
+        if (!gameIsSeatAvatar(widget) || !widget->isVisibleTo(&host)) continue;
+        ++circles;
+        if (showsAFace(gameSeatAvatarFace(widget))) continue;
+        ++missing;
+        QTextStream(stderr) << name << ": a seat's circle shows no face (" << widget->metaObject()->className() << " "
+                            << widget->objectName() << " in " << (widget->parentWidget() ? widget->parentWidget()->objectName() : QString())
+                            << ")\n";
+    }
+    return missing;
+}
+
 int openWindow(const QString& name, const QStringList& arguments, VeradAppThemes& themes)
 {
     const auto it = GameScreens::all().find(name);
@@ -258,6 +300,7 @@ int main(int argc, char** argv)
     QStringList windowArguments;
     bool list = false;
     bool check = false;
+    bool checkingFaces = false;
     QString knownFile;
     int shard = 0;
     int shards = 1;
@@ -265,6 +308,7 @@ int main(int argc, char** argv)
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--list")) list = true;
         else if (args[i] == QLatin1String("--check")) check = true;
+        else if (args[i] == QLatin1String("--check-faces")) checkingFaces = true;
         else if (args[i] == QLatin1String("--known") && i + 1 < args.size()) knownFile = args[++i];
         else if (args[i] == QLatin1String("--shard") && i + 1 < args.size()) {
             const QStringList parts = args[++i].split(QLatin1Char('/'));
@@ -283,7 +327,7 @@ int main(int argc, char** argv)
             break;
         } else if (args[i].startsWith(QLatin1Char('-'))) {
             // An option it does not know (--help among them) is no folder to render into.
-            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--check [--known FILE] [--shard K/N]] [--window NAME [ARGS...]]\n";
+            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--check [--known FILE] [--shard K/N]] [--check-faces] [--window NAME [ARGS...]]\n";
             return args[i] == QLatin1String("--help") ? 0 : 2;
         } else out = args[i];
     }
@@ -295,7 +339,7 @@ int main(int argc, char** argv)
     themes.update(AppVisualTheme::verad, QStringLiteral("system"), 1.0);
     if (!window.isEmpty()) return openWindow(window, windowArguments, themes);
 
-    if (!check) QDir().mkpath(out);
+    if (!check && !checkingFaces) QDir().mkpath(out);
     QSet<QString> known;
     if (!knownFile.isEmpty()) {
         QFile list(knownFile);
@@ -307,13 +351,17 @@ int main(int argc, char** argv)
             if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#'))) known.insert(faultKey(line.trimmed()));
     }
     int failures = 0;
+    int screens = 0;
+    int circles = 0;
     int index = -1;
     for (const auto& [name, screen] : GameScreens::all()) {
         if (!picked(name, only)) continue;
         if (++index % shards != shard) continue;
+        ++screens;
         for (const bool dark : {false, true}) {
             // What the check finds does not depend on the theme, except the contrast it measures in dark.
             if (check && !dark) continue;
+            if (checkingFaces && !check && dark) continue;
             if (check) QTextStream(stderr) << "checking " << name << "\n";
             SteppedClock clock(fixedWallTime());
             VeradClockAnimationDriver driver(clock, std::chrono::milliseconds(16));
@@ -350,8 +398,9 @@ int main(int argc, char** argv)
                         ++failures;
                     }
                 }
+                if (check || checkingFaces) failures += checkFaces(host, name, circles);
                 for (const double ratio : {1.0, 2.0}) {
-                    if (check) break;
+                    if (check || checkingFaces) break;
                     const QString file = QDir(out).filePath(QStringLiteral("%1-%2@%3x.png")
                                                                 .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                                                 .arg(int(ratio)));
@@ -371,5 +420,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
         }
     }
+    if (checkingFaces)
+        QTextStream(stdout) << screens << " screens, " << circles << " seat circles, " << failures << " without a face\n";
     return failures == 0 ? 0 : 1;
 }

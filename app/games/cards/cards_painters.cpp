@@ -184,7 +184,7 @@ void DdzPillBackPainter::paint(QPainter& p, QSizeF size) const
     p.restore();
 }
 
-QPainterPath ddzPaintStadium(QPainter& painter, const QRectF& box, QRgb fill, QRgb ink, bool enabled)
+QPainterPath ddzPaintStadium(QPainter& painter, const QRectF& box, QRgb fill, QRgb ink, bool enabled, double drop, int dropAlpha)
 {
     const auto faded = [](QRgb rgba, double opacity) {
         QColor color = QColor::fromRgba(rgba);
@@ -193,7 +193,7 @@ QPainterPath ddzPaintStadium(QPainter& painter, const QRectF& box, QRgb fill, QR
     };
     QPainterPath shape;
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (enabled) painter.fillPath(shape.translated(0, 1.5), QColor(0, 0, 0, 40));
+    if (enabled) painter.fillPath(shape.translated(0, drop), QColor(0, 0, 0, dropAlpha));
     painter.fillPath(shape, enabled ? QColor::fromRgba(fill) : faded(fill, 0.38));
     painter.setPen(enabled ? QColor::fromRgba(ink) : faded(ink, 0.55));
     return shape;

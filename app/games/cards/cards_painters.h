@@ -61,8 +61,10 @@ struct DdzPillBackPainter {
 // two sigmas on either side.
 void ddzPaintSoftPath(QPainter& painter, const QPainterPath& path, QColor color, double sigma);
 
-// A table button's stadium in the box: a soft drop while enabled, the fill (at 38 % when disabled), and the
-// pen left in the ink (at 55 % when disabled) for its label. Answers the shape, for the focus ring.
-QPainterPath ddzPaintStadium(QPainter& painter, const QRectF& box, QRgb fill, QRgb ink, bool enabled);
+// A table button's stadium in the box: a soft drop while enabled (black at dropAlpha, drop lower), the fill
+// (at 38 % when disabled), and the pen left in the ink (at 55 % when disabled) for its label. Answers the
+// shape, for the focus ring.
+QPainterPath ddzPaintStadium(QPainter& painter, const QRectF& box, QRgb fill, QRgb ink, bool enabled, double drop = 1.5,
+                             int dropAlpha = 40);
 
 } // namespace kavo::cards

@@ -1,5 +1,6 @@
 #include "games/cards/cards_table_pieces.h"
 
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_easing.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_animation.h"
@@ -162,6 +163,7 @@ DdzAvatar::DdzAvatar(DdzAvatarInputs inputs, QWidget* parent) : QWidget(parent),
             face_->show();
         }
     }
+    gameMarkSeatAvatar(this, face_);
     if (inputs_.clock && inputs_.countdown) connect(inputs_.clock, &DdzClock::changed, this, qOverload<>(&QWidget::update));
 }
 

@@ -1,7 +1,6 @@
 // The online doudizhu controller: reading, clock, change cues and actions.
 #include "games/doudizhu/ddz_online_state.h"
 
-#include <QColor>
 
 #include <algorithm>
 #include <chrono>
@@ -47,11 +46,9 @@ std::vector<int> sortedCopy(std::vector<int> ids)
 } // namespace
 
 DdzOnlineState::DdzOnlineState(GameOnlineContract contract, DdzOnlineHooks hooks)
-    : contract_(std::move(contract)), hooks_(std::move(hooks)), v_(DdzView::parse(contract_.position)),
-      signature_(sign(contract_.position)), ticker_(gameNow(*hooks_.clock)), live_(v_),
-      turnClock_(*hooks_.clock, [this] { return countdown_.has_value(); }, [this] { tickNow(); }),
-      toastTimer_(*hooks_.clock), highlightTimer_(*hooks_.clock), liveTimer_(*hooks_.clock),
-      receivedAt_(gameNow(*hooks_.clock)), gate_([this] { redraw(); })
+    : CardsOnlineState(contract, sign(contract.position).toStdString(), 3, *hooks.clock, hooks.feedback),
+      hooks_(std::move(hooks)), v_(DdzView::parse(this->contract().position)), ticker_(gameNow(*hooks_.clock)), live_(v_),
+      highlightTimer_(*hooks_.clock), liveTimer_(*hooks_.clock), receivedAt_(gameNow(*hooks_.clock))
 {
     countdown_ = makeCountdown(v_, nullptr, std::nullopt, receivedAt_);
     resultShown_ = v_.finished();
@@ -64,12 +61,9 @@ DdzOnlineState::DdzOnlineState(GameOnlineContract contract, DdzOnlineHooks hooks
 
 DdzOnlineState::~DdzOnlineState()
 {
-    life_.end();
-    turnClock_.stop();
-    toastTimer_.stop();
+    endLife();
     highlightTimer_.stop();
     liveTimer_.stop();
-    timers_.clear();
 }
 
 QString DdzOnlineState::sign(const Json& position)
@@ -114,28 +108,14 @@ std::optional<DdzCountdown> DdzOnlineState::countdownFor(int seat) const
 
 void DdzOnlineState::setContract(const GameOnlineContract& contract)
 {
-    const QString signature = sign(contract.position);
-    const bool sameRevision = contract.revision == contract_.revision;
-    const bool liveChanged = contract.live != contract_.live;
-    if (sameRevision && signature == signature_) {
-        contract_ = contract;
-        if (liveChanged) redraw();
-        return;
-    }
-    signature_ = signature;
-    accept(contract);
-}
-
-void DdzOnlineState::accept(const GameOnlineContract& contract)
-{
-    contract_ = contract;
-    DdzView next = DdzView::parse(contract_.position);
+    if (!takeSnapshot(contract, sign(contract.position).toStdString())) return;
+    DdzView next = DdzView::parse(this->contract().position);
     receivedAt_ = gameNow(*hooks_.clock);
     countdown_ = makeCountdown(next, &v_, countdown_, receivedAt_);
     diff(v_, next);
     v_ = std::move(next);
     // The open result sheet follows one frame later.
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     liveTimer_.start(std::chrono::milliseconds(0), [this, watch] {
         if (watch.alive()) live_.set(v_);
     });
@@ -157,8 +137,8 @@ void DdzOnlineState::diff(const DdzView& old, const DdzView& next)
         pendingDouble_.reset();
         passing_ = false;
         resultShown_ = false;
-        if (resultOpen_) {
-            resultOpen_ = false;
+        if (resultOpen()) {
+            setResultOpen(false);
             if (hooks_.closeResult) later(0, hooks_.closeResult);
         }
         cue(GameCue::deal);
@@ -183,7 +163,7 @@ void DdzOnlineState::diff(const DdzView& old, const DdzView& next)
             highlighted_.clear();
             for (int id : next.bottom)
                 if (holds(next.hand, id)) highlighted_.insert(id);
-            const LifeGuard::Watch watch = life_.watch();
+            const LifeGuard::Watch watch = life().watch();
             highlightTimer_.start(std::chrono::milliseconds(kHighlightMs), [this, watch] {
                 if (!watch.alive()) return;
                 highlighted_.clear();
@@ -282,47 +262,17 @@ void DdzOnlineState::announce(const DdzTrickEntry& entry)
     else cue(GameCue::cardPlay);
 }
 
-void DdzOnlineState::later(std::int64_t ms, std::function<void()> callback)
-{
-    std::erase_if(timers_, [](const std::unique_ptr<ClockTimer>& timer) { return !timer->isActive(); });
-    auto timer = std::make_unique<ClockTimer>(*hooks_.clock);
-    const LifeGuard::Watch watch = life_.watch();
-    timer->start(std::chrono::milliseconds(ms), [watch, callback = std::move(callback)] {
-        if (watch.alive()) callback();
-    });
-    timers_.push_back(std::move(timer));
-}
-
-void DdzOnlineState::showToast(const QString& shown)
-{
-    toast_ = shown;
-    const LifeGuard::Watch watch = life_.watch();
-    toastTimer_.start(std::chrono::milliseconds(kToastMs), [this, watch] {
-        if (!watch.alive()) return;
-        toast_.reset();
-        redraw();
-    });
-    redraw();
-}
-
-void DdzOnlineState::syncTimer() { turnClock_.sync(); }
-
-void DdzOnlineState::tickNow()
+void DdzOnlineState::step()
 {
     const GameInstant now = gameNow(*hooks_.clock);
     ticker_.set(now);
     if (hooks_.tick) hooks_.tick();
     if (!countdown_) return;
     const std::int64_t left = countdown_->remaining(now);
-    if (turnClock_.reloadDue(left, v_.deadlineAt, now) && contract_.onReload) contract_.onReload();
+    reloadIfOverdue(left, v_.deadlineAt, now);
     const int own = me();
     const bool open = !spectator() && ((v_.bidding() || v_.playing()) ? v_.turn == own : v_.doubling() && !v_.doubles[std::size_t(own)]);
-    if (open && !v_.trusted[std::size_t(own)] && turnClock_.lowTimeDue(left)) cue(GameCue::lowTime, 0.7);
-}
-
-void DdzOnlineState::cue(GameCue sound, double volume)
-{
-    if (hooks_.feedback) hooks_.feedback->play(sound, std::nullopt, volume);
+    if (open && !v_.trusted[std::size_t(own)] && lowTimeDue(left)) cue(GameCue::lowTime, 0.7);
 }
 
 QString DdzOnlineState::text(const QString& key, const GameTextArgs& args) const
@@ -359,26 +309,9 @@ DdzSelectionCheck DdzOnlineState::check() const
 
 GameSeatInfo DdzOnlineState::seatInfo(int seat) const
 {
-    if (seat >= 0 && seat < 3 && v_.bots[std::size_t(seat)])
-        return GameSeatInfo{text(QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
-                            [seat](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(seat, parent); }};
-    if (seat >= 0 && std::size_t(seat) < contract_.seats.size()) return contract_.seats[std::size_t(seat)];
-    return GameSeatInfo{hooks_.opponent,
-                        [](QWidget* parent) -> QWidget* {
-                            auto* square = new QWidget(parent);
-                            square->setAutoFillBackground(true);
-                            QPalette palette = square->palette();
-                            palette.setColor(QPalette::Window, QColor::fromRgba(0xFF9AA3B5));
-                            square->setPalette(palette);
-                            return square;
-                        }};
-}
-
-QCoro::Task<bool> DdzOnlineState::act(Json action)
-{
-    auto sent = gate_.act(contract_.onAction, std::move(action));
-    const bool accepted = co_await std::move(sent);
-    co_return accepted;
+    const bool computer = seat >= 0 && seat < 3 && v_.bots[std::size_t(seat)];
+    return seatOf(seat, computer, computer ? text(QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}) : QString(),
+                  [seat](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(seat, parent); }, hooks_.opponent);
 }
 
 void DdzOnlineState::refused(const QString& toastKey, bool illegal)
@@ -393,7 +326,7 @@ QCoro::Task<void> DdzOnlineState::bid(bool yes)
     pendingBid_ = yes;
     cue(yes ? GameCue::bid : GameCue::cardPass);
     redraw();
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto sent = act(Json{{"type", "bid"}, {"bid", yes}});
     const bool accepted = co_await std::move(sent);
     if (!watch.alive() || accepted) co_return;
@@ -407,7 +340,7 @@ QCoro::Task<void> DdzOnlineState::bidV1(int score)
     pendingScore_ = score;
     cue(score == 0 ? GameCue::cardPass : GameCue::bid);
     redraw();
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto sent = act(Json{{"type", "bid"}, {"bid", score}});
     const bool accepted = co_await std::move(sent);
     if (!watch.alive() || accepted) co_return;
@@ -421,7 +354,7 @@ QCoro::Task<void> DdzOnlineState::doubling(bool yes)
     pendingDouble_ = yes;
     cue(yes ? GameCue::bid : GameCue::select);
     redraw();
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto sent = act(Json{{"type", "double"}, {"double", yes}});
     const bool accepted = co_await std::move(sent);
     if (!watch.alive() || accepted) co_return;
@@ -448,7 +381,7 @@ QCoro::Task<void> DdzOnlineState::play()
     if (checked.kind) own.type = checked.kind->type;
     announce(own);
     redraw();
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto sent = act(Json{{"type", "play"}, {"cards", ids}});
     const bool accepted = co_await std::move(sent);
     if (!watch.alive() || accepted || pendingPlay_ != ids) co_return;
@@ -465,7 +398,7 @@ QCoro::Task<void> DdzOnlineState::pass()
     selected_.clear();
     cue(GameCue::cardPass);
     redraw();
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto sent = act(Json{{"type", "pass"}});
     const bool accepted = co_await std::move(sent);
     if (!watch.alive() || accepted || !passing_) co_return;
@@ -479,7 +412,7 @@ QCoro::Task<void> DdzOnlineState::trust(bool on)
     const bool trusted = v_.trusted[std::size_t(me())];
     if (on ? (v_.finished() || trusted) : !trusted) co_return;
     cue(GameCue::select);
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto sent = act(Json{{"type", on ? "trust" : "untrust"}});
     const bool accepted = co_await std::move(sent);
     if (!watch.alive() || accepted) co_return;
@@ -490,7 +423,7 @@ QCoro::Task<void> DdzOnlineState::rematch()
 {
     if (busy() || spectator() || !v_.finished() || !v_.v2() || v_.reason == "forfeit" || v_.rematch[std::size_t(me())]) co_return;
     cue(GameCue::select);
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto sent = act(Json{{"type", "rematch"}});
     const bool accepted = co_await std::move(sent);
     if (!watch.alive() || accepted) co_return;
@@ -536,16 +469,16 @@ void DdzOnlineState::swipe(const std::vector<int>& ids)
 
 void DdzOnlineState::showResult()
 {
-    if (!v_.finished() || resultOpen_) return;
+    if (!v_.finished() || resultOpen()) return;
     if (!spectator()) cue(std::find(v_.winners.begin(), v_.winners.end(), me()) != v_.winners.end() ? GameCue::win : GameCue::lose);
-    resultOpen_ = true;
+    setResultOpen(true);
     if (hooks_.openResult) hooks_.openResult(true);
 }
 
 void DdzOnlineState::openResult()
 {
-    if (resultOpen_) return;
-    resultOpen_ = true;
+    if (resultOpen()) return;
+    setResultOpen(true);
     if (hooks_.openResult) hooks_.openResult(false);
 }
 

@@ -7,7 +7,7 @@
 #include "base/life_guard.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_table_pieces.h"
-#include "games/cards/cards_turn_clock.h"
+#include "games/cards/cards_online_state.h"
 #include "games/doudizhu/ddz_result_sheet.h"
 #include "games/doudizhu/doudizhu_model.h"
 #include "games/doudizhu/doudizhu_selection.h"
@@ -43,12 +43,10 @@ struct DdzOnlineHooks {
     std::function<void()> openMultiplier;
 };
 
-class DdzOnlineState final {
+class DdzOnlineState final : public cards::CardsOnlineState {
 public:
     DdzOnlineState(GameOnlineContract contract, DdzOnlineHooks hooks);
-    ~DdzOnlineState();
-    DdzOnlineState(const DdzOnlineState&) = delete;
-    DdzOnlineState& operator=(const DdzOnlineState&) = delete;
+    ~DdzOnlineState() override;
 
     // A later snapshot: re-read when the revision or the signature changed.
     void setContract(const GameOnlineContract& contract);
@@ -72,18 +70,13 @@ public:
     void showResult();
     void openResult();
     void showMultiplier();
-    void resultClosed() { resultOpen_ = false; }
 
     [[nodiscard]] const DdzView& view() const { return v_; }
-    [[nodiscard]] const GameOnlineContract& contract() const { return contract_; }
-    [[nodiscard]] bool spectator() const { return contract_.mySeat < 0 || contract_.mySeat > 2; }
-    [[nodiscard]] int me() const { return std::clamp(contract_.mySeat, 0, 2); }
     [[nodiscard]] bool myPlayTurn() const;
     [[nodiscard]] bool autoTurn(int seat) const;
     [[nodiscard]] DdzToBeat toBeat() const;
     [[nodiscard]] DdzSelectionCheck check() const;
     [[nodiscard]] GameSeatInfo seatInfo(int seat) const;
-    [[nodiscard]] bool busy() const { return gate_.busy(); }
     [[nodiscard]] const std::set<int>& selected() const { return selected_; }
     [[nodiscard]] const std::set<int>& highlighted() const { return highlighted_; }
     [[nodiscard]] const std::optional<std::vector<int>>& pendingPlay() const { return pendingPlay_; }
@@ -91,40 +84,30 @@ public:
     [[nodiscard]] std::optional<bool> pendingBid() const { return pendingBid_; }
     [[nodiscard]] std::optional<int> pendingScore() const { return pendingScore_; }
     [[nodiscard]] std::optional<bool> pendingDouble() const { return pendingDouble_; }
-    [[nodiscard]] const std::optional<QString>& toast() const { return toast_; }
     [[nodiscard]] int dealSerial() const { return dealSerial_; }
     [[nodiscard]] int hintIndex() const { return hintIndex_; }
-    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
     [[nodiscard]] bool resultShown() const { return resultShown_; }
     [[nodiscard]] const std::optional<cards::DdzCountdown>& countdown() const { return countdown_; }
     [[nodiscard]] cards::DdzFxController& fx() { return fx_; }
     [[nodiscard]] cards::DdzClock& ticker() { return ticker_; }
     [[nodiscard]] DdzLiveView& live() { return live_; }
-    [[nodiscard]] bool ticking() const { return turnClock_.stepping(); }
+
+    [[nodiscard]] bool ticking() const { return clockRunning(); }
 
 private:
-    void accept(const GameOnlineContract& contract);
+    void redraw() override;
+    [[nodiscard]] bool counting() const override { return countdown_.has_value(); }
+    void step() override;
     void diff(const DdzView& old, const DdzView& next);
     void announce(const DdzTrickEntry& entry);
-    void later(std::int64_t ms, std::function<void()> callback);
-    void showToast(const QString& text);
-    void syncTimer();
-    void tickNow();
-    void cue(GameCue cue, double volume = 1.0);
     [[nodiscard]] QString text(const QString& key, const GameTextArgs& args = {}) const;
-    void redraw();
-    QCoro::Task<bool> act(Json action);
     void refused(const QString& toastKey, bool illegal);
 
-    GameOnlineContract contract_;
     DdzOnlineHooks hooks_;
     DdzView v_;
-    QString signature_;
     cards::DdzFxController fx_;
     cards::DdzClock ticker_;
     DdzLiveView live_;
-    cards::CardsTurnClock turnClock_;
-    ClockTimer toastTimer_;
     ClockTimer highlightTimer_;
     ClockTimer liveTimer_;
     GameInstant receivedAt_;
@@ -136,14 +119,9 @@ private:
     std::optional<bool> pendingBid_;
     std::optional<int> pendingScore_;
     std::optional<bool> pendingDouble_;
-    std::optional<QString> toast_;
     int dealSerial_ = 0;
     std::set<int> highlighted_;
-    bool resultOpen_ = false;
     bool resultShown_ = false;
-    std::vector<std::unique_ptr<ClockTimer>> timers_;
-    GameActionGate gate_;
-    LifeGuard life_;
 };
 
 } // namespace kavo::doudizhu

@@ -4,6 +4,7 @@
 #include "games/cards/cards_seat_button.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/doudizhu/ddz_strings.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -63,7 +64,9 @@ public:
             QPainterPath circle;
             circle.addEllipse(QRectF(rect()));
             face_->setMask(QRegion(circle.toFillPolygon().toPolygon()));
-        } else if (open) {
+        }
+        if (!open) gameMarkSeatAvatar(this, face_);
+        if (!face_ && open) {
             auto* glyph = new GemIcon(GemIconData::fromGlyph(VeradGlyph::addFriend), this);
             glyph->setIconSize(24);
             glyph->setColor(gameTokens(this).inkMuted);
@@ -138,7 +141,7 @@ QWidget* DdzSeatFill::seat(int index, bool withAdd)
     } else {
         const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
         label = info.label;
-        if (info.avatar) face = info.avatar(nullptr);
+        face = gameSeatFace(info, nullptr);
     }
     stack->addWidget(new SeatFace(face, entry.is_null(), column), 0, Qt::AlignHCenter);
     auto* name = new GameLineText(label, 13, 700, entry.is_null() ? gameInkMuted : gameInk, column);

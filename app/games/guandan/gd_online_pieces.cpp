@@ -37,58 +37,14 @@ void gdConnectPress(QAbstractButton* button, std::function<void()> onPressed)
 } // namespace
 
 GdActionButton::GdActionButton(QString text, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent)
-    : VeradPaintedButton(parent), fill_(fill), ink_(ink)
+    : CardsActionButton(std::move(text), std::move(onPressed),
+                        cards::CardsActionLook{gdPieceFont(15.5, 800), 76 + 8, 30 + 8, 44 + 8, QMarginsF(4, 4, 4, 4), 2, 46}, fill, ink, parent)
 {
-    setText(text);
-    setAccessibleName(text);
-    setFocusPolicy(Qt::StrongFocus);
-    gdConnectPress(this, std::move(onPressed));
-    setFont(gdPieceFont(15.5, 800));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QSize GdActionButton::sizeHint() const
+GdStatusPill::GdStatusPill(QString text, QWidget* parent)
+    : CardsStatusPill(std::move(text), cards::CardsPillLook{gdPieceFont(13.5, 700), 40, 77, kGdLightInk, 16, true, QSizePolicy::Minimum}, parent)
 {
-    const int width = QFontMetrics(font()).horizontalAdvance(text()) + 30 + 8;
-    return QSize(std::max(76 + 8, width), 44 + 8);
-}
-
-void GdActionButton::paintButton(QPainter& painter)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
-    QPainterPath shape;
-    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (isEnabled()) painter.fillPath(shape.translated(0, 2), QColor(0, 0, 0, 46));
-    painter.fillPath(shape, isEnabled() ? QColor::fromRgba(fill_) : gdFaded(fill_, 0.38));
-    painter.setPen(isEnabled() ? QColor::fromRgba(ink_) : gdFaded(ink_, 0.55));
-    painter.setFont(font());
-    painter.drawText(box, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(box.width()) - 16));
-    paintFocusRing(painter, shape);
-}
-
-GdStatusPill::GdStatusPill(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text))
-{
-    setFont(gdPieceFont(13.5, 700));
-    setAccessibleName(text_);
-    // Its row gives it its whole text; only the table's own bound cuts it.
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-}
-
-QSize GdStatusPill::sizeHint() const { return QSize(QFontMetrics(font()).horizontalAdvance(text_) + 40, 36); }
-
-void GdStatusPill::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 77));
-    painter.drawRoundedRect(box, std::min(18.0, box.height() / 2), std::min(18.0, box.height() / 2));
-    painter.setPen(QColor::fromRgba(kGdLightInk));
-    painter.setFont(font());
-    const QRectF inner = box.adjusted(16, 0, -16, 0);
-    painter.drawText(inner, Qt::AlignCenter, QFontMetrics(font()).elidedText(text_, Qt::ElideRight, int(inner.width())));
 }
 
 GdToolPill::GdToolPill(VeradGlyph glyph, QString text, bool on, std::function<void()> onPressed, QWidget* parent)

@@ -3,6 +3,7 @@
 // panel's name chip and card position.
 #pragma once
 
+#include "games/cards/cards_action_pieces.h"
 #include "games/cards/cards_face.h"
 #include "verad/verad_glyphs.h"
 #include "verad/verad_painted_button.h"
@@ -24,35 +25,17 @@ inline constexpr QRgb kGdPlainInk = 0xFF1F2433;
 inline constexpr QRgb kGdLightInk = 0xFFFFF6EE;
 inline constexpr QRgb kGdMutedLight = 0xD9FBE6DC;
 
-// A filled pill at least 76 × 44, its text 15.5 at weight 800 on one line; without an action it is
-// disabled and drawn at 38 % (fill) and 55 % (text). Named by its text; Enter and Space press it.
-class GdActionButton final : public VeradPaintedButton {
+// A filled pill at least 76 × 44 inside a 4 margin, its text 15.5 at weight 800 on one line.
+class GdActionButton final : public cards::CardsActionButton {
 public:
     GdActionButton(QString text, std::function<void()> onPressed, QRgb fill = kGdPlainFill, QRgb ink = kGdPlainInk,
                    QWidget* parent = nullptr);
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QRgb fill() const { return fill_; }
-
-protected:
-    void paintButton(QPainter& painter) override;
-
-private:
-    QRgb fill_;
-    QRgb ink_;
 };
 
-// Black at 30 %, radius 18, the text light on one line, cut with an ellipsis.
-class GdStatusPill final : public QWidget {
+// Black at 30 %, radius 18, the text light on one line, cut with an ellipsis; its row gives it its whole text.
+class GdStatusPill final : public cards::CardsStatusPill {
 public:
     explicit GdStatusPill(QString text, QWidget* parent = nullptr);
-    [[nodiscard]] QString text() const { return text_; }
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString text_;
 };
 
 // A tool beside the hand: a 17-point glyph and the text; warm yellow when on, black at 32 % when off.

@@ -3,6 +3,7 @@
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_strings.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_tokens.h"
@@ -273,7 +274,7 @@ QWidget* GuandanSeatFill::seat(int index, QRgb colour, QWidget* parent)
     } else {
         const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
         label = info.label;
-        face = info.avatar ? info.avatar(nullptr) : new cards::CardsOpenSeatFace(kSeatFace, 1, nullptr);
+        face = gameSeatFace(info, nullptr);
     }
     const QString team = gdText(this, (index & 1) == 0 ? QStringLiteral("team_a") : QStringLiteral("team_b"));
     box->setAccessibleName(gdText(this, QStringLiteral("seat_n"), {{QStringLiteral("n"), index + 1}}) + QStringLiteral(", ") + team +

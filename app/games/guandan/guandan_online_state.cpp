@@ -12,8 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QColor>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -59,28 +57,13 @@ std::string gdSortedIds(std::vector<int> ids)
     return joined;
 }
 
-// A plain square for a seat the room page told nothing about.
-class GdPlainFace final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgba(0xFF9AA3B5));
-    }
-};
-
 } // namespace
 
 GuandanOnlineViewState::GuandanOnlineViewState(GameOnlineContract contract, GdOnlineHooks hooks, QWidget* context)
-    : QObject(context), contract_(std::move(contract)), hooks_(std::move(hooks)), context_(context),
-      view_(GdView::parse(contract_.position)), signature_(sign(contract_.position)), fx_(new GdFxController(this)),
+    : QObject(context), CardsOnlineState(contract, sign(contract.position), 4, *hooks.clock, hooks.feedback),
+      hooks_(std::move(hooks)), context_(context), view_(GdView::parse(this->contract().position)), fx_(new GdFxController(this)),
       flights_(new GdFlightController(this)), ticker_(new cards::DdzClock(gameNow(*hooks_.clock), this)),
-      live_(new GdLiveView(view_, this)), turnClock_(*hooks_.clock, [this] { return countdown_.has_value(); }, [this] { tick(); }),
-      toastTimer_(*hooks_.clock),
-      freshTimer_(*hooks_.clock), arrivedAt_(gameNow(*hooks_.clock)), gate_([this] { emit changed(); })
+      live_(new GdLiveView(view_, this)), freshTimer_(*hooks_.clock), arrivedAt_(gameNow(*hooks_.clock))
 {
     QCoro::Task<void> loading = hooks_.feedback->load();
     static_cast<void>(loading);
@@ -96,11 +79,8 @@ GuandanOnlineViewState::GuandanOnlineViewState(GameOnlineContract contract, GdOn
 
 GuandanOnlineViewState::~GuandanOnlineViewState()
 {
-    life_.end();
-    turnClock_.stop();
-    toastTimer_.stop();
+    endLife();
     freshTimer_.stop();
-    later_.clear();
     delete fx_;
     fx_ = nullptr;
     delete flights_;
@@ -172,22 +152,14 @@ std::optional<cards::DdzCountdown> GuandanOnlineViewState::makeCountdown(const G
 
 void GuandanOnlineViewState::setContract(const GameOnlineContract& contract)
 {
-    const std::string signature = sign(contract.position);
-    const bool sameRevision = contract.revision == contract_.revision;
-    const bool liveChanged = contract.live != contract_.live;
-    contract_ = contract;
-    if (sameRevision && signature == signature_) {
-        if (liveChanged) emit changed();
-        return;
-    }
-    signature_ = signature;
-    GdView next = GdView::parse(contract_.position);
+    if (!takeSnapshot(contract, sign(contract.position))) return;
+    GdView next = GdView::parse(this->contract().position);
     arrivedAt_ = gameNow(*hooks_.clock);
     countdown_ = makeCountdown(next, &view_);
     if (!view_.unavailable && !next.unavailable) diff(view_, next);
     view_ = std::move(next);
     // The sheet takes the position once this change has been drawn.
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     QMetaObject::invokeMethod(this, [this, watch] {
         if (watch.alive()) live_->set(view_);
     }, Qt::QueuedConnection);
@@ -213,8 +185,8 @@ void GuandanOnlineViewState::diff(const GdView& old, const GdView& next)
         cardGroups_.clear();
         freshCards_.clear();
         resultDue_ = false;
-        if (resultOpen_) {
-            resultOpen_ = false;
+        if (resultOpen()) {
+            setResultOpen(false);
             const QPointer<QWidget> context = context_;
             QMetaObject::invokeMethod(this, [context] {
                 if (VeradOverlayHost* host = context ? VeradOverlayHost::find(context) : nullptr) host->back();
@@ -409,19 +381,6 @@ QString GuandanOnlineViewState::tributeIntro(const GdTribute& tribute) const
                 {{QStringLiteral("a"), firstPayer}, {QStringLiteral("b"), tribute.receivers.empty() ? QString() : name(tribute.receivers.front())}});
 }
 
-void GuandanOnlineViewState::later(std::int64_t millis, std::function<void()> callback)
-{
-    auto timer = std::make_unique<ClockTimer>(*hooks_.clock);
-    ClockTimer* raw = timer.get();
-    later_.push_back(std::move(timer));
-    raw->start(std::chrono::milliseconds(std::max<std::int64_t>(millis, 0)), [this, raw, callback = std::move(callback)] {
-        // The timer goes once it fired; the callback is kept alive until it returns.
-        const std::function<void()> run = callback;
-        std::erase_if(later_, [raw](const std::unique_ptr<ClockTimer>& held) { return held.get() == raw; });
-        run();
-    });
-}
-
 void GuandanOnlineViewState::markFresh(const std::vector<int>& cards)
 {
     freshCards_.insert(cards.begin(), cards.end());
@@ -432,16 +391,14 @@ void GuandanOnlineViewState::markFresh(const std::vector<int>& cards)
     });
 }
 
-void GuandanOnlineViewState::syncTimer() { turnClock_.sync(); }
-
-void GuandanOnlineViewState::tick()
+void GuandanOnlineViewState::step()
 {
     const GameInstant now = gameNow(*hooks_.clock);
     ticker_->set(now);
     if (!countdown_) return;
     const std::int64_t remaining = countdown_->remaining(now);
-    if (turnClock_.reloadDue(remaining, view_.deadlineAt, now) && contract_.onReload) contract_.onReload();
-    if (myStep() && !view_.result() && !view_.trusted[std::size_t(me())] && turnClock_.lowTimeDue(remaining)) cue(GameCue::lowTime, 0.7);
+    reloadIfOverdue(remaining, view_.deadlineAt, now);
+    if (myStep() && !view_.result() && !view_.trusted[std::size_t(me())] && lowTimeDue(remaining)) cue(GameCue::lowTime, 0.7);
 }
 
 void GuandanOnlineViewState::loadPrefs()
@@ -468,47 +425,21 @@ void GuandanOnlineViewState::storePref(const std::function<void(Preferences&)>& 
     }
 }
 
-void GuandanOnlineViewState::showToast(const QString& shown)
-{
-    toastTimer_.stop();
-    toastText_ = shown;
-    emit changed();
-    toastTimer_.start(std::chrono::milliseconds(kToastMillis), [this] {
-        toastText_.reset();
-        emit changed();
-    });
-}
-
 void GuandanOnlineViewState::showResult()
 {
-    if (!view_.handOver() || resultOpen_) return;
+    if (!view_.handOver() || resultOpen()) return;
     if (view_.finished() && !spectator()) cue(view_.winnerTeam == myTeam() ? GameCue::win : GameCue::lose);
     openResult();
 }
 
 void GuandanOnlineViewState::openResult()
 {
-    if (resultOpen_ || !context_) return;
-    resultOpen_ = true;
-    emit changed();
-    QCoro::Task<void> running = runResult();
-    static_cast<void>(running);
+    if (resultOpen() || !context_) return;
+    runResultSheet([this] {
+        return showGdResult(context_, spectator() ? -1 : contract().mySeat, contract().onLeave, [this] { next(); }, [this] { rematch(); },
+                            [this](int seat) { return seatInfo(seat); }, live_);
+    });
 }
-
-QCoro::Task<void> GuandanOnlineViewState::runResult()
-{
-    const LifeGuard::Watch watch = life_.watch();
-    auto seatOf = [this](int seat) { return seatInfo(seat); };
-    auto onNext = [this] { next(); };
-    auto onRematch = [this] { rematch(); };
-    auto showing = showGdResult(context_, spectator() ? -1 : contract_.mySeat, contract_.onLeave, onNext, onRematch, seatOf, live_);
-    co_await std::move(showing);
-    if (!watch.alive()) co_return;
-    resultOpen_ = false;
-    emit changed();
-}
-
-void GuandanOnlineViewState::cue(GameCue played, double volume) { hooks_.feedback->play(played, std::nullopt, volume); }
 
 QString GuandanOnlineViewState::text(const QString& key, const GameTextArgs& args) const { return gdText(context_, key, args); }
 
@@ -552,12 +483,10 @@ bool GuandanOnlineViewState::freshDeal(const GdView& view)
 
 GameSeatInfo GuandanOnlineViewState::seatInfo(int seat) const
 {
-    if (seat >= 0 && seat <= 3 && view_.bots[std::size_t(seat)])
-        return GameSeatInfo{text(QStringLiteral("bot_n"), {{QStringLiteral("n"), seat + 1}}),
-                            [seat](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(seat, parent); }};
-    if (seat >= 0 && std::size_t(seat) < contract_.seats.size()) return contract_.seats[std::size_t(seat)];
-    return GameSeatInfo{gameText(context_, QStringLiteral("opponent")),
-                        [](QWidget* parent) -> QWidget* { return new GdPlainFace(parent); }};
+    const bool computer = seat >= 0 && seat <= 3 && view_.bots[std::size_t(seat)];
+    return seatOf(seat, computer, computer ? text(QStringLiteral("bot_n"), {{QStringLiteral("n"), seat + 1}}) : QString(),
+                  [seat](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(seat, parent); },
+                  gameText(context_, QStringLiteral("opponent")));
 }
 
 QString GuandanOnlineViewState::who(int seat) const
@@ -705,7 +634,7 @@ void GuandanOnlineViewState::chooseReading(const GdCombo& chosen)
 
 void GuandanOnlineViewState::pass()
 {
-    if (!myPlayTurn() || acting() || leads()) return;
+    if (!myPlayTurn() || busy() || leads()) return;
     passPending_ = true;
     selection_.clear();
     selectionOrder_.clear();
@@ -718,7 +647,7 @@ void GuandanOnlineViewState::pass()
 
 QCoro::Task<void> GuandanOnlineViewState::sendingPass()
 {
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto asked = act(Json{{"type", view_.v2() ? "pass" : "gd_pass"}});
     const bool accepted = co_await std::move(asked);
     if (!watch.alive() || accepted || !passPending_) co_return;
@@ -730,7 +659,7 @@ QCoro::Task<void> GuandanOnlineViewState::sendingPass()
 
 void GuandanOnlineViewState::play()
 {
-    if (!myPlayTurn() || acting()) return;
+    if (!myPlayTurn() || busy()) return;
     const GdSelectionCheck checked = check();
     if (checked.status != GdSelectionStatus::ok) {
         cue(GameCue::illegal);
@@ -770,7 +699,7 @@ void GuandanOnlineViewState::play()
 
 QCoro::Task<void> GuandanOnlineViewState::sendingPlay(Json action, std::vector<int> cards, std::optional<GdCombo> combo, std::uint64_t serial)
 {
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto asked = act(std::move(action));
     const bool accepted = co_await std::move(asked);
     if (!watch.alive() || accepted || !pendingPlay_ || pendingSerial_ != serial) co_return;
@@ -786,7 +715,7 @@ QCoro::Task<void> GuandanOnlineViewState::sendingPlay(Json action, std::vector<i
 
 void GuandanOnlineViewState::give()
 {
-    if (acting() || !view_.tribute || !view_.tributing() || !gdHolds(view_.tribute->pending, me()) || pendingGift_ || spectator()) return;
+    if (busy() || !view_.tribute || !view_.tributing() || !gdHolds(view_.tribute->pending, me()) || pendingGift_ || spectator()) return;
     std::optional<int> card;
     if (selection_.size() == 1 && view_.tribute->options && gdHolds(*view_.tribute->options, *selection_.begin())) card = *selection_.begin();
     const std::string phase = view_.phase;
@@ -808,7 +737,7 @@ void GuandanOnlineViewState::give()
 
 QCoro::Task<void> GuandanOnlineViewState::sendingGift(Json action, int card)
 {
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto asked = act(std::move(action));
     const bool accepted = co_await std::move(asked);
     if (!watch.alive() || accepted || pendingGift_ != card) co_return;
@@ -822,7 +751,7 @@ QCoro::Task<void> GuandanOnlineViewState::sendingGift(Json action, int card)
 
 void GuandanOnlineViewState::next()
 {
-    if (acting() || !view_.result() || spectator() || view_.ready[std::size_t(me())] || nextPending_) return;
+    if (busy() || !view_.result() || spectator() || view_.ready[std::size_t(me())] || nextPending_) return;
     nextPending_ = true;
     emit changed();
     cue(GameCue::select);
@@ -832,7 +761,7 @@ void GuandanOnlineViewState::next()
 
 void GuandanOnlineViewState::rematch()
 {
-    if (acting()) return;
+    if (busy()) return;
     cue(GameCue::select);
     QCoro::Task<void> sending = sendingSimple(Json{{"type", "rematch"}}, false);
     static_cast<void>(sending);
@@ -840,7 +769,7 @@ void GuandanOnlineViewState::rematch()
 
 void GuandanOnlineViewState::trust(bool on)
 {
-    if (acting()) return;
+    if (busy()) return;
     cue(GameCue::select);
     QCoro::Task<void> sending = sendingSimple(Json{{"type", on ? "trust" : "untrust"}}, false);
     static_cast<void>(sending);
@@ -848,7 +777,7 @@ void GuandanOnlineViewState::trust(bool on)
 
 QCoro::Task<void> GuandanOnlineViewState::sendingSimple(Json action, bool nextHand)
 {
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto asked = act(std::move(action));
     const bool accepted = co_await std::move(asked);
     if (!watch.alive() || accepted) co_return;
@@ -889,12 +818,6 @@ void GuandanOnlineViewState::sort()
     }
     emit changed();
     cue(GameCue::select);
-}
-
-QCoro::Task<bool> GuandanOnlineViewState::act(Json action)
-{
-    auto sent = gate_.act(contract_.onAction, std::move(action));
-    co_return co_await std::move(sent);
 }
 
 void GuandanOnlineViewState::announce(const GdTrickEntry& entry)

@@ -8,7 +8,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
-#include "games/cards/cards_turn_clock.h"
+#include "games/cards/cards_online_state.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_forms.h"
 #include "games/guandan/gd_fx.h"
@@ -68,11 +68,9 @@ struct GdOnlineHooks {
     std::function<Preferences&()> store;
 };
 
-class GuandanOnlineViewState final : public QObject {
+class GuandanOnlineViewState final : public QObject, public cards::CardsOnlineState {
     Q_OBJECT
 public:
-    static constexpr std::int64_t kClockMillis = 200;
-    static constexpr std::int64_t kToastMillis = 2400;
     static constexpr std::int64_t kFreshMillis = 3200;
     static constexpr std::int64_t kAnnounceGapMillis = 420;
     static constexpr std::int64_t kFlightGapMillis = 280;
@@ -86,13 +84,8 @@ public:
 
     [[nodiscard]] static std::string sign(const Json& position);
     [[nodiscard]] std::optional<cards::DdzCountdown> makeCountdown(const GdView& next, const GdView* previous) const;
-    // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
-    void tick();
 
-    [[nodiscard]] const GameOnlineContract& contract() const { return contract_; }
     [[nodiscard]] const GdView& view() const { return view_; }
-    [[nodiscard]] bool spectator() const { return contract_.mySeat < 0 || contract_.mySeat > 3; }
-    [[nodiscard]] int me() const { return spectator() ? 0 : contract_.mySeat; }
     [[nodiscard]] int myTeam() const { return me() % 2; }
     [[nodiscard]] bool leads() const;
     [[nodiscard]] std::optional<GdCombo> toBeat() const;
@@ -124,19 +117,12 @@ public:
     [[nodiscard]] bool passPending() const { return passPending_; }
     [[nodiscard]] bool nextPending() const { return nextPending_; }
     [[nodiscard]] const std::optional<int>& pendingGift() const { return pendingGift_; }
-    [[nodiscard]] bool acting() const { return gate_.busy(); }
-    [[nodiscard]] const std::optional<QString>& toastText() const { return toastText_; }
     [[nodiscard]] int dealSerial() const { return dealSerial_; }
     [[nodiscard]] const std::set<int>& freshCards() const { return freshCards_; }
     [[nodiscard]] const std::vector<std::vector<int>>& cardGroups() const { return cardGroups_; }
     [[nodiscard]] GdHandMode handMode() const { return handMode_; }
     [[nodiscard]] bool showTracker() const { return showTracker_; }
-    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
     [[nodiscard]] bool resultDue() const { return resultDue_; }
-    [[nodiscard]] bool clockRunning() const { return turnClock_.stepping(); }
-    [[nodiscard]] std::size_t laterCount() const { return later_.size(); }
-    [[nodiscard]] int lowTimeSecond() const { return turnClock_.lowTimeSecond(); }
-    [[nodiscard]] int reloadTries() const { return turnClock_.reloadTries(); }
 
     // The own hand as shown: without the cards of a pending play and the pending gift.
     [[nodiscard]] std::vector<int> shownHand() const;
@@ -166,39 +152,33 @@ public:
     void chooseReading(const GdCombo& reading);
     void announce(const GdTrickEntry& entry);
     void openResult();
-    void showToast(const QString& text);
 
 signals:
     // Something the screen shows changed: rebuild.
     void changed();
 
 private:
+    void redraw() override { emit changed(); }
+    [[nodiscard]] bool counting() const override { return countdown_.has_value(); }
+    // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
+    void step() override;
     void diff(const GdView& old, const GdView& next);
-    void later(std::int64_t millis, std::function<void()> callback);
     void markFresh(const std::vector<int>& cards);
-    void syncTimer();
     void loadPrefs();
     void storePref(const std::function<void(Preferences&)>& write);
     void showResult();
-    void cue(GameCue cue, double volume = 1.0);
     QCoro::Task<void> sendingPass();
     QCoro::Task<void> sendingPlay(Json action, std::vector<int> cards, std::optional<GdCombo> combo, std::uint64_t serial);
     QCoro::Task<void> sendingGift(Json action, int card);
     QCoro::Task<void> sendingSimple(Json action, bool nextHand);
-    QCoro::Task<bool> act(Json action);
-    QCoro::Task<void> runResult();
 
-    GameOnlineContract contract_;
     GdOnlineHooks hooks_;
     QPointer<QWidget> context_;
     GdView view_;
-    std::string signature_;
     GdFxController* fx_;
     GdFlightController* flights_;
     cards::DdzClock* ticker_;
     GdLiveView* live_;
-    cards::CardsTurnClock turnClock_;
-    ClockTimer toastTimer_;
     ClockTimer freshTimer_;
     GameInstant arrivedAt_;
     std::optional<cards::DdzCountdown> countdown_;
@@ -212,17 +192,12 @@ private:
     bool passPending_ = false;
     bool nextPending_ = false;
     std::optional<int> pendingGift_;
-    std::optional<QString> toastText_;
     int dealSerial_ = 0;
     std::set<int> freshCards_;
     std::vector<std::vector<int>> cardGroups_;
     GdHandMode handMode_ = GdHandMode::columns;
     bool showTracker_ = false;
-    bool resultOpen_ = false;
     bool resultDue_ = false;
-    std::list<std::unique_ptr<ClockTimer>> later_;
-    GameActionGate gate_;
-    LifeGuard life_;
 };
 
 } // namespace kavo::guandan

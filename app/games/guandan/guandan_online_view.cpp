@@ -192,7 +192,7 @@ QWidget* GuandanOnlineView::build()
         auto* trust = new GameIconButton(VeradGlyph::device, state_->text(QStringLiteral("trust")),
                                          [](const VeradTokens& t) { return t.inkSecondary; }, [self] { if (self) self->state_->trust(true); }, top);
         trust->setObjectName(QStringLiteral("gd-trust"));
-        trust->setEnabled(!state_->acting());
+        trust->setEnabled(!state_->busy());
         topRow->addWidget(trust);
     }
     column->addWidget(top);
@@ -237,11 +237,11 @@ QWidget* GuandanOnlineView::build()
     };
     inputs.center = center(nullptr);
     inputs.middle = middle(nullptr);
-    if (state_->toastText()) {
-        auto* toast = new GdPlate(kGdToastFill, 16, QMargins(16, 10, 16, 10), {new GdLine(*state_->toastText(), 14, 700, 0xFFFFFFFF, nullptr, 0, Qt::AlignCenter)},
+    if (state_->toast()) {
+        auto* toast = new GdPlate(kGdToastFill, 16, QMargins(16, 10, 16, 10), {new GdLine(*state_->toast(), 14, 700, 0xFFFFFFFF, nullptr, 0, Qt::AlignCenter)},
                                   nullptr);
         toast->setObjectName(QStringLiteral("gd-toast"));
-        toast->setAccessibleName(*state_->toastText());
+        toast->setAccessibleName(*state_->toast());
         inputs.toast = toast;
     }
     inputs.banner = banner(nullptr);
@@ -632,7 +632,7 @@ QWidget* GuandanOnlineView::banner(QWidget* parent)
     if (state_->spectator() || !v.trusted[std::size_t(state_->me())] || v.handOver()) return nullptr;
     QPointer<GuandanOnlineView> self(this);
     auto* take = new GdActionButton(state_->text(QStringLiteral("untrust")),
-                                    state_->acting() ? std::function<void()>() : [self] { if (self) self->state_->trust(false); }, 0xFFFFFFFF, 0xFF4F46E5);
+                                    state_->busy() ? std::function<void()>() : [self] { if (self) self->state_->trust(false); }, 0xFFFFFFFF, 0xFF4F46E5);
     take->setObjectName(QStringLiteral("gd-untrust"));
     auto* robot = new GemIcon(GemIconData::fromGlyph(VeradGlyph::device));
     robot->setIconSize(20);
@@ -702,7 +702,7 @@ QWidget* GuandanOnlineView::actions(QWidget* parent)
     if (!state_->contract().live) return status(gameText(this, QStringLiteral("reconnecting")), parent);
     if (state_->spectator()) return spectatorActions(parent);
     if (v.trusted[std::size_t(me)] && !v.handOver()) return nullptr;
-    const bool busy = state_->acting();
+    const bool busy = state_->busy();
     const auto gated = [busy](std::function<void()> action) { return busy ? std::function<void()>() : std::move(action); };
     if (v.tributing()) {
         if (!v.tribute) return nullptr;
@@ -867,7 +867,7 @@ void GuandanOnlineView::keyPressEvent(QKeyEvent* event)
         if (!state_->selection().empty()) state_->play();
         return;
     case Qt::Key_H:
-        if (state_->myPlayTurn() && !state_->acting()) state_->hint();
+        if (state_->myPlayTurn() && !state_->busy()) state_->hint();
         return;
     case Qt::Key_Space:
         if (state_->myPlayTurn() && !state_->leads()) state_->pass();

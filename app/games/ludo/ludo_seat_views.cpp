@@ -4,6 +4,7 @@
 #include "games/ludo/ludo_dice.h"
 #include "games/ludo/ludo_plane.h"
 #include "games/ludo/ludo_scene.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
@@ -58,7 +59,11 @@ public:
     {
         setFixedSize(diameter + 8, diameter + 8);
     }
-    void setAvatar(QWidget* avatar) { avatar_ = avatar; }
+    void setAvatar(QWidget* avatar)
+    {
+        avatar_ = avatar;
+        gameMarkSeatAvatar(this, avatar);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -358,7 +363,7 @@ void LudoSeatPanel::setInputs(LudoSeatPanelInputs inputs)
     const auto turnOf = [](const LudoSeatPanelInputs& in) { return in.mood == LudoSeatMood::turn; };
     const bool reshape = inputs.big != in_.big || inputs.compact != in_.compact || inputs.mirror != in_.mirror ||
                          inputs.showDie != in_.showDie || inputs.hue != in_.hue || inputs.name != in_.name ||
-                         turnOf(inputs) != turnOf(in_);
+                         turnOf(inputs) != turnOf(in_) || bool(inputs.avatar) != bool(in_.avatar);
     in_ = std::move(inputs);
     if (reshape) rebuild(false);
     else restyle();

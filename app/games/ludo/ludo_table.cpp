@@ -12,6 +12,7 @@
 #include "games/ludo/ludo_table_tray.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_navigator.h"
@@ -427,8 +428,12 @@ QString LudoTableView::seatLabel(int seat) const
 GameSeatInfo LudoTableView::seatInfo(int seat) const
 {
     GameSeatInfo info;
-    if (seat >= 0 && std::size_t(seat) < in_.seats.size()) info = in_.seats[std::size_t(seat)];
+    const bool listed = seat >= 0 && std::size_t(seat) < in_.seats.size();
+    if (listed) info = in_.seats[std::size_t(seat)];
     info.label = seatLabel(seat);
+    // A person's seat without a picture shows the initials; the seats the room does not list are the computer's.
+    const bool computer = !listed || (in_.online && ludoSeatFlag(view_.bots, seat));
+    if (!computer) info.avatar = gameSeatFaceMaker(info);
     return info;
 }
 

@@ -86,7 +86,7 @@ public:
     // Tells the table the result card closed (a rematch or a back clears it as well).
     void resultClosed() { resultShown_ = false; }
     [[nodiscard]] QString seatLabel(int seat) const;
-    // The seat's label and avatar as the panels and the result sheet show them.
+    // The seat's label and face: a person's picture or initials; none for a computer (its robot in the hue).
     [[nodiscard]] GameSeatInfo seatInfo(int seat) const;
     // The view now shown, for the result sheet to follow.
     [[nodiscard]] LudoLiveView& live() const { return *live_; }

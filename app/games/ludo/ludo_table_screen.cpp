@@ -329,9 +329,8 @@ void LudoTableView::refreshPanels()
         const int corner = *cornerOf[std::size_t(seat)];
         LudoSeatPanelInputs p;
         const bool own = seat == in_.mySeat;
-        const GameSeatInfo* info = seat < int(in_.seats.size()) ? &in_.seats[std::size_t(seat)] : nullptr;
         p.name = own ? gameText(this, QStringLiteral("you")) : seatLabel(seat);
-        if (info != nullptr && info->avatar) p.avatar = info->avatar;
+        p.avatar = seatInfo(seat).avatar;
         p.hue = &ludoHue(QString::fromStdString(view_.colourName(seat)));
         p.die = &scene_->die(seat);
         p.ticker = ticker_;

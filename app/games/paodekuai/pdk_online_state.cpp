@@ -8,8 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QColor>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -28,28 +26,14 @@ bool holdsAny(const std::vector<int>& hand, const std::vector<int>& cards)
     return std::ranges::any_of(cards, [&](int card) { return std::ranges::find(hand, card) != hand.end(); });
 }
 
-// A grey disc for a seat the room page told nothing about.
-class PdkPlainFace final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgba(0xFF9AA3B5));
-    }
-};
-
 } // namespace
 
 PdkOnlineState::PdkOnlineState(GameOnlineContract contract, GameFeedback& feedback, Clock& clock, QWidget* context)
-    : QObject(context), contract_(std::move(contract)), feedback_(feedback), clock_(clock), context_(context),
-      view_(PdkView::parse(contract_.position)), signature_(sign(contract_.position)),
-      effects_(new cards::DdzFxController(this)), ticker_(new cards::DdzClock(gameNow(clock), this)),
-      live_(new PdkLiveView(view_, this)), turnClock_(clock, [this] { return countdown_.has_value(); }, [this] { tick(); }), toastTimer_(clock), receivedAt_(gameNow(clock))
+    : QObject(context), CardsOnlineState(contract, sign(contract.position), 3, clock, &feedback), context_(context),
+      view_(PdkView::parse(this->contract().position)), effects_(new cards::DdzFxController(this)),
+      ticker_(new cards::DdzClock(gameNow(clock), this)), live_(new PdkLiveView(view_, this)), receivedAt_(gameNow(clock))
 {
-    QCoro::Task<void> loading = feedback_.load();
+    QCoro::Task<void> loading = feedback.load();
     static_cast<void>(loading);
     countdown_ = makeCountdown(view_, nullptr);
     resultDue_ = view_.finished();
@@ -60,13 +44,7 @@ PdkOnlineState::PdkOnlineState(GameOnlineContract contract, GameFeedback& feedba
     syncTimer();
 }
 
-PdkOnlineState::~PdkOnlineState()
-{
-    life_.end();
-    turnClock_.stop();
-    toastTimer_.stop();
-    later_.clear();
-}
+PdkOnlineState::~PdkOnlineState() { endLife(); }
 
 std::string PdkOnlineState::sign(const Json& position)
 {
@@ -118,18 +96,10 @@ std::optional<cards::DdzCountdown> PdkOnlineState::makeCountdown(const PdkView& 
 
 void PdkOnlineState::setContract(const GameOnlineContract& contract)
 {
-    const std::string signature = sign(contract.position);
-    const bool sameRevision = contract.revision == contract_.revision;
-    const bool liveChanged = contract.live != contract_.live;
-    contract_ = contract;
-    if (sameRevision && signature == signature_) {
-        if (liveChanged) emit changed();
-        return;
-    }
-    signature_ = signature;
+    if (!takeSnapshot(contract, sign(contract.position))) return;
     const PdkView previous = view_;
-    PdkView next = PdkView::parse(contract_.position);
-    receivedAt_ = gameNow(clock_);
+    PdkView next = PdkView::parse(this->contract().position);
+    receivedAt_ = gameNow(clock());
     countdown_ = makeCountdown(next, &previous);
     if (!previous.unavailable && !next.unavailable) diff(previous, next);
     view_ = std::move(next);
@@ -148,8 +118,8 @@ void PdkOnlineState::diff(const PdkView& previous, const PdkView& next)
         pendingPlay_.reset();
         pendingPass_ = false;
         resultDue_ = false;
-        if (resultOpen_) {
-            resultOpen_ = false;
+        if (resultOpen()) {
+            setResultOpen(false);
             if (VeradOverlayHost* host = context_ ? VeradOverlayHost::find(context_) : nullptr) host->back();
         }
         cue(GameCue::deal);
@@ -230,47 +200,21 @@ void PdkOnlineState::diff(const PdkView& previous, const PdkView& next)
     }
 }
 
-void PdkOnlineState::later(std::int64_t millis, std::function<void()> callback)
+void PdkOnlineState::step()
 {
-    auto timer = std::make_unique<ClockTimer>(clock_);
-    ClockTimer* raw = timer.get();
-    later_.push_back(std::move(timer));
-    raw->start(std::chrono::milliseconds(millis), [this, raw, callback = std::move(callback)] {
-        // The timer goes once it fired; the callback is kept alive until it returns.
-        const std::function<void()> run = callback;
-        std::erase_if(later_, [raw](const std::unique_ptr<ClockTimer>& held) { return held.get() == raw; });
-        run();
-    });
-}
-
-void PdkOnlineState::syncTimer() { turnClock_.sync(); }
-
-void PdkOnlineState::tick()
-{
-    const GameInstant now = gameNow(clock_);
+    const GameInstant now = gameNow(clock());
     ticker_->set(now);
     if (!countdown_) return;
     const std::int64_t remaining = countdown_->remaining(now);
-    if (turnClock_.reloadDue(remaining, view_.deadlineAt, now) && contract_.onReload) contract_.onReload();
+    reloadIfOverdue(remaining, view_.deadlineAt, now);
     if (!spectator() && view_.playing() && view_.turn == me() && !view_.trusted[std::size_t(me())] && !view_.canPass(me()) &&
-        turnClock_.lowTimeDue(remaining))
+        lowTimeDue(remaining))
         cue(GameCue::lowTime, 0.7);
-}
-
-void PdkOnlineState::showToast(const QString& shown)
-{
-    toastTimer_.stop();
-    toastText_ = shown;
-    emit changed();
-    toastTimer_.start(std::chrono::milliseconds(kToastMillis), [this] {
-        toastText_.reset();
-        emit changed();
-    });
 }
 
 void PdkOnlineState::showResult()
 {
-    if (!view_.finished() || resultOpen_) return;
+    if (!view_.finished() || resultOpen()) return;
     if (!spectator()) {
         const int mine = me();
         const int score = view_.scores ? (*view_.scores)[std::size_t(mine)] : 0;
@@ -282,27 +226,12 @@ void PdkOnlineState::showResult()
 
 void PdkOnlineState::openResult()
 {
-    if (resultOpen_ || !context_) return;
-    resultOpen_ = true;
-    emit changed();
-    QCoro::Task<void> running = runResult();
-    static_cast<void>(running);
+    if (resultOpen() || !context_) return;
+    runResultSheet([this] {
+        return showPdkResult(context_, spectator() ? -1 : contract().mySeat, contract().onLeave, [this] { rematch(); },
+                             [this](int seat) { return seatInfo(seat); }, live_);
+    });
 }
-
-QCoro::Task<void> PdkOnlineState::runResult()
-{
-    const LifeGuard::Watch watch = life_.watch();
-    auto seatOf = [this](int seat) { return seatInfo(seat); };
-    auto onRematch = [this] { rematch(); };
-    auto onLeave = contract_.onLeave;
-    auto showing = showPdkResult(context_, spectator() ? -1 : contract_.mySeat, onLeave, onRematch, seatOf, live_);
-    co_await std::move(showing);
-    if (!watch.alive()) co_return;
-    resultOpen_ = false;
-    emit changed();
-}
-
-void PdkOnlineState::cue(GameCue played, double volume) { feedback_.play(played, std::nullopt, volume); }
 
 QString PdkOnlineState::text(const QString& key, const GameTextArgs& args) const { return pdkText(context_, key, args); }
 
@@ -330,12 +259,10 @@ bool PdkOnlineState::autoTurn(int seat) const
 
 GameSeatInfo PdkOnlineState::seatInfo(int seat) const
 {
-    if (seat >= 0 && seat <= 2 && view_.bots[std::size_t(seat)])
-        return GameSeatInfo{text(QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
-                            [seat](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(seat, parent); }};
-    if (seat >= 0 && std::size_t(seat) < contract_.seats.size()) return contract_.seats[std::size_t(seat)];
-    return GameSeatInfo{gameText(context_, QStringLiteral("opponent")),
-                        [](QWidget* parent) -> QWidget* { return new PdkPlainFace(parent); }};
+    const bool computer = seat >= 0 && seat <= 2 && view_.bots[std::size_t(seat)];
+    return seatOf(seat, computer, computer ? text(QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}) : QString(),
+                  [seat](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(seat, parent); },
+                  gameText(context_, QStringLiteral("opponent")));
 }
 
 std::optional<cards::DdzCountdown> PdkOnlineState::countdownFor(int seat) const
@@ -402,7 +329,7 @@ void PdkOnlineState::hint()
 
 void PdkOnlineState::pass()
 {
-    if (!myPlayTurn() || acting_) return;
+    if (!myPlayTurn() || busy()) return;
     if (!view_.last || view_.last->seat == me()) return;
     if (!view_.canPass(me())) {
         cue(GameCue::illegal);
@@ -419,7 +346,7 @@ void PdkOnlineState::pass()
 
 QCoro::Task<void> PdkOnlineState::sendPass()
 {
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     Json action{{"type", "pass"}};
     auto asking = act(std::move(action));
     const bool accepted = co_await std::move(asking);
@@ -432,7 +359,7 @@ QCoro::Task<void> PdkOnlineState::sendPass()
 
 void PdkOnlineState::play()
 {
-    if (!myPlayTurn() || acting_) return;
+    if (!myPlayTurn() || busy()) return;
     const std::vector<int> cards = pdkSortPlayed(std::vector<int>(picked_.begin(), picked_.end()));
     const PdkSelectionCheck checked = pdkCheckSelection(table(), cards);
     if (checked.status != PdkSelectionStatus::ok) {
@@ -451,7 +378,7 @@ void PdkOnlineState::play()
 
 QCoro::Task<void> PdkOnlineState::sendPlay(std::vector<int> cards)
 {
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     const std::uint64_t serial = pendingSerial_;
     Json action{{"type", "play"}, {"cards", cards}};
     auto asking = act(std::move(action));
@@ -466,7 +393,7 @@ QCoro::Task<void> PdkOnlineState::sendPlay(std::vector<int> cards)
 
 void PdkOnlineState::trust(bool on)
 {
-    if (acting_) return;
+    if (busy()) return;
     cue(GameCue::select);
     QCoro::Task<void> sending = sendSimple(Json{{"type", on ? "trust" : "untrust"}});
     static_cast<void>(sending);
@@ -474,7 +401,7 @@ void PdkOnlineState::trust(bool on)
 
 void PdkOnlineState::rematch()
 {
-    if (acting_) return;
+    if (busy()) return;
     cue(GameCue::select);
     QCoro::Task<void> sending = sendSimple(Json{{"type", "rematch"}});
     static_cast<void>(sending);
@@ -482,32 +409,11 @@ void PdkOnlineState::rematch()
 
 QCoro::Task<void> PdkOnlineState::sendSimple(Json action)
 {
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     auto asking = act(std::move(action));
     const bool accepted = co_await std::move(asking);
     if (!watch.alive() || accepted) co_return;
     showToast(text(kActionFailed));
-}
-
-QCoro::Task<bool> PdkOnlineState::act(Json action)
-{
-    const LifeGuard::Watch watch = life_.watch();
-    acting_ = true;
-    emit changed();
-    bool accepted = false;
-    bool thrown = false;
-    try {
-        if (contract_.onAction) {
-            auto sending = contract_.onAction(std::move(action));
-            accepted = co_await std::move(sending);
-        }
-    } catch (...) {
-        thrown = true;
-    }
-    if (!watch.alive()) co_return thrown ? false : accepted;
-    acting_ = false;
-    emit changed();
-    co_return thrown ? false : accepted;
 }
 
 void PdkOnlineState::announce(const PdkTrickEntry& entry)

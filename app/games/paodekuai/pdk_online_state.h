@@ -7,7 +7,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
-#include "games/cards/cards_turn_clock.h"
+#include "games/cards/cards_online_state.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/paodekuai_model.h"
@@ -32,11 +32,9 @@
 
 namespace kavo::paodekuai {
 
-class PdkOnlineState final : public QObject {
+class PdkOnlineState final : public QObject, public cards::CardsOnlineState {
     Q_OBJECT
 public:
-    static constexpr std::int64_t kClockMillis = 200;
-    static constexpr std::int64_t kToastMillis = 2400;
     static constexpr std::int64_t kAnnounceGapMillis = 420;
 
     // The context gives the texts their language and the result sheet its window.
@@ -50,12 +48,9 @@ public:
     [[nodiscard]] static std::string sign(const Json& position);
     [[nodiscard]] std::optional<cards::DdzCountdown> makeCountdown(const PdkView& next, const PdkView* previous) const;
     // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
-    void tick();
+    void step() override;
 
-    [[nodiscard]] const GameOnlineContract& contract() const { return contract_; }
     [[nodiscard]] const PdkView& view() const { return view_; }
-    [[nodiscard]] int me() const { return spectator() ? 0 : contract_.mySeat; }
-    [[nodiscard]] bool spectator() const { return contract_.mySeat < 0 || contract_.mySeat > 2; }
     [[nodiscard]] const std::optional<cards::DdzCountdown>& countdown() const { return countdown_; }
     [[nodiscard]] cards::DdzClock* ticker() const { return ticker_; }
     [[nodiscard]] cards::DdzFxController* effects() const { return effects_; }
@@ -64,12 +59,7 @@ public:
     [[nodiscard]] int hintIndex() const { return hintIndex_; }
     [[nodiscard]] const std::optional<std::vector<int>>& pendingPlay() const { return pendingPlay_; }
     [[nodiscard]] bool pendingPass() const { return pendingPass_; }
-    [[nodiscard]] bool acting() const { return acting_; }
-    [[nodiscard]] const std::optional<QString>& toastText() const { return toastText_; }
     [[nodiscard]] int dealSerial() const { return dealSerial_; }
-    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
-    [[nodiscard]] bool clockRunning() const { return turnClock_.stepping(); }
-    [[nodiscard]] std::size_t laterCount() const { return later_.size(); }
 
     // The own hand as shown: without the cards of a pending play.
     [[nodiscard]] std::vector<int> shownHand() const;
@@ -94,35 +84,25 @@ public:
     void rematch();
     void announce(const PdkTrickEntry& entry);
     void openResult();
-    void showToast(const QString& text);
 
 signals:
     // Something the screen shows changed: rebuild.
     void changed();
 
 private:
+    void redraw() override { emit changed(); }
+    [[nodiscard]] bool counting() const override { return countdown_.has_value(); }
     void diff(const PdkView& previous, const PdkView& next);
-    void later(std::int64_t millis, std::function<void()> callback);
-    void syncTimer();
     void showResult();
-    void cue(GameCue cue, double volume = 1.0);
-    QCoro::Task<bool> act(Json action);
     QCoro::Task<void> sendPass();
     QCoro::Task<void> sendPlay(std::vector<int> cards);
     QCoro::Task<void> sendSimple(Json action);
-    QCoro::Task<void> runResult();
 
-    GameOnlineContract contract_;
-    GameFeedback& feedback_;
-    Clock& clock_;
     QPointer<QWidget> context_;
     PdkView view_;
-    std::string signature_;
     cards::DdzFxController* effects_;
     cards::DdzClock* ticker_;
     PdkLiveView* live_;
-    cards::CardsTurnClock turnClock_;
-    ClockTimer toastTimer_;
     GameInstant receivedAt_;
     std::optional<cards::DdzCountdown> countdown_;
     std::set<int> picked_;
@@ -130,13 +110,8 @@ private:
     std::optional<std::vector<int>> pendingPlay_;
     std::uint64_t pendingSerial_ = 0;
     bool pendingPass_ = false;
-    bool acting_ = false;
-    std::optional<QString> toastText_;
     int dealSerial_ = 0;
-    bool resultOpen_ = false;
     bool resultDue_ = false;
-    std::list<std::unique_ptr<ClockTimer>> later_;
-    LifeGuard life_;
 };
 
 } // namespace kavo::paodekuai

@@ -250,7 +250,7 @@ void PdkOnlineView::rebuild()
                                              if (self) self->state_->trust(true);
                                          }, top);
         trust->setObjectName(QStringLiteral("pdk-trust"));
-        trust->setEnabled(!state_->acting());
+        trust->setEnabled(!state_->busy());
         topRow->addWidget(trust);
     }
     column->addWidget(top);
@@ -311,9 +311,9 @@ QWidget* PdkOnlineView::table()
     inputs.middleTrick = [this, me](const cards::DdzTrickArea& area, QWidget* parent) { return slot(me, area, {0, 70}, parent); };
     inputs.hand = [this](const cards::DdzHandLayout& layout, QWidget* parent) { return hand(layout, parent); };
     inputs.effects = state_->effects();
-    if (state_->toastText()) {
+    if (state_->toast()) {
         auto* toast = pdkPlated(0xE6151A22, 16, QMargins(16, 10, 16, 10),
-                                {new PdkSuitText(*state_->toastText(), PdkTextStyle{14, 700, 0xFFFFFFFF, 0}, Qt::AlignCenter, 3)}, host);
+                                {new PdkSuitText(*state_->toast(), PdkTextStyle{14, 700, 0xFFFFFFFF, 0}, Qt::AlignCenter, 3)}, host);
         toast->setObjectName(QStringLiteral("pdk-toast"));
         inputs.toast = toast;
     }
@@ -389,7 +389,7 @@ QWidget* PdkOnlineView::banner(QWidget* parent)
     if (state_->spectator() || !v.trusted[std::size_t(state_->me())] || v.finished()) return nullptr;
     QPointer<PdkOnlineView> self(this);
     auto* take = new PdkActionButton(state_->text(QStringLiteral("untrust")),
-                                     state_->acting() ? std::function<void()>() : [self] {
+                                     state_->busy() ? std::function<void()>() : [self] {
                                          if (self) self->state_->trust(false);
                                      },
                                      0xFFFFFFFF, 0xFF4F46E5);
@@ -582,7 +582,7 @@ QWidget* PdkOnlineView::actions(QWidget* parent)
     if (!state_->contract().live) return status(gameText(this, QStringLiteral("reconnecting")));
     if (state_->spectator()) return spectatorActions(parent);
     if (v.trusted[std::size_t(me)] && !v.finished()) return nullptr;
-    const bool acting = state_->acting();
+    const bool acting = state_->busy();
     if (!v.playing()) {
         std::vector<QWidget*> buttons;
         auto* results = new PdkActionButton(state_->text(QStringLiteral("show_result")), [state] { state->openResult(); }, kPdkPlain, kPdkPlainInk);
@@ -622,7 +622,7 @@ QWidget* PdkOnlineView::actions(QWidget* parent)
     std::vector<QWidget*> buttons;
     if (!leading) {
         auto* pass = new PdkActionButton(state_->text(QStringLiteral("pass")), {}, kPdkPlain, kPdkPlainInk, [state] {
-            if (!state->acting()) state->pass();
+            if (!state->busy()) state->pass();
         });
         pass->setObjectName(QStringLiteral("pdk-pass"));
         buttons.push_back(pass);
@@ -634,7 +634,7 @@ QWidget* PdkOnlineView::actions(QWidget* parent)
     const bool playable = !acting && state_->check().status == PdkSelectionStatus::ok;
     auto* play = new PdkActionButton(state_->text(QStringLiteral("play")), playable ? std::function<void()>([state] { state->play(); }) : std::function<void()>(),
                                      kPdkAmber, kPdkPlainInk, [state] {
-                                         if (!state->acting() && !state->picked().empty()) state->play();
+                                         if (!state->busy() && !state->picked().empty()) state->play();
                                      });
     play->setObjectName(QStringLiteral("pdk-play"));
     buttons.push_back(play);
@@ -709,7 +709,7 @@ void PdkOnlineView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_H && event->modifiers() == Qt::NoModifier) {
-        if (state_->myPlayTurn() && !state_->acting()) state_->hint();
+        if (state_->myPlayTurn() && !state_->busy()) state_->hint();
         return;
     }
     GameOnlineView::keyPressEvent(event);

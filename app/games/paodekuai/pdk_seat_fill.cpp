@@ -5,6 +5,7 @@
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/paodekuai/pdk_table.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
@@ -36,14 +37,6 @@ protected:
         painter.drawLine(QPointF(24, 18), QPointF(24, 30));
     }
 };
-
-// A circle clipping the seat's own avatar.
-QWidget* pdkFaceOf(const std::function<QWidget*(QWidget*)>& avatar, QWidget* parent)
-{
-    QWidget* face = avatar ? avatar(parent) : new PdkOpenSeatFace(parent);
-    face->setFixedSize(48, 48);
-    return face;
-}
 
 QWidget* pdkText14(const QString& text, int weight, QRgb color, QWidget* parent)
 {
@@ -105,7 +98,8 @@ void PdkSeatFill::fill(QWidget* content)
         } else {
             const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(seat) : GameSeatInfo{};
             label = info.label;
-            face = pdkFaceOf(info.avatar, box);
+            face = gameSeatFace(info, box);
+            face->setFixedSize(48, 48);
         }
         box->setAccessibleName(label);
         // Faces show as circles.

@@ -7,10 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QColor>
 #include <QDebug>
 #include <QMetaObject>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -20,19 +18,6 @@ namespace {
 const QString kRiichiActionFailed = QStringLiteral("action_failed");
 
 std::int64_t wallMillis(const GameInstant& instant) { return instant.wall.millis(); }
-
-// A plain square for a seat the room page told nothing about.
-class RiichiPlainFace final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgba(0xFF9AA3B5));
-    }
-};
 
 int kakanCount(const RiichiView& view, int seat)
 {
@@ -45,11 +30,10 @@ RiichiView emptyView() { return RiichiView::parse(std::make_shared<const Json>(J
 } // namespace
 
 RiichiOnlineViewState::RiichiOnlineViewState(GameOnlineContract contract, RiichiOnlineHooks hooks, QWidget* context)
-    : QObject(context), contract_(std::move(contract)), hooks_(std::move(hooks)), context_(context), view_(emptyView()),
-      signature_(sign(contract_.position)), ticker_(std::make_unique<RiichiTicker>(gameNow(*hooks_.clock).wall)),
-      fx_(new RiichiFxController(this)), prefs_(new RiichiPrefs(hooks_.store, this)), live_(nullptr), turnClock_(*hooks_.clock, [this] { return countdown_.has_value(); }, [this] { tick(); }),
-      toastTimer_(*hooks_.clock),
-      autoTimer_(*hooks_.clock), syncedAt_(gameNow(*hooks_.clock)), gate_([this] { emit changed(); })
+    : QObject(context), CardsOnlineState(contract, sign(contract.position), 4, *hooks.clock, hooks.feedback),
+      hooks_(std::move(hooks)), context_(context), view_(emptyView()), ticker_(std::make_unique<RiichiTicker>(gameNow(*hooks_.clock).wall)),
+      fx_(new RiichiFxController(this)), prefs_(new RiichiPrefs(hooks_.store, this)), live_(nullptr), autoTimer_(*hooks_.clock),
+      syncedAt_(gameNow(*hooks_.clock))
 {
     QCoro::Task<void> loading = hooks_.feedback->load();
     static_cast<void>(loading);
@@ -59,7 +43,7 @@ RiichiOnlineViewState::RiichiOnlineViewState(GameOnlineContract contract, Riichi
         emit changed();
     });
     prefs_->load();
-    if (std::optional<RiichiView> first = parsed(contract_)) view_ = std::move(*first);
+    if (std::optional<RiichiView> first = parsed(this->contract())) view_ = std::move(*first);
     countdown_ = makeCountdown(view_, nullptr);
     live_ = new RiichiLive(view_, countdown_, this);
     deal_ = 1;
@@ -75,11 +59,8 @@ RiichiOnlineViewState::RiichiOnlineViewState(GameOnlineContract contract, Riichi
 
 RiichiOnlineViewState::~RiichiOnlineViewState()
 {
-    life_.end();
-    turnClock_.stop();
-    toastTimer_.stop();
+    endLife();
     autoTimer_.stop();
-    later_.clear();
     // An open result sheet listens to the ticker: it lets go of it when the live value goes, before the
     // ticker does.
     delete live_;
@@ -134,19 +115,8 @@ std::optional<RiichiCountdown> RiichiOnlineViewState::makeCountdown(const Riichi
 
 void RiichiOnlineViewState::setContract(const GameOnlineContract& contract)
 {
-    const std::string signature = sign(contract.position);
-    const bool same = contract.revision == contract_.revision && signature == signature_ && contract.mySeat == contract_.mySeat;
-    const bool liveChanged = contract.live != contract_.live;
-    contract_ = contract;
-    if (same) {
-        if (liveChanged) {
-            syncAuto();
-            emit changed();
-        }
-        return;
-    }
-    signature_ = signature;
-    std::optional<RiichiView> next = parsed(contract_);
+    if (!takeSnapshot(contract, sign(contract.position))) return;
+    std::optional<RiichiView> next = parsed(this->contract());
     if (!next) {
         // Nothing to compare: the clock stops and the unavailable page shows.
         countdown_.reset();
@@ -159,7 +129,7 @@ void RiichiOnlineViewState::setContract(const GameOnlineContract& contract)
     countdown_ = makeCountdown(*next, &view_);
     diff(view_, *next);
     view_ = std::move(*next);
-    const LifeGuard::Watch watch = life_.watch();
+    const LifeGuard::Watch watch = life().watch();
     QMetaObject::invokeMethod(this, [this, watch] {
         if (watch.alive()) live_->set(view_, countdown_);
     }, Qt::QueuedConnection);
@@ -171,13 +141,13 @@ void RiichiOnlineViewState::setContract(const GameOnlineContract& contract)
 int RiichiOnlineViewState::posOf(int seat) const
 {
     if (spectator()) return ((seat % 4) + 4) % 4;
-    return (((seat - std::min(contract_.mySeat, 3)) % 4) + 4) % 4;
+    return (((seat - me()) % 4) + 4) % 4;
 }
 
 int RiichiOnlineViewState::seatAt(int position) const
 {
     if (spectator()) return ((position % 4) + 4) % 4;
-    return (((position + std::min(contract_.mySeat, 3)) % 4) + 4) % 4;
+    return (((position + me()) % 4) + 4) % 4;
 }
 
 bool RiichiOnlineViewState::autoSeat(int seat) const
@@ -189,13 +159,10 @@ bool RiichiOnlineViewState::autoSeat(int seat) const
 
 GameSeatInfo RiichiOnlineViewState::seatInfo(int seat) const
 {
-    if (seat >= 0 && seat < 4 && view_.bots[std::size_t(seat)]) {
-        return GameSeatInfo{riichiText(context_, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
-                            [seat](QWidget* parent) -> QWidget* { return new RiichiBotAvatar(seat, parent); }};
-    }
-    if (seat >= 0 && std::size_t(seat) < contract_.seats.size()) return contract_.seats[std::size_t(seat)];
-    return GameSeatInfo{gameText(context_, QStringLiteral("opponent")),
-                        [](QWidget* parent) -> QWidget* { return new RiichiPlainFace(parent); }};
+    const bool computer = seat >= 0 && seat < 4 && view_.bots[std::size_t(seat)];
+    return seatOf(seat, computer, computer ? riichiText(context_, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}) : QString(),
+                  [seat](QWidget* parent) -> QWidget* { return new RiichiBotAvatar(seat, parent); },
+                  gameText(context_, QStringLiteral("opponent")));
 }
 
 std::optional<RiichiCountdown> RiichiOnlineViewState::countdownFor(int seat) const
@@ -215,43 +182,34 @@ std::string RiichiOnlineViewState::resultKey(const RiichiView& view)
     return std::to_string(view.match) + "|" + std::to_string(view.round.index) + "|" + view.stage;
 }
 
-void RiichiOnlineViewState::syncTimer() { turnClock_.sync(); }
+void RiichiOnlineViewState::liveChanged()
+{
+    syncAuto();
+    emit changed();
+}
 
-void RiichiOnlineViewState::tick()
+void RiichiOnlineViewState::step()
 {
     const GameInstant now = gameNow(*hooks_.clock);
     ticker_->set(now.wall);
     if (!countdown_) return;
     const std::int64_t left = countdown_->remaining(now.wall);
-    if (turnClock_.reloadDue(left, view_.deadlineAt, now) && contract_.onReload) contract_.onReload();
+    reloadIfOverdue(left, view_.deadlineAt, now);
     const bool mustAct = (view_.has("discard") && !view_.forcedTsumogiri()) || (view_.has("pass") && !answered_);
-    if (!spectator() && mustAct && !view_.trusted[std::size_t(me())] && turnClock_.lowTimeDue(left, 3000)) cue(GameCue::lowTime, 0.7);
+    if (!spectator() && mustAct && !view_.trusted[std::size_t(me())] && lowTimeDue(left, 3000)) cue(GameCue::lowTime, 0.7);
 }
 
 void RiichiOnlineViewState::syncAuto()
 {
     autoTimer_.stop();
     if (spectator() || unreadable_ || !view_.forcedTsumogiri() || pendingDiscard_ || view_.trusted[std::size_t(me())] ||
-        !contract_.live)
+        !contract().live)
         return;
-    const std::string armed = signature_;
+    const std::string armed = signature();
     const std::int64_t last = std::int64_t(view_.hand.size()) - 1;
     autoTimer_.start(std::chrono::milliseconds(kAutoMillis), [this, armed, last] {
-        if (signature_ != armed || pendingDiscard_) return;
+        if (signature() != armed || pendingDiscard_) return;
         discard(int(last), true, false);
-    });
-}
-
-void RiichiOnlineViewState::later(std::int64_t millis, std::function<void()> step)
-{
-    auto timer = std::make_unique<ClockTimer>(*hooks_.clock);
-    ClockTimer* raw = timer.get();
-    later_.push_back(std::move(timer));
-    raw->start(std::chrono::milliseconds(std::max<std::int64_t>(millis, 0)), [this, raw, step = std::move(step)] {
-        // The timer goes once it fired; the step is kept alive until it returns.
-        const std::function<void()> run = step;
-        std::erase_if(later_, [raw](const std::unique_ptr<ClockTimer>& held) { return held.get() == raw; });
-        run();
     });
 }
 
@@ -269,7 +227,7 @@ void RiichiOnlineViewState::resetHand()
 
 void RiichiOnlineViewState::tapTile(int index)
 {
-    if (spectator() || !view_.has("discard") || pendingDiscard_ || gate_.busy()) return;
+    if (spectator() || !view_.has("discard") || pendingDiscard_ || busy()) return;
     if (prefs_->tapOnce() || selected_ == index) {
         discard(index, false, riichiArmed_);
         return;
@@ -317,9 +275,9 @@ void RiichiOnlineViewState::diff(const RiichiView& prev, const RiichiView& next)
         (!prev.playing() && next.playing())) {
         ++deal_;
         resetHand();
-        if (resultOpen_) {
-            resultOpen_ = false;
-            const LifeGuard::Watch watch = life_.watch();
+        if (resultOpen()) {
+            setResultOpen(false);
+            const LifeGuard::Watch watch = life().watch();
             QMetaObject::invokeMethod(this, [this, watch] {
                 if (watch.alive() && hooks_.closeResult) hooks_.closeResult();
             }, Qt::QueuedConnection);
@@ -439,14 +397,14 @@ void RiichiOnlineViewState::scheduleResult(const RiichiView& view, std::int64_t 
     resultShown_ = key;
     later(delay, [this] {
         playOutcome();
-        if (!resultOpen_) openResult();
+        if (!resultOpen()) openResult();
     });
 }
 
 void RiichiOnlineViewState::openResult()
 {
-    if (resultOpen_ || (!view_.result && !view_.finalStandings)) return;
-    resultOpen_ = true;
+    if (resultOpen() || (!view_.result && !view_.finalStandings)) return;
+    setResultOpen(true);
     if (hooks_.openResult) hooks_.openResult();
     emit changed();
 }
@@ -465,22 +423,9 @@ void RiichiOnlineViewState::playOutcome()
     cue(paid > 0 ? GameCue::win : paid < 0 ? GameCue::lose : GameCue::draw);
 }
 
-void RiichiOnlineViewState::cue(GameCue played, double volume) { hooks_.feedback->play(played, std::nullopt, volume); }
-
 void RiichiOnlineViewState::fire(RiichiFx kind, const QString& key, int seat) { fx_->fire(kind, text(key), posOf(seat)); }
 
 QString RiichiOnlineViewState::text(const QString& key) const { return riichiText(context_, key); }
-
-void RiichiOnlineViewState::showToast(const QString& shown)
-{
-    toastTimer_.stop();
-    toast_ = shown;
-    emit changed();
-    toastTimer_.start(std::chrono::milliseconds(kToastMillis), [this] {
-        toast_.reset();
-        emit changed();
-    });
-}
 
 void RiichiOnlineViewState::callButton(const std::string& kind)
 {
@@ -507,7 +452,7 @@ void RiichiOnlineViewState::closePicker()
 
 void RiichiOnlineViewState::send(const RiichiChoice& choice)
 {
-    if (gate_.busy()) return;
+    if (busy()) return;
     picker_.reset();
     const std::string type = choice.type();
     const bool answer = type == "chi" || type == "pon" || type == "kan" || type == "ron" || type == "pass";
@@ -531,7 +476,7 @@ void RiichiOnlineViewState::send(const RiichiChoice& choice)
 
 void RiichiOnlineViewState::discard(int index, bool automatic, bool riichi)
 {
-    if (gate_.busy() || pendingDiscard_) return;
+    if (busy() || pendingDiscard_) return;
     const std::optional<RiichiChoice> choice = view_.discardFor(index, riichi);
     if (!choice) {
         if (!automatic) {
@@ -556,7 +501,7 @@ void RiichiOnlineViewState::discard(int index, bool automatic, bool riichi)
 
 void RiichiOnlineViewState::simple(const QString& type)
 {
-    if (gate_.busy()) return;
+    if (busy()) return;
     cue(GameCue::select, 0.6);
     QCoro::Task<void> sent = sending(Json{{"type", type.toStdString()}}, std::nullopt, std::nullopt, std::nullopt);
     static_cast<void>(sent);
@@ -565,8 +510,8 @@ void RiichiOnlineViewState::simple(const QString& type)
 QCoro::Task<void> RiichiOnlineViewState::sending(Json action, std::optional<std::string> answer, std::optional<Json> pending,
                                                  std::optional<int> index)
 {
-    const LifeGuard::Watch watch = life_.watch();
-    auto asked = gate_.act(contract_.onAction, std::move(action));
+    const LifeGuard::Watch watch = life().watch();
+    auto asked = act(std::move(action));
     const bool accepted = co_await std::move(asked);
     if (!watch.alive() || accepted) co_return;
     // Refused: the input comes back as it was, with the refusal's toast and cue.

@@ -8,7 +8,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
-#include "games/cards/cards_turn_clock.h"
+#include "games/cards/cards_online_state.h"
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_fx.h"
 #include "games/riichi/riichi_model.h"
@@ -69,11 +69,9 @@ struct RiichiOnlineHooks {
     RiichiPrefs::StoreOpener store;
 };
 
-class RiichiOnlineViewState final : public QObject {
+class RiichiOnlineViewState final : public QObject, public cards::CardsOnlineState {
     Q_OBJECT
 public:
-    static constexpr std::int64_t kClockMillis = 200;
-    static constexpr std::int64_t kToastMillis = 2400;
     static constexpr std::int64_t kAutoMillis = 520;
     static constexpr std::int64_t kDiscardGapMillis = 120;
 
@@ -86,15 +84,10 @@ public:
 
     [[nodiscard]] static std::string sign(const Json& position);
     [[nodiscard]] std::optional<RiichiCountdown> makeCountdown(const RiichiView& next, const RiichiView* previous) const;
-    // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
-    void tick();
 
-    [[nodiscard]] const GameOnlineContract& contract() const { return contract_; }
     [[nodiscard]] const RiichiView& view() const { return view_; }
     // The last position could not be read: the screen shows the unavailable page over the last good view.
     [[nodiscard]] bool unreadable() const { return unreadable_; }
-    [[nodiscard]] bool spectator() const { return contract_.mySeat < 0; }
-    [[nodiscard]] int me() const { return std::clamp(contract_.mySeat, 0, 3); }
     [[nodiscard]] int posOf(int seat) const;
     [[nodiscard]] int seatAt(int position) const;
     [[nodiscard]] bool autoSeat(int seat) const;
@@ -107,14 +100,8 @@ public:
     [[nodiscard]] RiichiFxController* fx() const { return fx_; }
     [[nodiscard]] RiichiLive* live() const { return live_; }
     [[nodiscard]] int deal() const { return deal_; }
-    [[nodiscard]] bool resultOpen() const { return resultOpen_; }
     [[nodiscard]] const std::optional<std::string>& resultShown() const { return resultShown_; }
-    [[nodiscard]] bool clockRunning() const { return turnClock_.stepping(); }
     [[nodiscard]] bool autoArmed() const { return autoTimer_.isActive(); }
-    [[nodiscard]] std::size_t laterCount() const { return later_.size(); }
-    [[nodiscard]] int reloadCount() const { return turnClock_.reloadTries(); }
-    [[nodiscard]] bool busy() const { return gate_.busy(); }
-    [[nodiscard]] const std::optional<QString>& toast() const { return toast_; }
     [[nodiscard]] const std::optional<int>& selected() const { return selected_; }
     [[nodiscard]] bool riichiArmed() const { return riichiArmed_; }
     [[nodiscard]] const std::optional<Json>& pendingDiscard() const { return pendingDiscard_; }
@@ -122,8 +109,6 @@ public:
     [[nodiscard]] const std::optional<std::string>& answered() const { return answered_; }
     [[nodiscard]] const std::optional<std::string>& picker() const { return picker_; }
 
-    // The sheet went, whatever closed it.
-    void resultClosed() { resultOpen_ = false; }
     // The "Result" button: the sheet of the hand or match again.
     void reopenResult() { openResult(); }
     // Chi, pon or kan pressed: its only choice is sent; with several the list of them opens (or closes).
@@ -142,7 +127,6 @@ public:
     void discard(int index, bool automatic, bool riichi);
     // Sends an action holding only its type ("next", "rematch", "trust", "untrust").
     void simple(const QString& type);
-    void showToast(const QString& text);
     void resetHand();
     // The next discard declares riichi (or no longer does).
     void armRiichi(bool armed);
@@ -162,32 +146,30 @@ signals:
     void changed();
 
 private:
+    void redraw() override { emit changed(); }
+    void liveChanged() override;
+    [[nodiscard]] bool counting() const override { return countdown_.has_value(); }
+    // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
+    void step() override;
     void diff(const RiichiView& prev, const RiichiView& next);
-    void later(std::int64_t millis, std::function<void()> step);
-    void syncTimer();
     void syncAuto();
     void scheduleResult(const RiichiView& view, std::int64_t delay);
     void openResult();
     void playOutcome();
-    void cue(GameCue cue, double volume = 1.0);
     void fire(RiichiFx kind, const QString& key, int seat);
     [[nodiscard]] QString text(const QString& key) const;
     [[nodiscard]] std::optional<RiichiView> parsed(const GameOnlineContract& contract);
     QCoro::Task<void> sending(Json action, std::optional<std::string> answer, std::optional<Json> pending,
                               std::optional<int> index);
 
-    GameOnlineContract contract_;
     RiichiOnlineHooks hooks_;
     QPointer<QWidget> context_;
     RiichiView view_;
     bool unreadable_ = false;
-    std::string signature_;
     std::unique_ptr<RiichiTicker> ticker_;
     RiichiFxController* fx_;
     RiichiPrefs* prefs_;
     RiichiLive* live_;
-    cards::CardsTurnClock turnClock_;
-    ClockTimer toastTimer_;
     ClockTimer autoTimer_;
     GameInstant syncedAt_;
     std::optional<RiichiCountdown> countdown_;
@@ -199,13 +181,8 @@ private:
     std::optional<Json> pendingDiscard_;
     std::optional<int> pendingIndex_;
     std::optional<std::string> answered_;
-    std::optional<QString> toast_;
     int deal_ = 0;
-    bool resultOpen_ = false;
     std::optional<std::string> resultShown_;
-    std::list<std::unique_ptr<ClockTimer>> later_;
-    GameActionGate gate_;
-    LifeGuard life_;
 };
 
 } // namespace kavo::riichi

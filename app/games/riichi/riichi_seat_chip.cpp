@@ -1,6 +1,7 @@
 #include "games/riichi/riichi_seat_chip.h"
 
 #include "games/riichi/riichi_strings.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_animations.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_glyphs.h"
@@ -60,6 +61,7 @@ RiichiSeatChip::RiichiSeatChip(RiichiChipConfig config, RiichiTicker& ticker, QW
         avatar_ = config_.seatInfo.avatar(this);
         if (avatar_ != nullptr) avatar_->hide();
     }
+    gameMarkSeatAvatar(this, avatar_);
     if (config_.thinking) {
         dotsBox_ = new QWidget(this);
         dotsBox_->setAttribute(Qt::WA_TranslucentBackground);

@@ -4,6 +4,7 @@
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_seat_text.h"
 #include "games/riichi/riichi_strings.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
@@ -230,7 +231,7 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
     } else {
         const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
         label = info.label;
-        face = info.avatar ? info.avatar(box) : new cards::CardsOpenSeatFace(kSeatFace, 0.75, box);
+        face = gameSeatFace(info, box);
     }
     if (open || computer) {
         face->setFixedSize(kSeatFace, kSeatFace);

@@ -68,26 +68,6 @@ void retire(QWidget* widget)
     widget->deleteLater();
 }
 
-// The avatar of a seat nobody holds (yet): a plain disc.
-class PlainAvatar final : public QWidget {
-public:
-    PlainAvatar()
-    {
-        setFixedSize(36, 36);
-        veradWatchScopes(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(gameTokens(this).fillSubtle));
-        painter.drawEllipse(QRectF(rect()));
-    }
-};
-
 } // namespace
 
 BoardRoomFrame::BoardRoomFrame(const GameOnlineContract& contract, BoardRoomLook look, Services services, QWidget* parent)
@@ -315,9 +295,9 @@ void BoardRoomFrame::refreshBar(int colour)
     const QString name = known ? contract_.seats[std::size_t(seat)].label : sharedWord("opponent");
     const QString key = (known ? QStringLiteral("seat:") : QStringLiteral("none:")) + name;
     if (bars_[colour] == nullptr || barKeys_[colour] != key) {
+        // A seat without a picture (or nobody's yet) shows its initials in the bar.
         QWidget* avatar = nullptr;
         if (known && contract_.seats[std::size_t(seat)].avatar) avatar = contract_.seats[std::size_t(seat)].avatar(nullptr);
-        if (avatar == nullptr) avatar = new PlainAvatar;
         auto* bar = new GamePlayerBar(name, avatar);
         bar->setObjectName(look_.prefix + QStringLiteral("-bar-%1").arg(colour));
         delete std::exchange(bars_[colour], bar);

@@ -3,6 +3,7 @@
 
 #include "games/shell/game_animations.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
@@ -157,10 +158,11 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
     avatarHolder_ = new QWidget(this);
     avatarHolder_->setFixedSize(36, 36);
     avatarHolder_->setMask(QRegion(0, 0, 36, 36, QRegion::Ellipse));
-    if (avatar != nullptr) {
-        avatar->setParent(avatarHolder_);
-        avatar->setGeometry(0, 0, 36, 36);
-    }
+    // A seat without a picture of its own shows its initials, never an empty circle.
+    if (avatar == nullptr) avatar = initials_ = new GameInitialsFace(name, avatarHolder_);
+    avatar->setParent(avatarHolder_);
+    avatar->setGeometry(0, 0, 36, 36);
+    gameMarkSeatAvatar(avatarHolder_, avatar);
     row_->addWidget(avatarHolder_, 0, Qt::AlignVCenter);
 
     column_ = new QVBoxLayout;
@@ -187,7 +189,11 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
     });
 }
 
-void GamePlayerBar::setName(const QString& name) { name_->setText(name); }
+void GamePlayerBar::setName(const QString& name)
+{
+    name_->setText(name);
+    if (initials_ != nullptr) initials_->setName(name);
+}
 
 void GamePlayerBar::setSubtitle(const QString& subtitle)
 {

@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace kavo {
 
 class GameGlyph;
+class GameInitialsFace;
 class GameLineText;
 class GameThinkingDots;
 class VeradAnimation;
@@ -88,7 +89,7 @@ private:
     std::vector<QWidget*> extraWidgets_;
 };
 
-// One seat: its avatar in a circle, the name (and the thinking dots), the subtitle, an element below
+// One seat: its avatar in a circle (its initials when it has none), the name (and the thinking dots), the subtitle, an element below
 // and a trailing element (usually the seat's clock). The active seat is tinted; its colours change over
 // 180 ms.
 class GamePlayerBar final : public QWidget {
@@ -130,6 +131,7 @@ private:
     Look from_;
     VeradAnimation* change_;
     QWidget* avatarHolder_;
+    GameInitialsFace* initials_ = nullptr; // the face shown when the seat brought none
     GameLineText* name_;
     GameThinkingDots* dots_;
     GameLineText* subtitle_;

@@ -273,7 +273,7 @@ TEST_F(GuandanOnline, ChangesAreAnnouncedInTheirOrderAndTime)
     const std::vector<std::pair<int, GameCue>> expected{
         {0, GameCue::cardPlay}, {420, GameCue::cardPlay}, {840, GameCue::cardPlay}, {1260, GameCue::turn}, {1460, GameCue::cardAlarm}};
     EXPECT_EQ(heard, expected);
-    EXPECT_EQ(state->toastText(), text(QStringLiteral("report"), {{QStringLiteral("name"), state->name(1)}, {QStringLiteral("n"), 10}}));
+    EXPECT_EQ(state->toast(), text(QStringLiteral("report"), {{QStringLiteral("name"), state->name(1)}, {QStringLiteral("n"), 10}}));
 
     // A new trick: every entry of it is new.
     Json fresh = after;
@@ -325,7 +325,7 @@ TEST_F(GuandanOnline, ReportsAreLeftOutUnderProtocolOneAndTheLastSeatOutShowsNoP
     reported["card_counts"] = {9, 8, 27, 27};
     next(reported);
     wait(2s);
-    EXPECT_FALSE(state->toastText().has_value());
+    EXPECT_FALSE(state->toast().has_value());
 
     Json going = gdPlaying();
     going["turn"] = 1;
@@ -336,13 +336,13 @@ TEST_F(GuandanOnline, ReportsAreLeftOutUnderProtocolOneAndTheLastSeatOutShowsNoP
     out["phase"] = "result";
     next(out);
     wait(1s);
-    EXPECT_FALSE(state->toastText().has_value());
+    EXPECT_FALSE(state->toast().has_value());
     Json outPlaying = going;
     outPlaying["finish_order"] = {2, 3, 1};
     open(going);
     next(outPlaying);
     wait(400ms);
-    EXPECT_EQ(state->toastText(), text(QStringLiteral("out_place"), {{QStringLiteral("name"), state->who(1)}, {QStringLiteral("place"), text(QStringLiteral("place_3"))}}));
+    EXPECT_EQ(state->toast(), text(QStringLiteral("out_place"), {{QStringLiteral("name"), state->who(1)}, {QStringLiteral("place"), text(QStringLiteral("place_3"))}}));
     EXPECT_EQ(fixture.cueNames().back(), GameCue::cardAlarm);
 }
 
@@ -440,7 +440,7 @@ TEST_F(GuandanOnline, TributeFlightsStart280MsApartAndAResistedTributeFliesNone)
     wait(950ms);
     ASSERT_EQ(state->fx()->items().size(), 1u);
     EXPECT_EQ(state->fx()->items().front().kind, GdFx::resist);
-    EXPECT_EQ(state->toastText(), text(QStringLiteral("tribute_resisted"), {{QStringLiteral("names"), state->name(1) + QStringLiteral("、") + state->name(3)}}));
+    EXPECT_EQ(state->toast(), text(QStringLiteral("tribute_resisted"), {{QStringLiteral("names"), state->name(1) + QStringLiteral("、") + state->name(3)}}));
 }
 
 TEST_F(GuandanOnline, HintsCycleAndAHintlessFollowPasses)
@@ -483,7 +483,7 @@ TEST_F(GuandanOnline, ARefusedPlayIsSelectedAgainWithItsReading)
     EXPECT_EQ(state->selection().size(), 2u);
     ASSERT_TRUE(state->reading().has_value());
     EXPECT_EQ(state->reading()->type, "pair");
-    EXPECT_EQ(state->toastText(), text(QStringLiteral("play_failed")));
+    EXPECT_EQ(state->toast(), text(QStringLiteral("play_failed")));
     state->play();
     EXPECT_EQ(fixture.actions.size(), 2u);
 }
@@ -497,7 +497,7 @@ TEST_F(GuandanOnline, APlayShownByThePositionIsNotAnnouncedTwiceNorPutBack)
     fixture.clearCues();
     state->play();
     EXPECT_EQ(fixture.cueNames(), std::vector<GameCue>{GameCue::cardPlay});
-    EXPECT_TRUE(state->acting());
+    EXPECT_TRUE(state->busy());
     // Taps while acting change the selection; play and pass send nothing more.
     state->tapCard(cards("3")[0]);
     state->play();
@@ -514,7 +514,7 @@ TEST_F(GuandanOnline, APlayShownByThePositionIsNotAnnouncedTwiceNorPutBack)
     wait(1s);
     EXPECT_EQ(std::ranges::count(fixture.cueNames(), GameCue::cardPlay), 1);
     EXPECT_FALSE(state->pendingPlay().has_value());
-    EXPECT_FALSE(state->toastText() == text(QStringLiteral("play_failed")));
+    EXPECT_FALSE(state->toast() == text(QStringLiteral("play_failed")));
 }
 
 TEST_F(GuandanOnline, GiftsAreOneAllowedCardAndTheSwipeTakesTheLastCard)
@@ -528,7 +528,7 @@ TEST_F(GuandanOnline, GiftsAreOneAllowedCardAndTheSwipeTakesTheLastCard)
     ASSERT_TRUE(state->giving());
     state->tapCard(hand[0]);
     EXPECT_TRUE(state->selection().empty());
-    EXPECT_EQ(state->toastText(), text(QStringLiteral("tribute_must_top")));
+    EXPECT_EQ(state->toast(), text(QStringLiteral("tribute_must_top")));
     state->swipe({hand[0], hand[2], hand[3]});
     EXPECT_EQ(state->selectionList(), std::vector<int>{hand[3]});
     state->tapCard(hand[3]);

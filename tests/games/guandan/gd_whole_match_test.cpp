@@ -83,7 +83,7 @@ protected:
     {
         guandan::GuandanOnlineViewState& state = shown->state();
         const guandan::GdView& v = state.view();
-        if (state.acting()) return;
+        if (state.busy()) return;
         if (state.giving()) {
             // The suggested card, or the first allowed one, then G.
             const std::vector<int> options = v.tribute->options.value_or(std::vector<int>{});

@@ -6,7 +6,9 @@
 #include "games/ludo/ludo_online_view.h"
 #include "games/ludo/ludo_registration.h"
 #include "games/ludo/ludo_table.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_services.h"
+#include "games/ludo/ludo_seat_views.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "tests/support/gate.h"
 
@@ -171,4 +173,29 @@ TEST(LudoOnline, AFinishedMatchOpensTheResultSheetOverTheTable)
     // Its rematch goes to the room.
     run.driver.click(run.driver.find<QPushButton>(QStringLiteral("ludo-result-rematch")));
     EXPECT_EQ(run.sent.back(), (Json{{"type", "rematch"}}));
+}
+
+TEST(LudoOnline, APersonsSeatWithoutAPictureShowsTheInitialsAndAComputersItsRobot)
+{
+    OnlineRun run;
+    // Ann holds seat 0; seat 1 is the room's computer.
+    run.contract.position["bots"] = Json::array({false, true});
+    run.contract.seats[1].label = QStringLiteral("Bot 1");
+    LudoOnlineView& view = run.view();
+    ASSERT_NE(view.table(), nullptr);
+    for (const auto& [seat, person] : {std::pair(0, true), std::pair(1, false)}) {
+        auto* panel = view.findChild<QWidget*>(QStringLiteral("ludo-seat-%1").arg(seat));
+        ASSERT_NE(panel, nullptr) << seat;
+        QWidget* face = nullptr;
+        for (QWidget* widget : panel->findChildren<QWidget*>())
+            if (gameIsSeatAvatar(widget)) face = gameSeatAvatarFace(widget);
+        ASSERT_NE(face, nullptr) << seat;
+        if (person) {
+            auto* initials = qobject_cast<GameInitialsFace*>(face);
+            ASSERT_NE(initials, nullptr);
+            EXPECT_EQ(initials->initials(), QStringLiteral("A"));
+        } else {
+            EXPECT_NE(dynamic_cast<LudoBotAvatar*>(face), nullptr);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // The ludo seats' small views: the countdown's totals (kept for the same deadline), its fraction and its
 // indifference to the computer's clock being set, the colour thresholds, the pill texts, the medals, and
 // the seat panel's sizes, mirroring and retired look.
+#include "games/shell/game_seat_face.h"
 #include "games/ludo/ludo_local_game.h"
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_dice.h"
@@ -171,4 +172,23 @@ TEST_F(LudoSeatPanels, AShownPanelThatTurnsToItsTurnKeepsItsSizeAtOnce)
     own.layout()->activate();
     EXPECT_GE(own.sizeHint().width(), before.width() - 4);
     EXPECT_GE(own.sizeHint().height(), before.height() - 4);
+}
+
+TEST_F(LudoSeatPanels, APanelHandedItsSeatsPictureLaterShowsItInsteadOfTheRobot)
+{
+    LudoSeatPanelInputs in;
+    in.name = QStringLiteral("You");
+    LudoSeatPanel& shown = panel(in);
+    const auto faceOf = [&shown] {
+        QWidget* face = nullptr;
+        for (QWidget* widget : shown.findChildren<QWidget*>())
+            if (gameIsSeatAvatar(widget) && widget->isVisibleTo(&shown)) face = gameSeatAvatarFace(widget);
+        return face;
+    };
+    EXPECT_NE(dynamic_cast<LudoBotAvatar*>(faceOf()), nullptr);
+    // The page hands the seats in after the first view (the user's seat with its own picture).
+    in.avatar = [](QWidget* parent) -> QWidget* { return new LudoPilotAvatar(ludoHue(QStringLiteral("red")), parent); };
+    shown.setInputs(in);
+    QCoreApplication::processEvents();
+    EXPECT_NE(dynamic_cast<LudoPilotAvatar*>(faceOf()), nullptr);
 }

@@ -205,7 +205,7 @@ TEST_F(PdkScreen, PlayIsDisabledUntilTheSelectionPlaysAndATapSaysWhy)
     EXPECT_FALSE(play->drawnEnabled());
     f.driver.click(play);
     EXPECT_TRUE(f.actions.empty());
-    EXPECT_FALSE(view->state().toastText().has_value());
+    EXPECT_FALSE(view->state().toast().has_value());
     view->state().tapCard(cards("3")[0]);
     view->state().tapCard(cards("3 4 5 5 9 J")[5]);
     f.driver.flush();
@@ -215,7 +215,7 @@ TEST_F(PdkScreen, PlayIsDisabledUntilTheSelectionPlaysAndATapSaysWhy)
     EXPECT_FALSE(play->drawnEnabled());
     f.driver.click(play);
     EXPECT_TRUE(f.actions.empty());
-    EXPECT_EQ(view->state().toastText(), view->prompt()->first);
+    EXPECT_EQ(view->state().toast(), view->prompt()->first);
     EXPECT_NE(find(QStringLiteral("pdk-toast")), nullptr);
 }
 

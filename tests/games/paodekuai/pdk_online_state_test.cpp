@@ -120,14 +120,14 @@ TEST_F(PdkOnline, ChangesAreAnnouncedInOrderAndTheirCuesFollow)
         now = step.at;
         EXPECT_EQ(fixture.cueNames(), step.cues) << step.at.count();
         if (step.at == 1410ms) {
-            EXPECT_EQ(state->toastText(), text(QStringLiteral("bomb_won"), {{QStringLiteral("name"), gameText(context.get(), QStringLiteral("opponent"))}}));
+            EXPECT_EQ(state->toast(), text(QStringLiteral("bomb_won"), {{QStringLiteral("name"), gameText(context.get(), QStringLiteral("opponent"))}}));
         }
     }
-    EXPECT_EQ(state->toastText(), text(QStringLiteral("reported"), {{QStringLiteral("name"), QStringLiteral("Bob")}}));
+    EXPECT_EQ(state->toast(), text(QStringLiteral("reported"), {{QStringLiteral("name"), QStringLiteral("Bob")}}));
     EXPECT_EQ(fixture.cues()[3].second, 0.5);
     EXPECT_EQ(state->laterCount(), 0u);
     wait(2400ms);
-    EXPECT_FALSE(state->toastText().has_value());
+    EXPECT_FALSE(state->toast().has_value());
 }
 
 TEST_F(PdkOnline, AFreshTrickAnnouncesAllOfItsEntries)
@@ -179,9 +179,9 @@ TEST_F(PdkOnline, ARefusedPlayPutsTheCardsBackRaised)
     QCoreApplication::processEvents();
     EXPECT_FALSE(state->pendingPlay().has_value());
     EXPECT_EQ(state->picked(), std::set<int>{hand[0]});
-    EXPECT_EQ(state->toastText(), text(QStringLiteral("play_failed")));
+    EXPECT_EQ(state->toast(), text(QStringLiteral("play_failed")));
     EXPECT_EQ(fixture.cueNames().back(), GameCue::illegal);
-    EXPECT_FALSE(state->acting());
+    EXPECT_FALSE(state->busy());
 }
 
 TEST_F(PdkOnline, AnInvalidSelectionIsNotSentAndSaysWhy)
@@ -192,8 +192,8 @@ TEST_F(PdkOnline, AnInvalidSelectionIsNotSentAndSaysWhy)
     state->tapCard(hand[5]);
     state->play();
     EXPECT_TRUE(fixture.actions.empty());
-    ASSERT_TRUE(state->toastText().has_value());
-    EXPECT_EQ(state->toastText(), state->reasonText(state->check()));
+    ASSERT_TRUE(state->toast().has_value());
+    EXPECT_EQ(state->toast(), state->reasonText(state->check()));
 }
 
 TEST_F(PdkOnline, PassingIsRefusedAtHomeWhileAPlayBeatsAndHintPassesWhenNothingDoes)
@@ -204,7 +204,7 @@ TEST_F(PdkOnline, PassingIsRefusedAtHomeWhileAPlayBeatsAndHintPassesWhenNothingD
     open(following);
     state->pass();
     EXPECT_TRUE(fixture.actions.empty());
-    EXPECT_EQ(state->toastText(), text(QStringLiteral("must_beat")));
+    EXPECT_EQ(state->toast(), text(QStringLiteral("must_beat")));
     EXPECT_EQ(fixture.cueNames(), std::vector<GameCue>{GameCue::illegal});
 
     Json beaten = following;
@@ -275,12 +275,12 @@ TEST_F(PdkOnline, OneActionAtATime)
     open(pdkPlaying());
     fixture.hold();
     state->trust(true);
-    EXPECT_TRUE(state->acting());
+    EXPECT_TRUE(state->busy());
     state->trust(true);
     state->rematch();
     EXPECT_EQ(fixture.actions.size(), 1u);
     fixture.release();
-    EXPECT_FALSE(state->acting());
+    EXPECT_FALSE(state->busy());
 }
 
 TEST_F(PdkOnline, OpeningOnAFinishedHandOpensNothingUntilAskedAndANewHandClosesTheSheet)
@@ -357,7 +357,7 @@ TEST_F(PdkOnline, ALastCardToastsForOthersAndAlarmsForEveryone)
         next(after);
         wait(250ms);
         EXPECT_EQ(fixture.cueNames(), std::vector<GameCue>{GameCue::cardAlarm});
-        EXPECT_EQ(state->toastText().has_value(), c.toast);
+        EXPECT_EQ(state->toast().has_value(), c.toast);
     }
 }
 
@@ -459,7 +459,7 @@ public:
     bool playTurn()
     {
         sync();
-        if (!view_->state().myPlayTurn() || view_->state().acting()) return false;
+        if (!view_->state().myPlayTurn() || view_->state().busy()) return false;
         QAbstractButton* pass = button(QStringLiteral("pdk-pass"));
         if (pass && !button(QStringLiteral("pdk-play"))) {
             pass->setFocus();

@@ -2,6 +2,7 @@
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_color.h"
 #include "verad/verad_navigator.h"
@@ -152,6 +153,60 @@ TEST_F(GameBars, ActiveThinkingBarIsTintedAndCutsTheNameBeforeTheDots)
     EXPECT_TRUE(bar->nameText()->isElided());
     EXPECT_LE(bar->nameText()->geometry().right(), bar->dots()->geometry().left());
     EXPECT_LE(bar->dots()->geometry().right(), bar->width());
+}
+
+TEST_F(GameBars, APlayerBarWithoutAPictureShowsTheSeatsInitials)
+{
+    auto* bar = new GamePlayerBar(QStringLiteral("noor haddad"), nullptr, &window);
+    bar->setGeometry(0, 0, 260, 60);
+    bar->show();
+    QCoreApplication::processEvents();
+    auto* face = bar->findChild<GameInitialsFace*>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->initials(), QStringLiteral("NH"));
+    EXPECT_TRUE(face->isVisible());
+    // The initials stand out of the disc: the circle is not one flat colour.
+    const QImage image = snapshot(*bar);
+    const QPointF centre = face->mapTo(bar, QPointF(face->width() / 2.0, face->height() / 2.0));
+    EXPECT_TRUE(near(probe(image, centre + QPointF(0, 13)), tokens().accentFill));
+    bool inked = false;
+    for (int dx = -8; dx <= 8 && !inked; ++dx)
+        inked = near(probe(image, centre + QPointF(dx, 0)), tokens().onAccent);
+    EXPECT_TRUE(inked);
+    bar->setName(QStringLiteral("Kenji"));
+    EXPECT_EQ(face->initials(), QStringLiteral("K"));
+
+    // A seat's own picture stays; the initials are only the fallback.
+    auto* own = new QWidget;
+    auto* pictured = new GamePlayerBar(QStringLiteral("Ann"), own, &window);
+    EXPECT_EQ(pictured->findChild<GameInitialsFace*>(), nullptr);
+    EXPECT_EQ(own->parentWidget()->parentWidget(), pictured);
+}
+
+TEST(GameSeatFaces, InitialsTakeTheFirstLetterOfTheFirstTwoWords)
+{
+    struct Case {
+        const char* name;
+        const char* initials;
+    };
+    for (const Case& c : {Case{"Noor Haddad", "NH"}, Case{"bob", "B"}, Case{"  ann  marie  claire ", "AM"}, Case{"(kenji) sato", "KS"},
+                          Case{"", "?"}, Case{"--- ...", "?"}, Case{"\xe7\x8e\x8b \xe5\xb0\x8f\xe6\x98\x8e", "\xe7\x8e\x8b\xe5\xb0\x8f"},
+                          Case{"\xf0\x9d\x90\x80lpha", "\xf0\x9d\x90\x80"}})
+        EXPECT_EQ(gameInitials(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials)) << c.name;
+}
+
+TEST(GameSeatFaces, ASeatWithoutAMakerOrWhoseMakerGivesNothingShowsItsInitials)
+{
+    QWidget parent;
+    for (const GameSeatInfo& seat : {GameSeatInfo{QStringLiteral("Mia Wong"), {}},
+                                     GameSeatInfo{QStringLiteral("Mia Wong"), [](QWidget*) -> QWidget* { return nullptr; }}}) {
+        auto* face = dynamic_cast<GameInitialsFace*>(gameSeatFace(seat, &parent));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->initials(), QStringLiteral("MW"));
+    }
+    QWidget* picture = nullptr;
+    const GameSeatInfo pictured{QStringLiteral("Mia"), [&picture](QWidget* into) { return picture = new QWidget(into); }};
+    EXPECT_EQ(gameSeatFaceMaker(pictured)(&parent), picture);
 }
 
 TEST_F(GameBars, SpectatorBarIsOneLabelledContainer)
