@@ -105,7 +105,7 @@ Timestamp fixedWallTime()
 // A fault without its measure ("needs 79 px and has 69", "contrast 2.4"), which moves with the fonts of a machine.
 QString faultKey(const QString& line)
 {
-    static const QRegularExpression measure(QStringLiteral(R"(: (it needs|contrast) .*$)"));
+    const QRegularExpression measure(QStringLiteral(R"(: (it needs|contrast) .*$)"));
     return QString(line).remove(measure);
 }
 
