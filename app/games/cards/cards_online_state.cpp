@@ -2,6 +2,7 @@
 // actions and seats.
 #include "games/cards/cards_online_state.h"
 
+#include "base/async.h"
 #include "games/shell/game_seat_face.h"
 
 #include <algorithm>
@@ -85,8 +86,7 @@ void CardsOnlineState::runResultSheet(std::function<QCoro::Task<void>()> show)
         table->resultOpen_ = false;
         table->redraw();
     };
-    QCoro::Task<void> shown = running(this, life_.watch(), std::move(show));
-    static_cast<void>(shown);
+    fireAndForget(running(this, life_.watch(), std::move(show)), "a card table's result sheet");
 }
 
 GameSeatInfo CardsOnlineState::seatOf(int seat, bool computer, const QString& computerLabel,

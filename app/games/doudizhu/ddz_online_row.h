@@ -2,7 +2,7 @@
 // pill, and the row with the own seconds pill before its buttons and the prompt under them.
 #pragma once
 
-#include "games/cards/cards_action_pieces.h"
+#include "games/cards/cards_action_row.h"
 #include "games/cards/cards_table_pieces.h"
 
 #include <QRgb>

@@ -3,7 +3,7 @@
 // panel's name chip and card position.
 #pragma once
 
-#include "games/cards/cards_action_pieces.h"
+#include "games/cards/cards_action_row.h"
 #include "games/cards/cards_face.h"
 #include "verad/verad_glyphs.h"
 #include "verad/verad_painted_button.h"

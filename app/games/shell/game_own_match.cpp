@@ -59,9 +59,8 @@ QCoro::Task<void> GameOwnMatch::askHint(std::function<QCoro::Task<std::optional<
     try {
         auto task = ask();
         answer = co_await std::move(task);
-    } catch (const std::exception&) {
-        answer.reset();
     } catch (...) {
+        // A hint that failed is no hint.
         answer.reset();
     }
     if (!alive.alive() || disposed_) co_return;

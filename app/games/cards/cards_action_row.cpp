@@ -1,5 +1,5 @@
 // The action row's stadium button and status pill.
-#include "games/cards/cards_action_pieces.h"
+#include "games/cards/cards_action_row.h"
 
 #include "games/cards/cards_painters.h"
 
