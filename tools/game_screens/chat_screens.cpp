@@ -147,7 +147,7 @@ void showCards(QWidget& host, ChatServer& served, AppState& state, const std::ve
     }
     layout->addStretch(1);
     if (wait) waitFor([&] { return std::all_of(cards.begin(), cards.end(), [](GameChatCardBubble* c) { return c->snapshot().has_value(); }); });
-    else waitFor([] { return false; });
+    else settle();
 }
 
 GameScreen cardScreen(std::function<std::vector<ChatMessage>(ChatServer&)> prepare, bool wait = true, QSize size = QSize(420, 860))
@@ -198,7 +198,7 @@ GameScreen pickerScreen(bool group, std::function<void(ChatServer&)> prepare = {
                           auto* sheet = new GameChatPickerSheet(fixture.state, contactChat(group), std::make_shared<GameChatPickerResult>());
                           (void)VeradOverlayHost::of(&host)->open(sheet);
                           if (waitLoad) waitFor([sheet] { return sheet->loaded(); });
-                          else waitFor([] { return false; });
+                          else settle();
                           if (then) then(*sheet);
                       }};
 }
@@ -244,7 +244,7 @@ void addGameChatScreens()
                      pickerScreen(false, [](ChatServer& s) { s.routes.fault("POST", QStringLiteral("/social/games"), test::GameRouteFault::wait(std::chrono::minutes(5))); },
                                   [](GameChatPickerSheet& sheet) {
                                       if (auto* tile = sheet.findChild<QAbstractButton*>(QStringLiteral("game-chat-pick-chess"))) tile->click();
-                                      waitFor([] { return false; });
+                                      settle();
                                   }));
     // The busy card of a launch.
     const auto busy = [](bool photo) {
@@ -256,7 +256,7 @@ void addGameChatScreens()
                                                       {{QStringLiteral("name"), QStringLiteral("Noor Haddad")}})));
                               if (photo) held->cancelable(gameChatText(fixture.state, QStringLiteral("cancel")), [] {});
                               QObject::connect(&host, &QObject::destroyed, [held] { delete held; });
-                              waitFor([] { return false; });
+                              settle();
                           }};
     };
     GameScreens::add(QStringLiteral("chat-busy"), busy(false));

@@ -26,6 +26,7 @@
 #include "verad/verad_theme_scope.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QSet>
 #include <QTextStream>
+#include <QThread>
 #include <QTimeZone>
 
 #include <cmath>
@@ -163,18 +165,46 @@ Json catalogueGame(const char* id)
     return Json::object();
 }
 
-void waitFor(const std::function<bool()>& condition)
+namespace {
+
+// One pass of the event loop and the frames; true when an event was handled. With nothing to handle it
+// yields the processor for a moment instead of spinning, so a screen waiting on its fake server leaves the
+// machine to the suites beside it.
+bool runOnce()
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition() && elapsed.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        VeradFrames::pump();
-    }
+    const bool handled = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+    VeradFrames::pump();
+    if (!handled) QThread::msleep(1);
+    return handled;
+}
+
+void finishFrames()
+{
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::processEvents();
         VeradFrames::pump();
     }
+}
+
+} // namespace
+
+void waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition() && elapsed.elapsed() < 5000) runOnce();
+    finishFrames();
+}
+
+void settle()
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 250 && elapsed.elapsed() < 5000)
+        if (runOnce()) quiet.restart();
+    finishFrames();
 }
 
 } // namespace kavo::tools

@@ -78,6 +78,9 @@ public:
 
 // Runs the event loop and the frames until the condition holds or five seconds passed, then a few frames more.
 void waitFor(const std::function<bool()>& condition);
+// Runs the event loop and the frames until nothing has happened for a quarter of a second (the fake server's
+// answers and what they set off have arrived) or five seconds passed, then a few frames more.
+void settle();
 
 // The screens of the game shell's pieces.
 void addShellScreens();

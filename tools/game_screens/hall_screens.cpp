@@ -89,7 +89,7 @@ public:
     GameServices* games = nullptr;
 };
 
-HallServer& openHall(QWidget& host, GameScreenFixture& fixture, const std::function<void(HallServer&)>& prepare, bool settle = true)
+HallServer& openHall(QWidget& host, GameScreenFixture& fixture, const std::function<void(HallServer&)>& prepare, bool loaded = true)
 {
     auto* served = new HallServer(host, fixture);
     if (prepare) prepare(*served);
@@ -100,17 +100,17 @@ HallServer& openHall(QWidget& host, GameScreenFixture& fixture, const std::funct
     served->hall = new CommunityGameHallPage(*served->social, true);
     served->navigator->pushPage(served->hall, QStringLiteral("home"), VeradRouteOptions{.instant = true});
     CommunityGameHallPage* hall = served->hall;
-    if (settle) waitFor([hall] { return !hall->games().empty() || hall->error().has_value(); });
-    else waitFor([] { return false; });
+    if (loaded) waitFor([hall] { return !hall->games().empty() || hall->error().has_value(); });
+    else settle();
     waitFor([hall] { return !hall->loading(); });
     return *served;
 }
 
 GameScreen hallScreen(QSize size, std::function<void(HallServer&)> prepare = [](HallServer&) {},
-                      std::function<void(HallServer&)> then = {}, bool settle = true)
+                      std::function<void(HallServer&)> then = {}, bool loaded = true)
 {
     return GameScreen{size, [=](QWidget& host, GameScreenFixture& fixture) {
-                          HallServer& served = openHall(host, fixture, prepare, settle);
+                          HallServer& served = openHall(host, fixture, prepare, loaded);
                           if (then) then(served);
                       }};
 }
@@ -149,11 +149,11 @@ void addHallScreens()
     GameScreens::add(QStringLiteral("hall-expanded"), hallScreen(expanded, {}, [](HallServer& s) {
                          // Rooms in view below the grid.
                          s.hall->showRooms(QStringLiteral("all"));
-                         waitFor([] { return false; });
+                         settle();
                      }));
     GameScreens::add(QStringLiteral("hall-category-cards"), hallScreen(medium, {}, [](HallServer& s) {
                          s.hall->setCategory(QStringLiteral("card_games"));
-                         waitFor([] { return false; });
+                         settle();
                      }));
     GameScreens::add(QStringLiteral("hall-creating"), hallScreen(medium, {}, [](HallServer& s) {
                          // Held on a served creation: a hold on a path nobody serves holds nothing.
@@ -161,28 +161,28 @@ void addHallScreens()
                                         FakeReply::json(dumpJson(Json{{"room", rooms()[1]}})));
                          s.server.hold("POST", QStringLiteral("/social/games"));
                          fireAndForget(s.hall->create(catalogueGame("gomoku")), "a creation");
-                         waitFor([] { return false; });
+                         settle();
                      }));
     GameScreens::add(QStringLiteral("hall-mode-sheet"), hallScreen(compact, {}, [](HallServer& s) {
                          s.hall->dispatch(catalogueGame("chess"));
-                         waitFor([] { return false; });
+                         settle();
                      }));
     GameScreens::add(QStringLiteral("hall-mode-sheet-bots"), hallScreen(compact, {}, [](HallServer& s) {
                          s.hall->dispatch(catalogueGame("doudizhu"));
-                         waitFor([] { return false; });
+                         settle();
                      }));
     GameScreens::add(QStringLiteral("hall-time-control-go"), hallScreen(QSize(420, 1000), [](HallServer& s) { go::registerGoGame(*s.games); },
                                                                         [](HallServer& s) {
                                                                             s.hall->dispatch(catalogueGame("go_9"));
-                                                                            waitFor([] { return false; });
+                                                                            settle();
                                                                             if (auto* b = s.navigator->window()->findChild<QAbstractButton*>(
                                                                                     QStringLiteral("game-mode-friends")))
                                                                                 b->click();
-                                                                            waitFor([] { return false; });
+                                                                            settle();
                                                                             if (auto* b = s.navigator->window()->findChild<QAbstractButton*>(
                                                                                     QStringLiteral("game-extra-handicap-2")))
                                                                                 b->click();
-                                                                            waitFor([] { return false; });
+                                                                            settle();
                                                                         }));
     GameScreens::add(QStringLiteral("records"), recordsScreen([] {
                          const auto ended = [](int day, int hour) { return std::int64_t(1772841600000) + day * 86400000LL + hour * 3600000LL; };

@@ -114,11 +114,11 @@ void addRiichiHallShot(const char* name, bool friends)
     GameScreens::add(QString::fromLatin1(name), GameScreen{QSize(400, 860), [friends](QWidget& host, GameScreenFixture& fixture) {
                                                                auto* served = new RiichiHallServer(host, fixture);
                                                                served->hall->dispatch(catalogueGame("mahjong_riichi"));
-                                                               waitFor([] { return false; });
+                                                               settle();
                                                                if (!friends) return;
                                                                if (auto* b = host.window()->findChild<QAbstractButton*>(QStringLiteral("game-mode-friends")))
                                                                    b->click();
-                                                               waitFor([] { return false; });
+                                                               settle();
                                                            }});
 }
 
@@ -126,7 +126,7 @@ void addRiichiRulesShot(int page)
 {
     GameScreens::add(QStringLiteral("riichi-rules-%1").arg(page + 1), GameScreen{QSize(420, 820), [page](QWidget& host, GameScreenFixture&) {
                                                                                       fireAndForget(riichi::showRiichiRules(&host), "the riichi rules sample");
-                                                                                      waitFor([] { return false; });
+                                                                                      settle();
                                                                                       if (auto* sheet = host.window()->findChild<RulesSheetFrame*>()) sheet->turnTo(page);
                                                                                   },
                                                                                   800ms});

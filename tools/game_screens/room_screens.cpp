@@ -102,7 +102,7 @@ RoomServer& openRoom(QWidget& host, GameScreenFixture& fixture, const QString& r
         waitFor([page] { return (page->session().room() || page->session().failures() > 0 || page->session().gone()) &&
                                 !page->session().loading(); });
     else
-        waitFor([] { return false; });
+        settle();
     return *served;
 }
 
@@ -138,7 +138,7 @@ GameScreen roomScreen(QSize size, QString roomId, std::function<void(RoomServer&
 void press(QWidget* root, const QString& key)
 {
     if (auto* button = root->findChild<QAbstractButton*>(key)) button->click();
-    waitFor([] { return false; });
+    settle();
 }
 
 // A stand-in board for the picker's screen: a game top bar over an empty board.
@@ -234,7 +234,7 @@ void addBoardRoomScreens()
                          chess::ChessBoardView* board = chessView(s)->board();
                          board->tapSquare(chess::parseSquare("f3"));
                          board->tapSquare(chess::parseSquare("e5"));
-                         waitFor([] { return false; });
+                         settle();
                      }, std::chrono::milliseconds(400)));
     GameScreens::add(QStringLiteral("chess-online-draw-offer"), boardRoomScreen(phone, {"chess", "Chess", "draw_offer"}));
     GameScreens::add(QStringLiteral("chess-online-rematch"), boardRoomScreen(phone, {"chess", "Chess", "rematch"}));
@@ -250,7 +250,7 @@ void addBoardRoomScreens()
                      boardRoomScreen(phone, {"gomoku", "Gomoku", "player"}, [gomokuView](RoomServer& s) {
                          s.server.hold("POST", QStringLiteral("/social/games/gomoku-player/action"));
                          gomokuView(s)->board()->inputs().onPlace(9 * 15 + 6);
-                         waitFor([] { return false; });
+                         settle();
                      }, std::chrono::milliseconds(400)));
     GameScreens::add(QStringLiteral("gomoku-online-spectator"), boardRoomScreen(wide, {"gomoku", "Gomoku", "watching", -1}));
     GameScreens::add(QStringLiteral("gomoku-online-result"),
@@ -265,7 +265,7 @@ void addBoardRoomScreens()
                          reversi::ReversiOnlineView* view = reversiView(s);
                          const std::set<int> legal = view->legal();
                          if (!legal.empty()) view->board()->inputs().onPlace(*legal.begin());
-                         waitFor([] { return false; });
+                         settle();
                      }, std::chrono::milliseconds(400)));
     // The user's h8 leaves the opponent without a move: the next state gives the user the turn again.
     GameScreens::add(QStringLiteral("reversi-online-pass-opp"),
@@ -333,7 +333,7 @@ void addRoomScreens()
                          s.serve(QStringLiteral("pick"), room);
                      }, [](RoomServer& s) {
                          s.page->invite();
-                         waitFor([] { return false; });
+                         settle();
                      }));
     GameScreens::add(QStringLiteral("room-pending-invites"), roomScreen(phone, QStringLiteral("pend"), [](RoomServer& s) {
                          const Json invites{{{"user_id", "c1"}, {"inviter_id", "me"}}, {{"user_id", "u9"}, {"inviter_id", "c0"}}};
