@@ -194,34 +194,39 @@ void playToResult(AiRun& run, bool trust)
     EXPECT_EQ(final.ranking->size(), std::size_t(page->game().computers() + 1));
 }
 
-// Three whole matches, every move's flight animated and its frames pumped on the virtual clock. The
-// window asks for reduced motion, as the system setting does: the flights run at their top speed without
-// lift or spin (the scene's own tests cover the full motion); and an animation frame comes every 64 ms of
-// the clock, so a match ticks and paints a fraction of the frames. A suite of its own, so that CTest runs
-// the matches beside the page's other cases.
-TEST(LudoAiMatches, PlaysWholeMatches)
+// Whole matches, every move's flight animated and its frames pumped on the virtual clock. The window asks
+// for reduced motion, as the system setting does: the flights run at their top speed without lift or spin
+// (the scene's own tests cover the full motion); and an animation frame comes every 64 ms of the clock, so a
+// match ticks and paints a fraction of the frames. Each match is a suite of its own, so that CTest runs the
+// matches beside each other and beside the page's other cases.
+struct WholeMatch {
+    const char* rule;
+    int computers;
+    bool trust;
+};
+
+class LudoAiMatches : public ::testing::TestWithParam<WholeMatch> {};
+
+TEST_P(LudoAiMatches, PlaysAWholeMatchAndItsRematchStarts)
 {
-    struct Case {
-        const char* rule;
-        int computers;
-        bool trust;
-    };
-    for (const Case& c : {Case{"flight", 3, false}, Case{"ludo", 1, false}, Case{"flight", 1, true}}) {
-        SCOPED_TRACE(c.rule);
-        AiRun run(64ms);
-        (new VeradAnimationPreferenceScope(&run.driver.window()))->setSystemDisableAnimations(true);
-        run.open(run.services(7));
-        run.start(c.rule, c.computers);
-        playToResult(run, c.trust);
-        if (HasFatalFailure()) return;
-        run.driver.click(run.driver.find<QPushButton>(QStringLiteral("ludo-result-rematch")));
-        LudoAiPage* page = run.page();
-        ASSERT_TRUE(run.driver.pumpUntil([page] { return page->table().view().round == 2; }));
-        EXPECT_EQ(page->table().view().status, "playing");
-        run.driver.settle(600ms);
-        EXPECT_EQ(run.resultSheet(), nullptr);
-    }
+    const WholeMatch& c = GetParam();
+    AiRun run(64ms);
+    (new VeradAnimationPreferenceScope(&run.driver.window()))->setSystemDisableAnimations(true);
+    run.open(run.services(7));
+    run.start(c.rule, c.computers);
+    playToResult(run, c.trust);
+    if (HasFatalFailure()) return;
+    run.driver.click(run.driver.find<QPushButton>(QStringLiteral("ludo-result-rematch")));
+    LudoAiPage* page = run.page();
+    ASSERT_TRUE(run.driver.pumpUntil([page] { return page->table().view().round == 2; }));
+    EXPECT_EQ(page->table().view().status, "playing");
+    run.driver.settle(600ms);
+    EXPECT_EQ(run.resultSheet(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(FlightWithThreeComputers, LudoAiMatches, ::testing::Values(WholeMatch{"flight", 3, false}));
+INSTANTIATE_TEST_SUITE_P(LudoWithOneComputer, LudoAiMatches, ::testing::Values(WholeMatch{"ludo", 1, false}));
+INSTANTIATE_TEST_SUITE_P(FlightOnAutoPlay, LudoAiMatches, ::testing::Values(WholeMatch{"flight", 1, true}));
 
 TEST(LudoAiPage, TheGameRegistersItsComputerPageUnderLudo)
 {
