@@ -324,7 +324,10 @@ TEST_F(ReversiAiPageFixture, ThePreviewOfD3ReadsItsFlipsAndTapAgainOnlyUnderConf
     EXPECT_EQ(shown->game()->position().lastMove(), std::optional<int>(19));
 }
 
-TEST_F(ReversiAiPageFixture, PlaysAWholeGameAgainstTheComputer)
+// The whole game is a suite of its own, so that CTest runs it beside the page's other cases.
+class ReversiAiWholeGame : public ReversiAiPageFixture {};
+
+TEST_F(ReversiAiWholeGame, PlaysAWholeGameAgainstTheComputer)
 {
     ReversiAiServices s = services();
     s.aiMove = {};
