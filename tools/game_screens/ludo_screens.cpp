@@ -127,10 +127,12 @@ std::optional<std::pair<LudoView, LudoChoice>> findChoice(Clock& clock, const ch
     return std::nullopt;
 }
 
-// A board of a real position with the found choice previewed; false when no seed gave one.
-bool previewBoard(QWidget& host, GameScreenFixture& f, const char* rule, const std::function<bool(const LudoChoice&)>& wanted)
+// A board of a real position with the found choice previewed; false when none of forty seeds from the first
+// gave one. The first is the seed known to give it, so a screen does not play the games before it each time.
+bool previewBoard(QWidget& host, GameScreenFixture& f, const char* rule, std::uint64_t firstSeed,
+                  const std::function<bool(const LudoChoice&)>& wanted)
 {
-    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    for (std::uint64_t seed = firstSeed; seed < firstSeed + 40; ++seed) {
         const auto found = findChoice(f.clock, rule, seed, wanted);
         if (!found) continue;
         LudoBoardInputs in = inputsOf(found->first);
@@ -233,7 +235,7 @@ void addPlacedBoards()
             for (const LudoCaptured& captured : choice.captured) shot = shot || captured.how == "shot";
             return fly && shot;
         };
-        if (previewBoard(host, f, "flight", shootingFlight)) return;
+        if (previewBoard(host, f, "flight", 30, shootingFlight)) return;
         LudoBoardInputs in = plainInputs("flight");
         LudoChoice fly = choiceOf(0, 0, 15, {{16, "step"}, {17, "step"}, {18, "step"}, {19, "step"}, {31, "fly"}, {35, "jump"}});
         fly.captured.push_back({2, 1, spot(2, 1, 53), "shot"});
@@ -245,7 +247,7 @@ void addPlacedBoards()
         showBoard(host, f.clock, pieces, in.seatColours, in);
     }, {}});
     GameScreens::add(QStringLiteral("ludo-board-preview-crash"), {board, [](QWidget& host, GameScreenFixture& f) {
-        if (previewBoard(host, f, "flight", [](const LudoChoice& choice) { return choice.crash && !choice.path.empty(); })) return;
+        if (previewBoard(host, f, "flight", 3, [](const LudoChoice& choice) { return choice.crash && !choice.path.empty(); })) return;
         LudoBoardInputs in = plainInputs("flight");
         LudoChoice crash = choiceOf(0, 0, 20, {{21, "step"}, {22, "step"}, {23, "step"}});
         const LudoSpot stack = spot(0, 0, 23);
