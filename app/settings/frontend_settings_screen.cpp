@@ -12,6 +12,7 @@
 #include "settings/settings_actions.h"
 #include "settings/profile_settings_form.h"
 #include "settings/settings_page_push.h"
+#include "settings/software_licenses_page.h"
 #include "settings/v2_appearance.h"
 #include "settings/verad_notification_settings.h"
 #include "settings/verad_settings_destinations.h"
@@ -364,7 +365,14 @@ public:
         help.title = veradSettingsText(state, QStringLiteral("helpSupport"));
         help.onTap = [this] { openAppHelp(this, context_); };
         help.key = QStringLiteral("about-help");
-        finish({head, new VeradSettingsGroup({version_, new VeradSettingsRow(std::move(help))}, std::nullopt,
+        VeradSettingsRowOptions licenses;
+        licenses.leading = icon(VeradGlyph::file, VeradSettingsTone::neutral);
+        licenses.title = veradSettingsText(state, QStringLiteral("openSourceLicenses"));
+        licenses.onTap = [this] { fireAndForget(openSoftwareLicenses(this, context_), "the licences"); };
+        licenses.key = QStringLiteral("about-licenses");
+        finish({head, new VeradSettingsGroup({version_, new VeradSettingsRow(std::move(help)),
+                                              new VeradSettingsRow(std::move(licenses))},
+                                             std::nullopt,
                                              new VeradSettingsParagraph(t().call(QStringLiteral("safety"))), 66)});
     }
 

@@ -24,6 +24,8 @@ const English kEnglish[] = {
     {Table::settings, "contactSupport", "Contact support"},
     {Table::settings, "helpCenter", "Help center"},
     {Table::settings, "opensBrowser", "Opens in your browser"},
+    {Table::settings, "openSourceLicenses", "Open-source licenses"},
+    {Table::settings, "licensesUnavailable", "The license texts could not be read."},
     {Table::settings, "version", "Version"},
     {Table::settings, "notifyAbout", "Notify me about"},
     {Table::settings, "previewIncoming", "Up for a game tonight?"},
@@ -157,7 +159,7 @@ TEST(SettingsTexts, EveryKeyHasNineTextsAndTheTablesHoldTheirKeysInOrder)
             EXPECT_EQ(texts.size(), 9) << key.toStdString();
             for (const QString& text : texts) EXPECT_FALSE(text.trimmed().isEmpty()) << key.toStdString();
         }
-    EXPECT_EQ(settingsTableKeys(Table::settings).size(), 10);
+    EXPECT_EQ(settingsTableKeys(Table::settings).size(), 12);
     EXPECT_EQ(settingsTableKeys(Table::v67).size(), 21);
     EXPECT_EQ(settingsTableKeys(Table::v69).size(), 48);
     EXPECT_EQ(settingsTableKeys(Table::v71).size(), 24);

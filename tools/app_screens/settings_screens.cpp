@@ -236,6 +236,16 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
         destination(VeradSettingsDestination::about)(r);
     }};
     fixtures[QStringLiteral("help")] = {{1100, 720}, destination(VeradSettingsDestination::help)};
+    // The about section's licence list and, tapped from it, the first text (Qt's).
+    fixtures[QStringLiteral("settings-licenses")] = {{1100, 720}, [](KavoPrivateChatApp& r) {
+        openDestination(r, VeradSettingsDestination::about);
+        tapRow(r, QStringLiteral("about-licenses"));
+    }};
+    fixtures[QStringLiteral("settings-license-text")] = {{1100, 720}, [](KavoPrivateChatApp& r) {
+        openDestination(r, VeradSettingsDestination::about);
+        tapRow(r, QStringLiteral("about-licenses"));
+        tapRow(r, QStringLiteral("license-0"));
+    }};
     const auto readOnce = [](bool on) {
         return [on](KavoPrivateChatApp& r) {
             openDestination(r, VeradSettingsDestination::privacy);

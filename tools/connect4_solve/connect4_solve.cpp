@@ -16,7 +16,7 @@ int usage()
 {
     std::fprintf(stderr, "usage: connect4_solve MOVES [ROWS]\n"
                          "  MOVES  the columns played so far, 1 to 7, as one string (\"\" or - for none)\n"
-                         "  ROWS   4 to 8, default 6\n");
+                         "  ROWS   4 to 10, default 6\n");
     return 2;
 }
 

@@ -22,7 +22,7 @@ struct Connect4AiLevel {
 
 // The computer's column (0-based) after the columns `moves` were played on a seven-column grid of
 // `rows` rows, or nothing when the list is refused or the game is over. ArgumentError unless rows
-// lies in 4..8. Equal seeds give equal columns wherever the time budget does not cut the search; the
+// lies in 4..10. Equal seeds give equal columns wherever the time budget does not cut the search; the
 // timed levels read now.
 [[nodiscard]] std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, int rows,
                                                     std::int64_t seed, games::NowMs now = games::monotonicNowMs());
@@ -37,7 +37,7 @@ struct Connect4Value {
 };
 
 // Solves the position after `moves` on a seven-column grid of `rows` rows, without a time limit.
-// ArgumentError for a row count outside 4..8, a refused move, or a finished game.
+// ArgumentError for a row count outside 4..10, a refused move, or a finished game.
 [[nodiscard]] Connect4Value connect4Solve(const std::vector<int>& moves, int rows);
 
 } // namespace kavo::connect4

@@ -11,7 +11,7 @@
 
 namespace kavo::connect4 {
 
-// Runs connect4AiMoveSync on a pool thread of the "games" pool; its errors (a row count outside 4..8)
+// Runs connect4AiMoveSync on a pool thread of the "games" pool; its errors (a row count outside 4..10)
 // fail the task. Without a seed the wall clock in microseconds, read before the worker starts, is the
 // seed. Nothing is shared between requests and none is cancelled: telling stale answers apart is the
 // caller's task.

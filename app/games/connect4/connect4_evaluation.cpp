@@ -8,15 +8,15 @@ namespace {
 // a searched position (a winning drop ends the search first); the last entry keeps the lookup in bounds.
 constexpr int kWindowWeights[5] = {0, 1, 6, 30, 30};
 
-int count(Connect4Bits x) { return std::popcount(x); }
-
 } // namespace
 
-int connect4Evaluate(const Connect4Bitboard& board, Connect4Bits current, Connect4Bits mask, int moves) noexcept
+template <class Bits>
+int connect4Evaluate(const Connect4BoardOf<Bits>& board, Bits current, Bits mask, int moves) noexcept
 {
-    const Connect4Bits opponent = current ^ mask;
+    const auto count = [](Bits x) { return connect4Popcount(x); };
+    const Bits opponent = current ^ mask;
     int score = 0;
-    for (const Connect4Bits* window = board.windowsBegin(); window != board.windowsEnd(); ++window) {
+    for (const Bits* window = board.windowsBegin(); window != board.windowsEnd(); ++window) {
         const int own = count(current & *window);
         const int theirs = count(opponent & *window);
         if (theirs == 0) {
@@ -28,12 +28,12 @@ int connect4Evaluate(const Connect4Bitboard& board, Connect4Bits current, Connec
 
     // Red (first to move) profits from threats on the first, third, fifth rows, yellow from the others.
     const bool redToMove = moves % 2 == 0;
-    const Connect4Bits odd = board.oddRows();
-    const Connect4Bits even = board.full() & ~odd;
-    const auto threatWeight = [&](Connect4Bits discs, bool red) {
-        const Connect4Bits threats = board.winning(discs, mask);
-        const Connect4Bits strong = red ? odd : even;
-        const Connect4Bits weak = red ? even : odd;
+    const Bits odd = board.oddRows();
+    const Bits even = board.full() & ~odd;
+    const auto threatWeight = [&](Bits discs, bool red) {
+        const Bits threats = board.winning(discs, mask);
+        const Bits strong = red ? odd : even;
+        const Bits weak = red ? even : odd;
         return 40 * count(threats & strong) + 18 * count(threats & weak);
     };
     score += threatWeight(current, redToMove);
@@ -42,5 +42,8 @@ int connect4Evaluate(const Connect4Bitboard& board, Connect4Bits current, Connec
     score += 4 * (count(current & board.centre()) - count(opponent & board.centre()));
     return score;
 }
+
+template int connect4Evaluate(const Connect4Bitboard&, Connect4Bits, Connect4Bits, int) noexcept;
+template int connect4Evaluate(const Connect4WideBitboard&, Connect4WideBits, Connect4WideBits, int) noexcept;
 
 } // namespace kavo::connect4

@@ -6,7 +6,8 @@
 namespace kavo::connect4 {
 
 // Open windows, threats weighted by the row parity that favours their owner, and the middle column.
-[[nodiscard]] int connect4Evaluate(const Connect4Bitboard& board, Connect4Bits current, Connect4Bits mask,
-                                   int moves) noexcept;
+// Made for both boards (Connect4Bitboard and Connect4WideBitboard).
+template <class Bits>
+[[nodiscard]] int connect4Evaluate(const Connect4BoardOf<Bits>& board, Bits current, Bits mask, int moves) noexcept;
 
 } // namespace kavo::connect4

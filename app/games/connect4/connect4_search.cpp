@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 #include "games/connect4/connect4_evaluation.h"
@@ -29,6 +30,14 @@ struct Aborted {};
 // The position key (current + mask) has few bits set low down; this mix spreads it over the table's
 // index bits, and being invertible it tells positions apart as well as the key does.
 constexpr std::uint64_t tableKey(std::uint64_t key) { return key ^ (key >> 21) ^ (key >> 37); }
+// A key of nine or ten rows has up to 77 bits: its high bits are folded in by an odd multiplier first.
+// Two positions may then share a table key, as in any hashed table; the search tolerates a rare wrong
+// bound there, and the common boards keep their exact 64-bit keys.
+constexpr std::uint64_t tableKey(Connect4WideBits key)
+{
+    const std::uint64_t folded = static_cast<std::uint64_t>(key) ^ static_cast<std::uint64_t>(key >> 64) * 0x9E3779B97F4A7C15ULL;
+    return tableKey(folded);
+}
 
 // Stable insertion of (col, score) into lists sorted by score, highest first.
 template <class Cols, class Scores>
@@ -61,30 +70,35 @@ constexpr int unpackScore(std::int16_t packed)
 
 } // namespace
 
-struct Connect4Search::Columns {
+template <class Bits>
+struct Connect4SearchOf<Bits>::Columns {
     int count = 0;
     std::array<int, kConnect4Columns> cols{};
 };
 
-struct Connect4Search::Bounds {
+template <class Bits>
+struct Connect4SearchOf<Bits>::Bounds {
     int lower = -kInfinity;
     int upper = kInfinity;
 };
 
-Connect4Search::Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board,
-                               games::NowMs now, std::size_t tableSize, const Connect4OpeningBook* book)
+template <class Bits>
+Connect4SearchOf<Bits>::Connect4SearchOf(const Connect4AiLevel& level, std::uint64_t seed, const Board& board,
+                                         games::NowMs now, std::size_t tableSize, const Connect4OpeningBook* book)
     : level_(level), board_(board), random_(seed), stopper_(std::nullopt, std::move(now)), table_(tableSize),
-      book_(book != nullptr && book->rows() == board.rows() ? book : nullptr)
+      book_(std::is_same_v<Bits, Connect4Bits> && book != nullptr && book->rows() == board.rows() ? book : nullptr)
 {
 }
 
-std::size_t Connect4Search::solveTableSize(const Connect4Bitboard& board) noexcept
+template <class Bits>
+std::size_t Connect4SearchOf<Bits>::solveTableSize(const Board& board) noexcept
 {
     const int empty = board.cellCount() - board.moves;
     return std::size_t{1} << std::clamp(empty - 12, 12, 22);
 }
 
-Connect4Search::Bounds Connect4Search::boundsOf(const Table::Entry& entry) noexcept
+template <class Bits>
+typename Connect4SearchOf<Bits>::Bounds Connect4SearchOf<Bits>::boundsOf(const typename Table::Entry& entry) noexcept
 {
     Bounds bounds;
     const std::optional<int> other =
@@ -105,9 +119,10 @@ Connect4Search::Bounds Connect4Search::boundsOf(const Table::Entry& entry) noexc
 }
 
 // A result searched to the depth of the stored entry narrows its bounds; any other replaces it.
-void Connect4Search::storeBounds(std::uint64_t key, int depth, Bounds bounds, int column) noexcept
+template <class Bits>
+void Connect4SearchOf<Bits>::storeBounds(std::uint64_t key, int depth, Bounds bounds, int column) noexcept
 {
-    if (const Table::Entry* entry = table_.probe(key); entry != nullptr && entry->depth == depth) {
+    if (const typename Table::Entry* entry = table_.probe(key); entry != nullptr && entry->depth == depth) {
         const Bounds stored = boundsOf(*entry);
         const Bounds merged{std::max(bounds.lower, stored.lower), std::min(bounds.upper, stored.upper)};
         if (merged.lower <= merged.upper) bounds = merged;
@@ -123,26 +138,29 @@ void Connect4Search::storeBounds(std::uint64_t key, int depth, Bounds bounds, in
     }
 }
 
-Connect4Search::~Connect4Search() = default;
+template <class Bits>
+Connect4SearchOf<Bits>::~Connect4SearchOf() = default;
 
-void Connect4Search::tick()
+template <class Bits>
+void Connect4SearchOf<Bits>::tick()
 {
     if (stopper_.tick()) throw Aborted{};
 }
 
-int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, int depth, int alpha, int beta)
+template <class Bits>
+int Connect4SearchOf<Bits>::negamax(Bits current, Bits mask, int moves, int depth, int alpha, int beta)
 {
     tick();
     const int cells = board_.cellCount();
     if (moves >= cells) return 0;
-    const Connect4Bits possible = board_.possible(mask);
+    const Bits possible = board_.possible(mask);
     if (possible & board_.winning(current, mask)) return kConnect4WinScore - (moves + 1);
     if (moves + 1 >= cells) return 0; // the last disc cannot win, so the board fills
 
     const int lost = -(kConnect4WinScore - (moves + 2));
-    const Connect4Bits threats = board_.winning(current ^ mask, mask);
-    const Connect4Bits forced = possible & threats;
-    Connect4Bits next;
+    const Bits threats = board_.winning(current ^ mask, mask);
+    const Bits forced = possible & threats;
+    Bits next;
     if (forced) {
         if (forced & (forced - 1)) return lost; // two cells to block at once
         if (forced & (threats >> 1)) return lost; // the block opens the cell above to the opponent
@@ -166,16 +184,18 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
         alpha = floor;
     }
     // The exact value, where the book has it, is better than any evaluation at the horizon.
-    if (book_ != nullptr && moves == book_->discs()) {
-        const Connect4Bits own = current + mask;
-        if (const std::optional<int> known = book_->score(std::min(own, board_.mirrored(own)))) return *known;
+    if constexpr (std::is_same_v<Bits, Connect4Bits>) {
+        if (book_ != nullptr && moves == book_->discs()) {
+            const Bits own = current + mask;
+            if (const std::optional<int> known = book_->score(std::min(own, board_.mirrored(own)))) return *known;
+        }
     }
     if (depth < 1) return connect4Evaluate(board_, current, mask, moves);
 
     // A position and its mirror image share one entry, stored under the smaller key; the stored column
     // belongs to that one.
-    const Connect4Bits own = current + mask;
-    const Connect4Bits image = board_.mirrored(own);
+    const Bits own = current + mask;
+    const Bits image = board_.mirrored(own);
     const bool mirror = image < own;
     const std::uint64_t key = tableKey(mirror ? image : own);
     auto oriented = [mirror](int col) { return mirror && col >= 0 ? kConnect4Columns - 1 - col : col; };
@@ -195,12 +215,12 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
     // A child whose stored upper bound already refutes the window cuts here, before any search (only
     // far from the leaves, where a cut saves more than the probes cost).
     if (depth >= kChildProbeDepth) {
-        const Connect4Bits childCurrent = current ^ mask;
-        for (Connect4Bits rest = next; rest; rest &= rest - 1) {
-            const Connect4Bits childMask = mask | (rest & -rest);
-            const Connect4Bits childOwn = childCurrent + childMask;
-            const Connect4Bits childImage = board_.mirrored(childOwn);
-            const Table::Entry* entry = table_.probe(tableKey(std::min(childOwn, childImage)));
+        const Bits childCurrent = current ^ mask;
+        for (Bits rest = next; rest; rest &= rest - 1) {
+            const Bits childMask = mask | (rest & -rest);
+            const Bits childOwn = childCurrent + childMask;
+            const Bits childImage = board_.mirrored(childOwn);
+            const typename Table::Entry* entry = table_.probe(tableKey(std::min(childOwn, childImage)));
             if (entry == nullptr || entry->depth < depth - 1) continue;
             const int upper = boundsOf(*entry).upper;
             if (upper < kInfinity && -upper >= beta) return -upper;
@@ -212,10 +232,10 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
     int count = 0;
     for (int j = 0; j < kConnect4Columns; ++j) {
         const int col = kColumnOrder[j];
-        const Connect4Bits cell = next & board_.columnMask(col);
+        const Bits cell = next & board_.columnMask(col);
         if (cell == 0) continue;
         const int score = col == hint ? kHintScore
-                                      : 16 * std::popcount(board_.winning(current | cell, mask | cell)) + 7 - j;
+                                      : 16 * connect4Popcount(board_.winning(current | cell, mask | cell)) + 7 - j;
         insertByScore(cols, keys, count, col, score);
     }
 
@@ -223,9 +243,9 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
     int bestCol = -1;
     int a = alpha;
     for (int i = 0; i < count; ++i) {
-        const Connect4Bits cell = next & board_.columnMask(cols[i]);
-        const Connect4Bits childCurrent = current ^ mask;
-        const Connect4Bits childMask = mask | cell;
+        const Bits cell = next & board_.columnMask(cols[i]);
+        const Bits childCurrent = current ^ mask;
+        const Bits childMask = mask | cell;
         int score;
         if (i == 0) {
             score = -negamax(childCurrent, childMask, moves + 1, depth - 1, -beta, -a);
@@ -251,17 +271,19 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
     return best;
 }
 
-int Connect4Search::rootScore(int col, int depth, int alpha, int beta)
+template <class Bits>
+int Connect4SearchOf<Bits>::rootScore(int col, int depth, int alpha, int beta)
 {
-    const Connect4Bits current = board_.current;
-    const Connect4Bits mask = board_.mask;
-    const Connect4Bits cell = board_.possible(mask) & board_.columnMask(col);
+    const Bits current = board_.current;
+    const Bits mask = board_.mask;
+    const Bits cell = board_.possible(mask) & board_.columnMask(col);
     // The child would already hold four in a row, which its search does not look for.
     if (cell & board_.winning(current, mask)) return kConnect4WinScore - (board_.moves + 1);
     return -negamax(current ^ mask, mask | cell, board_.moves + 1, depth, alpha, beta);
 }
 
-int Connect4Search::fixedDepth(const Columns& candidates)
+template <class Bits>
+int Connect4SearchOf<Bits>::fixedDepth(const Columns& candidates)
 {
     int bestCol = candidates.cols[0];
     int bestScore = INT_MIN;
@@ -278,7 +300,8 @@ int Connect4Search::fixedDepth(const Columns& candidates)
     return bestCol;
 }
 
-int Connect4Search::iterative(const Columns& candidates)
+template <class Bits>
+int Connect4SearchOf<Bits>::iterative(const Columns& candidates)
 {
     stopper_.setBudgetMs(level_.timeMs);
     Columns order = candidates;
@@ -318,7 +341,8 @@ int Connect4Search::iterative(const Columns& candidates)
     return answer;
 }
 
-std::optional<int> Connect4Search::bestMove()
+template <class Bits>
+std::optional<int> Connect4SearchOf<Bits>::bestMove()
 {
     Columns candidates;
     for (int col : kColumnOrder) {
@@ -326,7 +350,7 @@ std::optional<int> Connect4Search::bestMove()
     }
     if (candidates.count == 0) return std::nullopt;
 
-    const Connect4Bits wins = board_.possible(board_.mask) & board_.winning(board_.current, board_.mask);
+    const Bits wins = board_.possible(board_.mask) & board_.winning(board_.current, board_.mask);
     if (wins && (level_.blunder == 0 || random_.nextDouble() > level_.blunder / 3)) {
         for (int i = 0; i < candidates.count; ++i) {
             if (wins & board_.columnMask(candidates.cols[i])) return candidates.cols[i];
@@ -339,7 +363,8 @@ std::optional<int> Connect4Search::bestMove()
     return level_.timeMs != 0 ? iterative(candidates) : fixedDepth(candidates);
 }
 
-int Connect4Search::solve()
+template <class Bits>
+int Connect4SearchOf<Bits>::solve()
 {
     // The exact scores this position can have, lowest first: a loss at each count of discs the
     // opponent can finish on, the draw, a win at each count the side to move can finish on. Null-window
@@ -347,7 +372,7 @@ int Connect4Search::solve()
     // answer is a bound that may skip several values at once.
     const int moves = board_.moves;
     const int cells = board_.cellCount();
-    std::array<int, 2 * 8 * kConnect4Columns + 1> values;
+    std::array<int, 2 * kConnect4MaxWideRows * kConnect4Columns + 1> values;
     int count = 0;
     for (int discs = moves + 2; discs <= cells; discs += 2) values[count++] = -(kConnect4WinScore - discs);
     const int draw = count;
@@ -381,5 +406,8 @@ int Connect4Search::solve()
     }
     return values[static_cast<std::size_t>(low)];
 }
+
+template class Connect4SearchOf<Connect4Bits>;
+template class Connect4SearchOf<Connect4WideBits>;
 
 } // namespace kavo::connect4

@@ -230,6 +230,11 @@ const Json& LudoAiPage::view()
     return view_;
 }
 
+QCoro::Task<bool> LudoAiPage::actLocally(QPointer<LudoAiPage> self, Json action)
+{
+    co_return self && self->game_->act(action);
+}
+
 void LudoAiPage::sync()
 {
     LudoTableInputs in;
@@ -244,7 +249,7 @@ void LudoAiPage::sync()
                                  return avatar;
                              }}};
     const QPointer<LudoAiPage> self(this);
-    in.onAction = [self](const Json& action) { return self && self->game_->act(action); };
+    in.onAction = [self](Json action) { return actLocally(self, std::move(action)); };
     in.title = aiTitle(this);
     in.live = true;
     in.online = false;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -89,6 +90,8 @@ private:
     [[nodiscard]] const Json& view();
     void sync();
     void idle();
+    // The local match answers at once; a page that is gone takes nothing.
+    static QCoro::Task<bool> actLocally(QPointer<LudoAiPage> self, Json action);
 
     Clock& clock_;
     std::chrono::milliseconds delay_;

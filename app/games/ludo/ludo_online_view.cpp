@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -87,10 +86,7 @@ LudoOnlineView::LudoOnlineView(const GameOnlineContract& contract, Services serv
     present(contract);
 }
 
-LudoOnlineView::~LudoOnlineView()
-{
-    life_.end();
-}
+LudoOnlineView::~LudoOnlineView() = default;
 
 void LudoOnlineView::setContract(const GameOnlineContract& contract)
 {
@@ -126,23 +122,8 @@ void LudoOnlineView::present(const GameOnlineContract& contract)
     inputs.settings = services_.settings;
     inputs.feedback = services_.feedback;
     inputs.store = services_.store;
-    // The room answers later: the table takes the action as sent and hears of a refusal when it comes.
-    const LifeGuard::Watch alive = life_.watch();
-    const QPointer<LudoOnlineView> self(this);
-    inputs.onAction = [post = contract.onAction, alive, self](const Json& action) {
-        if (!post) return false;
-        fireAndForget([](auto post, Json action, LifeGuard::Watch alive, QPointer<LudoOnlineView> self) -> QCoro::Task<void> {
-            bool taken = false;
-            try {
-                taken = co_await post(std::move(action));
-            } catch (...) {
-                taken = false;
-            }
-            if (!alive.alive() || !self || taken || self->table_ == nullptr) co_return;
-            self->table_->refused();
-        }(post, action, alive, self), "a ludo room action");
-        return true;
-    };
+    // The room answers later: the table's gate holds further actions until it does.
+    inputs.onAction = contract.onAction;
     if (table_ == nullptr) {
         table_ = new LudoTableView(std::move(inputs), services_.clock != nullptr ? *services_.clock : systemClock(), this);
         layout()->addWidget(table_);

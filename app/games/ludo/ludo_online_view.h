@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/clock.h"
-#include "base/life_guard.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_online_views.h"
 
@@ -43,7 +42,6 @@ private:
     Services services_;
     LudoTableView* table_ = nullptr;
     QWidget* unavailable_ = nullptr;
-    LifeGuard life_;
 };
 
 // The view under "LudoOnlineView", the name of the room page's ludo row.

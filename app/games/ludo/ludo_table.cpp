@@ -402,7 +402,7 @@ bool LudoTableView::myTurn() const
 
 bool LudoTableView::interactive() const
 {
-    return in_.live && !busy_ && !rolling_ && !pendingPiece_ && myTurn() && scene_->idle();
+    return in_.live && !gate_.busy() && !rolling_ && !pendingPiece_ && myTurn() && scene_->idle();
 }
 
 bool LudoTableView::canRoll() const
@@ -462,19 +462,23 @@ void LudoTableView::refused()
 
 bool LudoTableView::act(const Json& action)
 {
-    if (busy_ || !in_.onAction) return false;
-    busy_ = true;
-    bool taken = false;
+    if (gate_.busy() || !in_.onAction) return false;
     const QPointer<LudoTableView> self(this);
-    try {
-        taken = in_.onAction(action);
-    } catch (const std::exception&) {
-        taken = false;
-    }
-    if (!self) return taken;
-    busy_ = false;
-    refresh();
-    return taken;
+    auto answer = std::make_shared<ActionAnswer>();
+    fireAndForget(send(self, action, answer), "a ludo action");
+    // A callback that answers at once (the local match) has answered by now; the caller undoes a refusal.
+    if (answer->taken) return *answer->taken;
+    answer->late = true;
+    return true;
+}
+
+QCoro::Task<void> LudoTableView::send(QPointer<LudoTableView> self, Json action, std::shared_ptr<ActionAnswer> answer)
+{
+    // The gate keeps the callback it was given: the owner may hand the table new inputs meanwhile.
+    auto sending = self->gate_.act(self->in_.onAction, std::move(action));
+    const bool taken = co_await std::move(sending);
+    answer->taken = taken;
+    if (answer->late && !taken && self) self->refused();
 }
 
 void LudoTableView::stopRoll()
@@ -581,7 +585,7 @@ bool LudoTableView::move(int piece)
 
 bool LudoTableView::trust(bool on)
 {
-    if (busy_) return false;
+    if (gate_.busy()) return false;
     cue(GameCue::select);
     const bool taken = act(Json{{"type", on ? "trust" : "untrust"}});
     if (!taken) showToast(controllerWord(this, "action_failed"));
@@ -590,7 +594,7 @@ bool LudoTableView::trust(bool on)
 
 bool LudoTableView::rematch()
 {
-    if (!view_.isFinished() || busy_) return false;
+    if (!view_.isFinished() || gate_.busy()) return false;
     cue(GameCue::select);
     const QPointer<LudoTableView> self(this);
     const bool taken = act(Json{{"type", "rematch"}});

@@ -7,6 +7,7 @@
 #include "games/ludo/ludo_model.h"
 #include "games/ludo/ludo_result_sheet.h"
 #include "games/ludo/ludo_seat_views.h"
+#include "games/shell/game_action_gate.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_online_views.h"
 
@@ -48,7 +49,9 @@ struct LudoTableInputs {
     Json position = Json::object();      // the seat's view (version 1 or 2)
     int mySeat = 0;                      // negative: the user watches
     std::vector<GameSeatInfo> seats;     // the known seats' labels and avatars
-    std::function<bool(const Json& action)> onAction;
+    // The room (or the local match) answers whether it took the action; one is in flight at a time and
+    // a refusal, or a callback that throws, takes back what the table drew for it.
+    GameActionGate::Send onAction;
     QString title;
     bool live = true;
     bool online = false;
@@ -79,7 +82,7 @@ public:
     [[nodiscard]] LudoScene& scene() const { return *scene_; }
     [[nodiscard]] LudoBoardView& board() const { return *board_; }
     [[nodiscard]] bool canRoll() const;
-    [[nodiscard]] bool busy() const { return busy_; }
+    [[nodiscard]] bool busy() const { return gate_.busy(); }
     [[nodiscard]] std::optional<int> preview() const { return preview_; }
     [[nodiscard]] QString promptText() const;
     [[nodiscard]] bool resultShown() const { return resultShown_; }
@@ -127,7 +130,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether the action was sent and not refused at once; a later refusal comes through refused().
     bool act(const Json& action);
+    struct ActionAnswer {
+        std::optional<bool> taken;
+        bool late = false; // act returned before the answer
+    };
+    static QCoro::Task<void> send(QPointer<LudoTableView> self, Json action, std::shared_ptr<ActionAnswer> answer);
     void apply(const LudoView& next, bool first);
     void onSceneIdle();
     void settle();
@@ -200,7 +209,6 @@ private:
     bool rolling_ = false;
     bool settled_ = false;
     bool wide_ = false;
-    bool busy_ = false;
     bool firstFrame_ = false;
     bool resultShown_ = false;
     std::int64_t round_ = 0;
@@ -208,6 +216,7 @@ private:
     ClockTimer toastTimer_;
     ClockTimer tick_;
     ClockTimer rollTimer_;
+    GameActionGate gate_{[this] { refresh(); }};
 };
 
 } // namespace kavo::ludo

@@ -388,10 +388,10 @@ void LudoTableView::refresh()
     const int me = in_.mySeat;
     const bool ownActive = playing && seated() && view_.active(me);
     trustButton_->setVisible(in_.online && view_.isV2 && ownActive && !ludoSeatFlag(view_.trusted, me));
-    trustButton_->setEnabled(!busy_);
+    trustButton_->setEnabled(!gate_.busy());
     gear_->setVisible(listened_ && in_.feedback != nullptr);
     more_->setVisible(ownActive);
-    more_->setEnabled(!busy_);
+    more_->setEnabled(!gate_.busy());
 
     const std::optional<int> shown = shownTurn();
     const bool selecting = interactive() && view_.phase == "select";
@@ -425,7 +425,7 @@ void LudoTableView::refresh()
     toastLabel_->setText(toast_.value_or(QString()));
     toastLabel_->setVisible(toast_.has_value());
     banner_->setVisible(seated() && playing && ludoSeatFlag(view_.trusted, me));
-    untrust_->setEnabled(!busy_);
+    untrust_->setEnabled(!gate_.busy());
 
     // The prompt: the first row whose condition holds.
     const LudoHue& hue = ludoHue(QString::fromStdString(view_.colourName(std::clamp(me, 0, 3))));
@@ -444,7 +444,7 @@ void LudoTableView::refresh()
             second = gameSheetButton(asked ? screenWord(this, "rematch_wait_n", {{QStringLiteral("n"), QString::number(waiting)}})
                                            : gameText(this, QStringLiteral("rematch")),
                                      QStringLiteral("ludo-rematch"), true, this);
-            second->setEnabled(!asked && !busy_);
+            second->setEnabled(!asked && !gate_.busy());
             connect(second, &QPushButton::clicked, this, [self] { if (self) self->rematch(); });
         } else {
             second = gameSheetButton(gameText(this, QStringLiteral("back")), QString(), true, this);

@@ -33,7 +33,8 @@ double cubicBezier(double x1, double y1, double x2, double y2, double t)
 // A run that starts when its widget first appears: the value goes 0 → 1 linearly over the duration.
 class MotionStart final : public QObject {
 public:
-    MotionStart(QWidget* widget, VeradAnimation* run, int durationMs) : QObject(widget), run_(run), durationMs_(durationMs)
+    MotionStart(QWidget* widget, VeradAnimation* run, int durationMs)
+        : QObject(widget), widget_(widget), run_(run), durationMs_(durationMs)
     {
         widget->installEventFilter(this);
         if (widget->isVisible()) start();
@@ -50,21 +51,24 @@ private:
     void start()
     {
         started_ = true;
-        run_->animateTo(1, std::chrono::milliseconds(durationMs_), motionLinear());
+        // A widget built before it joined its screen learns of reduced motion only now.
+        if (VeradMotion::reduceMotion(widget_)) run_->jumpTo(1);
+        else run_->animateTo(1, std::chrono::milliseconds(durationMs_), motionLinear());
     }
+    QWidget* widget_;
     VeradAnimation* run_;
     int durationMs_;
     bool started_ = false;
 };
 
-VeradAnimation* startedRun(QWidget* widget, int durationMs, bool atEnd)
+} // namespace
+
+VeradAnimation* tacitStartedRun(QWidget* widget, int durationMs, bool atEnd)
 {
     auto* run = new VeradAnimation(widget, atEnd ? 1.0 : 0.0);
     if (!atEnd) new MotionStart(widget, run, durationMs);
     return run;
 }
-
-} // namespace
 
 double tacitMotionProgress(double value, int delayMs, int motionMs)
 {
@@ -107,7 +111,7 @@ TacitFlipCard::TacitFlipCard(QWidget* front, QWidget* back, std::chrono::millise
     front_->setParent(this);
     back_->setParent(this);
     const bool atEnd = shown || VeradMotion::reduceMotion(parent ? parent : this);
-    run_ = startedRun(this, delayMs_ + kMotionMs, atEnd);
+    run_ = tacitStartedRun(this, delayMs_ + kMotionMs, atEnd);
     run_->setOnFinished([this] { settle(); });
     setAccessibleName(front_->accessibleName());
     settle();
@@ -211,7 +215,7 @@ TacitBurst::TacitBurst(TacitBurstKind kind, std::vector<QRgb> colors, int count,
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     leftOut_ = VeradMotion::reduceMotion(parent ? parent : this);
-    if (!progress_ && !leftOut_) run_ = startedRun(this, int(duration.count()), false);
+    if (!progress_ && !leftOut_) run_ = tacitStartedRun(this, int(duration.count()), false);
 }
 
 double TacitBurst::progress() const
@@ -245,7 +249,7 @@ TacitPopText::TacitPopText(QString text, QRgb color, std::optional<TacitIcon> ic
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(text_);
-    run_ = startedRun(this, delayMs_ + kMotionMs, VeradMotion::reduceMotion(parent ? parent : this));
+    run_ = tacitStartedRun(this, delayMs_ + kMotionMs, VeradMotion::reduceMotion(parent ? parent : this));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -303,7 +307,7 @@ TacitScoreRing::TacitScoreRing(int percent, double size, QString label, bool ani
 {
     setObjectName(QStringLiteral("tacit-score"));
     setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
-    run_ = startedRun(this, kMotionMs, !animate || VeradMotion::reduceMotion(parent ? parent : this));
+    run_ = tacitStartedRun(this, kMotionMs, !animate || VeradMotion::reduceMotion(parent ? parent : this));
     setAccessibleName(QString::number(percent_) + QStringLiteral("% ") + label_);
 }
 
@@ -365,7 +369,7 @@ TacitTilt::TacitTilt(double angle, std::chrono::milliseconds delay, QWidget* chi
     : TacitTransformHost(parent), angle_(angle), delayMs_(int(delay.count())), child_(child)
 {
     child_->setParent(this);
-    if (angle_ != 0) run_ = startedRun(this, delayMs_ + kMotionMs, VeradMotion::reduceMotion(parent ? parent : this));
+    if (angle_ != 0) run_ = tacitStartedRun(this, delayMs_ + kMotionMs, VeradMotion::reduceMotion(parent ? parent : this));
     setAccessibleName(child_->accessibleName());
     place(child_, angle_ == 0);
 }
@@ -398,7 +402,7 @@ TacitDelayedBurst::TacitDelayedBurst(std::chrono::milliseconds delay, TacitBurst
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     leftOut_ = VeradMotion::reduceMotion(parent ? parent : this);
-    if (!leftOut_) run_ = startedRun(this, delayMs_ + kMotionMs, false);
+    if (!leftOut_) run_ = tacitStartedRun(this, delayMs_ + kMotionMs, false);
 }
 
 int TacitDelayedBurst::count() const { return kind_ == TacitBurstKind::hearts ? 28 : 20; }

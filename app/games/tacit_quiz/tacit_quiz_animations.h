@@ -29,6 +29,10 @@ enum class TacitIcon;
 [[nodiscard]] double tacitMotionProgress(double value, int delayMs, int motionMs);
 
 [[nodiscard]] double tacitEaseOutCubic(double t);
+
+// A run of the widget's own (it owns it) whose value goes 0 → 1 linearly over the duration from the
+// widget's first show (at once under the reduced motion it finds then); atEnd: at 1 from the start.
+[[nodiscard]] VeradAnimation* tacitStartedRun(QWidget* widget, int durationMs, bool atEnd);
 [[nodiscard]] double tacitEaseOutBack(double t);
 [[nodiscard]] double tacitEaseInOutBack(double t);
 // 2^(−10t) × sin((t − 0.1) × 2π / 0.4) + 1.

@@ -2,6 +2,7 @@
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 
 #include "games/shell/game_texts.h"
+#include "games/tacit_quiz/tacit_quiz_animations.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
@@ -800,26 +801,62 @@ void TacitOptionButton::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
+void TacitOptionButton::animateFrom(TacitOptionState previous)
+{
+    if (previous == state_) return;
+    from_ = previous;
+    run_ = tacitStartedRun(this, 180, false);
+}
+
+TacitOptionButton::ShownLook TacitOptionButton::shownLook() const
+{
+    const VeradTokens& tokens = gameTokens(this);
+    ShownLook shown;
+    shown.to = tacitOptionLook(tokens, hue_, state_);
+    shown.from = from_ ? tacitOptionLook(tokens, hue_, *from_) : shown.to;
+    const double p = run_ ? run_->value() : 1.0;
+    shown.blend = tacitEaseOutCubic(p);
+    shown.disc = p;
+    const double s = std::min(1.0, p * 180 / 100);
+    shown.scale = shown.from.scale + (shown.to.scale - shown.from.scale) * s;
+    return shown;
+}
+
 void TacitOptionButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const VeradTokens& tokens = gameTokens(this);
-    const TacitOptionLook look = tacitOptionLook(tokens, hue_, state_);
+    const ShownLook shown = shownLook();
+    const TacitOptionLook& look = shown.to;
     const QRectF full = QRectF(rect()).adjusted(2, 2, -2, -6);
     painter.translate(full.center());
-    painter.scale(look.scale, look.scale);
+    painter.scale(shown.scale, shown.scale);
     painter.translate(-full.center());
     QPainterPath shape;
     shape.addRoundedRect(full, 20, 20);
-    if (look.shadow) {
-        const QRgb shade = look.gradient ? veradWithAlpha(hue_.primary, 0.35) : veradWithAlpha(tokens.ink, 0.06);
-        painter.fillPath(shape.translated(0, look.gradient ? 4 : 2), kitColor(veradWithAlpha(shade, qAlpha(shade) / 255.0 * 0.7)));
+    // The old look fades out under the new one: a gradient and a plain fill have no colour between them.
+    const auto background = [&](const TacitOptionLook& l, double opacity) {
+        if (opacity <= 0) return;
+        painter.save();
+        painter.setOpacity(opacity);
+        if (l.shadow) {
+            const QRgb shade = l.gradient ? veradWithAlpha(hue_.primary, 0.35) : veradWithAlpha(tokens.ink, 0.06);
+            painter.fillPath(shape.translated(0, l.gradient ? 4 : 2), kitColor(veradWithAlpha(shade, qAlpha(shade) / 255.0 * 0.7)));
+        }
+        if (l.gradient) painter.fillPath(shape, hue_.gradient(tokens.isDark(), full));
+        else painter.fillPath(shape, kitColor(l.fill));
+        painter.restore();
+    };
+    if (shown.blend < 1) {
+        background(shown.from, 1);
+        background(look, shown.blend);
+    } else {
+        background(look, 1);
     }
-    if (look.gradient) painter.fillPath(shape, hue_.gradient(tokens.isDark(), full));
-    else painter.fillPath(shape, kitColor(look.fill));
-    if (qAlpha(look.border) > 0) {
-        painter.setPen(QPen(kitColor(look.border), 1.5));
+    const QRgb border = veradLerp(shown.from.border, look.border, shown.blend);
+    if (qAlpha(border) > 0) {
+        painter.setPen(QPen(kitColor(border), 1.5));
         painter.drawPath(shape);
     }
     if (hasFocus()) {
@@ -828,7 +865,7 @@ void TacitOptionButton::paintEvent(QPaintEvent*)
     }
     const QRectF disc(full.left() + 14, full.center().y() - 17, 34, 34);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kitColor(look.letterFill));
+    painter.setBrush(kitColor(veradLerp(shown.from.letterFill, look.letterFill, shown.disc)));
     painter.drawEllipse(disc);
     if (state_ == TacitOptionState::chosen) {
         paintTacitIcon(painter, TacitIcon::check, disc.adjusted(6, 6, -6, -6), kTacitWhite);
@@ -839,7 +876,7 @@ void TacitOptionButton::paintEvent(QPaintEvent*)
         painter.drawArc(QRectF(disc.center() - QPointF(8, 8), QSizeF(16, 16)), 90 * 16, -270 * 16);
     } else {
         painter.setFont(tacitFont(TacitTextStyle{.size = 16, .weight = 800}, 16, VeradViewScope::textScaleOf(this)));
-        painter.setPen(kitColor(look.letterInk));
+        painter.setPen(kitColor(veradLerp(shown.from.letterInk, look.letterInk, shown.disc)));
         painter.drawText(disc, Qt::AlignCenter, letter());
     }
     const TacitTextStyle style{.size = 17, .weight = look.textWeight, .height = 1.25};
@@ -858,6 +895,57 @@ void TacitOptionButton::paintEvent(QPaintEvent*)
         line.draw(&painter, QPointF(disc.right() + 12 - line.x(), baseline - line.ascent() - line.y()));
         y += lineHeight;
     }
+}
+
+TacitProgressDot::TacitProgressDot(QRgb color, bool current, QString name, bool tappable, QWidget* parent)
+    : QAbstractButton(parent), color_(color), current_(current), fromColor_(color), fromCurrent_(current)
+{
+    setAccessibleName(name);
+    setFocusPolicy(tappable ? Qt::StrongFocus : Qt::NoFocus);
+    if (!tappable) setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TacitProgressDot::animateFrom(QRgb color, bool current)
+{
+    if (color == color_ && current == current_) return;
+    fromColor_ = color;
+    fromCurrent_ = current;
+    run_ = tacitStartedRun(this, 180, false);
+}
+
+double TacitProgressDot::progress() const { return run_ ? run_->value() : 1.0; }
+
+QRgb TacitProgressDot::shownColor() const { return veradLerp(fromColor_, color_, progress()); }
+
+double TacitProgressDot::shownHeight() const
+{
+    const double from = fromCurrent_ ? 8 : 6, to = current_ ? 8 : 6;
+    return from + (to - from) * progress();
+}
+
+void TacitProgressDot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double h = shownHeight();
+    const QRectF box(0, (height() - h) / 2, width(), h);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kitColor(shownColor()));
+    painter.drawRoundedRect(box, 4, 4);
+    if (hasFocus()) {
+        painter.setPen(QPen(kitColor(gameTokens(this).accent), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+}
+
+void TacitProgressDot::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 TacitActionButton::TacitActionButton(QString text, TacitButtonKind kind, TacitRole fill, TacitRole ink, double height,

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -282,6 +283,19 @@ public:
     [[nodiscard]] int index() const { return index_; }
     [[nodiscard]] QString letter() const { return tacitOptionLetter(index_); }
     [[nodiscard]] const QString& optionText() const { return text_; }
+    // The state the button this one replaces showed: fill, border and shadow move from its look to this
+    // state's in 180 ms (ease-out cubic), the letter disc in 180 ms and the scale in 100 ms, from the
+    // first show; at once under reduced motion or when the state is the same.
+    void animateFrom(TacitOptionState previous);
+    // The look painted now (between the two looks while it animates; the gradient's share in `blend`).
+    struct ShownLook {
+        TacitOptionLook from;
+        TacitOptionLook to;
+        double blend = 1; // the fill, border and shadow: 0 the old look, 1 the new
+        double disc = 1;  // the letter disc
+        double scale = 1;
+    };
+    [[nodiscard]] ShownLook shownLook() const;
 
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -299,6 +313,44 @@ private:
     TacitHue hue_;
     TacitOptionState state_;
     double minHeight_;
+    std::optional<TacitOptionState> from_;
+    VeradAnimation* run_ = nullptr;
+};
+
+// One dot of the question dots, 8 high when current else 6 (radius 4), in its colour; a button when it can
+// be tapped (pointer, Enter or Space). Size and colour move from the replaced dot's in 180 ms from the
+// first show; at once under reduced motion.
+class TacitProgressDot final : public QAbstractButton {
+public:
+    TacitProgressDot(QRgb color, bool current, QString name, bool tappable, QWidget* parent = nullptr);
+    void animateFrom(QRgb color, bool current);
+    [[nodiscard]] QRgb color() const { return color_; }
+    [[nodiscard]] bool isCurrent() const { return current_; }
+    // What is painted now.
+    [[nodiscard]] QRgb shownColor() const;
+    [[nodiscard]] double shownHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    [[nodiscard]] double progress() const;
+    QRgb color_;
+    bool current_;
+    QRgb fromColor_;
+    bool fromCurrent_;
+    VeradAnimation* run_ = nullptr;
+};
+
+// What a quiz screen showed of its options and dots, by their keys, for the screen that replaces it.
+struct TacitShownLooks {
+    struct Dot {
+        QRgb color = 0;
+        bool current = false;
+    };
+    std::map<QString, TacitOptionState> options;
+    std::map<QString, Dot> dots;
 };
 
 // The stadium buttons of the quiz screens (next, rematch, new round, settle, back): filled, outlined or

@@ -78,6 +78,7 @@ void TacitQuizOnlineView::rebuild()
         in.previousPaneKey = screen_->shownPaneKey();
         const TacitQuizInputs& was = screen_->inputs();
         in.previousAsyncQuestion = was.local.cursor ? was.local.cursor : was.view.firstUnanswered(was.local.picks);
+        in.previousLooks = screen_->shownLooks();
     }
     auto* made = new TacitQuizView(std::move(in), this);
     made->setObjectName(QStringLiteral("tacit-screen"));

@@ -103,49 +103,6 @@ protected:
     }
 };
 
-// One dot of the question dots: a button when it can be tapped.
-class QvDot final : public QAbstractButton {
-public:
-    QvDot(QRgb color, bool current, QString name, bool tappable, QWidget* parent)
-        : QAbstractButton(parent), color_(color), current_(current)
-    {
-        setAccessibleName(name);
-        setFocusPolicy(tappable ? Qt::StrongFocus : Qt::NoFocus);
-        if (!tappable) setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    [[nodiscard]] QRgb color() const { return color_; }
-    [[nodiscard]] bool isCurrent() const { return current_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double h = current_ ? 8 : 6;
-        const QRectF box(0, (height() - h) / 2, width(), h);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(qvColor(color_));
-        painter.drawRoundedRect(box, 4, 4);
-        if (hasFocus()) {
-            painter.setPen(QPen(qvColor(gameTokens(this).accent), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        }
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-private:
-    QRgb color_;
-    bool current_;
-};
-
 // The outcome of a history item for the dots in guess mode.
 TacitMatch qvGuessOutcome(const TacitView& view, const TacitHistoryItem& item, int mySeat)
 {
@@ -162,6 +119,7 @@ QWidget* qvDots(const TacitQuizView& screen, std::int64_t current, int ownSeat, 
                 std::function<void(std::int64_t)> tap, QWidget* parent)
 {
     const TacitView& view = screen.inputs().view;
+    const TacitShownLooks& previous = screen.inputs().previousLooks;
     const std::optional<std::pair<double, double>> box = pieces::progressDotsBox(view.count);
     if (!box) return nullptr;
     const TacitHue& hue = tacitHue(view.theme);
@@ -184,8 +142,10 @@ QWidget* qvDots(const TacitQuizView& screen, std::int64_t current, int ownSeat, 
             }
         }
         const QString name = tacitText(&screen, QStringLiteral("q_of"), qvArgs({{QStringLiteral("n"), i + 1}, {QStringLiteral("total"), view.count}}));
-        auto* dot = new QvDot(color, i == current, name, bool(tap), row);
+        auto* dot = new TacitProgressDot(color, i == current, name, bool(tap), row);
         dot->setObjectName(QStringLiteral("tacit-dot-") + QString::number(i));
+        if (const auto was = previous.dots.find(dot->objectName()); was != previous.dots.end())
+            dot->animateFrom(was->second.color, was->second.current);
         dot->setGeometry(int(std::round(double(i) * (w + gap))), 0, std::max(1, int(std::round(w))), 12);
         if (tap) QObject::connect(dot, &QAbstractButton::clicked, dot, [tap, i] { tap(i); });
     }
@@ -358,7 +318,7 @@ struct QvOptions {
     std::vector<TacitOptionButton*> buttons;
 };
 QvOptions qvOptions(const TacitQuestion& question, const TacitHue& hue, std::optional<std::int64_t> chosen, bool sending, bool locked,
-                    std::function<void(std::int64_t)> pick, QWidget* parent)
+                    std::function<void(std::int64_t)> pick, const TacitShownLooks& previous, QWidget* parent)
 {
     QvOptions out;
     out.widget = new QWidget(parent);
@@ -375,6 +335,8 @@ QvOptions qvOptions(const TacitQuestion& question, const TacitHue& hue, std::opt
         if (pick) tap = [pick, i = option.i] { pick(i); };
         auto* button = new TacitOptionButton(position++, qvQ(option.text), hue, state, tap, out.widget);
         button->setObjectName(QStringLiteral("tacit-option-%1-%2").arg(question.q).arg(option.i));
+        if (const auto was = previous.options.find(button->objectName()); was != previous.options.end())
+            button->animateFrom(was->second);
         column->addWidget(button);
         out.buttons.push_back(button);
     }
@@ -649,7 +611,7 @@ QWidget* qvAnswerPane(const TacitQuizView& screen, bool wide, QSize space, QWidg
     const auto answer = in.actions.answer;
     std::function<void(std::int64_t)> pick;
     if (answer) pick = [answer, q = question.q](std::int64_t option) { answer(q, option); };
-    QvOptions options = qvOptions(question, hue, chosen, sending, !isSeated, pick, nullptr);
+    QvOptions options = qvOptions(question, hue, chosen, sending, !isSeated, pick, screen.inputs().previousLooks, nullptr);
     pane->options = options.buttons;
     QString status;
     TacitIcon icon = TacitIcon::eyeOff;
@@ -1088,7 +1050,7 @@ QWidget* qvAsyncAnswerPane(const TacitQuizView& screen, bool wide, QSize space, 
     const auto answer = in.actions.answer;
     std::function<void(std::int64_t)> pick;
     if (answer) pick = [answer, q = current.q](std::int64_t option) { answer(q, option); };
-    QvOptions options = qvOptions(current, hue, chosen, sending, false, pick, nullptr);
+    QvOptions options = qvOptions(current, hue, chosen, sending, false, pick, screen.inputs().previousLooks, nullptr);
     options.widget->setObjectName(QStringLiteral("tacit-async-o-") + QString::number(current.q));
     pane->options = options.buttons;
     QWidget* line = qvStatus(&screen, tacitText(&screen, QStringLiteral("locked_tip")), TacitIcon::lock, nullptr);
@@ -1579,6 +1541,17 @@ bool TacitQuizView::eventFilter(QObject* watched, QEvent* event)
     if (watched == tip_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::LayoutRequest))
         QMetaObject::invokeMethod(this, [this] { layoutPane(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
+}
+
+TacitShownLooks TacitQuizView::shownLooks() const
+{
+    TacitShownLooks looks;
+    // A pane on its way out is hidden; only the shown one counts.
+    for (const TacitOptionButton* option : findChildren<TacitOptionButton*>())
+        if (option->isVisibleTo(this)) looks.options[option->objectName()] = option->state();
+    for (const TacitProgressDot* dot : findChildren<TacitProgressDot*>())
+        if (dot->isVisibleTo(this)) looks.dots[dot->objectName()] = {dot->color(), dot->isCurrent()};
+    return looks;
 }
 
 void TacitQuizView::layoutPane()

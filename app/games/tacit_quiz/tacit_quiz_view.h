@@ -6,6 +6,7 @@
 
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_online_views.h"
+#include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_model.h"
 
 #include <QObject>
@@ -85,6 +86,8 @@ struct TacitQuizInputs {
     // The question the replaced screen's anytime answer pane showed: another one slides the card and the
     // options in from 8 % of their width to the right while they fade in (220 ms).
     std::optional<std::int64_t> previousAsyncQuestion;
+    // What the replaced screen's options and dots showed: one whose look changed moves from it (180 ms).
+    TacitShownLooks previousLooks;
 };
 
 class TacitQuizView final : public QWidget {
@@ -104,6 +107,8 @@ public:
     [[nodiscard]] bool isWideLayout() const { return wide_; }
     [[nodiscard]] QWidget* pane() const { return pane_; }
     [[nodiscard]] QWidget* sidePanel() const { return side_; }
+    // The options' states and the dots' colours shown now, for the screen that replaces this one.
+    [[nodiscard]] TacitShownLooks shownLooks() const;
     // 0 → 1 while the pane comes in; 1 at rest.
     [[nodiscard]] double paneEntry() const;
 

@@ -22,13 +22,15 @@ namespace {
 using testing::columns;
 
 // The bit of the cell at row `row` from the bottom of column `col`.
-Connect4Bits bitOf(const Connect4Bitboard& board, int col, int row)
+template <class Board>
+typename Board::Word bitOf(const Board& board, int col, int row)
 {
-    return Connect4Bits{1} << (col * board.stride() + row);
+    return typename Board::Word{1} << (col * board.stride() + row);
 }
 
 // Row-major cells, row 0 at the top, from the discs of one owner on the bitboard.
-std::vector<std::uint8_t> cellsOf(const Connect4Bitboard& board, Connect4Bits own)
+template <class Board>
+std::vector<std::uint8_t> cellsOf(const Board& board, typename Board::Word own)
 {
     const int rows = board.rows();
     std::vector<std::uint8_t> cells(static_cast<std::size_t>(rows * kConnect4Columns), kConnect4Empty);
@@ -75,65 +77,121 @@ std::optional<std::vector<int>> randomMoves(std::uint64_t seed, int rows, int le
     return position.moves();
 }
 
-TEST(Connect4AiTest, RowCountsOutsideFourToEightAreRefused)
+TEST(Connect4AiTest, RowCountsOutsideFourToTenAreRefused)
 {
-    for (int rows : {0, 3, 9, 10, -6}) {
-        EXPECT_THROW(Connect4Bitboard{rows}, ArgumentError) << rows;
+    for (int rows : {0, 3, 11, -6}) {
+        EXPECT_THROW(Connect4WideBitboard{rows}, ArgumentError) << rows;
         EXPECT_THROW((void)connect4AiMoveSync(3, {}, rows, 1), ArgumentError) << rows;
         EXPECT_THROW((void)connect4Solve({}, rows), ArgumentError) << rows;
     }
-    for (int rows = 4; rows <= 8; ++rows) EXPECT_TRUE(connect4AiMoveSync(3, {}, rows, 1).has_value()) << rows;
+    // Nine and ten rows need the wide board: the 64-bit one refuses them.
+    for (int rows : {9, 10}) EXPECT_THROW(Connect4Bitboard{rows}, ArgumentError) << rows;
+    for (int rows = 4; rows <= 10; ++rows) EXPECT_TRUE(connect4AiMoveSync(3, {}, rows, 1).has_value()) << rows;
 }
 
-TEST(Connect4AiTest, EveryLineOfFourIsDetectedOnFourToEightRows)
+template <class Board>
+void expectEveryLine(int rows)
 {
-    for (int rows = 4; rows <= 8; ++rows) {
-        const Connect4Bitboard board(rows);
-        int windows = 0;
-        for (const Connect4Bits* window = board.windowsBegin(); window != board.windowsEnd(); ++window) {
-            ++windows;
-            for (Connect4Bits rest = *window; rest; rest &= rest - 1) {
-                const Connect4Bits missing = rest & -rest;
-                const Connect4Bits three = *window & ~missing;
-                // A disc above the hole cannot happen under gravity; vertical lines complete at the top.
-                if (three & (missing << 1)) continue;
-                EXPECT_TRUE(board.winning(three, three) & missing) << rows;
+    using Bits = typename Board::Word;
+    const Board board(rows);
+    int windows = 0;
+    for (const Bits* window = board.windowsBegin(); window != board.windowsEnd(); ++window) {
+        ++windows;
+        for (Bits rest = *window; rest; rest &= rest - 1) {
+            const Bits missing = rest & -rest;
+            const Bits three = *window & ~missing;
+            // A disc above the hole cannot happen under gravity; vertical lines complete at the top.
+            if (three & (missing << 1)) continue;
+            EXPECT_TRUE(board.winning(three, three) & missing) << rows;
+        }
+    }
+    const int expected = 4 * rows + 7 * (rows - 3) + 2 * 4 * (rows - 3);
+    EXPECT_EQ(windows, expected) << rows;
+
+    // Random columns filled from the bottom: the winning cells are exactly the empty cells that
+    // complete a line by the rules' own winning-line finder.
+    SeededRandom random(static_cast<std::uint64_t>(rows));
+    for (int trial = 0; trial < 150; ++trial) {
+        Bits own = 0;
+        Bits other = 0;
+        for (int col = 0; col < kConnect4Columns; ++col) {
+            const int height = static_cast<int>(random.nextInt(rows + 1));
+            for (int row = 0; row < height; ++row) {
+                if (random.nextInt(3) < 2) {
+                    own |= bitOf(board, col, row);
+                } else {
+                    other |= bitOf(board, col, row);
+                }
             }
         }
-        const int expected = 4 * rows + 7 * (rows - 3) + 2 * 4 * (rows - 3);
-        EXPECT_EQ(windows, expected) << rows;
+        const Bits mask = own | other;
+        const Bits winning = board.winning(own, mask);
+        for (int col = 0; col < kConnect4Columns; ++col) {
+            for (int row = 0; row < rows; ++row) {
+                const Bits cell = bitOf(board, col, row);
+                if (mask & cell) {
+                    EXPECT_FALSE(winning & cell);
+                    continue;
+                }
+                const int index = (rows - 1 - row) * kConnect4Columns + col;
+                const bool completes = !connect4WinningLine(cellsOf(board, own | cell), rows, kConnect4Columns,
+                                                            index).empty();
+                EXPECT_EQ((winning & cell) != 0, completes) << rows << " " << col << " " << row;
+            }
+        }
+    }
+    // A key gives back its position.
+    Board played(rows);
+    for (const int col : {3, 3, 2, 4, 6, 0, 3, 1}) played.play(col);
+    const Board back = Board::fromKey(rows, played.current + played.mask);
+    EXPECT_TRUE(back.current == played.current && back.mask == played.mask && back.moves == played.moves) << rows;
+}
 
-        // Random columns filled from the bottom: the winning cells are exactly the empty cells that
-        // complete a line by the rules' own winning-line finder.
-        SeededRandom random(static_cast<std::uint64_t>(rows));
-        for (int trial = 0; trial < 150; ++trial) {
-            Connect4Bits own = 0;
-            Connect4Bits other = 0;
-            for (int col = 0; col < kConnect4Columns; ++col) {
-                const int height = static_cast<int>(random.nextInt(rows + 1));
-                for (int row = 0; row < height; ++row) {
-                    if (random.nextInt(3) < 2) {
-                        own |= bitOf(board, col, row);
-                    } else {
-                        other |= bitOf(board, col, row);
-                    }
-                }
+TEST(Connect4AiTest, EveryLineOfFourIsDetectedOnBothBoards)
+{
+    for (int rows = 4; rows <= 8; ++rows) expectEveryLine<Connect4Bitboard>(rows);
+    for (int rows = 4; rows <= 10; ++rows) expectEveryLine<Connect4WideBitboard>(rows);
+}
+
+TEST(Connect4AiTest, TheWideBoardPlaysAsTheSixtyFourBitOneWhereBothFit)
+{
+    int compared = 0;
+    for (const auto& [rows, length] : {std::pair{5, 15}, std::pair{6, 20}, std::pair{8, 36}}) {
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            const auto moves = randomMoves(seed * 7 + static_cast<std::uint64_t>(rows), rows, length);
+            if (!moves) continue;
+            Connect4Bitboard narrow(rows);
+            Connect4WideBitboard wide(rows);
+            for (const int col : *moves) {
+                narrow.play(col);
+                wide.play(col);
             }
-            const Connect4Bits mask = own | other;
-            const Connect4Bits winning = board.winning(own, mask);
-            for (int col = 0; col < kConnect4Columns; ++col) {
-                for (int row = 0; row < rows; ++row) {
-                    const Connect4Bits cell = bitOf(board, col, row);
-                    if (mask & cell) {
-                        EXPECT_FALSE(winning & cell);
-                        continue;
-                    }
-                    const int index = (rows - 1 - row) * kConnect4Columns + col;
-                    const bool completes = !connect4WinningLine(cellsOf(board, own | cell), rows, kConnect4Columns,
-                                                                index).empty();
-                    EXPECT_EQ((winning & cell) != 0, completes) << rows << " " << col << " " << row;
-                }
+            for (const int level : {3, 4}) {
+                Connect4Search a(Connect4AiLevel::of(level), seed, narrow, games::monotonicNowMs(), std::size_t{1} << 16);
+                Connect4WideSearch b(Connect4AiLevel::of(level), seed, wide, games::monotonicNowMs(), std::size_t{1} << 16);
+                EXPECT_EQ(a.bestMove(), b.bestMove()) << rows << " rows, seed " << seed << ", level " << level;
             }
+            Connect4Search a(Connect4AiLevel::of(6), 0, narrow, games::monotonicNowMs(), Connect4Search::solveTableSize(narrow));
+            Connect4WideSearch b(Connect4AiLevel::of(6), 0, wide, games::monotonicNowMs(), Connect4WideSearch::solveTableSize(wide));
+            EXPECT_EQ(a.solve(), b.solve()) << rows << " rows, seed " << seed;
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 8);
+}
+
+TEST(Connect4AiTest, NineAndTenRowsTakeTheWinAndBlockTheLine)
+{
+    for (const int rows : {9, 10}) {
+        // Red has three on the bottom row: red to move completes it, yellow to move blocks it.
+        EXPECT_EQ(connect4AiMoveSync(6, columns("112233"), rows, 1), std::optional<int>(3)) << rows;
+        for (const int level : {3, 4}) EXPECT_EQ(connect4AiMoveSync(level, columns("17273"), rows, 1), std::optional<int>(3)) << rows;
+        // A full column is never chosen.
+        const std::vector<int> tower = columns(rows == 9 ? "444444444" : "4444444444");
+        for (std::int64_t seed = 1; seed <= 5; ++seed) {
+            const std::optional<int> col = connect4AiMoveSync(1, tower, rows, seed);
+            ASSERT_TRUE(col.has_value());
+            EXPECT_NE(*col, 3) << rows;
         }
     }
 }
@@ -145,7 +203,7 @@ TEST(Connect4AiTest, SolverValueEqualsBruteForce)
         int length;
     };
     int checked = 0;
-    for (const Case c : {Case{4, 17}, Case{4, 19}, Case{5, 25}, Case{6, 33}, Case{8, 46}}) {
+    for (const Case c : {Case{4, 17}, Case{4, 19}, Case{5, 25}, Case{6, 33}, Case{8, 46}, Case{9, 54}, Case{10, 61}}) {
         for (std::uint64_t seed = 1; seed <= 16; ++seed) {
             const auto moves = randomMoves(seed * 31 + static_cast<std::uint64_t>(c.rows), c.rows, c.length);
             if (!moves) continue;

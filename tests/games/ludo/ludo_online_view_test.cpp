@@ -131,6 +131,39 @@ TEST(LudoOnline, TheRollIsPostedToTheRoomAndALateRefusalIsShown)
     EXPECT_EQ(view.table()->toast(), QStringLiteral("That didn’t go through. Try again."));
 }
 
+TEST(LudoOnline, OneActionIsInFlightAtATimeUntilTheRoomAnswers)
+{
+    OnlineRun run;
+    LudoOnlineView& view = run.view();
+    LudoTableView* table = view.table();
+    ASSERT_TRUE(table->roll());
+    EXPECT_TRUE(table->busy());
+    EXPECT_FALSE(table->trust(true)) << "a second action while the roll is out";
+    EXPECT_EQ(run.sent.size(), 1u);
+    run.gate.open();
+    run.driver.flush();
+    EXPECT_FALSE(table->busy());
+    EXPECT_TRUE(table->trust(true));
+    EXPECT_EQ(run.sent.back(), (Json{{"type", "trust"}}));
+}
+
+TEST(LudoOnline, APostThatThrowsIsARefusal)
+{
+    OnlineRun run;
+    run.contract.onAction = [&run](Json action) -> QCoro::Task<bool> {
+        run.sent.push_back(action);
+        co_await run.gate.wait();
+        throw std::runtime_error("no connection");
+    };
+    LudoOnlineView& view = run.view();
+    ASSERT_TRUE(view.table()->roll());
+    run.gate.open();
+    run.driver.flush();
+    EXPECT_FALSE(view.table()->rolling());
+    EXPECT_FALSE(view.table()->busy());
+    EXPECT_EQ(view.table()->toast(), QStringLiteral("That didn’t go through. Try again."));
+}
+
 TEST(LudoOnline, ALateAnswerAfterTheViewIsGoneIsIgnored)
 {
     OnlineRun run;

@@ -52,7 +52,7 @@ protected:
         in.title = QStringLiteral("Flying Chess");
         in.feedback = &driver.feedback;
         in.onReload = [this] { ++reloads; };
-        if (!in.onAction) in.onAction = [this](const Json& action) { return game.act(action); };
+        if (!in.onAction) in.onAction = [this](Json action) -> QCoro::Task<bool> { co_return game.act(action); };
         table = new LudoTableView(in, driver.clock, driver.home());
         table->resize(420, 720);
         table->show();
@@ -119,7 +119,7 @@ TEST_F(LudoTableActions, TheLowTimeCueSoundsOncePerSecondOfTheLastFiveOnlyOnTheO
 TEST_F(LudoTableActions, ALostRollAsksForTheRoomAfterThreeSecondsAndFreesTheInputSixLater)
 {
     toOwn("roll");
-    in.onAction = [](const Json&) { return true; };  // taken, but no view ever comes
+    in.onAction = [](Json) -> QCoro::Task<bool> { co_return true; };  // taken, but no view ever comes
     LudoTableView& shown = open(game.view(), false);
     ASSERT_TRUE(shown.canRoll());
     ASSERT_TRUE(shown.roll());
@@ -144,7 +144,7 @@ TEST_F(LudoTableActions, ALostRollAsksForTheRoomAfterThreeSecondsAndFreesTheInpu
 TEST_F(LudoTableActions, ARefusedRollOrMoveIsUndoneWithTheIllegalCueAndAToast)
 {
     toOwn("select");
-    in.onAction = [](const Json&) { return false; };
+    in.onAction = [](Json) -> QCoro::Task<bool> { co_return false; };
     LudoTableView& shown = open(game.view(), false);
     ASSERT_TRUE(driver.pumpUntil([&] { return shown.scene().idle(); }));
     const auto spots = shown.scene().spots();

@@ -131,10 +131,11 @@ TEST_F(LudoTable, ARefusalOrAThrownCallbackIsFalseAndNothingIsSentWhileOneAction
     LudoTableView* shown = nullptr;
     bool nested = true;
     LudoTableInputs in = inputsOf(game);
-    in.onAction = [&](const Json&) -> bool {
+    in.onAction = [&](Json) -> QCoro::Task<bool> {
         ++sent;
         nested = shown->roll();
-        throw std::runtime_error("no connection");
+        if (sent > 0) throw std::runtime_error("no connection");
+        co_return true;
     };
     shown = &table(std::move(in));
     EXPECT_FALSE(shown->roll());

@@ -2,6 +2,7 @@
 // it takes, the countdown's span and its reloads, the low-time cue, answers and "next" sent one at a time
 // with their refusals, the async cursor, settle, rematch and leave, the seat toasts and the cues.
 #include "games/shell/game_services.h"
+#include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_online_view.h"
 #include "games/tacit_quiz/tacit_quiz_registration.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
@@ -347,6 +348,26 @@ TEST_F(TacitQuizOnline, TapsAreRefusedOrSentAndALostAnswerIsTakenBack)
     f.release();
     f.driver.flush();
     EXPECT_EQ(state().toast(), word("time_up"));
+}
+
+TEST_F(TacitQuizOnline, ThePickedOptionOfTheRebuiltScreenMovesFromItsIdleLook)
+{
+    open(livePosition());
+    f.hold();
+    state().answer(0, 1);
+    QCoreApplication::processEvents();
+    ASSERT_NE(view->screen(), nullptr);
+    auto* option = view->screen()->findChild<tacit::TacitOptionButton*>(QStringLiteral("tacit-option-0-1"));
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->state(), tacit::TacitOptionState::sending);
+    EXPECT_FALSE(option->shownLook().from.gradient) << "the idle look it had";
+    EXPECT_TRUE(option->shownLook().to.gradient);
+    EXPECT_LT(option->shownLook().blend, 1);
+    f.driver.clock.advance(200ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(option->shownLook().blend, 1);
+    f.release();
+    f.driver.flush();
 }
 
 TEST_F(TacitQuizOnline, AsyncAnswersGoOutInOrderAndTheCursorMovesOn)

@@ -5,6 +5,7 @@
 #include "games/tacit_quiz/tacit_quiz_view.h"
 
 #include "tacit_screens_fixture.h"
+#include "verad/verad_animation_scope.h"
 
 #include <QAbstractButton>
 
@@ -166,6 +167,81 @@ TEST_F(TacitPanes, OptionsAreSendingChosenOrLockedAndPressByPointerKeysAndLetter
     // A spectator sees every option locked.
     auto* watching = screen(inputs(kLiveAnswering, -1));
     EXPECT_EQ(named<TacitOptionButton>(watching, QStringLiteral("tacit-option-2-0"))->state(), TacitOptionState::locked);
+}
+
+TEST_F(TacitPanes, APickedOptionMovesFromTheReplacedLookIn180MsAndItsScaleIn100)
+{
+    auto* before = screen(inputs(kLiveAnswering, 0));
+    TacitQuizInputs in = inputs(kLiveAnswering, 0);
+    in.local.picks[2] = 1;
+    in.previousLooks = before->shownLooks();
+    EXPECT_EQ(in.previousLooks.options.at(QStringLiteral("tacit-option-2-1")), TacitOptionState::idle);
+    delete before;
+    auto* after = screen(std::move(in));
+    auto* tea = named<TacitOptionButton>(after, QStringLiteral("tacit-option-2-1"));
+    auto* coffee = named<TacitOptionButton>(after, QStringLiteral("tacit-option-2-0"));
+    ASSERT_TRUE(tea && coffee);
+    EXPECT_EQ(tea->state(), TacitOptionState::chosen);
+    EXPECT_EQ(tea->shownLook().blend, 0) << "the idle look first";
+    EXPECT_TRUE(tea->shownLook().from.border != tea->shownLook().to.border);
+    advance(50);
+    EXPECT_GT(coffee->shownLook().scale, 0.98);
+    EXPECT_LT(coffee->shownLook().scale, 1);
+    advance(60);
+    EXPECT_DOUBLE_EQ(coffee->shownLook().scale, 0.98) << "the scale has its 100 ms";
+    EXPECT_GT(tea->shownLook().blend, 0);
+    EXPECT_LT(tea->shownLook().blend, 1);
+    advance(80);
+    EXPECT_EQ(tea->shownLook().blend, 1);
+    EXPECT_EQ(tea->shownLook().disc, 1);
+}
+
+TEST_F(TacitPanes, AnOptionInTheSameStateOrUnderReducedMotionShowsItsLookAtOnce)
+{
+    auto* before = screen(inputs(kLiveAnswering, 0));
+    const TacitShownLooks looks = before->shownLooks();
+    delete before;
+    TacitQuizInputs same = inputs(kLiveAnswering, 0);
+    same.previousLooks = looks;
+    auto* unchanged = screen(std::move(same));
+    EXPECT_EQ(named<TacitOptionButton>(unchanged, QStringLiteral("tacit-option-2-1"))->shownLook().blend, 1);
+    delete unchanged;
+
+    auto* scope = new VeradAnimationPreferenceScope(&window);
+    scope->setSystemDisableAnimations(true);
+    TacitQuizInputs picked = inputs(kLiveAnswering, 0);
+    picked.local.picks[2] = 1;
+    picked.previousLooks = looks;
+    auto* reduced = screen(std::move(picked));
+    const TacitOptionButton::ShownLook look = named<TacitOptionButton>(reduced, QStringLiteral("tacit-option-2-1"))->shownLook();
+    EXPECT_EQ(look.blend, 1);
+    EXPECT_EQ(look.scale, 1);
+}
+
+TEST_F(TacitPanes, TheDotsMoveTheirSizeAndColourToTheNewQuestionIn180Ms)
+{
+    TacitQuizInputs first = inputs(kAsync, 0);
+    first.local.cursor = 0;
+    auto* before = screen(std::move(first));
+    TacitQuizInputs in = inputs(kAsync, 0);
+    in.local.cursor = 1;
+    in.previousLooks = before->shownLooks();
+    delete before;
+    auto* after = screen(std::move(in));
+    auto* was = named<TacitProgressDot>(after, QStringLiteral("tacit-dot-0"));
+    auto* now = named<TacitProgressDot>(after, QStringLiteral("tacit-dot-1"));
+    ASSERT_TRUE(was && now);
+    EXPECT_TRUE(now->isCurrent());
+    EXPECT_EQ(now->shownHeight(), 6);
+    EXPECT_EQ(was->shownHeight(), 8);
+    advance(90);
+    EXPECT_GT(now->shownHeight(), 6);
+    EXPECT_LT(now->shownHeight(), 8);
+    EXPECT_NE(now->shownColor(), now->color());
+    advance(100);
+    EXPECT_EQ(now->shownHeight(), 8);
+    EXPECT_EQ(was->shownHeight(), 6);
+    EXPECT_EQ(now->shownColor(), now->color());
 }
 
 TEST_F(TacitPanes, TheWideAnswerPaneDropsTheSeatsStrip)
