@@ -171,7 +171,7 @@ std::vector<GameEntry> gameEntries()
          [] { return text(connect4::connect4AiMoveSync(4, {3, 3, 2, 4}, 6, 77)); },
          [] { return text(kavo::runSync(connect4AiMove(2, {}))); },
          [] { return text(kavo::runSync(connect4AiMove(3, {3, 3, 3, 3, 3, 3, 3}, 6, 1))); },
-         [] { return text(kavo::runSync(connect4AiMove(3, {}, 9, 1))); }},
+         [] { return text(kavo::runSync(connect4AiMove(3, {}, 11, 1))); }},
         // The worker entry takes the side to move before the level; the synchronous choice takes it last.
         {"reversi", [start] { return text(kavo::runSync(reversiAiMove(start, reversi::kReversiWhite, 3, 77))); },
          [start] { return text(reversi::reversiAiMoveSync(start, 3, 77, reversi::kReversiWhite)); },
