@@ -2,8 +2,9 @@
 // microphone says a recording of pocketsphinx-testdata (2.99 s of read speech) into the program's own
 // recorder and encoder, and she stops the take a few seconds after it ended; the message arrives at ben
 // with the length of the audio it holds, in his bubble, hers and both lists' previews. Each converts it to
-// text from the bubble's menu through the program's speech engine and closes the conversation; the
-// transcript is there again when they open it (transcripts are kept for the run, in memory).
+// text from the bubble's menu through the program's speech engine (ben's window loses the focus meanwhile)
+// and closes the conversation; the transcript is there again when they open it (transcripts are kept for
+// the run, in memory).
 #include "conversation/conversation_neighbours.h"
 #include "conversation/message_bubble.h"
 #include "platform/speech/speech_engine.h"
@@ -43,8 +44,8 @@ protected:
         auto* length = bar ? bar->findChild<QLabel*>(QStringLiteral("voice-bar-duration")) : nullptr;
         return length ? length->text() : QString();
     }
-    // The bubble's menu opened by a right click, "Convert to text", and the transcript the engine heard.
-    void convertToText(const Person& person, const ChatMessage& message, QString& transcript)
+    // The bubble's menu opened by a right click, and "Convert to text".
+    void convertToText(const Person& person, const ChatMessage& message)
     {
         auto* bar = person.shown<VoiceMessageBar>(QStringLiteral("voice-bar-") + message.id);
         MessageBubble* bubble = nullptr;
@@ -55,7 +56,6 @@ protected:
         QContextMenuEvent rightClick(QContextMenuEvent::Mouse, middle, surface->mapToGlobal(middle));
         QCoreApplication::sendEvent(surface, &rightClick);
         ASSERT_NO_FATAL_FAILURE(tap(person, QStringLiteral("voice-transcribe")));
-        ASSERT_TRUE(later([&] { return !(transcript = shownTranscript(person, message)).isEmpty(); }, 60)) << printed.toStdString();
     }
     // The transcript the message's line shows; empty while it shows none.
     static QString shownTranscript(const Person& person, const ChatMessage& message)
@@ -107,8 +107,15 @@ TEST_F(DevServerRootsVoice, AVoiceMessageArrivesWithItsLengthAndKeepsItsTranscri
         const Person& peer = person == &ben ? ana : ben;
         const ChatMessage& message = person == &ben ? *received : *sent;
         SCOPED_TRACE(reader.name.toStdString());
+        ASSERT_NO_FATAL_FAILURE(convertToText(reader, message));
+        if (person == &ben) {
+            // Ben looks at ana's window while the engine listens: his, still on screen, goes on converting.
+            ana.root->activateWindow();
+            emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        }
         QString transcript;
-        ASSERT_NO_FATAL_FAILURE(convertToText(reader, message, transcript));
+        ASSERT_TRUE(later([&] { return !(transcript = shownTranscript(reader, message)).isEmpty(); }, 60)) << printed.toStdString();
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
         EXPECT_LE(wordErrorRate(speechTranscript(kRecording), transcript), kSpeechWordErrorBound) << transcript.toStdString();
 
         // The list's preview gives the length; the line shows the same transcript once the chat is back.
