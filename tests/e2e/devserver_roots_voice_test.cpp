@@ -113,8 +113,9 @@ TEST_F(DevServerRootsVoice, AVoiceMessageArrivesWithItsLengthAndKeepsItsTranscri
             ana.root->activateWindow();
             emit qApp->applicationStateChanged(Qt::ApplicationInactive);
         }
+        // The engine works in real time, a fifth of a second for each second of the clock: room for a loaded machine.
         QString transcript;
-        ASSERT_TRUE(later([&] { return !(transcript = shownTranscript(reader, message)).isEmpty(); }, 60)) << printed.toStdString();
+        ASSERT_TRUE(later([&] { return !(transcript = shownTranscript(reader, message)).isEmpty(); }, 150)) << printed.toStdString();
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
         EXPECT_LE(wordErrorRate(speechTranscript(kRecording), transcript), kSpeechWordErrorBound) << transcript.toStdString();
 
