@@ -50,7 +50,7 @@
 namespace kavo {
 
 AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack,
-                         std::shared_ptr<CallsLink> callsLink)
+                         std::shared_ptr<CallsLink> callsLink, VoiceDevices voiceDevices)
     : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr)),
       callsLink_(callsLink ? std::move(callsLink) : std::make_shared<CallsLink>())
 {
@@ -74,7 +74,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   mediaCachesPort(state), imageMetadataPort(state), gallerySourcesPort(state), callsLink_, callsLink_}));
     MediaAvailability& media = messaging_->mediaAvailability();
     mediaBubbles_ = linkMediaBubbles(state, kernel_.store, media);
-    voice_ = linkVoice(state, media);
+    voice_ = linkVoice(state, media, std::move(voiceDevices));
     linkMediaSaving(state, media);
     *presentHints_ = state.features().messageHints;
     hints_ = LinkHold([hints = presentHints_] { *hints = nullptr; });

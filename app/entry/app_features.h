@@ -7,6 +7,7 @@
 #include "base/link_hold.h"
 #include "session/app_kernel.h"
 #include "session/app_module.h"
+#include "voice/voice_devices.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -66,6 +67,8 @@ struct AppFeatureStores {
     QString shareFolder;
     // Makes the calls' media stack (the host offers it); none: calls have no media.
     std::function<std::unique_ptr<CallMediaStack>()> callMediaStack;
+    // The voice messages' recorder, player and recogniser; those left empty are the program's own.
+    VoiceDevices voiceDevices;
 };
 
 class AppFeatures final : public QObject {
@@ -74,7 +77,7 @@ public:
     // Must go before the state and the lifecycle; the kernel's services outlive it.
     // callsLink: the calls' ports the session lifecycle was made with; none: one of its own.
     explicit AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack = {},
-                         std::shared_ptr<CallsLink> callsLink = nullptr);
+                         std::shared_ptr<CallsLink> callsLink = nullptr, VoiceDevices voiceDevices = {});
     ~AppFeatures() override;
 
     [[nodiscard]] const AppKernel& kernel() const { return kernel_; }

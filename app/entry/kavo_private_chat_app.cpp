@@ -143,7 +143,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         const AppFeatureStores& stores = *setup.features;
         AppKernel kernel{*state_, *session_, *session_, clock_, *stores.store, *stores.crypto,
                          *state_->services().secureStorage, stores.diagnostics, setup.messenger, stores.shareFolder};
-        features_ = std::make_unique<AppFeatures>(std::move(kernel), stores.callMediaStack, std::move(callsLink));
+        features_ = std::make_unique<AppFeatures>(std::move(kernel), stores.callMediaStack, std::move(callsLink), stores.voiceDevices);
         if (accountRestore_) accountRestore_->setSessionStarted([features = features_.get()] { features->sessionStarted(); });
         AppFeatures& features = *features_;
         chatServices_ = chatScreenServices(

@@ -98,7 +98,7 @@ void unlinkVoice(AppState& state)
 
 } // namespace
 
-LinkHold linkVoice(AppState& state, MediaAvailability& media)
+LinkHold linkVoice(AppState& state, MediaAvailability& media, VoiceDevices devices)
 {
     unlinkVoice(state);
     VoiceServices services;
@@ -123,10 +123,11 @@ LinkHold linkVoice(AppState& state, MediaAvailability& media)
     };
     services.mediaInvalidated = [availability](const QString& id) { return !availability || availability->isInvalidated(id); };
     services.calls = new StateCalls(state);
-    services.players = programAudioPlayerFactory();
-    services.recorders = microphoneRecorderFactory();
-    services.channel = speechTranscriptionChannel(speechModelFolders(), state.folders());
-    auto recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());
+    services.players = devices.players ? std::move(devices.players) : programAudioPlayerFactory();
+    services.recorders = devices.recorders ? std::move(devices.recorders) : microphoneRecorderFactory();
+    services.channel = devices.channel ? std::move(devices.channel) : speechTranscriptionChannel(speechModelFolders(), state.folders());
+    auto recognition = std::make_shared<OfflineVoiceRecognition>(
+        services.channel, devices.recognizers ? std::move(devices.recognizers) : speechRecognizers(), state.clock());
     new VoiceFeature(state, std::move(services), std::move(recognition));
 
     registerVoiceNeighbours(state);

@@ -4,14 +4,15 @@
 #pragma once
 
 #include "base/link_hold.h"
+#include "voice/voice_devices.h"
 
 namespace kavo {
 
 class AppState;
 class MediaAvailability;
 
-// Makes the state's voice feature and registers its neighbours; the feature goes with the hold (which goes
-// before the state).
-[[nodiscard]] LinkHold linkVoice(AppState& state, MediaAvailability& media);
+// Makes the state's voice feature over the devices and registers its neighbours; the feature goes with the
+// hold (which goes before the state).
+[[nodiscard]] LinkHold linkVoice(AppState& state, MediaAvailability& media, VoiceDevices devices = {});
 
 } // namespace kavo

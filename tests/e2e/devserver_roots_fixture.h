@@ -66,6 +66,8 @@ struct Person {
     explicit Person(QString name) : name(std::move(name)) {}
     QString name;
     engine::LinkedMessengers messengers;
+    // The microphone, player and speech engine the root is given; empty members: the program's own.
+    VoiceDevices voiceDevices;
     std::unique_ptr<KavoPrivateChatApp> root;
     QString publicKey;
     QString token;
@@ -142,6 +144,7 @@ protected:
         media.relayOnly = true;
         setup.features->callMediaStack = [media] { return std::make_unique<WebRtcCallMediaStack>(media); };
 #endif
+        setup.features->voiceDevices = person.voiceDevices;
         setup.darkPreference = dark;
         setup.messenger = &person.messengers.appSide();
         setup.startInit = false;

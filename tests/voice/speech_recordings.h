@@ -16,6 +16,10 @@ namespace kavo::test {
 
 inline const QString kSpeechTestData = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/");
 
+// Word error rate PocketSphinx's US English model reaches on read speech of these recordings: about 0.3
+// with its general language model; the bound leaves room for the engine's builds.
+inline constexpr double kSpeechWordErrorBound = 0.45;
+
 [[nodiscard]] inline QString speechRecording(const QString& id)
 {
     return kSpeechTestData + id + QStringLiteral(".wav");

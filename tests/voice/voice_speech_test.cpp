@@ -23,10 +23,6 @@
 namespace kavo::test {
 namespace {
 
-// Word error rate PocketSphinx's US English model reaches on read speech of these recordings: about 0.3
-// with its general language model; the bound leaves room for the engine's builds.
-constexpr double kWordErrorBound = 0.45;
-
 class VoiceSpeechEngine : public VoiceTest {
 protected:
     void SetUp() override
@@ -86,8 +82,8 @@ TEST_F(VoiceSpeechEngine, TwoRecordingsAreRecognisedWithinTheWordErrorBound)
             const QString text = runVoiceRecognition(job).value(QStringLiteral("text")).toString();
             const double rate = wordErrorRate(reference, text);
             std::printf("[ WER      ] %s%s: %.3f (bound %.2f)\n  heard: %s\n", id, conserveEnergy ? " saving energy" : "",
-                        rate, kWordErrorBound, qPrintable(text));
-            EXPECT_LE(rate, kWordErrorBound) << qPrintable(text);
+                        rate, kSpeechWordErrorBound, qPrintable(text));
+            EXPECT_LE(rate, kSpeechWordErrorBound) << qPrintable(text);
         }
     }
 }
@@ -169,7 +165,7 @@ TEST_F(VoiceSpeechEngine, TheMenuTurnsARecordedVoiceMessageIntoItsTranscript)
     const QString text = line.findChild<QLabel*>(QStringLiteral("voice-transcript-body"))->accessibleName();
     const double rate = wordErrorRate(speechTranscript(id), text);
     std::printf("[ WER      ] through the m4a road: %.3f\n  heard: %s\n", rate, qPrintable(text));
-    EXPECT_LE(rate, kWordErrorBound) << qPrintable(text);
+    EXPECT_LE(rate, kSpeechWordErrorBound) << qPrintable(text);
     EXPECT_NE(line.findChild<QLabel*>(QStringLiteral("voice-transcript-language")), nullptr);
     EXPECT_TRUE(workFiles().isEmpty()) << "the WAV is deleted";
 }
