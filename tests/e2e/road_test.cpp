@@ -177,12 +177,17 @@ protected:
         return shown;
     }
 
-    // The balloon of the received message clicked while settings show: chats and that conversation open once,
-    // as a page in the narrow window, beside the list with its row highlighted in a wide one.
+    // The balloon the runner shows last clicked while settings show: chats and that conversation open once,
+    // as a page in the narrow window, beside the list with its row highlighted in a wide one. Which message
+    // it names depends on how much of the clock passed between the two arrivals (notifications are spaced).
     void clickTheNotification(KavoPrivateChatApp& root, HomeScreen& home)
     {
+        const qsizetype notify = desktop.methods().lastIndexOf(QStringLiteral("notify"));
+        ASSERT_GE(notify, 0);
+        const QVariantMap shown = desktop.calls[std::size_t(notify)].arguments.toMap();
+        ASSERT_EQ(shown.value(QStringLiteral("conversation_id")).toString(), QStringLiteral("peer"));
         const QVariantMap clicked{{QStringLiteral("conversation_id"), QStringLiteral("peer")},
-                                  {QStringLiteral("message_id"), QStringLiteral("r1")}};
+                                  {QStringLiteral("message_id"), shown.value(QStringLiteral("message_id"))}};
         home.selectDestination(HomeScreen::settings);
         desktop.send(QStringLiteral("notificationClicked"), clicked);
         ASSERT_TRUE(settleUntil([&] { return root.navigator()->currentName() == QStringLiteral("kavos-conversation:peer"); }));
