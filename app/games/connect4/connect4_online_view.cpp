@@ -101,11 +101,7 @@ void Connect4OnlineView::readRoom()
             view_ = Connect4ServerView::parse(readState_);
         }
         unavailable_ = true;
-        if ((!reloadAsked_ || !sameJsonValue(reloadRevision_, contract().revision)) && contract().onReload) {
-            reloadAsked_ = true;
-            reloadRevision_ = contract().revision;
-            contract().onReload();
-        }
+        reloadMalformed();
     }
 }
 

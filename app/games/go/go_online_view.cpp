@@ -135,11 +135,7 @@ bool GoOnlineView::absorb()
         pendingBoard_.reset();
         passing_ = accepting_ = resuming_ = false;
         pendingDead_.reset();
-        if ((!reloadAsked_ || !sameJsonValue(reloadRevision_, contract().revision)) && contract().onReload) {
-            reloadAsked_ = true;
-            reloadRevision_ = contract().revision;
-            contract().onReload();
-        }
+        reloadMalformed();
         return false;
     }
     unavailable_ = false;

@@ -108,11 +108,7 @@ void HexOnlineView::readRoom()
         view_.emplace(HexServerView::parse(fallback_));
         unavailable_ = true;
         myTurnRead_ = false;
-        if (contract().onReload && (!reloadAsked_ || !sameJsonValue(reloadRevision_, contract().revision))) {
-            reloadAsked_ = true;
-            reloadRevision_ = contract().revision;
-            contract().onReload();
-        }
+        reloadMalformed();
     }
 }
 

@@ -94,10 +94,7 @@ void ReversiOnlineView::readRoom()
             view_ = ReversiServerView::parse(good_);
         }
         unavailable_ = true;
-        if (contract().onReload && !(reloadedRevision_ && sameJsonValue(*reloadedRevision_, contract().revision))) {
-            reloadedRevision_ = contract().revision;
-            contract().onReload();
-        }
+        reloadMalformed();
     }
 }
 
