@@ -67,15 +67,6 @@ void GoAiRecord::add(const GameAiRecord::StoreOpener& store, int size, int level
     addGameAiWinOrLoss(store, key(size, level), outcome);
 }
 
-GoSettings::GoSettings(GameAiRecord::StoreOpener store, QObject* parent)
-    : GameSwitchSettings(std::move(store),
-                         {{QStringLiteral("games.go.confirm"), true},
-                          {QStringLiteral("games.go.coords"), true},
-                          {QStringLiteral("games.go.tip_seen"), false}},
-                         parent)
-{
-}
-
 LocalGoGame::LocalGoGame(LocalGoOptions options, QObject* parent)
     : GameOwnMatch(options.feedback, options.human == kGoWhite ? kGoWhite : kGoBlack, std::clamp(options.level, 1, 6), options.clock,
                    std::move(options.store), kMinReplyDelay, parent),

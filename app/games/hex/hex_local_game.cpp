@@ -31,15 +31,6 @@ void HexAiRecord::add(const GameAiRecord::StoreOpener& store, int size, int leve
     addGameAiWinOrLoss(store, key(size, level), outcome);
 }
 
-HexSettings::HexSettings(GameAiRecord::StoreOpener store, QObject* parent)
-    : GameSwitchSettings(std::move(store),
-                         {{QStringLiteral("games.hex.confirm"), true},
-                          {QStringLiteral("games.hex.coords"), true},
-                          {QStringLiteral("games.hex.tip_seen"), false}},
-                         parent)
-{
-}
-
 LocalHexGame::LocalHexGame(LocalHexOptions options, QObject* parent)
     : GameAiMatch(parent), feedback_(options.feedback), level_(std::clamp(options.level, 1, 6)), humanPlaysRed_(options.humanPlaysRed),
       aiMove_(options.aiMove ? std::move(options.aiMove) : HexAiMoveFunction(hexAiMove)),
