@@ -46,6 +46,17 @@ CardsOpenSeatFace::CardsOpenSeatFace(int size, double inset, QWidget* parent) : 
 
 void CardsOpenSeatFace::paintEvent(QPaintEvent*) { paintOpenSeat(this, inset_); }
 
+CardsSeatFill::SeatCell CardsSeatFill::seatCell(const QString& name, int spacing, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(name);
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return {box, column};
+}
+
 CardsSeatFill::CardsSeatFill(Action onAction, GameFeedback* feedback, Clock* clock, Look look, QWidget* parent)
     : QWidget(parent), onAction_(std::move(onAction)), feedback_(feedback), clock_(clock), radius_(look.radius),
       gate_([this] { busyChanged(); })

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class QVBoxLayout;
+
 namespace kavo {
 class Clock;
 class GameFeedback;
@@ -61,6 +63,14 @@ public:
     [[nodiscard]] static std::optional<int> firstOpenSeat(const Json& seats, int count);
     // The seats of the first count that are held, by players and computers alike.
     [[nodiscard]] static int takenSeats(const Json& seats, int count);
+
+    // A seat's place in the row, named: the seats share the row's width equally whatever they hold (its
+    // pieces fit the seat), its pieces one under another in a column without margins.
+    struct SeatCell {
+        QWidget* box;
+        QVBoxLayout* column;
+    };
+    [[nodiscard]] static SeatCell seatCell(const QString& name, int spacing, QWidget* parent);
 
 protected:
     CardsSeatFill(Action onAction, GameFeedback* feedback, Clock* clock, Look look, QWidget* parent);

@@ -92,7 +92,8 @@ void ChessAiPage::openRules() { (void)showChessRules(this); }
 
 void registerChessGame(GameServices& games, ChessAiServices services)
 {
-    registerBoardGame(games, std::move(services), {QStringLiteral("chess"), openChessAi, showChessRules, registerChessOnlineView});
+    registerBoardGame(games, std::move(services), {QStringLiteral("chess"), openChessAi, showChessRules, registerChessOnlineView,
+                                                   chessAiDescription().levels});
 }
 
 } // namespace kavo::chess

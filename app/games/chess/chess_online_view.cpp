@@ -29,7 +29,7 @@ BoardRoomLook chessLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("chess");
-    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return chessTexts().text(context, key, args); };
+    look.text = GameBookText<&chessTexts>{};
     look.firstSideKey = QStringLiteral("white_side");
     look.secondSideKey = QStringLiteral("black_side");
     return look;

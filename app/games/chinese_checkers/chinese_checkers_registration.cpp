@@ -6,7 +6,7 @@
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_seat_fill.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
-#include "games/shell/game_services.h"
+#include "games/shell/board_game_registration.h"
 
 namespace kavo::chinese_checkers {
 
@@ -14,9 +14,8 @@ void registerChineseCheckersGame(GameServices& games, GameAiRecord::StoreOpener 
 {
     games.rulesSheets.add(QStringLiteral("chinese_checkers"), [](QWidget* context, GameRulesRequest) { return showCcRules(context); });
     CcAiServices services;
-    services.feedback = &games.feedback;
-    services.clock = &games.clock;
     services.store = std::move(store);
+    services = boardGameServices(games, std::move(services));
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openCcAi(context, services); };
     entry.computerSubtitle = [](QWidget* context) { return ccText(context, QStringLiteral("ai_sub")); };

@@ -10,14 +10,4 @@ const GameTextBook& ccTexts()
     return texts;
 }
 
-QString ccText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return ccTexts().text(context, key, args);
-}
-
-QString ccTextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return ccTexts().text(language, key, args);
-}
-
 } // namespace kavo::chinese_checkers

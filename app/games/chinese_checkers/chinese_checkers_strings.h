@@ -13,9 +13,7 @@ class QWidget;
 namespace kavo::chinese_checkers {
 
 [[nodiscard]] const GameTextBook& ccTexts();
-// The text of the key in the language of the context's locale ("en" without a context).
-[[nodiscard]] QString ccText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
-// The text of the key for a language code; another code gives English, an unknown key itself.
-[[nodiscard]] QString ccTextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
+inline constexpr GameBookText<&ccTexts> ccText{};
+inline constexpr GameBookTextFor<&ccTexts> ccTextFor{};
 
 } // namespace kavo::chinese_checkers

@@ -42,7 +42,7 @@ BoardRoomLook connect4Look()
         }
         return line.empty() ? Connect4OnlineView::kResultOtherwise : Connect4OnlineView::kResultAfterLine;
     };
-    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return connect4Text(context, key, args); };
+    look.text = connect4Text;
     look.firstSideKey = QStringLiteral("play_red");
     look.secondSideKey = QStringLiteral("play_yellow");
     // The discs of the seats come from "seat_stones" first, as the reader takes them.
@@ -101,11 +101,7 @@ void Connect4OnlineView::readRoom()
             view_ = Connect4ServerView::parse(readState_);
         }
         unavailable_ = true;
-        if ((!reloadAsked_ || !sameJsonValue(reloadRevision_, contract().revision)) && contract().onReload) {
-            reloadAsked_ = true;
-            reloadRevision_ = contract().revision;
-            contract().onReload();
-        }
+        reloadMalformed();
     }
 }
 

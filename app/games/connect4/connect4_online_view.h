@@ -74,8 +74,6 @@ private:
     std::optional<int> pending_;
     bool unavailable_ = false;
     Json readRevision_;
-    Json reloadRevision_;
-    bool reloadAsked_ = false;
     int arrivals_ = 0;
     Connect4BoardController* controller_;
     Connect4ToastController* toast_;

@@ -25,13 +25,7 @@ namespace kavo::connect4 {
 inline constexpr std::chrono::milliseconds kConnect4ToastPlain{2000};
 inline constexpr std::chrono::milliseconds kConnect4ToastWithBody{3000};
 
-class Connect4ToastController final : public BoardToastController {
-public:
-    explicit Connect4ToastController(Clock& clock, QObject* parent = nullptr)
-        : BoardToastController(clock, kConnect4ToastPlain, kConnect4ToastWithBody, parent)
-    {
-    }
-};
+using Connect4ToastController = BoardTimedToastController<kConnect4ToastPlain.count(), kConnect4ToastWithBody.count()>;
 
 // The line under the board: "Column n · tap again to drop" with the Drop button while a column is aimed
 // under confirm-moves, else the given text.

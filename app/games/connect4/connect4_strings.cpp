@@ -12,16 +12,6 @@ const GameTextBook& connect4Texts()
     return texts;
 }
 
-QString connect4Text(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return connect4Texts().text(context, key, args);
-}
-
-QString connect4TextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return connect4Texts().text(language, key, args);
-}
-
 QString connect4ReasonText(const QWidget* context, bool full, bool four, const std::optional<QString>& reason)
 {
     if (reason == QLatin1String("resign")) return gameText(context, QStringLiteral("reason_resign"));

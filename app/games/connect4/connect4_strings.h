@@ -16,10 +16,8 @@ class QWidget;
 namespace kavo::connect4 {
 
 [[nodiscard]] const GameTextBook& connect4Texts();
-// The text of the key in the language of the context's locale ("en" without a context).
-[[nodiscard]] QString connect4Text(const QWidget* context, const QString& key, const GameTextArgs& args = {});
-// The text of the key for a language code; another code gives English, an unknown key itself.
-[[nodiscard]] QString connect4TextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
+inline constexpr GameBookText<&connect4Texts> connect4Text{};
+inline constexpr GameBookTextFor<&connect4Texts> connect4TextFor{};
 
 // Why a game ended: the reason word first ("resign", "timeout", "agreement", "full", "line"), else the
 // flags, else a resignation.

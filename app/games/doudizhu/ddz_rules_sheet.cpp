@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_rules_pieces.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "games/doudizhu/ddz_table.h"
@@ -125,40 +126,6 @@ QWidget* stacked(QWidget* top, QWidget* bottom, QWidget* parent)
     return box;
 }
 
-// The card order row: its card width follows the width it is given, never above 44.
-class OrderRow final : public QWidget {
-public:
-    explicit OrderRow(QWidget* parent) : QWidget(parent), ids_(ddzRuleCards(QStringLiteral("3 4 5 6 7 8 9 10 J Q K A 2 SJ BJ")))
-    {
-        setObjectName(QStringLiteral("ddz-rules-order"));
-        setMinimumHeight(int(std::ceil(44 / cards::kDdzCardAspect)) + 2);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    [[nodiscard]] double cardWidth() const { return DdzRulesIllustration::orderCardWidth(width()); }
-    // The row at its widest cards, with the margins the width rule keeps.
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        return QSizeF(cards::DdzCardRow::sizeOf(ids_.size(), 44, 0.42, 15).width() + 24, 44 / cards::kDdzCardAspect + 2).toSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const double w = cardWidth();
-        const QSizeF size = cards::DdzCardRow::sizeOf(ids_.size(), w, 0.42, 15);
-        const auto places = cards::DdzCardRow::placesOf(ids_.size(), w, 0.42, 15, cards::DdzRowAlign::center);
-        const double left = (width() - size.width()) / 2;
-        for (std::size_t i = 0; i < ids_.size(); ++i)
-            cards::paintDdzCard(painter, QRectF(places[i] + QPointF(left, 0), QSizeF(w, w / cards::kDdzCardAspect)), ids_[i],
-                                font().family(), {}, &art_);
-    }
-
-private:
-    std::vector<int> ids_;
-    cards::DdzCardArt art_;
-};
-
 QHBoxLayout* evenRow(QVBoxLayout* column)
 {
     auto* row = new QHBoxLayout;
@@ -199,7 +166,9 @@ void fill(DdzRulesIllustration* felt, const QString& id)
         bottom->addWidget(feltText(t("bottom_cards"), 13, 600, kDim, felt));
         bottom->addStretch(1);
     } else if (id == u"order") {
-        column->addWidget(new OrderRow(felt));
+        column->addWidget(new cards::CardsRuleDeckRow(QStringLiteral("ddz-rules-order"),
+                                                    ddzRuleCards(QStringLiteral("3 4 5 6 7 8 9 10 J Q K A 2 SJ BJ")),
+                                                    &DdzRulesIllustration::orderCardWidth, felt));
         centred(evenRow(column), {arrow(felt, QStringLiteral("↙"), kDim), feltText(QStringLiteral("——"), 14, 400, kDim, felt),
                                   arrow(felt, QStringLiteral("↗"), kGolden)});
     } else if (id == u"basic" || id == u"chain" || id == u"bomb") {

@@ -124,13 +124,8 @@ QString DdzSeatFill::refusalText() const { return ddzText(this, QStringLiteral("
 QWidget* DdzSeatFill::seat(int index, bool withAdd)
 {
     const Json entry = seatEntry(inputs_.seats, index);
-    auto* column = new QWidget(this);
-    column->setObjectName(QStringLiteral("ddz-seat-%1").arg(index));
     // The three columns share the width equally whatever they hold; the seat button fits its column.
-    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    const auto [column, stack] = seatCell(QStringLiteral("ddz-seat-%1").arg(index), 6, this);
     QString label;
     QWidget* face = nullptr;
     if (entry.is_null()) {

@@ -15,16 +15,6 @@ const GameTextBook& ddzRulesTexts()
     return texts;
 }
 
-QString ddzTextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return ddzTexts().text(language, key, args);
-}
-
-QString ddzText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return ddzTexts().text(context, key, args);
-}
-
 QString ddzTypeName(const QWidget* context, const QString& type)
 {
     return ddzText(context, QStringLiteral("t_") + type);

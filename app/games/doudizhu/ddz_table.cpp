@@ -149,25 +149,15 @@ void DdzFelt::setDark(bool dark)
 {
     if (painter_.dark == dark) return;
     painter_.dark = dark;
-    cache_ = QImage();
+    cache_.clear();
     update();
 }
 
 void DdzFelt::paintEvent(QPaintEvent*)
 {
-    // The felt changes only with its size, theme and pixel ratio: painted once, then drawn as an image at
-    // the density it is painted at (a table rendered into a 2x picture takes its felt at 2x).
+    // The felt changes only with its size, theme and pixel ratio.
     QPainter painter(this);
-    const double ratio = veradPixelRatio(painter);
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (cache_.size() != pixels || cache_.devicePixelRatio() != ratio) {
-        cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        cache_.setDevicePixelRatio(ratio);
-        cache_.fill(Qt::transparent);
-        QPainter art(&cache_);
-        painter_.paint(art, size());
-    }
-    painter.drawImage(QPointF(0, 0), cache_);
+    cache_.draw(painter, size(), false, [this](QPainter& art) { painter_.paint(art, size()); });
 }
 
 DdzHatIcon::DdzHatIcon(DdzHat hat, double width, QWidget* parent) : QWidget(parent), hat_(hat)

@@ -2,6 +2,7 @@
 // the card counter, and the layout that places every piece on the felt for a wide or a narrow window.
 #pragma once
 
+#include "games/cards/cards_felt_image.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_painters.h"
@@ -45,7 +46,7 @@ protected:
 
 private:
     DdzFeltPainter painter_;
-    QImage cache_;
+    cards::CardsFeltImage cache_;
 };
 
 class DdzHatIcon final : public QWidget {

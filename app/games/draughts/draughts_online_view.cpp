@@ -43,7 +43,7 @@ BoardRoomLook draughtsLook(DraughtsVariant variant, std::function<std::chrono::m
     look.shape.minSide = 200;
     look.shape.heightSlack = 206;
     look.resultDelay = DraughtsOnlineView::kResultAfter;
-    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return draughtsText(context, key, args); };
+    look.text = draughtsText;
     const bool whiteFirst = DraughtsRules::of(variant).firstToMove == kWhite;
     look.firstSideKey = whiteFirst ? QStringLiteral("play_white") : QStringLiteral("play_black");
     look.secondSideKey = whiteFirst ? QStringLiteral("play_black") : QStringLiteral("play_white");

@@ -4,8 +4,7 @@
 #include "games/draughts/draughts_ai_page.h"
 #include "games/draughts/draughts_online_view.h"
 #include "games/draughts/draughts_rules_sheet.h"
-#include "games/shell/game_services.h"
-#include "games/shell/game_texts.h"
+#include "games/shell/board_game_registration.h"
 
 namespace kavo::draughts {
 
@@ -16,17 +15,14 @@ void registerDraughtsGame(GameServices& games, GameAiRecord::StoreOpener store)
         return showDraughtsRules(context, request.game.variant.value_or(draughtsVariantForGameId(request.game.gameId.toStdString())));
     });
     DraughtsAiServices services;
-    services.feedback = &games.feedback;
-    services.clock = &games.clock;
     services.store = std::move(store);
+    services = boardGameServices(games, std::move(services));
     // One entry for the four ids: the set-up sheet holds the variant, the time-control sheet lists them.
-    GameHallEntry entry;
-    entry.computerPage = [services](QWidget* context, const Json&) { (void)openDraughtsAi(context, services); };
-    entry.computerSubtitle = [](QWidget* context) { return gameText(context, QStringLiteral("levels_offline"), {{QStringLiteral("n"), 6}}); };
+    GameHallEntry entry = boardComputerEntry<DraughtsAiServices>(services, openDraughtsAi, draughtsAiDescription().levels);
     entry.variants = draughtsVariants(nullptr);
     games.hallEntries.add(QStringLiteral("draughts_10"), entry);
     // One view for the four ids; the room page hands it the variant.
-    registerDraughtsOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
+    registerDraughtsOnlineView(games.onlineViews, boardRoomServices(services));
 }
 
 } // namespace kavo::draughts

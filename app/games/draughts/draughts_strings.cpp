@@ -12,16 +12,6 @@ const GameTextBook& draughtsTexts()
     return texts;
 }
 
-QString draughtsTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args)
-{
-    return draughtsTexts().text(languageCode, key, args);
-}
-
-QString draughtsText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return draughtsTextFor(gameLanguageOf(context), key, args);
-}
-
 QString draughtsMenKings(const QWidget* context, int men, int kings)
 {
     return draughtsText(context, QStringLiteral("men_n"), {{QStringLiteral("n"), men}}) + QStringLiteral(" \u00B7 ") +

@@ -14,11 +14,8 @@ class QWidget;
 namespace kavo::draughts {
 
 [[nodiscard]] const GameTextBook& draughtsTexts();
-
-// The text of the key in the context's language (English without a context or for another language),
-// placeholders filled; a key the table lacks comes back unchanged.
-[[nodiscard]] QString draughtsText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
-[[nodiscard]] QString draughtsTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args = {});
+inline constexpr GameBookText<&draughtsTexts> draughtsText{};
+inline constexpr GameBookTextFor<&draughtsTexts> draughtsTextFor{};
 
 // "12 men · 1 king": a side's pieces, each count in its own plural form.
 [[nodiscard]] QString draughtsMenKings(const QWidget* context, int men, int kings);

@@ -45,13 +45,7 @@ inline constexpr std::chrono::milliseconds kGoToastWithBody{3000};
 inline constexpr QRgb kGoNoticeAmber = 0xFFFFD27A;
 
 // The toast with go's timings.
-class GoToastController final : public BoardToastController {
-public:
-    explicit GoToastController(Clock& clock, QObject* parent = nullptr)
-        : BoardToastController(clock, kGoToastPlain, kGoToastWithBody, parent)
-    {
-    }
-};
+using GoToastController = BoardTimedToastController<kGoToastPlain.count(), kGoToastWithBody.count()>;
 
 // "Black" for 1, "White" otherwise.
 [[nodiscard]] QString goColourName(const QWidget* context, int stone);

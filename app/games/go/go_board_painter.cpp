@@ -2,6 +2,7 @@
 #include "games/go/go_board_painter.h"
 
 #include "games/go/go_position.h"
+#include "games/shell/board_centred_text.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/recorded_picture_cache.h"
@@ -171,13 +172,7 @@ const GoWood& GoWood::of(bool dark)
     return dark ? kDark : kLight;
 }
 
-QString goWoodKey(QSizeF size, bool dark)
-{
-    return QStringLiteral("%1x%2-%3")
-        .arg(std::lround(size.width()))
-        .arg(std::lround(size.height()))
-        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
-}
+QString goWoodKey(QSizeF size, bool dark) { return boardArtKey(size, dark); }
 
 const QPicture& goWoodPicture(RecordedPictureCache& cache, QSizeF size, bool dark)
 {
@@ -187,15 +182,7 @@ const QPicture& goWoodPicture(RecordedPictureCache& cache, QSizeF size, bool dar
 void paintGoText(QPainter& painter, const QString& text, QPointF centre, double pixelSize, int weight, QColor colour,
                  const QString& fontFamily)
 {
-    const QFont font = goFont(fontFamily, pixelSize, weight);
-    const QFontMetricsF metrics(font);
-    const double width = metrics.horizontalAdvance(text);
-    const double baseline = centre.y() + (metrics.ascent() - metrics.descent()) / 2;
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(QPointF(centre.x() - width / 2, baseline), text);
-    painter.restore();
+    paintBoardCentredText(painter, text, goFont(fontFamily, pixelSize, weight), colour, centre);
 }
 
 void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, double lift, double opacity)

@@ -59,23 +59,12 @@ QString GoAiRecord::key(int size, int level)
 
 GameAiResults GoAiRecord::get(const GameAiRecord::StoreOpener& store, int size, int level)
 {
-    const std::vector<int> counts = GameAiRecord(store, key(size, level), 2).get();
-    return GameAiResults{counts.at(0), counts.at(1), 0};
+    return readGameAiWinsLosses(store, key(size, level));
 }
 
 void GoAiRecord::add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome)
 {
-    if (outcome != QLatin1String("w") && outcome != QLatin1String("l")) return;
-    GameAiRecord(store, key(size, level), 2).add(outcome == QLatin1String("w") ? 0 : 1);
-}
-
-GoSettings::GoSettings(GameAiRecord::StoreOpener store, QObject* parent)
-    : GameSwitchSettings(std::move(store),
-                         {{QStringLiteral("games.go.confirm"), true},
-                          {QStringLiteral("games.go.coords"), true},
-                          {QStringLiteral("games.go.tip_seen"), false}},
-                         parent)
-{
+    addGameAiWinOrLoss(store, key(size, level), outcome);
 }
 
 LocalGoGame::LocalGoGame(LocalGoOptions options, QObject* parent)

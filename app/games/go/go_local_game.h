@@ -9,9 +9,9 @@
 #include "base/life_guard.h"
 #include "games/go/go_ai.h"
 #include "games/go/go_position.h"
+#include "games/shell/board_stone_settings.h"
 #include "games/shell/game_ai_record.h"
 #include "games/shell/game_own_match.h"
-#include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
 
 #include <QCoro/QCoroTask>
@@ -50,18 +50,13 @@ struct GoAiRecord final {
     static void add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome);
 };
 
-// The board switches: confirm a stone before it is placed, show the coordinates, the first-play tip seen.
-class GoSettings final : public GameSwitchSettings {
-    Q_OBJECT
+// The board switches under "games.go.*".
+class GoSettings final : public BoardStoneSettings {
 public:
-    explicit GoSettings(GameAiRecord::StoreOpener store, QObject* parent = nullptr);
-
-    [[nodiscard]] bool confirmMoves() const { return value(0); }
-    [[nodiscard]] bool coordinates() const { return value(1); }
-    [[nodiscard]] bool tipSeen() const { return value(2); }
-    void setConfirmMoves(bool on) { set(0, on); }
-    void setCoordinates(bool on) { set(1, on); }
-    void markTipSeen() { set(2, true); }
+    explicit GoSettings(GameAiRecord::StoreOpener store, QObject* parent = nullptr)
+        : BoardStoneSettings(QStringLiteral("go"), std::move(store), parent)
+    {
+    }
 };
 
 struct LocalGoOptions {

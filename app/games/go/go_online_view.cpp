@@ -38,7 +38,7 @@ BoardRoomLook goLook()
     look.shape = GameBoardPageShape{1.15, 0.4, 400, 12, 8, 12, 156, 220, 1, false};
     // The end of a game shows on the board a moment before the sheet covers it.
     look.resultDelay = std::chrono::milliseconds(500);
-    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return goText(context, key, args); };
+    look.text = goText;
     // A seat nobody holds is named by its stones.
     look.firstSideKey = QStringLiteral("black_short");
     look.secondSideKey = QStringLiteral("white_short");
@@ -135,11 +135,7 @@ bool GoOnlineView::absorb()
         pendingBoard_.reset();
         passing_ = accepting_ = resuming_ = false;
         pendingDead_.reset();
-        if ((!reloadAsked_ || !sameJsonValue(reloadRevision_, contract().revision)) && contract().onReload) {
-            reloadAsked_ = true;
-            reloadRevision_ = contract().revision;
-            contract().onReload();
-        }
+        reloadMalformed();
         return false;
     }
     unavailable_ = false;

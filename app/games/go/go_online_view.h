@@ -117,8 +117,6 @@ private:
     Json readStatus_;
     bool read_ = false;
     bool unavailable_ = false;
-    Json reloadRevision_;
-    bool reloadAsked_ = false;
     std::optional<int> pendingPoint_;
     std::optional<GoCells> pendingBoard_;
     bool passing_ = false;

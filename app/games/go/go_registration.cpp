@@ -6,8 +6,7 @@
 #include "games/go/go_room_options.h"
 #include "games/go/go_rules_sheet.h"
 #include "games/go/go_strings.h"
-#include "games/shell/game_services.h"
-#include "games/shell/game_texts.h"
+#include "games/shell/board_game_registration.h"
 
 namespace kavo::go {
 
@@ -17,13 +16,10 @@ void registerGoGame(GameServices& games, GameAiRecord::StoreOpener store)
     for (const QString& id : {QStringLiteral("go"), QStringLiteral("go_9")})
         games.rulesSheets.add(id, [](QWidget* context, GameRulesRequest) { return showGoRules(context); });
     GoAiServices services;
-    services.feedback = &games.feedback;
-    services.clock = &games.clock;
     services.store = std::move(store);
+    services = boardGameServices(games, std::move(services));
     // The sheet holds the board size, so every size's id opens the same entry.
-    GameHallEntry entry;
-    entry.computerPage = [services](QWidget* context, const Json&) { (void)openGoAi(context, services); };
-    entry.computerSubtitle = [](QWidget* context) { return gameText(context, QStringLiteral("levels_offline"), {{QStringLiteral("n"), 6}}); };
+    GameHallEntry entry = boardComputerEntry<GoAiServices>(services, openGoAi, goAiDescription().levels);
     // New rooms: the board size as the sheet's variant, the handicap and the own colour beside the clock.
     entry.timeControl = true;
     entry.variantTitle = [](QWidget* context) { return goText(context, QStringLiteral("board_size")); };
@@ -32,7 +28,7 @@ void registerGoGame(GameServices& games, GameAiRecord::StoreOpener store)
     entry.options = [](const Json& answer) { return goInviteOptions(answer); };
     for (const QString& id : {QStringLiteral("go_9"), QStringLiteral("go_13"), QStringLiteral("go_19")}) games.hallEntries.add(id, entry);
     // One view for the three sizes; the room page hands it the size.
-    registerGoOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
+    registerGoOnlineView(games.onlineViews, boardRoomServices(services));
 }
 
 } // namespace kavo::go

@@ -12,16 +12,6 @@ const GameTextBook& goTexts()
     return texts;
 }
 
-QString goText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return goTexts().text(context, key, args);
-}
-
-QString goTextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return goTexts().text(language, key, args);
-}
-
 QString goPoints(double points)
 {
     const double whole = std::round(points); // halves away from zero

@@ -13,10 +13,8 @@ class QWidget;
 namespace kavo::go {
 
 [[nodiscard]] const GameTextBook& goTexts();
-// The text of the key in the language of the context's locale ("en" without a context).
-[[nodiscard]] QString goText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
-// The text of the key for a language code; another code gives English, an unknown key itself.
-[[nodiscard]] QString goTextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
+inline constexpr GameBookText<&goTexts> goText{};
+inline constexpr GameBookTextFor<&goTexts> goTextFor{};
 // A point count or komi: "7" for a whole number, else one decimal ("6.5", "0.5").
 [[nodiscard]] QString goPoints(double points);
 // "9 × 9".

@@ -36,13 +36,7 @@ inline constexpr std::chrono::milliseconds kGomokuToastPlain{1800};
 inline constexpr std::chrono::milliseconds kGomokuToastWithBody{2800};
 
 // The toast with gomoku's timings.
-class GomokuToastController final : public BoardToastController {
-public:
-    explicit GomokuToastController(Clock& clock, QObject* parent = nullptr)
-        : BoardToastController(clock, kGomokuToastPlain, kGomokuToastWithBody, parent)
-    {
-    }
-};
+using GomokuToastController = BoardTimedToastController<kGomokuToastPlain.count(), kGomokuToastWithBody.count()>;
 
 // One stone drawn in a square.
 class GomokuStoneIcon final : public QWidget {

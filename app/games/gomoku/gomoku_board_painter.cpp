@@ -1,6 +1,7 @@
 // The gomoku wood, stones, marks and effects.
 #include "games/gomoku/gomoku_board_painter.h"
 
+#include "games/shell/board_centred_text.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/recorded_picture_cache.h"
 
@@ -217,13 +218,7 @@ void paintGomokuBlurredStroke(QPainter& p, QPointF from, QPointF to, double widt
     p.restore();
 }
 
-QString gomokuWoodKey(QSizeF size, bool dark)
-{
-    return QStringLiteral("%1x%2-%3")
-        .arg(std::lround(size.width()))
-        .arg(std::lround(size.height()))
-        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
-}
+QString gomokuWoodKey(QSizeF size, bool dark) { return boardArtKey(size, dark); }
 
 const QPicture& gomokuWoodPicture(RecordedPictureCache& cache, QSizeF size, bool dark)
 {
@@ -233,16 +228,7 @@ const QPicture& gomokuWoodPicture(RecordedPictureCache& cache, QSizeF size, bool
 void paintGomokuText(QPainter& painter, const QString& text, QPointF centre, double pixelSize, int weight, QRgb colour,
                      const QString& fontFamily)
 {
-    const QFont font = gomokuFont(fontFamily, pixelSize, weight);
-    const QFontMetricsF metrics(font);
-    // Line height 1.0: the box is one font size high around the glyphs' vertical middle.
-    const double width = metrics.horizontalAdvance(text);
-    const double baseline = centre.y() + (metrics.ascent() - metrics.descent()) / 2;
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgba(colour));
-    painter.drawText(QPointF(centre.x() - width / 2, baseline), text);
-    painter.restore();
+    paintBoardCentredText(painter, text, gomokuFont(fontFamily, pixelSize, weight), QColor::fromRgba(colour), centre);
 }
 
 void paintGomokuStone(QPainter& p, QPointF centre, int stone, double r, double lift)

@@ -41,7 +41,7 @@ BoardRoomLook gomokuLook()
         }
         return std::chrono::milliseconds(line.empty() ? 450 : 800);
     };
-    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return gomokuTexts().text(context, key, args); };
+    look.text = gomokuText;
     look.firstSideKey = QStringLiteral("play_black");
     look.secondSideKey = QStringLiteral("play_white");
     look.firstSeat = games::roomFirstSeatByStones;

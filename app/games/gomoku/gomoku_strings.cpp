@@ -10,14 +10,4 @@ const GameTextBook& gomokuTexts()
     return texts;
 }
 
-QString gomokuText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return gomokuTexts().text(context, key, args);
-}
-
-QString gomokuTextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return gomokuTexts().text(language, key, args);
-}
-
 } // namespace kavo::gomoku

@@ -13,9 +13,7 @@ class QWidget;
 namespace kavo::gomoku {
 
 [[nodiscard]] const GameTextBook& gomokuTexts();
-// The text of the key in the language of the context's locale ("en" without a context).
-[[nodiscard]] QString gomokuText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
-// The text of the key for a language code; another code gives English, an unknown key itself.
-[[nodiscard]] QString gomokuTextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
+inline constexpr GameBookText<&gomokuTexts> gomokuText{};
+inline constexpr GameBookTextFor<&gomokuTexts> gomokuTextFor{};
 
 } // namespace kavo::gomoku

@@ -1,6 +1,7 @@
 #include "games/guandan/gd_rules_sheet.h"
 
 #include "base/errors.h"
+#include "games/cards/cards_rules_pieces.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_online_pieces.h"
@@ -65,45 +66,10 @@ QWidget* ruleText(const QString& text, double size, int weight, QRgb colour, QWi
     return line;
 }
 
-QWidget* ruleIcon(VeradGlyph glyph, double size, QRgb colour, QWidget* parent = nullptr)
-{
-    auto* view = new GemIcon(GemIconData::fromGlyph(glyph), parent);
-    view->setIconSize(size);
-    view->setColor(colour);
-    view->setFixedSize(int(size), int(size));
-    return view;
-}
-
-// A text of 13, weight 800, padded 10 × 6 on a pill of radius 14.
-class GdRuleChip final : public QWidget {
-public:
-    GdRuleChip(const QString& text, QRgb background, QRgb foreground, QWidget* parent) : QWidget(parent), background_(background)
-    {
-        setObjectName(QStringLiteral("gd-rules-chip"));
-        auto* label = new GdLine(text, 13, 800, foreground, this);
-        label->setFixedSize(label->sizeHint());
-        label->move(10, 6);
-        setFixedSize(label->width() + 20, label->height() + 12);
-        setAccessibleName(text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(background_));
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
-    }
-
-private:
-    QRgb background_;
-};
-
 QWidget* chip(const QString& text, QRgb background = 0xF2FFFFFF, QRgb foreground = 0xFF1F2433)
 {
-    return new GdRuleChip(text, background, foreground, nullptr);
+    return new cards::CardsRuleChip(QStringLiteral("gd-rules-chip"), background,
+                                    [&](QWidget* chip) { return new GdLine(text, 13, 800, foreground, chip); }, nullptr);
 }
 
 template <typename Layout>
@@ -142,7 +108,7 @@ public:
     GdSeatDot(QRgb colour, bool me, QWidget* parent = nullptr) : QWidget(parent), colour_(colour)
     {
         setFixedSize(40, 40);
-        auto* person = ruleIcon(VeradGlyph::person, me ? 22 : 18, kRuleInk, this);
+        auto* person = cards::cardsRuleIcon(VeradGlyph::person, me ? 22 : 18, kRuleInk, this);
         person->move((40 - person->width()) / 2, (40 - person->height()) / 2);
     }
 
@@ -333,7 +299,7 @@ void fillTime(GdRulesIllustration* felt, QVBoxLayout* layout)
     line->addStretch(1);
     line->addWidget(column({robotFace(), chip(gdText(felt, QStringLiteral("trust")), 0xFF4F46E5, 0xFFFFFFFF)}, 6), 0, Qt::AlignCenter);
     line->addStretch(1);
-    line->addWidget(column({ruleIcon(VeradGlyph::clock, 40, 0xFFFFB020), chip(QStringLiteral("30 / 5 / 15"))}, 6), 0, Qt::AlignCenter);
+    line->addWidget(column({cards::cardsRuleIcon(VeradGlyph::clock, 40, 0xFFFFB020), chip(QStringLiteral("30 / 5 / 15"))}, 6), 0, Qt::AlignCenter);
     line->addStretch(1);
     layout->addLayout(line);
 }

@@ -256,13 +256,8 @@ QWidget* GuandanSeatFill::seat(int index, QRgb colour, QWidget* parent)
     const Json who = seatEntry(inputs_.seats, index);
     const bool open = who.is_null();
     const bool computer = computerSeat(who);
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("gd-seat-") + QString::number(index));
     // The two seats of a box share its width equally whatever they hold.
-    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* cell = new QVBoxLayout(box);
-    cell->setContentsMargins(0, 0, 0, 0);
-    cell->setSpacing(4);
+    const auto [box, cell] = seatCell(QStringLiteral("gd-seat-") + QString::number(index), 4, parent);
     QString label;
     QWidget* face = nullptr;
     if (open) {

@@ -11,16 +11,6 @@ const GameTextBook& gdTexts()
     return texts;
 }
 
-QString gdTextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return gdTexts().text(language, key, args);
-}
-
-QString gdText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return gdTexts().text(context, key, args);
-}
-
 QString gdTypeName(const QWidget* context, const QString& type)
 {
     return gdText(context, QStringLiteral("t_") + type);

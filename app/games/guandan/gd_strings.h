@@ -14,12 +14,9 @@ class QWidget;
 namespace kavo::guandan {
 
 [[nodiscard]] const GameTextBook& gdTexts();
+inline constexpr GameBookText<&gdTexts> gdText{};
+inline constexpr GameBookTextFor<&gdTexts> gdTextFor{};
 
-// The text of the key for a language code (one outside the nine gives English); a key the table lacks
-// comes back unchanged. Values are filled in one pass, so a name holding "{team}" stays as it is.
-[[nodiscard]] QString gdTextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
-// The same in the language of the context's locale; English without a context.
-[[nodiscard]] QString gdText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
 // The display name of a combination type ("single", "straight_flush", ...): the text of "t_" + type.
 [[nodiscard]] QString gdTypeName(const QWidget* context, const QString& type);
 // "Small joker" for 16, "Big joker" for 17, otherwise the rank's label.

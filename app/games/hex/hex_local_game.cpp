@@ -23,26 +23,12 @@ QString HexAiRecord::key(int size, int level)
 GameAiResults HexAiRecord::get(const GameAiRecord::StoreOpener& store, int size, int level)
 {
     // Hex has no draws: the record holds exactly two counts.
-    const std::vector<int> counts = GameAiRecord(store, key(size, level), 2).get();
-    GameAiResults results;
-    results.wins = counts.size() == 2 ? counts[0] : 0;
-    results.losses = counts.size() == 2 ? counts[1] : 0;
-    return results;
+    return readGameAiWinsLosses(store, key(size, level));
 }
 
 void HexAiRecord::add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome)
 {
-    if (outcome != QLatin1String("w") && outcome != QLatin1String("l")) return;
-    GameAiRecord(store, key(size, level), 2).add(outcome == QLatin1String("w") ? 0 : 1);
-}
-
-HexSettings::HexSettings(GameAiRecord::StoreOpener store, QObject* parent)
-    : GameSwitchSettings(std::move(store),
-                         {{QStringLiteral("games.hex.confirm"), true},
-                          {QStringLiteral("games.hex.coords"), true},
-                          {QStringLiteral("games.hex.tip_seen"), false}},
-                         parent)
-{
+    addGameAiWinOrLoss(store, key(size, level), outcome);
 }
 
 LocalHexGame::LocalHexGame(LocalHexOptions options, QObject* parent)

@@ -54,7 +54,7 @@ BoardRoomLook hexLook()
         }
         return std::chrono::milliseconds(path ? 1100 : 450);
     };
-    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return hexTexts().text(context, key, args); };
+    look.text = hexText;
     look.firstSideKey = QStringLiteral("red");
     look.secondSideKey = QStringLiteral("blue");
     look.firstSeat = firstSeatOf;
@@ -108,11 +108,7 @@ void HexOnlineView::readRoom()
         view_.emplace(HexServerView::parse(fallback_));
         unavailable_ = true;
         myTurnRead_ = false;
-        if (contract().onReload && (!reloadAsked_ || !sameJsonValue(reloadRevision_, contract().revision))) {
-            reloadAsked_ = true;
-            reloadRevision_ = contract().revision;
-            contract().onReload();
-        }
+        reloadMalformed();
     }
 }
 

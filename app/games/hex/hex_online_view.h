@@ -90,8 +90,6 @@ private:
     bool unavailable_ = false;
     bool read_ = false;
     Json readRevision_;
-    Json reloadRevision_;
-    bool reloadAsked_ = false;
     HexBoardController* controller_;
     HexToastController* toast_;
     HexSettings* settings_;

@@ -36,13 +36,7 @@ inline constexpr std::chrono::milliseconds kHexToastTime{2000};
 inline constexpr QRgb kHexSwapToastColor = 0xFF8AB4FF;
 
 // The toast with hex's timing: two seconds, a body or not.
-class HexToastController final : public BoardToastController {
-public:
-    explicit HexToastController(Clock& clock, QObject* parent = nullptr)
-        : BoardToastController(clock, kHexToastTime, kHexToastTime, parent)
-    {
-    }
-};
+using HexToastController = BoardTimedToastController<kHexToastTime.count(), kHexToastTime.count()>;
 
 // The status line with the cell names of a board of `size` and hex's "tap_again" and "place".
 [[nodiscard]] BoardStatusLine* hexStatusLine(QWidget* context, HexBoardController* controller, int size);

@@ -12,16 +12,6 @@ const GameTextBook& hexTexts()
     return texts;
 }
 
-QString hexText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return hexTexts().text(context, key, args);
-}
-
-QString hexTextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return hexTexts().text(language, key, args);
-}
-
 QString hexRejectionText(const QWidget* context, HexTapRejection rejection)
 {
     return hexText(context, rejection == HexTapRejection::occupied ? QStringLiteral("occupied") : QStringLiteral("not_your_turn"));

@@ -14,10 +14,8 @@ namespace kavo::hex {
 enum class HexTapRejection;
 
 [[nodiscard]] const GameTextBook& hexTexts();
-// The text of the key in the language of the context's locale ("en" without a context).
-[[nodiscard]] QString hexText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
-// The text of the key for a language code; another code gives English, an unknown key itself.
-[[nodiscard]] QString hexTextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
+inline constexpr GameBookText<&hexTexts> hexText{};
+inline constexpr GameBookTextFor<&hexTexts> hexTextFor{};
 // "occupied" for a taken cell, "not_your_turn" for every other refusal.
 [[nodiscard]] QString hexRejectionText(const QWidget* context, HexTapRejection rejection);
 

@@ -3,6 +3,7 @@
 
 #include "games/jigsaw/jigsaw_cut.h"
 #include "games/jigsaw/jigsaw_sprites.h"
+#include "games/shell/game_cover_canvas.h"
 #include "verad/verad_blur.h"
 #include "verad/verad_raster_cache.h"
 
@@ -68,7 +69,7 @@ QString JigsawCoverPainter::cacheKey() const
 {
     return QStringLiteral("cover|jigsaw|%1|%2|%3")
         .arg(QString::number(quint32(fill_)), QString::number(quint32(ink_)),
-             filter_ ? QString::number(filter_->hashCode()) : QStringLiteral("null"));
+             gameCoverFilterKey(filter_));
 }
 
 bool JigsawCoverPainter::shouldRepaint(const JigsawCoverPainter& old) const
@@ -80,11 +81,8 @@ void JigsawCoverPainter::paint(QPainter& painter, QSizeF size) const { paint(pai
 
 void JigsawCoverPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
 {
-    if (!ratio_) {
-        paintFiltered(painter, size);
-        return;
-    }
-    cache.paint(painter, [this, size](QPainter& p) { paintFiltered(p, size); }, QStringLiteral("cover|jigsaw"), cacheKey(), size, *ratio_);
+    paintGameCoverCached(painter, size, cache, QStringLiteral("cover|jigsaw"), cacheKey(), ratio_,
+                         [this, size](QPainter& p) { paintFiltered(p, size); });
 }
 
 void JigsawCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
@@ -206,23 +204,14 @@ JigsawCoverArt::JigsawCoverArt(VeradGameColors colors, std::optional<GameArtFilt
 void JigsawCoverArt::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (radius_ > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radius_, radius_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clip);
-    } else {
-        painter.setClipRect(rect());
-    }
+    clipGameCoverView(painter, QRectF(rect()), radius_);
     JigsawCoverPainter(colors_.fill, colors_.ink, filter_, veradPixelRatio(painter)).paint(painter, size());
 }
 
 void registerJigsawCover(GameCoverArts& covers)
 {
-    covers.add(QStringLiteral("jigsaw"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
-        auto* art = new JigsawCoverArt(inputs.colors, inputs.filter, inputs.radius, parent);
-        if (inputs.height) art->setFixedHeight(int(std::lround(*inputs.height)));
-        return art;
+    registerGameCoverView(covers, QStringLiteral("jigsaw"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
+        return new JigsawCoverArt(inputs.colors, inputs.filter, inputs.radius, parent);
     });
 }
 

@@ -16,16 +16,6 @@ const GameTextBook& ludoRulesTexts()
     return texts;
 }
 
-QString ludoTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args)
-{
-    return ludoTexts().text(languageCode, key, args);
-}
-
-QString ludoText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return ludoTexts().text(context, key, args);
-}
-
 QString ludoColourName(const QWidget* context, const QString& colour)
 {
     return ludoText(context, QStringLiteral("c_") + colour);

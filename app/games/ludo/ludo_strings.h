@@ -11,13 +11,10 @@ class QWidget;
 namespace kavo::ludo {
 
 [[nodiscard]] const GameTextBook& ludoTexts();
+inline constexpr GameBookText<&ludoTexts> ludoText{};
+inline constexpr GameBookTextFor<&ludoTexts> ludoTextFor{};
 [[nodiscard]] const GameTextBook& ludoRulesTexts();
 
-// The text of the key for a language code (another code gives English), each placeholder filled once from
-// args; a key the table lacks comes back unchanged.
-[[nodiscard]] QString ludoTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args = {});
-// The same in the language of the context's locale; English without a context.
-[[nodiscard]] QString ludoText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
 // The text of "c_" + the colour name ("red" gives "Red").
 [[nodiscard]] QString ludoColourName(const QWidget* context, const QString& colour);
 

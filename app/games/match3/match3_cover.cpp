@@ -1,6 +1,7 @@
 #include "games/match3/match3_cover.h"
 
 #include "base/seeded_random.h"
+#include "games/shell/game_cover_canvas.h"
 #include "verad/verad_raster_cache.h"
 
 #include <QLinearGradient>
@@ -48,7 +49,7 @@ QString Match3CoverPainter::cacheKey() const
 {
     return QStringLiteral("cover|match3|%1|%2")
         .arg(dark_ ? QStringLiteral("true") : QStringLiteral("false"),
-             filter_ ? QString::number(filter_->hashCode()) : QStringLiteral("null"));
+             gameCoverFilterKey(filter_));
 }
 
 bool Match3CoverPainter::shouldRepaint(const Match3CoverPainter& old) const
@@ -60,21 +61,13 @@ void Match3CoverPainter::paint(QPainter& painter, QSizeF size) const { paint(pai
 
 void Match3CoverPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
 {
-    if (!ratio_) {
-        paintFiltered(painter, size);
-        return;
-    }
-    cache.paint(painter, [this, size](QPainter& p) { paintFiltered(p, size); }, QStringLiteral("cover|match3"), cacheKey(), size,
-                *ratio_);
+    paintGameCoverCached(painter, size, cache, QStringLiteral("cover|match3"), cacheKey(), ratio_,
+                         [this, size](QPainter& p) { paintFiltered(p, size); });
 }
 
 void Match3CoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
 {
-    if (!filter_) {
-        paintCover(painter, size);
-        return;
-    }
-    paintThroughGameArtFilter(painter, size, *filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
+    paintGameCoverFiltered(painter, size, filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
 }
 
 void Match3CoverPainter::paintCover(QPainter& p, QSizeF size) const
@@ -170,14 +163,7 @@ Match3CoverArt::Match3CoverArt(bool dark, std::optional<GameArtFilter> filter, Q
 void Match3CoverArt::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (radius_ > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radius_, radius_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clip);
-    } else {
-        painter.setClipRect(rect());
-    }
+    clipGameCoverView(painter, QRectF(rect()), radius_);
     // A view not yet in a window has no ratio of its own: it paints directly.
     const QWindow* handle = window()->windowHandle();
     const std::optional<double> ratio = handle != nullptr ? std::optional<double>(handle->devicePixelRatio()) : std::nullopt;
@@ -186,10 +172,8 @@ void Match3CoverArt::paintEvent(QPaintEvent*)
 
 void registerMatch3Cover(GameCoverArts& covers)
 {
-    covers.add(QStringLiteral("match3"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
-        auto* art = new Match3CoverArt(inputs.dark, inputs.filter, parent, inputs.radius);
-        if (inputs.height) art->setFixedHeight(int(std::lround(*inputs.height)));
-        return art;
+    registerGameCoverView(covers, QStringLiteral("match3"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
+        return new Match3CoverArt(inputs.dark, inputs.filter, parent, inputs.radius);
     });
 }
 

@@ -10,16 +10,6 @@ const GameTextBook& match3Texts()
     return texts;
 }
 
-QString m3TextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return match3Texts().text(language, key, args);
-}
-
-QString m3Text(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return match3Texts().text(context, key, args);
-}
-
 QString m3TimeLeft(const QWidget* context, std::int64_t remainingMs)
 {
     if (remainingMs <= 0) return m3Text(context, QStringLiteral("ended"));

@@ -14,11 +14,9 @@ class QWidget;
 namespace kavo::match3 {
 
 [[nodiscard]] const GameTextBook& match3Texts();
+inline constexpr GameBookText<&match3Texts> m3Text{};
+inline constexpr GameBookTextFor<&match3Texts> m3TextFor{};
 
-// The text of the key in that language (another language gives English; an unknown key itself).
-[[nodiscard]] QString m3TextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
-// The same in the language of the context's locale, English without one.
-[[nodiscard]] QString m3Text(const QWidget* context, const QString& key, const GameTextArgs& args = {});
 // A challenge's time left: "Ends in" the minutes rounded up (with hours from 60 on), or "Ended" at 0 or less.
 [[nodiscard]] QString m3TimeLeft(const QWidget* context, std::int64_t remainingMs);
 

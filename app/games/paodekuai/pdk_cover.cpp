@@ -3,6 +3,7 @@
 #include "base/seeded_random.h"
 #include "games/cards/cards_face.h"
 #include "games/paodekuai/pdk_table.h"
+#include "games/shell/game_cover_canvas.h"
 #include "verad/verad_raster_cache.h"
 
 #include <QLinearGradient>
@@ -30,7 +31,7 @@ QString PdkCoverPainter::cacheKey() const
 {
     return QStringLiteral("cover|pdk|%1|%2|%3")
         .arg(dark_ ? QStringLiteral("true") : QStringLiteral("false"), fontFamily_.isEmpty() ? QStringLiteral("null") : fontFamily_,
-             filter_ ? QString::number(filter_->hashCode()) : QStringLiteral("null"));
+             gameCoverFilterKey(filter_));
 }
 
 bool PdkCoverPainter::shouldRepaint(const PdkCoverPainter& old) const
@@ -42,21 +43,13 @@ void PdkCoverPainter::paint(QPainter& painter, QSizeF size) const { paint(painte
 
 void PdkCoverPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
 {
-    if (!ratio_) {
-        paintFiltered(painter, size);
-        return;
-    }
-    cache.paint(painter, [this, size](QPainter& p) { paintFiltered(p, size); }, QStringLiteral("cover|paodekuai"), cacheKey(), size,
-                *ratio_);
+    paintGameCoverCached(painter, size, cache, QStringLiteral("cover|paodekuai"), cacheKey(), ratio_,
+                         [this, size](QPainter& p) { paintFiltered(p, size); });
 }
 
 void PdkCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
 {
-    if (!filter_) {
-        paintCover(painter, size);
-        return;
-    }
-    paintThroughGameArtFilter(painter, size, *filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
+    paintGameCoverFiltered(painter, size, filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
 }
 
 void PdkCoverPainter::paintCover(QPainter& p, QSizeF size) const
@@ -115,23 +108,14 @@ QSize PdkCoverArt::sizeHint() const { return sizeFor(std::nullopt, std::nullopt)
 void PdkCoverArt::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (radius_ > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radius_, radius_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clip);
-    } else {
-        painter.setClipRect(rect());
-    }
+    clipGameCoverView(painter, QRectF(rect()), radius_);
     PdkCoverPainter(dark_, font().family(), veradPixelRatio(painter), filter_).paint(painter, size());
 }
 
 void registerPdkCover(GameCoverArts& covers)
 {
-    covers.add(QStringLiteral("paodekuai"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
-        auto* art = new PdkCoverArt(inputs.dark, inputs.filter, parent, inputs.radius);
-        if (inputs.height) art->setFixedHeight(int(std::lround(*inputs.height)));
-        return art;
+    registerGameCoverView(covers, QStringLiteral("paodekuai"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
+        return new PdkCoverArt(inputs.dark, inputs.filter, parent, inputs.radius);
     });
 }
 

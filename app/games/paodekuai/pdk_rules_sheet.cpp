@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_rules_pieces.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/paodekuai_rules.h"
 #include "games/paodekuai/pdk_cover.h"
@@ -58,45 +59,11 @@ QWidget* feltText(const QString& text, double size, int weight, QRgb colour, QWi
     return label;
 }
 
-QWidget* icon(VeradGlyph glyph, double size, QRgb colour, QWidget* parent = nullptr)
-{
-    auto* view = new GemIcon(GemIconData::fromGlyph(glyph), parent);
-    view->setIconSize(size);
-    view->setColor(colour);
-    view->setFixedSize(int(size), int(size));
-    return view;
-}
-
-// A suit text padded 10 × 6 on a 14-radius pill.
-class RuleChip final : public QWidget {
-public:
-    RuleChip(const QString& text, QRgb background, QRgb foreground, QWidget* parent) : QWidget(parent), background_(background)
-    {
-        setObjectName(QStringLiteral("pdk-rules-chip"));
-        auto* label = new PdkSuitText(text, {13, 800, foreground}, Qt::AlignLeft, 1, false, this);
-        label->setFixedSize(label->sizeHint());
-        label->move(10, 6);
-        setFixedSize(label->width() + 20, label->height() + 12);
-        setAccessibleName(label->accessibleName());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(background_));
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
-    }
-
-private:
-    QRgb background_;
-};
-
 QWidget* chip(const QString& text, QWidget* parent, QRgb background = 0xF2FFFFFF, QRgb foreground = 0xFF1F2433)
 {
-    return new RuleChip(text, background, foreground, parent);
+    return new cards::CardsRuleChip(QStringLiteral("pdk-rules-chip"), background, [&](QWidget* chip) {
+        return new PdkSuitText(text, {13, 800, foreground}, Qt::AlignLeft, 1, false, chip);
+    }, parent);
 }
 
 QWidget* column(std::initializer_list<QWidget*> items, int spacing, QWidget* parent)
@@ -175,39 +142,6 @@ void centred(QVBoxLayout* layout, std::initializer_list<QWidget*> items, int spa
     layout->addLayout(line);
 }
 
-// The thirteen ranks in one row whose card width follows the width the row is given.
-class DeckRow final : public QWidget {
-public:
-    explicit DeckRow(QWidget* parent) : QWidget(parent), ids_(pdkRuleCards(QStringLiteral("3 4 5 6 7 8 9 10 J Q K A 2")))
-    {
-        setObjectName(QStringLiteral("pdk-rules-deck-row"));
-        setMinimumHeight(int(std::ceil(44 / cards::kDdzCardAspect)) + 2);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    [[nodiscard]] double cardWidth() const { return PdkRulesIllustration::deckCardWidth(width()); }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        return QSizeF(cards::DdzCardRow::sizeOf(ids_.size(), 44, 0.42, 13).width() + 24, 44 / cards::kDdzCardAspect + 2).toSize();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const double w = cardWidth();
-        const QSizeF size = cards::DdzCardRow::sizeOf(ids_.size(), w, 0.42, 13);
-        const auto places = cards::DdzCardRow::placesOf(ids_.size(), w, 0.42, 13, cards::DdzRowAlign::center);
-        const double left = (width() - size.width()) / 2;
-        for (std::size_t i = 0; i < ids_.size(); ++i)
-            cards::paintDdzCard(painter, QRectF(places[i] + QPointF(left, 0), QSizeF(w, w / cards::kDdzCardAspect)), ids_[i],
-                                font().family(), {}, &art_);
-    }
-
-private:
-    std::vector<int> ids_;
-    cards::DdzCardArt art_;
-};
-
 // The ♠2 with its gold glow.
 class GlowCard final : public QWidget {
 public:
@@ -244,7 +178,7 @@ void fill(PdkRulesIllustration* felt, const QString& id)
     layout->setSpacing(10);
     const auto t = [felt](const char* key) { return pdkText(felt, QString::fromLatin1(key)); };
     if (id == u"goal") {
-        spread(layout, {seatFigure(1, 16, felt), column({icon(VeradGlyph::crown, 44, kGold), chip(QStringLiteral("0"), nullptr, kGold)}, 4, felt),
+        spread(layout, {seatFigure(1, 16, felt), column({cards::cardsRuleIcon(VeradGlyph::crown, 44, kGold), chip(QStringLiteral("0"), nullptr, kGold)}, 4, felt),
                         seatFigure(2, 5, felt)});
     } else if (id == u"deck") {
         std::vector<QWidget*> removed;
@@ -252,14 +186,16 @@ void fill(PdkRulesIllustration* felt, const QString& id)
             auto* box = new QWidget;
             box->setFixedSize(QSizeF(34, 34 / cards::kDdzCardAspect).toSize());
             faded(new cards::DdzCard(card, 34, true, true, box), 0.55);
-            auto* cross = icon(VeradGlyph::close, 40, 0xFFFF4D6D, box);
+            auto* cross = cards::cardsRuleIcon(VeradGlyph::close, 40, 0xFFFF4D6D, box);
             cross->move((box->width() - 40) / 2, (box->height() - 40) / 2);
             removed.push_back(box);
         }
         centred(layout, {removed[0], removed[1], removed[2], removed[3],
                          feltText(pdkRulesText(felt, QStringLiteral("removed")), 13, 700, kRose, nullptr)});
         layout->addSpacing(2);
-        layout->addWidget(new DeckRow(felt));
+        layout->addWidget(new cards::CardsRuleDeckRow(QStringLiteral("pdk-rules-deck-row"),
+                                                    pdkRuleCards(QStringLiteral("3 4 5 6 7 8 9 10 J Q K A 2")),
+                                                    &PdkRulesIllustration::deckCardWidth, felt));
         centred(layout, {feltText(QStringLiteral("↙"), 16, 800, 0xCCDCE6F7, nullptr), feltText(QStringLiteral("———————"), 12, 400, 0xCCDCE6F7, nullptr),
                          feltText(QStringLiteral("↗"), 18, 800, kGold, nullptr)});
     } else if (id == u"basic" || id == u"trio") {
@@ -283,15 +219,15 @@ void fill(PdkRulesIllustration* felt, const QString& id)
         centred(layout, {new cards::DdzCard(kPdkSpade3, 40, true, true), chip(t("spade3_tag"), nullptr, 0xFFFFC145)}, 10);
         centred(layout, {example(felt, QStringLiteral("5 6 7 8 9"), QStringLiteral("straight"), false, 30, felt), arrow(felt),
                          example(felt, QStringLiteral("7 8 9 10 J"), QStringLiteral("straight"), false, 30, felt)});
-        centred(layout, {chip(t("pass"), felt, 0x59FFFFFF, 0x991F2433), icon(VeradGlyph::block, 18, kRose, felt)});
+        centred(layout, {chip(t("pass"), felt, 0x59FFFFFF, 0x991F2433), cards::cardsRuleIcon(VeradGlyph::block, 18, kRose, felt)});
     } else if (id == u"report") {
         auto* reported = column({seatFigure(1, 1, nullptr), new PdkReportTag(t("report_tag"))}, 4, felt);
-        auto* top = column({new GlowCard(4), icon(VeradGlyph::check, 22, 0xFF4ADE80)}, 0, nullptr);
+        auto* top = column({new GlowCard(4), cards::cardsRuleIcon(VeradGlyph::check, 22, 0xFF4ADE80)}, 0, nullptr);
         auto* low = column({faded(new cards::DdzCard(pdkRuleCards(QStringLiteral("6"))[0], 40, true, true), 0.6),
-                            icon(VeradGlyph::close, 22, 0xFFFF4D6D)}, 4, nullptr);
+                            cards::cardsRuleIcon(VeradGlyph::close, 22, 0xFFFF4D6D)}, 4, nullptr);
         spread(layout, {reported, row({top, low}, 10, felt)});
     } else if (id == u"score") {
-        spread(layout, {column({icon(VeradGlyph::crown, 34, kGold), chip(QStringLiteral("+32"), nullptr, 0xFFFFE4E6, 0xFFE11D48)}, 6, felt),
+        spread(layout, {column({cards::cardsRuleIcon(VeradGlyph::crown, 34, kGold), chip(QStringLiteral("+32"), nullptr, 0xFFFFE4E6, 0xFFE11D48)}, 6, felt),
                         column({new cards::DdzCountPill(1, true), chip(QStringLiteral("0"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt),
                         column({new cards::DdzCountPill(16, false), chip(QStringLiteral("−32"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt),
                         chip(t("fx_spring"), felt, 0xFFFF4D8D, 0xFFFFFFFF)});
@@ -300,8 +236,8 @@ void fill(PdkRulesIllustration* felt, const QString& id)
         robot->setFixedSize(46, 46);
         robot->setMask(QRegion(QRect(0, 0, 46, 46), QRegion::Ellipse));
         spread(layout, {column({robot, chip(t("trust"), nullptr, 0xFF4F46E5, 0xFFFFFFFF)}, 6, felt),
-                        column({icon(VeradGlyph::clock, 40, 0xFFFFB020), chip(QStringLiteral("20 / 5"), nullptr)}, 6, felt),
-                        column({icon(VeradGlyph::leave, 40, kRose), chip(QStringLiteral("−16 × 2"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt)});
+                        column({cards::cardsRuleIcon(VeradGlyph::clock, 40, 0xFFFFB020), chip(QStringLiteral("20 / 5"), nullptr)}, 6, felt),
+                        column({cards::cardsRuleIcon(VeradGlyph::leave, 40, kRose), chip(QStringLiteral("−16 × 2"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt)});
     }
 }
 

@@ -79,13 +79,8 @@ void PdkSeatFill::fill(QWidget* content)
         const Json who = seatEntry(seats, seat);
         const bool empty = who.is_null();
         const bool computer = computerSeat(who);
-        auto* box = new QWidget(content);
-        box->setObjectName(QStringLiteral("pdk-seat-") + QString::number(seat));
         // The three seats share the width equally whatever they hold; the seat button fits its seat.
-        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto* cell = new QVBoxLayout(box);
-        cell->setContentsMargins(0, 0, 0, 0);
-        cell->setSpacing(4);
+        const auto [box, cell] = seatCell(QStringLiteral("pdk-seat-") + QString::number(seat), 4, content);
         QString label;
         QWidget* face = nullptr;
         if (empty) {

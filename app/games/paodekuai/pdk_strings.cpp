@@ -15,16 +15,6 @@ const GameTextBook& pdkRulesTexts()
     return texts;
 }
 
-QString pdkTextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return pdkTexts().text(language, key, args);
-}
-
-QString pdkText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return pdkTexts().text(context, key, args);
-}
-
 QString pdkTypeName(const QWidget* context, const QString& type)
 {
     return pdkText(context, QStringLiteral("t_") + type);

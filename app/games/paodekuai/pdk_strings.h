@@ -11,13 +11,10 @@ class QWidget;
 namespace kavo::paodekuai {
 
 [[nodiscard]] const GameTextBook& pdkTexts();
+inline constexpr GameBookText<&pdkTexts> pdkText{};
+inline constexpr GameBookTextFor<&pdkTexts> pdkTextFor{};
 [[nodiscard]] const GameTextBook& pdkRulesTexts();
 
-// The text of the key for a language code (one outside the nine gives English); a key the table lacks
-// comes back unchanged. Values are filled in one pass, so a name holding "{n}" stays as it is.
-[[nodiscard]] QString pdkTextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
-// The same in the language of the context's locale; English without a context.
-[[nodiscard]] QString pdkText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
 // The display name of a combination type ("single", "triple2", ...): the text of "t_" + type.
 [[nodiscard]] QString pdkTypeName(const QWidget* context, const QString& type);
 

@@ -209,26 +209,19 @@ void PdkFelt::setDark(bool dark)
 {
     if (painter_.dark == dark) return;
     painter_.dark = dark;
-    cache_ = QImage();
+    cache_.clear();
     update();
 }
 
 void PdkFelt::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const double ratio = veradPixelRatio(painter);
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    PdkFeltPainter look{painter_.dark, font().family()};
-    if (cache_.size() != pixels || cache_.devicePixelRatio() != ratio || look.shouldRepaint(painter_)) {
+    const PdkFeltPainter look{painter_.dark, font().family()};
+    const bool painted = cache_.draw(painter, size(), look.shouldRepaint(painter_), [this, &look](QPainter& art) {
         painter_ = look;
-        cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        cache_.setDevicePixelRatio(ratio);
-        cache_.fill(Qt::transparent);
-        QPainter art(&cache_);
         painter_.paint(art, size());
-        ++recordings_;
-    }
-    painter.drawImage(QPointF(0, 0), cache_);
+    });
+    if (painted) ++recordings_;
 }
 
 std::vector<PdkSuitSpan> pdkSuitSpans(const QString& text, const PdkTextStyle& style)

@@ -4,6 +4,7 @@
 // narrow window.
 #pragma once
 
+#include "games/cards/cards_felt_image.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_table_pieces.h"
@@ -47,7 +48,7 @@ protected:
 
 private:
     PdkFeltPainter painter_;
-    QImage cache_;
+    cards::CardsFeltImage cache_;
     int recordings_ = 0;
 };
 

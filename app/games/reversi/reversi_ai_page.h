@@ -41,13 +41,7 @@ inline constexpr std::chrono::milliseconds kReversiToastWithBody{3000};
 inline constexpr QRgb kReversiPassColor = 0xFFFFD54F;
 
 // The toast with reversi's timings.
-class ReversiToastController final : public BoardToastController {
-public:
-    explicit ReversiToastController(Clock& clock, QObject* parent = nullptr)
-        : BoardToastController(clock, kReversiToastPlain, kReversiToastWithBody, parent)
-    {
-    }
-};
+using ReversiToastController = BoardTimedToastController<kReversiToastPlain.count(), kReversiToastWithBody.count()>;
 
 // One disc drawn in a square.
 class ReversiDiscIcon final : public QWidget {

@@ -1,6 +1,7 @@
 // The reversi painters: felt, frame, discs, marks and the two layers.
 #include "games/reversi/reversi_board_painter.h"
 
+#include "games/shell/board_centred_text.h"
 #include "games/shell/recorded_picture_cache.h"
 
 #include <QConicalGradient>
@@ -460,13 +461,7 @@ const QImage& ReversiFelts::image(QSizeF size, bool dark, double pixelRatio)
     return images_.insert_or_assign(key, std::move(image)).first->second;
 }
 
-QString reversiFeltKey(QSizeF size, bool dark)
-{
-    return QStringLiteral("%1x%2-%3")
-        .arg(std::lround(size.width()))
-        .arg(std::lround(size.height()))
-        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
-}
+QString reversiFeltKey(QSizeF size, bool dark) { return boardArtKey(size, dark); }
 
 const QPicture& reversiFeltPicture(ReversiFelts& felts, QSizeF size, bool dark) { return felts.picture(size, dark); }
 
@@ -485,16 +480,7 @@ void paintReversiFelt(QPainter& painter, QSizeF size, bool dark)
 void paintReversiText(QPainter& p, const QString& text, QPointF centre, double pixelSize, int weight, QColor colour,
                       const QString& fontFamily)
 {
-    const QFont font = reversiFont(fontFamily, pixelSize, weight);
-    const QFontMetricsF metrics(font);
-    // Line height 1.0: the box is one font size high around the glyphs' vertical middle.
-    const double width = metrics.horizontalAdvance(text);
-    const double baseline = centre.y() + (metrics.ascent() - metrics.descent()) / 2;
-    p.save();
-    p.setFont(font);
-    p.setPen(colour);
-    p.drawText(QPointF(centre.x() - width / 2, baseline), text);
-    p.restore();
+    paintBoardCentredText(p, text, reversiFont(fontFamily, pixelSize, weight), colour, centre);
 }
 
 QRectF reversiBadgeRect(const ReversiGeometry& g, QPointF centre, const QString& text, const QString& fontFamily)

@@ -40,7 +40,7 @@ BoardRoomLook reversiLook()
         const bool counted = !reason.is_string() || reason.get<std::string>() == "count";
         return std::chrono::milliseconds(counted ? 950 : 350);
     };
-    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return reversiTexts().text(context, key, args); };
+    look.text = reversiText;
     look.firstSideKey = QStringLiteral("play_black");
     look.secondSideKey = QStringLiteral("play_white");
     look.firstSeat = games::roomFirstSeatByStones;
@@ -94,10 +94,7 @@ void ReversiOnlineView::readRoom()
             view_ = ReversiServerView::parse(good_);
         }
         unavailable_ = true;
-        if (contract().onReload && !(reloadedRevision_ && sameJsonValue(*reloadedRevision_, contract().revision))) {
-            reloadedRevision_ = contract().revision;
-            contract().onReload();
-        }
+        reloadMalformed();
     }
 }
 

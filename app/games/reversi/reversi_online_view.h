@@ -83,7 +83,6 @@ private:
     std::optional<int> pending_;
     bool unavailable_ = false;
     Json readRevision_;
-    std::optional<Json> reloadedRevision_;
     int arrivals_ = 0;
     ReversiBoardController* controller_;
     ReversiToastController* toast_;

@@ -10,14 +10,4 @@ const GameTextBook& reversiTexts()
     return texts;
 }
 
-QString reversiText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return reversiTexts().text(context, key, args);
-}
-
-QString reversiTextFor(QStringView language, const QString& key, const GameTextArgs& args)
-{
-    return reversiTexts().text(language, key, args);
-}
-
 } // namespace kavo::reversi

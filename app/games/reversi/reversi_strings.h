@@ -13,9 +13,7 @@ class QWidget;
 namespace kavo::reversi {
 
 [[nodiscard]] const GameTextBook& reversiTexts();
-// The text of the key in the language of the context's locale ("en" without a context).
-[[nodiscard]] QString reversiText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
-// The text of the key for a language code; another code gives English, an unknown key itself.
-[[nodiscard]] QString reversiTextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
+inline constexpr GameBookText<&reversiTexts> reversiText{};
+inline constexpr GameBookTextFor<&reversiTexts> reversiTextFor{};
 
 } // namespace kavo::reversi

@@ -213,13 +213,8 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
     const Json who = seatEntry(inputs_.seats, index);
     const bool open = who.is_null();
     const bool computer = computerSeat(who);
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("riichi-seat-") + QString::number(index));
     // Four equal columns whatever their labels.
-    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* cell = new QVBoxLayout(box);
-    cell->setContentsMargins(0, 0, 0, 0);
-    cell->setSpacing(6);
+    const auto [box, cell] = seatCell(QStringLiteral("riichi-seat-") + QString::number(index), 6, parent);
     QString label;
     QWidget* face = nullptr;
     if (open) {

@@ -1,19 +1,15 @@
 // A board game's registration.
 #include "games/shell/board_game_registration.h"
 
-#include "games/shell/game_services.h"
+#include "games/shell/game_texts.h"
 
 namespace kavo {
 
-void registerBoardGame(GameServices& games, GameAiServices services, BoardGameRegistration game)
+std::function<QString(QWidget* context)> gameAiLevelsSubtitle(GameAiLevelRange levels)
 {
-    if (services.feedback == nullptr) services.feedback = &games.feedback;
-    if (services.clock == nullptr) services.clock = &games.clock;
-    GameHallEntry entry;
-    entry.computerPage = [services, open = game.openComputer](QWidget* context, const Json&) { (void)open(context, services); };
-    games.hallEntries.add(game.id, std::move(entry));
-    games.rulesSheets.add(game.id, [show = game.showRules](QWidget* context, GameRulesRequest) { return show(context); });
-    game.registerOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
+    return [last = levels.last](QWidget* context) {
+        return gameText(context, QStringLiteral("levels_offline"), {{QStringLiteral("n"), last}});
+    };
 }
 
 } // namespace kavo

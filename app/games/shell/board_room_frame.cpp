@@ -502,4 +502,11 @@ void BoardRoomBanner::paintEvent(QPaintEvent*)
     painter.fillPath(shape, QColor::fromRgba(veradOver(t.accentSoft, t.surface)));
 }
 
+void BoardRoomFrame::reloadMalformed()
+{
+    if (!contract_.onReload || (reloadedRevision_ && sameJsonValue(*reloadedRevision_, contract_.revision))) return;
+    reloadedRevision_ = contract_.revision;
+    contract_.onReload();
+}
+
 } // namespace kavo

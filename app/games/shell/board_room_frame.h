@@ -172,6 +172,8 @@ protected:
     // One action in flight: busy while it runs; a thrown callback counts as refused.
     QCoro::Task<bool> act(Json action);
     void refresh();
+    // After a malformed room state: asks the room again, once for each revision that came malformed.
+    void reloadMalformed();
 
 private:
     void refreshBar(int colour);
@@ -207,6 +209,7 @@ private:
     mutable std::optional<int> orientation_;
     std::optional<std::uint64_t> pendingToken_;
     std::uint64_t lastToken_ = 0;
+    std::optional<Json> reloadedRevision_;
 };
 
 // The frame over the game's position, moves and board: the server's position, the user's pending move

@@ -50,6 +50,16 @@ private:
     int serial_ = 0;
 };
 
+// The controller at a game's two durations, as a type the page and view templates construct (clock, parent).
+template <std::chrono::milliseconds::rep PlainMs, std::chrono::milliseconds::rep WithBodyMs>
+class BoardTimedToastController final : public BoardToastController {
+public:
+    explicit BoardTimedToastController(Clock& clock, QObject* parent = nullptr)
+        : BoardToastController(clock, std::chrono::milliseconds(PlainMs), std::chrono::milliseconds(WithBodyMs), parent)
+    {
+    }
+};
+
 // The card of the controller's toast; the owner places it (centred near the board's top edge).
 class BoardToast final : public QWidget {
     Q_OBJECT

@@ -61,4 +61,15 @@ void addGameAiResult(const GameAiRecord::StoreOpener& store, const QString& key,
     GameAiRecord(store, key, 3).add(index);
 }
 
+GameAiResults readGameAiWinsLosses(const GameAiRecord::StoreOpener& store, const QString& key)
+{
+    const std::vector<int> counts = GameAiRecord(store, key, 2).get();
+    return GameAiResults{counts[0], counts[1], 0};
+}
+
+void addGameAiWinOrLoss(const GameAiRecord::StoreOpener& store, const QString& key, const QString& result)
+{
+    GameAiRecord(store, key, 2).add(result == QLatin1String("w") ? 0 : result == QLatin1String("l") ? 1 : -1);
+}
+
 } // namespace kavo

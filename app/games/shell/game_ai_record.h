@@ -42,5 +42,8 @@ struct GameAiResults {
 [[nodiscard]] GameAiResults readGameAiResults(const GameAiRecord::StoreOpener& store, const QString& key);
 // The result is "w", "l" or "d"; any other text changes nothing.
 void addGameAiResult(const GameAiRecord::StoreOpener& store, const QString& key, const QString& result);
+// The same for a game without draws (go, hex): two counts, wins and losses; "d" changes nothing either.
+[[nodiscard]] GameAiResults readGameAiWinsLosses(const GameAiRecord::StoreOpener& store, const QString& key);
+void addGameAiWinOrLoss(const GameAiRecord::StoreOpener& store, const QString& key, const QString& result);
 
 } // namespace kavo

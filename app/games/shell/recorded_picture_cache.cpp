@@ -2,8 +2,19 @@
 #include "games/shell/recorded_picture_cache.h"
 
 #include <QPainter>
+#include <QSizeF>
+
+#include <cmath>
 
 namespace kavo {
+
+QString boardArtKey(QSizeF size, bool dark)
+{
+    return QStringLiteral("%1x%2-%3")
+        .arg(std::lround(size.width()))
+        .arg(std::lround(size.height()))
+        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
+}
 
 const QPicture& RecordedPictureCache::picture(const QString& key, const Recorder& record)
 {

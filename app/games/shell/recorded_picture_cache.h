@@ -11,8 +11,12 @@
 #include <unordered_map>
 
 class QPainter;
+class QSizeF;
 
 namespace kavo {
+
+// The key of a board's art at a size and tone: "<width>x<height>-<dark>", the size rounded to whole pixels.
+[[nodiscard]] QString boardArtKey(QSizeF size, bool dark);
 
 class RecordedPictureCache final {
 public:

@@ -1,6 +1,7 @@
 // The quiz's cover painter and the shared heart and sparkle outlines.
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 
+#include "games/shell/game_cover_canvas.h"
 #include "games/shell/game_services.h"
 #include "verad/verad_raster_cache.h"
 
@@ -118,7 +119,7 @@ QString TacitCoverPainter::cacheKey() const
     return QStringLiteral("cover|tacit|%1|%2|%3")
         .arg(dark_ ? QStringLiteral("true") : QStringLiteral("false"),
              fontFamily_.isEmpty() ? QStringLiteral("null") : fontFamily_,
-             filter_ ? QString::number(filter_->hashCode()) : QStringLiteral("null"));
+             gameCoverFilterKey(filter_));
 }
 
 bool TacitCoverPainter::shouldRepaint(const TacitCoverPainter& old) const
@@ -130,21 +131,13 @@ void TacitCoverPainter::paint(QPainter& painter, QSizeF size) const { paint(pain
 
 void TacitCoverPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
 {
-    if (!ratio_) {
-        paintFiltered(painter, size);
-        return;
-    }
-    cache.paint(painter, [this, size](QPainter& p) { paintFiltered(p, size); }, QStringLiteral("cover|tacit_quiz"), cacheKey(),
-                size, *ratio_);
+    paintGameCoverCached(painter, size, cache, QStringLiteral("cover|tacit_quiz"), cacheKey(), ratio_,
+                         [this, size](QPainter& p) { paintFiltered(p, size); });
 }
 
 void TacitCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
 {
-    if (!filter_) {
-        paintCover(painter, size);
-        return;
-    }
-    paintThroughGameArtFilter(painter, size, *filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
+    paintGameCoverFiltered(painter, size, filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
 }
 
 void TacitCoverPainter::text(QPainter& painter, const QString& text, QPointF centre, QRgb color, double size) const
@@ -252,23 +245,14 @@ TacitQuizCoverArt::TacitQuizCoverArt(bool dark, std::optional<GameArtFilter> fil
 void TacitQuizCoverArt::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (radius_ > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radius_, radius_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clip);
-    } else {
-        painter.setClipRect(rect());
-    }
+    clipGameCoverView(painter, QRectF(rect()), radius_);
     TacitCoverPainter(dark_, font().family(), veradPixelRatio(painter), filter_).paint(painter, size());
 }
 
 void registerTacitCover(GameCoverArts& covers)
 {
-    covers.add(QStringLiteral("tacit_quiz"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
-        auto* art = new TacitQuizCoverArt(inputs.dark, inputs.filter, parent, inputs.radius);
-        if (inputs.height) art->setFixedHeight(int(std::lround(*inputs.height)));
-        return art;
+    registerGameCoverView(covers, QStringLiteral("tacit_quiz"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
+        return new TacitQuizCoverArt(inputs.dark, inputs.filter, parent, inputs.radius);
     });
 }
 

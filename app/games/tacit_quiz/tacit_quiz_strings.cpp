@@ -10,16 +10,6 @@ const GameTextBook& tacitTexts()
     return texts;
 }
 
-QString tacitTextFor(QStringView language, const QString& key, const GameTextArgs& params)
-{
-    return tacitTexts().text(language, key, params);
-}
-
-QString tacitText(const QWidget* context, const QString& key, const GameTextArgs& params)
-{
-    return tacitTexts().text(context, key, params);
-}
-
 QString tacitThemeName(const QWidget* context, const QString& theme)
 {
     const QString key = QStringLiteral("theme_") + theme;

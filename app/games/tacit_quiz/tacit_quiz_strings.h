@@ -14,12 +14,8 @@ class QWidget;
 namespace kavo::tacit {
 
 [[nodiscard]] const GameTextBook& tacitTexts();
-
-// The text of the key for a language code (another code, or one with a region, gives English), its
-// placeholders filled in one pass; a key the table lacks comes back unchanged.
-[[nodiscard]] QString tacitTextFor(QStringView language, const QString& key, const GameTextArgs& params = {});
-// The same in the language of the context's locale; English without a context.
-[[nodiscard]] QString tacitText(const QWidget* context, const QString& key, const GameTextArgs& params = {});
+inline constexpr GameBookText<&tacitTexts> tacitText{};
+inline constexpr GameBookTextFor<&tacitTexts> tacitTextFor{};
 
 // The name of a quiz theme; an unknown theme is named as the everyday one.
 [[nodiscard]] QString tacitThemeName(const QWidget* context, const QString& theme);

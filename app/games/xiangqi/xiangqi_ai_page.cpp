@@ -126,7 +126,8 @@ void XiangqiAiPage::openRules() { (void)showXiangqiRules(this); }
 
 void registerXiangqiGame(GameServices& games, XiangqiAiServices services)
 {
-    registerBoardGame(games, std::move(services), {QStringLiteral("xiangqi"), openXiangqiAi, showXiangqiRules, registerXiangqiOnlineView});
+    registerBoardGame(games, std::move(services), {QStringLiteral("xiangqi"), openXiangqiAi, showXiangqiRules, registerXiangqiOnlineView,
+                                                   xiangqiAiDescription().levels});
 }
 
 } // namespace kavo::xiangqi

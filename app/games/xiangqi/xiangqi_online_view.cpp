@@ -30,7 +30,7 @@ BoardRoomLook xiangqiLook()
     look.shape.boardAspect = 109.0 / 93.0;
     look.shape.bannerAboveTip = true;
     look.turnCueAtStart = false;
-    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return xqTexts().text(context, key, args); };
+    look.text = GameBookText<&xqTexts>{};
     look.firstSideKey = QStringLiteral("red");
     look.secondSideKey = QStringLiteral("black");
     return look;

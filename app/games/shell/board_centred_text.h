@@ -1,0 +1,17 @@
+// A board's short text (a coordinate, a move number, a count) centred on a point: line height 1.0, the box
+// one font size high around the glyphs' vertical middle.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+
+namespace kavo {
+
+// Leaves the painter's font and pen as they were.
+void paintBoardCentredText(QPainter& painter, const QString& text, const QFont& font, QColor colour, QPointF centre);
+
+} // namespace kavo
