@@ -51,6 +51,25 @@ int main(int argc, char** argv)
     }
     // Known to the person at the keyboard only: printed here, or the one they chose.
     const QString password = options.password.value_or(kavo::toHex(kavo::secureRandomBytes(6)));
+    // SIGTERM and SIGINT end the loop like the end of the input: the server closes and lets its folder go.
+    // Watched before the server listens, so a signal right after "listening on" does not kill it outright.
+    int pipeEnds[2] = {-1, -1};
+    if (::pipe(pipeEnds) != 0) {
+        say(QStringLiteral("cannot watch for stop signals"));
+        return 1;
+    }
+    stopSignalPipe = pipeEnds[1];
+    struct sigaction action {};
+    action.sa_handler = tellStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    QSocketNotifier stopping(pipeEnds[0], QSocketNotifier::Read);
+    QObject::connect(&stopping, &QSocketNotifier::activated, &app, [&] {
+        say(QStringLiteral("stopping"));
+        app.quit();
+    });
     std::unique_ptr<kavo::devserver::DevJournal> journal;
     if (options.dataFolder) {
         // Opened before the server starts: the state it finds comes first.
@@ -96,24 +115,6 @@ int main(int argc, char** argv)
             if (!pending.isEmpty()) server.command(QString::fromUtf8(std::exchange(pending, {})));
             app.quit();
         }
-    });
-    // SIGTERM and SIGINT end the loop like the end of the input: the server closes and lets its folder go.
-    int pipeEnds[2] = {-1, -1};
-    if (::pipe(pipeEnds) != 0) {
-        say(QStringLiteral("cannot watch for stop signals"));
-        return 1;
-    }
-    stopSignalPipe = pipeEnds[1];
-    struct sigaction action {};
-    action.sa_handler = tellStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    QSocketNotifier stopping(pipeEnds[0], QSocketNotifier::Read);
-    QObject::connect(&stopping, &QSocketNotifier::activated, &app, [&] {
-        say(QStringLiteral("stopping"));
-        app.quit();
     });
     const int status = app.exec();
     // Every entry is on the disk already: closing lets the folder go to the next start.
