@@ -89,8 +89,9 @@ struct HallGridBench {
 
 HallGridBench& hallGridBench()
 {
-    // One prepared grid for both benchmarks of the run.
-    static HallGridBench bench;
+    // One prepared grid for both benchmarks of the run, never destroyed: its widgets cannot outlive the
+    // application, which main ends before the statics.
+    static HallGridBench& bench = *new HallGridBench;
     return bench;
 }
 
