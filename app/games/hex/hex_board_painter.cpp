@@ -386,14 +386,13 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
             for (int j = 0; j < reached; ++j) key += QLatin1Char('|') + QString::number(paint.path[j]);
             p.save();
             p.setOpacity((0.28 + 0.22 * pulse) / 0.5);
-            paintBoardPiece(
+            paintBoardArea(
                 *paint.raster, p,
-                [&shape, bounds, s](QPainter& canvas) {
+                [&shape, s](QPainter& canvas) {
                     canvas.setRenderHint(QPainter::Antialiasing);
-                    canvas.translate(-bounds.topLeft());
                     fillHexSoft(canvas, shape, withAlpha(kHexGold, 0.5), 0.12 * s);
                 },
-                key, QStringLiteral("path-glow"), bounds.center(), bounds.size(), *paint.pixelRatio);
+                key, QStringLiteral("path-glow"), bounds, *paint.pixelRatio);
             p.restore();
         }
     }
@@ -453,14 +452,13 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
             const QRectF bounds = line.boundingRect().adjusted(-margin, -margin, margin, margin);
             QString key = QStringLiteral("hex|line|%1|%2").arg(s).arg(tPath);
             for (const int cell : paint.path) key += QLatin1Char('|') + QString::number(cell);
-            paintBoardPiece(
+            paintBoardArea(
                 *paint.raster, p,
-                [&drawLine, bounds](QPainter& canvas) {
+                [&drawLine](QPainter& canvas) {
                     canvas.setRenderHint(QPainter::Antialiasing);
-                    canvas.translate(-bounds.topLeft());
                     drawLine(canvas);
                 },
-                key, QStringLiteral("path-line"), bounds.center(), bounds.size(), *paint.pixelRatio);
+                key, QStringLiteral("path-line"), bounds, *paint.pixelRatio);
         }
         const auto ring = [R, s](QPainter& canvas, QPointF centre, double value) {
             canvas.setBrush(Qt::NoBrush);

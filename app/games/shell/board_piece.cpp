@@ -41,4 +41,17 @@ VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const 
     return outcome;
 }
 
+VeradRasterOutcome paintBoardArea(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
+                                  const QString& contentKey, const QString& layerId, const QRectF& bounds, double pixelRatio)
+{
+    const QPointF origin = bounds.topLeft();
+    return paintBoardPiece(
+        raster, canvas,
+        [&painter, origin](QPainter& p) {
+            p.translate(-origin);
+            painter(p);
+        },
+        contentKey, layerId, bounds.center(), bounds.size(), pixelRatio);
+}
+
 } // namespace kavo

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 namespace kavo {
@@ -22,5 +23,10 @@ bool paintBoardImageCopy(QPainter& canvas, QPointF corner, const QImage& image, 
 VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
                                    const QString& contentKey, const QString& layerId, QPointF centre, QSizeF size,
                                    double pixelRatio);
+
+// Draws what the painter draws in the canvas's own coordinates inside the bounds (a glow, a line over the
+// board) from the raster's layer of just those bounds, its corner moved to the nearest whole device pixel.
+VeradRasterOutcome paintBoardArea(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
+                                  const QString& contentKey, const QString& layerId, const QRectF& bounds, double pixelRatio);
 
 } // namespace kavo
