@@ -1,12 +1,14 @@
 // One frame of the go board's live layers at 2x: a full 19 × 19 board (every point a stone) with an
 // ownership estimate on every point, a last-move ring, a dead stone, a hint and a flash, over the wood
-// blitted from the warm raster, beside the floor of the cached wood image alone drawn at 2x, in the same run.
+// blitted from the warm raster, beside the floor of the cached wood image alone drawn at 2x, in the same run;
+// and the first frame after a resize, when nothing is kept yet at the new size.
 #include <benchmark/benchmark.h>
 
 #include "games/go/go_board_painter.h"
 #include "games/go/go_position.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "tests/support/virtual_clock.h"
 
 #include <QImage>
 #include <QPainter>
@@ -28,6 +30,7 @@ struct GoFrameBench {
     BoardRaster raster;
     RecordedPictureCache woods{kGoWoodPictures};
     GoStoneImages stones;
+    GoWoodTextures textures;
     GoBasePaint base;
     GoFxPaint effects;
 
@@ -37,6 +40,7 @@ struct GoFrameBench {
         base.raster = &raster;
         base.woods = &woods;
         base.stoneImages = &stones;
+        base.textures = &textures;
         base.pixelRatio = kGoRatio;
         base.n = kGoLines;
         base.stones.resize(kGoPoints);
@@ -95,7 +99,39 @@ void BM_GoBoardFrame19Floor(benchmark::State& state)
     for (auto _ : state) bench.wood();
 }
 
+// The first frame after a resize: every iteration a side not drawn before, so the wood is rasterised and the
+// stone images made anew at that size (its texture image, kept per look and 512 device pixels, stays); the
+// clock moves a second between frames, as a settled resize would.
+void BM_GoBoardFirstFrame19(benchmark::State& state)
+{
+    const GoFrameBench& warm = goFrameBench();
+    test::VirtualClock clock;
+    BoardRaster raster{clock};
+    RecordedPictureCache woods{kGoWoodPictures};
+    GoStoneImages stones;
+    GoBasePaint base = warm.base;
+    base.raster = &raster;
+    base.woods = &woods;
+    base.stoneImages = &stones;
+    GoWoodTextures textures;
+    base.textures = &textures;
+    QImage canvas(int(kGoSide * kGoRatio), int(kGoSide * kGoRatio), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(kGoRatio);
+    int frames = 0;
+    for (auto _ : state) {
+        const double side = kGoSide - 0.5 * (++frames % 400);
+        clock.advance(std::chrono::seconds(1));
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintGoBase(p, base, side);
+        paintGoEffects(p, warm.effects, side);
+        p.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_GoBoardFirstFrame19)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoBoardFrame19)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoBoardFrame19Floor)->Unit(benchmark::kMillisecond);

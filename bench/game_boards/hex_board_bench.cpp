@@ -1,7 +1,7 @@
 // One frame of the 11 × 11 hex board at 2x in a 640-point square: 60 stones, a stone dropping half way and
 // the winning path glowing, the plate from the view's warm raster; beside the floor of the same pieces drawn
 // as prepared images by a plain painter (the plate, then a prepared stone at each stone's place), in the same
-// run.
+// run; and the first frame after a resize, when nothing is kept yet at the new size.
 #include <benchmark/benchmark.h>
 
 #include "games/hex/hex_board_painter.h"
@@ -104,7 +104,38 @@ void BM_HexBoardFrameFloor(benchmark::State& state)
     }
 }
 
+// The first frame after a resize: every iteration an area not drawn before, so the plate is recorded and
+// rasterised and the stone images made anew; the clock moves a second between frames, as a settled
+// resize would.
+void BM_HexBoardFirstFrame(benchmark::State& state)
+{
+    const HexFrameBench& warm = hexFrameBench();
+    test::VirtualClock clock;
+    BoardRaster raster{clock};
+    RecordedPictureCache statics{kHexStaticPictures};
+    HexPaint paint = warm.paint;
+    paint.raster = &raster;
+    paint.statics = &statics;
+    QImage canvas(int(kHexSide * kHexRatio), int(kHexSide * kHexRatio), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(kHexRatio);
+    int frames = 0;
+    for (auto _ : state) {
+        const double side = kHexSide - 0.5 * (++frames % 400);
+        paint.area = QSizeF(side, side);
+        paint.layout = HexLayout(11, paint.area);
+        clock.advance(std::chrono::seconds(1));
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintHexPlate(p, paint);
+        paintHexLive(p, paint);
+        p.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_HexBoardFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HexBoardFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HexBoardFrameFloor)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_rules_sheet.h"
 #include "games/chess/chess_strings.h"
+#include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_texts.h"
@@ -35,12 +36,16 @@ constexpr double kShadowRoom = 6;
 } // namespace
 
 ChessBoardView::ChessBoardView(GameFeedback* feedback, QWidget* parent)
-    : GameBoardViewOf(feedback, 8, 8, QPoint(4, 6), parent), fen_(fen(position_)), anim_(new VeradAnimation(this, 1))
+    : GameBoardViewOf(feedback, 8, 8, QPoint(4, 6), parent), fen_(fen(position_)), anim_(new VeradAnimation(this, 1)),
+      raster_(new BoardRaster(feedback != nullptr ? feedback->clock() : systemClock(), this))
 {
     setObjectName(QStringLiteral("chess-board"));
+    connect(raster_, &BoardRaster::changed, this, qOverload<>(&QWidget::update));
     setMinimumSize(120, 120);
     announceCursor();
 }
+
+ChessBoardView::~ChessBoardView() { raster_->dispose(); }
 
 void ChessBoardView::setPosition(const ChessPosition& position, std::optional<Move> lastMove)
 {
@@ -238,6 +243,8 @@ void ChessBoardView::paintEvent(QPaintEvent*)
     painter.setClipPath(clip);
     painter.translate(board.topLeft());
     ChessBoardPaint paint;
+    paint.raster = raster_;
+    paint.pixelRatio = devicePixelRatioF();
     paint.fontFamily = font().family();
     paint.pieces = &pieces_;
     paint.shadows = &shadows_;

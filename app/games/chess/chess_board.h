@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace kavo {
+class BoardRaster;
 class GameFeedback;
 class VeradAnimation;
 } // namespace kavo
@@ -28,6 +29,7 @@ public:
     static constexpr int kMoveMillis = 140;
 
     explicit ChessBoardView(GameFeedback* feedback, QWidget* parent = nullptr);
+    ~ChessBoardView() override;
 
     // The owner's new inputs; the same last move over the same position changes nothing.
     void setPosition(const ChessPosition& position, std::optional<Move> lastMove);
@@ -35,6 +37,8 @@ public:
     void setMovable(std::optional<int> color);
     [[nodiscard]] const std::vector<Move>& promotionChoices() const { return promotion_; }
     [[nodiscard]] std::optional<Move> animatedMove() const;
+    // The kept images of the squares and the pieces.
+    [[nodiscard]] BoardRaster& raster() const { return *raster_; }
 
     // The board square within the widget and a square's rectangle in widget coordinates.
     [[nodiscard]] QRectF boardRect() const override;
@@ -69,6 +73,7 @@ private:
     std::vector<Move> promotion_;
     int promotionIndex_ = 0;
     VeradAnimation* anim_;
+    BoardRaster* raster_;
     SvgChessPieceSet pieces_;
     GameBlurredOvals shadows_;
 };

@@ -1,6 +1,8 @@
 // The chess board painter.
 #include "games/chess/chess_board_painter.h"
 
+#include "games/shell/board_piece.h"
+#include "games/shell/board_raster.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -71,7 +73,62 @@ void paintCoordinates(QPainter& painter, double side, const ChessBoardPaint& pai
     }
 }
 
+void paintSquares(QPainter& painter, double side, const ChessBoardPaint& paint)
+{
+    const ChessBoardTheme& theme = *paint.theme;
+    // a1 is dark.
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file)
+            painter.fillRect(chessSquareRect(square(file, rank), side, paint.orientation),
+                             QColor::fromRgba((file + rank) % 2 != 0 ? theme.light : theme.dark));
+}
+
+// A piece of the board's set from its kept image (its shadow included), where the board keeps them.
+class PieceDrawer {
+public:
+    PieceDrawer(QPainter& painter, const ChessBoardPaint& paint, const ChessPieceSet& pieces)
+        : painter_(painter), paint_(paint), pieces_(pieces)
+    {
+    }
+
+    void operator()(const QRectF& rect, Piece piece, const QString& layer = QStringLiteral("piece")) const
+    {
+        if (paint_.raster == nullptr || paint_.pieces == nullptr || paint_.pixelRatio <= 0) {
+            pieces_.paint(painter_, rect, piece);
+            return;
+        }
+        // Room for the shadow, which reaches a 40th of the box below it.
+        const double pad = 0.03 * rect.width();
+        const QSizeF box(rect.width() + 2 * pad, rect.height() + 2 * pad);
+        const ChessPieceSet& pieces = pieces_;
+        const QSizeF inner = rect.size();
+        paintBoardPiece(
+            *paint_.raster, painter_, [&pieces, pad, inner, piece](QPainter& canvas) { pieces.paint(canvas, QRectF(QPointF(pad, pad), inner), piece); },
+            chessPieceKey(piece, rect.width()), layer + QLatin1Char('-') + QString::number(piece), rect.center(), box,
+            paint_.pixelRatio);
+    }
+
+private:
+    QPainter& painter_;
+    const ChessBoardPaint& paint_;
+    const ChessPieceSet& pieces_;
+};
+
 } // namespace
+
+QString chessSquaresKey(const ChessBoardPaint& paint)
+{
+    const ChessBoardTheme& t = *paint.theme;
+    return QStringLiteral("chess|squares|%1|%2|%3|%4|%5|%6")
+        .arg(paint.orientation)
+        .arg(paint.fontFamily)
+        .arg(t.light, 8, 16)
+        .arg(t.dark, 8, 16)
+        .arg(t.coordinateOnLight, 8, 16)
+        .arg(t.coordinateOnDark, 8, 16);
+}
+
+QString chessPieceKey(int piece, double side) { return QStringLiteral("chess|piece|%1|%2").arg(piece).arg(side, 0, 'f', 3); }
 
 void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& paint)
 {
@@ -84,10 +141,21 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
     const auto rect = [&](Square sq) { return chessSquareRect(sq, side, paint.orientation); };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // 1. Squares; a1 is dark.
-    for (int rank = 0; rank < 8; ++rank)
-        for (int file = 0; file < 8; ++file)
-            painter.fillRect(rect(square(file, rank)), QColor::fromRgba((file + rank) % 2 != 0 ? theme.light : theme.dark));
+    const PieceDrawer drawPiece(painter, paint, pieces);
+    // 1. Squares, with the coordinates over them where the board keeps them as one image.
+    const bool keptSquares = paint.raster != nullptr && paint.pixelRatio > 0;
+    if (keptSquares) {
+        paint.raster->paint(
+            painter,
+            [side, &paint](QPainter& canvas) {
+                canvas.setRenderHint(QPainter::Antialiasing);
+                paintSquares(canvas, side, paint);
+                paintCoordinates(canvas, side, paint);
+            },
+            chessSquaresKey(paint), QStringLiteral("squares"), QSizeF(side, side), paint.pixelRatio);
+    } else {
+        paintSquares(painter, side, paint);
+    }
     // 2. Last move.
     if (paint.lastMove) {
         painter.fillRect(rect(moveFrom(*paint.lastMove)), QColor::fromRgba(theme.lastMove));
@@ -114,8 +182,8 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
         glow.setColorAt(1.0, c);
         painter.fillRect(k, glow);
     }
-    // 6. Coordinates.
-    paintCoordinates(painter, side, paint);
+    // 6. Coordinates, unless kept with the squares (the marks above lie on the squares, not the letters).
+    if (!keptSquares) paintCoordinates(painter, side, paint);
     // 7. Pieces, except those the drag or the animation draws.
     std::optional<Square> rookTo;
     if (paint.animated && (moveFlags(*paint.animated) & kFlagCastle) != 0) {
@@ -130,7 +198,7 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
             if (paint.dragOrigin && sq == *paint.dragOrigin) continue;
             if (paint.animated && sq == moveTo(*paint.animated)) continue;
             if (rookTo && sq == *rookTo) continue;
-            pieces.paint(painter, rect(sq), piece);
+            drawPiece(rect(sq), piece);
         }
     }
     // 8. The animated move.
@@ -143,13 +211,13 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
             if ((moveFlags(m) & kFlagEnPassant) != 0) where = pieceColor(moveCaptured(m)) == kWhite ? to + 16 : to - 16;
             painter.save();
             painter.setOpacity(1 - t);
-            pieces.paint(painter, rect(where), moveCaptured(m));
+            drawPiece(rect(where), moveCaptured(m));
             painter.restore();
         }
-        pieces.paint(painter, lerpRect(rect(moveFrom(m)), rect(to), t), position.pieceAt(to));
+        drawPiece(lerpRect(rect(moveFrom(m)), rect(to), t), position.pieceAt(to));
         if (rookTo) {
             const Square rookFrom = square(fileOf(to) == 6 ? 7 : 0, rankOf(to));
-            pieces.paint(painter, lerpRect(rect(rookFrom), rect(*rookTo), t), position.pieceAt(*rookTo));
+            drawPiece(lerpRect(rect(rookFrom), rect(*rookTo), t), position.pieceAt(*rookTo));
         }
     }
     // 9. Target marks.
@@ -188,7 +256,7 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
             paintBlurredOval(painter, oval, 6, 0x40000000);
         const double s = 1.25 * cell;
         const QPointF centre(p.x(), p.y() - 0.35 * cell);
-        pieces.paint(painter, QRectF(centre.x() - s / 2, centre.y() - s / 2, s, s), position.pieceAt(*paint.dragOrigin));
+        drawPiece(QRectF(centre.x() - s / 2, centre.y() - s / 2, s, s), position.pieceAt(*paint.dragOrigin), QStringLiteral("lifted"));
     }
     painter.restore();
 }

@@ -16,9 +16,15 @@
 
 class QPainter;
 
+namespace kavo {
+class BoardRaster;
+}
+
 namespace kavo::chess {
 
 struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
+    BoardRaster* raster = nullptr; // the board's kept squares and pieces; none: all drawn directly
+    double pixelRatio = 0;         // the screen's; 0: unknown, drawn directly
     QString fontFamily;
     const ChessPieceSet* pieces = nullptr; // the board's set; none: a set for this paint alone
     GameBlurredOvals* shadows = nullptr;   // the board's shadows; none: made where drawn
@@ -31,6 +37,11 @@ struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
 [[nodiscard]] QRectF chessSquareRect(Square square, double side, int orientation);
 // The square under a point, or none off the board.
 [[nodiscard]] std::optional<Square> chessSquareAt(QPointF point, double side, int orientation);
+
+// The raster's content keys of the squares with their coordinates, and of one piece of the board's set
+// (theme, orientation and font; the raster adds the size and the pixel ratio).
+[[nodiscard]] QString chessSquaresKey(const ChessBoardPaint& paint);
+[[nodiscard]] QString chessPieceKey(int piece, double side);
 
 void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& paint);
 

@@ -130,6 +130,20 @@ void paintFaceCached(QPainter& p, const Connect4Paint& paint, const Connect4Plas
                         QSizeF(g.width, g.height()), paint.pixelRatio, 0.5 * g.cell);
 }
 
+// The stand and the frame's back behind the discs, kept like the face.
+void paintBackCached(QPainter& p, const Connect4Paint& paint, const Connect4Plastic& plastic)
+{
+    const Connect4Geometry& g = paint.geometry;
+    const bool dark = paint.dark;
+    if (paint.raster == nullptr) {
+        paintBack(p, g, plastic, dark);
+        return;
+    }
+    const QString key = QStringLiteral("connect4|back|%1|%2x%3").arg(dark ? QStringLiteral("true") : QStringLiteral("false")).arg(g.rows).arg(g.cols);
+    paint.raster->paint(p, [g, &plastic, dark](QPainter& canvas) { paintBack(canvas, g, plastic, dark); }, key, QStringLiteral("back"),
+                        QSizeF(g.width, g.height()), paint.pixelRatio, 0.5 * g.cell);
+}
+
 void paintDiscs(QPainter& p, const Connect4Paint& paint)
 {
     const Connect4Geometry& g = paint.geometry;
@@ -217,19 +231,58 @@ void paintMarks(QPainter& p, const Connect4Paint& paint)
     }
     const double t = easeInOutCubic(paint.line);
     if (paint.winningLine.size() >= 2 && t > 0) {
-        const double pulse = paint.pulse;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(tinted(kConnect4RingGold, (0.6 + 0.4 * pulse) * t), c * (0.07 + 0.04 * pulse)));
-        for (const int cell : paint.winningLine) p.drawEllipse(g.centreOf(cell), g.holeRadius() * 1.04, g.holeRadius() * 1.04);
+        const bool kept = paint.raster != nullptr && paint.pixelRatio > 0;
+        const double hole = g.holeRadius();
+        const auto ring = [c, hole, t](QPainter& canvas, QPointF centre, double pulse) {
+            canvas.setBrush(Qt::NoBrush);
+            canvas.setPen(QPen(tinted(kConnect4RingGold, (0.6 + 0.4 * pulse) * t), c * (0.07 + 0.04 * pulse)));
+            canvas.drawEllipse(centre, hole * 1.04, hole * 1.04);
+        };
+        // The rings pulse: kept, one ring per sixteenth of the pulse, each its own layer, so the pulse never
+        // makes a layer change.
+        const int step = int(std::lround(std::clamp(paint.pulse, 0.0, 1.0) * 16));
+        const double side = 2 * (hole * 1.04 + 0.06 * c) + 2;
+        for (const int cell : paint.winningLine) {
+            if (!kept) {
+                ring(p, g.centreOf(cell), paint.pulse);
+                continue;
+            }
+            const QSizeF box(side, side);
+            paintBoardPiece(
+                *paint.raster, p,
+                [&ring, box, step](QPainter& canvas) {
+                    canvas.setRenderHint(QPainter::Antialiasing);
+                    ring(canvas, QPointF(box.width() / 2, box.height() / 2), step / 16.0);
+                },
+                QStringLiteral("connect4|ring|%1|%2|%3").arg(c).arg(t).arg(step), QStringLiteral("win-ring-%1").arg(step),
+                g.centreOf(cell), box, paint.pixelRatio);
+        }
         const QPointF from = g.centreOf(paint.winningLine.front());
         const QPointF to = from + (g.centreOf(paint.winningLine.back()) - from) * t;
-        // The glow: a wide soft stroke in a few passes that narrow towards the core.
-        for (const double widen : {1.6, 1.3, 1.0}) {
-            p.setPen(QPen(tinted(0xFFFFFFFF, 0.5 / 3), 0.2 * c * widen, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(from, to);
+        const auto line = [c, from, to](QPainter& canvas) {
+            // The glow: a wide soft stroke in a few passes that narrow towards the core.
+            for (const double widen : {1.6, 1.3, 1.0}) {
+                canvas.setPen(QPen(tinted(0xFFFFFFFF, 0.5 / 3), 0.2 * c * widen, Qt::SolidLine, Qt::RoundCap));
+                canvas.drawLine(from, to);
+            }
+            canvas.setPen(QPen(tinted(0xFFFFFFFF, 0.95), 0.07 * c, Qt::SolidLine, Qt::RoundCap));
+            canvas.drawLine(from, to);
+        };
+        if (kept) {
+            // Four wide strokes cost many frames' time: kept per line and how far it has run.
+            const double margin = 0.17 * c + 2;
+            const QRectF bounds = QRectF(from, to).normalized().adjusted(-margin, -margin, margin, margin);
+            paintBoardArea(
+                *paint.raster, p,
+                [&line](QPainter& canvas) {
+                    canvas.setRenderHint(QPainter::Antialiasing);
+                    line(canvas);
+                },
+                QStringLiteral("connect4|line|%1|%2|%3|%4|%5|%6").arg(c).arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()).arg(t),
+                QStringLiteral("win-line"), bounds, paint.pixelRatio);
+        } else {
+            line(p);
         }
-        p.setPen(QPen(tinted(0xFFFFFFFF, 0.95), 0.07 * c, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(from, to);
     }
     if (paint.flashColumn && paint.flashing) {
         const double h = 1 - paint.flash;
@@ -301,7 +354,7 @@ void paintConnect4(QPainter& painter, Connect4Layer layer, const Connect4Paint& 
     painter.setRenderHint(QPainter::Antialiasing);
     const Connect4Plastic& plastic = connect4Plastic(paint.dark);
     if (layer != Connect4Layer::marks) {
-        paintBack(painter, paint.geometry, plastic, paint.dark);
+        paintBackCached(painter, paint, plastic);
         paintDiscs(painter, paint);
         paintFaceCached(painter, paint, plastic);
     }

@@ -3,6 +3,7 @@
 
 #include "games/draughts/draughts_board_wood.h"
 #include "games/draughts/draughts_piece_art.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "verad/verad_text_fit.h"
 
@@ -105,7 +106,50 @@ private:
         return squares;
     }
 
-    void piece(const DraughtsAnimatedPiece& p) { paintDraughtsPiece(canvas_, p.centre, p.code, in_.dark, r_, p.look); }
+    void piece(const DraughtsAnimatedPiece& p) { piece(p.centre, p.code, p.look); }
+
+    // What the painter draws centred in the box, from the raster's image of it where the board keeps one:
+    // a board of 40 pieces of gradients and rings, or a mark's stroked rings, costs many times the copy.
+    template <typename Draw>
+    void kept(QPointF centre, QSizeF box, const QString& key, const QString& layerId, const Draw& draw)
+    {
+        if (in_.raster == nullptr || in_.pixelRatio <= 0) {
+            draw(canvas_, centre);
+            return;
+        }
+        paintBoardPiece(
+            *in_.raster, canvas_, [&draw, box](QPainter& p) { draw(p, QPointF(box.width() / 2, box.height() / 2)); }, key, layerId,
+            centre, box, in_.pixelRatio);
+    }
+
+    // A piece in its plain look (lifted or not) is kept per code, look and size.
+    void piece(QPointF centre, std::uint8_t code, const DraughtsPieceLook& look)
+    {
+        const bool dark = in_.dark;
+        const double r = r_;
+        const auto draw = [code, dark, r, look](QPainter& p, QPointF at) { paintDraughtsPiece(p, at, code, dark, r, look); };
+        const bool plain = look.alpha == 1 && look.crown == 1 && look.scale == 1 && (look.lift == 0 || look.lift == 1);
+        if (!plain || code == 0) {
+            draw(canvas_, centre);
+            return;
+        }
+        // The piece with its relief, crown and shadow lies within 1.4 radii of its centre, lifted within
+        // 1.5 across and 1.7 up and down.
+        const QSizeF box = look.lift == 0 ? QSizeF(2.8 * r_, 2.8 * r_) : QSizeF(3 * r_, 3.4 * r_);
+        kept(centre, box, draughtsPieceRasterKey(code, dark, r_, look.lift), QStringLiteral("piece-%1-%2").arg(code).arg(look.lift), draw);
+    }
+
+    // A ring, filled or not, kept per colour, size and width.
+    void keptRing(QPointF centre, double radius, double width, const QColor& ink, const std::optional<QColor>& fill, const QString& layerId)
+    {
+        const double side = 2 * radius + width + 2;
+        kept(centre, QSizeF(side, side), draughtsRingRasterKey(radius, width, ink.rgba(), fill ? fill->rgba() : 0), layerId,
+             [radius, width, ink, fill](QPainter& p, QPointF at) {
+                 p.setRenderHint(QPainter::Antialiasing);
+                 if (fill) discAt(p, at, radius, *fill);
+                 ringAt(p, at, radius, width, ink);
+             });
+    }
 
     void ring(const DraughtsAnimatedRing& ring, QRgb color)
     {
@@ -153,12 +197,12 @@ private:
             if (in_.dragPoint && in_.dragFrom == q) continue;
             DraughtsPieceLook look;
             look.lift = in_.selected == q ? 1 : 0;
-            paintDraughtsPiece(canvas_, c(q), code, in_.dark, r_, look);
+            piece(c(q), code, look);
         }
         if (in_.selected && *in_.selected >= 0 && *in_.selected < int(in_.board.size())) {
             const bool king = draughtsIsKing(in_.board[std::size_t(*in_.selected)]);
             const QPointF at = c(*in_.selected) - QPointF(0, (king ? 0.5 : 0.35) * r_);
-            ringAt(canvas_, at, 1.04 * r_, std::max(0.11 * r_, 1.6), QColor::fromRgba(in_.primary));
+            keptRing(at, 1.04 * r_, std::max(0.11 * r_, 1.6), QColor::fromRgba(in_.primary), std::nullopt, QStringLiteral("selected"));
         }
     }
 
@@ -202,8 +246,8 @@ private:
         for (const int q : destinations) {
             const bool hovered = in_.hover == q;
             const double radius = (hovered ? 0.36 : 0.3) * cell;
-            discAt(canvas_, c(q), radius, tone(in_.primary, hovered ? 0.45 : 0.22));
-            ringAt(canvas_, c(q), radius, 0.06 * cell, tone(in_.primary, 0.85));
+            keptRing(c(q), radius, 0.06 * cell, tone(in_.primary, 0.85), tone(in_.primary, hovered ? 0.45 : 0.22),
+                     hovered ? QStringLiteral("target-hovered") : QStringLiteral("target"));
         }
         for (const int q : in_.waypoints) ringAt(canvas_, c(q), 0.2 * cell, 0.06 * cell, QColor::fromRgba(in_.primary));
     }
@@ -327,6 +371,16 @@ bool draughtsStillRepaints(const DraughtsPaintInputs& now, const DraughtsPaintIn
                       now.raster == before.raster;
     if (!same) return true;
     return now.pixelRatio != before.pixelRatio;
+}
+
+QString draughtsPieceRasterKey(std::uint8_t code, bool dark, double radius, double lift)
+{
+    return QStringLiteral("draughts|piece|%1|%2|%3|%4").arg(code).arg(dark ? 1 : 0).arg(radius, 0, 'f', 3).arg(lift);
+}
+
+QString draughtsRingRasterKey(double radius, double width, QRgb ink, QRgb fill)
+{
+    return QStringLiteral("draughts|ring|%1|%2|%3|%4").arg(radius, 0, 'f', 3).arg(width, 0, 'f', 3).arg(ink, 8, 16).arg(fill, 8, 16);
 }
 
 QString draughtsBoardRasterKey(const DraughtsPaintInputs& in)

@@ -79,6 +79,11 @@ struct DraughtsPaintInputs {
 
 // The board raster's content key of the wooden board.
 [[nodiscard]] QString draughtsBoardRasterKey(const DraughtsPaintInputs& inputs);
+// The board raster's content key of a piece in its plain look, lifted or not (the raster adds the pixel
+// ratio).
+[[nodiscard]] QString draughtsPieceRasterKey(std::uint8_t code, bool dark, double radius, double lift);
+// The board raster's content key of a mark's ring (its fill 0 for none).
+[[nodiscard]] QString draughtsRingRasterKey(double radius, double width, QRgb ink, QRgb fill);
 
 // What one board view keeps between frames: its board pictures and its glows.
 struct DraughtsBoardCaches {

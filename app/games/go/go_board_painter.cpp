@@ -55,6 +55,12 @@ void fillGoBlurredBand(QPainter& painter, double left, double width, double heig
     painter.fillRect(QRectF(from, 0, to - from, height), gradient);
 }
 
+// A white shell's grain is turned by one of this many steps of a half turn: neighbouring points differ,
+// and a board's white stones need at most this many images at a size.
+constexpr int kGoGrainTurns = 24;
+
+int goGrainTurn(int index) { return int(std::fmod(index * 0.61803, 1.0) * kGoGrainTurns); }
+
 void recordGoWood(QPainter& p, QSizeF size, bool dark)
 {
     const GoWood& wood = GoWood::of(dark);
@@ -179,6 +185,35 @@ const QPicture& goWoodPicture(RecordedPictureCache& cache, QSizeF size, bool dar
     return cache.picture(goWoodKey(size, dark), [size, dark](QPainter& p) { recordGoWood(p, size, dark); });
 }
 
+int GoWoodTextures::pixelsFor(double devicePixels)
+{
+    const int steps = std::max(1, int(std::ceil(devicePixels / kStep)));
+    return std::min(4, steps) * kStep;
+}
+
+void GoWoodTextures::paint(QPainter& painter, QSizeF size, bool dark)
+{
+    const double scale = std::hypot(painter.deviceTransform().m11(), painter.deviceTransform().m12());
+    const int pixels = pixelsFor(std::max(size.width(), size.height()) * scale);
+    auto found = images_.find({dark, pixels});
+    if (found == images_.end()) {
+        if (int(images_.size()) >= kMaxImages) images_.clear();
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            // Drawn at half the image's side in points at twice the density, as a board that large shows it.
+            QPainter canvas(&image);
+            canvas.scale(2, 2);
+            recordGoWood(canvas, QSizeF(pixels / 2.0, pixels / 2.0), dark);
+        }
+        found = images_.emplace(std::pair(dark, pixels), std::move(image)).first;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), size), found->second);
+    painter.restore();
+}
+
 void paintGoText(QPainter& painter, const QString& text, QPointF centre, double pixelSize, int weight, QColor colour,
                  const QString& fontFamily)
 {
@@ -231,7 +266,7 @@ void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, doubl
         disc.addEllipse(c, r, r);
         p.setClipPath(disc, Qt::IntersectClip);
         p.translate(c);
-        p.rotate(std::fmod(index * 0.61803, 1.0) * 180.0);
+        p.rotate(goGrainTurn(index) * 180.0 / kGoGrainTurns);
         p.setPen(QPen(goAlpha(0xFF9C9480, 0.11 * opacity), std::max(0.5, 0.045 * r)));
         for (int k = -3; k <= 3; ++k) {
             QPainterPath curve(QPointF(-r, 0.26 * k * r));
@@ -266,8 +301,8 @@ void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int ind
         paintGoStone(painter, centre, colour, index, radius);
         return;
     }
-    // Black shells carry no grain: one image serves every point.
-    const auto key = std::tuple(colour, colour == kGoWhite ? index : 0, int(std::lround(radius * scale * 8)), int(std::lround(scale * 64)));
+    // Black shells carry no grain: one image serves every point; white ones one per turn of the grain.
+    const auto key = std::tuple(colour, colour == kGoWhite ? goGrainTurn(index) : 0, int(std::lround(radius * scale * 8)), int(std::lround(scale * 64)));
     auto found = images_.find(key);
     if (found == images_.end()) {
         if (images_.size() >= 800) images_.clear();
@@ -346,7 +381,9 @@ void paintGoWood(QPainter& p, const GoBasePaint& paint, QSizeF size)
     const double span = (g.n - 1) * c;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (paint.woods != nullptr)
+    if (paint.textures != nullptr && !paint.direct)
+        paint.textures->paint(p, size, paint.dark);
+    else if (paint.woods != nullptr)
         p.drawPicture(QPointF(0, 0), goWoodPicture(*paint.woods, size, paint.dark));
     else
         recordGoWood(p, size, paint.dark);

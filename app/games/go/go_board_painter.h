@@ -81,6 +81,24 @@ public:
 private:
     std::map<std::tuple<int, int, int, int>, QImage> images_;
 };
+// The wood's texture (tones, grain, vignette) of each look drawn once into an image and scaled to the board:
+// the grain grows with the board, so a resized board shows the same texture without stroking a hundred
+// grain lines anew. An image is kept per look and per 512 device pixels of the board's side, two at most.
+class GoWoodTextures final {
+public:
+    static constexpr int kStep = 512;
+    static constexpr int kMaxImages = 2;
+
+    // Draws the texture of the look into the square of the size at the painter's density.
+    void paint(QPainter& painter, QSizeF size, bool dark);
+    [[nodiscard]] int size() const { return int(images_.size()); }
+    // The side of the image for a board of that many device pixels across.
+    [[nodiscard]] static int pixelsFor(double devicePixels);
+
+private:
+    std::map<std::pair<bool, int>, QImage> images_;
+};
+
 // One territory square of owner 1 or 2; strength 0..1 scales its size and opacity.
 void paintGoTerritory(QPainter& painter, QPointF centre, int owner, double cell, double strength = 1);
 // One line of text whose laid-out box (line height 1.0) is centred on the point.
@@ -94,6 +112,7 @@ struct GoBasePaint {
     BoardRaster* raster = nullptr;
     RecordedPictureCache* woods = nullptr; // none: the texture drawn without a cache
     GoStoneImages* stoneImages = nullptr;  // none: every stone painted as vectors
+    GoWoodTextures* textures = nullptr;    // none: the texture drawn as vectors (through the woods)
     std::optional<double> pixelRatio;      // none: painted directly
     bool direct = false;                   // zoomed: the wood painted as vectors
     int n = 19;

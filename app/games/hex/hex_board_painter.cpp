@@ -374,7 +374,27 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         QPainterPath glow;
         glow.setFillRule(Qt::WindingFill);
         for (int j = 0; j < reached; ++j) glow.addPath(layout.hexagon(paint.path[j], 0.98));
-        fillHexSoft(p, glow.simplified(), withAlpha(kHexGold, 0.28 + 0.22 * pulse), 0.12 * s);
+        if (paint.raster == nullptr || paint.pixelRatio.value_or(0) <= 0) {
+            fillHexSoft(p, glow.simplified(), withAlpha(kHexGold, 0.28 + 0.22 * pulse), 0.12 * s);
+        } else {
+            // The glow's widening rims cost many frames' time stroked anew: one image of it at its brightest
+            // per reached length, which the pulse fades.
+            const QPainterPath shape = glow.simplified();
+            const double margin = 0.2 * s + 2;
+            const QRectF bounds = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+            QString key = QStringLiteral("hex|glow|%1").arg(s);
+            for (int j = 0; j < reached; ++j) key += QLatin1Char('|') + QString::number(paint.path[j]);
+            p.save();
+            p.setOpacity((0.28 + 0.22 * pulse) / 0.5);
+            paintBoardArea(
+                *paint.raster, p,
+                [&shape, s](QPainter& canvas) {
+                    canvas.setRenderHint(QPainter::Antialiasing);
+                    fillHexSoft(canvas, shape, withAlpha(kHexGold, 0.5), 0.12 * s);
+                },
+                key, QStringLiteral("path-glow"), bounds, *paint.pixelRatio);
+            p.restore();
+        }
     }
 
     for (int i = 0; i < int(paint.cells.size()); ++i) {
@@ -418,12 +438,51 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
             }
             line.lineTo(to);
         }
-        strokeHexSoft(p, line, withAlpha(kHexGold, 0.45), 0.34 * s, 0.16 * s);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withAlpha(kHexPaleGold, 0.95), 0.09 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(line);
-        p.setPen(QPen(withAlpha(kHexGold, 0.6 + 0.35 * pulse), (0.06 + 0.04 * pulse) * s));
-        for (int j = 0; j < reached; ++j) p.drawEllipse(layout.cell(paint.path[j]), 1.07 * R, 1.07 * R);
+        const auto drawLine = [&line, s](QPainter& canvas) {
+            strokeHexSoft(canvas, line, withAlpha(kHexGold, 0.45), 0.34 * s, 0.16 * s);
+            canvas.setBrush(Qt::NoBrush);
+            canvas.setPen(QPen(withAlpha(kHexPaleGold, 0.95), 0.09 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            canvas.drawPath(line);
+        };
+        if (paint.raster == nullptr || paint.pixelRatio.value_or(0) <= 0) {
+            drawLine(p);
+        } else {
+            // The soft line, kept like the glow: per path, size and how far it has run.
+            const double margin = 0.4 * s + 2;
+            const QRectF bounds = line.boundingRect().adjusted(-margin, -margin, margin, margin);
+            QString key = QStringLiteral("hex|line|%1|%2").arg(s).arg(tPath);
+            for (const int cell : paint.path) key += QLatin1Char('|') + QString::number(cell);
+            paintBoardArea(
+                *paint.raster, p,
+                [&drawLine](QPainter& canvas) {
+                    canvas.setRenderHint(QPainter::Antialiasing);
+                    drawLine(canvas);
+                },
+                key, QStringLiteral("path-line"), bounds, *paint.pixelRatio);
+        }
+        const auto ring = [R, s](QPainter& canvas, QPointF centre, double value) {
+            canvas.setBrush(Qt::NoBrush);
+            canvas.setPen(QPen(withAlpha(kHexGold, 0.6 + 0.35 * value), (0.06 + 0.04 * value) * s));
+            canvas.drawEllipse(centre, 1.07 * R, 1.07 * R);
+        };
+        if (paint.raster == nullptr || paint.pixelRatio.value_or(0) <= 0) {
+            for (int j = 0; j < reached; ++j) ring(p, layout.cell(paint.path[j]), pulse);
+        } else {
+            // The rings pulse: one kept ring per sixteenth of the pulse, each its own layer, so the pulse
+            // never makes a layer change.
+            const int step = int(std::lround(std::clamp(pulse, 0.0, 1.0) * 16));
+            const double side = 2 * (1.07 * R + 0.1 * s) + 2;
+            const QSizeF box(side, side);
+            for (int j = 0; j < reached; ++j)
+                paintBoardPiece(
+                    *paint.raster, p,
+                    [&ring, box, step](QPainter& canvas) {
+                        canvas.setRenderHint(QPainter::Antialiasing);
+                        ring(canvas, QPointF(box.width() / 2, box.height() / 2), step / 16.0);
+                    },
+                    QStringLiteral("hex|ring|%1|%2").arg(s).arg(step), QStringLiteral("path-ring-%1").arg(step),
+                    layout.cell(paint.path[j]), box, *paint.pixelRatio);
+        }
     }
 
     if (paint.swapRunning && inRange(paint, paint.swapCell)) {

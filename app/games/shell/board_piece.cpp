@@ -8,6 +8,22 @@
 
 namespace kavo {
 
+bool paintBoardImageCopy(QPainter& canvas, QPointF corner, const QImage& image, double scale)
+{
+    const QTransform device = canvas.deviceTransform();
+    if (device.type() > QTransform::TxScale || !(scale > 0) || std::abs(device.m11() / scale - 1) > 0.01 ||
+        std::abs(device.m22() / scale - 1) > 0.01)
+        return false;
+    const QPointF at = device.map(corner);
+    canvas.save();
+    // Device pixels: the world that undoes the device transform, moved to the rounded corner.
+    canvas.setWorldTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())) * device.inverted() *
+                             canvas.worldTransform());
+    canvas.drawImage(QRectF(0, 0, image.width(), image.height()), image, QRectF(image.rect()));
+    canvas.restore();
+    return true;
+}
+
 VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
                                    const QString& contentKey, const QString& layerId, QPointF centre, QSizeF size,
                                    double pixelRatio)
@@ -23,6 +39,19 @@ VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const 
     const VeradRasterOutcome outcome = raster.paint(canvas, painter, contentKey, layerId, size, pixelRatio);
     canvas.restore();
     return outcome;
+}
+
+VeradRasterOutcome paintBoardArea(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
+                                  const QString& contentKey, const QString& layerId, const QRectF& bounds, double pixelRatio)
+{
+    const QPointF origin = bounds.topLeft();
+    return paintBoardPiece(
+        raster, canvas,
+        [&painter, origin](QPainter& p) {
+            p.translate(-origin);
+            painter(p);
+        },
+        contentKey, layerId, bounds.center(), bounds.size(), pixelRatio);
 }
 
 } // namespace kavo

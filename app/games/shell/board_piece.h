@@ -4,10 +4,18 @@
 
 #include "games/shell/board_raster.h"
 
+#include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 namespace kavo {
+
+// Draws an image made at about the canvas's device scale (within a hundredth) pixel for pixel, its corner
+// (in the canvas's coordinates) moved to the nearest whole device pixel: a plain copy, where resampling the
+// image costs many times that on every frame. False, and nothing drawn, where the canvas turns or shears
+// it or scales it otherwise.
+bool paintBoardImageCopy(QPainter& canvas, QPointF corner, const QImage& image, double scale);
 
 // Draws the piece of the size centred at the point from the raster's layer, its corner moved to the
 // nearest whole device pixel so that the copy stays sharp; the painter draws the piece centred in a box of
@@ -15,5 +23,10 @@ namespace kavo {
 VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
                                    const QString& contentKey, const QString& layerId, QPointF centre, QSizeF size,
                                    double pixelRatio);
+
+// Draws what the painter draws in the canvas's own coordinates inside the bounds (a glow, a line over the
+// board) from the raster's layer of just those bounds, its corner moved to the nearest whole device pixel.
+VeradRasterOutcome paintBoardArea(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
+                                  const QString& contentKey, const QString& layerId, const QRectF& bounds, double pixelRatio);
 
 } // namespace kavo

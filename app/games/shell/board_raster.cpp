@@ -1,6 +1,8 @@
 // Board layers: the cacheable test, the byte budget, the change window and the settle timer.
 #include "games/shell/board_raster.h"
 
+#include "games/shell/board_piece.h"
+
 #include <QPainter>
 #include <QSizeF>
 #include <QTransform>
@@ -63,8 +65,11 @@ VeradRasterOutcome BoardRaster::paint(QPainter& canvas, const Painter& painter, 
     const bool copy = device.type() <= QTransform::TxScale && std::abs(device.m11() - pixelRatio) < 1e-9 &&
                       std::abs(device.m22() - pixelRatio) < 1e-9 && std::abs(corner.x() - std::round(corner.x())) < 1e-6 &&
                       std::abs(corner.y() - std::round(corner.y())) < 1e-6;
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform, !copy);
-    canvas.drawImage(QRectF(-bleed, -bleed, pw / pixelRatio, ph / pixelRatio), layer.image, QRectF(0, 0, pw, ph));
+    // A copy goes through the device's own pixels: the painter's plain blit, not its scaling one.
+    if (!copy || !paintBoardImageCopy(canvas, QPointF(-bleed, -bleed), layer.image, pixelRatio)) {
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform, !copy);
+        canvas.drawImage(QRectF(-bleed, -bleed, pw / pixelRatio, ph / pixelRatio), layer.image, QRectF(0, 0, pw, ph));
+    }
     canvas.restore();
     return outcome;
 }

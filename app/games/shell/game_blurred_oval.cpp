@@ -1,6 +1,7 @@
 // The blurred oval.
 #include "games/shell/game_blurred_oval.h"
 
+#include "games/shell/board_piece.h"
 #include "verad/verad_blur.h"
 
 #include <QPainter>
@@ -51,9 +52,12 @@ QImage makeBlurredOval(const BlurredOvalBox& o, const QRectF& oval, double sigma
 
 void drawBlurredOval(QPainter& painter, const BlurredOvalBox& o, const QRectF& oval, const QImage& image)
 {
+    // Half a device pixel of a blur does not show: a plain copy where the painter allows one.
+    const QPointF corner(oval.left() - o.pad, oval.top() - o.pad);
+    if (paintBoardImageCopy(painter, corner, image, o.scale)) return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(oval.left() - o.pad, oval.top() - o.pad, o.w / o.scale, o.h / o.scale), image);
+    painter.drawImage(QRectF(corner.x(), corner.y(), o.w / o.scale, o.h / o.scale), image);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 #include "games/xiangqi/xiangqi_look.h"
 
 #include "base/seeded_random.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/game_blurred_oval.h"
 #include "games/shell/game_texts.h"
 #include "games/xiangqi/xiangqi_notation.h"
@@ -404,8 +405,10 @@ void XiangqiPiecePainter::paint(QPainter& painter, QPointF centre, Piece piece, 
         image = made.get();
         images_.insert(imageKey, made.release(), side * side * 4);
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(-half, -half, side / deviceScale, side / deviceScale), *image);
+    if (!paintBoardImageCopy(painter, QPointF(-half, -half), *image, deviceScale)) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(-half, -half, side / deviceScale, side / deviceScale), *image);
+    }
     painter.restore();
 }
 

@@ -1,5 +1,6 @@
 // The connect four geometry, fall timing and painter: the measures as tables, the fall and bounce of a disc,
-// and the marks layer probed on a transparent image (what draws and what stays away).
+// the marks layer probed on a transparent image (what draws and what stays away), and the kept back, line
+// and rings against freshly kept ones.
 #include "games/connect4/connect4_board_painter.h"
 #include "games/shell/board_raster.h"
 #include "tests/support/virtual_clock.h"
@@ -233,5 +234,51 @@ TEST(Connect4Discs, KeptDiscsFollowTheBoardsSizeAndRatio)
                     << width << " " << ratio << " " << cell;
             }
         clock.advance(std::chrono::seconds(1)); // a resize, not an animation
+    }
+}
+
+TEST(Connect4Marks, TheKeptBackWinningLineAndRingsFollowTheLookTheSizeTheRatioAndTheLine)
+{
+    const auto won = [](double width, double ratio) {
+        Connect4Paint paint;
+        paint.geometry = Connect4Geometry(width, 6, 7);
+        paint.cells.assign(42, 0);
+        for (const int cell : {35, 36, 37, 38}) paint.cells[std::size_t(cell)] = 1;
+        paint.winningLine = {35, 36, 37, 38};
+        paint.line = 1;
+        paint.pulse = 0.5;
+        paint.pixelRatio = ratio;
+        return paint;
+    };
+    const auto shot = [](Connect4Paint paint, kavo::BoardRaster& raster) {
+        paint.raster = &raster;
+        QImage image(QSizeF(paint.geometry.width * paint.pixelRatio, paint.geometry.height() * paint.pixelRatio).toSize(),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(paint.pixelRatio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintConnect4(painter, Connect4Layer::all, paint);
+        return image;
+    };
+    const Connect4Paint before = won(kWidth, 2);
+    const struct {
+        const char* name;
+        Connect4Paint now;
+    } changes[] = {
+        {"dark", [&] { Connect4Paint p = before; p.dark = true; return p; }()},
+        {"size", won(340, 2)},
+        {"ratio", won(kWidth, 1.5)},
+        {"line", [&] { Connect4Paint p = before; p.winningLine = {38, 30, 22, 14}; p.cells[30] = p.cells[22] = p.cells[14] = 1; return p; }()},
+        {"running", [&] { Connect4Paint p = before; p.line = 0.5; return p; }()},
+        {"pulse", [&] { Connect4Paint p = before; p.pulse = 1; return p; }()},
+    };
+    for (const auto& change : changes) {
+        kavo::test::VirtualClock clock;
+        kavo::BoardRaster kept(clock);
+        (void)shot(before, kept);
+        kavo::BoardRaster fresh(clock);
+        const QImage expected = shot(change.now, fresh);
+        EXPECT_NE(expected, shot(before, fresh)) << change.name;
+        EXPECT_EQ(shot(change.now, kept), expected) << change.name;
     }
 }

@@ -1,8 +1,10 @@
-// The draughts board painter: the path offsetting, the offered routes fanned out with their badges, and
-// the still layer's repaint test.
+// The draughts board painter: the path offsetting, the offered routes fanned out with their badges, the
+// still layer's repaint test, and the top layer's kept pieces and marks against freshly made ones.
 #include "games/draughts/draughts_board_painter.h"
 
 #include "draughts_test_support.h"
+#include "games/shell/board_raster.h"
+#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +141,63 @@ TEST(DraughtsPieceArtTest, NothingForAnEmptySquareOrNoOpacity)
     // A king stands 0.9 x 0.17 radius higher than a man, the lift raises the face 0.35 radius.
     EXPECT_NEAR(draughtsPieceTop(QPointF(0, 0), 6, 10).y(), -1.53, 1e-9);
     EXPECT_NEAR(draughtsPieceTop(QPointF(0, 0), 2, 10, {1, 1, 1, 1}).y(), -3.5, 1e-9);
+}
+
+namespace {
+
+// The top layer at its pixel ratio through the raster given.
+QImage paintedTop(const DraughtsPaintInputs& inputs, kavo::BoardRaster& raster, DraughtsBoardCaches& caches)
+{
+    DraughtsPaintInputs in = inputs;
+    in.raster = &raster;
+    QImage image((QSizeF(in.geometry.side, in.geometry.side) * in.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(in.pixelRatio);
+    image.fill(Qt::transparent);
+    QPainter canvas(&image);
+    paintDraughtsLayer(canvas, in, caches);
+    return image;
+}
+
+} // namespace
+
+TEST(DraughtsTopLayerTest, ItsKeptPiecesAndMarksFollowTheLookTheRatioTheSizeAndTheState)
+{
+    using kavo::draughts::testing::B;
+    using kavo::draughts::testing::W;
+    DraughtsPaintInputs before = still();
+    before.layer = DraughtsLayer::top;
+    before.pixelRatio = 2;
+    before.showHints = true;
+    before.board.assign(64, 0);
+    before.board[std::size_t(sq8(5, 0))] = W;
+    before.board[std::size_t(sq8(5, 2))] = W;
+    before.board[std::size_t(sq8(2, 3))] = B;
+    before.selected = sq8(5, 2);
+    before.selectedMoves = {DraughtsMove{sq8(5, 2), {sq8(4, 1)}, {}, false}, DraughtsMove{sq8(5, 2), {sq8(4, 3)}, {}, false}};
+    struct Change {
+        const char* name;
+        std::function<void(DraughtsPaintInputs&)> apply;
+    };
+    const Change changes[] = {
+        {"dark", [](DraughtsPaintInputs& in) { in.dark = true; }},
+        {"accent", [](DraughtsPaintInputs& in) { in.primary = 0xFFE5489A; }},
+        {"ratio", [](DraughtsPaintInputs& in) { in.pixelRatio = 1.5; }},
+        {"side", [](DraughtsPaintInputs& in) { in.geometry = DraughtsBoardGeometry::of(440, 8, false); }},
+        {"crowned", [](DraughtsPaintInputs& in) { in.board[std::size_t(sq8(5, 0))] = kavo::draughts::testing::WK; }},
+        {"lifted", [](DraughtsPaintInputs& in) { in.board[std::size_t(sq8(5, 2))] = kavo::draughts::testing::WK; }},
+        {"hovered", [](DraughtsPaintInputs& in) { in.hover = sq8(4, 1); }},
+    };
+    for (const Change& change : changes) {
+        kavo::test::VirtualClock clock;
+        kavo::BoardRaster kept(clock);
+        DraughtsBoardCaches caches;
+        (void)paintedTop(before, kept, caches);
+        DraughtsPaintInputs now = before;
+        change.apply(now);
+        kavo::BoardRaster fresh(clock);
+        DraughtsBoardCaches freshCaches;
+        const QImage expected = paintedTop(now, fresh, freshCaches);
+        EXPECT_NE(expected, paintedTop(before, fresh, freshCaches)) << change.name;
+        EXPECT_EQ(paintedTop(now, kept, caches), expected) << change.name;
+    }
 }

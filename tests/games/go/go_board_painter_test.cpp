@@ -1,5 +1,5 @@
 // The go painters by pixel probes: the estimate's threshold and strength, the last-move ring and the ko
-// mark, the wood pictures' cache, and the white icons' fixed grain.
+// mark, the wood pictures' cache, the white icons' fixed grain, and the kept wood textures.
 #include "games/go/go_board_painter.h"
 
 #include "games/go/go_position.h"
@@ -181,3 +181,47 @@ TEST(GoPainterTest, CoordinatesWidenTheMarginAndFollowThePreview)
 }
 
 } // namespace
+
+TEST(GoPainterTest, TheWoodTextureIsKeptPerLookAndDensityAndLooksAsDrawn)
+{
+    const auto wood = [](GoWoodTextures* textures, double side, double ratio, bool dark) {
+        QImage image(int(side * ratio), int(side * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        GoBasePaint paint = nine();
+        paint.textures = textures;
+        paint.dark = dark;
+        QPainter p(&image);
+        paintGoWood(p, paint, QSizeF(side, side));
+        return image;
+    };
+    GoWoodTextures textures;
+    const QImage light = wood(&textures, 300, 2, false);
+    EXPECT_EQ(textures.size(), 1);
+    // A resize within the same 512 device pixels takes the same texture.
+    (void)wood(&textures, 310, 2, false);
+    EXPECT_EQ(textures.size(), 1);
+    // Another look, another density: each its own texture, and the dark one is another picture.
+    const QImage dark = wood(&textures, 300, 2, true);
+    EXPECT_EQ(textures.size(), 2);
+    EXPECT_NE(dark, light);
+    const QImage single = wood(&textures, 300, 1, false);
+    EXPECT_EQ(textures.size(), 1); // two at most: a third starts afresh
+    EXPECT_EQ(GoWoodTextures::pixelsFor(600), 1024);
+    EXPECT_EQ(GoWoodTextures::pixelsFor(300), 512);
+    EXPECT_EQ(GoWoodTextures::pixelsFor(5000), 2048);
+    // Scaled, the texture looks as the grain drawn at the board's own size: the same mean colour.
+    const QImage drawn = wood(nullptr, 300, 2, false);
+    double sums[2][3] = {};
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            for (int which = 0; which < 2; ++which) {
+                const QRgb pixel = (which == 0 ? drawn : light).pixel(x, y);
+                sums[which][0] += qRed(pixel);
+                sums[which][1] += qGreen(pixel);
+                sums[which][2] += qBlue(pixel);
+            }
+    const double count = double(drawn.width()) * drawn.height();
+    for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(sums[0][channel] / count, sums[1][channel] / count, 1.5) << channel;
+    EXPECT_FALSE(single.isNull());
+}

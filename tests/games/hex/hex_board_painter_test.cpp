@@ -1,5 +1,6 @@
 // The hex painters by pixel probes: the labels' threshold, the static boards' cache, the stone colours,
-// marks on cells that cannot take them, the plate without a pixel ratio, and how far the path has reached.
+// marks on cells that cannot take them, the plate without a pixel ratio, how far the path has reached, and
+// the kept path glow, line and rings against freshly kept ones.
 #include "games/hex/hex_board_painter.h"
 
 #include "games/shell/board_raster.h"
@@ -164,4 +165,46 @@ TEST(HexReachedPathTest, TheFirstCellAtOnceTheLastOnlyAtTheEnd)
     EXPECT_EQ(hexReachedPath(5, 0.5), 3);
     EXPECT_EQ(hexReachedPath(5, 0.99), 4);
     EXPECT_EQ(hexReachedPath(5, 1.0), 5);
+}
+
+TEST_F(HexPainterTest, TheKeptPathGlowLineAndRingsFollowThePathTheSizeTheRatioAndThePulse)
+{
+    const auto winning = [](QSizeF area, double ratio) {
+        HexPaint paint = hexPaintOf(7, area);
+        paint.pixelRatio = ratio;
+        for (int row = 0; row < 7; ++row) paint.path.push_back(row * 7 + 3);
+        for (const int cell : paint.path) paint.cells[std::size_t(cell)] = 1;
+        paint.pathValue = 1;
+        paint.pulseValue = 0.5;
+        return paint;
+    };
+    const auto painted = [](HexPaint paint, BoardRaster& raster) {
+        paint.raster = &raster;
+        const double ratio = *paint.pixelRatio;
+        QImage image((paint.area * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintHexLive(p, paint);
+        return image;
+    };
+    const HexPaint before = winning(QSizeF(300, 220), 2);
+    const struct {
+        const char* name;
+        HexPaint now;
+    } changes[] = {
+        {"path", [&] { HexPaint p = before; p.path.pop_back(); return p; }()},
+        {"running", [&] { HexPaint p = before; p.pathValue = 0.6; return p; }()},
+        {"size", winning(QSizeF(340, 250), 2)},
+        {"ratio", winning(QSizeF(300, 220), 1.5)},
+        {"pulse", [&] { HexPaint p = before; p.pulseValue = 0.9; return p; }()},
+    };
+    for (const auto& change : changes) {
+        BoardRaster kept(clock);
+        (void)painted(before, kept);
+        BoardRaster fresh(clock);
+        const QImage expected = painted(change.now, fresh);
+        EXPECT_NE(expected, painted(before, fresh)) << change.name;
+        EXPECT_EQ(painted(change.now, kept), expected) << change.name;
+    }
 }

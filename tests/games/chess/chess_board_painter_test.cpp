@@ -1,0 +1,111 @@
+// The chess board painter's kept squares and pieces: after a change of the theme, the pixel ratio, the
+// size, the orientation, the font or the position the board through its raster paints what a fresh raster
+// paints.
+#include "games/chess/chess_board_painter.h"
+
+#include "games/shell/board_raster.h"
+#include "tests/support/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+
+using namespace kavo;
+using namespace kavo::chess;
+
+namespace {
+
+struct PaintedChessBoard {
+    ChessPosition position{"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"};
+    ChessBoardTheme theme;
+    SvgChessPieceSet pieces;
+    double side = 240;
+    ChessBoardPaint paint;
+
+    PaintedChessBoard()
+    {
+        paint.position = &position;
+        paint.theme = &theme;
+        paint.pieces = &pieces;
+        paint.pixelRatio = 2;
+        paint.fontFamily = QStringLiteral("Sans");
+    }
+
+    QImage painted(BoardRaster& raster) const
+    {
+        ChessBoardPaint p = paint;
+        p.raster = &raster;
+        QImage image((QSizeF(side, side) * p.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(p.pixelRatio);
+        image.fill(Qt::transparent);
+        QPainter canvas(&image);
+        paintChessBoard(canvas, side, p);
+        return image;
+    }
+};
+
+} // namespace
+
+TEST(ChessBoardPainterTest, ItsKeptSquaresAndPiecesFollowTheThemeTheRatioTheSizeAndThePosition)
+{
+    struct Change {
+        const char* name;
+        std::function<void(PaintedChessBoard&)> apply;
+    };
+    const Change changes[] = {
+        {"light squares", [](PaintedChessBoard& b) { b.theme.light = 0xFFE0E0E0; }},
+        {"coordinates", [](PaintedChessBoard& b) { b.theme.coordinateOnDark = 0xFF102030; }},
+        {"ratio", [](PaintedChessBoard& b) { b.paint.pixelRatio = 1.5; }},
+        {"size", [](PaintedChessBoard& b) { b.side = 264; }},
+        {"orientation", [](PaintedChessBoard& b) { b.paint.orientation = kBlack; }},
+        {"font", [](PaintedChessBoard& b) { b.paint.fontFamily = QStringLiteral("Serif"); }},
+        {"position", [](PaintedChessBoard& b) { b.position.loadFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"); }},
+    };
+    for (const Change& change : changes) {
+        test::VirtualClock clock;
+        BoardRaster kept(clock);
+        PaintedChessBoard board;
+        const QImage before = board.painted(kept);
+        change.apply(board);
+        BoardRaster fresh(clock);
+        const QImage expected = board.painted(fresh);
+        EXPECT_NE(expected, before) << change.name;
+        EXPECT_EQ(board.painted(kept), expected) << change.name;
+    }
+}
+
+TEST(ChessBoardPainterTest, WithoutARasterTheBoardIsDrawnAsItsKeptImagesShowIt)
+{
+    test::VirtualClock clock;
+    BoardRaster raster(clock);
+    PaintedChessBoard board;
+    const QImage kept = board.painted(raster);
+    ChessBoardPaint direct = board.paint;
+    QImage image(kept.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    {
+        QPainter canvas(&image);
+        paintChessBoard(canvas, board.side, direct);
+    }
+    // The same pieces on the same squares, uncut: each square's mean colour within two levels (the kept
+    // images' corners sit on whole device pixels, so their edges differ pixel by pixel).
+    const int cell = image.width() / 8;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+            double sums[2][3] = {};
+            for (int y = row * cell; y < (row + 1) * cell; ++y)
+                for (int x = column * cell; x < (column + 1) * cell; ++x)
+                    for (int which = 0; which < 2; ++which) {
+                        const QRgb pixel = (which == 0 ? image : kept).pixel(x, y);
+                        sums[which][0] += qRed(pixel);
+                        sums[which][1] += qGreen(pixel);
+                        sums[which][2] += qBlue(pixel);
+                    }
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(sums[0][channel] / (cell * cell), sums[1][channel] / (cell * cell), 2) << row << "," << column;
+        }
+}
