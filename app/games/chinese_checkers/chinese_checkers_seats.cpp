@@ -349,6 +349,8 @@ CcSeatChip::CcSeatChip(CcSeatData data, CcTicker* ticker, bool compact, QWidget*
     trophy_ = new CcTintedGlyph(VeradGlyph::crown, 0, this);
     name_ = new GameLineText(QString(), 12, 600, gameInk, this);
     name_->setAlignment(Qt::AlignCenter);
+    // Six chips share a phone's width: "Computer 5" is drawn a little smaller rather than cut.
+    name_->setLeastSize(10);
     status_ = new GameLineText(QString(), 11, 500, gameInkSecondary, this);
     status_->setAlignment(Qt::AlignCenter);
     dots_ = new GameThinkingDots(0, 4.5, 1.5, this);

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavo {
@@ -43,11 +44,29 @@ void GameLineText::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+void GameLineText::setLeastSize(double least)
+{
+    least_ = least;
+    update();
+}
+
 QFont GameLineText::textFont() const { return veradPlainFont(size_, weight_); }
+
+QFont GameLineText::fittedFont() const
+{
+    QFont font = textFont();
+    if (least_ <= 0 || least_ >= size_) return font;
+    // Half a pixel at a time, so a name keeps as much of its size as the box allows.
+    for (double size = size_; QFontMetricsF(font).horizontalAdvance(text_) > width() + 0.5 && size > least_;) {
+        size = std::max(least_, size - 0.5);
+        font = veradPlainFont(size, weight_);
+    }
+    return font;
+}
 
 QRgb GameLineText::color() const { return role_ ? role_(gameTokens(this)) : gameTokens(this).ink; }
 
-bool GameLineText::isElided() const { return QFontMetricsF(textFont()).horizontalAdvance(text_) > width() + 0.5; }
+bool GameLineText::isElided() const { return QFontMetricsF(fittedFont()).horizontalAdvance(text_) > width() + 0.5; }
 
 QSize GameLineText::sizeHint() const
 {
@@ -61,7 +80,7 @@ void GameLineText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(textFont());
+    painter.setFont(fittedFont());
     painter.setPen(QColor::fromRgba(color()));
     veradDrawElided(painter, QRectF(rect()), alignment_, text_);
 }

@@ -35,6 +35,8 @@ public:
     // A name or title the screen lets end in an ellipsis when long; any other text is given room.
     void setMayElide(bool mayElide) { mayElide_ = mayElide; }
     [[nodiscard]] bool mayElide() const { return mayElide_; }
+    // A text too long for its box is drawn smaller, down to this size, before it is cut (0: never smaller).
+    void setLeastSize(double least);
     [[nodiscard]] QRgb color() const;
 
     [[nodiscard]] QSize sizeHint() const override;
@@ -45,6 +47,8 @@ protected:
 
 private:
     [[nodiscard]] QFont textFont() const;
+    // The font the text is drawn in: its own, or a smaller one down to the least size that fits the box.
+    [[nodiscard]] QFont fittedFont() const;
 
     QString text_;
     double size_;
@@ -52,6 +56,7 @@ private:
     Role role_;
     Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignVCenter;
     bool mayElide_ = false;
+    double least_ = 0;
 };
 
 class GameGlyph final : public QWidget {
