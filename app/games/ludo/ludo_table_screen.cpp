@@ -363,6 +363,7 @@ void LudoTableView::refreshTray()
     look.canRoll = rollable;
     look.base = hue.base;
     look.deep = hue.deep;
+    look.light = hue.light;
     look.label = screenWord(this, "roll");
     const std::optional<int> face = scene_->die(me).value().value;
     look.dieLabel = screenWord(this, "dice_semantics", {{QStringLiteral("n"), face ? QString::number(*face) : QStringLiteral("-")}});
@@ -466,11 +467,11 @@ void LudoTableView::refresh()
         const int piece = previewed->piece;
         connect(go, &QPushButton::clicked, this, [self, piece] { if (self) self->move(piece); });
         setPrompt(screenWord(this, sentence, {{QStringLiteral("n"), QString::number(previewed->captured.size())}}), {go},
-                  harsh ? 0xFFE5484D : hue.deep);
+                  harsh ? 0xFFE5484D : hue.ink(gameTokens(this).isDark()));
     } else if (ownStep && view_.phase == "select") {
-        setPrompt(screenWord(this, "pick_plane"), {}, hue.deep);
+        setPrompt(screenWord(this, "pick_plane"), {}, hue.ink(gameTokens(this).isDark()));
     } else if (ownStep) {
-        setPrompt(screenWord(this, view_.sixes >= 1 ? "roll_again" : lastMineWasBonus() ? "bonus_roll" : "tap_dice"), {}, hue.deep);
+        setPrompt(screenWord(this, view_.sixes >= 1 ? "roll_again" : lastMineWasBonus() ? "bonus_roll" : "tap_dice"), {}, hue.ink(gameTokens(this).isDark()));
     } else if (!shown || *shown == me) {
         setPrompt(QString(), {});
     } else {
