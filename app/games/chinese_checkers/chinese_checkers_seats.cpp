@@ -470,6 +470,8 @@ CcMyBar::CcMyBar(CcSeatData data, CcTicker* ticker, QWidget* trailing, QWidget* 
     nameRow->addWidget(thinking_);
     column->addLayout(nameRow);
     status_ = new GameLineText(QString(), 12, 500, gameInkSecondary, this);
+    // Colour, home count and distance beside the progress dots of a narrow side list: smaller, not cut.
+    status_->setLeastSize(10.5);
     column->addWidget(status_);
     row->addLayout(column, 1);
     dots_ = new CcProgressDots(0, 0, this);
