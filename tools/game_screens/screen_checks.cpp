@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <cstdlib>
+
 namespace kavo::tools {
 namespace {
 
@@ -112,14 +114,23 @@ QStringList drawnOver(const QWidget& board, const QWidget& host)
     return found;
 }
 
-// The colour most of the box shows in the picture of the page: what the text stands on.
-QRgb backgroundIn(const QImage& page, const QRect& box)
+// Near enough to the ink to be the text's own pixels (or their smooth edge) rather than what it stands on.
+bool nearInk(QRgb pixel, QRgb ink)
+{
+    constexpr int kNear = 20;
+    return std::abs(qRed(pixel) - qRed(ink)) <= kNear && std::abs(qGreen(pixel) - qGreen(ink)) <= kNear && std::abs(qBlue(pixel) - qBlue(ink)) <= kNear;
+}
+
+// The colour most of the box shows in the picture of the page, the text's own ink left out: what the text
+// stands on. On a gradient every line of the background differs, and the ink would otherwise be the most.
+QRgb backgroundIn(const QImage& page, const QRect& box, QRgb ink)
 {
     QHash<QRgb, int> counts;
     const QRect inside = box.intersected(page.rect());
     for (int y = inside.top(); y <= inside.bottom(); y += 2) {
         const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = inside.left(); x <= inside.right(); x += 2) ++counts[line[x] | 0xFF000000u];
+        for (int x = inside.left(); x <= inside.right(); x += 2)
+            if (!nearInk(line[x], ink)) ++counts[line[x] | 0xFF000000u];
     }
     QRgb most = 0xFF000000u;
     int best = -1;
@@ -132,6 +143,15 @@ QRgb backgroundIn(const QImage& page, const QRect& box)
     return most;
 }
 
+// The part of the widget, in the host's terms, that every holder up to the host leaves inside its own box.
+QRect shownPart(const QWidget& widget, const QWidget& host)
+{
+    QRect part = boxIn(widget, host);
+    for (const QWidget* holder = widget.parentWidget(); holder != nullptr && holder != &host; holder = holder->parentWidget())
+        part &= boxIn(*holder, host);
+    return part;
+}
+
 // Text under this contrast with what it stands on is hard to read (the large-text floor).
 constexpr double kLeastContrast = 3.0;
 
@@ -140,7 +160,10 @@ void checkContrast(const QWidget& text, const QString& shownText, QRgb colour, c
     // White text belongs to a coloured fill it was chosen for; the faint ones are dark inks on dark pages.
     const bool white = qRed(colour) >= 0xE6 && qGreen(colour) >= 0xE6 && qBlue(colour) >= 0xE6;
     if (!text.isEnabled() || qAlpha(colour) < 128 || white) return;
-    const QRgb behind = backgroundIn(page, boxIn(text, host));
+    // Only the part its holders show: a text scrolled out of its view stands on nothing there.
+    const QRect seen = shownPart(text, host);
+    if (seen.width() < 4 || seen.height() < 4) return;
+    const QRgb behind = backgroundIn(page, seen, colour);
     const double ratio = veradContrast(colour, behind);
     if (ratio < kLeastContrast)
         faults.append(QStringLiteral("text \"%1\" is faint: contrast %2 on its background").arg(shownText).arg(ratio, 0, 'f', 1));

@@ -5,7 +5,17 @@
 
 #include <QAbstractAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kavo::cards {
+
+void placeFxAbove(QWidget& layer, const QRect& table, double handTop)
+{
+    const int bottom = handTop > table.top() ? std::min(table.bottom() + 1, int(std::floor(handTop))) : table.bottom() + 1;
+    layer.setGeometry(QRect(table.topLeft(), QPoint(table.right(), bottom - 1)));
+    layer.raise();
+}
 
 class CardsFxLayer::Ticker final : public QAbstractAnimation {
 public:

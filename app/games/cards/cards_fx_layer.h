@@ -13,6 +13,11 @@
 
 namespace kavo::cards {
 
+// Lays an effects layer over the table down to the top of the player's hand and raises it: an effect never
+// covers the cards the player must see. A table without a hand (handTop at or past its bottom) is covered
+// whole.
+void placeFxAbove(QWidget& layer, const QRect& table, double handTop);
+
 // The items stepped to the elapsed time of the run: an item's first frame is its start, finished ones go.
 template <class Item, class Duration>
 [[nodiscard]] std::vector<Item> steppedFx(std::vector<Item> items, std::int64_t elapsed, Duration durationOf)

@@ -349,6 +349,8 @@ CcSeatChip::CcSeatChip(CcSeatData data, CcTicker* ticker, bool compact, QWidget*
     trophy_ = new CcTintedGlyph(VeradGlyph::crown, 0, this);
     name_ = new GameLineText(QString(), 12, 600, gameInk, this);
     name_->setAlignment(Qt::AlignCenter);
+    // Six chips share a phone's width: "Computer 5" is drawn a little smaller rather than cut.
+    name_->setLeastSize(10);
     status_ = new GameLineText(QString(), 11, 500, gameInkSecondary, this);
     status_->setAlignment(Qt::AlignCenter);
     dots_ = new GameThinkingDots(0, 4.5, 1.5, this);
@@ -468,6 +470,8 @@ CcMyBar::CcMyBar(CcSeatData data, CcTicker* ticker, QWidget* trailing, QWidget* 
     nameRow->addWidget(thinking_);
     column->addLayout(nameRow);
     status_ = new GameLineText(QString(), 12, 500, gameInkSecondary, this);
+    // Colour, home count and distance beside the progress dots of a narrow side list: smaller, not cut.
+    status_->setLeastSize(10.5);
     column->addWidget(status_);
     row->addLayout(column, 1);
     dots_ = new CcProgressDots(0, 0, this);

@@ -201,7 +201,8 @@ KavoMatchStage::KavoMatchStage(AppState& state, KavoMatchConfig config, QWidget*
     p.hint->setObjectName(QStringLiteral("match-hint"));
     p.hint->setToolTip(matchGameText(state_, QStringLiteral("hint")));
     connect(p.hint, &QAbstractButton::clicked, this, [this] { hint(); });
-    p.statusRow->addStretch(1);
+    // Keeps the hint at the right until the status joins the row, then gives the status all the room.
+    p.statusRow->addStretch(0);
     p.statusRow->addWidget(p.hint);
     p.column->addWidget(statusLine);
 

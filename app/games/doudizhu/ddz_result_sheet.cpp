@@ -107,11 +107,18 @@ private:
     DdzResultChip chip_;
 };
 
+// The numeric columns' widths: at least the table's own, and as wide as a column's header needs.
+struct ResultColumns {
+    int multiplier = 58;
+    int hand = 62;
+    int total = 62;
+};
+
 // One seat's row: avatar, name with role, the multiplier, hand and total cells, and the cards left.
 class ResultRow final : public QWidget {
 public:
-    ResultRow(const DdzResultRow& row, bool totals, const GameSeatInfo& seat, QWidget* parent)
-        : QWidget(parent), row_(row), totals_(totals)
+    ResultRow(const DdzResultRow& row, bool totals, ResultColumns columns, const GameSeatInfo& seat, QWidget* parent)
+        : QWidget(parent), row_(row), totals_(totals), columns_(columns)
     {
         setObjectName(QStringLiteral("ddz-result-row-%1").arg(row.seat));
         if (seat.avatar) {
@@ -153,17 +160,17 @@ protected:
         if (row_.total) {
             painter.setFont(plain);
             painter.setPen(QColor::fromRgba(t.ink));
-            painter.drawText(QRectF(x - 62, 8, 62, 34), Qt::AlignRight | Qt::AlignVCenter, *row_.total);
-            x -= 62;
+            painter.drawText(QRectF(x - columns_.total, 8, columns_.total, 34), Qt::AlignRight | Qt::AlignVCenter, *row_.total);
+            x -= columns_.total;
         }
         painter.setFont(heavy);
         painter.setPen(QColor::fromRgba(row_.handColor ? row_.handColor : t.inkSecondary));
-        painter.drawText(QRectF(x - 62, 8, 62, 34), Qt::AlignRight | Qt::AlignVCenter, row_.hand);
-        x -= 62;
+        painter.drawText(QRectF(x - columns_.hand, 8, columns_.hand, 34), Qt::AlignRight | Qt::AlignVCenter, row_.hand);
+        x -= columns_.hand;
         painter.setFont(plain);
         painter.setPen(QColor::fromRgba(t.inkSecondary));
-        painter.drawText(QRectF(x - 58, 8, 58, 34), Qt::AlignRight | Qt::AlignVCenter, row_.multiplier);
-        x -= 58;
+        painter.drawText(QRectF(x - columns_.multiplier, 8, columns_.multiplier, 34), Qt::AlignRight | Qt::AlignVCenter, row_.multiplier);
+        x -= columns_.multiplier;
         const double left = 10 + 34 + 10;
         QFont name = font();
         name.setPixelSize(14);
@@ -203,6 +210,7 @@ protected:
 private:
     DdzResultRow row_;
     bool totals_;
+    ResultColumns columns_;
 };
 
 GameSeatInfo seatOf(const std::function<GameSeatInfo(int)>& seatInfo, int seat)
@@ -378,21 +386,26 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
     }
     card->headerHeight = 120;
     auto* head = new QHBoxLayout;
-    const auto header = [card](const QString& text, int width) {
+    ResultColumns widths;
+    // A numeric header widens its column to its whole text and a gap before it; the rows' cells follow.
+    const auto header = [card](const QString& text, int* width) {
         auto* label = new GameLineText(text, 11, 600, gameInkMuted, card);
-        if (width > 0) {
-            label->setFixedWidth(width);
+        if (width) {
+            *width = std::max(*width, label->sizeHint().width() + 8);
+            label->setFixedWidth(*width);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
         return label;
     };
     head->setContentsMargins(10, 4, 10, 0);
-    head->addWidget(header(sheetText(this, "col_player"), 0), 1);
-    head->addWidget(header(sheetText(this, "multiplier"), 58));
-    head->addWidget(header(sheetText(this, "col_hand"), 62));
-    if (model_.totals) head->addWidget(header(sheetText(this, "col_total"), 62));
+    head->setSpacing(0);
+    head->addWidget(header(sheetText(this, "col_player"), nullptr), 1);
+    head->addWidget(header(sheetText(this, "multiplier"), &widths.multiplier));
+    head->addWidget(header(sheetText(this, "col_hand"), &widths.hand));
+    if (model_.totals) head->addWidget(header(sheetText(this, "col_total"), &widths.total));
     column->addLayout(head);
-    for (const DdzResultRow& row : model_.rows) column->addWidget(new ResultRow(row, model_.totals, seatOf(seatInfo, row.seat), card));
+    for (const DdzResultRow& row : model_.rows)
+        column->addWidget(new ResultRow(row, model_.totals, widths, seatOf(seatInfo, row.seat), card));
     if (model_.rematchStatus) {
         auto* status = new GameLineText(*model_.rematchStatus, 14, 600, gameAccent, card);
         status->setObjectName(QStringLiteral("ddz-result-status"));

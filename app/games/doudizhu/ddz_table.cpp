@@ -479,10 +479,7 @@ void DdzTableLayout::relayout()
     hand_ = inputs_.hand ? inputs_.hand(g.hand, stage_) : nullptr;
     place(hand_, g.handBand, Qt::AlignCenter, false);
     place(inputs_.banner, g.banner, Qt::AlignTop | Qt::AlignHCenter, false);
-    if (fx_) {
-        fx_->setGeometry(rect());
-        fx_->raise();
-    }
+    if (fx_) cards::placeFxAbove(*fx_, rect(), hand_ ? g.handBand.top() : height());
     place(inputs_.toast, g.toast, Qt::AlignTop | Qt::AlignHCenter, false);
 }
 

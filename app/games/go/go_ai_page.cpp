@@ -222,6 +222,9 @@ GoSeatLine::GoSeatLine(int stone, std::optional<int> captures, std::optional<QSt
     row->setSpacing(5);
     row->addWidget(new GoStoneIcon(stone, 15, this));
     row->addWidget(line_, 1);
+    // Colour, captures, komi and a word of the counting share the bar with the clock: a little smaller
+    // rather than cut.
+    line_->setLeastSize(10.5);
     set(captures, std::move(komi));
 }
 
@@ -238,7 +241,7 @@ QString GoSeatLine::text() const { return line_->text(); }
 GoScoringPanel::GoScoringPanel(QWidget* parent)
     : QWidget(parent), hint_(new GameLineText(QString(), 12, 500, gameInkSecondary, this)),
       busyDots_(new GameThinkingDots(gameTokens(this).inkSecondary, 6, 2, this)), score_(new GameLineText(QString(), 15, 700, gameInk, this)),
-      winBy_(new GameLineText(QString(), 13, 700, gameAccent, this)), note_(new GameLineText(QString(), 12, 500, gameInkMuted, this)),
+      winBy_(new GameLineText(QString(), 13, 700, gameAccent, this)), note_(gameSheetText(QString(), 12, 500, gameInkMuted, Qt::AlignLeading | Qt::AlignVCenter, this)),
       region_(new GameChoiceChip(goText(this, QStringLiteral("mark_region")), this)),
       regionHint_(gameSheetText(goText(this, QStringLiteral("mark_region_hint")), 11, 500, gameInkSecondary,
                                 Qt::AlignLeading | Qt::AlignVCenter, this)),

@@ -113,7 +113,7 @@ private:
     GameThinkingDots* busyDots_;
     GameLineText* score_;
     GameLineText* winBy_;
-    GameLineText* note_;
+    QLabel* note_; // the counting's note, wrapped whole
     GameChoiceChip* region_;
     QLabel* regionHint_;
     QPushButton* resume_;

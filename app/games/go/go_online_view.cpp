@@ -368,6 +368,7 @@ QWidget* GoOnlineView::makeStrip()
     row->addWidget(status_, 1);
     const QPointer<GoOnlineView> self(this);
     pass_ = new BoardPlaceButton(goWord("pass"), rowHolder);
+    pass_->setCheckMark(false); // it confirms nothing
     pass_->setObjectName(QStringLiteral("go-pass"));
     pass_->setAccessibleName(goWord("pass"));
     pass_->setFocusPolicy(Qt::StrongFocus);
@@ -376,6 +377,7 @@ QWidget* GoOnlineView::makeStrip()
     row->addWidget(pass_, 0, Qt::AlignVCenter);
     connect(pass_, &QAbstractButton::clicked, this, [self] { if (self) (void)self->pass(); });
     estimateButton_ = new BoardPlaceButton(goWord("estimate"), rowHolder);
+    estimateButton_->setCheckMark(false); // it confirms nothing
     estimateButton_->setObjectName(QStringLiteral("go-estimate"));
     estimateButton_->setAccessibleName(goWord("estimate"));
     estimateButton_->setFocusPolicy(Qt::StrongFocus);

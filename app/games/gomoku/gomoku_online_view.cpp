@@ -168,6 +168,7 @@ QWidget* GomokuOnlineView::makeStrip()
     status_ = gomokuStatusLine(this, controller_);
     row->addWidget(status_, 1);
     pass_ = new BoardPlaceButton(gameWord("pass"), strip);
+    pass_->setCheckMark(false); // it confirms nothing
     pass_->setObjectName(QStringLiteral("gomoku-pass"));
     pass_->setVisible(false);
     row->addWidget(pass_, 0, Qt::AlignVCenter);

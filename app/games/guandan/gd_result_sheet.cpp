@@ -470,13 +470,14 @@ GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameS
             line->addWidget(new GameLineText(QString::fromStdString(gdRankLabel(team.before)), 18, 800, gameInkSecondary, box));
             line->addWidget(new GameLineText(QStringLiteral("→"), 16, 700, gameInkMuted, box));
             const bool up = team.before < team.after;
-            const QRgb afterColor = up ? kGdResultRed : team.reset ? kGdResetBlue : 0;
-            auto* after = new GameLineText(QString::fromStdString(gdRankLabel(team.after)), 22, 900,
-                                           afterColor ? GameLineText::Role([afterColor](const VeradTokens&) { return afterColor; })
-                                                      : GameLineText::Role(gameInk),
-                                           box);
+            // The rise in red, the theme's lighter red on a dark sheet where the deep one reads faint.
+            const GameLineText::Role rise = [](const VeradTokens& t) { return t.isDark() ? t.danger : kGdResultRed; };
+            const GameLineText::Role afterRole = up            ? rise
+                                                 : team.reset ? GameLineText::Role([](const VeradTokens&) { return kGdResetBlue; })
+                                                              : GameLineText::Role(gameInk);
+            auto* after = new GameLineText(QString::fromStdString(gdRankLabel(team.after)), 22, 900, afterRole, box);
             line->addWidget(after);
-            if (up) line->addWidget(new GameLineText(QStringLiteral("↑"), 16, 900, [](const VeradTokens&) { return kGdResultRed; }, box));
+            if (up) line->addWidget(new GameLineText(QStringLiteral("↑"), 16, 900, rise, box));
             line->addStretch(1);
             column->addLayout(line);
             box->setAccessibleName(team.name + QStringLiteral(": ") + QString::fromStdString(gdRankLabel(team.before)) + QStringLiteral(" → ") +

@@ -1,6 +1,7 @@
 #include "games/guandan/gd_table.h"
 
 #include "games/cards/cards_fx.h"
+#include "games/cards/cards_fx_layer.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_strings.h"
 #include "games/guandan/guandan_cards.h"
@@ -624,8 +625,7 @@ void GdTableLayout::layOut()
         flightLayer_->show();
     }
     if (inputs_.fx) {
-        inputs_.fx->setGeometry(0, 0, width(), height());
-        inputs_.fx->raise();
+        cards::placeFxAbove(*inputs_.fx, rect(), slotWidget(QStringLiteral("gd-slot-hand")) ? g.handTop : height());
         inputs_.fx->show();
     }
     if (inputs_.toast) {

@@ -393,7 +393,9 @@ void JigsawOnlineView::refreshBanner()
         QPushButton* view = gameSheetButton(jigsawText(this, QStringLiteral("view")), QStringLiteral("jigsaw-view"), false, nullptr);
         connect(view, &QPushButton::clicked, this, [this] { viewResult(); });
         buttons.push_back(view);
-        row = bannerRow(new VeradGlyphIcon(VeradGlyph::refresh, 20, tokens.accent), text, buttons, banner_);
+        // A finished puzzle is marked done; the arrows of a new round stand by a rematch asked or awaited.
+        const bool solvedOnly = !mine && !rematchSent_ && askedCount == 0;
+        row = bannerRow(new VeradGlyphIcon(solvedOnly ? VeradGlyph::check : VeradGlyph::refresh, 20, tokens.accent), text, buttons, banner_);
     } else if (!model_->seated() && !model_->race() && contract_.onJoin) {
         QPushButton* join = gameSheetButton(jigsawText(this, QStringLiteral("join")), QStringLiteral("jigsaw-join"), true, nullptr);
         connect(join, &QPushButton::clicked, this, [this] {

@@ -6,6 +6,7 @@
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "games/jigsaw/jigsaw_strings.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_overlay_host.h"
@@ -66,8 +67,10 @@ public:
     ResultAvatar(const GameSeatInfo& seat, QRgb colour, QWidget* parent) : QWidget(parent), colour_(colour)
     {
         setFixedSize(30, 30);
-        if (seat.avatar) face_ = seat.avatar(this);
-        if (face_) face_->hide();
+        // The seat's picture, else its initials: never an empty ring.
+        face_ = gameSeatFace(seat, this);
+        face_->resize(24, 24);
+        face_->hide();
     }
 
 protected:
@@ -269,6 +272,14 @@ void JigsawResultCard::addRows(const Inputs& in)
     column->addSpacing(14);
     column->addWidget(gameSheetText(jigsawText(this, QStringLiteral("placed_by")), 14, 800, gameInk, Qt::AlignLeading | Qt::AlignVCenter, this));
     column->addSpacing(8);
+    // The names' column is as wide as the longest name needs, from 92 up to what leaves the bars room.
+    const auto shownName = [this](const JigsawResultRow& r) {
+        return r.mine ? r.seat.label + QStringLiteral(" (") + jigsawText(this, QStringLiteral("mine")) + QStringLiteral(")") : r.seat.label;
+    };
+    int nameWidth = 92;
+    for (const JigsawResultRow& r : in.rows)
+        nameWidth = std::max(nameWidth, GameLineText(shownName(r), 13, 700, gameInk).sizeHint().width());
+    nameWidth = std::min(nameWidth, 200);
     for (const JigsawResultRow& r : in.rows) {
         auto* line = new QWidget(this);
         line->setObjectName(QStringLiteral("jigsaw-result-row"));
@@ -277,12 +288,13 @@ void JigsawResultCard::addRows(const Inputs& in)
         h->setSpacing(0);
         h->addWidget(new ResultAvatar(r.seat, r.colour, line));
         h->addSpacing(8);
-        const QString name = r.mine ? r.seat.label + QStringLiteral(" (") + jigsawText(this, QStringLiteral("mine")) + QStringLiteral(")")
-                                    : r.seat.label;
+        const QString name = shownName(r);
         auto* label = new GameLineText(name, 13, 700, r.left ? GameLineText::Role(gameInkMuted) : GameLineText::Role(gameInk), line);
         label->setObjectName(QStringLiteral("jigsaw-result-name"));
-        label->setFixedWidth(92);
+        label->setMayElide(true); // a name, past the widest column the bars leave
+        label->setFixedWidth(nameWidth);
         h->addWidget(label);
+        h->addSpacing(8);
         h->addWidget(new ResultBar(jigsawResultShare(in.outcome, in.rows, r, in.total), r.colour, line), 1, Qt::AlignVCenter);
         h->addSpacing(8);
         auto* count = new GameLineText(QString::number(r.placed), 13.5, 800, gameInk, line);

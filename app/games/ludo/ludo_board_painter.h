@@ -28,6 +28,8 @@ struct LudoHue {
     QRgb deep;
     QRgb light;
     QRgb pale;
+    // Text in the hue on the page: the deep shade on a light page, the light one on a dark page.
+    [[nodiscard]] QRgb ink(bool dark) const { return dark ? light : deep; }
 };
 
 // The hue of a colour name; an unknown name gives "red".

@@ -192,6 +192,7 @@ private:
     QWidget* spectator_ = nullptr;
     QLabel* toastLabel_ = nullptr;
     QWidget* banner_ = nullptr;
+    QLabel* bannerText_ = nullptr;
     QPushButton* untrust_ = nullptr;
     LudoNowNotifier* ticker_ = nullptr;
     LudoLiveView* live_ = nullptr;

@@ -124,7 +124,10 @@ void LudoTableView::buildScreen()
     bannerRow->setSpacing(10);
     auto* bannerText = new QLabel(screenWord(this, "trusted_banner"), banner);
     bannerText->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: 600; }"));
-    bannerRow->addWidget(bannerText);
+    // On a narrow board the sentence wraps whole beside its button.
+    bannerText->setWordWrap(true);
+    bannerRow->addWidget(bannerText, 1);
+    bannerText_ = bannerText;
     untrust_ = gameSheetButton(screenWord(this, "untrust"), QStringLiteral("ludo-untrust"), false, banner);
     untrust_->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #4F46E5; border-radius: 14px; padding: 4px 14px;"
                                            " font-weight: bold; }"));
@@ -306,10 +309,13 @@ void LudoTableView::placeBody()
         toastLabel_->raise();
     }
     if (!banner_->isHidden()) {
-        banner_->adjustSize();
-        const int bannerWidth = std::min(banner_->sizeHint().width(), std::max(0, boardBox.width() - 12));
-        banner_->setGeometry(centre.x() - bannerWidth / 2, centre.y() + square / 2 - banner_->sizeHint().height() - 12, bannerWidth,
-                             banner_->sizeHint().height());
+        // As wide as the sentence on one line, the margins and the button need, or the board allows.
+        const QMargins margins = banner_->layout()->contentsMargins();
+        const int natural = margins.left() + margins.right() + banner_->layout()->spacing() + untrust_->sizeHint().width() +
+                            bannerText_->fontMetrics().horizontalAdvance(bannerText_->text()) + 2;
+        const int bannerWidth = std::min(natural, std::max(0, boardBox.width() - 12));
+        const int bannerHeight = std::max(banner_->minimumSizeHint().height(), banner_->heightForWidth(bannerWidth));
+        banner_->setGeometry(centre.x() - bannerWidth / 2, centre.y() + square / 2 - bannerHeight - 12, bannerWidth, bannerHeight);
         banner_->raise();
     }
 }
@@ -363,6 +369,7 @@ void LudoTableView::refreshTray()
     look.canRoll = rollable;
     look.base = hue.base;
     look.deep = hue.deep;
+    look.light = hue.light;
     look.label = screenWord(this, "roll");
     const std::optional<int> face = scene_->die(me).value().value;
     look.dieLabel = screenWord(this, "dice_semantics", {{QStringLiteral("n"), face ? QString::number(*face) : QStringLiteral("-")}});
@@ -466,11 +473,11 @@ void LudoTableView::refresh()
         const int piece = previewed->piece;
         connect(go, &QPushButton::clicked, this, [self, piece] { if (self) self->move(piece); });
         setPrompt(screenWord(this, sentence, {{QStringLiteral("n"), QString::number(previewed->captured.size())}}), {go},
-                  harsh ? 0xFFE5484D : hue.deep);
+                  harsh ? 0xFFE5484D : hue.ink(gameTokens(this).isDark()));
     } else if (ownStep && view_.phase == "select") {
-        setPrompt(screenWord(this, "pick_plane"), {}, hue.deep);
+        setPrompt(screenWord(this, "pick_plane"), {}, hue.ink(gameTokens(this).isDark()));
     } else if (ownStep) {
-        setPrompt(screenWord(this, view_.sixes >= 1 ? "roll_again" : lastMineWasBonus() ? "bonus_roll" : "tap_dice"), {}, hue.deep);
+        setPrompt(screenWord(this, view_.sixes >= 1 ? "roll_again" : lastMineWasBonus() ? "bonus_roll" : "tap_dice"), {}, hue.ink(gameTokens(this).isDark()));
     } else if (!shown || *shown == me) {
         setPrompt(QString(), {});
     } else {

@@ -55,9 +55,9 @@ void LudoTray::setLook(Look look, LudoNowNotifier& ticker)
         setFixedWidth(look_.big ? 124 : 96);
     }
     dice_->setGlow(look_.canRoll ? std::optional(QColor::fromRgba(look_.base)) : std::nullopt);
-    const QRgb deep = look_.deep;
+    const LudoHue hue{look_.base, look_.deep, look_.light, 0};
     const bool muted = look_.lineMuted;
-    line_->setRole([deep, muted](const VeradTokens& t) { return muted ? t.inkSecondary : deep; });
+    line_->setRole([hue, muted](const VeradTokens& t) { return muted ? t.inkSecondary : hue.ink(t.isDark()); });
     line_->setText(look_.line);
     line_->setVisible(!look_.pill);
     if (look_.pill) {

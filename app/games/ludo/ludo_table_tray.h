@@ -30,6 +30,7 @@ public:
         bool canRoll = false;
         QRgb base = 0;                   // the own hue
         QRgb deep = 0;
+        QRgb light = 0; // the line's hue on a dark page
         QString line;                    // the word under the die; empty with a pill or nothing
         bool lineMuted = false;          // secondary ink instead of the hue's deep colour
         std::optional<LudoCountdown> pill;

@@ -767,10 +767,7 @@ void PdkTableLayout::relayout()
     } else if (inputs_.banner) {
         inputs_.banner->hide();
     }
-    if (fx_) {
-        fx_->setGeometry(rect());
-        fx_->raise();
-    }
+    if (fx_) cards::placeFxAbove(*fx_, rect(), hand_ ? g.handBand.top() : height());
     if (inputs_.toast && !g.toast.isEmpty()) {
         // The toast keeps its one-line width while that fits the box; a longer one wraps inside the box, as
         // high as its lines need.

@@ -228,6 +228,7 @@ QWidget* ReversiOnlineView::makeStrip()
     });
     row->addWidget(status_, 1);
     pass_ = new BoardPlaceButton(gameWord("pass"), line);
+    pass_->setCheckMark(false); // it confirms nothing
     pass_->setObjectName(QStringLiteral("reversi-pass"));
     pass_->setVisible(false);
     row->addWidget(pass_, 0, Qt::AlignVCenter);

@@ -294,8 +294,8 @@ void RiichiResultSheet::header(QLayout* into, const QString& title, const QStrin
 {
     title_ = title;
     subtitle_ = subtitle;
-    const bool dark = gameTokens(this).isDark();
-    auto* box = new RsBox(warm ? rsRole(dark ? (kRsWarm & 0x00FFFFFF) | 0x38000000 : kRsWarm)
+    // The warm band follows the theme it is shown in: the sheet is made before it joins the page's scope.
+    auto* box = new RsBox(warm ? GameLineText::Role([](const VeradTokens& t) { return t.isDark() ? (kRsWarm & 0x00FFFFFF) | 0x38000000 : kRsWarm; })
                                : GameLineText::Role([](const VeradTokens& t) { return t.surfaceRaised; }),
                           0, this, [](const VeradTokens& t) { return t.surface; });
     box->setObjectName(QStringLiteral("riichi-result-header"));
@@ -458,7 +458,8 @@ QWidget* RiichiResultSheet::winBody(const RiichiWin& win, bool first)
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         const QString yakuName = riichiYakuName(this, rsTextOpt(yaku.id), rsText(yaku.name)).value_or(rsText(yaku.name));
-        line->addWidget(new GameLineText(yakuName, 14, 600, gameInk, row), 1);
+        // A long yaku name ("Daisangen (Big Three Dragons)") wraps whole beside its value.
+        line->addWidget(gameSheetText(yakuName, 14, 600, gameInk, Qt::AlignLeft | Qt::AlignVCenter, row), 1);
         const QString value = yaku.yakuman == 0   ? riichiText(this, QStringLiteral("han_n"), {{QStringLiteral("n"), int(yaku.han.value_or(0))}})
                               : yaku.yakuman == 1 ? riichiText(this, QStringLiteral("yakuman"))
                                                   : riichiText(this, QStringLiteral("yakuman_n"), {{QStringLiteral("n"), int(yaku.yakuman)}});

@@ -470,7 +470,10 @@ QWidget* WaitingRoomBody::playersPanel(QWidget* parent)
         auto* lines = new QVBoxLayout(words);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
-        lines->addWidget(new GameLineText(name, 13, 600, open ? GameLineText::Role(gameInkSecondary) : GameLineText::Role(gameInk), words));
+        auto* shownName = new GameLineText(name, 13, 600, open ? GameLineText::Role(gameInkSecondary) : GameLineText::Role(gameInk), words);
+        // Two or three seats share the side column: a name draws a little smaller before it is cut.
+        shownName->setLeastSize(10);
+        lines->addWidget(shownName);
         if (ready) {
             auto* mark = new GameGlyph(VeradGlyph::check, 14,
                                        highlighted ? GameLineText::Role([](const VeradTokens& t) { return t.accent; })

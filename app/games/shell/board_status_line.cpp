@@ -37,9 +37,16 @@ BoardPlaceButton::BoardPlaceButton(QString label, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+void BoardPlaceButton::setCheckMark(bool check)
+{
+    check_ = check;
+    updateGeometry();
+    update();
+}
+
 QSize BoardPlaceButton::sizeHint() const
 {
-    return QSize(int(QFontMetricsF(placeFont()).horizontalAdvance(label_) + 16 + 18 + 6 + 16), 34);
+    return QSize(int(QFontMetricsF(placeFont()).horizontalAdvance(label_) + 16 + (check_ ? 18 + 6 : 0) + 16), 34);
 }
 
 void BoardPlaceButton::setShown(bool shown)
@@ -60,13 +67,16 @@ void BoardPlaceButton::paintButton(QPainter& painter)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(pill, QColor::fromRgba(t.accentFill));
-    painter.save();
-    painter.translate(16, (height() - 18) / 2.0);
-    paintVeradGlyph(painter, VeradGlyph::check, QSizeF(18, 18), t.onAccent, devicePixelRatioF());
-    painter.restore();
+    if (check_) {
+        painter.save();
+        painter.translate(16, (height() - 18) / 2.0);
+        paintVeradGlyph(painter, VeradGlyph::check, QSizeF(18, 18), t.onAccent, devicePixelRatioF());
+        painter.restore();
+    }
+    const double textLeft = check_ ? 16 + 18 + 6 : 16;
     painter.setFont(placeFont());
     painter.setPen(QColor::fromRgba(t.onAccent));
-    painter.drawText(QRectF(16 + 18 + 6, 0, width() - 16 - 18 - 6, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
+    painter.drawText(QRectF(textLeft, 0, width() - textLeft, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
     paintFocusRing(painter, pill);
 }
 
@@ -81,6 +91,10 @@ BoardStatusLine::BoardStatusLine(BoardPreviewController* controller, BoardStatus
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 12, 0);
     row->setSpacing(8);
+    // A long status ("The computer passed · Pass too to count, or keep playing") wraps onto a second line,
+    // a little smaller where it must, instead of being cut.
+    line_->setMaxLines(2);
+    line_->setLeastSize(12);
     row->addWidget(line_, 1);
     row->addWidget(place_);
     place_->setVisible(false);

@@ -23,6 +23,8 @@ class BoardPlaceButton final : public VeradPaintedButton {
     Q_OBJECT
 public:
     explicit BoardPlaceButton(QString label, QWidget* parent = nullptr);
+    // Off: the label alone, for a pill that confirms nothing (a pass, an estimate).
+    void setCheckMark(bool check);
     [[nodiscard]] QSize sizeHint() const override;
     void setShown(bool shown);
     [[nodiscard]] double shownValue() const;
@@ -33,6 +35,7 @@ protected:
 private:
     QString label_;
     VeradAnimation* fade_;
+    bool check_ = true;
 };
 
 struct BoardStatusTexts {

@@ -9,6 +9,12 @@
 #include <cmath>
 
 namespace kavo {
+namespace {
+
+// The least width of the player bars under a narrow page's board: a name, its line and the clock.
+constexpr int kLeastBarWidth = 380;
+
+} // namespace
 
 GameBoardPageLayout::GameBoardPageLayout(GameBoardPageShape shape, QWidget* parent) : QWidget(parent), shape_(shape) {}
 
@@ -162,16 +168,20 @@ void GameBoardPageLayout::relayoutNarrow()
     const int blockHeight = std::max(0, h - y - actionsHeight - stripHeight);
     const int boardSide = narrowBoardSide(QSize(w, blockHeight));
     const int boardHeight = int(std::lround(boardSide * (shape_.boardAspect > 0 ? shape_.boardAspect : 1)));
-    const int upperHeight = heightOf(upper_, boardSide);
-    const int lowerHeight = heightOf(lower_, boardSide);
+    // A board made small by what stands under it (the counting panel) leaves its bars a phone's width at
+    // least, so a name and its line keep their room.
+    const int barWidth = std::max(boardSide, std::min(w - 2 * shape_.boardMargin, kLeastBarWidth));
+    const int upperHeight = heightOf(upper_, barWidth);
+    const int lowerHeight = heightOf(lower_, barWidth);
     const int columnHeight = upperHeight + shape_.gap + boardHeight + shape_.gap + lowerHeight;
     const int left = (w - boardSide) / 2;
+    const int barLeft = (w - barWidth) / 2;
     int cy = blockTop + std::max(0, (blockHeight - columnHeight) / 2);
-    place(upper_, QRect(left, cy, boardSide, upperHeight));
+    place(upper_, QRect(barLeft, cy, barWidth, upperHeight));
     cy += upperHeight + shape_.gap;
     place(board_, QRect(left, cy, boardSide, boardHeight));
     cy += boardHeight + shape_.gap;
-    place(lower_, QRect(left, cy, boardSide, lowerHeight));
+    place(lower_, QRect(barLeft, cy, barWidth, lowerHeight));
     place(strip_, QRect(0, h - actionsHeight - stripHeight, w, stripHeight));
     place(actions_, QRect(0, h - actionsHeight, w, actionsHeight));
 }

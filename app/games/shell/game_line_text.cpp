@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavo {
@@ -43,16 +44,54 @@ void GameLineText::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+void GameLineText::setLeastSize(double least)
+{
+    least_ = least;
+    update();
+}
+
 QFont GameLineText::textFont() const { return veradPlainFont(size_, weight_); }
+
+void GameLineText::setMaxLines(int lines)
+{
+    lines_ = std::max(1, lines);
+    setSizePolicy(QSizePolicy::Preferred, lines_ > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    updateGeometry();
+    update();
+}
+
+bool GameLineText::fits(const QFont& font) const
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text_) <= width() + 0.5) return true;
+    if (lines_ == 1) return false;
+    // No single word may be wider than the box, and the wrapped lines must stand in its height.
+    for (const QString& word : text_.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (metrics.horizontalAdvance(word) > width() + 0.5) return false;
+    const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, width(), 1e6), Qt::TextWordWrap, text_);
+    return wrapped.height() <= std::min(double(height()), lines_ * metrics.lineSpacing()) + 0.5;
+}
+
+QFont GameLineText::fittedFont() const
+{
+    QFont font = textFont();
+    // Half a pixel at a time, so a text keeps as much of its size as the box allows.
+    for (double size = size_; !fits(font) && size > least_ && least_ > 0;) {
+        size = std::max(least_, size - 0.5);
+        font = veradPlainFont(size, weight_);
+    }
+    return font;
+}
 
 QRgb GameLineText::color() const { return role_ ? role_(gameTokens(this)) : gameTokens(this).ink; }
 
-bool GameLineText::isElided() const { return QFontMetricsF(textFont()).horizontalAdvance(text_) > width() + 0.5; }
+bool GameLineText::isElided() const { return !fits(fittedFont()); }
 
 QSize GameLineText::sizeHint() const
 {
     const QFontMetricsF metrics(textFont());
-    return {int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(metrics.height()))};
+    const double lines = lines_ > 1 ? metrics.height() + (lines_ - 1) * metrics.lineSpacing() : metrics.height();
+    return {int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(lines))};
 }
 
 QSize GameLineText::minimumSizeHint() const { return {0, sizeHint().height()}; }
@@ -61,9 +100,13 @@ void GameLineText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(textFont());
+    const QFont font = fittedFont();
+    painter.setFont(font);
     painter.setPen(QColor::fromRgba(color()));
-    veradDrawElided(painter, QRectF(rect()), alignment_, text_);
+    if (lines_ > 1 && QFontMetricsF(font).horizontalAdvance(text_) > width() + 0.5)
+        painter.drawText(QRectF(rect()), int(alignment_) | Qt::TextWordWrap, text_);
+    else
+        veradDrawElided(painter, QRectF(rect()), alignment_, text_);
 }
 
 GameGlyph::GameGlyph(VeradGlyph glyph, double size, GameLineText::Role role, QWidget* parent)

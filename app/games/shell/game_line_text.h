@@ -35,6 +35,10 @@ public:
     // A name or title the screen lets end in an ellipsis when long; any other text is given room.
     void setMayElide(bool mayElide) { mayElide_ = mayElide; }
     [[nodiscard]] bool mayElide() const { return mayElide_; }
+    // A text too long for its box is drawn smaller, down to this size, before it is cut (0: never smaller).
+    void setLeastSize(double least);
+    // A text too long for one line wraps whole words onto up to this many lines in the box's height.
+    void setMaxLines(int lines);
     [[nodiscard]] QRgb color() const;
 
     [[nodiscard]] QSize sizeHint() const override;
@@ -45,6 +49,10 @@ protected:
 
 private:
     [[nodiscard]] QFont textFont() const;
+    // The font the text is drawn in: its own, or a smaller one down to the least size that fits the box.
+    [[nodiscard]] QFont fittedFont() const;
+    // The whole text shows in the box in that font.
+    [[nodiscard]] bool fits(const QFont& font) const;
 
     QString text_;
     double size_;
@@ -52,6 +60,8 @@ private:
     Role role_;
     Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignVCenter;
     bool mayElide_ = false;
+    double least_ = 0;
+    int lines_ = 1;
 };
 
 class GameGlyph final : public QWidget {

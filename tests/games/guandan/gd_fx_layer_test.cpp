@@ -130,7 +130,14 @@ TEST_F(GdFx, TheTableMovesByTheShake)
     EXPECT_EQ(table->tableLayer()->pos(), QPoint(int(std::lround(offset.x())), int(std::lround(offset.y()))));
     advance(600);
     EXPECT_EQ(table->tableLayer()->pos(), QPoint(0, 0));
-    EXPECT_EQ(table->findChild<gd::GdFxLayer*>(QStringLiteral("gd-layer-fx"))->geometry(), table->rect());
+    // The effects cover the table down to the player's hand, never the hand itself.
+    const QRect fx = table->findChild<gd::GdFxLayer*>(QStringLiteral("gd-layer-fx"))->geometry();
+    const QWidget* hand = table->slotWidget(QStringLiteral("gd-slot-hand"));
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(fx.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(fx.width(), table->width());
+    EXPECT_LE(fx.bottom(), hand->geometry().top());
+    EXPECT_GT(fx.height(), table->height() / 2);
 }
 
 TEST_F(GdFx, AnEffectFiredBeforeAnyLayerStartsWithTheFirstLayersFirstFrame)

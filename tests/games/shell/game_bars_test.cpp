@@ -230,5 +230,37 @@ TEST_F(GameBars, SpectatorBarIsOneLabelledContainer)
     EXPECT_TRUE(near(probe(snapshot(*chip), {chip->height() / 2.0, 2.0}), chip->fillColor()));
 }
 
+// A line of game text keeps its whole text where the screen lets it draw smaller or wrap, and is cut
+// where it may not: what the screen check reads as cut.
+TEST_F(GameBars, LineTextShrinksOrWrapsBeforeItIsCut)
+{
+    const QString sentence = QStringLiteral("Your opponent passed · Pass too to count, or keep playing");
+    const struct {
+        const char* name;
+        QString text;
+        QSize box;
+        double least;
+        int lines;
+        bool cut;
+    } cases[] = {
+        {"a name too wide for its chip", QStringLiteral("Computer 5"), {69, 18}, 0, 1, true},
+        {"the same name a little smaller", QStringLiteral("Computer 5"), {69, 18}, 10, 1, false},
+        {"a name far too wide even at the least size", QStringLiteral("Computer 5"), {40, 18}, 10, 1, true},
+        {"a sentence on one line", sentence, {200, 46}, 12, 1, true},
+        {"the sentence on two lines", sentence, {200, 46}, 12, 2, false},
+        {"two lines that do not stand in the height", sentence, {200, 20}, 12, 2, true},
+        {"a word wider than the box does not wrap", QStringLiteral("Unbreakablewordthatdoesnotfit"), {80, 46}, 12, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* line = new GameLineText(c.text, 14, 500, gameInkSecondary, &window);
+        if (c.least > 0) line->setLeastSize(c.least);
+        line->setMaxLines(c.lines);
+        line->setGeometry(QRect(QPoint(0, 0), c.box));
+        EXPECT_EQ(line->isElided(), c.cut);
+        delete line;
+    }
+}
+
 } // namespace
 } // namespace kavo::test
