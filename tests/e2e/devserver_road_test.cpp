@@ -14,6 +14,7 @@
 #include "tests/support/pump_until.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -163,35 +164,6 @@ TEST_F(DevServerRoad, TwoPeopleChatSendAPicturePlayChessMakeAGroupAndCall)
         EXPECT_EQ(records["summary"]["total"], 1);
     }
 
-    // A hand of run fast with a computer seat, both people on auto-play until someone plays out.
-    const DevHttp::Answer table = http.call("POST", QStringLiteral("/social/games"), ana.token,
-                                            Json{{"operation_id", "pdk-1"}, {"game_id", "paodekuai"}, {"options", Json{{"bots", 1}}}});
-    ASSERT_EQ(table.status, 200);
-    const QString hand = jsonString(table.body["room"]["id"]).value_or(QString());
-    ASSERT_EQ(act(ana, hand, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
-    ASSERT_EQ(act(ben, hand, Json{{"type", "join"}}).status, 200);
-    ASSERT_EQ(act(ben, hand, Json{{"type", "ready"}}).status, 200);
-    ASSERT_EQ(act(ana, hand, Json{{"type", "start"}}).status, 200);
-    ASSERT_EQ(act(ana, hand, Json{{"type", "trust"}}).status, 200);
-    ASSERT_EQ(act(ben, hand, Json{{"type", "trust"}}).status, 200);
-    Json played;
-    // The automatic seats play a card a second: a hand is over well within the cap.
-    EXPECT_TRUE(pumpUntil([&] {
-        played = http.call("GET", QStringLiteral("/social/games/") + hand, ana.token).body["room"];
-        return played["phase"] == "finished";
-    }, 180'000));
-    ASSERT_EQ(played["phase"], "finished");
-    const Json winner = played["position"]["winner"];
-    ASSERT_TRUE(winner.is_number_integer());
-    for (const Person* person : {&ana, &ben}) {
-        const Json records = http.call("GET", QStringLiteral("/social/games/records?limit=20"), person->token).body;
-        ASSERT_EQ(records["recent"].size(), 2u) << person->id.toStdString();
-        EXPECT_EQ(records["recent"][0]["game_id"], "paodekuai");
-        const bool won = played["seats"][winner.get<std::size_t>()] == person->id.toStdString();
-        EXPECT_EQ(records["recent"][0]["my_outcome"], won ? "win" : "loss");
-        EXPECT_EQ(records["summary"]["total"], 2);
-    }
-
     // A group of the two, and a post in it sealed for ben.
     ASSERT_EQ(http.call("POST", QStringLiteral("/groups"), ana.token, Json{{"id", "g-1"}, {"title", "Weekend"}}).status, 200);
     ASSERT_EQ(http.call("POST", QStringLiteral("/groups/g-1/invite"), ana.token, Json{{"user_id", ben.id}}).status, 200);
@@ -242,6 +214,45 @@ TEST_F(DevServerRoad, TwoPeopleChatSendAPicturePlayChessMakeAGroupAndCall)
     program.write("users\n");
     ASSERT_TRUE(awaitLine(QStringLiteral("dev-cleo  cleo")).hasMatch()) << printed.toStdString();
     EXPECT_EQ(printed.count(QStringLiteral("not served: GET /not/a/route")), 1) << printed.toStdString();
+}
+
+// A hand of run fast with a computer seat, both people on auto-play until someone plays out, and each
+// player's record counts it. A suite of its own: the automatic seats play in the server's real time.
+class DevServerRoadRunFast : public DevServerRoad {};
+
+TEST_F(DevServerRoadRunFast, TwoPeopleAndAComputerPlayAHandToItsEndAndBothRecordsCountIt)
+{
+    const DevHttp::Answer table = http.call("POST", QStringLiteral("/social/games"), ana.token,
+                                            Json{{"operation_id", "pdk-1"}, {"game_id", "paodekuai"}, {"options", Json{{"bots", 1}}}});
+    ASSERT_EQ(table.status, 200);
+    const QString hand = jsonString(table.body["room"]["id"]).value_or(QString());
+    ASSERT_EQ(act(ana, hand, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
+    ASSERT_EQ(act(ben, hand, Json{{"type", "join"}}).status, 200);
+    ASSERT_EQ(act(ben, hand, Json{{"type", "ready"}}).status, 200);
+    ASSERT_EQ(act(ana, hand, Json{{"type", "start"}}).status, 200);
+    ASSERT_EQ(act(ana, hand, Json{{"type", "trust"}}).status, 200);
+    ASSERT_EQ(act(ben, hand, Json{{"type", "trust"}}).status, 200);
+    Json played;
+    // The automatic seats play a card a second: a hand is over well within the cap. The room is read a few
+    // times a second, not in a loop that keeps the server and the test busy with nothing new to tell.
+    QElapsedTimer sinceRead;
+    EXPECT_TRUE(pumpUntil([&] {
+        if (sinceRead.isValid() && sinceRead.elapsed() < 250) return false;
+        sinceRead.start();
+        played = http.call("GET", QStringLiteral("/social/games/") + hand, ana.token).body["room"];
+        return played["phase"] == "finished";
+    }, 180'000));
+    ASSERT_EQ(played["phase"], "finished");
+    const Json winner = played["position"]["winner"];
+    ASSERT_TRUE(winner.is_number_integer());
+    for (const Person* person : {&ana, &ben}) {
+        const Json records = http.call("GET", QStringLiteral("/social/games/records?limit=20"), person->token).body;
+        ASSERT_EQ(records["recent"].size(), 1u) << person->id.toStdString();
+        EXPECT_EQ(records["recent"][0]["game_id"], "paodekuai");
+        const bool won = played["seats"][winner.get<std::size_t>()] == person->id.toStdString();
+        EXPECT_EQ(records["recent"][0]["my_outcome"], won ? "win" : "loss");
+        EXPECT_EQ(records["summary"]["total"], 1);
+    }
 }
 
 } // namespace
