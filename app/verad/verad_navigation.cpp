@@ -4,6 +4,7 @@
 #include "texts/local_text.h"
 
 #include "verad/gem_icon.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
@@ -109,6 +110,7 @@ VeradNavDestination::VeradNavDestination(VeradNavItem item, bool inRail, QWidget
     : VeradPaintedButton(parent), inRail_(inRail), lift_(new VeradAnimation(this, 0.0)),
       selection_(new VeradAnimation(this, 0.0))
 {
+    registerVeradIconFont();
     setSelectable(true);
     setItem(std::move(item));
 }
@@ -182,7 +184,7 @@ void VeradNavDestination::paintButton(QPainter& painter)
     }
     if (s > 0) {
         painter.setOpacity(s);
-        paintGemIcon(painter, GemIconData::fromGlyph(selectedGlyph), kIcon, t.accent, {}, QSizeF(kIcon, kIcon), ratio);
+        paintGemIcon(painter, veradSelectedGem(selectedGlyph), kIcon, t.accent, {}, QSizeF(kIcon, kIcon), ratio);
     }
     painter.restore();
 

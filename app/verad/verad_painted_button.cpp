@@ -20,8 +20,15 @@ constexpr const char* kHiddenProperty = "veradAccessibleHidden";
 class PaintedButtonAccessible final : public QAccessibleWidget {
 public:
     explicit PaintedButtonAccessible(VeradPaintedButton* button)
-        : QAccessibleWidget(button, button->isCheckable() ? QAccessible::CheckBox : QAccessible::Button)
+        : QAccessibleWidget(button, QAccessible::Button)
     {
+    }
+
+    // Read each time: the node may be made before the button is told what it is.
+    QAccessible::Role role() const override
+    {
+        if (button()->isRadio()) return QAccessible::RadioButton;
+        return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
     }
 
     QAccessible::State state() const override

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] bool isSelectable() const { return selectable_; }
     void setSelected(bool selected);
     [[nodiscard]] bool isSelected() const { return selected_; }
+    // One of a group of exclusive choices: a selectable button that speaks as a radio button.
+    void setRadio(bool radio) { radio_ = radio; }
+    [[nodiscard]] bool isRadio() const { return radio_; }
 
     [[nodiscard]] VeradPressScale& pressScale() const { return *press_; }
 
@@ -41,6 +44,7 @@ private:
     VeradPressScale* press_;
     bool selectable_ = false;
     bool selected_ = false;
+    bool radio_ = false;
 };
 
 // Keeps a painted widget out of the accessibility tree (the row or button that holds it speaks for it).

@@ -1,7 +1,7 @@
 // The two riichi table preferences: discard with one tap ("games.riichi.tap_once") and show the tenpai
 // hints ("games.riichi.hints"), both on when absent, as one switch table. A change is told to the
 // listeners before it is written; a store that cannot be opened or written keeps the values in memory.
-// Also the settings sheet that switches them with the game sounds and vibration.
+// Also the settings sheet: the discard mode on two segments, then the hints, game sounds and vibration.
 #pragma once
 
 #include "games/shell/game_switch_settings.h"
@@ -33,8 +33,8 @@ public:
     [[nodiscard]] bool hints() const { return value(1); }
 };
 
-// One tap or select-then-confirm, the tenpai hints, then the game sounds and vibration; the card redraws
-// on the feedback's and the preferences' changes.
+// "Discarding" with its two segments (one tap, or select then confirm), the tenpai hints, then the game
+// sounds and vibration; the card follows the feedback's and the preferences' changes.
 QCoro::Task<void> showRiichiSettings(QWidget* context, GameFeedback& feedback, RiichiPrefs& prefs);
 
 } // namespace kavo::riichi

@@ -128,10 +128,11 @@ QCoro::Task<bool> showGameConfirm(QWidget* context, QString message, QString con
 }
 
 QCoro::Task<void> showGameSwitchSheet(QWidget* context, GameFeedback& feedback, std::vector<GameSwitchRow> rows,
-                                      GameSwitchSettings* settings)
+                                      GameSwitchSettings* settings, QWidget* lead)
 {
     auto* sheet = new GameSheet(QStringLiteral("game-settings"), GameSheet::Place::bottom);
     sheet->column->setSpacing(4);
+    if (lead != nullptr) sheet->column->addWidget(lead);
     const QPointer<GameFeedback> shared(&feedback);
     rows.push_back({VeradGlyph::music, gameText(context, QStringLiteral("sound")), std::nullopt, QStringLiteral("game-sound-switch"),
                     [shared] { return shared && shared->sound(); },

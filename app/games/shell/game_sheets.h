@@ -45,9 +45,10 @@ struct GameSwitchRow {
     std::function<bool()> value;
     std::function<void(bool)> set;
 };
-// The game's rows, then sound and vibration; redrawn on the feedback's and the settings' changes.
+// The game's rows, then sound and vibration; redrawn on the feedback's and the settings' changes. A lead,
+// when given, goes above the rows (the sheet takes it); it follows its own state.
 QCoro::Task<void> showGameSwitchSheet(QWidget* context, GameFeedback& feedback, std::vector<GameSwitchRow> rows,
-                                      GameSwitchSettings* settings);
+                                      GameSwitchSettings* settings, QWidget* lead = nullptr);
 
 // At most 90 % of the window high, scrolling when taller. Watching only closes the sheet; leaving closes
 // it, then runs onLeave, which the caller makes close the room the way its place needs.

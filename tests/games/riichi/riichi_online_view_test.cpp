@@ -4,12 +4,15 @@
 #include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_table_layout.h"
 #include "tests/games/support/online_contract_fixture.h"
+#include "verad/verad_segmented.h"
+#include "verad/verad_switch.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/preferences.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
 
 #include <QImage>
@@ -229,6 +232,44 @@ TEST_F(RiichiActions, ConfirmModeSelectsOnTheFirstTapAndDiscardsOnTheSecondOrWit
     view->state().tapTile(0);
     EXPECT_FALSE(view->state().selected().has_value());
     EXPECT_TRUE(f.actions.empty());
+}
+
+TEST_F(RiichiActions, TheSettingsChooseTheDiscardModeOnTwoSegmentsThatFollowThePreference)
+{
+    const Json m4{{"type", "discard"}, {"tile", "m4"}};
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "m3"}}, m4})));
+    auto* gear = view->findChild<QAbstractButton*>(QStringLiteral("game-settings"));
+    ASSERT_NE(gear, nullptr);
+    gear->click();
+    f.driver.settle();
+    EXPECT_EQ(f.driver.find<VeradSwitch>(QStringLiteral("riichi-tap-mode")), nullptr) << "a selector, not a switch";
+    auto* chooser = f.driver.find<VeradSegmented>(QStringLiteral("riichi-tap-mode"));
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->count(), 2);
+    EXPECT_EQ(chooser->selected(), QStringLiteral("tap_once"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(chooser)->text(QAccessible::Name), QStringLiteral("Discarding"));
+    VeradSegment* once = chooser->segment(QStringLiteral("tap_once"));
+    VeradSegment* twice = chooser->segment(QStringLiteral("tap_twice"));
+    ASSERT_TRUE(once && twice);
+    EXPECT_EQ(once->objectName(), QStringLiteral("riichi-tap-mode-tap_once"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(once)->text(QAccessible::Name), QStringLiteral("One tap"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(twice)->text(QAccessible::Name), QStringLiteral("Select, then confirm"));
+    for (const char* key : {"riichi-hints", "game-sound-switch", "game-haptics-switch"})
+        EXPECT_NE(f.driver.find<VeradSwitch>(QString::fromLatin1(key)), nullptr) << key;
+
+    QTest::mouseClick(twice, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->state().prefs().tapOnce());
+    EXPECT_EQ(f.driver.preferences().getBool(riichi::kRiichiTapOnceKey), std::optional<bool>(false));
+    EXPECT_EQ(chooser->selected(), QStringLiteral("tap_twice"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(twice)->state().checked);
+    view->state().tapTile(3);
+    EXPECT_EQ(view->state().selected(), std::optional<int>(3)) << "the first tap now only selects";
+    EXPECT_TRUE(f.actions.empty());
+
+    // Changed elsewhere, the preference moves the open selector too.
+    view->state().prefs().setTapOnce(true);
+    EXPECT_EQ(chooser->selected(), QStringLiteral("tap_once"));
 }
 
 TEST_F(RiichiActions, OwnTurnDeclarationsGoWithSkipAndRiichiModeOffersCancel)

@@ -1,0 +1,30 @@
+// The filled icon face (KavoSymbolsFilled, made by scripts/make-icon-font and embedded as
+// ":/assets/fonts/KavoSymbolsFilled.ttf"): the filled forms that stand for the navigation's line glyphs
+// when a destination is selected. The face is a static instance of a variable font, since Qt 6.4 cannot
+// set a font's axes.
+#pragma once
+
+#include "verad/gem_icon.h"
+#include "verad/verad_glyphs.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kavo {
+
+inline const QString kVeradFilledFamily = QStringLiteral("KavoSymbolsFilled");
+
+// Adds the face to the application's font database unless it is there; false when it could not be read.
+bool registerVeradIconFont();
+
+// The face's code point for the filled form of the glyph (the form veradFilledGlyph names), or none.
+[[nodiscard]] std::optional<char32_t> veradFilledCodePoint(VeradGlyph glyph);
+
+// The gem of the glyph's filled form, cut from the face; none when the glyph has no filled form or the
+// face is not registered (the caller then keeps the line glyph's gem).
+[[nodiscard]] std::optional<GemIconData> veradFilledGem(VeradGlyph glyph);
+// What a selected navigation destination shows: the filled form's gem, else the line glyph's.
+[[nodiscard]] GemIconData veradSelectedGem(VeradGlyph glyph);
+
+} // namespace kavo
