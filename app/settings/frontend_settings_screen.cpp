@@ -368,7 +368,7 @@ public:
         VeradSettingsRowOptions licenses;
         licenses.leading = icon(VeradGlyph::file, VeradSettingsTone::neutral);
         licenses.title = veradSettingsText(state, QStringLiteral("openSourceLicenses"));
-        licenses.onTap = [this] { fireAndForget(openSoftwareLicenses(this, context_), "the licences"); };
+        licenses.onTap = [this] { openSoftwareLicenses(this, context_); };
         licenses.key = QStringLiteral("about-licenses");
         finish({head, new VeradSettingsGroup({version_, new VeradSettingsRow(std::move(help)),
                                               new VeradSettingsRow(std::move(licenses))},

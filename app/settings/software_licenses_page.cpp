@@ -96,11 +96,11 @@ SoftwareLicenseTextPage::SoftwareLicenseTextPage(const ScreenContext& context, c
     fill(this, license.label, new VeradSettingsList(context.clock, std::move(children), nullptr, 16, 12));
 }
 
-QCoro::Task<void> openSoftwareLicenses(QWidget* from, ScreenContext context)
+void openSoftwareLicenses(QWidget* from, const ScreenContext& context)
 {
     VeradNavigator& navigator = settingsNavigatorOf(from, context);
-    auto pushed = navigator.pushPage(new SoftwareLicensesPage(settingsContextOn(navigator, context)), QStringLiteral("kavos-licenses"));
-    (void)co_await std::move(pushed);
+    fireAndForget(navigator.pushPage(new SoftwareLicensesPage(settingsContextOn(navigator, context)), QStringLiteral("kavos-licenses")),
+                  "the licences");
 }
 
 } // namespace kavo

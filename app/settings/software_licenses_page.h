@@ -5,7 +5,6 @@
 #include "session/screen_context.h"
 #include "settings/software_licenses.h"
 
-#include <QCoro/QCoroTask>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +35,6 @@ public:
 };
 
 // Pushes the list on the settings navigator the page stands in.
-QCoro::Task<void> openSoftwareLicenses(QWidget* from, ScreenContext context);
+void openSoftwareLicenses(QWidget* from, const ScreenContext& context);
 
 } // namespace kavo

@@ -118,6 +118,7 @@ VeradNavDestination::VeradNavDestination(VeradNavItem item, bool inRail, QWidget
 void VeradNavDestination::setItem(VeradNavItem item)
 {
     item_ = std::move(item);
+    selectedGem_ = veradSelectedGem(item_.glyph ? *item_.glyph : veradGlyphFor(item_.selectedIcon));
     if (!item_.key.isEmpty())
         setObjectName(item_.key);
     setText(item_.label);
@@ -172,7 +173,6 @@ void VeradNavDestination::paintButton(QPainter& painter)
     // The icon: the line glyph at rest cross-fades into the gem of its filled form; the lift raises and
     // enlarges it a little.
     const VeradGlyph glyph = item_.glyph.value_or(veradGlyphFor(item_.icon));
-    const VeradGlyph selectedGlyph = item_.glyph ? *item_.glyph : veradGlyphFor(item_.selectedIcon);
     painter.save();
     const double l = lift();
     painter.translate(iconAt + QPointF(kIcon / 2, kIcon / 2 - l));
@@ -184,7 +184,7 @@ void VeradNavDestination::paintButton(QPainter& painter)
     }
     if (s > 0) {
         painter.setOpacity(s);
-        paintGemIcon(painter, veradSelectedGem(selectedGlyph), kIcon, t.accent, {}, QSizeF(kIcon, kIcon), ratio);
+        paintGemIcon(painter, selectedGem_, kIcon, t.accent, {}, QSizeF(kIcon, kIcon), ratio);
     }
     painter.restore();
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "texts/app_language.h"
+#include "verad/gem_icon.h"
 #include "verad/verad_glyphs.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_tokens.h"
@@ -63,6 +64,8 @@ protected:
 
 private:
     VeradNavItem item_;
+    // The selected icon's gem, read from the font database once per item rather than at every paint.
+    GemIconData selectedGem_;
     bool inRail_;
     QRgb ring_ = 0;
     VeradAnimation* lift_;

@@ -1,7 +1,7 @@
 #include "games/guandan/gd_rules_sheet.h"
 
 #include "base/errors.h"
-#include "games/cards/cards_rules_pieces.h"
+#include "games/cards/cards_rules_widgets.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_online_pieces.h"

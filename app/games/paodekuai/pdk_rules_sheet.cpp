@@ -2,7 +2,7 @@
 
 #include "base/errors.h"
 #include "games/cards/cards_hand.h"
-#include "games/cards/cards_rules_pieces.h"
+#include "games/cards/cards_rules_widgets.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/paodekuai_rules.h"
 #include "games/paodekuai/pdk_cover.h"

@@ -1,5 +1,5 @@
-// The card tables' rules sheet pieces.
-#include "games/cards/cards_rules_pieces.h"
+// The widgets the card tables' rules sheets share.
+#include "games/cards/cards_rules_widgets.h"
 
 #include "games/cards/cards_hand.h"
 #include "verad/gem_icon.h"

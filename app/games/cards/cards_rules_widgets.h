@@ -1,4 +1,4 @@
-// The pieces the card tables' rules sheets share: the chip that pads a label on a pill, the glyph icon and
+// The widgets the card tables' rules sheets share: the chip that pads a label on a pill, the glyph icon and
 // the deck in one row whose card width follows the width the row is given.
 #pragma once
 
