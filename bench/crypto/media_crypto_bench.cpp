@@ -1,5 +1,7 @@
 // Encrypts and decrypts a 64 MiB media file and reports MB/s beside the raw AES-256-GCM + SHA-256 rate
-// of this machine, measured in the same run over the same chunking in memory.
+// of this machine, measured in the same run over the same chunking in memory, and beside the disk's floor:
+// the same bytes written plainly as the cipher writes them (blocks of two records, writeback started after
+// each, the commit's sync), in the same folder and run. The file's rate cannot pass the slower of the two.
 #include <benchmark/benchmark.h>
 
 #include "crypto/crypto_primitives.h"
@@ -10,8 +12,15 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -59,12 +68,46 @@ double rawMegabytesPerSecond()
     return kavo::bench::rawMediaCipherMegabytesPerSecond(data);
 }
 
+// The encrypted file's bytes written without the cipher: a fresh target per write, the median of five.
+double diskFloorMegabytesPerSecond()
+{
+    static const double rate = [] {
+        constexpr qint64 record = mediaLengthFieldBytes + mediaChunkSize + gcmTagBytes;
+        const QByteArray block(2 * record, 'x');
+        const qint64 total = static_cast<qint64>(mediaFileMagic.size()) + kFileBytes / mediaChunkSize * record;
+        const QString target = workspace().dir.filePath(QStringLiteral("floor.bin"));
+        std::vector<double> rates;
+        for (int run = 0; run < 5; ++run) {
+            QFile::remove(target);
+            const auto started = std::chrono::steady_clock::now();
+            QSaveFile out(target);
+            if (!out.open(QIODevice::WriteOnly)) std::abort();
+            for (qint64 written = 0; written < total; written += block.size()) {
+                const qint64 count = std::min<qint64>(block.size(), total - written);
+                if (out.write(block.constData(), count) != count || !out.flush()) std::abort();
+#ifdef Q_OS_LINUX
+                sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+            }
+            if (!out.commit()) std::abort();
+            rates.push_back((kFileBytes / 1e6) / std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        }
+        QFile::remove(target);
+        std::sort(rates.begin(), rates.end());
+        return rates[rates.size() / 2];
+    }();
+    return rate;
+}
+
 void report(benchmark::State& state, double seconds)
 {
     const double rate = static_cast<double>(state.iterations()) * (kFileBytes / 1e6) / seconds;
+    const double ceiling = std::min(rawMegabytesPerSecond(), diskFloorMegabytesPerSecond());
     state.counters["MB_per_s"] = rate;
     state.counters["raw_MB_per_s"] = rawMegabytesPerSecond();
     state.counters["ratio"] = rate / rawMegabytesPerSecond();
+    state.counters["disk_floor_MB_per_s"] = diskFloorMegabytesPerSecond();
+    state.counters["ratio_to_ceiling"] = rate / ceiling;
 }
 
 // Each run writes a fresh target, as a message's media does: the file system's freeing of the previous
@@ -90,6 +133,12 @@ void BM_RawAesGcmSha256(benchmark::State& state)
     state.counters["raw_MB_per_s"] = rawMegabytesPerSecond();
 }
 
+void BM_DiskWrite64MiBFloor(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(diskFloorMegabytesPerSecond());
+    state.counters["disk_floor_MB_per_s"] = diskFloorMegabytesPerSecond();
+}
+
 void BM_EncryptFile64MiB(benchmark::State& state)
 {
     Workspace& w = workspace();
@@ -110,7 +159,8 @@ void BM_DecryptFile64MiB(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RawAesGcmSha256)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();
-BENCHMARK(BM_DecryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_DiskWrite64MiBFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_DecryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
 
 BENCHMARK_MAIN();
