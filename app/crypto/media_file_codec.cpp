@@ -5,15 +5,12 @@
 #include "base/errors.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_file_codec_stage.h"
+#include "crypto/media_file_writeback.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -53,14 +50,12 @@ void writeAll(QSaveFile& target, const char* data, qint64 size)
     if (target.write(data, size) != size) fileFailure("Cannot write", target.fileName(), target);
 }
 
-// Writes a block and lets the disk start on it at once, so that the sync of the final commit finds little
-// left to do. Elsewhere than on Linux the commit's sync does it all.
-void writeBlock(QSaveFile& target, const char* data, qint64 size)
+// Writes a block and hands it to the disk at once, so that the sync of the final commit finds little left
+// to do.
+void writeBlock(QSaveFile& target, MediaFileWriteback& writeback, const char* data, qint64 size)
 {
     writeAll(target, data, size);
-#ifdef Q_OS_LINUX
-    if (target.flush()) sync_file_range(target.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    if (target.flush()) writeback.written(size);
 }
 
 void commit(QSaveFile& target)
@@ -223,14 +218,15 @@ private:
 // What decryption opens on the stage thread: the cipher, the target and one block of plaintext.
 struct ChunkOpener {
     // blockBytes: the most plaintext one block of records holds.
-    ChunkOpener(const QByteArray& key, const QByteArray& noncePrefix, QSaveFile& out, qint64 blockBytes)
-        : cipher(key), nonces(noncePrefix), target(out), plaintext(blockBytes, Qt::Uninitialized)
+    ChunkOpener(const QByteArray& key, const QByteArray& noncePrefix, QSaveFile& out, MediaFileWriteback& back, qint64 blockBytes)
+        : cipher(key), nonces(noncePrefix), target(out), writeback(back), plaintext(blockBytes, Qt::Uninitialized)
     {
     }
 
     AesGcm cipher;
     ChunkNonces nonces;
     QSaveFile& target;
+    MediaFileWriteback& writeback;
     QByteArray plaintext;
 
     // records holds whole records, already checked for their lengths. Nothing of the block reaches the
@@ -248,7 +244,7 @@ struct ChunkOpener {
             written += length;
             at += length + kRecordOverhead;
         }
-        writeBlock(target, plaintext.constData(), written);
+        writeBlock(target, writeback, plaintext.constData(), written);
     }
 };
 
@@ -276,6 +272,7 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
     openForReading(source);
     QSaveFile target(targetPath);
     openTarget(target);
+    MediaFileWriteback writeback(target);
     Sha256 hash;
     writeAll(target, mediaFileMagic.data(), static_cast<qint64>(mediaFileMagic.size()));
     hash.update(magicBytes());
@@ -311,10 +308,11 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
         }
         encryptedSize += filled;
         hashing.start([&hash, out, filled] { hash.update(QByteArrayView(out, filled)); });
-        writing.start([&target, out, filled] { writeBlock(target, out, filled); });
+        writing.start([&target, &writeback, out, filled] { writeBlock(target, writeback, out, filled); });
     }
     hashing.finish();
     writing.finish();
+    writeback.finish();
     source.close();
     if (plaintextSize == 0) {
         target.cancelWriting();
@@ -348,6 +346,7 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
     std::exception_ptr failure; // the first failure met here, in file order after any failure of the stage
 
     QSaveFile target(targetPath);
+    MediaFileWriteback writeback(target);
     std::optional<ChunkOpener> opener;
     try {
         const QByteArray key = fromBase64(facts.key);
@@ -356,7 +355,7 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
             throw FormatError("Invalid media key material");
         openTarget(target);
         // The records of a file smaller than a block fill no more than the file.
-        opener.emplace(key, noncePrefix, target, std::min(kBlockChunks * mediaChunkSize, size));
+        opener.emplace(key, noncePrefix, target, writeback, std::min(kBlockChunks * mediaChunkSize, size));
     } catch (const KavoError&) {
         failure = std::current_exception();
     }
@@ -439,6 +438,7 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
     } catch (const KavoError&) {
         opened = std::current_exception();
     }
+    writeback.finish();
     if (toHex(hash.finish()).compare(facts.encryptedSha256, Qt::CaseInsensitive) != 0)
         throw FormatError("Encrypted media hash mismatch");
     if (opened) std::rethrow_exception(opened);

@@ -22,6 +22,8 @@ public:
     void start(std::function<void()> job);
     // Waits for the job in flight.
     void finish();
+    // Whether no job is in flight: a start now would not wait.
+    [[nodiscard]] bool isIdle() const { return running_.isFinished(); }
 
 private:
     QFuture<void> running_;

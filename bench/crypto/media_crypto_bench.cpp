@@ -1,11 +1,12 @@
 // Encrypts and decrypts a 64 MiB media file and reports MB/s beside the raw AES-256-GCM + SHA-256 rate
 // of this machine, measured in the same run over the same chunking in memory, and beside the disk's floor:
-// the same bytes written plainly as the cipher writes them (blocks of two records, writeback started after
-// each, the commit's sync), in the same folder and run. The file's rate cannot pass the slower of the two.
+// the same bytes written plainly as the cipher writes them (blocks of two records, each handed to the same
+// writeback, the commit's sync), in the same folder and run. The file's rate cannot pass the slower of the two.
 #include <benchmark/benchmark.h>
 
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_file_codec.h"
+#include "crypto/media_file_writeback.h"
 #include "raw_media_cipher_rate.h"
 #include "scratch_folder.h"
 
@@ -13,10 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -82,13 +79,13 @@ double diskFloorMegabytesPerSecond()
             const auto started = std::chrono::steady_clock::now();
             QSaveFile out(target);
             if (!out.open(QIODevice::WriteOnly)) std::abort();
+            MediaFileWriteback writeback(out);
             for (qint64 written = 0; written < total; written += block.size()) {
                 const qint64 count = std::min<qint64>(block.size(), total - written);
                 if (out.write(block.constData(), count) != count || !out.flush()) std::abort();
-#ifdef Q_OS_LINUX
-                sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+                writeback.written(count);
             }
+            writeback.finish();
             if (!out.commit()) std::abort();
             rates.push_back((kFileBytes / 1e6) / std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         }

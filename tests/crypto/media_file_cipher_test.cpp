@@ -2,9 +2,11 @@
 #include "base/bytes.h"
 #include "base/json.h"
 #include "crypto/crypto_errors.h"
+#include "crypto/crypto_primitives.h"
 #include "crypto/media_attachment_facts.h"
 #include "crypto/media_file_cipher.h"
 #include "crypto/media_file_codec.h"
+#include "crypto/media_file_writeback.h"
 #include "tests/crypto/crypto_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 using namespace kavo;
@@ -255,6 +259,30 @@ TEST_F(MediaFileTest, ManyChunksRoundTripAcrossBlocks)
     EXPECT_EQ(draft.facts.encryptedSha256, runSync(cipher.sha256File(draft.encryptedPath)));
     runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, target()));
     EXPECT_EQ(readFile(target()), plaintext);
+}
+
+// A file of several syncs' worth is written while earlier parts of it are being made durable: its bytes are
+// the format's, record by record, as sealed one chunk at a time here, and it opens to its plaintext.
+TEST_F(MediaFileTest, AFileSyncedAsItIsWrittenHoldsTheFormatsBytes)
+{
+    const QByteArray plaintext = pattern(3 * MediaFileWriteback::syncBytes + 12345);
+    const MediaFileCipher fixed(noLocationPlanner(), countingRandom(0x11));
+    const EncryptedFileDraft draft = runSync(fixed.encryptFile(
+        QStringLiteral("file"), writeFile(QStringLiteral("plain.bin"), plaintext), file(QStringLiteral("media.enc"))));
+    const QByteArray prefix = fromBase64(draft.facts.noncePrefix);
+    AesGcm sealer(fromBase64(draft.facts.key));
+    QByteArray expected("KAVOMD1\n");
+    for (qint64 at = 0, index = 0; at < plaintext.size(); at += mediaChunkSize, ++index) {
+        const QByteArrayView chunk = QByteArrayView(plaintext).sliced(at, std::min(mediaChunkSize, plaintext.size() - at));
+        const GcmSealed sealed = sealer.seal(mediaChunkNonce(prefix, static_cast<std::uint32_t>(index)), chunk);
+        const auto length = static_cast<std::uint32_t>(chunk.size());
+        for (const int shift : {24, 16, 8, 0}) expected.append(static_cast<char>(length >> shift));
+        expected.append(sealed.ciphertext).append(sealed.tag);
+    }
+    EXPECT_TRUE(readFile(draft.encryptedPath) == expected);
+    EXPECT_EQ(draft.facts.encryptedSize, expected.size());
+    runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, target()));
+    EXPECT_TRUE(readFile(target()) == plaintext);
 }
 
 // Damage anywhere in a long file, with the manifest following it, fails and leaves no target; the first
