@@ -194,6 +194,7 @@ double scrollTranscript(benchmark::State& state, const char* name, const QString
     state.counters["slowest_step_ms"] = last.slowestMs;
     state.counters["floor_rows_per_s"] = floorRate;
     state.counters["aim_rows_per_s"] = floorRate / 3;
+    if (rate > 0) state.counters["floor_ratio"] = floorRate / rate; // how many times the floor's time
     std::printf("%s %.0f rows/s beside the floor's %.0f (aim at least %.0f); slowest step %.2f ms\n", name, rate, floorRate,
                 floorRate / 3, last.slowestMs);
     return rate;
@@ -382,7 +383,9 @@ void TranscriptScrollMessageRows(benchmark::State& state)
     });
     if (bubblesFloorRate > 0) {
         state.counters["bubbles_floor_rows_per_s"] = bubblesFloorRate;
-        std::printf("TranscriptScrollMessageRows %.0f rows/s beside the bubbles' floor's %.0f\n", rate, bubblesFloorRate);
+        state.counters["bubbles_floor_ratio"] = bubblesFloorRate / rate;
+        std::printf("TranscriptScrollMessageRows %.0f rows/s beside the bubbles' floor's %.0f (%.2f times its time)\n", rate,
+                    bubblesFloorRate, bubblesFloorRate / rate);
     }
 }
 
