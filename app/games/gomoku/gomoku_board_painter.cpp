@@ -517,11 +517,12 @@ void paintGomokuEffects(QPainter& p, const GomokuPaint& paint, double side)
                 const int step = int(std::lround(std::clamp(paint.pulse, 0.0, 1.0) * 16));
                 const double side = 2 * (1.04 * r + 0.06 * c) + 2;
                 const QSizeF box(side, side);
+                const QString ringKey = QStringLiteral("gomoku|ring|%1|%2").arg(c).arg(step);
+                const QString ringLayer = QStringLiteral("win-ring-%1").arg(step);
                 for (const int point : paint.winLine)
                     paintBoardPiece(
                         *paint.raster, p, [&ring, box, step](QPainter& canvas) { ring(canvas, QPointF(box.width() / 2, box.height() / 2), step / 16.0); },
-                        QStringLiteral("gomoku|ring|%1|%2").arg(c).arg(step), QStringLiteral("win-ring-%1").arg(step), g.point(point), box,
-                        ratio);
+                        ringKey, ringLayer, g.point(point), box, ratio);
             }
         }
     }
