@@ -1,6 +1,6 @@
 // One frame of the Chinese checkers board's three marble layers at 2x: a six-seat position, a chain in
-// mid-leap and the turn camp's glow, beside the floor of the plate image alone drawn from the warm raster,
-// in the same run.
+// mid-leap and the turn camp's glow, beside the floor of the same pieces drawn as prepared images by a plain
+// painter (the plate from the warm raster, then a prepared marble at each marble's hole), in the same run.
 #include <benchmark/benchmark.h>
 
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
@@ -8,6 +8,9 @@
 
 #include <QImage>
 #include <QPainter>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -81,7 +84,30 @@ void BM_CcBoardFrame6(benchmark::State& state)
 void BM_CcBoardFrame6Floor(benchmark::State& state)
 {
     CcFrameBench& bench = ccFrameBench();
-    for (auto _ : state) bench.floor();
+    const double r = bench.geometry.marbleRadius();
+    const double reach = 1.9 * r; // the shadow reaches 1.9 radii from the centre at most
+    std::vector<QImage> marbles;
+    for (int colour = 0; colour < kCcCamps; ++colour) {
+        QImage image((QSizeF(2 * reach, 2 * reach) * kCcBenchRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kCcBenchRatio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintCcMarble(p, QPointF(reach, reach), colour, r);
+        marbles.push_back(image);
+    }
+    for (auto _ : state) {
+        bench.floor();
+        QPainter p(&bench.canvas);
+        for (const int h : CcGeo::instance().holes) {
+            const int marble = bench.paint.cells[std::size_t(h)];
+            if (marble < 0) continue;
+            const QPointF corner = (bench.geometry.hole(h) - QPointF(reach, reach)) * kCcBenchRatio;
+            p.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / kCcBenchRatio, marbles[std::size_t(marble)]);
+        }
+        p.end();
+        benchmark::DoNotOptimize(bench.canvas.constBits());
+    }
 }
 
 } // namespace

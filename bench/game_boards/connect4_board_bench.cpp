@@ -1,7 +1,7 @@
 // One frame of the connect four board at 2x (560 points wide): 30 discs, the last one falling half way and
 // the winning four glowing, through the view's warm raster; beside the floor of the same pieces drawn as
-// prepared images by a plain painter (the empty board, then a prepared disc at each disc's place), in the
-// same run.
+// prepared images by a plain painter (the board's back, a prepared disc at each disc's place, then the face
+// with its holes over them, as the board lays them), in the same run.
 #include <benchmark/benchmark.h>
 
 #include "games/connect4/connect4_board_painter.h"
@@ -10,6 +10,8 @@
 
 #include <QImage>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -85,12 +87,11 @@ void BM_Connect4BoardFrameFloor(benchmark::State& state)
         paint(p);
         return image;
     };
-    Connect4Paint empty = bench.paint;
-    empty.cells.assign(42, 0);
-    empty.raster = nullptr;
-    empty.winningLine.clear();
-    empty.lastMove.reset();
-    const QImage board = prepared([&](QPainter& p) { paintConnect4(p, Connect4Layer::board, empty); }, QSizeF(g.width, g.height()));
+    // Each half with the half cell around the board its layer keeps.
+    const double bleed = std::ceil(0.5 * g.cell * kConnect4Ratio) / kConnect4Ratio;
+    const QSizeF layer(g.width + 2 * bleed, g.height() + 2 * bleed);
+    const QImage back = prepared([&](QPainter& p) { p.translate(bleed, bleed); paintConnect4Back(p, g, false); }, layer);
+    const QImage face = prepared([&](QPainter& p) { p.translate(bleed, bleed); paintConnect4Face(p, g, false); }, layer);
     const double r = g.discRadius();
     QImage discs[2];
     for (int disc = 1; disc <= 2; ++disc)
@@ -98,12 +99,13 @@ void BM_Connect4BoardFrameFloor(benchmark::State& state)
     for (auto _ : state) {
         bench.canvas.fill(Qt::transparent);
         QPainter p(&bench.canvas);
-        p.drawImage(QPointF(0, 0), board);
+        p.drawImage(QPointF(-bleed, -bleed), back);
         for (int cell = 0; cell < 42; ++cell) {
             const int disc = bench.paint.cells[std::size_t(cell)];
             if (disc == 0) continue;
             p.drawImage(g.centreOf(cell) + QPointF(0, connect4FallOffset(bench.paint, cell)) - QPointF(r, r), discs[disc - 1]);
         }
+        p.drawImage(QPointF(-bleed, -bleed), face);
         p.end();
         benchmark::DoNotOptimize(bench.canvas.constBits());
     }

@@ -1,7 +1,8 @@
 // One frame of the go board's live layers at 2x: a full 19 × 19 board (every point a stone) with an
 // ownership estimate on every point, a last-move ring, a dead stone, a hint and a flash, over the wood
-// blitted from the warm raster, beside the floor of the cached wood image alone drawn at 2x, in the same run;
-// and the first frame after a resize, when nothing is kept yet at the new size.
+// blitted from the warm raster, beside the floor of the same pieces drawn as prepared images by a plain
+// painter (the wood, then a prepared stone at each stone's place), in the same run; and the first frame after
+// a resize, when nothing is kept yet at the new size.
 #include <benchmark/benchmark.h>
 
 #include "games/go/go_board_painter.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -30,6 +32,7 @@ struct GoFrameBench {
     BoardRaster raster;
     RecordedPictureCache woods{kGoWoodPictures};
     GoStoneImages stones;
+    GoTerritoryImages territories;
     GoWoodTextures textures;
     GoBasePaint base;
     GoFxPaint effects;
@@ -40,6 +43,7 @@ struct GoFrameBench {
         base.raster = &raster;
         base.woods = &woods;
         base.stoneImages = &stones;
+        base.territoryImages = &territories;
         base.textures = &textures;
         base.pixelRatio = kGoRatio;
         base.n = kGoLines;
@@ -96,7 +100,31 @@ void BM_GoBoardFrame19(benchmark::State& state)
 void BM_GoBoardFrame19Floor(benchmark::State& state)
 {
     GoFrameBench& bench = goFrameBench();
-    for (auto _ : state) bench.wood();
+    const GoGeometry g = GoGeometry::of(kGoSide, kGoLines, true);
+    const double r = kGoStoneRadius * g.cell;
+    const double reach = 1.1 * r; // the stone and its shadow lie within -1.1 r .. 1.7 r of the centre
+    QImage stones[2];
+    for (int stone = kGoBlack; stone <= kGoWhite; ++stone) {
+        QImage& image = stones[stone - kGoBlack];
+        image = QImage((QSizeF(2.8 * r, 2.8 * r) * kGoRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kGoRatio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintGoStone(p, QPointF(reach, reach), stone, 0, r);
+    }
+    for (auto _ : state) {
+        bench.wood();
+        QPainter p(&bench.canvas);
+        for (int point = 0; point < kGoPoints; ++point) {
+            const int stone = bench.base.stones[point];
+            if (stone == 0) continue;
+            const QPointF corner = (g.point(point) - QPointF(reach, reach)) * kGoRatio;
+            p.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / kGoRatio, stones[stone - kGoBlack]);
+        }
+        p.end();
+        benchmark::DoNotOptimize(bench.canvas.constBits());
+    }
 }
 
 // The first frame after a resize: every iteration a side not drawn before, so the wood is rasterised and the
@@ -109,10 +137,12 @@ void BM_GoBoardFirstFrame19(benchmark::State& state)
     BoardRaster raster{clock};
     RecordedPictureCache woods{kGoWoodPictures};
     GoStoneImages stones;
+    GoTerritoryImages territories;
     GoBasePaint base = warm.base;
     base.raster = &raster;
     base.woods = &woods;
     base.stoneImages = &stones;
+    base.territoryImages = &territories;
     GoWoodTextures textures;
     base.textures = &textures;
     QImage canvas(int(kGoSide * kGoRatio), int(kGoSide * kGoRatio), QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 // One frame of the gomoku board's moving layers at 2x: a full board of 225 stones with the numbers off, the
-// winning line glowing and a flash, over the wood blitted from the warm raster, beside the floor of the
-// wood image alone drawn at 2x, in the same run.
+// winning line glowing and a flash, over the wood blitted from the warm raster, beside the floor of the same
+// pieces drawn as prepared images by a plain painter (the wood, then a prepared stone at each stone's
+// place), in the same run.
 #include <benchmark/benchmark.h>
 
 #include "games/gomoku/gomoku_board_painter.h"
@@ -9,6 +10,8 @@
 
 #include <QImage>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -73,7 +76,31 @@ void BM_GomokuBoardFrame(benchmark::State& state)
 void BM_GomokuBoardFrameFloor(benchmark::State& state)
 {
     GomokuFrameBench& bench = gomokuFrameBench();
-    for (auto _ : state) bench.layer(GomokuLayer::wood);
+    const GomokuBoardGeometry g = GomokuBoardGeometry::of(kGomokuSide);
+    const double r = 0.47 * g.cell;
+    const double reach = 1.1 * r; // the stone and its shadow lie within -1.1 r .. 1.7 r of the centre
+    QImage stones[2];
+    for (int stone = kGomokuBlack; stone <= kGomokuWhite; ++stone) {
+        QImage& image = stones[stone - kGomokuBlack];
+        image = QImage((QSizeF(2.8 * r, 2.8 * r) * kGomokuRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kGomokuRatio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintGomokuStone(p, QPointF(reach, reach), stone, r);
+    }
+    for (auto _ : state) {
+        bench.layer(GomokuLayer::wood);
+        QPainter p(&bench.canvas);
+        for (int point = 0; point < kGomokuPoints; ++point) {
+            const int stone = bench.paint.board[point];
+            if (stone == 0) continue;
+            const QPointF corner = (g.point(point) - QPointF(reach, reach)) * kGomokuRatio;
+            p.drawImage(QPointF(std::round(corner.x()), std::round(corner.y())) / kGomokuRatio, stones[stone - kGomokuBlack]);
+        }
+        p.end();
+        benchmark::DoNotOptimize(bench.canvas.constBits());
+    }
 }
 
 } // namespace

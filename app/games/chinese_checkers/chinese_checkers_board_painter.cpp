@@ -2,6 +2,7 @@
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 
 #include "games/chinese_checkers/chinese_checkers_colors.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_blurred_oval.h"
 
@@ -515,17 +516,36 @@ CcAnimationState ccAnimationState(const CcBoardAnimation& animation, double anim
 
 namespace {
 
-void ccPaintUnder(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in, GameBlurredOvals* ovals)
+void ccPaintUnder(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in, CcPaintCache* cache)
 {
+    GameBlurredOvals* ovals = cache != nullptr ? &cache->ovals : nullptr;
     const double u = g.unit();
     const double big = g.marbleRadius();
     const double s = std::sin(2 * kPi * in.pulse);
     const double breath = s / 2 + 0.5;
     const QRgb accent = ccAccent(in.myColor);
-    // 1. The glow of the camp to move.
+    // 1. The glow of the camp to move: three wide strokes, kept per sixteenth of the breath.
     if (in.turnCamp) {
         const QRgb colour = in.turnColor ? ccMarbleColor(*in.turnColor) : (in.dark ? kWhite : kBlack);
-        ccSoftStroke(p, ccCampTri(g, *in.turnCamp), (1.25 + 0.12 * breath) * u, 0.25 * u, colour, 0.1 + 0.14 * breath);
+        const QPainterPath camp = ccCampTri(g, *in.turnCamp);
+        const int step = int(std::lround(breath * 16));
+        const double b = cache != nullptr ? step / 16.0 : breath;
+        const double width = (1.25 + 0.12 * b) * u;
+        const auto glow = [&](QPainter& canvas) { ccSoftStroke(canvas, camp, width, 0.25 * u, colour, 0.1 + 0.14 * b); };
+        if (cache == nullptr) {
+            glow(p);
+        } else {
+            const double reach = (width + 0.5 * u) / 2 + 2;
+            const QRectF bounds = camp.boundingRect().adjusted(-reach, -reach, reach, reach);
+            const QString key = QStringLiteral("camp|%1|%2|%3|%4|%5,%6")
+                                    .arg(*in.turnCamp)
+                                    .arg(colour)
+                                    .arg(step)
+                                    .arg(u)
+                                    .arg(bounds.x())
+                                    .arg(bounds.y());
+            cache->area(p, key, bounds, glow);
+        }
     }
     // 2. The last move, while nothing moves.
     if (in.last && !in.animation && in.last->from >= 0) {
@@ -705,10 +725,38 @@ void CcPaintCache::marble(QPainter& p, QPointF centre, int colorIndex, double ra
         ip.end();
         found = marbles_.emplace(key, std::move(image)).first;
     }
+    // Copied pixel for pixel at the nearest whole device pixel: resampling 121 marbles costs a frame's time.
+    if (paintBoardImageCopy(p, centre - QPointF(margin, margin), found->second, scale)) return;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(centre - QPointF(margin, margin), found->second);
     p.restore();
+}
+
+void CcPaintCache::area(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& paint)
+{
+    const QTransform device = p.deviceTransform();
+    const double scale = std::hypot(device.m11(), device.m12());
+    const QSize pixels(int(std::ceil(bounds.width() * scale)), int(std::ceil(bounds.height() * scale)));
+    if (device.type() > QTransform::TxScale || scale <= 0 || pixels.isEmpty() || pixels.width() > 2048 || pixels.height() > 2048) {
+        paint(p);
+        return;
+    }
+    const QString full = key + QStringLiteral("|%1x%2|%3").arg(bounds.width()).arg(bounds.height()).arg(scale);
+    auto found = areas_.find(full);
+    if (found == areas_.end()) {
+        if (areas_.size() >= 64) areas_.clear();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.scale(scale, scale);
+        ip.translate(-bounds.topLeft());
+        paint(ip);
+        ip.end();
+        found = areas_.emplace(full, std::move(image)).first;
+    }
+    if (!paintBoardImageCopy(p, bounds.topLeft(), found->second, scale)) paint(p);
 }
 
 void paintCcPieces(QPainter& p, const CcBoardGeometry& g, CcLayer layer, const CcPiecesPaint& in, CcPaintCache* cache)
@@ -718,7 +766,7 @@ void paintCcPieces(QPainter& p, const CcBoardGeometry& g, CcLayer layer, const C
     p.setRenderHint(QPainter::Antialiasing);
     std::optional<CcAnimationState> anim;
     if (in.animation) anim = ccAnimationState(*in.animation, in.animT);
-    if (layer == CcLayer::all || layer == CcLayer::under) ccPaintUnder(p, g, in, ovals);
+    if (layer == CcLayer::all || layer == CcLayer::under) ccPaintUnder(p, g, in, cache);
     if (layer == CcLayer::all || layer == CcLayer::marbles) ccPaintMarbles(p, g, in, anim ? anim->cells : in.cells, cache);
     if (layer == CcLayer::all || layer == CcLayer::over) ccPaintOver(p, g, in, anim ? &*anim : nullptr, ovals);
     p.restore();

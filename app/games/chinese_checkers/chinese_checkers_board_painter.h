@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -108,17 +109,24 @@ void paintCcBadge(QPainter& painter, const CcBoardGeometry& g, QPointF at, const
 
 enum class CcLayer { all, under, marbles, over };
 
-// What the marble layers keep between frames: the blurred shadows and glows, and each resting marble drawn
-// once per colour, size, theme and pixel density (at most 64 of them, then it starts afresh).
+// What the marble layers keep between frames: the blurred shadows and glows, each resting marble drawn
+// once per colour, size, theme and pixel density (at most 64 of them, then it starts afresh), and the soft
+// strokes of the turn camp's glow per camp, colour, size and step of its breath (the same). Both are copied
+// at whole device pixels.
 class CcPaintCache final {
 public:
     GameBlurredOvals ovals;
     // A resting marble (no lift, opaque) from its image.
     void marble(QPainter& painter, QPointF centre, int colorIndex, double radius, bool dark);
     [[nodiscard]] int marbleImages() const { return int(marbles_.size()); }
+    // What the painter draws in the canvas's coordinates inside the bounds, from the image kept under the
+    // key (which names everything the painter draws) at the canvas's density.
+    void area(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& paint);
+    [[nodiscard]] int areaImages() const { return int(areas_.size()); }
 
 private:
     std::map<std::tuple<int, long, bool>, QImage> marbles_;
+    std::map<QString, QImage> areas_;
 };
 
 // Everything the three marble layers draw, as values of this frame.

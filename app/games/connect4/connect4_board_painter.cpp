@@ -347,6 +347,22 @@ bool connect4LayerChanged(Connect4Layer layer, const Connect4Paint& a, const Con
     return dropMoved || a.line != b.line || a.pulse != b.pulse || a.flash != b.flash || a.flashing != b.flashing;
 }
 
+void paintConnect4Back(QPainter& painter, const Connect4Geometry& geometry, bool dark)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintBack(painter, geometry, connect4Plastic(dark), dark);
+    painter.restore();
+}
+
+void paintConnect4Face(QPainter& painter, const Connect4Geometry& geometry, bool dark)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFace(painter, geometry, connect4Plastic(dark));
+    painter.restore();
+}
+
 void paintConnect4(QPainter& painter, Connect4Layer layer, const Connect4Paint& paint)
 {
     if (paint.geometry.cell <= 0) return;

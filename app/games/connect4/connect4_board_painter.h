@@ -102,6 +102,10 @@ struct Connect4Paint {
 
 void paintConnect4(QPainter& painter, Connect4Layer layer, const Connect4Paint& paint);
 void paintConnect4Disc(QPainter& painter, QPointF centre, int disc, double radius, double alpha = 1);
+// The two halves of the board the discs lie between, as vectors: the stand and the frame's back, and the
+// face with its holes.
+void paintConnect4Back(QPainter& painter, const Connect4Geometry& geometry, bool dark);
+void paintConnect4Face(QPainter& painter, const Connect4Geometry& geometry, bool dark);
 
 // A disc in a square, 0.44 of its width in radius.
 class Connect4DiscIcon final : public QWidget {

@@ -163,6 +163,7 @@ GoBasePaint GoBoardView::basePaint() const
     paint.raster = raster_;
     paint.woods = &woods_;
     paint.stoneImages = &stoneImages_;
+    paint.territoryImages = &territoryImages_;
     paint.textures = &woodTextures_;
     paint.pixelRatio = devicePixelRatioF();
     paint.direct = frame_->zoomed();

@@ -125,6 +125,7 @@ private:
     // The wood textures, filled while painting.
     mutable RecordedPictureCache woods_{kGoWoodPictures};
     mutable GoStoneImages stoneImages_;
+    mutable GoTerritoryImages territoryImages_;
     mutable GoWoodTextures woodTextures_;
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* fade_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "games/go/go_position.h"
 #include "games/shell/board_centred_text.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/recorded_picture_cache.h"
@@ -290,7 +291,7 @@ void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, doubl
     p.restore();
 }
 
-void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int index, double radius)
+void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int index, double radius, double opacity)
 {
     const QTransform& device = painter.deviceTransform();
     const double scale = std::hypot(device.m11(), device.m12());
@@ -298,11 +299,12 @@ void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int ind
     const QRectF box(centre - QPointF(1.1 * radius, 1.1 * radius), QSizeF(2.8 * radius, 2.8 * radius));
     const QSize pixels = (box.size() * scale).toSize();
     if (scale <= 0 || device.isRotating() || pixels.width() < 2 || pixels.width() > 1024) {
-        paintGoStone(painter, centre, colour, index, radius);
+        paintGoStone(painter, centre, colour, index, radius, 0, opacity);
         return;
     }
     // Black shells carry no grain: one image serves every point; white ones one per turn of the grain.
-    const auto key = std::tuple(colour, colour == kGoWhite ? goGrainTurn(index) : 0, int(std::lround(radius * scale * 8)), int(std::lround(scale * 64)));
+    const auto key = std::tuple(colour, colour == kGoWhite ? goGrainTurn(index) : 0, int(std::lround(radius * scale * 8)), int(std::lround(scale * 64)),
+                                int(std::lround(std::clamp(opacity, 0.0, 1.0) * 100)));
     auto found = images_.find(key);
     if (found == images_.end()) {
         if (images_.size() >= 800) images_.clear();
@@ -311,7 +313,7 @@ void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int ind
         QPainter art(&image);
         art.setRenderHint(QPainter::Antialiasing);
         art.scale(scale, scale);
-        paintGoStone(art, QPointF(1.1 * radius, 1.1 * radius), colour, index, radius);
+        paintGoStone(art, QPointF(1.1 * radius, 1.1 * radius), colour, index, radius, 0, opacity);
         art.end();
         found = images_.emplace(key, std::move(image)).first;
     }
@@ -332,6 +334,38 @@ void paintGoTerritory(QPainter& p, QPointF c, int owner, double cell, double str
     p.setPen(QPen(goAlpha(black ? 0xFFFFFFFF : 0xFF2A2A2E, 0.25 + 0.4 * s), std::max(0.6, 0.03 * cell)));
     p.drawRect(QRectF(c - QPointF(side / 2, side / 2), QSizeF(side, side)));
     p.restore();
+}
+
+void GoTerritoryImages::paint(QPainter& painter, QPointF centre, int owner, double cell, double strength)
+{
+    if (owner != kGoBlack && owner != kGoWhite) return;
+    const QTransform& device = painter.deviceTransform();
+    const double scale = std::hypot(device.m11(), device.m12());
+    const int step = int(std::lround(std::clamp(strength, 0.0, 1.0) * kStrengthSteps));
+    // The largest square with its pen, and a pixel to spare on each side.
+    const double reach = 0.17 * cell + std::max(0.3, 0.015 * cell) + 1 / std::max(scale, 1.0);
+    const QSize pixels = (QSizeF(2 * reach, 2 * reach) * scale).toSize();
+    if (scale <= 0 || device.isRotating() || pixels.width() < 2 || pixels.width() > 512) {
+        paintGoTerritory(painter, centre, owner, cell, strength);
+        return;
+    }
+    // Boards within half a device pixel of cell share their squares (a resize makes no new ones at each step):
+    // the square differs by at most a sixth of a device pixel.
+    const auto key = std::tuple(owner, step, int(std::lround(cell * scale * 2)), int(std::lround(scale * 64)));
+    auto found = images_.find(key);
+    if (found == images_.end()) {
+        if (images_.size() >= 400) images_.clear();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter art(&image);
+        art.setRenderHint(QPainter::Antialiasing);
+        art.scale(scale, scale);
+        paintGoTerritory(art, QPointF(reach, reach), owner, cell, double(step) / kStrengthSteps);
+        art.end();
+        found = images_.emplace(key, std::move(image)).first;
+    }
+    if (!paintBoardImageCopy(painter, centre - QPointF(reach, reach), found->second, scale))
+        paintGoTerritory(painter, centre, owner, cell, strength);
 }
 
 void paintGoStoneIcon(QPainter& painter, QSizeF box, int colour)
@@ -426,15 +460,17 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
             if (v == 0 || std::abs(v) < 0.2) continue;
             const int owner = v > 0 ? kGoBlack : kGoWhite;
             if (goStoneAt(paint.stones, point) == owner) continue;
-            paintGoTerritory(p, g.point(point), owner, c, std::clamp((std::abs(v) - 0.2) / 0.8, 0.0, 1.0));
+            const double strength = std::clamp((std::abs(v) - 0.2) / 0.8, 0.0, 1.0);
+            if (paint.territoryImages != nullptr) paint.territoryImages->paint(p, g.point(point), owner, c, strength);
+            else paintGoTerritory(p, g.point(point), owner, c, strength);
         }
     }
     for (int point = 0; point < points; ++point) {
         const int stone = goStoneAt(paint.stones, point);
         if (stone == 0 || paint.hidden == point) continue;
         const bool dead = paint.dead.contains(point);
-        if (!dead && paint.stoneImages != nullptr)
-            paint.stoneImages->paint(p, g.point(point), stone, point, r);
+        if (paint.stoneImages != nullptr)
+            paint.stoneImages->paint(p, g.point(point), stone, point, r, dead ? 0.5 : 1);
         else
             paintGoStone(p, g.point(point), stone, point, r, 0, dead ? 0.5 : 1);
         if (dead) paintGoDeadCross(p, g.point(point), stone, r, std::max(1.1, 0.07 * c));
@@ -445,7 +481,9 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
             if (owner == 0) continue;
             const bool empty = goStoneAt(paint.stones, point) == 0;
             const bool dead = !empty && paint.dead.contains(point);
-            if (empty || dead) paintGoTerritory(p, g.point(point), owner, c, dead ? 0.45 : 1);
+            if (!empty && !dead) continue;
+            if (paint.territoryImages != nullptr) paint.territoryImages->paint(p, g.point(point), owner, c, dead ? 0.45 : 1);
+            else paintGoTerritory(p, g.point(point), owner, c, dead ? 0.45 : 1);
         }
     }
     if (goOnBoard(paint.lastMove, paint.n) && goStoneAt(paint.stones, *paint.lastMove) != 0 && paint.hidden != paint.lastMove &&

@@ -71,15 +71,15 @@ const QPicture& goWoodPicture(RecordedPictureCache& cache, QSizeF size, bool dar
 void paintGoStone(QPainter& painter, QPointF centre, int colour, int index, double radius, double lift = 0,
                   double opacity = 1);
 // The resting stones of one board as images at the canvas's pixel density, made once per colour, grain,
-// size and density and blitted afterwards; a board view keeps one. 800 images at most (then it starts
-// afresh): every white shell of a 19-line board at two sizes.
+// size, density and opacity (a dead stone is half faded) and blitted afterwards; a board view keeps one. 800
+// images at most (then it starts afresh): every white shell of a 19-line board at two sizes.
 class GoStoneImages final {
 public:
-    void paint(QPainter& painter, QPointF centre, int colour, int index, double radius);
+    void paint(QPainter& painter, QPointF centre, int colour, int index, double radius, double opacity = 1);
     [[nodiscard]] int size() const { return int(images_.size()); }
 
 private:
-    std::map<std::tuple<int, int, int, int>, QImage> images_;
+    std::map<std::tuple<int, int, int, int, int>, QImage> images_;
 };
 // The wood's texture (tones, grain, vignette) of each look drawn once into an image and scaled to the board:
 // the grain grows with the board, so a resized board shows the same texture without stroking a hundred
@@ -101,6 +101,20 @@ private:
 
 // One territory square of owner 1 or 2; strength 0..1 scales its size and opacity.
 void paintGoTerritory(QPainter& painter, QPointF centre, int owner, double cell, double strength = 1);
+// The territory squares of one board as images at the canvas's pixel density, made once per owner,
+// strength (in 64 steps), size and density and copied at whole device pixels afterwards: an estimate
+// shows a square on most points, each a stroked and filled rectangle. 400 images at most (then it starts
+// afresh).
+class GoTerritoryImages final {
+public:
+    static constexpr int kStrengthSteps = 64;
+
+    void paint(QPainter& painter, QPointF centre, int owner, double cell, double strength);
+    [[nodiscard]] int size() const { return int(images_.size()); }
+
+private:
+    std::map<std::tuple<int, int, int, int>, QImage> images_;
+};
 // One line of text whose laid-out box (line height 1.0) is centred on the point.
 void paintGoText(QPainter& painter, const QString& text, QPointF centre, double pixelSize, int weight, QColor colour,
                  const QString& fontFamily);
@@ -112,6 +126,7 @@ struct GoBasePaint {
     BoardRaster* raster = nullptr;
     RecordedPictureCache* woods = nullptr; // none: the texture drawn without a cache
     GoStoneImages* stoneImages = nullptr;  // none: every stone painted as vectors
+    GoTerritoryImages* territoryImages = nullptr; // none: every territory square painted as vectors
     GoWoodTextures* textures = nullptr;    // none: the texture drawn as vectors (through the woods)
     std::optional<double> pixelRatio;      // none: painted directly
     bool direct = false;                   // zoomed: the wood painted as vectors

@@ -2,6 +2,7 @@
 #include "games/gomoku/gomoku_board_painter.h"
 
 #include "games/shell/board_centred_text.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/recorded_picture_cache.h"
 
@@ -486,13 +487,43 @@ void paintGomokuEffects(QPainter& p, const GomokuPaint& paint, double side)
     if (paint.winLine.size() >= 2 && paint.line > 0) {
         const QPointF from = g.point(paint.winLine.front());
         const QPointF to = from + (g.point(paint.winLine.back()) - from) * std::min(paint.line, 1.0);
-        paintGomokuBlurredStroke(p, from, to, 0.3 * c, 0.18 * c, kGomokuMarkRed, 0.45);
-        p.setPen(QPen(alphaOf(kGomokuMarkRed, 0.92), 0.12 * c, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(from, to);
-        if (paint.line >= 1) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(alphaOf(kGomokuGold, 0.55 + 0.4 * paint.pulse), (0.07 + 0.05 * paint.pulse) * c));
-            for (const int point : paint.winLine) p.drawEllipse(g.point(point), 1.04 * r, 1.04 * r);
+        const auto drawLine = [from, to, c](QPainter& canvas) {
+            canvas.setRenderHint(QPainter::Antialiasing);
+            paintGomokuBlurredStroke(canvas, from, to, 0.3 * c, 0.18 * c, kGomokuMarkRed, 0.45);
+            canvas.setPen(QPen(alphaOf(kGomokuMarkRed, 0.92), 0.12 * c, Qt::SolidLine, Qt::RoundCap));
+            canvas.drawLine(from, to);
+        };
+        const auto ring = [r, c](QPainter& canvas, QPointF centre, double pulse) {
+            canvas.setRenderHint(QPainter::Antialiasing);
+            canvas.setBrush(Qt::NoBrush);
+            canvas.setPen(QPen(alphaOf(kGomokuGold, 0.55 + 0.4 * pulse), (0.07 + 0.05 * pulse) * c));
+            canvas.drawEllipse(centre, 1.04 * r, 1.04 * r);
+        };
+        const double ratio = paint.pixelRatio.value_or(0);
+        if (paint.raster == nullptr || ratio <= 0) {
+            drawLine(p);
+            if (paint.line >= 1)
+                for (const int point : paint.winLine) ring(p, g.point(point), paint.pulse);
+        } else {
+            // The blurred line and the pulsing rings cost many frames' time drawn anew: the line kept per
+            // points, size and how far it has swept; a ring per sixteenth of the pulse, each its own layer,
+            // so the pulse never makes a layer change.
+            const double margin = 0.15 * c + 3 * 0.18 * c + 2;
+            const QRectF bounds = QRectF(from, to).normalized().adjusted(-margin, -margin, margin, margin);
+            QString key = QStringLiteral("gomoku|line|%1|%2").arg(c).arg(std::min(paint.line, 1.0));
+            for (const int point : paint.winLine) key += QLatin1Char('|') + QString::number(point);
+            paintBoardArea(*paint.raster, p, drawLine, key, QStringLiteral("win-line"), bounds, ratio);
+            if (paint.line >= 1) {
+                const int step = int(std::lround(std::clamp(paint.pulse, 0.0, 1.0) * 16));
+                const double side = 2 * (1.04 * r + 0.06 * c) + 2;
+                const QSizeF box(side, side);
+                const QString ringKey = QStringLiteral("gomoku|ring|%1|%2").arg(c).arg(step);
+                const QString ringLayer = QStringLiteral("win-ring-%1").arg(step);
+                for (const int point : paint.winLine)
+                    paintBoardPiece(
+                        *paint.raster, p, [&ring, box, step](QPainter& canvas) { ring(canvas, QPointF(box.width() / 2, box.height() / 2), step / 16.0); },
+                        ringKey, ringLayer, g.point(point), box, ratio);
+            }
         }
     }
     // The hint.

@@ -397,6 +397,9 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         }
     }
 
+    // The stones' keys and layers, named once a frame rather than once a stone.
+    const std::array<QString, 2> stoneKeys{QStringLiteral("hex|stone|%1|%2").arg(1).arg(R), QStringLiteral("hex|stone|%1|%2").arg(2).arg(R)};
+    const std::array<QString, 2> stoneLayers{QStringLiteral("stone-1"), QStringLiteral("stone-2")};
     for (int i = 0; i < int(paint.cells.size()); ++i) {
         if (paint.cells[i] == 0) continue;
         if (dropping && *dropping == i) {
@@ -413,8 +416,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
             const QSizeF box(3.2 * R + 2, 3.2 * R + 2); // the shadow reaches 1.45 R below
             paintBoardPiece(
                 *paint.raster, p, [stone, R, box](QPainter& canvas) { paintHexStone(canvas, QPointF(box.width() / 2, box.height() / 2), stone, R); },
-                QStringLiteral("hex|stone|%1|%2").arg(stone).arg(R), QStringLiteral("stone-%1").arg(stone), layout.cell(i), box,
-                *paint.pixelRatio);
+                stoneKeys[std::size_t(stone - 1)], stoneLayers[std::size_t(stone - 1)], layout.cell(i), box, *paint.pixelRatio);
         }
     }
 
@@ -473,6 +475,8 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
             const int step = int(std::lround(std::clamp(pulse, 0.0, 1.0) * 16));
             const double side = 2 * (1.07 * R + 0.1 * s) + 2;
             const QSizeF box(side, side);
+            const QString ringKey = QStringLiteral("hex|ring|%1|%2").arg(s).arg(step);
+            const QString ringLayer = QStringLiteral("path-ring-%1").arg(step);
             for (int j = 0; j < reached; ++j)
                 paintBoardPiece(
                     *paint.raster, p,
@@ -480,8 +484,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
                         canvas.setRenderHint(QPainter::Antialiasing);
                         ring(canvas, QPointF(box.width() / 2, box.height() / 2), step / 16.0);
                     },
-                    QStringLiteral("hex|ring|%1|%2").arg(s).arg(step), QStringLiteral("path-ring-%1").arg(step),
-                    layout.cell(paint.path[j]), box, *paint.pixelRatio);
+                    ringKey, ringLayer, layout.cell(paint.path[j]), box, *paint.pixelRatio);
         }
     }
 

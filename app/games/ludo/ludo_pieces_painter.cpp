@@ -4,6 +4,7 @@
 #include "games/ludo/ludo_plane.h"
 #include "games/ludo/ludo_scene.h"
 #include "games/ludo/ludo_state.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/game_blurred_oval.h"
 #include "games/shell/game_easing.h"
 #include "verad/verad_blur.h"
@@ -104,7 +105,7 @@ void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, doubl
     }
     p.save();
     p.setOpacity(p.opacity() * std::clamp(opacity, 0.0, 1.0));
-    p.drawImage(box.topLeft(), found->second);
+    if (!paintBoardImageCopy(p, box.topLeft(), found->second, ratio)) p.drawImage(box.topLeft(), found->second);
     p.restore();
 }
 

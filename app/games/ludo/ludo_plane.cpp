@@ -1,6 +1,7 @@
 // The ludo plane token and its silhouette.
 #include "games/ludo/ludo_plane.h"
 
+#include "games/shell/board_piece.h"
 #include "games/shell/game_blurred_oval.h"
 
 #include <QLinearGradient>
@@ -143,7 +144,10 @@ void LudoTokenImages::paint(QPainter& canvas, QPointF centre, const LudoHue& hue
         image.setDevicePixelRatio(ratio);
         found = images_.emplace(key, Token{std::move(image), box.topLeft()}).first;
     }
-    canvas.drawImage(centre + found->second.offset, found->second.image);
+    // Copied pixel for pixel at the nearest whole device pixel where the canvas is not turned: a resampled
+    // image is blended row by row.
+    if (!paintBoardImageCopy(canvas, centre + found->second.offset, found->second.image, ratio))
+        canvas.drawImage(centre + found->second.offset, found->second.image);
 }
 
 void LudoPlaneIconPainter::paint(QPainter& canvas, QSizeF size) const

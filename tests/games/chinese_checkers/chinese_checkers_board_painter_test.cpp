@@ -1,11 +1,15 @@
 // The Chinese checkers painters' pure parts: the screen geometry under every rotation, the hit test, the
-// camp corners, the palette and its names, and the animation timings.
+// camp corners, the palette and its names, the animation timings, and the kept glow of the camp to move.
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/chinese_checkers/chinese_checkers_colors.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+
+#include <QImage>
+#include <QPainter>
 
 using namespace kavo;
 using namespace kavo::chinese_checkers;
@@ -140,6 +144,58 @@ TEST(CcPlateTest, KeyNamesEveryInput)
     look.goalCamp.reset();
     look.dark = true;
     EXPECT_EQ(ccPlateKey(look), QStringLiteral("cc-plate|3|0,null,null,3,null,null|0,3|null|true"));
+}
+
+// The kept glow of the camp to move: each part of its key changed alone paints as a fresh cache does.
+TEST(CcPaintCacheTest, TheKeptCampGlowFollowsTheCampItsColourTheBreathTheSizeAndTheRatio)
+{
+    struct Board {
+        CcPiecesPaint paint;
+        double unit;
+        double ratio;
+    };
+    const auto turn = [](double unit, double ratio) {
+        Board board{CcPiecesPaint{}, unit, ratio};
+        board.paint.turnCamp = 1;
+        board.paint.turnColor = 1;
+        board.paint.pulse = 0.1;
+        return board;
+    };
+    const auto painted = [](const Board& board, CcPaintCache& cache) {
+        const QSizeF box(kCcPlateUnits * board.unit, 17 * board.unit);
+        QImage image((box * board.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(board.ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintCcPieces(p, CcBoardGeometry(box), CcLayer::under, board.paint, &cache);
+        return image;
+    };
+    const Board before = turn(20, 2);
+    const auto with = [&before](const std::function<void(CcPiecesPaint&)>& change) {
+        Board now = before;
+        change(now.paint);
+        return now;
+    };
+    const struct {
+        const char* name;
+        Board now;
+    } changes[] = {
+        {"camp", with([](CcPiecesPaint& p) { p.turnCamp = 4; })},
+        {"colour", with([](CcPiecesPaint& p) { p.turnColor = 3; })},
+        {"breath", with([](CcPiecesPaint& p) { p.pulse = 0.3; })},
+        {"size", turn(24, 2)},
+        {"ratio", turn(20, 1.5)},
+    };
+    for (const auto& change : changes) {
+        CcPaintCache kept;
+        (void)painted(before, kept);
+        CcPaintCache fresh;
+        const QImage expected = painted(change.now, fresh);
+        CcPaintCache other;
+        EXPECT_NE(expected, painted(before, other)) << change.name;
+        EXPECT_EQ(painted(change.now, kept), expected) << change.name;
+        EXPECT_EQ(kept.areaImages(), 2) << change.name;
+    }
 }
 
 } // namespace

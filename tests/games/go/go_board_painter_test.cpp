@@ -1,5 +1,6 @@
 // The go painters by pixel probes: the estimate's threshold and strength, the last-move ring and the ko
-// mark, the wood pictures' cache, the white icons' fixed grain, and the kept wood textures.
+// mark, the wood pictures' cache, the white icons' fixed grain, the kept wood textures, and the kept territory
+// squares and dead stones.
 #include "games/go/go_board_painter.h"
 
 #include "games/go/go_position.h"
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using namespace kavo;
 using namespace kavo::go;
@@ -224,4 +227,101 @@ TEST(GoPainterTest, TheWoodTextureIsKeptPerLookAndDensityAndLooksAsDrawn)
     const double count = double(drawn.width()) * drawn.height();
     for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(sums[0][channel] / count, sums[1][channel] / count, 1.5) << channel;
     EXPECT_FALSE(single.isNull());
+}
+
+// The kept territory squares and dead stones: each part of their keys changed alone paints as a fresh cache.
+TEST(GoPainterTest, TheKeptTerritorySquaresAndDeadStonesFollowOwnerStrengthSizeRatioAndDeath)
+{
+    const auto board = [](double side, double ratio) {
+        GoBasePaint paint = nine();
+        auto ownership = std::make_shared<std::vector<double>>(kN * kN, 0.0);
+        (*ownership)[kE5] = 0.9;
+        (*ownership)[kE5 + 1] = -0.6;
+        paint.ownership = ownership;
+        paint.stones[kE5 + 2] = kGoBlack;
+        paint.stones[kE5 + 3] = kGoWhite;
+        paint.pixelRatio = ratio;
+        return std::tuple(paint, side);
+    };
+    const auto painted = [](const std::tuple<GoBasePaint, double>& board, GoStoneImages& stones, GoTerritoryImages& territories) {
+        GoBasePaint paint = std::get<0>(board);
+        const double side = std::get<1>(board);
+        paint.stoneImages = &stones;
+        paint.territoryImages = &territories;
+        const double ratio = *paint.pixelRatio;
+        QImage image(int(side * ratio), int(side * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintGoBoardMarks(p, paint, side);
+        return image;
+    };
+    const auto before = board(kSide, 2);
+    const auto with = [&before](const std::function<void(GoBasePaint&)>& change) {
+        auto now = before;
+        change(std::get<0>(now));
+        return now;
+    };
+    const auto owned = [](int point, double value) {
+        return [point, value](GoBasePaint& paint) {
+            auto ownership = std::make_shared<std::vector<double>>(*paint.ownership);
+            (*ownership)[point] = value;
+            paint.ownership = ownership;
+        };
+    };
+    const struct {
+        const char* name;
+        std::tuple<GoBasePaint, double> now;
+    } changes[] = {
+        {"owner", with(owned(kE5, -0.9))},
+        {"strength", with(owned(kE5, 0.5))},
+        {"size", board(kSide + 40, 2)},
+        {"ratio", board(kSide, 1.5)},
+        {"ratio at the same device size", board(kSide * 2 / 1.5, 1.5)},
+        {"death", with([](GoBasePaint& paint) { paint.dead = {kE5 + 2, kE5 + 3}; })},
+    };
+    for (const auto& change : changes) {
+        GoStoneImages keptStones;
+        GoTerritoryImages keptTerritories;
+        (void)painted(before, keptStones, keptTerritories);
+        GoStoneImages freshStones;
+        GoTerritoryImages freshTerritories;
+        const QImage expected = painted(change.now, freshStones, freshTerritories);
+        GoStoneImages otherStones;
+        GoTerritoryImages otherTerritories;
+        EXPECT_NE(expected, painted(before, otherStones, otherTerritories)) << change.name;
+        EXPECT_EQ(painted(change.now, keptStones, keptTerritories), expected) << change.name;
+    }
+}
+
+// A kept square lies where the vector one does, within half a device pixel: the same ink, nearly the same
+// place.
+TEST(GoPainterTest, KeptTerritorySquaresLandWhereTheVectorSquaresDo)
+{
+    GoBasePaint paint = nine();
+    auto ownership = std::make_shared<std::vector<double>>(kN * kN, 0.0);
+    for (int point = 0; point < kN * kN; point += 3) (*ownership)[point] = point % 2 == 0 ? 0.8 : -0.45;
+    paint.ownership = ownership;
+    const auto painted = [&paint](GoTerritoryImages* territories) {
+        GoBasePaint with = paint;
+        with.territoryImages = territories;
+        QImage image(int(kSide * 2), int(kSide * 2), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintGoBoardMarks(p, with, kSide);
+        return image;
+    };
+    GoTerritoryImages territories;
+    const QImage kept = painted(&territories);
+    const QImage drawn = painted(nullptr);
+    EXPECT_GT(territories.size(), 0);
+    double inkKept = 0;
+    double inkDrawn = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            inkKept += qAlpha(kept.pixel(x, y));
+            inkDrawn += qAlpha(drawn.pixel(x, y));
+        }
+    EXPECT_NEAR(inkKept / inkDrawn, 1.0, 0.03);
 }

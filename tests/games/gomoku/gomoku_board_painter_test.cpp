@@ -1,8 +1,11 @@
 // The gomoku painter by pixel probes: the width floors of a tiny board, the move numbers and the last-move
-// mark, the preview on an occupied point, the one-point line, and the wood pictures' cache.
+// mark, the preview on an occupied point, the one-point line, the wood pictures' cache, and the kept winning
+// line and rings.
 #include "games/gomoku/gomoku_board_painter.h"
 
+#include "games/shell/board_raster.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,60 @@ TEST(GomokuPainterTest, StoneImagesLandWhereTheVectorStonesDo)
             const QColor b = blitted.pixelColor(at.toPoint());
             EXPECT_LE(std::abs(a.alpha() - b.alpha()) + std::abs(a.red() - b.red()), 24) << p;
         }
+    }
+}
+
+// The kept winning line and rings: each part of their keys changed alone paints as a fresh raster does.
+TEST(GomokuPainterTest, TheKeptWinningLineAndRingsFollowTheLineItsSweepTheSizeTheRatioAndThePulse)
+{
+    test::VirtualClock clock;
+    struct Board {
+        GomokuPaint paint;
+        double side;
+    };
+    const auto won = [](double side, double ratio) {
+        Board board{GomokuPaint{}, side};
+        board.paint.pixelRatio = ratio;
+        board.paint.winLine = {16, 32, 48, 64, 80};
+        for (const int point : board.paint.winLine) board.paint.board[point] = kGomokuBlack;
+        board.paint.line = 1;
+        board.paint.pulse = 0.5;
+        return board;
+    };
+    const auto painted = [](Board board, BoardRaster& raster) {
+        board.paint.raster = &raster;
+        const double ratio = *board.paint.pixelRatio;
+        QImage image(int(board.side * ratio), int(board.side * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintGomokuLayer(p, GomokuLayer::effects, board.paint, board.side);
+        return image;
+    };
+    const Board before = won(318, 2);
+    const auto with = [&before](const std::function<void(GomokuPaint&)>& change) {
+        Board now = before;
+        change(now.paint);
+        return now;
+    };
+    const struct {
+        const char* name;
+        Board now;
+    } changes[] = {
+        {"line", with([](GomokuPaint& p) { p.winLine = {20, 34, 48, 62, 76}; })}, // the other diagonal, the same bounds
+        {"sweep", with([](GomokuPaint& p) { p.line = 0.6; })},
+        {"size", won(360, 2)},
+        {"ratio", won(318, 1.5)},
+        {"pulse", with([](GomokuPaint& p) { p.pulse = 0.9; })},
+    };
+    for (const auto& change : changes) {
+        BoardRaster kept(clock);
+        (void)painted(before, kept);
+        BoardRaster fresh(clock);
+        const QImage expected = painted(change.now, fresh);
+        BoardRaster other(clock);
+        EXPECT_NE(expected, painted(before, other)) << change.name;
+        EXPECT_EQ(painted(change.now, kept), expected) << change.name;
     }
 }
 
