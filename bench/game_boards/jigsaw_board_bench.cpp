@@ -66,11 +66,12 @@ struct JigsawBenchTable {
 void BM_JigsawDragFrame150(benchmark::State& state)
 {
     JigsawBenchTable table;
+    JigsawBackdrop backdrop;
     QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         QPainter painter(&frame);
-        paintJigsawTable(painter, *table.field, false, QSizeF(1280 - 218, 800));
+        paintJigsawTable(painter, *table.field, false, QSizeF(1280 - 218, 800), backdrop);
         paintJigsawOverlay(painter, *table.field, QSizeF(1280, 800));
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
