@@ -89,7 +89,7 @@ void ring(QPainter& p, QPointF c, double r, double width, QColor colour)
     g.setColorAt(std::max(0.0, to - soft), colour);
     g.setColorAt(std::min(1.0, to + soft), clear);
     g.setColorAt(1, clear);
-    p.fillRect(QRectF(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer), g);
+    ddzFillRound(p, c, outer, std::max(0.0, from - soft) * outer, std::min(1.0, to + soft) * outer, g);
 }
 
 QRadialGradient radial(QPointF c, double r, std::initializer_list<std::pair<double, QColor>> stops)
@@ -104,7 +104,7 @@ QRadialGradient radial(QPointF c, double r, std::initializer_list<std::pair<doub
 void glow(QPainter& p, QPointF c, double r, const QRadialGradient& gradient)
 {
     if (!(r > 0)) return;
-    p.fillRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), gradient);
+    ddzFillRound(p, c, r, 0, r, gradient);
 }
 
 QFont stampFont(const QString& family, double fs)
@@ -528,6 +528,53 @@ void DdzFxLayer::paintEvent(QPaintEvent*)
         if (!item.start) continue;
         DdzFxPainter{item.kind, clamp01(item.progress), item.label, item.serial, font().family(), reduced, &stamps_}.paint(
             painter, size());
+    }
+}
+
+void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearInside, double clearOutside, const QBrush& brush)
+{
+    const QRectF square(centre.x() - half, centre.y() - half, 2 * half, 2 * half);
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || !(device.m11() > 0) || std::abs(device.m11() - device.m22()) > 1e-9) {
+        painter.fillRect(square, brush);
+        return;
+    }
+    const double k = device.m11();
+    const QRectF box = device.mapRect(square);
+    const QPointF o = device.map(centre);
+    // The brush's colour table is sampled in steps of 1/1024 of its radius, at pixel centres: keep a margin
+    // of two steps and a device pixel on each clear side.
+    const double margin = 2.0 / 1024 * half * k + 1;
+    const double inside = clearInside * k - margin;
+    const double outside = clearOutside * k + margin;
+    const QTransform back = device.inverted();
+    const auto fill = [&](double x0, double y0, double x1, double y1) {
+        if (x1 > x0 && y1 > y0) painter.fillRect(back.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1))), brush);
+    };
+    constexpr int kBand = 8;
+    for (double top = box.top(); top < box.bottom();) {
+        const double bottom = std::min(box.bottom(), std::floor(top / kBand) * kBand + kBand);
+        const double near = top <= o.y() && o.y() <= bottom ? 0 : std::min(std::abs(top - o.y()), std::abs(bottom - o.y()));
+        const double far = std::max(std::abs(top - o.y()), std::abs(bottom - o.y()));
+        if (near < outside) {
+            const double reach = std::sqrt(outside * outside - near * near);
+            const double left = std::max(box.left(), std::floor(o.x() - reach));
+            const double right = std::min(box.right(), std::ceil(o.x() + reach));
+            if (far < inside) {
+                const double hole = std::sqrt(inside * inside - far * far);
+                const double holeLeft = std::ceil(o.x() - hole);
+                const double holeRight = std::floor(o.x() + hole);
+                if (holeLeft < holeRight) {
+                    fill(left, top, std::min(right, holeLeft), bottom);
+                    fill(std::max(left, holeRight), top, right, bottom);
+                } else {
+                    fill(left, top, right, bottom);
+                }
+            } else {
+                fill(left, top, right, bottom);
+            }
+        }
+        top = bottom;
     }
 }
 
