@@ -223,11 +223,12 @@ void FxScene::bomb()
             p.drawLine(head, tail);
         }
         const double e = clamp01(t / 0.95);
+        std::vector<QPointF> smoke;
         for (int i = 0; i < 9; ++i) {
             const double b = i * 2 * kFxPi / 9 + fx_.serial;
-            disc(p, c + QPointF(std::cos(b), std::sin(b)) * 0.16 * s * fxEase(e), (0.05 + 0.07 * e) * s,
-                 fxColour(0xFF3A3A44, 0.28 * (1 - e)));
+            smoke.push_back(c + QPointF(std::cos(b), std::sin(b)) * 0.16 * s * fxEase(e));
         }
+        ddzPaintDiscs(p, smoke, (0.05 + 0.07 * e) * s, fxColour(0xFF3A3A44, 0.28 * (1 - e)));
     }
     stamp(c, {0xFFFFF1A8, 0xFFFF8A00}, DdzFxPainter::stampDelay(DdzFx::bomb));
 }
@@ -529,6 +530,39 @@ void DdzFxLayer::paintEvent(QPaintEvent*)
         DdzFxPainter{item.kind, clamp01(item.progress), item.label, item.serial, font().family(), reduced, &stamps_}.paint(
             painter, size());
     }
+}
+
+void ddzPaintDiscs(QPainter& painter, const std::vector<QPointF>& centres, double radius, QColor colour)
+{
+    if (centres.empty() || !(radius > 0) || colour.alpha() == 0) return;
+    const QTransform device = painter.deviceTransform();
+    const double k = device.m11();
+    if (device.type() > QTransform::TxScale || !(k > 0) || std::abs(k - device.m22()) > 1e-9) {
+        for (const QPointF& c : centres) disc(painter, c, radius, colour);
+        return;
+    }
+    // One opaque disc centred on a pixel corner, copied pixel for pixel at each centre's nearest corner and
+    // faded by the colour's alpha.
+    const double r = radius * k;
+    const int mid = int(std::ceil(r)) + 1;
+    QImage image(2 * mid, 2 * mid, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter art(&image);
+        art.setRenderHint(QPainter::Antialiasing);
+        QColor opaque = colour;
+        opaque.setAlpha(255);
+        disc(art, QPointF(mid, mid), r, opaque);
+    }
+    const QTransform back = device.inverted() * painter.worldTransform();
+    painter.save();
+    painter.setOpacity(painter.opacity() * colour.alphaF());
+    for (const QPointF& c : centres) {
+        const QPointF at = device.map(c);
+        painter.setWorldTransform(QTransform::fromTranslate(std::round(at.x()) - mid, std::round(at.y()) - mid) * back);
+        painter.drawImage(QPointF(0, 0), image);
+    }
+    painter.restore();
 }
 
 void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearInside, double clearOutside, const QBrush& brush)

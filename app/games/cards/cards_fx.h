@@ -102,6 +102,10 @@ void ddzPaintKeptStamp(QPainter& painter, DdzFxStamps& stamps, const QString& ke
 // Under a turn or shear it fills the whole square.
 void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearInside, double clearOutside, const QBrush& brush);
 
+// Discs of one radius and colour: one opaque disc painted once, copied pixel for pixel to each centre taken to
+// the nearest device pixel, faded by the colour's alpha. Under a turn or shear each is painted as it is.
+void ddzPaintDiscs(QPainter& painter, const std::vector<QPointF>& centres, double radius, QColor colour);
+
 struct DdzFxPainter {
     DdzFx kind = DdzFx::bomb;
     double progress = 0;

@@ -261,3 +261,40 @@ TEST(CardFxRoundFill, PaintsWhatTheWholeSquarePaints)
                                 << where.y() << " of " << differing;
     }
 }
+
+// The bomb's smoke discs come from one disc copied pixel for pixel: each lands on its centre's nearest device
+// pixel (at most half a device pixel off) and matches a disc painted there, to three levels of the fade's rounding.
+TEST(CardFxDiscs, CopiesOneDiscToTheNearestDevicePixelOfEachCentre)
+{
+    const QColor colour(0x3A, 0x3A, 0x44, 71);
+    const std::vector<QPointF> centres{{100.3, 90.8}, {140.55, 120.2}, {80.74, 150.26}, {120, 100}};
+    for (const double ratio : {1.0, 2.0}) {
+        for (const double radius : {12.4, 37.0}) {
+            QImage kept = fxBackdrop((QSizeF(300, 300) * ratio).toSize(), ratio);
+            QImage plain = kept;
+            {
+                QPainter p(&kept);
+                p.setRenderHint(QPainter::Antialiasing);
+                ddzPaintDiscs(p, centres, radius, colour);
+            }
+            {
+                QPainter p(&plain);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour);
+                for (const QPointF& c : centres) {
+                    const QPointF snapped(std::round(c.x() * ratio) / ratio, std::round(c.y() * ratio) / ratio);
+                    p.drawEllipse(snapped, radius, radius);
+                }
+            }
+            int worst = 0;
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x) {
+                    const QRgb a = kept.pixel(x, y);
+                    const QRgb b = plain.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                }
+            EXPECT_LE(worst, 3) << ratio << " " << radius;
+        }
+    }
+}
