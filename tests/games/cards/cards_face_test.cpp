@@ -1,6 +1,7 @@
 // The card faces and the painters behind the table pieces, probed pixel by pixel at computed points.
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_painters.h"
+#include "tests/games/cards/cards_image_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -280,14 +281,7 @@ TEST(CardSoftPaths, LayersMadeOnceMatchTheSoftPathOfEachMovedAndTurnedCopy)
                 p.setRenderHint(QPainter::Antialiasing);
                 ddzPaintSoftPath(p, QTransform().rotateRadians(turn).map(star).translated(at), colour, 6);
             }
-            int worst = 0;
-            for (int y = 0; y < once.height(); ++y)
-                for (int x = 0; x < once.width(); ++x) {
-                    const QRgb a = once.pixel(x, y);
-                    const QRgb b = each.pixel(x, y);
-                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                }
-            EXPECT_LE(worst, 6) << ratio << " " << turn;
+            EXPECT_LE(cardsWorstChannelDifference(once, each), 6) << ratio << " " << turn;
         }
     }
     // No spread: the path alone, filled once.

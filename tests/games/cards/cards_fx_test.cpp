@@ -1,5 +1,6 @@
 // The table effects: serials, the layer's frames on the virtual clock, the shake, and the painter.
 #include "games/cards/cards_fx.h"
+#include "tests/games/cards/cards_image_difference.h"
 
 #include "tests/games/shell/game_shell_fixture.h"
 #include "verad/verad_animation_scope.h"
@@ -287,14 +288,7 @@ TEST(CardFxDiscs, CopiesOneDiscToTheNearestDevicePixelOfEachCentre)
                     p.drawEllipse(snapped, radius, radius);
                 }
             }
-            int worst = 0;
-            for (int y = 0; y < kept.height(); ++y)
-                for (int x = 0; x < kept.width(); ++x) {
-                    const QRgb a = kept.pixel(x, y);
-                    const QRgb b = plain.pixel(x, y);
-                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                }
-            EXPECT_LE(worst, 3) << ratio << " " << radius;
+            EXPECT_LE(cardsWorstChannelDifference(kept, plain), 3) << ratio << " " << radius;
         }
     }
 }
