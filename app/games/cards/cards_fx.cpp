@@ -585,7 +585,8 @@ void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearIn
     const auto fill = [&](double x0, double y0, double x1, double y1) {
         if (x1 > x0 && y1 > y0) painter.fillRect(back.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1))), brush);
     };
-    constexpr int kBand = 8;
+    // Bands tall enough that the raster engine still shares a band's rows among its threads.
+    constexpr int kBand = 64;
     for (double top = box.top(); top < box.bottom();) {
         const double bottom = std::min(box.bottom(), std::floor(top / kBand) * kBand + kBand);
         const double near = top <= o.y() && o.y() <= bottom ? 0 : std::min(std::abs(top - o.y()), std::abs(bottom - o.y()));
