@@ -1,5 +1,6 @@
-// One frame of a 150-piece jigsaw table with a dragged group beside 150 sprite cells drawn in one batched
-// call; and the cut of both sheets of a 150-piece puzzle beside the picture drawn clipped to each outline.
+// One frame of a 150-piece jigsaw table with a dragged group beside its plain form (the still layers as one
+// prepared image and the same pieces and shadows as batched sheet fragments); and the cut of both sheets of
+// a 150-piece puzzle beside the picture drawn clipped to each outline.
 #include "games/jigsaw/jigsaw_local_game.h"
 #include "games/jigsaw/jigsaw_painters.h"
 #include "games/jigsaw/jigsaw_playfield.h"
@@ -66,11 +67,12 @@ struct JigsawBenchTable {
 void BM_JigsawDragFrame150(benchmark::State& state)
 {
     JigsawBenchTable table;
+    JigsawBackdrop backdrop;
     QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         QPainter painter(&frame);
-        paintJigsawTable(painter, *table.field, false, QSizeF(1280 - 218, 800));
+        paintJigsawTable(painter, *table.field, false, QSizeF(1280 - 218, 800), backdrop);
         paintJigsawOverlay(painter, *table.field, QSizeF(1280, 800));
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
@@ -78,17 +80,44 @@ void BM_JigsawDragFrame150(benchmark::State& state)
 }
 BENCHMARK(BM_JigsawDragFrame150)->Unit(benchmark::kMillisecond);
 
+// The plain form of the same frame: the table's still layers as one prepared image, then the same loose
+// pieces (the lifted group among them) with their shadows as fragments of the two sheets, drawn smoothly in
+// two batched calls.
 void BM_JigsawDragFrameFloor(benchmark::State& state)
 {
     JigsawBenchTable table;
+    const QSizeF canvas(1280 - 218, 800);
+    QImage backdrop((canvas * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    backdrop.setDevicePixelRatio(2);
+    backdrop.fill(Qt::transparent);
+    {
+        QPainter painter(&backdrop);
+        paintJigsawBackdrop(painter, *table.field, false, canvas);
+    }
+    const JigsawPlayfield& field = *table.field;
+    const double size = 1000 * field.zoom();
+    const double drop = std::max(2.0, 26 * field.zoom());
+    std::vector<QPainter::PixmapFragment> shadows, pieces;
+    for (const auto& group : table.game.board().groups())
+        for (const int piece : table.game.board().members(group.id)) {
+            const auto xf = field.current(piece);
+            if (!xf) continue;
+            const QPointF at = field.toScreen(xf->centre) - QPointF(size / 2, size / 2);
+            const int turns = int(std::lround(xf->rot));
+            shadows.push_back(table.sprites->shadowFragment(piece, at + QPointF(0.4 * drop, drop), turns, size, 1.0));
+            pieces.push_back(table.sprites->spriteFragment(piece, at, turns, size));
+        }
+    state.counters["pieces"] = double(pieces.size());
     QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
-    std::vector<QPainter::PixmapFragment> cells;
-    for (int i = 0; i < 150; ++i)
-        cells.push_back(table.sprites->spriteFragment(i, QPointF(40 + (i % 15) * 70, 40 + (i / 15) * 70), 0, 60));
     for (auto _ : state) {
         QPainter painter(&frame);
-        painter.drawPixmapFragments(cells.data(), int(cells.size()), table.sprites->atlas());
+        painter.drawImage(QPointF(0, 0), backdrop);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setOpacity(0.5);
+        painter.drawPixmapFragments(shadows.data(), int(shadows.size()), table.sprites->shadows());
+        painter.setOpacity(1);
+        painter.drawPixmapFragments(pieces.data(), int(pieces.size()), table.sprites->atlas());
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }

@@ -89,7 +89,7 @@ void ring(QPainter& p, QPointF c, double r, double width, QColor colour)
     g.setColorAt(std::max(0.0, to - soft), colour);
     g.setColorAt(std::min(1.0, to + soft), clear);
     g.setColorAt(1, clear);
-    p.fillRect(QRectF(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer), g);
+    ddzFillRound(p, c, outer, std::max(0.0, from - soft) * outer, std::min(1.0, to + soft) * outer, g);
 }
 
 QRadialGradient radial(QPointF c, double r, std::initializer_list<std::pair<double, QColor>> stops)
@@ -104,7 +104,7 @@ QRadialGradient radial(QPointF c, double r, std::initializer_list<std::pair<doub
 void glow(QPainter& p, QPointF c, double r, const QRadialGradient& gradient)
 {
     if (!(r > 0)) return;
-    p.fillRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), gradient);
+    ddzFillRound(p, c, r, 0, r, gradient);
 }
 
 QFont stampFont(const QString& family, double fs)
@@ -223,11 +223,12 @@ void FxScene::bomb()
             p.drawLine(head, tail);
         }
         const double e = clamp01(t / 0.95);
+        std::vector<QPointF> smoke;
         for (int i = 0; i < 9; ++i) {
             const double b = i * 2 * kFxPi / 9 + fx_.serial;
-            disc(p, c + QPointF(std::cos(b), std::sin(b)) * 0.16 * s * fxEase(e), (0.05 + 0.07 * e) * s,
-                 fxColour(0xFF3A3A44, 0.28 * (1 - e)));
+            smoke.push_back(c + QPointF(std::cos(b), std::sin(b)) * 0.16 * s * fxEase(e));
         }
+        ddzPaintDiscs(p, smoke, (0.05 + 0.07 * e) * s, fxColour(0xFF3A3A44, 0.28 * (1 - e)));
     }
     stamp(c, {0xFFFFF1A8, 0xFFFF8A00}, DdzFxPainter::stampDelay(DdzFx::bomb));
 }
@@ -528,6 +529,87 @@ void DdzFxLayer::paintEvent(QPaintEvent*)
         if (!item.start) continue;
         DdzFxPainter{item.kind, clamp01(item.progress), item.label, item.serial, font().family(), reduced, &stamps_}.paint(
             painter, size());
+    }
+}
+
+void ddzPaintDiscs(QPainter& painter, const std::vector<QPointF>& centres, double radius, QColor colour)
+{
+    if (centres.empty() || !(radius > 0) || colour.alpha() == 0) return;
+    const QTransform device = painter.deviceTransform();
+    const double k = device.m11();
+    if (device.type() > QTransform::TxScale || !(k > 0) || std::abs(k - device.m22()) > 1e-9) {
+        for (const QPointF& c : centres) disc(painter, c, radius, colour);
+        return;
+    }
+    // One opaque disc centred on a pixel corner, copied pixel for pixel at each centre's nearest corner and
+    // faded by the colour's alpha.
+    const double r = radius * k;
+    const int mid = int(std::ceil(r)) + 1;
+    QImage image(2 * mid, 2 * mid, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter art(&image);
+        art.setRenderHint(QPainter::Antialiasing);
+        QColor opaque = colour;
+        opaque.setAlpha(255);
+        disc(art, QPointF(mid, mid), r, opaque);
+    }
+    const QTransform back = device.inverted() * painter.worldTransform();
+    painter.save();
+    painter.setOpacity(painter.opacity() * colour.alphaF());
+    for (const QPointF& c : centres) {
+        const QPointF at = device.map(c);
+        painter.setWorldTransform(QTransform::fromTranslate(std::round(at.x()) - mid, std::round(at.y()) - mid) * back);
+        painter.drawImage(QPointF(0, 0), image);
+    }
+    painter.restore();
+}
+
+void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearInside, double clearOutside, const QBrush& brush)
+{
+    const QRectF square(centre.x() - half, centre.y() - half, 2 * half, 2 * half);
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || !(device.m11() > 0) || std::abs(device.m11() - device.m22()) > 1e-9) {
+        painter.fillRect(square, brush);
+        return;
+    }
+    const double k = device.m11();
+    const QRectF box = device.mapRect(square);
+    const QPointF o = device.map(centre);
+    // The brush's colour table is sampled in steps of 1/1024 of its radius, at pixel centres: keep a margin
+    // of two steps and a device pixel on each clear side.
+    const double margin = 2.0 / 1024 * half * k + 1;
+    const double inside = clearInside * k - margin;
+    const double outside = clearOutside * k + margin;
+    const QTransform back = device.inverted();
+    const auto fill = [&](double x0, double y0, double x1, double y1) {
+        if (x1 > x0 && y1 > y0) painter.fillRect(back.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1))), brush);
+    };
+    // Bands tall enough that the raster engine still shares a band's rows among its threads.
+    constexpr int kBand = 64;
+    for (double top = box.top(); top < box.bottom();) {
+        const double bottom = std::min(box.bottom(), std::floor(top / kBand) * kBand + kBand);
+        const double near = top <= o.y() && o.y() <= bottom ? 0 : std::min(std::abs(top - o.y()), std::abs(bottom - o.y()));
+        const double far = std::max(std::abs(top - o.y()), std::abs(bottom - o.y()));
+        if (near < outside) {
+            const double reach = std::sqrt(outside * outside - near * near);
+            const double left = std::max(box.left(), std::floor(o.x() - reach));
+            const double right = std::min(box.right(), std::ceil(o.x() + reach));
+            if (far < inside) {
+                const double hole = std::sqrt(inside * inside - far * far);
+                const double holeLeft = std::ceil(o.x() - hole);
+                const double holeRight = std::floor(o.x() + hole);
+                if (holeLeft < holeRight) {
+                    fill(left, top, std::min(right, holeLeft), bottom);
+                    fill(std::max(left, holeRight), top, right, bottom);
+                } else {
+                    fill(left, top, right, bottom);
+                }
+            } else {
+                fill(left, top, right, bottom);
+            }
+        }
+        top = bottom;
     }
 }
 

@@ -96,6 +96,16 @@ private:
 void ddzPaintKeptStamp(QPainter& painter, DdzFxStamps& stamps, const QString& key, const QRectF& art, QPointF centre,
                        double zoom, double opacity, const DdzFxStamps::Painter& paint);
 
+// Fills the square of half side `half` about the centre with a round brush that is clear nearer the centre
+// than `clearInside` and farther than `clearOutside`: as bands of whole device pixels that leave out the
+// clear disc and corners, so the pixels it touches are those the square's fill changes, painted alike.
+// Under a turn or shear it fills the whole square.
+void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearInside, double clearOutside, const QBrush& brush);
+
+// Discs of one radius and colour: one opaque disc painted once, copied pixel for pixel to each centre taken to
+// the nearest device pixel, faded by the colour's alpha. Under a turn or shear each is painted as it is.
+void ddzPaintDiscs(QPainter& painter, const std::vector<QPointF>& centres, double radius, QColor colour);
+
 struct DdzFxPainter {
     DdzFx kind = DdzFx::bomb;
     double progress = 0;

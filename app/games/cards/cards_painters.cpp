@@ -22,30 +22,48 @@ QColor mixColor(QRgb from, QRgb to, double t)
 
 } // namespace
 
-void ddzPaintSoftPath(QPainter& painter, const QPainterPath& path, QColor color, double sigma)
+namespace {
+
+constexpr int kSoftLayers = 6;
+
+} // namespace
+
+std::vector<QPainterPath> ddzSoftLayers(const QPainterPath& path, double sigma)
 {
-    constexpr int kLayers = 6;
-    if (sigma <= 0) {
-        painter.fillPath(path, color);
-        return;
-    }
-    QColor layer = color;
-    layer.setAlphaF(1 - std::pow(1 - color.alphaF(), 1.0 / kLayers));
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    for (int i = 0; i < kLayers; ++i) {
+    if (sigma <= 0) return {path};
+    std::vector<QPainterPath> layers;
+    for (int i = 0; i < kSoftLayers; ++i) {
         const double grow = sigma * (1.5 - i * 0.5);
         if (grow > 0) {
             QPainterPathStroker stroker;
             stroker.setWidth(2 * grow);
             stroker.setJoinStyle(Qt::RoundJoin);
-            painter.fillPath(stroker.createStroke(path).united(path), layer);
+            layers.push_back(stroker.createStroke(path).united(path));
         } else {
             // Shrinking a path is out of reach; the innermost layers fill it whole.
-            painter.fillPath(path, layer);
+            layers.push_back(path);
         }
     }
+    return layers;
+}
+
+void ddzPaintSoftLayers(QPainter& painter, const std::vector<QPainterPath>& layers, QColor color)
+{
+    if (layers.size() == 1) {
+        painter.fillPath(layers.front(), color);
+        return;
+    }
+    QColor layer = color;
+    layer.setAlphaF(1 - std::pow(1 - color.alphaF(), 1.0 / kSoftLayers));
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const QPainterPath& shape : layers) painter.fillPath(shape, layer);
     painter.restore();
+}
+
+void ddzPaintSoftPath(QPainter& painter, const QPainterPath& path, QColor color, double sigma)
+{
+    ddzPaintSoftLayers(painter, ddzSoftLayers(path, sigma), color);
 }
 
 void DdzHatPainter::paint(QPainter& p, QSizeF size) const

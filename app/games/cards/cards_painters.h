@@ -3,6 +3,8 @@
 // the size it is given from its few fields, with no state of its own.
 #pragma once
 
+#include <vector>
+
 #include <QColor>
 #include <QPainterPath>
 #include <QPointF>
@@ -60,6 +62,11 @@ struct DdzPillBackPainter {
 // A layered soft blur of a filled path, standing in for a blur mask: sigma spreads the edge over about
 // two sigmas on either side.
 void ddzPaintSoftPath(QPainter& painter, const QPainterPath& path, QColor color, double sigma);
+// The six layer shapes of a path's soft blur, widest first: made once, they paint any number of copies of
+// the same shape moved or turned by the painter.
+[[nodiscard]] std::vector<QPainterPath> ddzSoftLayers(const QPainterPath& path, double sigma);
+// The layers filled in the colour as ddzPaintSoftPath fills them.
+void ddzPaintSoftLayers(QPainter& painter, const std::vector<QPainterPath>& layers, QColor color);
 
 // A table button's stadium in the box: a soft drop while enabled (black at dropAlpha, drop lower), the fill
 // (at 38 % when disabled), and the pen left in the ink (at 55 % when disabled) for its label. Answers the

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <cmath>
 #include <numbers>
 
@@ -72,6 +73,12 @@ QFont captionFont(const GdFxPainter& fx, double fs)
     return font;
 }
 
+// A five-pointed star about the origin, pointing up, and its soft glow's layers.
+struct GdFxStar {
+    QPainterPath path;
+    std::vector<QPainterPath> glow;
+};
+
 class GdFxScene {
 public:
     GdFxScene(QPainter& painter, QSizeF size, const GdFxPainter& fx)
@@ -80,7 +87,8 @@ public:
     }
 
     void stamp(QPointF centre, std::initializer_list<QRgb> colours, double start, double scaleBy = 1.0, double vanish = 0.82);
-    void star(QPointF centre, QRgb colour, double r, double spin = 0, double opacity = 1);
+    static GdFxStar starOf(double r);
+    void star(const GdFxStar& shape, QPointF centre, QRgb colour, double spin = 0, double opacity = 1);
     void diamond(QPointF centre, QColor colour, double r);
     void kit(cards::DdzFx kind, double progress, const QString& label);
     void resist();
@@ -145,21 +153,31 @@ void GdFxScene::stamp(QPointF centre, std::initializer_list<QRgb> colours, doubl
     p.restore();
 }
 
-void GdFxScene::star(QPointF centre, QRgb colour, double r, double spin, double opacity)
+GdFxStar GdFxScene::starOf(double r)
 {
     QPainterPath path;
     for (int k = 0; k < 10; ++k) {
-        const double a = k * kGdFxPi / 5 - kGdFxPi / 2 + spin;
+        const double a = k * kGdFxPi / 5 - kGdFxPi / 2;
         const double d = k % 2 == 0 ? r : 0.45 * r;
-        const QPointF at = centre + QPointF(std::cos(a), std::sin(a)) * d;
+        const QPointF at = QPointF(std::cos(a), std::sin(a)) * d;
         if (k == 0) path.moveTo(at);
         else path.lineTo(at);
     }
     path.closeSubpath();
-    cards::ddzPaintSoftPath(p, path, fxAt(colour, 0.4 * opacity), 6);
+    return {path, cards::ddzSoftLayers(path, 6)};
+}
+
+void GdFxScene::star(const GdFxStar& shape, QPointF centre, QRgb colour, double spin, double opacity)
+{
+    // The star and its soft glow are made about the origin once per size and moved and turned here.
+    p.save();
+    p.translate(centre);
+    p.rotate(spin * 180 / kGdFxPi);
+    cards::ddzPaintSoftLayers(p, shape.glow, fxAt(colour, 0.4 * opacity));
     p.setPen(Qt::NoPen);
     p.setBrush(fxAt(colour, opacity));
-    p.drawPath(path);
+    p.drawPath(shape.path);
+    p.restore();
 }
 
 void GdFxScene::diamond(QPointF centre, QColor colour, double r)
@@ -204,8 +222,9 @@ void GdFxScene::resist()
         p.setPen(QPen(fxAt(0xFF7C2D12, f), 3));
         p.setBrush(fill);
         p.drawPath(shield);
-        star(o - QPointF(0.3 * s, 0), 0xFFE11D48, 0.28 * s, 0, f);
-        star(o + QPointF(0.3 * s, 0), 0xFFE11D48, 0.28 * s, 0, f);
+        const GdFxStar shape = starOf(0.28 * s);
+        star(shape, o - QPointF(0.3 * s, 0), 0xFFE11D48, 0, f);
+        star(shape, o + QPointF(0.3 * s, 0), 0xFFE11D48, 0, f);
         p.restore();
     }
     stamp(o + QPointF(0, 1.6 * s), {0xFFFFF7D6, 0xFFEA580C}, 0.15);
@@ -303,9 +322,10 @@ void GdFxScene::jokers()
     if (v >= 1) return;
     const QPointF target(w / 2, 0.44 * h);
     const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(w, 0), QPointF(0, h), QPointF(w, h)};
+    const GdFxStar shape = starOf(16 + 10 * v);
     for (int i = 0; i < 4; ++i) {
         const QPointF at = corners[std::size_t(i)] + (target - corners[std::size_t(i)]) * fxInCubic(v);
-        star(at, i < 2 ? 0xFFFF4D6D : 0xFFE6E8EE, 16 + 10 * v, i + 4 * v);
+        star(shape, at, i < 2 ? 0xFFFF4D6D : 0xFFE6E8EE, i + 4 * v);
     }
 }
 

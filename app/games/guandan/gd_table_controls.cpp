@@ -364,6 +364,23 @@ std::vector<GdFlight> GdFlightLayer::visible() const
     return shown;
 }
 
+void paintGdFlightGlow(QPainter& painter, const QRectF& rect, double glow, cards::DdzCardArt* art)
+{
+    const double step = std::round(std::clamp(glow, 0.0, 1.0) * 32) / 32;
+    if (step <= 0) return;
+    const QRgb colour = shaded(0xFFFFD166, step).rgba();
+    const auto paint = [colour](QPainter& p, const QRectF& box) { paintGdGlow(p, box, 0.09 * box.width(), colour, 18, 2); };
+    if (!art) {
+        painter.save();
+        painter.translate(rect.topLeft());
+        paint(painter, QRectF(QPointF(0, 0), rect.size()));
+        painter.restore();
+        return;
+    }
+    // The layers reach 20 points past the card.
+    art->paintKept(painter, rect, QStringLiteral("gd-flight-glow|%1").arg(colour, 0, 16), 22, paint);
+}
+
 void GdFlightLayer::paintEvent(QPaintEvent*)
 {
     const std::vector<GdFlight> shown = visible();
@@ -381,7 +398,7 @@ void GdFlightLayer::paintEvent(QPaintEvent*)
         p.scale(pose.scale, pose.scale);
         p.translate(-size.width() / 2, -size.height() / 2);
         const QRectF rect(QPointF(0, 0), size);
-        if (pose.glow > 0) paintGdGlow(p, rect, 0.09 * cardWidth_, shaded(0xFFFFD166, pose.glow).rgba(), 18, 2);
+        paintGdFlightGlow(p, rect, pose.glow, art_);
         paintGdCard(p, rect, flight.card, true, font().family(), level_, true, art_);
         p.restore();
     }

@@ -126,6 +126,10 @@ struct GdFlightPose {
 [[nodiscard]] QPointF gdFlightControl(QPointF a, QPointF b);
 [[nodiscard]] GdFlightPose gdFlightPose(QPointF a, QPointF b, double t);
 
+// The gold glow under a flying card of the rectangle, at the pose's strength taken to the nearest 1/32: with
+// art, kept as an image per step (its five wide layers cost more than the card); without, painted afresh.
+void paintGdFlightGlow(QPainter& painter, const QRectF& rect, double glow, cards::DdzCardArt* art);
+
 // Cards in flight over the table, taking no input; its ticker runs only while flights exist.
 class GdFlightLayer final : public QWidget {
 public:

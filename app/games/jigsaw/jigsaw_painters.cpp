@@ -5,6 +5,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_animation.h"
+#include "verad/verad_raster_cache.h"
 #include "verad/verad_tokens.h"
 
 #include <QEasingCurve>
@@ -145,12 +146,13 @@ std::vector<JigsawConfettiBit> jigsawConfetti(double x, QSizeF canvas)
     return bits;
 }
 
-void paintJigsawTable(QPainter& painter, const JigsawPlayfield& f, bool dark, QSizeF canvas)
+void paintJigsawBackdrop(QPainter& painter, const JigsawPlayfield& f, bool dark, QSizeF canvas)
 {
     const auto& sp = f.sprites();
     const TableColours colours = tableColours(dark);
     painter.fillRect(QRectF(QPointF(), canvas), QColor::fromRgba(colours.floor));
     if (!sp || sp->disposed()) return;
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QRadialGradient vignette(QPointF(canvas.width() / 2, canvas.height() / 2), 0.75 * std::max(canvas.width(), canvas.height()));
     vignette.setColorAt(0, Qt::transparent);
@@ -171,23 +173,52 @@ void paintJigsawTable(QPainter& painter, const JigsawPlayfield& f, bool dark, QS
     mat.addRoundedRect(board.adjusted(-grow, -grow, grow, grow), std::max(6.0, 70 * zoom), std::max(6.0, 70 * zoom));
     painter.fillPath(mat, QColor::fromRgba(colours.mat));
     painter.fillRect(board, QColor::fromRgba(colours.board));
-    painter.save();
     painter.setClipRect(board);
-    // The inner shadow: nested strokes fading inwards, cheap enough for every frame of a drag.
+    // The inner shadow: nested strokes fading inwards.
     for (int i = 0; i < 8; ++i) {
         painter.setPen(QPen(QColor(0, 0, 0, 26 - 3 * i), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(board.adjusted(1 + 2 * i, 1 + 2 * i, -1 - 2 * i, -1 - 2 * i));
     }
-    const JigsawCropRect crop = sp->crop();
-    const QRectF picture(QPointF(crop.left, crop.top), QPointF(crop.right, crop.bottom));
     if (f.ghost()) {
+        const JigsawCropRect crop = sp->crop();
         painter.setOpacity(0.25);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(board, sp->picture(), picture);
-        painter.setOpacity(1);
+        painter.drawImage(board, sp->picture(), QRectF(QPointF(crop.left, crop.top), QPointF(crop.right, crop.bottom)));
     }
     painter.restore();
+}
+
+JigsawBackdropKey jigsawBackdropKey(const QPainter& painter, const JigsawPlayfield& f, bool dark, QSizeF canvas)
+{
+    JigsawBackdropKey key;
+    key.canvas = canvas;
+    key.ratio = veradPixelRatio(painter);
+    key.dark = dark;
+    key.ghost = f.ghost();
+    key.table = screenRect(f, f.tableWorld());
+    key.board = screenRect(f, f.boardWorld());
+    key.zoom = f.zoom();
+    if (const auto& sp = f.sprites(); sp && !sp->disposed()) {
+        key.picture = sp->picture().cacheKey();
+        const JigsawCropRect crop = sp->crop();
+        key.crop = QRectF(QPointF(crop.left, crop.top), QPointF(crop.right, crop.bottom));
+    }
+    return key;
+}
+
+void paintJigsawTable(QPainter& painter, const JigsawPlayfield& f, bool dark, QSizeF canvas, JigsawBackdrop& backdrop)
+{
+    backdrop.draw(painter, jigsawBackdropKey(painter, f, dark, canvas),
+                  [&](QPainter& art) { paintJigsawBackdrop(art, f, dark, canvas); });
+    const auto& sp = f.sprites();
+    if (!sp || sp->disposed()) return;
+    const TableColours colours = tableColours(dark);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const double zoom = f.zoom();
+    const QRectF board = screenRect(f, f.boardWorld());
+    const JigsawCropRect crop = sp->crop();
+    const QRectF picture(QPointF(crop.left, crop.top), QPointF(crop.right, crop.bottom));
 
     const JigsawTableModel& model = f.model();
     const JigsawBoard b = model.board();

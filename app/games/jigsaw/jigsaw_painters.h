@@ -3,6 +3,7 @@
 // pieces, the preview picture, the clock text, the tool button and the progress bar.
 #pragma once
 
+#include "games/jigsaw/jigsaw_backdrop.h"
 #include "games/jigsaw/jigsaw_table_model.h"
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "verad/verad_glyphs.h"
@@ -43,7 +44,12 @@ struct JigsawConfettiBit final {
 // The 90 particles at progress x on a canvas of the size; the same particles on every call.
 [[nodiscard]] std::vector<JigsawConfettiBit> jigsawConfetti(double x, QSizeF canvas);
 
-void paintJigsawTable(QPainter& painter, const JigsawPlayfield& field, bool dark, QSizeF canvas);
+// The still layers under the pieces, painted straight.
+void paintJigsawBackdrop(QPainter& painter, const JigsawPlayfield& field, bool dark, QSizeF canvas);
+// What the still layers depend on, as the painter draws them.
+[[nodiscard]] JigsawBackdropKey jigsawBackdropKey(const QPainter& painter, const JigsawPlayfield& field, bool dark, QSizeF canvas);
+// The table: its still layers from the backdrop's kept image, then the pieces and their marks.
+void paintJigsawTable(QPainter& painter, const JigsawPlayfield& field, bool dark, QSizeF canvas, JigsawBackdrop& backdrop);
 void paintJigsawOverlay(QPainter& painter, const JigsawPlayfield& field, QSizeF canvas);
 // The piece centred on the canvas, turned about its centre.
 void paintJigsawTrayPiece(QPainter& painter, const JigsawSprites& sprites, int piece, int rot, QSizeF canvas);

@@ -44,7 +44,7 @@ JigsawTableArea::JigsawTableArea(JigsawPlayfield& field, QWidget* parent) : QWid
 void JigsawTableArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintJigsawTable(painter, field_, darkTheme(this), QSizeF(size()));
+    paintJigsawTable(painter, field_, darkTheme(this), QSizeF(size()), backdrop_);
 }
 
 void JigsawTableArea::mousePressEvent(QMouseEvent* event)

@@ -2,6 +2,8 @@
 // pieces, and the overlay that draws the dragged group above both.
 #pragma once
 
+#include "games/jigsaw/jigsaw_backdrop.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -55,6 +57,7 @@ protected:
 
 private:
     JigsawPlayfield& field_;
+    JigsawBackdrop backdrop_;
 };
 
 class JigsawTrayView final : public QWidget {

@@ -1,6 +1,7 @@
 // The card faces and the painters behind the table pieces, probed pixel by pixel at computed points.
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_painters.h"
+#include "tests/games/cards/cards_image_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace kavo::cards;
 
@@ -244,3 +247,43 @@ TEST(CardFaces, ThePulsingPillMovesFromRoseToCoral)
 }
 
 } // namespace
+
+// Soft layers made once about the origin paint a moved and turned copy as the soft path of that copy does, to
+// six levels where the round joins' arcs are cut at other points: the four stars of a frame share one set.
+TEST(CardSoftPaths, LayersMadeOnceMatchTheSoftPathOfEachMovedAndTurnedCopy)
+{
+    QPainterPath star;
+    for (int k = 0; k < 10; ++k) {
+        const double a = k * M_PI / 5 - M_PI / 2;
+        const double d = k % 2 == 0 ? 22 : 0.45 * 22;
+        if (k == 0) star.moveTo(std::cos(a) * d, std::sin(a) * d);
+        else star.lineTo(std::cos(a) * d, std::sin(a) * d);
+    }
+    star.closeSubpath();
+    const std::vector<QPainterPath> layers = ddzSoftLayers(star, 6);
+    ASSERT_EQ(layers.size(), 6u);
+    const QColor colour(255, 77, 109, 102);
+    for (const double ratio : {1.0, 2.0}) {
+        for (const auto& [at, turn] : {std::pair{QPointF(60.3, 70.6), 0.0}, std::pair{QPointF(90, 60.25), 1.7}, std::pair{QPointF(70, 80), 3.0}}) {
+            QImage once((QSizeF(160, 160) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            once.setDevicePixelRatio(ratio);
+            once.fill(Qt::white);
+            QImage each = once;
+            {
+                QPainter p(&once);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.translate(at);
+                p.rotate(turn * 180 / M_PI);
+                ddzPaintSoftLayers(p, layers, colour);
+            }
+            {
+                QPainter p(&each);
+                p.setRenderHint(QPainter::Antialiasing);
+                ddzPaintSoftPath(p, QTransform().rotateRadians(turn).map(star).translated(at), colour, 6);
+            }
+            EXPECT_LE(cardsWorstChannelDifference(once, each), 6) << ratio << " " << turn;
+        }
+    }
+    // No spread: the path alone, filled once.
+    EXPECT_EQ(ddzSoftLayers(star, 0).size(), 1u);
+}

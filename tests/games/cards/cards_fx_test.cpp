@@ -1,5 +1,6 @@
 // The table effects: serials, the layer's frames on the virtual clock, the shake, and the painter.
 #include "games/cards/cards_fx.h"
+#include "tests/games/cards/cards_image_difference.h"
 
 #include "tests/games/shell/game_shell_fixture.h"
 #include "verad/verad_animation_scope.h"
@@ -179,3 +180,115 @@ TEST_F(CardFx, KeptStampsFollowTheSizeAndThePixelRatio)
 
 } // namespace
 
+
+namespace {
+
+// A background of every shade, so a pixel the fill must leave alone shows if it is touched.
+QImage fxBackdrop(QSize pixels, double ratio)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) image.setPixel(x, y, qRgba(x % 256, y % 256, (x + y) % 256, 255));
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+} // namespace
+
+// The round fill touches only the pixels a fill of the whole square changes and paints them as it does, to
+// within 12 levels where the gradient's run along a row starts at another pixel (its colour steps are summed
+// along the row): rings and glows centred off the pixel grid, at several densities and under an offset.
+TEST(CardFxRoundFill, PaintsWhatTheWholeSquarePaints)
+{
+    const auto ringBrush = [](QPointF c, double outer, double from, double to) {
+        QRadialGradient g(c, outer);
+        g.setColorAt(from - 0.01, QColor(255, 176, 32, 0));
+        g.setColorAt(from + 0.01, QColor(255, 176, 32, 200));
+        g.setColorAt(to - 0.01, QColor(255, 176, 32, 200));
+        g.setColorAt(to + 0.01, QColor(255, 176, 32, 0));
+        g.setColorAt(1, QColor(255, 176, 32, 0));
+        return g;
+    };
+    const auto glowBrush = [](QPointF c, double r) {
+        QRadialGradient g(c, r);
+        g.setColorAt(0, QColor(255, 243, 176, 230));
+        g.setColorAt(0.45, QColor(255, 159, 28, 200));
+        g.setColorAt(1, QColor(230, 57, 70, 0));
+        return g;
+    };
+    const struct {
+        double ratio;
+        QPointF offset;
+        QPointF centre;
+        double half;
+        bool glow;
+    } cases[] = {{1, {}, {150.3, 140.7}, 120, false}, {2, {}, {150.3, 140.7}, 120, false}, {1.5, {}, {149.9, 151.2}, 90.4, false},
+                 {2, {3.5, -2.25}, {150, 150}, 60.2, false}, {1, {}, {150.3, 140.7}, 120, true}, {2, {}, {160.6, 130.1}, 141.3, true},
+                 {2, {1.25, 0.5}, {150, 150}, 12.3, true}, {2, {}, {20.4, 30.2}, 100, true}};
+    for (const auto& c : cases) {
+        const QSize pixels = (QSizeF(300, 300) * c.ratio).toSize();
+        const double from = 0.8, to = 0.95;
+        const QBrush brush = c.glow ? QBrush(glowBrush(c.centre, c.half)) : QBrush(ringBrush(c.centre, c.half, from, to));
+        QImage whole = fxBackdrop(pixels, c.ratio);
+        QImage round = fxBackdrop(pixels, c.ratio);
+        {
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(c.offset);
+            p.fillRect(QRectF(c.centre - QPointF(c.half, c.half), QSizeF(2 * c.half, 2 * c.half)), brush);
+        }
+        {
+            QPainter p(&round);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(c.offset);
+            ddzFillRound(p, c.centre, c.half, c.glow ? 0 : (from - 0.01) * c.half, c.glow ? c.half : (to + 0.01) * c.half, brush);
+        }
+        int differing = 0;
+        int worst = 0;
+        QPoint where;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb a = round.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                if (a == b) continue;
+                ++differing;
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                if (d > worst) {
+                    worst = d;
+                    where = QPoint(x, y);
+                }
+            }
+        EXPECT_LE(worst, 12) << c.ratio << " " << c.half << " " << c.glow << " worst " << worst << " at " << where.x() << ","
+                                << where.y() << " of " << differing;
+    }
+}
+
+// The bomb's smoke discs come from one disc copied pixel for pixel: each lands on its centre's nearest device
+// pixel (at most half a device pixel off) and matches a disc painted there, to three levels of the fade's rounding.
+TEST(CardFxDiscs, CopiesOneDiscToTheNearestDevicePixelOfEachCentre)
+{
+    const QColor colour(0x3A, 0x3A, 0x44, 71);
+    const std::vector<QPointF> centres{{100.3, 90.8}, {140.55, 120.2}, {80.74, 150.26}, {120, 100}};
+    for (const double ratio : {1.0, 2.0}) {
+        for (const double radius : {12.4, 37.0}) {
+            QImage kept = fxBackdrop((QSizeF(300, 300) * ratio).toSize(), ratio);
+            QImage plain = kept;
+            {
+                QPainter p(&kept);
+                p.setRenderHint(QPainter::Antialiasing);
+                ddzPaintDiscs(p, centres, radius, colour);
+            }
+            {
+                QPainter p(&plain);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour);
+                for (const QPointF& c : centres) {
+                    const QPointF snapped(std::round(c.x() * ratio) / ratio, std::round(c.y() * ratio) / ratio);
+                    p.drawEllipse(snapped, radius, radius);
+                }
+            }
+            EXPECT_LE(cardsWorstChannelDifference(kept, plain), 3) << ratio << " " << radius;
+        }
+    }
+}

@@ -175,3 +175,28 @@ TEST_F(GdFlights, WithMotionReducedCardsArePlacedAtOnce)
 }
 
 } // namespace
+
+// A flying card's glow comes from an image kept per step of its strength: drawn from the kept image after
+// another strength, it matches the glow painted afresh at its step, and strengths within a step share it.
+TEST(GdFlightGlow, TheKeptGlowFollowsItsStrengthStep)
+{
+    cards::DdzCardArt art;
+    const QRectF card(30, 30, 40, 40 / 0.7);
+    const auto paintOnce = [&](double glow, bool kept) {
+        QImage image(200, 240, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintGdFlightGlow(painter, card, glow, kept ? &art : nullptr);
+        painter.end();
+        return image;
+    };
+    for (const double glow : {0.7, 0.3, 0.7 - 1.0 / 96}) EXPECT_EQ(paintOnce(glow, true), paintOnce(glow, false)) << glow;
+    EXPECT_EQ(paintOnce(0.3 + 1.0 / 96, false), paintOnce(0.3, false));
+    EXPECT_NE(paintOnce(0.3, false), paintOnce(0.7, false));
+    EXPECT_EQ(art.imageBytes() > 0, true);
+    // Nothing glows at the ends of the arc.
+    const QImage none = paintOnce(0.01, true);
+    EXPECT_EQ(none, paintOnce(0, false));
+}

@@ -259,6 +259,44 @@ JIGSAWPLAYFIELD_CASE(TheWheelZoomsAboutThePointerWithinTheLimits)
     EXPECT_DOUBLE_EQ(field->zoom(), field->minZoom());
 }
 
+// The table's still layers come from one kept image; after each change of what they show, the kept
+// image matches a fresh paint, and an unchanged table draws without painting.
+JIGSAWPLAYFIELD_CASE(TheKeptBackdropFollowsTheThemeTheGhostTheCameraTheCanvasAndTheDensity)
+{
+    make(12, false);
+    JigsawBackdrop backdrop;
+    const auto paintOnce = [&](bool dark, QSizeF canvas, double ratio, bool kept) {
+        QImage image((canvas * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        if (kept)
+            backdrop.draw(painter, jigsawBackdropKey(painter, *field, dark, canvas),
+                          [&](QPainter& art) { paintJigsawBackdrop(art, *field, dark, canvas); });
+        else
+            paintJigsawBackdrop(painter, *field, dark, canvas);
+        painter.end();
+        return image;
+    };
+    const auto check = [&](const char* step, bool dark, QSizeF canvas, double ratio) {
+        EXPECT_EQ(paintOnce(dark, canvas, ratio, true), paintOnce(dark, canvas, ratio, false)) << step;
+    };
+    check("first", false, {800, 700}, 2);
+    {
+        QImage image(1600, 1400, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        QPainter painter(&image);
+        EXPECT_FALSE(backdrop.draw(painter, jigsawBackdropKey(painter, *field, false, {800, 700}), [](QPainter&) {}));
+    }
+    check("dark", true, {800, 700}, 2);
+    field->setSwitches(false, true, false);
+    check("ghost", true, {800, 700}, 2);
+    field->scroll(QPointF(300, 300), -100);
+    check("camera", true, {800, 700}, 2);
+    check("canvas", true, {760, 700}, 2);
+    check("density", true, {760, 700}, 1);
+}
+
 JIGSAWPLAYFIELD_CASE(ADoubleTapZoomsInAtFitAndBackToTheFitElsewhere)
 {
     make(12, false);

@@ -1,0 +1,44 @@
+// The kept still layers of the puzzle table.
+#include "games/jigsaw/jigsaw_backdrop.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+namespace kavo::jigsaw {
+
+namespace {
+
+// A device offset that lands the image's pixels on the device's pixels.
+bool wholePixelMove(const QTransform& device)
+{
+    if (device.type() > QTransform::TxTranslate) return false;
+    return std::abs(device.dx() - std::round(device.dx())) < 1e-6 && std::abs(device.dy() - std::round(device.dy())) < 1e-6;
+}
+
+} // namespace
+
+bool JigsawBackdrop::draw(QPainter& painter, const JigsawBackdropKey& key, const std::function<void(QPainter&)>& paint)
+{
+    const QTransform device = painter.deviceTransform();
+    const double ratio = key.ratio;
+    if (!(ratio > 0) || !wholePixelMove(QTransform::fromScale(1 / ratio, 1 / ratio) * device)) {
+        paint(painter);
+        return false;
+    }
+    const bool painting = image_.isNull() || !(key == key_);
+    if (painting) {
+        const QSize pixels = (key.canvas * ratio).toSize();
+        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image_.setDevicePixelRatio(ratio);
+        image_.fill(Qt::transparent);
+        QPainter art(&image_);
+        paint(art);
+        key_ = key;
+    }
+    painter.drawImage(QPointF(0, 0), image_);
+    return painting;
+}
+
+} // namespace kavo::jigsaw
