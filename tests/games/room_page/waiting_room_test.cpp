@@ -3,6 +3,7 @@
 // taps and the closed ludo room.
 #include "games/room_page/room_tile.h"
 #include "games/room_page/waiting_room.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
 #include "social/social_member_search.h"
 #include "tests/games/room_page/room_page_fixture.h"
@@ -258,6 +259,25 @@ TEST_F(WaitingRoom, SixSeatsOnANarrowWindowKeepTwoColumns)
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(first->y(), second->y());
     EXPECT_GT(third->y(), first->y()) << "two columns";
+}
+
+TEST_F(WaitingRoom, ThreeSeatsOnAPhoneShowEveryNameWhole)
+{
+    window.resize(420, 760);
+    navigator->resize(window.size());
+    addContact(QStringLiteral("noor"), QStringLiteral("Noor Haddad"));
+    script(QStringLiteral("three"), waiting(Json{{"seats", {"me", "noor", "bot:2"}}, {"ready", {true, true, true}}}));
+    openPage(QStringLiteral("three"));
+    auto* seat = find(QStringLiteral("game-seat-1"));
+    ASSERT_NE(seat, nullptr);
+    int names = 0;
+    for (QWidget* child : seat->findChildren<QWidget*>()) {
+        const auto* text = dynamic_cast<const GameLineText*>(child);
+        if (text == nullptr) continue;
+        ++names;
+        EXPECT_FALSE(text->isElided()) << text->text().toStdString() << " in " << text->width() << "x" << text->height();
+    }
+    EXPECT_EQ(names, 1);
 }
 
 TEST_F(WaitingRoom, EmptyTilesShowNoStageAndNoBusyStrip)
