@@ -3,6 +3,7 @@
 
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
@@ -124,6 +125,12 @@ void GameGlyph::setGlyph(VeradGlyph glyph)
     update();
 }
 
+void GameGlyph::setFacePoint(std::optional<char32_t> point)
+{
+    point_ = point && registerVeradIconFont() ? point : std::nullopt;
+    update();
+}
+
 QRgb GameGlyph::color() const { return role_ ? role_(gameTokens(this)) : gameTokens(this).ink; }
 
 QSize GameGlyph::sizeHint() const { return {int(std::ceil(size_)), int(std::ceil(size_))}; }
@@ -131,6 +138,15 @@ QSize GameGlyph::sizeHint() const { return {int(std::ceil(size_)), int(std::ceil
 void GameGlyph::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (point_) {
+        QFont face(kVeradFilledFamily);
+        face.setPixelSize(int(std::lround(size_)));
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(face);
+        painter.setPen(QColor::fromRgba(color()));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, QString::fromUcs4(&*point_, 1));
+        return;
+    }
     paintVeradGlyph(painter, glyph_, QSizeF(size_, size_), color(), veradPixelRatio(painter));
 }
 
