@@ -8,6 +8,7 @@
 #include "games/guandan/guandan_cards.h"
 #include "games/guandan/guandan_online_state.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -123,11 +124,8 @@ public:
     {
         setFixedSize(36, 36);
         if (info.avatar) {
-            face_ = info.avatar(this);
-            face_->setGeometry(3, 3, 30, 30);
-            QPainterPath round;
-            round.addEllipse(QRectF(0, 0, 30, 30));
-            face_->setMask(QRegion(round.toFillPolygon().toPolygon()));
+            face_ = new GameRoundFace(info.avatar(this), 30, this);
+            face_->move(3, 3);
         }
     }
 
