@@ -326,10 +326,10 @@ GdResultModel GdResultModel::of(const QWidget* context, const GdView& v, int myS
     } else if (v.v2()) {
         if (m.finished && forfeit) {
             m.title = gdWord(context, matchWon ? "match_won" : "match_lost");
+            // "Us" and "Them" take no verb of their own: the player's side reads "we lose" or "they lose".
             if (v.forfeit)
-                m.subtitle = gdWord(context, "reason_forfeit",
-                                    {{QStringLiteral("name"), *v.forfeit == mySeat ? gameText(context, QStringLiteral("you")) : labelOf(*v.forfeit)},
-                                     {QStringLiteral("team"), teamName(*v.forfeit & 1)}});
+                m.subtitle = gdWord(context, (*v.forfeit & 1) == reference ? "reason_forfeit_ours" : "reason_forfeit_theirs",
+                                    {{QStringLiteral("name"), *v.forfeit == mySeat ? gameText(context, QStringLiteral("you")) : labelOf(*v.forfeit)}});
         } else if (m.finished) {
             m.title = matchWon ? gdWord(context, "fx_pass_a") + QLatin1Char(' ') + gdWord(context, "match_won") : gdWord(context, "match_lost");
             if (h) m.subtitle = gdWord(context, "pass_a_desc", {{QStringLiteral("team"), teamName(h->winnerTeam)}});
