@@ -10,6 +10,7 @@
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_buttons.h"
@@ -357,7 +358,8 @@ QWidget* LudoSeatFill::tile(int seat, const QString& colour)
     } else if (seatInfo_) {
         GameSeatInfo info = seatInfo_(seat);
         label = info.label;
-        if (info.avatar) picture = info.avatar(tile);
+        // A person's seat shows their picture, else their initials: never the computer's robot or nothing.
+        picture = gameSeatFace(info, tile);
     }
     auto* holder = new QWidget(tile);
     holder->setFixedSize(32, 32);
