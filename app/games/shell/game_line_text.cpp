@@ -70,7 +70,8 @@ bool GameLineText::fits(const QFont& font) const
     for (const QString& word : text_.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (metrics.horizontalAdvance(word) > width() + 0.5) return false;
     const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, width(), 1e6), Qt::TextWordWrap, text_);
-    return wrapped.height() <= std::min(double(height()), lines_ * metrics.lineSpacing()) + 0.5;
+    // A wrapped block measures up to a pixel over its lines' spacing.
+    return wrapped.height() <= std::min(double(height()), lines_ * metrics.lineSpacing() + 1.0) + 0.5;
 }
 
 QFont GameLineText::fittedFont() const
@@ -91,7 +92,8 @@ bool GameLineText::isElided() const { return !fits(fittedFont()); }
 QSize GameLineText::sizeHint() const
 {
     const QFontMetricsF metrics(textFont());
-    const double lines = lines_ > 1 ? metrics.height() + (lines_ - 1) * metrics.lineSpacing() : metrics.height();
+    // Wrapped lines stand a line spacing apart, and their block measures up to a pixel more.
+    const double lines = lines_ > 1 ? lines_ * metrics.lineSpacing() + 1.0 : metrics.height();
     return {int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(lines))};
 }
 
