@@ -123,8 +123,7 @@ protected:
         painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         if (tonal_) painter.fillPath(shape, QColor::fromRgba(tokens.accentSoftOpaque()));
         painter.setFont(labelFont());
-        // A plain text button stands on the dark card itself, where the accent alone reads faintly.
-        painter.setPen(QColor::fromRgba(!tonal_ && tokens.isDark() ? veradDarkAccent(tokens.accent) : tokens.accent));
+        painter.setPen(QColor::fromRgba(tokens.accent));
         const QString shown = QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, int(box.width()) - 8);
         painter.drawText(box, Qt::AlignCenter, shown);
         painter.setOpacity(1.0);
