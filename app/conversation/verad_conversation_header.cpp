@@ -37,8 +37,8 @@ QFont textFont(const QWidget* widget, double size, bool semibold)
 // The leading view and the two lines; paints the texts, leaves pointer input to the area around it.
 class HeaderTitleContent final : public QWidget {
 public:
-    HeaderTitleContent(QString title, QString subtitle, QWidget* leading, QWidget* parent)
-        : QWidget(parent), title_(std::move(title)), subtitle_(std::move(subtitle)), leading_(leading)
+    HeaderTitleContent(QString title, double titleLeast, QString subtitle, QWidget* leading, QWidget* parent)
+        : QWidget(parent), title_(std::move(title)), titleLeast_(titleLeast), subtitle_(std::move(subtitle)), leading_(leading)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         if (leading_ != nullptr) leading_->setParent(this);
@@ -65,7 +65,11 @@ protected:
         const VeradTokens& t = VeradThemeScope::tokensOf(this);
         const double left = leading_ != nullptr ? leading_->sizeHint().width() + 10 : 0;
         const double width = std::max(0.0, this->width() - left);
-        const QFont titleFont = textFont(this, 17, true);
+        QFont titleFont = textFont(this, 17, true);
+        for (double size = 17; titleLeast_ > 0 && size > titleLeast_ && QFontMetricsF(titleFont).horizontalAdvance(title_) > width;) {
+            size = std::max(titleLeast_, size - 0.5);
+            titleFont = textFont(this, size, true);
+        }
         const QFont subtitleFont = textFont(this, 13, false);
         const QFontMetricsF titleMetrics(titleFont);
         const QFontMetricsF subtitleMetrics(subtitleFont);
@@ -87,6 +91,7 @@ protected:
 
 private:
     QString title_;
+    double titleLeast_;
     QString subtitle_;
     QWidget* leading_;
 };
@@ -209,7 +214,7 @@ VeradConversationHeader::VeradConversationHeader(VeradConversationHeaderOptions 
     }
     area->setObjectName(options_.titleKey);
     area->setAccessibleName(options_.subtitle.isEmpty() ? options_.title : options_.title + QStringLiteral(", ") + options_.subtitle);
-    new HeaderTitleContent(options_.title, options_.subtitle, options_.leading, area);
+    new HeaderTitleContent(options_.title, options_.titleLeastSize, options_.subtitle, options_.leading, area);
     titleArea_ = area;
     for (const VeradHeaderAction& action : options_.actions) {
         auto* button = new VeradRoundButton(action.glyph, action.label, {}, this);

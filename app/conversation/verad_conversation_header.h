@@ -21,6 +21,7 @@ class VeradRoundButton;
 
 struct VeradConversationHeaderOptions {
     QString title;
+    double titleLeastSize = 0; // a title too long draws smaller, down to this size, before it is cut (0: never)
     QWidget* leading = nullptr; // as a rule a VeradConversationAvatar; the header takes it
     QString subtitle;
     std::function<void()> back;

@@ -33,6 +33,18 @@ TEST(VeradIconFont, RegistersOnceAndHoldsEveryFilledFormThatIsNamed)
     EXPECT_EQ(veradSelectedGem(VeradGlyph::sliders), GemIconData::fromGlyph(VeradGlyph::sliders));
 }
 
+// The board games' grid and touch icons are in the face, so the counting and first-play banners do not
+// fall back to a stand-in glyph.
+TEST(VeradIconFont, HoldsTheBoardGamesGridAndTouchIcons)
+{
+    ASSERT_TRUE(registerVeradIconFont());
+    QFont face(kVeradFilledFamily);
+    face.setPixelSize(24);
+    const QFontMetricsF metrics(face);
+    EXPECT_TRUE(metrics.inFontUcs4(kVeradGridPoint));
+    EXPECT_TRUE(metrics.inFontUcs4(kVeradTouchPoint));
+}
+
 // The face is the variable font's filled instance: the person icon's head is solid at its centre, where
 // the outlined form would be empty.
 TEST(VeradIconFont, TheFaceIsTheFilledInstance)

@@ -274,8 +274,8 @@ void addGameChatScreens()
                          return both(QStringLiteral("r-wait"), "chess", "invite", caption);
                      }));
     GameScreens::add(QStringLiteral("card-playing-continue"), cardScreen([](ChatServer& s) {
-                         s.serve(QStringLiteral("r-play"), room("xiangqi", "xiangqi", "Xiangqi", "playing", Json{"c0", "me"}, 1));
-                         return both(QStringLiteral("r-play"), "xiangqi", "invite", QStringLiteral("Let’s play a game of Xiangqi!"));
+                         s.serve(QStringLiteral("r-play"), room("xiangqi", "xiangqi", "Chinese Chess", "playing", Json{"c0", "me"}, 1));
+                         return both(QStringLiteral("r-play"), "xiangqi", "invite", QStringLiteral("Let’s play a game of Chinese Chess!"));
                      }));
     GameScreens::add(QStringLiteral("card-finished-win"), cardScreen([](ChatServer& s) {
                          return bothResults(s, QStringLiteral("r-win"),

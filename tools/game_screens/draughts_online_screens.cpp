@@ -65,7 +65,7 @@ GameScreen draughtsRoom(QSize size, DraughtsRoomScene scene, std::optional<milli
                               if ((*answered)++ >= accepted) co_await gate->wait();
                               co_return true;
                           };
-                          contract.title = QStringLiteral("Room");
+                          contract.title = QStringLiteral("Friday table");
                           contract.gameId = QStringLiteral("draughts_russian");
                           contract.variant = DraughtsVariant::russian;
                           auto* view = new DraughtsOnlineView(contract, {&fixture.feedback, screenStore(), &fixture.clock}, &host);

@@ -332,7 +332,7 @@ void flightsScreen(QWidget& host)
 
 void addGuandanScreens()
 {
-    GameScreens::add(QStringLiteral("gd-cards"), {{1020, 420}, [](QWidget& host, GameScreenFixture&) { cardsScreen(host); }, {}});
+    GameScreens::add(QStringLiteral("gd-cards"), {{1040, 420}, [](QWidget& host, GameScreenFixture&) { cardsScreen(host); }, {}});
     GameScreens::add(QStringLiteral("gd-hand-columns-27"),
                      {{1000, 260}, [](QWidget& host, GameScreenFixture&) { handScreen(host, gd::GdHandMode::columns, 0); }, {}});
     GameScreens::add(QStringLiteral("gd-hand-rows-27"),

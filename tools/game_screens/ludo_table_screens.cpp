@@ -190,6 +190,11 @@ void addLudoTableScreens()
         game->act(Json{{"type", "trust"}});
         tableOn(host, f, game->view(), 0, false);
     }, milliseconds(300)});
+    GameScreens::add(QStringLiteral("ludo-table-trusted-wide"), {wide, [](QWidget& host, GameScreenFixture& f) {
+        auto game = toOwnRoll(f);
+        game->act(Json{{"type", "trust"}});
+        tableOn(host, f, game->view(), 0, false);
+    }, milliseconds(300)});
     GameScreens::add(QStringLiteral("ludo-seat-panels"), {QSize(760, 560), [](QWidget& host, GameScreenFixture& f) {
         auto* scene = new LudoScene(&host);
         for (int seat = 0; seat < 4; ++seat) scene->setDie(seat, seat + 2);

@@ -278,21 +278,21 @@ void addBoardRoomScreens()
                      boardRoomScreen(phone, {"reversi", "Reversi", "player"}, [](RoomServer& s) {
                          serveLater(s, QStringLiteral("reversi-player"), playingRoom("reversi", "Reversi", "result", 0));
                      }));
-    GameScreens::add(QStringLiteral("xiangqi-online-player"), boardRoomScreen(phone, {"xiangqi", "Xiangqi", "player"}));
+    GameScreens::add(QStringLiteral("xiangqi-online-player"), boardRoomScreen(phone, {"xiangqi", "Chinese Chess", "player"}));
     GameScreens::add(QStringLiteral("xiangqi-online-refused"),
-                     boardRoomScreen(phone, {"xiangqi", "Xiangqi", "player", 0, false, 409}, [xiangqiView](RoomServer& s) {
+                     boardRoomScreen(phone, {"xiangqi", "Chinese Chess", "player", 0, false, 409}, [xiangqiView](RoomServer& s) {
                          xiangqi::XiangqiOnlineView* view = xiangqiView(s);
                          view->board()->tapSquare(xiangqi::parseSquare("e2"));
                          view->board()->tapSquare(xiangqi::parseSquare("e6"));
                          waitFor([view] { return !view->busy(); });
                      }, std::chrono::milliseconds(300)));
     GameScreens::add(QStringLiteral("xiangqi-online-spectator"),
-                     boardRoomScreen(phone, {"xiangqi", "Xiangqi", "watching", -1}, [xiangqiView](RoomServer& s) {
+                     boardRoomScreen(phone, {"xiangqi", "Chinese Chess", "watching", -1}, [xiangqiView](RoomServer& s) {
                          xiangqiView(s)->board()->tapSquare(xiangqi::parseSquare("e2"));
                      }, std::chrono::milliseconds(400)));
     GameScreens::add(QStringLiteral("xiangqi-online-result"),
-                     boardRoomScreen(wide, {"xiangqi", "Xiangqi", "player"}, [](RoomServer& s) {
-                         serveLater(s, QStringLiteral("xiangqi-player"), playingRoom("xiangqi", "Xiangqi", "result", 0));
+                     boardRoomScreen(wide, {"xiangqi", "Chinese Chess", "player"}, [](RoomServer& s) {
+                         serveLater(s, QStringLiteral("xiangqi-player"), playingRoom("xiangqi", "Chinese Chess", "result", 0));
                      }));
 }
 

@@ -6,6 +6,7 @@
 #include "games/doudizhu/ddz_strings.h"
 #include "games/doudizhu/ddz_table.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -122,10 +123,7 @@ public:
     {
         setObjectName(QStringLiteral("ddz-result-row-%1").arg(row.seat));
         if (seat.avatar) {
-            if (QWidget* face = seat.avatar(this)) {
-                face->setGeometry(10, 8, 34, 34);
-                face->setMask(QRegion(QRect(0, 0, 34, 34), QRegion::Ellipse));
-            }
+            if (QWidget* face = seat.avatar(this)) (new GameRoundFace(face, 34, this))->move(10, 8);
         }
         double h = 50;
         if (!row.cards.empty()) {

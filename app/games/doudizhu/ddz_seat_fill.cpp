@@ -6,12 +6,12 @@
 #include "games/doudizhu/ddz_strings.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
 
 #include <QBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace kavo::doudizhu {
 namespace {
@@ -58,13 +58,7 @@ public:
     SeatFace(QWidget* face, bool open, QWidget* parent) : QWidget(parent), face_(face)
     {
         setFixedSize(int(kAvatar), int(kAvatar));
-        if (face_) {
-            face_->setParent(this);
-            face_->setGeometry(rect());
-            QPainterPath circle;
-            circle.addEllipse(QRectF(rect()));
-            face_->setMask(QRegion(circle.toFillPolygon().toPolygon()));
-        }
+        if (face_) new GameRoundFace(face_, int(kAvatar), this);
         if (!open) gameMarkSeatAvatar(this, face_);
         if (!face_ && open) {
             auto* glyph = new GemIcon(GemIconData::fromGlyph(VeradGlyph::addFriend), this);

@@ -20,6 +20,7 @@
 #include "games/shell/game_texts.h"
 #include "platform/preferences.h"
 #include "verad/verad_frames.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
@@ -182,8 +183,9 @@ GameCoachTip* goFirstTip(QWidget* context, GoSettings* settings, GameAiRecord::S
 {
     GameCoachTip::Look look;
     look.preference = QStringLiteral("games.go.tip_seen");
-    // The glyph set has no touch icon: the pointing "select" stands for it.
+    // The touch icon of the filled face; the pointing "select" stands for it where the face cannot be read.
     look.glyph = VeradGlyph::select;
+    look.facePoint = kVeradTouchPoint;
     look.gotIt = goText(context, QStringLiteral("got_it"));
     look.card = true;
     look.title = goText(context, QStringLiteral("first_tip_title"));
@@ -257,7 +259,10 @@ GoScoringPanel::GoScoringPanel(QWidget* parent)
     regionHint_->setMaximumHeight(32);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(new GameGlyph(VeradGlyph::games, 18, gameInk, this));
+    auto* grid = new GameGlyph(VeradGlyph::games, 18, gameInk, this);
+    grid->setObjectName(QStringLiteral("go-scoring-glyph"));
+    grid->setFacePoint(kVeradGridPoint);
+    header->addWidget(grid);
     header->addWidget(new GameLineText(goText(this, QStringLiteral("scoring")), 14, 800, gameInk, this));
     header->addWidget(hint_, 1);
     column->addLayout(header);

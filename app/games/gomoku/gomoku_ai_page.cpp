@@ -18,6 +18,7 @@
 #include "games/shell/game_texts.h"
 #include "platform/preferences.h"
 #include "verad/verad_frames.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
@@ -93,8 +94,9 @@ GameCoachTip* gomokuFirstTip(QWidget* context, GomokuSettings* settings, GameAiR
 {
     GameCoachTip::Look look;
     look.preference = QStringLiteral("games.gomoku.tip_seen");
-    // The glyph set has no touch icon: the pointing "select" stands for it.
+    // The touch icon of the filled face; the pointing "select" stands for it where the face cannot be read.
     look.glyph = VeradGlyph::select;
+    look.facePoint = kVeradTouchPoint;
     look.gotIt = gomokuText(context, QStringLiteral("got_it"));
     look.card = true;
     look.title = gomokuText(context, QStringLiteral("first_tip_title"));

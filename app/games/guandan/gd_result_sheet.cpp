@@ -8,6 +8,7 @@
 #include "games/guandan/guandan_cards.h"
 #include "games/guandan/guandan_online_state.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -123,11 +124,8 @@ public:
     {
         setFixedSize(36, 36);
         if (info.avatar) {
-            face_ = info.avatar(this);
-            face_->setGeometry(3, 3, 30, 30);
-            QPainterPath round;
-            round.addEllipse(QRectF(0, 0, 30, 30));
-            face_->setMask(QRegion(round.toFillPolygon().toPolygon()));
+            face_ = new GameRoundFace(info.avatar(this), 30, this);
+            face_->move(3, 3);
         }
     }
 
@@ -328,10 +326,10 @@ GdResultModel GdResultModel::of(const QWidget* context, const GdView& v, int myS
     } else if (v.v2()) {
         if (m.finished && forfeit) {
             m.title = gdWord(context, matchWon ? "match_won" : "match_lost");
+            // "Us" and "Them" take no verb of their own: the player's side reads "we lose" or "they lose".
             if (v.forfeit)
-                m.subtitle = gdWord(context, "reason_forfeit",
-                                    {{QStringLiteral("name"), *v.forfeit == mySeat ? gameText(context, QStringLiteral("you")) : labelOf(*v.forfeit)},
-                                     {QStringLiteral("team"), teamName(*v.forfeit & 1)}});
+                m.subtitle = gdWord(context, (*v.forfeit & 1) == reference ? "reason_forfeit_ours" : "reason_forfeit_theirs",
+                                    {{QStringLiteral("name"), *v.forfeit == mySeat ? gameText(context, QStringLiteral("you")) : labelOf(*v.forfeit)}});
         } else if (m.finished) {
             m.title = matchWon ? gdWord(context, "fx_pass_a") + QLatin1Char(' ') + gdWord(context, "match_won") : gdWord(context, "match_lost");
             if (h) m.subtitle = gdWord(context, "pass_a_desc", {{QStringLiteral("team"), teamName(h->winnerTeam)}});

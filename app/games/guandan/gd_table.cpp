@@ -604,8 +604,11 @@ void GdTableLayout::layOut()
     }
     if (inputs_.banner) {
         const QSize hint = inputs_.banner->sizeHint();
-        place(inputs_.banner, QStringLiteral("gd-slot-banner"),
-              GdTableGeometry::clamped({8, g.bannerTop}, {W - 8, g.bannerTop + hint.height()}), Qt::AlignCenter, true);
+        // Just above the action row; while auto-play takes the turns there is no row, and the banner stands
+        // in its band above the hand, clear of the own chip and the tools.
+        const double top = inputs_.actions ? g.bannerTop : g.actionsBottom - 4 - hint.height();
+        place(inputs_.banner, QStringLiteral("gd-slot-banner"), GdTableGeometry::clamped({8, top}, {W - 8, top + hint.height()}),
+              Qt::AlignCenter, true);
     }
     // Paint order: felt first, then the pieces in the table's order, the hand and banner last.
     felt_->lower();

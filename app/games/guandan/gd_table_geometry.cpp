@@ -79,8 +79,10 @@ GdTableGeometry GdTableGeometry::of(double W, double H, const std::vector<std::v
         g.trickMe = clamped({0.3 * W, T}, {0.7 * W, N});
         g.center = g.trickMe;
         g.middle = clamped({0.3 * W, M + 10}, {0.7 * W, N - 10});
-        g.seatMe = clamped({14, K - 54}, {184, K + 6});
-        g.tools = clamped({W - 178, K - 64}, {W - 8, K + 6});
+        // The own chip and the hand tools stand in the band just above the hand, beside the centred
+        // actions: higher up they would cover the side seats' names and counts.
+        g.seatMe = clamped({14, Z - 62}, {184, Z - 2});
+        g.tools = clamped({W - 178, Z - 72}, {W - 8, Z - 2});
     }
     g.actionsBottom = Z;
     g.bannerTop = K - 50;

@@ -12,6 +12,7 @@
 #include "games/guandan/guandan_readings.h"
 #include "games/guandan/guandan_tribute.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
@@ -634,13 +635,15 @@ QWidget* GuandanOnlineView::banner(QWidget* parent)
     auto* take = new GdActionButton(state_->text(QStringLiteral("untrust")),
                                     state_->busy() ? std::function<void()>() : [self] { if (self) self->state_->trust(false); }, 0xFFFFFFFF, 0xFF4F46E5);
     take->setObjectName(QStringLiteral("gd-untrust"));
+    take->setMinimumWidth(take->sizeHint().width());
     auto* robot = new GemIcon(GemIconData::fromGlyph(VeradGlyph::device));
     robot->setIconSize(20);
     robot->setColor(0xFFFFFFFF);
     robot->setFixedSize(22, 22);
-    auto* plate = new GdPlate(0xE64F46E5, 22, QMargins(14, 4, 4, 4),
-                              {robot, new GdLine(state_->text(QStringLiteral("trusted_banner")), 13.5, 700, 0xFFFFFFFF, nullptr, 250), take}, parent,
-                              std::nullopt, true);
+    // The sentence wraps whole onto a second line beside the button on a phone rather than being cut.
+    auto* words = new GameLineText(state_->text(QStringLiteral("trusted_banner")), 13.5, 700, [](const VeradTokens&) { return QRgb(0xFFFFFFFF); });
+    words->setMaxLines(2);
+    auto* plate = new GdPlate(0xE64F46E5, 22, QMargins(14, 4, 4, 4), {robot, words, take}, parent, std::nullopt, true);
     plate->setObjectName(QStringLiteral("gd-banner"));
     return plate;
 }

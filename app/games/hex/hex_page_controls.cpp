@@ -13,6 +13,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
 
@@ -34,7 +35,9 @@ GameCoachTip::Look firstTipLook(QWidget* context, HexSettings* settings)
 {
     GameCoachTip::Look look;
     look.preference = QStringLiteral("games.hex.tip_seen");
-    look.glyph = VeradGlyph::games;
+    // The touch icon of the filled face; the pointing "select" stands for it where the face cannot be read.
+    look.glyph = VeradGlyph::select;
+    look.facePoint = kVeradTouchPoint;
     look.gotIt = hexText(context, QStringLiteral("got_it"));
     look.card = true;
     look.title = hexText(context, QStringLiteral("first_tip_title"));

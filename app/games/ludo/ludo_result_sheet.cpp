@@ -5,6 +5,7 @@
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
@@ -283,7 +284,9 @@ QWidget* LudoResultCard::row(const LudoRankEntry& entry, const LudoView& view)
     line->setContentsMargins(10, 8, 12, 8);
     line->setSpacing(10);
     line->addWidget(new LudoTrophy(entry.rank, 28, true, box));
-    line->addWidget(new LudoRowAvatar(hue.base, info.avatar ? info.avatar(box) : new LudoBotAvatar(hue, box), box));
+    // A seat without a face of its own is the computer's, except the player's own: a person, never a robot.
+    QWidget* face = info.avatar || own ? gameSeatFace(info, box) : new LudoBotAvatar(hue, box);
+    line->addWidget(new LudoRowAvatar(hue.base, face, box));
     auto* middle = new QVBoxLayout;
     middle->setSpacing(5);
     auto* names = new QHBoxLayout;

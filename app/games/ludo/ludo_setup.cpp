@@ -10,6 +10,8 @@
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
+#include "games/shell/game_round_face.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_buttons.h"
@@ -357,15 +359,16 @@ QWidget* LudoSeatFill::tile(int seat, const QString& colour)
     } else if (seatInfo_) {
         GameSeatInfo info = seatInfo_(seat);
         label = info.label;
-        if (info.avatar) picture = info.avatar(tile);
+        // A person's seat shows their picture, else their initials: never the computer's robot or nothing.
+        picture = gameSeatFace(info, tile);
     }
     auto* holder = new QWidget(tile);
     holder->setFixedSize(32, 32);
-    if (picture != nullptr) {
+    if (picture != nullptr && open) {
         picture->setParent(holder);
-        const int side = open ? 24 : 32;
-        picture->setGeometry((32 - side) / 2, (32 - side) / 2, side, side);
-        if (!open) picture->setMask(QRegion(0, 0, 32, 32, QRegion::Ellipse));
+        picture->setGeometry(4, 4, 24, 24);
+    } else if (picture != nullptr) {
+        new GameRoundFace(picture, 32, holder);
     }
     row->addWidget(holder);
     auto* texts = new QVBoxLayout;

@@ -430,9 +430,11 @@ GameSeatInfo LudoTableView::seatInfo(int seat) const
     GameSeatInfo info;
     const bool listed = seat >= 0 && std::size_t(seat) < in_.seats.size();
     if (listed) info = in_.seats[std::size_t(seat)];
-    info.label = seatLabel(seat);
+    // The player's own seat is a person's even where the room does not list it.
+    const bool own = seat == in_.mySeat && seat >= 0;
+    info.label = own && !listed ? gameText(this, QStringLiteral("you")) : seatLabel(seat);
     // A person's seat without a picture shows the initials; the seats the room does not list are the computer's.
-    const bool computer = !listed || (in_.online && ludoSeatFlag(view_.bots, seat));
+    const bool computer = !own && (!listed || (in_.online && ludoSeatFlag(view_.bots, seat)));
     if (!computer) info.avatar = gameSeatFaceMaker(info);
     return info;
 }

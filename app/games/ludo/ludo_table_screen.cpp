@@ -230,6 +230,16 @@ void LudoTableView::placeBody()
     const int width = body_->width();
     const int height = body_->height();
     const LudoBodyLayout layout = ludoBodyLayout(width, height);
+    // The banner as wide as its sentence on one line, the margins and the button need, or a box allows.
+    const auto bannerNatural = [this] {
+        const QMargins margins = banner_->layout()->contentsMargins();
+        return margins.left() + margins.right() + banner_->layout()->spacing() + untrust_->sizeHint().width() +
+               bannerText_->fontMetrics().horizontalAdvance(bannerText_->text()) + 2;
+    };
+    const auto bannerHeightFor = [this](int bannerWidth) {
+        return std::max(banner_->minimumSizeHint().height(), banner_->heightForWidth(bannerWidth));
+    };
+    QRect bannerRow;
     if (layout.wide != wide_) {
         wide_ = layout.wide;
         refreshPanels();
@@ -268,8 +278,14 @@ void LudoTableView::placeBody()
         promptBox_->setGeometry(right + 8, (height - promptHeight) / 2, promptWidth, promptHeight);
     } else {
         const int side = layout.board;
+        // The auto-play banner takes a row of its own under the lower corners, out of the board's way.
+        if (!banner_->isHidden()) {
+            const int bannerWidth = std::min(bannerNatural(), std::max(0, width - 16));
+            bannerRow = QRect((width - bannerWidth) / 2, 0, bannerWidth, bannerHeightFor(bannerWidth));
+        }
+        const int bannerSpace = bannerRow.isNull() ? 0 : bannerRow.height() + 8;
         const int blockHeight = 2 * LudoBodyLayout::kBand + 12 + side;
-        const int top = std::max(0, (height - LudoBodyLayout::kBottomBar - blockHeight) / 2);
+        const int top = std::max(0, (height - LudoBodyLayout::kBottomBar - blockHeight - bannerSpace) / 2);
         const int half = width / 2;
         const auto place = [&](int corner, int bandTop, bool rightEnd) {
             LudoSeatPanel* shown = panelAt(corner);
@@ -284,6 +300,7 @@ void LudoTableView::placeBody()
         const int lowBand = top + LudoBodyLayout::kBand + 12 + side;
         place(3, lowBand, false);
         place(2, lowBand, true);
+        if (!bannerRow.isNull()) bannerRow.moveTop(lowBand + LudoBodyLayout::kBand + 4);
         const int barTop = height - LudoBodyLayout::kBottomBar;
         QWidget* end = playing ? static_cast<QWidget*>(tray_) : seated() ? nullptr : spectator_;
         int promptRight = width;
@@ -308,14 +325,21 @@ void LudoTableView::placeBody()
         toastLabel_->move(centre.x() - toastLabel_->width() / 2, centre.y() - toastLabel_->height() / 2);
         toastLabel_->raise();
     }
+    // While auto-play moves for the player, the banner stands out of the board's way: in its own row under
+    // the lower corners on a narrow table, in the prompt line's place beside the board on a wide one.
+    promptBox_->setVisible(banner_->isHidden() || !layout.wide);
     if (!banner_->isHidden()) {
-        // As wide as the sentence on one line, the margins and the button need, or the board allows.
-        const QMargins margins = banner_->layout()->contentsMargins();
-        const int natural = margins.left() + margins.right() + banner_->layout()->spacing() + untrust_->sizeHint().width() +
-                            bannerText_->fontMetrics().horizontalAdvance(bannerText_->text()) + 2;
-        const int bannerWidth = std::min(natural, std::max(0, boardBox.width() - 12));
-        const int bannerHeight = std::max(banner_->minimumSizeHint().height(), banner_->heightForWidth(bannerWidth));
-        banner_->setGeometry(centre.x() - bannerWidth / 2, centre.y() + square / 2 - bannerHeight - 12, bannerWidth, bannerHeight);
+        auto* row = static_cast<QBoxLayout*>(banner_->layout());
+        row->setDirection(QBoxLayout::LeftToRight);
+        if (bannerRow.isNull()) {
+            const QRect box = promptBox_->geometry();
+            const int bannerWidth = std::min(bannerNatural(), std::max(0, box.width() - 8));
+            // Too narrow for the sentence beside the button: the button goes under it.
+            if (bannerWidth < bannerNatural()) row->setDirection(QBoxLayout::TopToBottom);
+            bannerRow = QRect(box.left() + 4, 0, bannerWidth, bannerHeightFor(bannerWidth));
+            bannerRow.moveTop(box.center().y() - bannerRow.height() / 2);
+        }
+        banner_->setGeometry(bannerRow);
         banner_->raise();
     }
 }

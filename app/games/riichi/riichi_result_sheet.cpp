@@ -7,6 +7,7 @@
 #include "games/riichi/riichi_tile_faces.h"
 #include "games/riichi/riichi_tiles.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_overlay_host.h"
@@ -134,16 +135,7 @@ private:
 // A seat's avatar cut to a circle.
 QWidget* rsFace(const GameSeatInfo& info, int size, QWidget* parent)
 {
-    auto* slot = new QWidget(parent);
-    slot->setFixedSize(size, size);
-    if (info.avatar) {
-        QWidget* face = info.avatar(slot);
-        face->setGeometry(0, 0, size, size);
-        QPainterPath round;
-        round.addEllipse(QRectF(0, 0, size, size));
-        face->setMask(QRegion(round.toFillPolygon().toPolygon()));
-    }
-    return slot;
+    return new GameRoundFace(info.avatar ? info.avatar(parent) : nullptr, size, parent);
 }
 
 // A fixed-size piece takes its fixed size, any other its size hint.

@@ -6,6 +6,7 @@
 #include "games/riichi/riichi_strings.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_painted_button.h"
@@ -17,9 +18,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavo::riichi {
@@ -228,18 +229,18 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
         label = info.label;
         face = gameSeatFace(info, box);
     }
-    if (open || computer) {
+    if (computer) {
+        face = new GameRoundFace(face, kSeatFace, box);
+    } else if (open) {
         face->setFixedSize(kSeatFace, kSeatFace);
-        if (computer) face->setMask(QRegion(0, 0, kSeatFace, kSeatFace, QRegion::Ellipse));
     } else {
         // A player's picture keeps the size it draws at, centred in the seat's circle.
         auto* frame = new QWidget(box);
         frame->setFixedSize(kSeatFace, kSeatFace);
-        face->setParent(frame);
         const QSize drawn = face->sizeHint().isValid() ? face->sizeHint().boundedTo(QSize(kSeatFace, kSeatFace)) : QSize(kSeatFace, kSeatFace);
-        face->setFixedSize(drawn);
-        face->move((kSeatFace - drawn.width()) / 2, (kSeatFace - drawn.height()) / 2);
-        face->setMask(QRegion(0, 0, drawn.width(), drawn.height(), QRegion::Ellipse));
+        const int side = std::min(drawn.width(), drawn.height());
+        auto* round = new GameRoundFace(face, side, frame);
+        round->move((kSeatFace - side) / 2, (kSeatFace - side) / 2);
         face = frame;
     }
     cell->addWidget(face, 0, Qt::AlignHCenter);

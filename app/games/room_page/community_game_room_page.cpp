@@ -432,6 +432,8 @@ void CommunityGameRoomPage::showHeaderPage()
     column->setSpacing(0);
     VeradConversationHeaderOptions bar;
     bar.title = roomTitle(state(), room);
+    // A game's name such as "Chinese Checkers" stays whole beside the header's two actions on a phone.
+    bar.titleLeastSize = 11;
     bar.subtitle = roomSubtitle(state(), room);
     bar.language = state().config().language();
     if (room) {

@@ -449,6 +449,8 @@ QWidget* WaitingRoomBody::playersPanel(QWidget* parent)
             look = {[](const VeradTokens& t) { return t.canvas; }, {}, 0, 18};
         auto* cell = new RoomTile(look, QMargins(6, 6, 6, 6), {}, panel);
         cell->setObjectName(QStringLiteral("game-seat-%1").arg(i));
+        // The cells of a row are as tall as its tallest, where a name took a second line.
+        cell->setSizePolicy(cell->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
         cell->setProperty("highlighted", highlighted);
         cell->setAccessibleName(ready ? name + QStringLiteral(", ") + communityActivityText(state_, QStringLiteral("ready"))
                                       : name);
@@ -471,8 +473,10 @@ QWidget* WaitingRoomBody::playersPanel(QWidget* parent)
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
         auto* shownName = new GameLineText(name, 13, 600, open ? GameLineText::Role(gameInkSecondary) : GameLineText::Role(gameInk), words);
-        // Two or three seats share the side column: a name draws a little smaller before it is cut.
+        // Two or three seats share the side column: a name wraps its words onto a second line, then draws
+        // a little smaller, before it is cut.
         shownName->setLeastSize(10);
+        shownName->setMaxLines(2);
         lines->addWidget(shownName);
         if (ready) {
             auto* mark = new GameGlyph(VeradGlyph::check, 14,

@@ -40,6 +40,7 @@ GameCoachTip::GameCoachTip(Look look, QString text, StoreOpener store, QWidget* 
     row->setContentsMargins(card_ ? 24 : 12, card_ ? 10 : 8, card_ ? 18 : 8, card_ ? 14 : 8);
     row->setSpacing(10);
     auto* bulb = new GameGlyph(look.glyph, look.glyphSize, [](const VeradTokens& t) { return t.accent; }, content_);
+    bulb->setFacePoint(look.facePoint);
     row->addWidget(bulb, 0, Qt::AlignVCenter);
     auto* label = new QLabel(text, content_);
     label->setWordWrap(true);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace kavo {
 
@@ -31,6 +32,7 @@ public:
         bool done = false;       // served already: never shown, nothing read or stored
         QString title;           // a heading above the text; empty: none
         std::function<void()> onDismiss; // told after "got it" hid the tip
+        std::optional<char32_t> facePoint; // an icon of the filled icon face drawn instead of the glyph
     };
 
     GameCoachTip(QString tipKey, QString text, StoreOpener store, QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
@@ -69,7 +70,8 @@ bool GameLineText::fits(const QFont& font) const
     for (const QString& word : text_.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (metrics.horizontalAdvance(word) > width() + 0.5) return false;
     const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, width(), 1e6), Qt::TextWordWrap, text_);
-    return wrapped.height() <= std::min(double(height()), lines_ * metrics.lineSpacing()) + 0.5;
+    // A wrapped block measures up to a pixel over its lines' spacing.
+    return wrapped.height() <= std::min(double(height()), lines_ * metrics.lineSpacing() + 1.0) + 0.5;
 }
 
 QFont GameLineText::fittedFont() const
@@ -90,7 +92,8 @@ bool GameLineText::isElided() const { return !fits(fittedFont()); }
 QSize GameLineText::sizeHint() const
 {
     const QFontMetricsF metrics(textFont());
-    const double lines = lines_ > 1 ? metrics.height() + (lines_ - 1) * metrics.lineSpacing() : metrics.height();
+    // Wrapped lines stand a line spacing apart, and their block measures up to a pixel more.
+    const double lines = lines_ > 1 ? lines_ * metrics.lineSpacing() + 1.0 : metrics.height();
     return {int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(lines))};
 }
 
@@ -124,6 +127,12 @@ void GameGlyph::setGlyph(VeradGlyph glyph)
     update();
 }
 
+void GameGlyph::setFacePoint(std::optional<char32_t> point)
+{
+    point_ = point && registerVeradIconFont() ? point : std::nullopt;
+    update();
+}
+
 QRgb GameGlyph::color() const { return role_ ? role_(gameTokens(this)) : gameTokens(this).ink; }
 
 QSize GameGlyph::sizeHint() const { return {int(std::ceil(size_)), int(std::ceil(size_))}; }
@@ -131,6 +140,15 @@ QSize GameGlyph::sizeHint() const { return {int(std::ceil(size_)), int(std::ceil
 void GameGlyph::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (point_) {
+        QFont face(kVeradFilledFamily);
+        face.setPixelSize(int(std::lround(size_)));
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(face);
+        painter.setPen(QColor::fromRgba(color()));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, QString::fromUcs4(&*point_, 1));
+        return;
+    }
     paintVeradGlyph(painter, glyph_, QSizeF(size_, size_), color(), veradPixelRatio(painter));
 }
 

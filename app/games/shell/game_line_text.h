@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace kavo {
 
@@ -70,6 +71,9 @@ public:
 
     void setGlyph(VeradGlyph glyph);
     [[nodiscard]] VeradGlyph glyph() const { return glyph_; }
+    // An icon of the filled icon face drawn instead of the glyph (which stays for a face that cannot be read).
+    void setFacePoint(std::optional<char32_t> point);
+    [[nodiscard]] std::optional<char32_t> facePoint() const { return point_; }
     [[nodiscard]] QRgb color() const;
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -78,6 +82,7 @@ protected:
 
 private:
     VeradGlyph glyph_;
+    std::optional<char32_t> point_;
     double size_;
     GameLineText::Role role_;
 };

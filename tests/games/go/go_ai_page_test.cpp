@@ -13,8 +13,10 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_coach_tip.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/zoomable_board.h"
 #include "tests/games/support/vs_computer_driver.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 
@@ -294,6 +296,15 @@ TEST_F(GoAiPageFixture, TheComputersPassThatOpensTheCountIsNeverAnnounced)
     shown->accept();
     ASSERT_EQ(shown->game()->phase(), GoPhase::finished);
     EXPECT_FALSE(shown->toast()->shown()) << "the count was accepted; the pass before it is old news";
+}
+
+// The counting panel's header shows a board's grid, not the games' gamepad.
+TEST_F(GoAiPageFixture, TheCountingHeaderShowsAGrid)
+{
+    GoScoringPanel panel;
+    const auto* grid = dynamic_cast<const GameGlyph*>(panel.findChild<QWidget*>(QStringLiteral("go-scoring-glyph")));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->facePoint(), std::optional<char32_t>(kVeradGridPoint));
 }
 
 TEST_F(GoAiPageFixture, TheCountingPanelShowsTheLiveScoreAndARefusalExplainsItself)

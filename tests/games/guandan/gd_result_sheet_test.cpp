@@ -92,14 +92,14 @@ TEST(GdResult, AForfeitEndsWithoutUpgradeOrRematch)
     const Json changes{{"phase", "finished"}, {"reason", "forfeit"}, {"forfeit", 1}, {"winner_team", 0}};
     const GdResultModel m = GdResultModel::of(nullptr, gdResultView(changes), 0, gdSeatNamed);
     EXPECT_EQ(m.title, gdWord("match_won"));
-    EXPECT_EQ(m.subtitle, gdWord("reason_forfeit", {{QStringLiteral("name"), QStringLiteral("P1")}, {QStringLiteral("team"), gdWord("their_team")}}));
+    EXPECT_EQ(m.subtitle, QStringLiteral("P1 left the table: they lose"));
     EXPECT_FALSE(m.upgradeChip.has_value());
     EXPECT_FALSE(m.mainKey.has_value());
     EXPECT_EQ(m.forfeitNote, gdWord("rematch_forfeit"));
     EXPECT_TRUE(m.rows[1].forfeited);
     EXPECT_EQ(m.backLabel, gameText(nullptr, QStringLiteral("back")));
     const GdResultModel left = GdResultModel::of(nullptr, gdResultView(changes), 1, gdSeatNamed);
-    EXPECT_TRUE(left.subtitle->contains(gameText(nullptr, QStringLiteral("you"))));
+    EXPECT_EQ(left.subtitle, QStringLiteral("You left the table: we lose"));
 }
 
 TEST(GdResult, AMatchWonByPassingAThrowsConfettiAndOffersTheRematch)

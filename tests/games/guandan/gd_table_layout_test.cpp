@@ -28,6 +28,16 @@ bool allNonNegative(const GdTableGeometry& g)
     return true;
 }
 
+// A piece that asks for its size, as the table's banner does.
+class Sized final : public QWidget {
+public:
+    explicit Sized(QSize size) : size_(size) {}
+    [[nodiscard]] QSize sizeHint() const override { return size_; }
+
+private:
+    QSize size_;
+};
+
 } // namespace
 
 
@@ -145,6 +155,81 @@ TEST_F(GdTable, SlotsAndLayersCarryTheirKeys)
     EXPECT_DOUBLE_EQ(dynamic_cast<GdLevelBar*>(table->slotWidget(QStringLiteral("gd-slot-bar")))->scale(), 1.22);
     EXPECT_DOUBLE_EQ(dynamic_cast<GdTracker*>(table->slotWidget(QStringLiteral("gd-slot-tracker")))->scale(), 1.15);
     EXPECT_EQ(gdShakeOffset(0), QPointF(0, 0));
+}
+
+// On a wide table the own chip and the hand tools keep clear of the side seats, whose names and counts a
+// player reads across the table.
+TEST_F(GdTable, TheOwnChipAndTheToolsLeaveTheSideSeatsClearOnAWideTable)
+{
+    cards::DdzClock clock(GameInstant{});
+    const auto side = [&clock](const char* name) {
+        GdSeatInputs seat;
+        seat.info.label = QString::fromLatin1(name);
+        seat.teamName = QStringLiteral("Them");
+        seat.count = 27;
+        seat.clock = &clock;
+        return new GdSeatView(seat, nullptr);
+    };
+    const auto piece = [](QSize size) {
+        auto* made = new QWidget;
+        made->setFixedSize(size);
+        return made;
+    };
+    for (const QSize size : {QSize(1000, 644), QSize(1000, 700), QSize(1100, 664), QSize(1400, 800)}) {
+        GdTableInputs inputs;
+        // Twenty-seven cards with a column of six, as dealt.
+        for (const int each : {6, 4, 4, 3, 3, 2, 2, 2, 1}) inputs.hand.push_back(std::vector<int>(std::size_t(each), 8));
+        inputs.left = side("Bot 4");
+        inputs.right = side("Bot 2");
+        inputs.mySeat = piece({120, 48});
+        inputs.tools = piece({96, 64});
+        inputs.handBuilder = [](const GdHandLayout& layout, QWidget* parent) {
+            auto* hand = new QWidget(parent);
+            hand->resize(layout.size.toSize());
+            return hand;
+        };
+        auto* table = new GdTableLayout(std::move(inputs), &window);
+        table->resize(size);
+        table->show();
+        const auto at = [table](const char* key) {
+            QWidget* shown = table->slotWidget(QString::fromLatin1(key));
+            return shown != nullptr ? shown->geometry() : QRect();
+        };
+        const std::string named = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        ASSERT_FALSE(at("gd-slot-seat-left").isEmpty()) << named;
+        EXPECT_FALSE(at("gd-slot-seat-me").intersects(at("gd-slot-seat-left"))) << named;
+        EXPECT_FALSE(at("gd-slot-tools").intersects(at("gd-slot-seat-right"))) << named;
+        EXPECT_LE(at("gd-slot-seat-me").bottom(), at("gd-slot-hand").top()) << named;
+        delete table;
+    }
+}
+
+// While auto-play takes the turns there is no action row: the banner stands in its band above the hand,
+// not over the own chip or the tools.
+TEST_F(GdTable, TheAutoPlayBannerLeavesTheOwnChipClear)
+{
+    GdTableInputs inputs;
+    for (const int each : {6, 4, 4, 3, 3, 2, 2, 2, 1}) inputs.hand.push_back(std::vector<int>(std::size_t(each), 8));
+    const auto piece = [](QSize size) {
+        auto* made = new QWidget;
+        made->setFixedSize(size);
+        return made;
+    };
+    inputs.mySeat = piece({100, 48});
+    inputs.tools = piece({90, 64});
+    inputs.banner = new Sized({400, 52});
+    inputs.handBuilder = [](const GdHandLayout& layout, QWidget* parent) {
+        auto* hand = new QWidget(parent);
+        hand->resize(layout.size.toSize());
+        return hand;
+    };
+    auto* table = new GdTableLayout(std::move(inputs), &window);
+    table->resize(420, 764);
+    table->show();
+    const auto at = [table](const char* key) { return table->slotWidget(QString::fromLatin1(key))->geometry(); };
+    EXPECT_FALSE(at("gd-slot-banner").intersects(at("gd-slot-seat-me")));
+    EXPECT_FALSE(at("gd-slot-banner").intersects(at("gd-slot-tools")));
+    EXPECT_LE(at("gd-slot-banner").bottom(), at("gd-slot-hand").top());
 }
 
 TEST_F(GdTable, TrackerCellsAtLevelsAceAndTwo)

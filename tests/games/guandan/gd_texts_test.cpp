@@ -30,7 +30,10 @@ QStringList bracedNames(const QString& text)
 TEST_F(GdTexts, EveryKeyHasNineTextsWithTheEnglishPlaceholders)
 {
     const GameTextTable& table = gdTexts().table();
-    ASSERT_EQ(table.keys().size(), 117);
+    // 117 keys and the forfeit lines of the player's own side and the other ("we lose", "they lose").
+    ASSERT_EQ(table.keys().size(), 119);
+    EXPECT_TRUE(table.keys().contains(QStringLiteral("reason_forfeit_ours")));
+    EXPECT_TRUE(table.keys().contains(QStringLiteral("reason_forfeit_theirs")));
     EXPECT_EQ(table.keys().front(), QStringLiteral("guandan"));
     EXPECT_EQ(table.keys().back(), QStringLiteral("cards_hidden"));
     for (const QString& key : table.keys()) {

@@ -3,6 +3,7 @@
 // for a winner, and the sheet closing itself when a new round begins.
 #include "games/ludo/ludo_result_sheet.h"
 #include "games/ludo/ludo_strings.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/support/vs_computer_driver.h"
 
@@ -156,4 +157,19 @@ TEST_F(LudoResult, TheRematchButtonWaitsForTheViewAndCountsTheOthers)
     driver.settle(400ms);
     EXPECT_TRUE(*done);
     EXPECT_EQ(driver.find(QStringLiteral("ludo-result-sheet")), nullptr);
+}
+
+// The player's own row shows a person's face (initials without a picture), never the computer's robot that
+// the other rows without a face of their own show.
+TEST_F(LudoResult, TheOwnRowShowsAPersonsFace)
+{
+    auto done = open(0, finishedView());
+    QWidget* own = driver.find<QWidget>(QStringLiteral("ludo-result-row-0"));
+    QWidget* other = driver.find<QWidget>(QStringLiteral("ludo-result-row-1"));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto* face = own->findChild<GameInitialsFace*>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->initials(), QStringLiteral("S0"));
+    EXPECT_EQ(other->findChild<GameInitialsFace*>(), nullptr);
 }

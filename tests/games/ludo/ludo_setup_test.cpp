@@ -2,8 +2,10 @@
 // chips held in range, and the seat fill by seat lists, host flags and rule sets with its one action in flight.
 #include "games/ludo/ludo_ai_page.h"
 #include "games/ludo/ludo_registration.h"
+#include "games/ludo/ludo_seat_views.h"
 #include "games/ludo/ludo_setup.h"
 #include "games/shell/game_ai_setup.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_services.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "tests/support/gate.h"
@@ -255,6 +257,28 @@ TEST(LudoSeatFill, ComputerAndOpenSeatsAreLabelledBySeat)
     EXPECT_FALSE(ludoIsBotSeat(Json("robot")));
     EXPECT_FALSE(ludoIsBotSeat(Json(3)));
     EXPECT_FALSE(ludoIsBotSeat(Json()));
+}
+
+TEST(LudoSeatFill, APersonWithoutAPictureShowsInitialsAndAComputerItsRobot)
+{
+    test::VsComputerDriver driver;
+    LudoSeatFill fill(Json::parse(R"(["me", "bot:1", null])"), true, "flight", {},
+                      [](int) { return GameSeatInfo{QStringLiteral("Ann Marie"), {}}; }, &driver.feedback);
+    auto* person = fill.findChild<QWidget*>(QStringLiteral("ludo-fill-0"));
+    auto* computer = fill.findChild<QWidget*>(QStringLiteral("ludo-fill-1"));
+    ASSERT_NE(person, nullptr);
+    ASSERT_NE(computer, nullptr);
+    // By the widgets' own types: the robot is no QObject class of its own.
+    const auto robots = [](const QWidget* tile) {
+        const QList<QWidget*> all = tile->findChildren<QWidget*>();
+        return std::ranges::count_if(all, [](const QWidget* w) { return dynamic_cast<const LudoBotAvatar*>(w) != nullptr; });
+    };
+    auto* initials = person->findChild<GameInitialsFace*>();
+    ASSERT_NE(initials, nullptr) << "a person's seat shows a face";
+    EXPECT_EQ(initials->initials(), QStringLiteral("AM"));
+    EXPECT_EQ(robots(person), 0);
+    EXPECT_EQ(robots(computer), 1);
+    EXPECT_EQ(computer->findChild<GameInitialsFace*>(), nullptr);
 }
 
 TEST(LudoSeatFill, APressWhileBusySendsNothingAndARefusalPlaysIllegal)

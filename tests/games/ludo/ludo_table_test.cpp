@@ -4,11 +4,13 @@
 #include "games/ludo/ludo_scene.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_table.h"
+#include "games/shell/game_seat_face.h"
 #include "platform/preferences.h"
 #include "tests/verad/verad_widget_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -121,6 +123,44 @@ TEST_F(LudoTable, OfflineSeatsAreComputersAndOnlineBotsAreBots)
     online.position["bots"] = Json::array({false, true, true, true});
     LudoTableView& room = table(std::move(online));
     EXPECT_EQ(room.seatLabel(2), word("bot_n", {{QStringLiteral("n"), QStringLiteral("2")}}));
+}
+
+// The player's own seat is a person's even when the room lists no seats: a face (initials without a
+// picture), never the robot the computers' seats show.
+TEST_F(LudoTable, TheOwnSeatIsAPersonsEvenWhenUnlisted)
+{
+    LudoLocalGame& game = match();
+    LudoTableView& shown = table(inputsOf(game));
+    const GameSeatInfo own = shown.seatInfo(0);
+    ASSERT_TRUE(bool(own.avatar));
+    QWidget holder;
+    auto* face = dynamic_cast<GameInitialsFace*>(own.avatar(&holder));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->initials(), QStringLiteral("Y"));
+    EXPECT_FALSE(bool(shown.seatInfo(1).avatar));
+}
+
+// The auto-play banner stands beside the board, never over its planes, on a phone and on a wide window.
+TEST_F(LudoTable, TheAutoPlayBannerLeavesTheBoardClear)
+{
+    for (const QSize size : {QSize(420, 724), QSize(1100, 664)}) {
+        LudoLocalGame& game = match();
+        toOwnRoll(game);
+        ASSERT_TRUE(game.act(Json{{"type", "trust"}}));
+        LudoTableView& shown = table(inputsOf(game));
+        shown.resize(size);
+        shown.show();
+        QCoreApplication::processEvents();
+        auto* banner = shown.findChild<QWidget*>(QStringLiteral("ludo-banner"));
+        auto* board = shown.findChild<QWidget*>(QStringLiteral("ludo-board"));
+        ASSERT_NE(banner, nullptr);
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(banner->isVisible()) << size.width();
+        const QRect bannerBox(banner->mapTo(&shown, QPoint()), banner->size());
+        const QRect boardBox(board->mapTo(&shown, QPoint()), board->size());
+        EXPECT_FALSE(bannerBox.intersects(boardBox)) << size.width();
+        EXPECT_TRUE(shown.rect().contains(bannerBox)) << size.width();
+    }
 }
 
 TEST_F(LudoTable, ARefusalOrAThrownCallbackIsFalseAndNothingIsSentWhileOneActionIsOut)

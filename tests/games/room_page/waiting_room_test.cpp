@@ -1,13 +1,16 @@
 // The waiting room: the players panel's columns and cells, the buttons for each viewer, the invitations
 // with their cancel controls, the failure with Retry, the connection row, the layouts, the puzzle stage's
 // taps and the closed ludo room.
+#include "conversation/verad_conversation_header.h"
 #include "games/room_page/room_tile.h"
 #include "games/room_page/waiting_room.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
 #include "social/social_member_search.h"
 #include "tests/games/room_page/room_page_fixture.h"
 #include "verad/verad_button_keys.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 
@@ -258,6 +261,50 @@ TEST_F(WaitingRoom, SixSeatsOnANarrowWindowKeepTwoColumns)
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(first->y(), second->y());
     EXPECT_GT(third->y(), first->y()) << "two columns";
+}
+
+TEST_F(WaitingRoom, ThreeSeatsOnAPhoneShowEveryNameWhole)
+{
+    window.resize(420, 760);
+    navigator->resize(window.size());
+    addContact(QStringLiteral("noor"), QStringLiteral("Noor Haddad"));
+    script(QStringLiteral("three"), waiting(Json{{"seats", {"me", "noor", "bot:2"}}, {"ready", {true, true, true}}}));
+    openPage(QStringLiteral("three"));
+    auto* seat = find(QStringLiteral("game-seat-1"));
+    ASSERT_NE(seat, nullptr);
+    int names = 0;
+    for (QWidget* child : seat->findChildren<QWidget*>()) {
+        const auto* text = dynamic_cast<const GameLineText*>(child);
+        if (text == nullptr) continue;
+        ++names;
+        EXPECT_FALSE(text->isElided()) << text->text().toStdString() << " in " << text->width() << "x" << text->height();
+    }
+    EXPECT_EQ(names, 1);
+}
+
+// On the narrowest window the header holds a long game name whole: it draws smaller before it is cut.
+TEST_F(WaitingRoom, ALongGameNameStaysWholeInTheHeaderOfANarrowWindow)
+{
+    window.resize(320, 700);
+    navigator->resize(window.size());
+    Json room = waiting();
+    room["game"]["title"] = Json{"Chinese Checkers", "跳棋", "ダイヤモンドゲーム"};
+    script(QStringLiteral("cc"), room);
+    openPage(QStringLiteral("cc"));
+    auto* header = page->findChild<VeradConversationHeader*>();
+    ASSERT_NE(header, nullptr);
+    const VeradConversationHeaderOptions& options = header->options();
+    ASSERT_EQ(options.title, QStringLiteral("Chinese Checkers"));
+    ASSERT_GT(options.titleLeastSize, 0);
+    QFont least = header->font();
+    least.setPixelSize(int(std::lround(options.titleLeastSize)));
+    least.setWeight(QFont::DemiBold);
+    // The title's room: the area less the 40-px picture and its 10-px gap; at its full 17 px it would be cut.
+    const int space = header->titleArea()->width() - 50;
+    EXPECT_LE(QFontMetricsF(least).horizontalAdvance(options.title), space);
+    QFont full = least;
+    full.setPixelSize(17);
+    EXPECT_GT(QFontMetricsF(full).horizontalAdvance(options.title), space);
 }
 
 TEST_F(WaitingRoom, EmptyTilesShowNoStageAndNoBusyStrip)

@@ -2,6 +2,7 @@
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_color.h"
@@ -181,6 +182,31 @@ TEST_F(GameBars, APlayerBarWithoutAPictureShowsTheSeatsInitials)
     auto* pictured = new GamePlayerBar(QStringLiteral("Ann"), own, &window);
     EXPECT_EQ(pictured->findChild<GameInitialsFace*>(), nullptr);
     EXPECT_EQ(own->parentWidget()->parentWidget(), pictured);
+}
+
+// A face cut to a circle at twice the pixels has a soft edge, not the steps of a one-bit mask: the row
+// through its middle fades in over the edge's pixels, and the corners stay clear.
+TEST_F(GameBars, ARoundFaceHasASmoothEdgeAtTwiceThePixels)
+{
+    auto* solid = new QWidget;
+    solid->setAutoFillBackground(true);
+    QPalette palette = solid->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    solid->setPalette(palette);
+    auto* face = new GameRoundFace(solid, 30, &window);
+    face->show();
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    face->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(qAlpha(image.pixel(30, 30)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+    int soft = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (const int alpha = qAlpha(image.pixel(x, y)); alpha > 0 && alpha < 255) ++soft;
+    // The circle's rim is about 2 pi r = 188 device pixels long; a stepped edge has no soft pixels.
+    EXPECT_GT(soft, 100);
 }
 
 TEST(GameSeatFaces, InitialsTakeTheFirstLetterOfTheFirstTwoWords)
