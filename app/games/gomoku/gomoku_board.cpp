@@ -51,17 +51,10 @@ constexpr std::array<GomokuLayer, 3> kLayers{GomokuLayer::wood, GomokuLayer::sto
 } // namespace
 
 GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), frame_(new ZoomableBoard(gomokuFrameLook(inputs_.dark), this)),
-      raster_(new BoardRaster(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock(), this))
+    : ZoomableBoardView(gomokuFrameLook(inputs.dark), inputs.feedback, kGomokuSize, parent), inputs_(std::move(inputs))
 {
-    setAccessibleName(gomokuText(this, QStringLiteral("board_label")));
-    frame_->setFitTooltip(gomokuText(this, QStringLiteral("fit_board")));
-    frame_->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(frame_);
-    frame_->installEventFilter(this);
-    keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tryPlace(cursorPoint()); },
-                                                       [this] { link_.clear(); },
-                                                       [this] { return pointDescription(cursorPoint()); }, [this] { refresh(); }});
+    retitle();
+    holdKeys([this] { tryPlace(cursorPoint()); }, [this] { link_.clear(); }, [this] { return pointDescription(cursorPoint()); });
     for (const GomokuLayer layer : kLayers) {
         frame_->addLayer([this, layer](QPainter& painter, const BoardLayerFrame& at) {
             GomokuPaint paint = paintInputs();
@@ -182,7 +175,6 @@ std::optional<int> GomokuBoardView::flashPoint() const { return flash_->isRunnin
 double GomokuBoardView::dropValue() const { return drop_->value(); }
 double GomokuBoardView::lineValue() const { return line_->value(); }
 double GomokuBoardView::pulseValue() const { return pulse_->value(); }
-bool GomokuBoardView::zoomed() const { return frame_->zoomed(); }
 int GomokuBoardView::cursorPoint() const { return cursor_.cell().y() * kGomokuSize + cursor_.cell().x(); }
 
 QString GomokuBoardView::pointDescription(int point) const
@@ -287,24 +279,11 @@ void GomokuBoardView::refresh()
     painted_ = paint;
 }
 
-bool GomokuBoardView::eventFilter(QObject* watched, QEvent* event)
+void GomokuBoardView::retitle()
 {
-    if (keys_ && keys_->filter(watched, event)) return true;
-    return QWidget::eventFilter(watched, event);
+    setAccessibleName(gomokuText(this, QStringLiteral("board_label")));
+    frame_->setFitTooltip(gomokuText(this, QStringLiteral("fit_board")));
 }
-
-void GomokuBoardView::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange) {
-        setAccessibleName(gomokuText(this, QStringLiteral("board_label")));
-        frame_->setFitTooltip(gomokuText(this, QStringLiteral("fit_board")));
-        if (keys_) keys_->announce();
-    }
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
-    QWidget::changeEvent(event);
-}
-
-void GomokuBoardView::resizeEvent(QResizeEvent*) { frame_->setGeometry(rect()); }
 
 void GomokuBoardView::showEvent(QShowEvent* event)
 {
