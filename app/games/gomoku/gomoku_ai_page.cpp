@@ -54,17 +54,10 @@ LocalGomokuOptions matchOptions(GomokuRule rule, GomokuAiMoveFunction aiMove, st
 
 } // namespace
 
-GomokuStoneIcon::GomokuStoneIcon(int stone, int size, QWidget* parent) : QWidget(parent), stone_(stone)
+void GomokuStoneIcon::paintPiece(QPainter& painter, int stone)
 {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void GomokuStoneIcon::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGomokuStoneIcon(painter, QSizeF(size()), stone_);
+    paintGomokuStoneIcon(painter, QSizeF(size()), stone);
 }
 
 GomokuRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejection rejection, std::optional<GomokuForbidden> reason)
