@@ -11,6 +11,7 @@
 #include "games/go/go_position.h"
 #include "games/shell/board_stone_settings.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_match_options.h"
 #include "games/shell/game_own_match.h"
 #include "games/shell/local_match_turn.h"
 
@@ -59,16 +60,13 @@ public:
     }
 };
 
-struct LocalGoOptions {
-    GameFeedback* feedback = nullptr;
-    int size = 9;     // 9, 13 or 19
-    int level = 3;    // 1..6
+// The match's own choices besides the shared ones (its levels are 1..6).
+struct LocalGoOptions : GameMatchOptions {
+    int size = 9; // 9, 13 or 19
     int human = kGoBlack;
     int handicap = 0;
-    GoAiMoveFunction aiMove;        // empty: goAiMove
-    GoEstimateFunction estimate;    // empty: goEstimate
-    Clock* clock = nullptr;         // empty: the system clock
-    GameAiRecord::StoreOpener store;
+    GoAiMoveFunction aiMove;     // empty: goAiMove
+    GoEstimateFunction estimate; // empty: goEstimate
 };
 
 class LocalGoGame final : public GameOwnMatch {

@@ -11,6 +11,7 @@
 #include "games/shell/board_stone_settings.h"
 #include "games/shell/game_ai_record.h"
 #include "games/shell/game_local_match.h"
+#include "games/shell/game_match_options.h"
 #include "games/shell/local_match_turn.h"
 
 #include <QCoro/QCoroTask>
@@ -51,14 +52,11 @@ public:
     }
 };
 
-struct LocalHexOptions {
-    GameFeedback* feedback = nullptr;
-    int size = 11;               // 9, 11, 13 or 19
-    int level = 3;               // 1..6
-    bool humanPlaysRed = true;   // the user's seat is the first, red seat before any swap
-    HexAiMoveFunction aiMove;    // empty: hexAiMove with the swap rule on
-    Clock* clock = nullptr;      // empty: the system clock
-    GameAiRecord::StoreOpener store;
+// The match's own choices besides the shared ones (its levels are 1..6).
+struct LocalHexOptions : GameMatchOptions {
+    int size = 11;             // 9, 11, 13 or 19
+    bool humanPlaysRed = true; // the user's seat is the first, red seat before any swap
+    HexAiMoveFunction aiMove;  // empty: hexAiMove with the swap rule on
 };
 
 class LocalHexGame final : public GameAiMatch {
