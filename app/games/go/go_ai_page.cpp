@@ -8,6 +8,7 @@
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_setup.h"
+#include "games/shell/game_ai_way_in.h"
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
@@ -503,20 +504,15 @@ QCoro::Task<std::optional<GoAiChoice>> showGoAiSetup(QWidget* context, GoAiChoic
 
 QCoro::Task<void> openGoAi(QWidget* context, GoAiServices services)
 {
-    const QPointer<QWidget> caller(context);
-    const GoAiChoice stored = readGoAiChoice(services.store);
-    auto sheet = showGoAiSetup(context, stored, services.store);
-    const std::optional<GoAiChoice> chosen = co_await std::move(sheet);
-    if (!chosen || !caller) co_return;
-    storeGoAiChoice(services.store, *chosen);
-    int human = kGoBlack;
-    if (chosen->side == QLatin1String("white")) human = kGoWhite;
-    else if (chosen->side == QLatin1String("random")) human = gameAiCoinFlip(services.coin) ? kGoBlack : kGoWhite;
-    VeradNavigator* navigator = VeradNavigator::of(caller);
-    if (navigator == nullptr) co_return;
-    auto* page = new GoAiPage(chosen->size, chosen->level, human, chosen->handicap, services);
-    auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("go-ai"));
-    (void)co_await std::move(pushed);
+    auto sheet = showGoAiSetup(context, readGoAiChoice(services.store), services.store);
+    return openGameAiFromSheet<GoAiChoice>(
+        context, QStringLiteral("go-ai"), std::move(sheet), [store = services.store](const GoAiChoice& chosen) { storeGoAiChoice(store, chosen); },
+        [services](const GoAiChoice& chosen) -> QWidget* {
+            int human = kGoBlack;
+            if (chosen.side == QLatin1String("white")) human = kGoWhite;
+            else if (chosen.side == QLatin1String("random")) human = gameAiCoinFlip(services.coin) ? kGoBlack : kGoWhite;
+            return new GoAiPage(chosen.size, chosen.level, human, chosen.handicap, services);
+        });
 }
 
 namespace {
