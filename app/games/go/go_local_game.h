@@ -44,12 +44,8 @@ using GoEstimateFunction =
     std::function<QCoro::Task<GoEstimate>(int size, std::vector<int> moves, int handicap, double komi, int playouts)>;
 
 // Wins and losses against a level on a board size, under "games.go.ai.<size>.<level>".
-struct GoAiRecord final {
-    [[nodiscard]] static QString key(int size, int level);
-    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int size, int level);
-    // The outcome is "w" or "l".
-    static void add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome);
-};
+inline constexpr char kGoRecordPrefix[] = "games.go.ai.";
+using GoAiRecord = GameAiSizeRecord<kGoRecordPrefix>;
 
 // The board switches under "games.go.*".
 class GoSettings final : public BoardStoneSettings {

@@ -36,12 +36,8 @@ using HexAiMoveFunction = std::function<QCoro::Task<std::optional<int>>(
     int size, std::vector<int> moves, int level, bool swapRule, std::optional<std::int64_t> seed)>;
 
 // The user's wins and losses on a size against a level, under "games.hex.ai.<size>.<level>".
-struct HexAiRecord final {
-    [[nodiscard]] static QString key(int size, int level);
-    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int size, int level);
-    // The outcome is "w" or "l".
-    static void add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome);
-};
+inline constexpr char kHexRecordPrefix[] = "games.hex.ai.";
+using HexAiRecord = GameAiSizeRecord<kHexRecordPrefix>;
 
 // The board switches under "games.hex.*".
 class HexSettings final : public BoardStoneSettings {
