@@ -253,13 +253,10 @@ QCoro::Task<std::optional<DraughtsAiChoice>> showDraughtsAiSetup(QWidget* contex
 
 QCoro::Task<void> openDraughtsAi(QWidget* context, DraughtsAiServices services)
 {
-    auto sheet = showDraughtsAiSetup(context, readDraughtsAiChoice(services.store), services.store);
-    return openGameAiFromSheet<DraughtsAiChoice>(
-        context, QStringLiteral("draughts-ai"), std::move(sheet),
-        [store = services.store](const DraughtsAiChoice& chosen) { storeDraughtsAiChoice(store, chosen); },
-        [services](const DraughtsAiChoice& chosen) -> QWidget* {
-            return new DraughtsAiPage(chosen.variant, chosen.level, draughtsHumanColor(chosen.side, services.coin), services);
-        });
+    const GameAiSheet<DraughtsAiChoice> sheet{readDraughtsAiChoice, showDraughtsAiSetup, storeDraughtsAiChoice};
+    return openGameAiSheet(context, QStringLiteral("draughts-ai"), services.store, sheet, [services](const DraughtsAiChoice& chosen) {
+        return new DraughtsAiPage(chosen.variant, chosen.level, draughtsHumanColor(chosen.side, services.coin), services);
+    });
 }
 
 namespace {

@@ -504,15 +504,11 @@ QCoro::Task<std::optional<GoAiChoice>> showGoAiSetup(QWidget* context, GoAiChoic
 
 QCoro::Task<void> openGoAi(QWidget* context, GoAiServices services)
 {
-    auto sheet = showGoAiSetup(context, readGoAiChoice(services.store), services.store);
-    return openGameAiFromSheet<GoAiChoice>(
-        context, QStringLiteral("go-ai"), std::move(sheet), [store = services.store](const GoAiChoice& chosen) { storeGoAiChoice(store, chosen); },
-        [services](const GoAiChoice& chosen) -> QWidget* {
-            int human = kGoBlack;
-            if (chosen.side == QLatin1String("white")) human = kGoWhite;
-            else if (chosen.side == QLatin1String("random")) human = gameAiCoinFlip(services.coin) ? kGoBlack : kGoWhite;
-            return new GoAiPage(chosen.size, chosen.level, human, chosen.handicap, services);
-        });
+    const GameAiSheet<GoAiChoice> sheet{readGoAiChoice, showGoAiSetup, storeGoAiChoice};
+    return openGameAiSheet(context, QStringLiteral("go-ai"), services.store, sheet, [services](const GoAiChoice& chosen) {
+        const int human = gameAiPlaysSecond(chosen.side, QLatin1String("white"), services.coin) ? kGoWhite : kGoBlack;
+        return new GoAiPage(chosen.size, chosen.level, human, chosen.handicap, services);
+    });
 }
 
 namespace {

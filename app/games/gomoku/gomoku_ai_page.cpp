@@ -220,16 +220,11 @@ QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, G
 
 QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services)
 {
-    auto sheet = showGomokuAiSetup(context, readGomokuAiChoice(services.store), services.store);
-    return openGameAiFromSheet<GomokuAiChoice>(
-        context, QStringLiteral("gomoku-ai"), std::move(sheet),
-        [store = services.store](const GomokuAiChoice& chosen) { storeGomokuAiChoice(store, chosen); },
-        [services](const GomokuAiChoice& chosen) -> QWidget* {
-            int human = kGomokuBlack;
-            if (chosen.side == QLatin1String("white")) human = kGomokuWhite;
-            else if (chosen.side == QLatin1String("random")) human = gameAiCoinFlip(services.coin) ? kGomokuBlack : kGomokuWhite;
-            return new GomokuAiPage(chosen.rule, chosen.level, human, services);
-        });
+    const GameAiSheet<GomokuAiChoice> sheet{readGomokuAiChoice, showGomokuAiSetup, storeGomokuAiChoice};
+    return openGameAiSheet(context, QStringLiteral("gomoku-ai"), services.store, sheet, [services](const GomokuAiChoice& chosen) {
+        const int human = gameAiPlaysSecond(chosen.side, QLatin1String("white"), services.coin) ? kGomokuWhite : kGomokuBlack;
+        return new GomokuAiPage(chosen.rule, chosen.level, human, services);
+    });
 }
 
 GomokuAiPage::GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiServices services, QWidget* parent)

@@ -189,16 +189,10 @@ QCoro::Task<std::optional<HexAiChoice>> showHexAiSetup(QWidget* context, HexAiCh
 
 QCoro::Task<void> openHexAi(QWidget* context, HexAiServices services)
 {
-    auto sheet = showHexAiSetup(context, readHexAiChoice(services.store), services.store);
-    return openGameAiFromSheet<HexAiChoice>(
-        context, QStringLiteral("hex-ai"), std::move(sheet),
-        [store = services.store](const HexAiChoice& chosen) { storeHexAiChoice(store, chosen); },
-        [services](const HexAiChoice& chosen) -> QWidget* {
-            bool red = true;
-            if (chosen.side == QLatin1String("blue")) red = false;
-            else if (chosen.side == QLatin1String("random")) red = gameAiCoinFlip(services.coin);
-            return new HexAiPage(chosen.size, chosen.level, red, services);
-        });
+    const GameAiSheet<HexAiChoice> sheet{readHexAiChoice, showHexAiSetup, storeHexAiChoice};
+    return openGameAiSheet(context, QStringLiteral("hex-ai"), services.store, sheet, [services](const HexAiChoice& chosen) {
+        return new HexAiPage(chosen.size, chosen.level, !gameAiPlaysSecond(chosen.side, QLatin1String("blue"), services.coin), services);
+    });
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // and the template's both come this way.
 #pragma once
 
+#include "games/shell/game_ai_record.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace kavo {
 
@@ -27,6 +30,25 @@ QCoro::Task<void> openGameAiFromSheet(QWidget* context, QString route, QCoro::Ta
     if (!chosen || !caller) co_return;
     store(*chosen);
     co_await pushGameAiPage(caller, std::move(route), [&] { return make(*chosen); });
+}
+
+// A game's own set-up sheet: its stored choice, the sheet opened on it, and the storing of the choice made.
+template <typename Choice>
+struct GameAiSheet {
+    Choice (*read)(const GameAiRecord::StoreOpener& store);
+    QCoro::Task<std::optional<Choice>> (*show)(QWidget* context, Choice initial, GameAiRecord::StoreOpener store);
+    void (*save)(const GameAiRecord::StoreOpener& store, const Choice& choice);
+};
+
+// The way in through the game's own sheet, opened on the stored choice.
+template <typename Choice>
+QCoro::Task<void> openGameAiSheet(QWidget* context, QString route, GameAiRecord::StoreOpener store, GameAiSheet<Choice> sheet,
+                                  std::type_identity_t<std::function<QWidget*(const Choice&)>> make)
+{
+    auto shown = sheet.show(context, sheet.read(store), store);
+    return openGameAiFromSheet<Choice>(
+        context, std::move(route), std::move(shown), [store, save = sheet.save](const Choice& chosen) { save(store, chosen); },
+        std::move(make));
 }
 
 } // namespace kavo
