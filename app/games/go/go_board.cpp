@@ -202,7 +202,7 @@ GoFxPaint GoBoardView::fxPaint() const
 }
 
 std::optional<int> GoBoardView::dropPoint() const { return dropRunning() ? dropPoint_ : std::nullopt; }
-std::optional<int> GoBoardView::flashPoint() const { return flash_->isRunning() ? flashPoint_ : std::nullopt; }
+std::optional<int> GoBoardView::flashPoint() const { return flashedPoint(); }
 bool GoBoardView::dropRunning() const { return drop_->isRunning(); }
 bool GoBoardView::fadeRunning() const { return fade_->isRunning(); }
 double GoBoardView::pulseValue() const { return pulse_->value(); }
@@ -244,28 +244,12 @@ void GoBoardView::tryPlace(int point, bool confirmed)
         if (const std::optional<GoIllegal> why = inputs_.illegalReason(point))
             return reject(point, *why == GoIllegal::ko ? GoTapRejection::ko : GoTapRejection::suicide);
     }
-    if (link_.previewFirst(point, inputs_.confirmMoves && !confirmed)) {
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
-        return;
-    }
-    if (const auto onPlace = inputs_.onPlace) onPlace(point);
-}
-
-void GoBoardView::confirmPreview()
-{
-    if (link_.preview()) tryPlace(*link_.preview(), true);
+    previewOrPlace(point, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
 
 void GoBoardView::reject(int point, GoTapRejection rejection)
 {
-    if (rejection != GoTapRejection::notYourTurn) {
-        flashPoint_ = point;
-        flash_->jumpTo(0);
-        flash_->animateTo(1, kFlash, QEasingCurve(QEasingCurve::Linear));
-        refresh();
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
-    }
-    link_.clear();
+    refusePoint(point, rejection != GoTapRejection::notYourTurn, inputs_.feedback);
     if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
 }
 

@@ -63,7 +63,6 @@ public:
     static constexpr std::chrono::milliseconds kFade{310};
     static constexpr std::chrono::milliseconds kPulse{1200};
     static constexpr int kPulsePasses = 6;
-    static constexpr std::chrono::milliseconds kFlash{350};
 
     explicit GoBoardView(GoBoardInputs inputs, QWidget* parent = nullptr);
     ~GoBoardView() override;
@@ -98,8 +97,7 @@ public:
 private:
     void tapAt(QPointF boardPosition);
     void tap(int point);
-    void tryPlace(int point, bool confirmed = false);
-    void confirmPreview();
+    void tryPlace(int point, bool confirmed = false) override;
     void reject(int point, GoTapRejection rejection);
     void syncPulse();
     void pulseStep();
@@ -108,7 +106,6 @@ private:
     [[nodiscard]] int stoneAt(int point) const;
 
     GoBoardInputs inputs_;
-    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
     // The wood textures, filled while painting.
     mutable RecordedPictureCache woods_{kGoWoodPictures};
     mutable GoStoneImages stoneImages_;
@@ -116,9 +113,7 @@ private:
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* fade_ = nullptr;
     VeradAnimation* pulse_ = nullptr;
-    VeradAnimation* flash_ = nullptr;
     std::optional<int> dropPoint_;
-    std::optional<int> flashPoint_;
     std::vector<GoFading> fading_;
     std::optional<int> pulsePoint_;
     int pulsePasses_ = 0; // passes run of the hint pulse; 0 while it rests

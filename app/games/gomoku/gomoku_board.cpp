@@ -72,7 +72,7 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     drop_ = new VeradAnimation(stones, 1, [this, stones] { updateAround(stones, dropTarget_); });
     line_ = new VeradAnimation(effects, 0);
     pulse_ = new VeradAnimation(effects, 0);
-    flash_ = new VeradAnimation(effects, 0, [this, effects] { updateAround(effects, flashTarget_); });
+    flash_ = new VeradAnimation(effects, 0, [this, effects] { updateAround(effects, flashPoint_); });
     line_->setOnFinished([this] {
         if (line_->value() >= 1 && isVisible() && !inputs_.winLine.empty()) glow();
     });
@@ -171,7 +171,7 @@ GomokuPaint GomokuBoardView::paintInputs() const
 }
 
 std::optional<int> GomokuBoardView::dropPoint() const { return drop_->isRunning() ? dropTarget_ : std::nullopt; }
-std::optional<int> GomokuBoardView::flashPoint() const { return flash_->isRunning() ? flashTarget_ : std::nullopt; }
+std::optional<int> GomokuBoardView::flashPoint() const { return flashedPoint(); }
 double GomokuBoardView::dropValue() const { return drop_->value(); }
 double GomokuBoardView::lineValue() const { return line_->value(); }
 double GomokuBoardView::pulseValue() const { return pulse_->value(); }
@@ -203,29 +203,12 @@ void GomokuBoardView::tryPlace(int point, bool confirmed)
     if (!inputs_.toPlay) return reject(point, GomokuTapRejection::notYourTurn);
     if (inputs_.board[point] != 0) return reject(point, GomokuTapRejection::occupied);
     if (inputs_.forbidden.contains(point)) return reject(point, GomokuTapRejection::forbidden);
-    if (link_.previewFirst(point, inputs_.confirmMoves && !confirmed)) {
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
-        return;
-    }
-    // A copy: the page may hand over a new description from inside the callback.
-    if (const auto onPlace = inputs_.onPlace) onPlace(point);
-}
-
-void GomokuBoardView::confirmPreview()
-{
-    if (link_.preview()) tryPlace(*link_.preview(), true);
+    previewOrPlace(point, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
 
 void GomokuBoardView::reject(int point, GomokuTapRejection rejection)
 {
-    if (rejection != GomokuTapRejection::notYourTurn) {
-        flashTarget_ = point;
-        flash_->jumpTo(0);
-        flash_->animateTo(1, kFlash, QEasingCurve(QEasingCurve::Linear));
-        refresh();
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
-    }
-    link_.clear();
+    refusePoint(point, rejection != GomokuTapRejection::notYourTurn, inputs_.feedback);
     if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
 }
 

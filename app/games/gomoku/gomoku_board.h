@@ -57,7 +57,6 @@ public:
     static constexpr std::chrono::milliseconds kLine{460};
     static constexpr std::chrono::milliseconds kPulse{1300};
     static constexpr int kPulsePasses = 6;
-    static constexpr std::chrono::milliseconds kFlash{350};
     static constexpr double kMaxZoom = 3.0;
 
     explicit GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent = nullptr);
@@ -91,8 +90,7 @@ protected:
 
 private:
     void tapAt(QPointF boardPosition);
-    void tryPlace(int point, bool confirmed = false);
-    void confirmPreview();
+    void tryPlace(int point, bool confirmed = false) override;
     void reject(int point, GomokuTapRejection rejection);
     void glow();
     void pulseStep();
@@ -103,16 +101,13 @@ private:
     void updateAround(QWidget* layer, std::optional<int> point);
 
     GomokuBoardInputs inputs_;
-    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
     // What the painters keep between frames, filled while painting.
     mutable RecordedPictureCache woods_{kGomokuWoodPictures};
     mutable GomokuStoneImages stoneImages_;
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* line_ = nullptr;
     VeradAnimation* pulse_ = nullptr;
-    VeradAnimation* flash_ = nullptr;
     std::optional<int> dropTarget_;
-    std::optional<int> flashTarget_;
     int pulsePasses_ = 0; // passes run of the glow; 0 while it does not run
     bool shown_ = false;
     GomokuPaint painted_;

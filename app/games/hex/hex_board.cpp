@@ -185,7 +185,7 @@ HexPaint HexBoardView::paint() const
     p.hint = inputs_.hintCell;
     p.swapCell = inputs_.swapCell;
     p.drop = dropCell_;
-    p.flash = flashCell_;
+    p.flash = flashPoint_;
     p.path = inputs_.winningPath;
     p.primary = gameTokens(this).accent;
     p.dropRunning = drop_->isRunning();
@@ -205,7 +205,7 @@ bool HexBoardView::pathRunning() const { return path_->isRunning(); }
 double HexBoardView::pathValue() const { return path_->value(); }
 bool HexBoardView::swapRunning() const { return swap_->isRunning(); }
 double HexBoardView::swapValue() const { return swap_->value(); }
-std::optional<int> HexBoardView::flashCell() const { return flash_->isRunning() ? flashCell_ : std::nullopt; }
+std::optional<int> HexBoardView::flashCell() const { return flashedPoint(); }
 
 int HexBoardView::cursorCell() const
 {
@@ -239,29 +239,12 @@ void HexBoardView::tryPlace(int cell, bool confirmed)
     if (cell < 0 || cell >= int(inputs_.cells.size())) return;
     if (!inputs_.turnStone) return reject(cell, HexTapRejection::notYourTurn);
     if (inputs_.cells[cell] != 0) return reject(cell, HexTapRejection::occupied);
-    if (link_.previewFirst(cell, inputs_.confirmMoves && !confirmed)) {
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
-        return;
-    }
-    // A copy: the page may hand over a new description from inside the callback.
-    if (const auto onPlace = inputs_.onPlace) onPlace(cell);
-}
-
-void HexBoardView::confirmPreview()
-{
-    if (link_.preview()) tryPlace(*link_.preview(), true);
+    previewOrPlace(cell, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
 
 void HexBoardView::reject(int cell, HexTapRejection rejection)
 {
-    if (rejection != HexTapRejection::notYourTurn) {
-        flashCell_ = cell;
-        flash_->jumpTo(0);
-        flash_->animateTo(1, kFlash, kLinear);
-        refresh();
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
-    }
-    link_.clear();
+    refusePoint(cell, rejection != HexTapRejection::notYourTurn, inputs_.feedback);
     if (const auto onRejected = inputs_.onRejected) onRejected(cell, rejection);
 }
 

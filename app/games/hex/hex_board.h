@@ -58,7 +58,6 @@ public:
     static constexpr std::chrono::milliseconds kPath{850};
     static constexpr std::chrono::milliseconds kPulse{1300};
     static constexpr int kPulsePasses = 6;
-    static constexpr std::chrono::milliseconds kFlash{350};
     static constexpr std::chrono::milliseconds kSwap{650};
 
     explicit HexBoardView(HexBoardInputs inputs, QWidget* parent = nullptr);
@@ -95,8 +94,7 @@ protected:
 
 private:
     void tapAt(QPointF boardPosition);
-    void tryPlace(int cell, bool confirmed = false);
-    void confirmPreview();
+    void tryPlace(int cell, bool confirmed = false) override;
     void reject(int cell, HexTapRejection rejection);
     void startGlow();
     void stopGlow();
@@ -107,16 +105,13 @@ private:
     [[nodiscard]] QPointF areaOffset() const;
 
     HexBoardInputs inputs_;
-    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
     // The static boards, recorded while painting.
     mutable RecordedPictureCache statics_{kHexStaticPictures};
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* path_ = nullptr;
     VeradAnimation* pulse_ = nullptr;
-    VeradAnimation* flash_ = nullptr;
     VeradAnimation* swap_ = nullptr;
     std::optional<int> dropCell_;
-    std::optional<int> flashCell_;
     int pulsePasses_ = 0; // passes run of the glow; 0 while it rests
     bool shown_ = false;
     HexPaint painted_;

@@ -5,7 +5,9 @@
 #include "games/shell/board_raster.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/zoomable_board.h"
+#include "verad/verad_animation.h"
 
+#include <QEasingCurve>
 #include <QEvent>
 
 namespace kavo {
@@ -26,6 +28,35 @@ void ZoomableBoardView::holdKeys(std::function<void()> activate, std::function<v
 {
     keys_.emplace(*frame_, cursor_,
                   ZoomableBoardKeys::Hooks{std::move(activate), std::move(cancel), std::move(cursorName), [this] { refresh(); }});
+}
+
+void ZoomableBoardView::previewOrPlace(int point, bool mustConfirm, GameFeedback* feedback, const std::function<void(int)>& onPlace)
+{
+    if (link_.previewFirst(point, mustConfirm)) {
+        if (feedback != nullptr) feedback->play(GameCue::select);
+        return;
+    }
+    // A copy: the page may hand over a new description from inside the callback.
+    if (const auto place = onPlace) place(point);
+}
+
+void ZoomableBoardView::refusePoint(int point, bool flash, GameFeedback* feedback)
+{
+    if (flash) {
+        flashPoint_ = point;
+        flash_->jumpTo(0);
+        flash_->animateTo(1, kFlash, QEasingCurve(QEasingCurve::Linear));
+        refresh();
+        if (feedback != nullptr) feedback->play(GameCue::illegal);
+    }
+    link_.clear();
+}
+
+std::optional<int> ZoomableBoardView::flashedPoint() const { return flash_->isRunning() ? flashPoint_ : std::nullopt; }
+
+void ZoomableBoardView::confirmPreview()
+{
+    if (link_.preview()) tryPlace(*link_.preview(), true);
 }
 
 bool ZoomableBoardView::eventFilter(QObject* watched, QEvent* event)
