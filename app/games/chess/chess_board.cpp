@@ -36,11 +36,9 @@ constexpr double kShadowRoom = 6;
 } // namespace
 
 ChessBoardView::ChessBoardView(GameFeedback* feedback, QWidget* parent)
-    : GameBoardViewOf(feedback, 8, 8, QPoint(4, 6), parent), fen_(fen(position_)), anim_(new VeradAnimation(this, 1)),
-      raster_(new BoardRaster(feedback != nullptr ? feedback->clock() : systemClock(), this))
+    : GameBoardViewOf(feedback, 8, 8, QPoint(4, 6), parent), fen_(fen(position_)), anim_(new VeradAnimation(this, 1))
 {
     setObjectName(QStringLiteral("chess-board"));
-    connect(raster_, &BoardRaster::changed, this, qOverload<>(&QWidget::update));
     setMinimumSize(120, 120);
     announceCursor();
 }

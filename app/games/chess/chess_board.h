@@ -16,10 +16,8 @@
 #include <vector>
 
 namespace kavo {
-class BoardRaster;
-class GameFeedback;
 class VeradAnimation;
-} // namespace kavo
+}
 
 namespace kavo::chess {
 
@@ -37,8 +35,6 @@ public:
     void setMovable(std::optional<int> color);
     [[nodiscard]] const std::vector<Move>& promotionChoices() const { return promotion_; }
     [[nodiscard]] std::optional<Move> animatedMove() const;
-    // The kept images of the squares and the pieces.
-    [[nodiscard]] BoardRaster& raster() const { return *raster_; }
 
     // The board square within the widget and a square's rectangle in widget coordinates.
     [[nodiscard]] QRectF boardRect() const override;
@@ -73,7 +69,6 @@ private:
     std::vector<Move> promotion_;
     int promotionIndex_ = 0;
     VeradAnimation* anim_;
-    BoardRaster* raster_;
     SvgChessPieceSet pieces_;
     GameBlurredOvals shadows_;
 };

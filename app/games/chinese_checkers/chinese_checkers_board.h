@@ -18,7 +18,6 @@
 #include <vector>
 
 namespace kavo {
-class BoardRaster;
 class GameFeedback;
 class VeradAnimation;
 class ZoomableBoard;

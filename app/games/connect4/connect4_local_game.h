@@ -10,6 +10,7 @@
 #include "games/connect4/connect4_ai_async.h"
 #include "games/connect4/connect4_position.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_match_options.h"
 #include "games/shell/game_own_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
@@ -52,13 +53,10 @@ public:
 // When the disc that landed last has finished its fall and bounce: its fall time + 1 + 120 ms, 0 without one.
 [[nodiscard]] std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position);
 
-struct LocalConnect4Options {
-    GameFeedback* feedback = nullptr;
-    int human = kConnect4Red; // 1 red, 2 yellow
-    int level = 3;            // 1..6
+// The match's own choices besides the shared ones (its levels are 1..6).
+struct LocalConnect4Options : GameMatchOptions {
+    int human = kConnect4Red;      // 1 red, 2 yellow
     Connect4AiMoveFunction aiMove; // empty: connect4AiMove
-    Clock* clock = nullptr;        // empty: the system clock
-    GameAiRecord::StoreOpener store;
 };
 
 class LocalConnect4Game final : public GameOwnMatch {

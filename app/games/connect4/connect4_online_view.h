@@ -16,12 +16,6 @@
 #include <memory>
 #include <optional>
 
-namespace kavo {
-class BoardStatusLine;
-class ClockTimer;
-class GameCoachTip;
-} // namespace kavo
-
 namespace kavo::connect4 {
 
 class Connect4OnlineView final : public BoardRoomFrame {

@@ -9,6 +9,7 @@
 #include "games/draughts/draughts_strings.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_setup.h"
+#include "games/shell/game_ai_way_in.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_feedback.h"
@@ -19,11 +20,11 @@
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
 #include "platform/preferences.h"
+#include "verad/verad_color.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
-#include "verad/verad_color.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_tokens.h"
 
@@ -252,18 +253,10 @@ QCoro::Task<std::optional<DraughtsAiChoice>> showDraughtsAiSetup(QWidget* contex
 
 QCoro::Task<void> openDraughtsAi(QWidget* context, DraughtsAiServices services)
 {
-    const QPointer<QWidget> caller(context);
-    const DraughtsAiChoice stored = readDraughtsAiChoice(services.store);
-    auto sheet = showDraughtsAiSetup(context, stored, services.store);
-    const std::optional<DraughtsAiChoice> chosen = co_await std::move(sheet);
-    if (!chosen || !caller) co_return;
-    storeDraughtsAiChoice(services.store, *chosen);
-    const int human = draughtsHumanColor(chosen->side, services.coin);
-    VeradNavigator* navigator = VeradNavigator::of(caller);
-    if (navigator == nullptr) co_return;
-    auto* page = new DraughtsAiPage(chosen->variant, chosen->level, human, services);
-    auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("draughts-ai"));
-    (void)co_await std::move(pushed);
+    const GameAiSheet<DraughtsAiChoice> sheet{readDraughtsAiChoice, showDraughtsAiSetup, storeDraughtsAiChoice};
+    return openGameAiSheet(context, QStringLiteral("draughts-ai"), services.store, sheet, [services](const DraughtsAiChoice& chosen) {
+        return new DraughtsAiPage(chosen.variant, chosen.level, draughtsHumanColor(chosen.side, services.coin), services);
+    });
 }
 
 namespace {

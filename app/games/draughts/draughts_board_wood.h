@@ -6,6 +6,7 @@
 
 #include "games/draughts/draughts_board_geometry.h"
 #include "games/draughts/draughts_rules.h"
+#include "games/shell/board_art_names.h"
 
 #include <QPointF>
 #include <QRgb>
@@ -15,13 +16,7 @@
 #include <utility>
 #include <vector>
 
-class QPainter;
-class QPicture;
 class QRectF;
-
-namespace kavo {
-class RecordedPictureCache;
-}
 
 namespace kavo::draughts {
 

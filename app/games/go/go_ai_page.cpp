@@ -8,6 +8,7 @@
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_setup.h"
+#include "games/shell/game_ai_way_in.h"
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
@@ -508,20 +509,11 @@ QCoro::Task<std::optional<GoAiChoice>> showGoAiSetup(QWidget* context, GoAiChoic
 
 QCoro::Task<void> openGoAi(QWidget* context, GoAiServices services)
 {
-    const QPointer<QWidget> caller(context);
-    const GoAiChoice stored = readGoAiChoice(services.store);
-    auto sheet = showGoAiSetup(context, stored, services.store);
-    const std::optional<GoAiChoice> chosen = co_await std::move(sheet);
-    if (!chosen || !caller) co_return;
-    storeGoAiChoice(services.store, *chosen);
-    int human = kGoBlack;
-    if (chosen->side == QLatin1String("white")) human = kGoWhite;
-    else if (chosen->side == QLatin1String("random")) human = gameAiCoinFlip(services.coin) ? kGoBlack : kGoWhite;
-    VeradNavigator* navigator = VeradNavigator::of(caller);
-    if (navigator == nullptr) co_return;
-    auto* page = new GoAiPage(chosen->size, chosen->level, human, chosen->handicap, services);
-    auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("go-ai"));
-    (void)co_await std::move(pushed);
+    const GameAiSheet<GoAiChoice> sheet{readGoAiChoice, showGoAiSetup, storeGoAiChoice};
+    return openGameAiSheet(context, QStringLiteral("go-ai"), services.store, sheet, [services](const GoAiChoice& chosen) {
+        const int human = gameAiPlaysSecond(chosen.side, QLatin1String("white"), services.coin) ? kGoWhite : kGoBlack;
+        return new GoAiPage(chosen.size, chosen.level, human, chosen.handicap, services);
+    });
 }
 
 namespace {

@@ -34,9 +34,12 @@ ZoomableBoardLook goFrameLook(bool dark, int size)
     return look;
 }
 
+// The lines a side; 19 for a size the game does not know.
+int goSize(int size) { return size < kGoMinSize || size > kGoMaxSize ? 19 : size; }
+
 GoBoardInputs normalised(GoBoardInputs in)
 {
-    if (in.size < kGoMinSize || in.size > kGoMaxSize) in.size = 19;
+    in.size = goSize(in.size);
     if (int(in.board.size()) != in.size * in.size) in.board.assign(std::size_t(in.size * in.size), 0);
     return in;
 }
@@ -46,19 +49,11 @@ GoBoardInputs normalised(GoBoardInputs in)
 double GoBoardView::maxZoom(int size) { return size <= 9 ? 2.0 : size <= 13 ? 2.6 : 3.6; }
 
 GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(normalised(std::move(inputs))),
-      frame_(new ZoomableBoard(goFrameLook(inputs_.dark, inputs_.size), this)),
-      raster_(new BoardRaster(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock(), this)),
-      cursor_(inputs_.size, inputs_.size, QPoint(inputs_.size / 2, inputs_.size / 2))
+    : ZoomableBoardView(goFrameLook(inputs.dark, goSize(inputs.size)), inputs.feedback, goSize(inputs.size), parent),
+      inputs_(normalised(std::move(inputs)))
 {
-    setAccessibleName(goText(this, QStringLiteral("board_label")));
-    frame_->setFitTooltip(goText(this, QStringLiteral("fit_board")));
-    frame_->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(frame_);
-    frame_->installEventFilter(this);
-    keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tap(cursorPoint()); },
-                                                       [this] { link_.clear(); },
-                                                       [this] { return pointDescription(cursorPoint()); }, [this] { refresh(); }});
+    retitle();
+    holdKeys([this] { tap(cursorPoint()); }, [this] { link_.clear(); }, [this] { return pointDescription(cursorPoint()); });
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         GoBasePaint paint = basePaint();
         paint.pixelRatio = at.pixelRatio;
@@ -208,11 +203,10 @@ GoFxPaint GoBoardView::fxPaint() const
 }
 
 std::optional<int> GoBoardView::dropPoint() const { return dropRunning() ? dropPoint_ : std::nullopt; }
-std::optional<int> GoBoardView::flashPoint() const { return flash_->isRunning() ? flashPoint_ : std::nullopt; }
+std::optional<int> GoBoardView::flashPoint() const { return flashedPoint(); }
 bool GoBoardView::dropRunning() const { return drop_->isRunning(); }
 bool GoBoardView::fadeRunning() const { return fade_->isRunning(); }
 double GoBoardView::pulseValue() const { return pulse_->value(); }
-bool GoBoardView::zoomed() const { return frame_->zoomed(); }
 int GoBoardView::cursorPoint() const { return cursor_.cell().y() * inputs_.size + cursor_.cell().x(); }
 int GoBoardView::stoneAt(int point) const { return point >= 0 && point < int(inputs_.board.size()) ? inputs_.board[point] : 0; }
 
@@ -251,28 +245,12 @@ void GoBoardView::tryPlace(int point, bool confirmed)
         if (const std::optional<GoIllegal> why = inputs_.illegalReason(point))
             return reject(point, *why == GoIllegal::ko ? GoTapRejection::ko : GoTapRejection::suicide);
     }
-    if (link_.previewFirst(point, inputs_.confirmMoves && !confirmed)) {
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
-        return;
-    }
-    if (const auto onPlace = inputs_.onPlace) onPlace(point);
-}
-
-void GoBoardView::confirmPreview()
-{
-    if (link_.preview()) tryPlace(*link_.preview(), true);
+    previewOrPlace(point, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
 
 void GoBoardView::reject(int point, GoTapRejection rejection)
 {
-    if (rejection != GoTapRejection::notYourTurn) {
-        flashPoint_ = point;
-        flash_->jumpTo(0);
-        flash_->animateTo(1, kFlash, QEasingCurve(QEasingCurve::Linear));
-        refresh();
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
-    }
-    link_.clear();
+    refusePoint(point, rejection != GoTapRejection::notYourTurn, inputs_.feedback);
     if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
 }
 
@@ -318,23 +296,10 @@ void GoBoardView::refresh()
     frame_->layers()[1]->update();
 }
 
-bool GoBoardView::eventFilter(QObject* watched, QEvent* event)
+void GoBoardView::retitle()
 {
-    if (keys_ && keys_->filter(watched, event)) return true;
-    return QWidget::eventFilter(watched, event);
+    setAccessibleName(goText(this, QStringLiteral("board_label")));
+    frame_->setFitTooltip(goText(this, QStringLiteral("fit_board")));
 }
-
-void GoBoardView::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange) {
-        setAccessibleName(goText(this, QStringLiteral("board_label")));
-        frame_->setFitTooltip(goText(this, QStringLiteral("fit_board")));
-        if (keys_) keys_->announce();
-    }
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
-    QWidget::changeEvent(event);
-}
-
-void GoBoardView::resizeEvent(QResizeEvent*) { frame_->setGeometry(rect()); }
 
 } // namespace kavo::go

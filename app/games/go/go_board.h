@@ -9,13 +9,11 @@
 
 #include "games/go/go_board_painter.h"
 #include "games/go/go_position.h"
-#include "games/shell/board_key_cursor.h"
 #include "games/shell/board_preview_controller.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "games/shell/zoomable_board_keys.h"
+#include "games/shell/zoomable_board_view.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -25,11 +23,8 @@
 #include <vector>
 
 namespace kavo {
-class BoardRaster;
-class GameFeedback;
 class VeradAnimation;
-class ZoomableBoard;
-} // namespace kavo
+}
 
 namespace kavo::go {
 
@@ -61,14 +56,13 @@ struct GoBoardInputs {
     bool coordinates = true;
 };
 
-class GoBoardView final : public QWidget {
+class GoBoardView final : public ZoomableBoardView {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDrop{170};
     static constexpr std::chrono::milliseconds kFade{310};
     static constexpr std::chrono::milliseconds kPulse{1200};
     static constexpr int kPulsePasses = 6;
-    static constexpr std::chrono::milliseconds kFlash{350};
 
     explicit GoBoardView(GoBoardInputs inputs, QWidget* parent = nullptr);
     ~GoBoardView() override;
@@ -80,7 +74,6 @@ public:
     void setInputs(GoBoardInputs inputs);
     [[nodiscard]] const GoBoardInputs& inputs() const { return inputs_; }
 
-    [[nodiscard]] ZoomableBoard* frame() const { return frame_; }
     // The centre of a point in this widget, under the zoom.
     [[nodiscard]] QPointF pointCentre(int point) const;
     // The point under a position of the board's own unzoomed coordinates, or none.
@@ -97,31 +90,22 @@ public:
     [[nodiscard]] bool fadeRunning() const;
     [[nodiscard]] bool pulseRunning() const { return pulsePasses_ > 0; }
     [[nodiscard]] double pulseValue() const;
-    [[nodiscard]] bool zoomed() const;
     [[nodiscard]] int cursorPoint() const;
     // The cursor point's name, with its stone when it holds one.
     [[nodiscard]] QString pointDescription(int point) const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void tapAt(QPointF boardPosition);
     void tap(int point);
-    void tryPlace(int point, bool confirmed = false);
-    void confirmPreview();
+    void tryPlace(int point, bool confirmed = false) override;
     void reject(int point, GoTapRejection rejection);
     void syncPulse();
     void pulseStep();
-    void refresh();
+    void retitle() override;
+    void refresh() override;
     [[nodiscard]] int stoneAt(int point) const;
 
     GoBoardInputs inputs_;
-    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
-    ZoomableBoard* frame_;
-    BoardRaster* raster_;
     // The wood textures, filled while painting.
     mutable RecordedPictureCache woods_{kGoWoodPictures};
     mutable GoStoneImages stoneImages_;
@@ -130,14 +114,10 @@ private:
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* fade_ = nullptr;
     VeradAnimation* pulse_ = nullptr;
-    VeradAnimation* flash_ = nullptr;
     std::optional<int> dropPoint_;
-    std::optional<int> flashPoint_;
     std::vector<GoFading> fading_;
     std::optional<int> pulsePoint_;
     int pulsePasses_ = 0; // passes run of the hint pulse; 0 while it rests
-    BoardKeyCursor cursor_;
-    std::optional<ZoomableBoardKeys> keys_;
     GoBasePaint painted_;
 };
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "games/go/go_score.h"
+#include "games/shell/board_art_names.h"
 #include "games/shell/grid_hit_test.h"
 
 #include <QImage>
@@ -23,14 +24,6 @@
 #include <set>
 #include <tuple>
 #include <vector>
-
-class QPainter;
-class QPicture;
-
-namespace kavo {
-class BoardRaster;
-class RecordedPictureCache;
-} // namespace kavo
 
 namespace kavo::go {
 

@@ -52,21 +52,6 @@ QCoro::Task<std::optional<Answer>> goAnswerOrNone(QCoro::Task<Answer> task)
 
 } // namespace
 
-QString GoAiRecord::key(int size, int level)
-{
-    return QStringLiteral("games.go.ai.%1.%2").arg(size).arg(level);
-}
-
-GameAiResults GoAiRecord::get(const GameAiRecord::StoreOpener& store, int size, int level)
-{
-    return readGameAiWinsLosses(store, key(size, level));
-}
-
-void GoAiRecord::add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome)
-{
-    addGameAiWinOrLoss(store, key(size, level), outcome);
-}
-
 LocalGoGame::LocalGoGame(LocalGoOptions options, QObject* parent)
     : GameOwnMatch(options.feedback, options.human == kGoWhite ? kGoWhite : kGoBlack, std::clamp(options.level, 1, 6), options.clock,
                    std::move(options.store), kMinReplyDelay, parent),

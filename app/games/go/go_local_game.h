@@ -11,6 +11,7 @@
 #include "games/go/go_position.h"
 #include "games/shell/board_stone_settings.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_match_options.h"
 #include "games/shell/game_own_match.h"
 #include "games/shell/local_match_turn.h"
 
@@ -43,12 +44,8 @@ using GoEstimateFunction =
     std::function<QCoro::Task<GoEstimate>(int size, std::vector<int> moves, int handicap, double komi, int playouts)>;
 
 // Wins and losses against a level on a board size, under "games.go.ai.<size>.<level>".
-struct GoAiRecord final {
-    [[nodiscard]] static QString key(int size, int level);
-    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int size, int level);
-    // The outcome is "w" or "l".
-    static void add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome);
-};
+inline constexpr char kGoRecordPrefix[] = "games.go.ai.";
+using GoAiRecord = GameAiSizeRecord<kGoRecordPrefix>;
 
 // The board switches under "games.go.*".
 class GoSettings final : public BoardStoneSettings {
@@ -59,16 +56,13 @@ public:
     }
 };
 
-struct LocalGoOptions {
-    GameFeedback* feedback = nullptr;
-    int size = 9;     // 9, 13 or 19
-    int level = 3;    // 1..6
+// The match's own choices besides the shared ones (its levels are 1..6).
+struct LocalGoOptions : GameMatchOptions {
+    int size = 9; // 9, 13 or 19
     int human = kGoBlack;
     int handicap = 0;
-    GoAiMoveFunction aiMove;        // empty: goAiMove
-    GoEstimateFunction estimate;    // empty: goEstimate
-    Clock* clock = nullptr;         // empty: the system clock
-    GameAiRecord::StoreOpener store;
+    GoAiMoveFunction aiMove;     // empty: goAiMove
+    GoEstimateFunction estimate; // empty: goEstimate
 };
 
 class LocalGoGame final : public GameOwnMatch {

@@ -21,12 +21,6 @@
 #include <optional>
 #include <vector>
 
-namespace kavo {
-class BoardPlaceButton;
-class BoardStatusLine;
-class GameCoachTip;
-} // namespace kavo
-
 namespace kavo::go {
 
 class GoScoringCountdown;

@@ -7,6 +7,7 @@
 #include "games/gomoku/gomoku_strings.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_setup.h"
+#include "games/shell/game_ai_way_in.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_coach_tip.h"
@@ -55,17 +56,10 @@ LocalGomokuOptions matchOptions(GomokuRule rule, GomokuAiMoveFunction aiMove, st
 
 } // namespace
 
-GomokuStoneIcon::GomokuStoneIcon(int stone, int size, QWidget* parent) : QWidget(parent), stone_(stone)
+void GomokuStoneIcon::paintPiece(QPainter& painter, int stone)
 {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void GomokuStoneIcon::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGomokuStoneIcon(painter, QSizeF(size()), stone_);
+    paintGomokuStoneIcon(painter, QSizeF(size()), stone);
 }
 
 GomokuRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejection rejection, std::optional<GomokuForbidden> reason)
@@ -228,20 +222,11 @@ QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, G
 
 QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services)
 {
-    const QPointer<QWidget> caller(context);
-    const GomokuAiChoice stored = readGomokuAiChoice(services.store);
-    auto sheet = showGomokuAiSetup(context, stored, services.store);
-    const std::optional<GomokuAiChoice> chosen = co_await std::move(sheet);
-    if (!chosen || !caller) co_return;
-    storeGomokuAiChoice(services.store, *chosen);
-    int human = kGomokuBlack;
-    if (chosen->side == QLatin1String("white")) human = kGomokuWhite;
-    else if (chosen->side == QLatin1String("random")) human = gameAiCoinFlip(services.coin) ? kGomokuBlack : kGomokuWhite;
-    VeradNavigator* navigator = VeradNavigator::of(caller);
-    if (navigator == nullptr) co_return;
-    auto* page = new GomokuAiPage(chosen->rule, chosen->level, human, services);
-    auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("gomoku-ai"));
-    (void)co_await std::move(pushed);
+    const GameAiSheet<GomokuAiChoice> sheet{readGomokuAiChoice, showGomokuAiSetup, storeGomokuAiChoice};
+    return openGameAiSheet(context, QStringLiteral("gomoku-ai"), services.store, sheet, [services](const GomokuAiChoice& chosen) {
+        const int human = gameAiPlaysSecond(chosen.side, QLatin1String("white"), services.coin) ? kGomokuWhite : kGomokuBlack;
+        return new GomokuAiPage(chosen.rule, chosen.level, human, services);
+    });
 }
 
 GomokuAiPage::GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiServices services, QWidget* parent)

@@ -10,6 +10,7 @@
 #include "games/gomoku/gomoku_local_game.h"
 #include "games/shell/board_toast.h"
 #include "games/shell/game_inputs_ai_page.h"
+#include "games/shell/game_piece_icon.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -22,11 +23,7 @@
 #include <optional>
 
 namespace kavo {
-class BoardStatusLine;
-class BoardToast;
-class Clock;
 class GameCoachTip;
-class GameFeedback;
 class GameServices;
 } // namespace kavo
 
@@ -39,15 +36,11 @@ inline constexpr std::chrono::milliseconds kGomokuToastWithBody{2800};
 using GomokuToastController = BoardTimedToastController<kGomokuToastPlain.count(), kGomokuToastWithBody.count()>;
 
 // One stone drawn in a square.
-class GomokuStoneIcon final : public QWidget {
+class GomokuStoneIcon final : public GamePieceIcon {
 public:
-    GomokuStoneIcon(int stone, int size, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
+    GomokuStoneIcon(int stone, int size, QWidget* parent = nullptr) : GamePieceIcon(stone, size, parent) {}
 private:
-    int stone_;
+    void paintPiece(QPainter& painter, int stone) override;
 };
 
 struct GomokuRejectionText {

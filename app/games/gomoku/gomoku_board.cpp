@@ -51,17 +51,10 @@ constexpr std::array<GomokuLayer, 3> kLayers{GomokuLayer::wood, GomokuLayer::sto
 } // namespace
 
 GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), frame_(new ZoomableBoard(gomokuFrameLook(inputs_.dark), this)),
-      raster_(new BoardRaster(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock(), this))
+    : ZoomableBoardView(gomokuFrameLook(inputs.dark), inputs.feedback, kGomokuSize, parent), inputs_(std::move(inputs))
 {
-    setAccessibleName(gomokuText(this, QStringLiteral("board_label")));
-    frame_->setFitTooltip(gomokuText(this, QStringLiteral("fit_board")));
-    frame_->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(frame_);
-    frame_->installEventFilter(this);
-    keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tryPlace(cursorPoint()); },
-                                                       [this] { link_.clear(); },
-                                                       [this] { return pointDescription(cursorPoint()); }, [this] { refresh(); }});
+    retitle();
+    holdKeys([this] { tryPlace(cursorPoint()); }, [this] { link_.clear(); }, [this] { return pointDescription(cursorPoint()); });
     for (const GomokuLayer layer : kLayers) {
         frame_->addLayer([this, layer](QPainter& painter, const BoardLayerFrame& at) {
             GomokuPaint paint = paintInputs();
@@ -79,7 +72,7 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     drop_ = new VeradAnimation(stones, 1, [this, stones] { updateAround(stones, dropTarget_); });
     line_ = new VeradAnimation(effects, 0);
     pulse_ = new VeradAnimation(effects, 0);
-    flash_ = new VeradAnimation(effects, 0, [this, effects] { updateAround(effects, flashTarget_); });
+    flash_ = new VeradAnimation(effects, 0, [this, effects] { updateAround(effects, flashPoint_); });
     line_->setOnFinished([this] {
         if (line_->value() >= 1 && isVisible() && !inputs_.winLine.empty()) glow();
     });
@@ -178,11 +171,10 @@ GomokuPaint GomokuBoardView::paintInputs() const
 }
 
 std::optional<int> GomokuBoardView::dropPoint() const { return drop_->isRunning() ? dropTarget_ : std::nullopt; }
-std::optional<int> GomokuBoardView::flashPoint() const { return flash_->isRunning() ? flashTarget_ : std::nullopt; }
+std::optional<int> GomokuBoardView::flashPoint() const { return flashedPoint(); }
 double GomokuBoardView::dropValue() const { return drop_->value(); }
 double GomokuBoardView::lineValue() const { return line_->value(); }
 double GomokuBoardView::pulseValue() const { return pulse_->value(); }
-bool GomokuBoardView::zoomed() const { return frame_->zoomed(); }
 int GomokuBoardView::cursorPoint() const { return cursor_.cell().y() * kGomokuSize + cursor_.cell().x(); }
 
 QString GomokuBoardView::pointDescription(int point) const
@@ -211,29 +203,12 @@ void GomokuBoardView::tryPlace(int point, bool confirmed)
     if (!inputs_.toPlay) return reject(point, GomokuTapRejection::notYourTurn);
     if (inputs_.board[point] != 0) return reject(point, GomokuTapRejection::occupied);
     if (inputs_.forbidden.contains(point)) return reject(point, GomokuTapRejection::forbidden);
-    if (link_.previewFirst(point, inputs_.confirmMoves && !confirmed)) {
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
-        return;
-    }
-    // A copy: the page may hand over a new description from inside the callback.
-    if (const auto onPlace = inputs_.onPlace) onPlace(point);
-}
-
-void GomokuBoardView::confirmPreview()
-{
-    if (link_.preview()) tryPlace(*link_.preview(), true);
+    previewOrPlace(point, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
 
 void GomokuBoardView::reject(int point, GomokuTapRejection rejection)
 {
-    if (rejection != GomokuTapRejection::notYourTurn) {
-        flashTarget_ = point;
-        flash_->jumpTo(0);
-        flash_->animateTo(1, kFlash, QEasingCurve(QEasingCurve::Linear));
-        refresh();
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
-    }
-    link_.clear();
+    refusePoint(point, rejection != GomokuTapRejection::notYourTurn, inputs_.feedback);
     if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
 }
 
@@ -287,24 +262,11 @@ void GomokuBoardView::refresh()
     painted_ = paint;
 }
 
-bool GomokuBoardView::eventFilter(QObject* watched, QEvent* event)
+void GomokuBoardView::retitle()
 {
-    if (keys_ && keys_->filter(watched, event)) return true;
-    return QWidget::eventFilter(watched, event);
+    setAccessibleName(gomokuText(this, QStringLiteral("board_label")));
+    frame_->setFitTooltip(gomokuText(this, QStringLiteral("fit_board")));
 }
-
-void GomokuBoardView::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange) {
-        setAccessibleName(gomokuText(this, QStringLiteral("board_label")));
-        frame_->setFitTooltip(gomokuText(this, QStringLiteral("fit_board")));
-        if (keys_) keys_->announce();
-    }
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
-    QWidget::changeEvent(event);
-}
-
-void GomokuBoardView::resizeEvent(QResizeEvent*) { frame_->setGeometry(rect()); }
 
 void GomokuBoardView::showEvent(QShowEvent* event)
 {

@@ -8,13 +8,11 @@
 
 #include "games/gomoku/gomoku_board_painter.h"
 #include "games/gomoku/gomoku_rules.h"
-#include "games/shell/board_key_cursor.h"
 #include "games/shell/board_preview_controller.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "games/shell/zoomable_board_keys.h"
+#include "games/shell/zoomable_board_view.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -24,11 +22,8 @@
 #include <vector>
 
 namespace kavo {
-class BoardRaster;
-class GameFeedback;
 class VeradAnimation;
-class ZoomableBoard;
-} // namespace kavo
+}
 
 namespace kavo::gomoku {
 
@@ -55,14 +50,13 @@ struct GomokuBoardInputs {
     std::optional<int> hint;
 };
 
-class GomokuBoardView final : public QWidget {
+class GomokuBoardView final : public ZoomableBoardView {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDrop{180};
     static constexpr std::chrono::milliseconds kLine{460};
     static constexpr std::chrono::milliseconds kPulse{1300};
     static constexpr int kPulsePasses = 6;
-    static constexpr std::chrono::milliseconds kFlash{350};
     static constexpr double kMaxZoom = 3.0;
 
     explicit GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent = nullptr);
@@ -72,7 +66,6 @@ public:
     void setInputs(GomokuBoardInputs inputs);
     [[nodiscard]] const GomokuBoardInputs& inputs() const { return inputs_; }
 
-    [[nodiscard]] ZoomableBoard* frame() const { return frame_; }
     // The centre of a point in this widget, under the zoom.
     [[nodiscard]] QPointF pointCentre(int point) const;
     // The point under a position of this widget, or none.
@@ -87,46 +80,35 @@ public:
     [[nodiscard]] double lineValue() const;
     [[nodiscard]] double pulseValue() const;
     [[nodiscard]] bool glowing() const { return pulsePasses_ > 0; }
-    [[nodiscard]] bool zoomed() const;
     [[nodiscard]] int cursorPoint() const;
-    [[nodiscard]] bool showsCursor() const { return keys_ && keys_->used(); }
+    [[nodiscard]] bool showsCursor() const { return keysUsed(); }
     // The cursor point's name and its stone or "empty".
     [[nodiscard]] QString pointDescription(int point) const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void tapAt(QPointF boardPosition);
-    void tryPlace(int point, bool confirmed = false);
-    void confirmPreview();
+    void tryPlace(int point, bool confirmed = false) override;
     void reject(int point, GomokuTapRejection rejection);
     void glow();
     void pulseStep();
     void stopGlow();
-    void refresh();
+    void retitle() override;
+    void refresh() override;
     // Repaints the layer around the point (all of it without one).
     void updateAround(QWidget* layer, std::optional<int> point);
 
     GomokuBoardInputs inputs_;
-    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
-    ZoomableBoard* frame_;
-    BoardRaster* raster_;
     // What the painters keep between frames, filled while painting.
     mutable RecordedPictureCache woods_{kGomokuWoodPictures};
     mutable GomokuStoneImages stoneImages_;
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* line_ = nullptr;
     VeradAnimation* pulse_ = nullptr;
-    VeradAnimation* flash_ = nullptr;
     std::optional<int> dropTarget_;
-    std::optional<int> flashTarget_;
     int pulsePasses_ = 0; // passes run of the glow; 0 while it does not run
-    BoardKeyCursor cursor_{kGomokuSize, kGomokuSize, QPoint(7, 7)};
-    std::optional<ZoomableBoardKeys> keys_;
     bool shown_ = false;
     GomokuPaint painted_;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "games/gomoku/gomoku_rules.h"
+#include "games/shell/board_art_names.h"
 #include "games/shell/grid_hit_test.h"
 
 #include <QImage>
@@ -20,14 +21,6 @@
 #include <set>
 #include <tuple>
 #include <vector>
-
-class QPainter;
-class QPicture;
-
-namespace kavo {
-class BoardRaster;
-class RecordedPictureCache;
-} // namespace kavo
 
 namespace kavo::gomoku {
 

@@ -9,6 +9,7 @@
 #include "games/gomoku/gomoku_ai_async.h"
 #include "games/gomoku/gomoku_rules.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_match_options.h"
 #include "games/shell/game_own_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
@@ -59,14 +60,11 @@ public:
     void markTipSeen() { set(2, true); }
 };
 
-struct LocalGomokuOptions {
-    GameFeedback* feedback = nullptr;
+// The match's own choices besides the shared ones (its levels are 1..8).
+struct LocalGomokuOptions : GameMatchOptions {
     int human = kGomokuBlack; // 1 Black, 2 White
-    int level = 3;            // 1..8
     GomokuRule rule = GomokuRule::freestyle;
     GomokuAiMoveFunction aiMove; // empty: gomokuAiMove
-    Clock* clock = nullptr;      // empty: the system clock
-    GameAiRecord::StoreOpener store;
     std::vector<int> record; // the moves the match starts from (-1 passes); empty: an empty board
 };
 

@@ -14,12 +14,6 @@
 #include <optional>
 #include <set>
 
-namespace kavo {
-class BoardPlaceButton;
-class BoardStatusLine;
-class GameCoachTip;
-} // namespace kavo
-
 namespace kavo::gomoku {
 
 class GomokuOnlineView final : public BoardRoomFrame {

@@ -8,6 +8,7 @@
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_setup.h"
+#include "games/shell/game_ai_way_in.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_feedback.h"
@@ -188,20 +189,10 @@ QCoro::Task<std::optional<HexAiChoice>> showHexAiSetup(QWidget* context, HexAiCh
 
 QCoro::Task<void> openHexAi(QWidget* context, HexAiServices services)
 {
-    const QPointer<QWidget> caller(context);
-    const HexAiChoice stored = readHexAiChoice(services.store);
-    auto sheet = showHexAiSetup(context, stored, services.store);
-    const std::optional<HexAiChoice> chosen = co_await std::move(sheet);
-    if (!chosen || !caller) co_return;
-    storeHexAiChoice(services.store, *chosen);
-    bool red = true;
-    if (chosen->side == QLatin1String("blue")) red = false;
-    else if (chosen->side == QLatin1String("random")) red = gameAiCoinFlip(services.coin);
-    VeradNavigator* navigator = VeradNavigator::of(caller);
-    if (navigator == nullptr) co_return;
-    auto* page = new HexAiPage(chosen->size, chosen->level, red, services);
-    auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("hex-ai"));
-    (void)co_await std::move(pushed);
+    const GameAiSheet<HexAiChoice> sheet{readHexAiChoice, showHexAiSetup, storeHexAiChoice};
+    return openGameAiSheet(context, QStringLiteral("hex-ai"), services.store, sheet, [services](const HexAiChoice& chosen) {
+        return new HexAiPage(chosen.size, chosen.level, !gameAiPlaysSecond(chosen.side, QLatin1String("blue"), services.coin), services);
+    });
 }
 
 namespace {

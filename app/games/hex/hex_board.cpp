@@ -36,9 +36,12 @@ ZoomableBoardLook hexFrameLook(int size)
     return look;
 }
 
+// The cells a side; 11 for a size the game does not know.
+int hexSize(int size) { return size < kHexMinSize || size > kHexMaxSize ? 11 : size; }
+
 HexBoardInputs normalisedHex(HexBoardInputs in)
 {
-    if (in.size < kHexMinSize || in.size > kHexMaxSize) in.size = 11;
+    in.size = hexSize(in.size);
     if (int(in.cells.size()) != in.size * in.size) in.cells.assign(std::size_t(in.size * in.size), 0);
     return in;
 }
@@ -50,17 +53,11 @@ const QEasingCurve kLinear(QEasingCurve::Linear);
 double HexBoardView::maxZoom(int size) { return size < 15 ? 3.0 : 4.0; }
 
 HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(normalisedHex(std::move(inputs))), frame_(new ZoomableBoard(hexFrameLook(inputs_.size), this)),
-      raster_(new BoardRaster(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock(), this)),
-      cursor_(inputs_.size, inputs_.size, QPoint(inputs_.size / 2, inputs_.size / 2))
+    : ZoomableBoardView(hexFrameLook(hexSize(inputs.size)), inputs.feedback, hexSize(inputs.size), parent),
+      inputs_(normalisedHex(std::move(inputs)))
 {
     frame_->setFitTooltip(hexText(this, QStringLiteral("fit_board")));
-    frame_->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(frame_);
-    frame_->installEventFilter(this);
-    keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tryPlace(cursorCell()); },
-                                                       [this] { link_.clear(); },
-                                                       [this] { return cellDescription(cursorCell()); }, [this] { refresh(); }});
+    holdKeys([this] { tryPlace(cursorCell()); }, [this] { link_.clear(); }, [this] { return cellDescription(cursorCell()); });
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         HexPaint p = paint();
         p.pixelRatio = at.pixelRatio;
@@ -188,7 +185,7 @@ HexPaint HexBoardView::paint() const
     p.hint = inputs_.hintCell;
     p.swapCell = inputs_.swapCell;
     p.drop = dropCell_;
-    p.flash = flashCell_;
+    p.flash = flashPoint_;
     p.path = inputs_.winningPath;
     p.primary = gameTokens(this).accent;
     p.dropRunning = drop_->isRunning();
@@ -208,8 +205,7 @@ bool HexBoardView::pathRunning() const { return path_->isRunning(); }
 double HexBoardView::pathValue() const { return path_->value(); }
 bool HexBoardView::swapRunning() const { return swap_->isRunning(); }
 double HexBoardView::swapValue() const { return swap_->value(); }
-std::optional<int> HexBoardView::flashCell() const { return flash_->isRunning() ? flashCell_ : std::nullopt; }
-bool HexBoardView::zoomed() const { return frame_->zoomed(); }
+std::optional<int> HexBoardView::flashCell() const { return flashedPoint(); }
 
 int HexBoardView::cursorCell() const
 {
@@ -243,29 +239,12 @@ void HexBoardView::tryPlace(int cell, bool confirmed)
     if (cell < 0 || cell >= int(inputs_.cells.size())) return;
     if (!inputs_.turnStone) return reject(cell, HexTapRejection::notYourTurn);
     if (inputs_.cells[cell] != 0) return reject(cell, HexTapRejection::occupied);
-    if (link_.previewFirst(cell, inputs_.confirmMoves && !confirmed)) {
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
-        return;
-    }
-    // A copy: the page may hand over a new description from inside the callback.
-    if (const auto onPlace = inputs_.onPlace) onPlace(cell);
-}
-
-void HexBoardView::confirmPreview()
-{
-    if (link_.preview()) tryPlace(*link_.preview(), true);
+    previewOrPlace(cell, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
 
 void HexBoardView::reject(int cell, HexTapRejection rejection)
 {
-    if (rejection != HexTapRejection::notYourTurn) {
-        flashCell_ = cell;
-        flash_->jumpTo(0);
-        flash_->animateTo(1, kFlash, kLinear);
-        refresh();
-        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
-    }
-    link_.clear();
+    refusePoint(cell, rejection != HexTapRejection::notYourTurn, inputs_.feedback);
     if (const auto onRejected = inputs_.onRejected) onRejected(cell, rejection);
 }
 
@@ -310,21 +289,10 @@ void HexBoardView::placeFitButton()
     frame_->fitButton()->move(int(offset.x() + width()) - 8 - BoardFitButton::kSide, int(offset.y()) + 8);
 }
 
-bool HexBoardView::eventFilter(QObject* watched, QEvent* event)
+void HexBoardView::retitle()
 {
-    if (keys_ && keys_->filter(watched, event)) return true;
-    return QWidget::eventFilter(watched, event);
-}
-
-void HexBoardView::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange) {
-        frame_->setFitTooltip(hexText(this, QStringLiteral("fit_board")));
-        if (inputs_.semanticLabel.isEmpty()) setAccessibleName(hexText(this, QStringLiteral("board_label")));
-        if (keys_) keys_->announce();
-    }
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
-    QWidget::changeEvent(event);
+    frame_->setFitTooltip(hexText(this, QStringLiteral("fit_board")));
+    if (inputs_.semanticLabel.isEmpty()) setAccessibleName(hexText(this, QStringLiteral("board_label")));
 }
 
 void HexBoardView::showEvent(QShowEvent* event)

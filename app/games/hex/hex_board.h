@@ -8,13 +8,11 @@
 
 #include "games/hex/hex_board_layout.h"
 #include "games/hex/hex_board_painter.h"
-#include "games/shell/board_key_cursor.h"
 #include "games/shell/board_preview_controller.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "games/shell/zoomable_board_keys.h"
+#include "games/shell/zoomable_board_view.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <chrono>
 #include <cstdint>
@@ -23,11 +21,8 @@
 #include <vector>
 
 namespace kavo {
-class BoardRaster;
-class GameFeedback;
 class VeradAnimation;
-class ZoomableBoard;
-} // namespace kavo
+}
 
 namespace kavo::hex {
 
@@ -56,14 +51,13 @@ struct HexBoardInputs {
     QString semanticLabel;
 };
 
-class HexBoardView final : public QWidget {
+class HexBoardView final : public ZoomableBoardView {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDrop{195};
     static constexpr std::chrono::milliseconds kPath{850};
     static constexpr std::chrono::milliseconds kPulse{1300};
     static constexpr int kPulsePasses = 6;
-    static constexpr std::chrono::milliseconds kFlash{350};
     static constexpr std::chrono::milliseconds kSwap{650};
 
     explicit HexBoardView(HexBoardInputs inputs, QWidget* parent = nullptr);
@@ -76,7 +70,6 @@ public:
     void setInputs(HexBoardInputs inputs);
     [[nodiscard]] const HexBoardInputs& inputs() const { return inputs_; }
 
-    [[nodiscard]] ZoomableBoard* frame() const { return frame_; }
     [[nodiscard]] HexLayout layout() const;
     // The centre of a cell in this widget, under the zoom.
     [[nodiscard]] QPointF cellCentre(int cell) const;
@@ -90,45 +83,36 @@ public:
     [[nodiscard]] bool swapRunning() const;
     [[nodiscard]] double swapValue() const;
     [[nodiscard]] std::optional<int> flashCell() const;
-    [[nodiscard]] bool zoomed() const;
     [[nodiscard]] int cursorCell() const;
     // The cell's name, with its stone when it holds one.
     [[nodiscard]] QString cellDescription(int cell) const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    // The rhombus's square overflows the view along its shorter side, centred.
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void tapAt(QPointF boardPosition);
-    void tryPlace(int cell, bool confirmed = false);
-    void confirmPreview();
+    void tryPlace(int cell, bool confirmed = false) override;
     void reject(int cell, HexTapRejection rejection);
     void startGlow();
     void stopGlow();
     void pulseStep();
-    void refresh();
+    void retitle() override;
+    void refresh() override;
     void placeFitButton();
     [[nodiscard]] QPointF areaOffset() const;
 
     HexBoardInputs inputs_;
-    BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
-    ZoomableBoard* frame_;
-    BoardRaster* raster_;
     // The static boards, recorded while painting.
     mutable RecordedPictureCache statics_{kHexStaticPictures};
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* path_ = nullptr;
     VeradAnimation* pulse_ = nullptr;
-    VeradAnimation* flash_ = nullptr;
     VeradAnimation* swap_ = nullptr;
     std::optional<int> dropCell_;
-    std::optional<int> flashCell_;
     int pulsePasses_ = 0; // passes run of the glow; 0 while it rests
-    BoardKeyCursor cursor_;
-    std::optional<ZoomableBoardKeys> keys_;
     bool shown_ = false;
     HexPaint painted_;
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "games/hex/hex_board_layout.h"
+#include "games/shell/board_art_names.h"
 
 #include <QPainterPath>
 #include <QRgb>
@@ -17,14 +18,6 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-class QPainter;
-class QPicture;
-
-namespace kavo {
-class BoardRaster;
-class RecordedPictureCache;
-} // namespace kavo
 
 namespace kavo::hex {
 

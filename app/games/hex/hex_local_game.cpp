@@ -15,22 +15,6 @@ int sizeOrStandard(int size) { return size == 9 || size == 11 || size == 13 || s
 
 } // namespace
 
-QString HexAiRecord::key(int size, int level)
-{
-    return QStringLiteral("games.hex.ai.%1.%2").arg(size).arg(level);
-}
-
-GameAiResults HexAiRecord::get(const GameAiRecord::StoreOpener& store, int size, int level)
-{
-    // Hex has no draws: the record holds exactly two counts.
-    return readGameAiWinsLosses(store, key(size, level));
-}
-
-void HexAiRecord::add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome)
-{
-    addGameAiWinOrLoss(store, key(size, level), outcome);
-}
-
 LocalHexGame::LocalHexGame(LocalHexOptions options, QObject* parent)
     : GameAiMatch(parent), feedback_(options.feedback), level_(std::clamp(options.level, 1, 6)), humanPlaysRed_(options.humanPlaysRed),
       aiMove_(options.aiMove ? std::move(options.aiMove) : HexAiMoveFunction(hexAiMove)),

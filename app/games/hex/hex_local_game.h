@@ -11,6 +11,7 @@
 #include "games/shell/board_stone_settings.h"
 #include "games/shell/game_ai_record.h"
 #include "games/shell/game_local_match.h"
+#include "games/shell/game_match_options.h"
 #include "games/shell/local_match_turn.h"
 
 #include <QCoro/QCoroTask>
@@ -35,12 +36,8 @@ using HexAiMoveFunction = std::function<QCoro::Task<std::optional<int>>(
     int size, std::vector<int> moves, int level, bool swapRule, std::optional<std::int64_t> seed)>;
 
 // The user's wins and losses on a size against a level, under "games.hex.ai.<size>.<level>".
-struct HexAiRecord final {
-    [[nodiscard]] static QString key(int size, int level);
-    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int size, int level);
-    // The outcome is "w" or "l".
-    static void add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome);
-};
+inline constexpr char kHexRecordPrefix[] = "games.hex.ai.";
+using HexAiRecord = GameAiSizeRecord<kHexRecordPrefix>;
 
 // The board switches under "games.hex.*".
 class HexSettings final : public BoardStoneSettings {
@@ -51,14 +48,11 @@ public:
     }
 };
 
-struct LocalHexOptions {
-    GameFeedback* feedback = nullptr;
-    int size = 11;               // 9, 11, 13 or 19
-    int level = 3;               // 1..6
-    bool humanPlaysRed = true;   // the user's seat is the first, red seat before any swap
-    HexAiMoveFunction aiMove;    // empty: hexAiMove with the swap rule on
-    Clock* clock = nullptr;      // empty: the system clock
-    GameAiRecord::StoreOpener store;
+// The match's own choices besides the shared ones (its levels are 1..6).
+struct LocalHexOptions : GameMatchOptions {
+    int size = 11;             // 9, 11, 13 or 19
+    bool humanPlaysRed = true; // the user's seat is the first, red seat before any swap
+    HexAiMoveFunction aiMove;  // empty: hexAiMove with the swap rule on
 };
 
 class LocalHexGame final : public GameAiMatch {

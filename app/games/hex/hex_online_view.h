@@ -17,10 +17,6 @@
 #include <memory>
 #include <optional>
 
-namespace kavo {
-class BoardStatusLine;
-}
-
 namespace kavo::hex {
 
 class HexOnlineView final : public BoardRoomFrame {

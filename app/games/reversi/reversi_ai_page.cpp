@@ -35,17 +35,10 @@
 
 namespace kavo::reversi {
 
-ReversiDiscIcon::ReversiDiscIcon(int disc, int size, QWidget* parent) : QWidget(parent), disc_(disc)
+void ReversiDiscIcon::paintPiece(QPainter& painter, int disc)
 {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void ReversiDiscIcon::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintReversiDiscIcon(painter, QSizeF(size()), disc_);
+    paintReversiDiscIcon(painter, QSizeF(size()), disc);
 }
 
 ReversiScoreBar::ReversiScoreBar(QWidget* parent) : QWidget(parent), share_(new VeradAnimation(this, 0.5))

@@ -12,6 +12,7 @@
 #include "games/reversi/reversi_local_game.h"
 #include "games/shell/board_toast.h"
 #include "games/shell/game_inputs_ai_page.h"
+#include "games/shell/game_piece_icon.h"
 #include "games/shell/game_text_book.h"
 
 #include <QCoro/QCoroTask>
@@ -25,12 +26,7 @@
 #include <optional>
 
 namespace kavo {
-class BoardStatusLine;
-class BoardToast;
-class Clock;
 class GameCoachTip;
-class GameFeedback;
-class VeradAnimation;
 } // namespace kavo
 
 namespace kavo::reversi {
@@ -44,15 +40,11 @@ inline constexpr QRgb kReversiPassColor = 0xFFFFD54F;
 using ReversiToastController = BoardTimedToastController<kReversiToastPlain.count(), kReversiToastWithBody.count()>;
 
 // One disc drawn in a square.
-class ReversiDiscIcon final : public QWidget {
+class ReversiDiscIcon final : public GamePieceIcon {
 public:
-    ReversiDiscIcon(int disc, int size, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
+    ReversiDiscIcon(int disc, int size, QWidget* parent = nullptr) : GamePieceIcon(disc, size, parent) {}
 private:
-    int disc_;
+    void paintPiece(QPainter& painter, int disc) override;
 };
 
 // The two counts with black's share between them; the side to move is drawn heavier. One accessible

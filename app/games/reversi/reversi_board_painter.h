@@ -6,6 +6,7 @@
 #pragma once
 
 #include "games/reversi/reversi_position.h"
+#include "games/shell/board_art_names.h"
 
 #include <QColor>
 #include <QImage>
@@ -22,13 +23,6 @@
 #include <optional>
 #include <set>
 #include <vector>
-
-class QPainter;
-class QPicture;
-
-namespace kavo {
-class RecordedPictureCache;
-} // namespace kavo
 
 namespace kavo::reversi {
 

@@ -11,6 +11,7 @@
 #include "games/reversi/reversi_ai_async.h"
 #include "games/reversi/reversi_position.h"
 #include "games/shell/game_ai_record.h"
+#include "games/shell/game_match_options.h"
 #include "games/shell/game_own_match.h"
 #include "games/shell/game_switch_settings.h"
 #include "games/shell/local_match_turn.h"
@@ -53,13 +54,10 @@ public:
     void setShowHints(bool on) { set(1, on); }
 };
 
-struct LocalReversiOptions {
-    GameFeedback* feedback = nullptr;
-    int human = kReversiBlack; // 1 Black, 2 White
-    int level = 3;             // 1..6
+// The match's own choices besides the shared ones (its levels are 1..6).
+struct LocalReversiOptions : GameMatchOptions {
+    int human = kReversiBlack;    // 1 Black, 2 White
     ReversiAiMoveFunction aiMove; // empty: reversiAiMove
-    Clock* clock = nullptr;       // empty: the system clock
-    GameAiRecord::StoreOpener store;
     std::vector<int> record; // the points the match starts from; empty: the start position
 };
 

@@ -17,11 +17,6 @@
 #include <optional>
 #include <set>
 
-namespace kavo {
-class BoardPlaceButton;
-class BoardStatusLine;
-} // namespace kavo
-
 namespace kavo::reversi {
 
 class ReversiOnlineView final : public BoardRoomFrame {

@@ -45,6 +45,12 @@ int gameAiHumanSide(const GameAiDescription& game, const QString& side, const st
     return later ? 1 : 0;
 }
 
+bool gameAiPlaysSecond(const QString& side, QLatin1String second, const std::function<bool()>& coin)
+{
+    if (side == second) return true;
+    return side == QLatin1String("random") && !gameAiCoinFlip(coin);
+}
+
 bool gameAiCoinFlip(const std::function<bool()>& coin)
 {
     if (coin) return coin();

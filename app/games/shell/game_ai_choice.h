@@ -26,5 +26,7 @@ void storeGameAiChoice(const GameAiRecord::StoreOpener& store, const GameAiDescr
 [[nodiscard]] int gameAiHumanSide(const GameAiDescription& game, const QString& side, const std::function<bool()>& coin);
 // The given coin, or a fresh unseeded generator's when none is given.
 [[nodiscard]] bool gameAiCoinFlip(const std::function<bool()>& coin);
+// Whether the user plays second: the second side's value chosen, or "random" and the coin says not first.
+[[nodiscard]] bool gameAiPlaysSecond(const QString& side, QLatin1String second, const std::function<bool()>& coin);
 
 } // namespace kavo

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "games/shell/game_action_gate.h"
 #include "games/shell/game_ai_setup.h"
+#include "games/shell/game_ai_way_in.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_feedback.h"
@@ -91,17 +92,13 @@ QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameA
 QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiServices services, GameAiPageMaker make)
 {
     const GameAiRecord::StoreOpener store = services.store;
-    const QPointer<QWidget> caller(context);
-    const GameAiChoice stored = readGameAiChoice(store, game);
-    auto sheet = showGameAiSetup(context, game, stored, store);
-    const std::optional<GameAiChoice> chosen = co_await std::move(sheet);
-    if (!chosen || !caller) co_return;
-    storeGameAiChoice(store, game, *chosen);
-    const int human = gameAiHumanSide(game, chosen->side, services.coin);
-    VeradNavigator* navigator = VeradNavigator::of(caller);
-    if (navigator == nullptr) co_return;
-    auto pushed = navigator->pushPage(gameTextScale(make(chosen->level, human)), game.prefix + QStringLiteral("-ai"));
-    (void)co_await std::move(pushed);
+    auto sheet = showGameAiSetup(context, game, readGameAiChoice(store, game), store);
+    const QString route = game.prefix + QStringLiteral("-ai");
+    return openGameAiFromSheet<GameAiChoice>(
+        context, route, std::move(sheet), [store, game](const GameAiChoice& chosen) { storeGameAiChoice(store, game, chosen); },
+        [game, coin = services.coin, make = std::move(make)](const GameAiChoice& chosen) {
+            return make(chosen.level, gameAiHumanSide(game, chosen.side, coin));
+        });
 }
 
 GameAvatarTile::GameAvatarTile(QWidget* icon, bool human, QWidget* parent) : QWidget(parent), human_(human)

@@ -1,6 +1,8 @@
 // The interaction every two-player board shares.
 #include "games/shell/game_board_view.h"
 
+#include "base/clock.h"
+#include "games/shell/board_raster.h"
 #include "games/shell/game_feedback.h"
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_scope.h"
@@ -12,12 +14,14 @@
 namespace kavo {
 
 GameBoardView::GameBoardView(GameFeedback* feedback, int columns, int rows, QPoint cursorStart, QWidget* parent)
-    : QWidget(parent), cursor_(columns, rows, cursorStart), feedback_(feedback),
+    : QWidget(parent), cursor_(columns, rows, cursorStart),
+      raster_(new BoardRaster(feedback != nullptr ? feedback->clock() : systemClock(), this)), feedback_(feedback),
       pointer_({[this](QPointF p) { tap(p); }, [this](QPointF p) { panStart(p); }, [this](QPointF p) { panUpdate(p); },
                 [this] { panEnd(); }})
 {
     setFocusPolicy(Qt::StrongFocus);
     veradWatchScopes(this);
+    connect(raster_, &BoardRaster::changed, this, qOverload<>(&QWidget::update));
 }
 
 void GameBoardView::setOrientation(int orientation)

@@ -2,7 +2,8 @@
 // up an own piece by tap, drag or the keyboard cursor (arrows, Enter or Space, Escape), shows the chosen
 // piece's targets, hands a move to the game's board when a target is chosen and has it refuse the rest,
 // tells a tap from a drag, shows the cursor only after keyboard use, and announces the square under the
-// cursor to assistive technology. The game's board brings its geometry, its moves and its painting.
+// cursor to assistive technology, and keeps the raster its still images are kept in, on the games' clock. The
+// game's board brings its geometry, its moves and its painting.
 #pragma once
 
 #include "games/shell/board_interaction_paint.h"
@@ -19,6 +20,7 @@
 
 namespace kavo {
 
+class BoardRaster;
 class GameFeedback;
 
 class GameBoardView : public QWidget {
@@ -35,6 +37,8 @@ public:
     // What a tap on the square does: picks an own piece up or puts it down, moves to a target, refuses
     // the rest.
     void tapSquare(int square);
+    // The kept images of the squares and the pieces.
+    [[nodiscard]] BoardRaster& raster() const { return *raster_; }
 
 protected:
     GameBoardView(GameFeedback* feedback, int columns, int rows, QPoint cursorStart, QWidget* parent);
@@ -81,6 +85,7 @@ protected:
     std::optional<QPointF> dragPoint_; // in board coordinates
     std::optional<int> hover_;
     BoardKeyCursor cursor_;
+    BoardRaster* const raster_;
 
 private:
     void panStart(QPointF point);

@@ -38,6 +38,25 @@ struct GameAiLevelRecord final {
     static void add(const GameAiRecord::StoreOpener& store, int level, const QString& result) { addGameAiResult(store, key(level), result); }
 };
 
+// The record of wins and losses of a game without draws (go, hex) at a board size and a level, under the
+// game's prefix ("games.<game>.ai."), the size and the level ("games.go.ai.9.3").
+template <const char* Prefix>
+struct GameAiSizeRecord final {
+    [[nodiscard]] static QString key(int size, int level)
+    {
+        return QString::fromLatin1(Prefix) + QString::number(size) + QLatin1Char('.') + QString::number(level);
+    }
+    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int size, int level)
+    {
+        return readGameAiWinsLosses(store, key(size, level));
+    }
+    // The outcome is "w" or "l".
+    static void add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome)
+    {
+        addGameAiWinOrLoss(store, key(size, level), outcome);
+    }
+};
+
 // The engine's asynchronous call: the start FEN, the level, the moves played as texts and an optional
 // seed; the reply is a move text or none.
 using GameEngineCall = std::function<QCoro::Task<std::optional<std::string>>(

@@ -51,13 +51,12 @@ QString xiangqiIllegalKey(std::optional<XiangqiIllegal> reason)
 }
 
 XiangqiBoardView::XiangqiBoardView(GameFeedback* feedback, QWidget* parent)
-    : GameBoardViewOf(feedback, 9, 10, QPoint(4, 6), parent), raster_(new BoardRaster(feedback != nullptr ? feedback->clock() : systemClock(), this)), move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)),
+    : GameBoardViewOf(feedback, 9, 10, QPoint(4, 6), parent), move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)),
       toast_(new VeradAnimation(this, 1))
 {
     setObjectName(QStringLiteral("xiangqi-board"));
     setMinimumSize(120, 140);
     position_ = positionFromFen();
-    connect(raster_, &BoardRaster::changed, this, qOverload<>(&QWidget::update));
     shownPly_ = position_.undoCount();
     announceCursor();
 }

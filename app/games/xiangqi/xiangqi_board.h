@@ -17,10 +17,8 @@
 #include <vector>
 
 namespace kavo {
-class BoardRaster;
-class GameFeedback;
 class VeradAnimation;
-} // namespace kavo
+}
 
 namespace kavo::xiangqi {
 
@@ -51,7 +49,6 @@ public:
     [[nodiscard]] bool toastShown() const;
     [[nodiscard]] const QString& toastText() const { return toastText_; }
     [[nodiscard]] double toastOpacity() const;
-    [[nodiscard]] BoardRaster& raster() const { return *raster_; }
 
     // The board within the widget, and a square's point in widget coordinates.
     [[nodiscard]] QRectF boardRect() const override;
@@ -83,7 +80,6 @@ private:
     int shownPly_ = 0;
     std::optional<Move> moving_;
     QString toastText_;
-    BoardRaster* raster_;
     XiangqiBoardCaches caches_;
     VeradAnimation* move_;
     VeradAnimation* stamp_;

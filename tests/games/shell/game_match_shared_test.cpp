@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace kavo;
@@ -46,6 +48,25 @@ TEST(GameAiRecordTest, ReadsZerosForAnythingButTheRightCountsAndAddsByReadingFir
     const GameAiRecord broken([]() -> Preferences& { throw std::runtime_error("no store"); }, QStringLiteral("k"), 3);
     EXPECT_EQ(broken.get(), (std::vector<int>{0, 0, 0}));
     broken.add(0);
+}
+
+TEST(GameAiChoiceTest, TheUserPlaysSecondOnTheSecondSideOrWhenTheCoinSaysNotFirst)
+{
+    struct Case {
+        const char* side;
+        std::optional<bool> coin; // none: a coin that must not be asked
+        bool second;
+    };
+    for (const Case& c : {Case{"white", std::nullopt, true}, Case{"black", std::nullopt, false}, Case{"", std::nullopt, false},
+                          Case{"blue", std::nullopt, false}, Case{"random", true, false}, Case{"random", false, true}}) {
+        int asked = 0;
+        const std::function<bool()> coin = [&] {
+            ++asked;
+            return c.coin.value_or(true);
+        };
+        EXPECT_EQ(gameAiPlaysSecond(QString::fromLatin1(c.side), QLatin1String("white"), coin), c.second) << c.side;
+        EXPECT_EQ(asked, c.coin ? 1 : 0) << c.side;
+    }
 }
 
 TEST(GameAiChoiceTest, AStoredLevelIsClampedIntoTheGamesOwnRange)
