@@ -1,6 +1,7 @@
 #include "games/doudizhu/ddz_result_sheet.h"
 
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_result_actions.h"
 #include "games/cards/cards_result_overlay.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/doudizhu/ddz_strings.h"
@@ -416,26 +417,11 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
         note->setObjectName(QStringLiteral("ddz-result-forfeit"));
         column->addWidget(note);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    if (model_.watchButton) {
-        QPushButton* watch = gameSheetButton(sheetText(this, "keep_watching"), QStringLiteral("ddz-result-watch"), true, card);
-        QObject::connect(watch, &QPushButton::clicked, card, [onClose] { if (onClose) onClose(); });
-        buttons->addWidget(watch, 2);
-    }
-    QPushButton* back = gameSheetButton(gameText(this, QStringLiteral("back")), QStringLiteral("ddz-result-back"), false, card);
-    QObject::connect(back, &QPushButton::clicked, card, [onClose, onLeave] {
-        if (onClose) onClose();
-        if (onLeave) onLeave();
-    });
-    buttons->addWidget(back, 1);
-    if (model_.rematchButton) {
-        QPushButton* rematch = gameSheetButton(model_.rematchLabel, QStringLiteral("ddz-result-rematch"), true, card);
-        rematch->setEnabled(model_.rematchEnabled);
-        QObject::connect(rematch, &QPushButton::clicked, card, [onRematch] { if (onRematch) onRematch(); });
-        buttons->addWidget(rematch, 2);
-    }
-    column->addLayout(buttons);
+    cards::CardsResultActions actions{QStringLiteral("ddz-result-"), std::nullopt, gameText(this, QStringLiteral("back"))};
+    if (model_.watchButton) actions.watch = sheetText(this, "keep_watching");
+    if (model_.rematchButton) actions.rematch = model_.rematchLabel;
+    actions.rematchEnabled = model_.rematchEnabled;
+    column->addLayout(cards::cardsResultActions(actions, onClose, onLeave, onRematch, card));
 }
 
 std::vector<DdzMultiplierLine> ddzMultiplierLines(const QWidget* context, const DdzView& view, int mySeat)

@@ -253,24 +253,13 @@ QWidget* GuandanSeatFill::teamBox(int team, QWidget* parent)
 QWidget* GuandanSeatFill::seat(int index, QRgb colour, QWidget* parent)
 {
     const VeradTokens& tokens = gameTokens(this);
-    const Json who = seatEntry(inputs_.seats, index);
-    const bool open = who.is_null();
-    const bool computer = computerSeat(who);
     // The two seats of a box share its width equally whatever they hold.
     const auto [box, cell] = seatCell(QStringLiteral("gd-seat-") + QString::number(index), 4, parent);
-    QString label;
-    QWidget* face = nullptr;
-    if (open) {
-        label = gdText(this, QStringLiteral("seat_empty"));
-        face = new cards::CardsOpenSeatFace(kSeatFace, 1, nullptr);
-    } else if (computer) {
-        label = gdText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index + 1}});
-        face = new cards::DdzRobotAvatar(index);
-    } else {
-        const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
-        label = info.label;
-        face = gameSeatFace(info, nullptr);
-    }
+    const SeatLook look{gdText(this, QStringLiteral("seat_empty")),
+                        [](QWidget* at) { return new cards::CardsOpenSeatFace(kSeatFace, 1, at); },
+                        gdText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index + 1}}),
+                        [index](QWidget* at) { return new cards::DdzRobotAvatar(index, at); }};
+    const auto [label, face, open, computer] = seatShown(seatEntry(inputs_.seats, index), look, inputs_.seatInfo, index, nullptr);
     const QString team = gdText(this, (index & 1) == 0 ? QStringLiteral("team_a") : QStringLiteral("team_b"));
     box->setAccessibleName(gdText(this, QStringLiteral("seat_n"), {{QStringLiteral("n"), index + 1}}) + QStringLiteral(", ") + team +
                            QStringLiteral(", ") + label);

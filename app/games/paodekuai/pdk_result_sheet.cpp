@@ -1,6 +1,7 @@
 #include "games/paodekuai/pdk_result_sheet.h"
 
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_result_actions.h"
 #include "games/cards/cards_result_overlay.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_strings.h"
@@ -376,33 +377,12 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
         note->setObjectName(QStringLiteral("pdk-result-forfeit"));
         column->addWidget(note);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    const auto sized = [](QPushButton* button) {
-        button->setMinimumHeight(50);
-        button->setAccessibleName(button->text());
-        button->setFocusPolicy(Qt::StrongFocus);
-        return button;
-    };
-    if (model_.watchButton) {
-        QPushButton* watch = sized(gameSheetButton(word(this, "keep_watching"), QStringLiteral("pdk-result-watch"), true, card));
-        watch->setIcon(QIcon());
-        QObject::connect(watch, &QPushButton::clicked, card, [onClose] { if (onClose) onClose(); });
-        buttons->addWidget(watch, 2);
-    }
-    QPushButton* back = sized(gameSheetButton(gameText(this, QStringLiteral("back")), QStringLiteral("pdk-result-back"), false, card));
-    QObject::connect(back, &QPushButton::clicked, card, [onClose, onLeave] {
-        if (onClose) onClose();
-        if (onLeave) onLeave();
-    });
-    buttons->addWidget(back, 1);
-    if (model_.rematchButton) {
-        QPushButton* rematch = sized(gameSheetButton(model_.rematchLabel, QStringLiteral("pdk-result-rematch"), true, card));
-        rematch->setEnabled(model_.rematchEnabled);
-        QObject::connect(rematch, &QPushButton::clicked, card, [onRematch] { if (onRematch) onRematch(); });
-        buttons->addWidget(rematch, 2);
-    }
-    column->addLayout(buttons);
+    cards::CardsResultActions actions{QStringLiteral("pdk-result-"), std::nullopt, gameText(this, QStringLiteral("back"))};
+    if (model_.watchButton) actions.watch = word(this, "keep_watching");
+    if (model_.rematchButton) actions.rematch = model_.rematchLabel;
+    actions.rematchEnabled = model_.rematchEnabled;
+    actions.tall = true;
+    column->addLayout(cards::cardsResultActions(actions, onClose, onLeave, onRematch, card));
 }
 
 QCoro::Task<void> showPdkResult(QWidget* context, int mySeat, std::function<void()> onLeave, std::function<void()> onRematch,
