@@ -1,6 +1,7 @@
 #include "games/guandan/gd_seat_fill.h"
 
 #include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_wrapped_text.h"
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_strings.h"
 #include "games/shell/game_seat_face.h"
@@ -28,42 +29,16 @@ QColor seatFillAt(QRgb colour, double opacity)
     return c;
 }
 
-// Text that wraps to the width it is given.
-class GdSeatFillText final : public QWidget {
-public:
-    GdSeatFillText(QString text, double points, int weight, QRgb colour, QWidget* parent)
-        : QWidget(parent), text_(std::move(text)), colour_(colour)
-    {
-        QFont shown = font();
-        shown.setPointSizeF(points);
-        shown.setWeight(QFont::Weight(weight));
-        setFont(shown);
-        setAccessibleName(text_);
-        setAttribute(Qt::WA_TranslucentBackground);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override
-    {
-        return fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 10000), Qt::TextWordWrap, text_).height() + 2;
-    }
-    [[nodiscard]] QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(text_) + 2, heightForWidth(320)); }
-    [[nodiscard]] QSize minimumSizeHint() const override { return QSize(40, fontMetrics().height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(QColor::fromRgba(colour_));
-        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
-    }
-
-private:
-    QString text_;
-    QRgb colour_;
-};
+// Text that wraps to the width it is given, in the points and weight over the panel's font.
+QWidget* seatFillText(const QString& text, double points, int weight, QRgb colour, QWidget* parent)
+{
+    auto* note = new cards::CardsWrappedText(text, [colour](const VeradTokens&) { return colour; }, parent);
+    QFont shown = note->font();
+    shown.setPointSizeF(points);
+    shown.setWeight(QFont::Weight(weight));
+    note->setFont(shown);
+    return note;
+}
 
 // The face in a ring of the team's colour (none for an open seat) with the seat number over its lower
 // right edge.
@@ -205,8 +180,8 @@ void GuandanSeatFill::fill(QWidget* content)
     teams->setSpacing(10);
     for (int team = 0; team < 2; ++team) teams->addWidget(teamBox(team, content), 1);
     column->addLayout(teams);
-    column->addWidget(new GdSeatFillText(gdText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")),
-                                         9.5, 500, tokens.inkSecondary, content));
+    column->addWidget(seatFillText(gdText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")),
+                                  9.5, 500, tokens.inkSecondary, content));
     const bool aloneOnFirst = taken == 1 && !seatEntry(inputs_.seats, 0).is_null();
     if (inputs_.isHost && aloneOnFirst) {
         auto* tip = new QWidget(content);
@@ -219,7 +194,7 @@ void GuandanSeatFill::fill(QWidget* content)
         icon->setColor(tokens.accent);
         icon->setFixedSize(18, 18);
         line->addWidget(icon, 0, Qt::AlignTop);
-        line->addWidget(new GdSeatFillText(gdText(this, QStringLiteral("team_tip")), 9.5, 600, tokens.accent, tip), 1);
+        line->addWidget(seatFillText(gdText(this, QStringLiteral("team_tip")), 9.5, 600, tokens.accent, tip), 1);
         tip->setAccessibleName(gdText(this, QStringLiteral("team_tip")));
         column->addWidget(tip);
     }

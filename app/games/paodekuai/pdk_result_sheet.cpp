@@ -2,6 +2,7 @@
 
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_result_actions.h"
+#include "games/cards/cards_result_card.h"
 #include "games/cards/cards_result_overlay.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_strings.h"
@@ -15,7 +16,6 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -199,29 +199,6 @@ private:
     cards::DdzCardRow* cards_ = nullptr;
 };
 
-// The sheet's card: the header gradient painted behind its top.
-class ResultCard final : public QWidget {
-public:
-    ResultCard(bool won, QWidget* parent) : QWidget(parent), won_(won) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VeradTokens& t = gameTokens(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient header(QPointF(0, 0), QPointF(0, 130));
-        header.setColorAt(0, QColor::fromRgba(won_ ? (t.isDark() ? withAlpha(0xFFFFE7A8, 0.22) : 0xFFFFE7A8) : t.surfaceRaised));
-        header.setColorAt(1, QColor::fromRgba(t.surface));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(header);
-        painter.drawRoundedRect(QRectF(0, 0, width(), 130), 20, 20);
-    }
-
-private:
-    bool won_;
-};
-
 } // namespace
 
 QString pdkSigned(int value) { return value >= 1 ? QStringLiteral("+%1").arg(value) : QString::number(value); }
@@ -320,7 +297,7 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
     : QWidget(parent), model_(PdkResultModel::of(parent, view, mySeat, seatInfo))
 {
     setObjectName(QStringLiteral("pdk-result-sheet"));
-    auto* card = new ResultCard(model_.won, this);
+    auto* card = new cards::CardsResultCard(model_.won, 130, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
