@@ -9,8 +9,8 @@
 
 namespace kavo::cards {
 
-CardsResultCard::CardsResultCard(bool won, double headerHeight, QWidget* parent)
-    : QWidget(parent), won_(won), headerHeight_(headerHeight)
+CardsResultCard::CardsResultCard(bool won, double headerHeight, QColor darkWarm, QWidget* parent)
+    : QWidget(parent), won_(won), headerHeight_(headerHeight), darkWarm_(darkWarm)
 {
 }
 
@@ -20,8 +20,7 @@ void CardsResultCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient header(QPointF(0, 0), QPointF(0, headerHeight_));
-    QColor warm = QColor::fromRgba(0xFFFFE7A8);
-    if (t.isDark()) warm.setAlphaF(0.22);
+    const QColor warm = t.isDark() ? darkWarm_ : QColor::fromRgba(0xFFFFE7A8);
     header.setColorAt(0, won_ ? warm : QColor::fromRgba(t.surfaceRaised));
     header.setColorAt(1, QColor::fromRgba(t.surface));
     painter.setPen(Qt::NoPen);

@@ -323,7 +323,9 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
     : QWidget(parent), model_(DdzResultModel::of(parent, view, mySeat, seatInfo))
 {
     setObjectName(QStringLiteral("ddz-result-sheet"));
-    auto* card = new cards::CardsResultCard(model_.won, 120, this);
+    QColor darkWarm = QColor::fromRgba(0xFFFFE7A8);
+    darkWarm.setAlphaF(0.22);
+    auto* card = new cards::CardsResultCard(model_.won, 120, darkWarm, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);

@@ -297,7 +297,7 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
     : QWidget(parent), model_(PdkResultModel::of(parent, view, mySeat, seatInfo))
 {
     setObjectName(QStringLiteral("pdk-result-sheet"));
-    auto* card = new cards::CardsResultCard(model_.won, 130, this);
+    auto* card = new cards::CardsResultCard(model_.won, 130, QColor::fromRgba(withAlpha(0xFFFFE7A8, 0.22)), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
