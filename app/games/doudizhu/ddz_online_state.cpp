@@ -326,7 +326,8 @@ QCoro::Task<void> DdzOnlineState::bid(bool yes)
     pendingBid_ = yes;
     cue(yes ? GameCue::bid : GameCue::cardPass);
     redraw();
-    co_await actOrElse(Json{{"type", "bid"}, {"bid", yes}}, [this] {
+    Json action{{"type", "bid"}, {"bid", yes}};
+    co_await actOrElse(std::move(action), [this] {
         pendingBid_.reset();
         refused(QStringLiteral("action_failed"), true);
     });
@@ -338,7 +339,8 @@ QCoro::Task<void> DdzOnlineState::bidV1(int score)
     pendingScore_ = score;
     cue(score == 0 ? GameCue::cardPass : GameCue::bid);
     redraw();
-    co_await actOrElse(Json{{"type", "bid"}, {"bid", score}}, [this] {
+    Json action{{"type", "bid"}, {"bid", score}};
+    co_await actOrElse(std::move(action), [this] {
         pendingScore_.reset();
         refused(QStringLiteral("action_failed"), true);
     });
@@ -350,7 +352,8 @@ QCoro::Task<void> DdzOnlineState::doubling(bool yes)
     pendingDouble_ = yes;
     cue(yes ? GameCue::bid : GameCue::select);
     redraw();
-    co_await actOrElse(Json{{"type", "double"}, {"double", yes}}, [this] {
+    Json action{{"type", "double"}, {"double", yes}};
+    co_await actOrElse(std::move(action), [this] {
         pendingDouble_.reset();
         refused(QStringLiteral("action_failed"), true);
     });
@@ -375,7 +378,8 @@ QCoro::Task<void> DdzOnlineState::play()
     if (checked.kind) own.type = checked.kind->type;
     announce(own);
     redraw();
-    co_await actOrElse(Json{{"type", "play"}, {"cards", ids}}, [this, ids] {
+    Json action{{"type", "play"}, {"cards", ids}};
+    co_await actOrElse(std::move(action), [this, ids] {
         if (pendingPlay_ != ids) return;
         pendingPlay_.reset();
         selected_ = std::set<int>(ids.begin(), ids.end());
@@ -391,7 +395,8 @@ QCoro::Task<void> DdzOnlineState::pass()
     selected_.clear();
     cue(GameCue::cardPass);
     redraw();
-    co_await actOrElse(Json{{"type", "pass"}}, [this] {
+    Json action{{"type", "pass"}};
+    co_await actOrElse(std::move(action), [this] {
         if (!passing_) return;
         passing_ = false;
         refused(QStringLiteral("action_failed"), true);
@@ -404,14 +409,16 @@ QCoro::Task<void> DdzOnlineState::trust(bool on)
     const bool trusted = v_.trusted[std::size_t(me())];
     if (on ? (v_.finished() || trusted) : !trusted) co_return;
     cue(GameCue::select);
-    co_await actOrElse(Json{{"type", on ? "trust" : "untrust"}}, [this] { refused(QStringLiteral("action_failed"), false); });
+    Json action{{"type", on ? "trust" : "untrust"}};
+    co_await actOrElse(std::move(action), [this] { refused(QStringLiteral("action_failed"), false); });
 }
 
 QCoro::Task<void> DdzOnlineState::rematch()
 {
     if (busy() || spectator() || !v_.finished() || !v_.v2() || v_.reason == "forfeit" || v_.rematch[std::size_t(me())]) co_return;
     cue(GameCue::select);
-    co_await actOrElse(Json{{"type", "rematch"}}, [this] { refused(QStringLiteral("action_failed"), false); });
+    Json action{{"type", "rematch"}};
+    co_await actOrElse(std::move(action), [this] { refused(QStringLiteral("action_failed"), false); });
 }
 
 void DdzOnlineState::hint()

@@ -647,7 +647,8 @@ void GuandanOnlineViewState::pass()
 
 QCoro::Task<void> GuandanOnlineViewState::sendingPass()
 {
-    co_await actOrElse(Json{{"type", view_.v2() ? "pass" : "gd_pass"}}, [this] {
+    Json action{{"type", view_.v2() ? "pass" : "gd_pass"}};
+    co_await actOrElse(std::move(action), [this] {
         if (!passPending_) return;
         passPending_ = false;
         tookBack(text(kGdActionFailed));

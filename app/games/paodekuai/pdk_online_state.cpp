@@ -346,7 +346,8 @@ void PdkOnlineState::pass()
 
 QCoro::Task<void> PdkOnlineState::sendPass()
 {
-    co_await actOrElse(Json{{"type", "pass"}}, [this] {
+    Json action{{"type", "pass"}};
+    co_await actOrElse(std::move(action), [this] {
         if (!pendingPass_) return; // no longer pending: nothing to take back
         pendingPass_ = false;
         tookBack(text(kActionFailed));
