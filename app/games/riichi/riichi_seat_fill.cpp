@@ -185,13 +185,24 @@ void RiichiSeatFill::fill(QWidget* content)
 
 QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
 {
+    const Json who = seatEntry(inputs_.seats, index);
+    const bool open = who.is_null();
+    const bool computer = computerSeat(who);
     // Four equal columns whatever their labels.
     const auto [box, cell] = seatCell(QStringLiteral("riichi-seat-") + QString::number(index), 6, parent);
-    const SeatLook look{riichiText(this, QStringLiteral("seat_empty")),
-                        [](QWidget* at) { return new cards::CardsOpenSeatFace(kSeatFace, 0.75, at); },
-                        riichiText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index}}),
-                        [index](QWidget* at) { return new RiichiBotAvatar(index, at); }};
-    auto [label, face, open, computer] = seatShown(seatEntry(inputs_.seats, index), look, inputs_.seatInfo, index, box);
+    QString label;
+    QWidget* face = nullptr;
+    if (open) {
+        label = riichiText(this, QStringLiteral("seat_empty"));
+        face = new cards::CardsOpenSeatFace(kSeatFace, 0.75, box);
+    } else if (computer) {
+        label = riichiText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index}});
+        face = new RiichiBotAvatar(index, box);
+    } else {
+        const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
+        label = info.label;
+        face = gameSeatFace(info, box);
+    }
     if (open || computer) {
         face->setFixedSize(kSeatFace, kSeatFace);
         if (computer) face->setMask(QRegion(0, 0, kSeatFace, kSeatFace, QRegion::Ellipse));
