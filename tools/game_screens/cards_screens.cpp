@@ -241,10 +241,10 @@ void tableScreen(QWidget& host, GameScreenFixture& fixture, bool bomb)
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     // The table's own buttons, as the online view gives them, on the felt in either theme.
-    row->addWidget(new DdzActionButton(ddzText(&host, QStringLiteral("pass")), [] {}, kDdzButtonFill, kDdzButtonInk, actions));
-    row->addWidget(new DdzActionButton(ddzText(&host, QStringLiteral("hint")), [] {}, kDdzTeal, kDdzWhite, actions));
+    row->addWidget(new DdzActionButton(ddzText(&host, QStringLiteral("pass")), [] {}, cards::kCardsActionFill, cards::kCardsActionInk, actions));
+    row->addWidget(new DdzActionButton(ddzText(&host, QStringLiteral("hint")), [] {}, cards::kCardsTeal, kDdzWhite, actions));
     row->addWidget(new DdzSecondsPill(countdownAt(fixture.clock, 12400, 20000), clock, actions));
-    row->addWidget(new DdzActionButton(ddzText(&host, QStringLiteral("play")), [] {}, kDdzAmber, kDdzButtonInk, actions));
+    row->addWidget(new DdzActionButton(ddzText(&host, QStringLiteral("play")), [] {}, cards::kCardsAmber, cards::kCardsActionInk, actions));
     actions->resize(actions->sizeHint());
     inputs.actions = actions;
     DdzAvatarInputs own;

@@ -1,5 +1,6 @@
 #include "games/cards/cards_fx.h"
 
+#include "games/cards/cards_fx_curves.h"
 #include "games/cards/cards_painters.h"
 #include "games/shell/game_easing.h"
 #include "verad/verad_motion.h"
@@ -23,15 +24,7 @@ constexpr double kFxPi = std::numbers::pi;
 
 double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 double fxEase(double x) { return gameEaseOutCubic().valueForProgress(clamp01(x)); }
-double easeInCubic(double x) { return x * x * x; }
-double easeInOutCubic(double x) { return x < 0.5 ? 4 * x * x * x : 1 - std::pow(-2 * x + 2, 3) / 2; }
 double easeInOutSine(double x) { return -(std::cos(kFxPi * x) - 1) / 2; }
-double easeOutBack(double x)
-{
-    constexpr double c1 = 1.70158;
-    constexpr double c3 = c1 + 1;
-    return 1 + c3 * std::pow(x - 1, 3) + c1 * std::pow(x - 1, 2);
-}
 
 QColor fxColour(QRgb value, double opacity = -1)
 {
@@ -47,23 +40,6 @@ QColor lerpColour(QRgb from, QRgb to, double t)
     const auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
     return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }
-
-// A seeded uniform generator of reals in [0, 1): the same seed gives the same sequence.
-class FxRandom {
-public:
-    explicit FxRandom(std::uint32_t seed) : state_(seed) {}
-    double next()
-    {
-        state_ += 0x6D2B79F5u;
-        std::uint32_t z = state_;
-        z = (z ^ (z >> 15)) * (z | 1u);
-        z ^= z + (z ^ (z >> 7)) * (z | 61u);
-        return double(z ^ (z >> 14)) / 4294967296.0;
-    }
-
-private:
-    std::uint32_t state_;
-};
 
 void disc(QPainter& p, QPointF c, double r, const QBrush& brush)
 {

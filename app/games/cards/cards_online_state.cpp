@@ -71,6 +71,23 @@ void CardsOnlineState::cue(GameCue played, double volume) const
 
 QCoro::Task<bool> CardsOnlineState::act(Json action) { return gate_.act(contract_.onAction, std::move(action)); }
 
+QCoro::Task<void> CardsOnlineState::actOrElse(Json action, std::function<void()> refused)
+{
+    const auto running = [](LifeGuard::Watch watch, QCoro::Task<bool> asked, std::function<void()> otherwise) -> QCoro::Task<void> {
+        const bool accepted = co_await std::move(asked);
+        if (watch.alive() && !accepted) otherwise();
+    };
+    LifeGuard::Watch watch = life_.watch();
+    return running(std::move(watch), act(std::move(action)), std::move(refused));
+}
+
+void CardsOnlineState::tookBack(const QString& toast)
+{
+    redraw();
+    cue(GameCue::illegal);
+    showToast(toast);
+}
+
 void CardsOnlineState::reloadIfOverdue(std::int64_t left, const std::optional<std::int64_t>& deadline, const GameInstant& now)
 {
     if (turnClock_.reloadDue(left, deadline, now) && contract_.onReload) contract_.onReload();

@@ -67,6 +67,11 @@ protected:
     void cue(GameCue cue, double volume = 1.0) const;
     // Sends through the room page's callback of the moment, one action at a time.
     QCoro::Task<bool> act(Json action);
+    // Sends as act does; a refusal (or a thrown callback) that finds the table alive runs `refused`, where the
+    // table takes its marks back and tells the player.
+    QCoro::Task<void> actOrElse(Json action, std::function<void()> refused);
+    // After a refused action's mark is taken back: redraws, plays the illegal cue and shows the toast.
+    void tookBack(const QString& toast);
     // The steps of the 200 ms clock: started or stopped as a countdown runs or not.
     void syncTimer() { turnClock_.sync(); }
     // Asks the room for its state again while the deadline is overdue (left milliseconds to it).

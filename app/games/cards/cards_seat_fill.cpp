@@ -3,6 +3,7 @@
 
 #include "games/cards/cards_seat_button.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_dialogs.h"
@@ -75,6 +76,26 @@ Json CardsSeatFill::seatEntry(const Json& seats, int seat)
 }
 
 bool CardsSeatFill::computerSeat(const Json& entry) { return entry.is_string() && entry.get<std::string>().starts_with("bot:"); }
+
+CardsSeatFill::SeatShown CardsSeatFill::seatShown(const Json& entry, const SeatLook& look,
+                                                  const std::function<GameSeatInfo(int seat)>& seatInfo, int seat, QWidget* parent)
+{
+    SeatShown shown;
+    shown.open = entry.is_null();
+    shown.computer = computerSeat(entry);
+    if (shown.open) {
+        shown.label = look.open;
+        if (look.openFace) shown.face = look.openFace(parent);
+    } else if (shown.computer) {
+        shown.label = look.computer;
+        shown.face = look.computerFace(parent);
+    } else {
+        const GameSeatInfo info = seatInfo ? seatInfo(seat) : GameSeatInfo{};
+        shown.label = info.label;
+        shown.face = gameSeatFace(info, parent);
+    }
+    return shown;
+}
 
 std::optional<int> CardsSeatFill::firstOpenSeat(const Json& seats, int count)
 {

@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "base/life_guard.h"
 #include "games/shell/game_action_gate.h"
+#include "games/shell/game_online_views.h"
 
 #include <QCoro/QCoroTask>
 #include <QMargins>
@@ -71,6 +72,22 @@ public:
         QVBoxLayout* column;
     };
     [[nodiscard]] static SeatCell seatCell(const QString& name, int spacing, QWidget* parent);
+    // What a seat shows: an open seat's label and face (none without `openFace`), a computer's, or the room's
+    // player's label and face (`gameSeatFace`; nothing told, an unnamed seat's). The faces are parent's.
+    struct SeatLook {
+        QString open;
+        std::function<QWidget*(QWidget* parent)> openFace;
+        QString computer;
+        std::function<QWidget*(QWidget* parent)> computerFace;
+    };
+    struct SeatShown {
+        QString label;
+        QWidget* face = nullptr;
+        bool open = false;
+        bool computer = false;
+    };
+    [[nodiscard]] static SeatShown seatShown(const Json& entry, const SeatLook& look,
+                                             const std::function<GameSeatInfo(int seat)>& seatInfo, int seat, QWidget* parent);
 
 protected:
     CardsSeatFill(Action onAction, GameFeedback* feedback, Clock* clock, Look look, QWidget* parent);

@@ -15,17 +15,13 @@
 
 namespace kavo::doudizhu {
 
-inline constexpr QRgb kDdzButtonFill = 0xF2FFFFFF;
-inline constexpr QRgb kDdzButtonInk = 0xFF1F2433;
-inline constexpr QRgb kDdzAmber = 0xFFFFB020;
 inline constexpr QRgb kDdzRose = 0xFFE11D48;
-inline constexpr QRgb kDdzTeal = 0xFF14B8A6;
 inline constexpr QRgb kDdzWhite = 0xFFFFFFFF;
 
 // A filled stadium button, at least 78 × 44, its text 15.5 pt at weight 800 on one line.
 class DdzActionButton final : public cards::CardsActionButton {
 public:
-    DdzActionButton(QString text, std::function<void()> onPressed, QRgb fill = kDdzButtonFill, QRgb ink = kDdzButtonInk,
+    DdzActionButton(QString text, std::function<void()> onPressed, QRgb fill = cards::kCardsActionFill, QRgb ink = cards::kCardsActionInk,
                     QWidget* parent = nullptr);
 };
 

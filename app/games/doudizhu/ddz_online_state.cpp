@@ -326,12 +326,11 @@ QCoro::Task<void> DdzOnlineState::bid(bool yes)
     pendingBid_ = yes;
     cue(yes ? GameCue::bid : GameCue::cardPass);
     redraw();
-    const LifeGuard::Watch watch = life().watch();
-    auto sent = act(Json{{"type", "bid"}, {"bid", yes}});
-    const bool accepted = co_await std::move(sent);
-    if (!watch.alive() || accepted) co_return;
-    pendingBid_.reset();
-    refused(QStringLiteral("action_failed"), true);
+    Json action{{"type", "bid"}, {"bid", yes}};
+    co_await actOrElse(std::move(action), [this] {
+        pendingBid_.reset();
+        refused(QStringLiteral("action_failed"), true);
+    });
 }
 
 QCoro::Task<void> DdzOnlineState::bidV1(int score)
@@ -340,12 +339,11 @@ QCoro::Task<void> DdzOnlineState::bidV1(int score)
     pendingScore_ = score;
     cue(score == 0 ? GameCue::cardPass : GameCue::bid);
     redraw();
-    const LifeGuard::Watch watch = life().watch();
-    auto sent = act(Json{{"type", "bid"}, {"bid", score}});
-    const bool accepted = co_await std::move(sent);
-    if (!watch.alive() || accepted) co_return;
-    pendingScore_.reset();
-    refused(QStringLiteral("action_failed"), true);
+    Json action{{"type", "bid"}, {"bid", score}};
+    co_await actOrElse(std::move(action), [this] {
+        pendingScore_.reset();
+        refused(QStringLiteral("action_failed"), true);
+    });
 }
 
 QCoro::Task<void> DdzOnlineState::doubling(bool yes)
@@ -354,12 +352,11 @@ QCoro::Task<void> DdzOnlineState::doubling(bool yes)
     pendingDouble_ = yes;
     cue(yes ? GameCue::bid : GameCue::select);
     redraw();
-    const LifeGuard::Watch watch = life().watch();
-    auto sent = act(Json{{"type", "double"}, {"double", yes}});
-    const bool accepted = co_await std::move(sent);
-    if (!watch.alive() || accepted) co_return;
-    pendingDouble_.reset();
-    refused(QStringLiteral("action_failed"), true);
+    Json action{{"type", "double"}, {"double", yes}};
+    co_await actOrElse(std::move(action), [this] {
+        pendingDouble_.reset();
+        refused(QStringLiteral("action_failed"), true);
+    });
 }
 
 QCoro::Task<void> DdzOnlineState::play()
@@ -381,14 +378,14 @@ QCoro::Task<void> DdzOnlineState::play()
     if (checked.kind) own.type = checked.kind->type;
     announce(own);
     redraw();
-    const LifeGuard::Watch watch = life().watch();
-    auto sent = act(Json{{"type", "play"}, {"cards", ids}});
-    const bool accepted = co_await std::move(sent);
-    if (!watch.alive() || accepted || pendingPlay_ != ids) co_return;
-    pendingPlay_.reset();
-    selected_ = std::set<int>(ids.begin(), ids.end());
-    cue(GameCue::illegal);
-    showToast(text(QStringLiteral("play_failed")));
+    Json action{{"type", "play"}, {"cards", ids}};
+    co_await actOrElse(std::move(action), [this, ids] {
+        if (pendingPlay_ != ids) return;
+        pendingPlay_.reset();
+        selected_ = std::set<int>(ids.begin(), ids.end());
+        cue(GameCue::illegal);
+        showToast(text(QStringLiteral("play_failed")));
+    });
 }
 
 QCoro::Task<void> DdzOnlineState::pass()
@@ -398,12 +395,12 @@ QCoro::Task<void> DdzOnlineState::pass()
     selected_.clear();
     cue(GameCue::cardPass);
     redraw();
-    const LifeGuard::Watch watch = life().watch();
-    auto sent = act(Json{{"type", "pass"}});
-    const bool accepted = co_await std::move(sent);
-    if (!watch.alive() || accepted || !passing_) co_return;
-    passing_ = false;
-    refused(QStringLiteral("action_failed"), true);
+    Json action{{"type", "pass"}};
+    co_await actOrElse(std::move(action), [this] {
+        if (!passing_) return;
+        passing_ = false;
+        refused(QStringLiteral("action_failed"), true);
+    });
 }
 
 QCoro::Task<void> DdzOnlineState::trust(bool on)
@@ -412,22 +409,16 @@ QCoro::Task<void> DdzOnlineState::trust(bool on)
     const bool trusted = v_.trusted[std::size_t(me())];
     if (on ? (v_.finished() || trusted) : !trusted) co_return;
     cue(GameCue::select);
-    const LifeGuard::Watch watch = life().watch();
-    auto sent = act(Json{{"type", on ? "trust" : "untrust"}});
-    const bool accepted = co_await std::move(sent);
-    if (!watch.alive() || accepted) co_return;
-    refused(QStringLiteral("action_failed"), false);
+    Json action{{"type", on ? "trust" : "untrust"}};
+    co_await actOrElse(std::move(action), [this] { refused(QStringLiteral("action_failed"), false); });
 }
 
 QCoro::Task<void> DdzOnlineState::rematch()
 {
     if (busy() || spectator() || !v_.finished() || !v_.v2() || v_.reason == "forfeit" || v_.rematch[std::size_t(me())]) co_return;
     cue(GameCue::select);
-    const LifeGuard::Watch watch = life().watch();
-    auto sent = act(Json{{"type", "rematch"}});
-    const bool accepted = co_await std::move(sent);
-    if (!watch.alive() || accepted) co_return;
-    refused(QStringLiteral("action_failed"), false);
+    Json action{{"type", "rematch"}};
+    co_await actOrElse(std::move(action), [this] { refused(QStringLiteral("action_failed"), false); });
 }
 
 void DdzOnlineState::hint()

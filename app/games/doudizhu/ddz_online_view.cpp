@@ -516,17 +516,17 @@ QWidget* DdzOnlineView::actions(QWidget* parent)
             if (v.v2()) {
                 const bool call = v.bidStage == "call";
                 return withClock({button(text(call ? QStringLiteral("no_call") : QStringLiteral("no_rob")), [this] { runAction(state_->bid(false)); },
-                                         kDdzButtonFill, kDdzButtonInk, QStringLiteral("ddz-bid-no")),
-                                  button(text(call ? QStringLiteral("call") : QStringLiteral("rob")), [this] { runAction(state_->bid(true)); }, kDdzAmber,
-                                         kDdzButtonInk, QStringLiteral("ddz-bid-yes"))},
+                                         cards::kCardsActionFill, cards::kCardsActionInk, QStringLiteral("ddz-bid-no")),
+                                  button(text(call ? QStringLiteral("call") : QStringLiteral("rob")), [this] { runAction(state_->bid(true)); }, cards::kCardsAmber,
+                                         cards::kCardsActionInk, QStringLiteral("ddz-bid-yes"))},
                                  text(call ? QStringLiteral("your_call") : QStringLiteral("your_rob")), parent);
             }
-            std::vector<QWidget*> buttons{button(text(QStringLiteral("no_call")), [this] { runAction(state_->bidV1(0)); }, kDdzButtonFill,
-                                                 kDdzButtonInk, QStringLiteral("ddz-bid-0"))};
+            std::vector<QWidget*> buttons{button(text(QStringLiteral("no_call")), [this] { runAction(state_->bidV1(0)); }, cards::kCardsActionFill,
+                                                 cards::kCardsActionInk, QStringLiteral("ddz-bid-0"))};
             for (int n = 1; n <= 3; ++n) {
                 std::function<void()> run;
                 if (n > v.v1MaxBid()) run = [this, n] { runAction(state_->bidV1(n)); };
-                buttons.push_back(button(text(QStringLiteral("bid_points"), {{QStringLiteral("n"), n}}), std::move(run), kDdzAmber, kDdzButtonInk,
+                buttons.push_back(button(text(QStringLiteral("bid_points"), {{QStringLiteral("n"), n}}), std::move(run), cards::kCardsAmber, cards::kCardsActionInk,
                                          QStringLiteral("ddz-bid-%1").arg(n)));
             }
             return withClock(buttons, std::nullopt, parent);
@@ -536,7 +536,7 @@ QWidget* DdzOnlineView::actions(QWidget* parent)
     }
     if (v.doubling()) {
         if (v.doubles[std::size_t(own)] || state_->pendingDouble()) return status(text(QStringLiteral("wait_double")));
-        return withClock({button(text(QStringLiteral("no_double")), [this] { runAction(state_->doubling(false)); }, kDdzButtonFill, kDdzButtonInk,
+        return withClock({button(text(QStringLiteral("no_double")), [this] { runAction(state_->doubling(false)); }, cards::kCardsActionFill, cards::kCardsActionInk,
                                  QStringLiteral("ddz-double-no")),
                           button(text(QStringLiteral("double")), [this] { runAction(state_->doubling(true)); }, kDdzRose, kDdzWhite,
                                  QStringLiteral("ddz-double-yes"))},
@@ -548,7 +548,7 @@ QWidget* DdzOnlineView::actions(QWidget* parent)
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
         line->addStretch();
-        QWidget* result = button(text(QStringLiteral("show_result")), [this] { state_->openResult(); }, kDdzButtonFill, kDdzButtonInk,
+        QWidget* result = button(text(QStringLiteral("show_result")), [this] { state_->openResult(); }, cards::kCardsActionFill, cards::kCardsActionInk,
                                  QStringLiteral("ddz-result"), false);
         result->setParent(row);
         line->addWidget(result);
@@ -559,9 +559,9 @@ QWidget* DdzOnlineView::actions(QWidget* parent)
             std::function<void()> run;
             if (!asked) run = [this] { runAction(state_->rematch()); };
             second = button(asked ? text(QStringLiteral("rematch_wait_n"), {{QStringLiteral("n"), waiting}}) : gameText(this, QStringLiteral("rematch")),
-                            std::move(run), kDdzAmber, kDdzButtonInk, QStringLiteral("ddz-rematch"));
+                            std::move(run), cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("ddz-rematch"));
         } else {
-            second = button(gameText(this, QStringLiteral("back")), state_->contract().onLeave, kDdzAmber, kDdzButtonInk, QStringLiteral("ddz-back"), false);
+            second = button(gameText(this, QStringLiteral("back")), state_->contract().onLeave, cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("ddz-back"), false);
         }
         second->setParent(row);
         line->addWidget(second);
@@ -571,18 +571,18 @@ QWidget* DdzOnlineView::actions(QWidget* parent)
     if (state_->myPlayTurn()) {
         const bool following = v.last && v.last->seat != own;
         if (following && v.hintsFor(own).empty())
-            return withClock({button(text(QStringLiteral("cant_beat")), [this] { runAction(state_->pass()); }, kDdzAmber, kDdzButtonInk,
+            return withClock({button(text(QStringLiteral("cant_beat")), [this] { runAction(state_->pass()); }, cards::kCardsAmber, cards::kCardsActionInk,
                                      QStringLiteral("ddz-pass"))},
                              text(QStringLiteral("nothing_beats")), parent);
         std::vector<QWidget*> buttons;
         if (following)
-            buttons.push_back(button(text(QStringLiteral("pass")), [this] { runAction(state_->pass()); }, kDdzButtonFill, kDdzButtonInk,
+            buttons.push_back(button(text(QStringLiteral("pass")), [this] { runAction(state_->pass()); }, cards::kCardsActionFill, cards::kCardsActionInk,
                                      QStringLiteral("ddz-pass")));
-        buttons.push_back(button(text(QStringLiteral("hint")), [this] { state_->hint(); }, kDdzTeal, kDdzWhite, QStringLiteral("ddz-hint")));
+        buttons.push_back(button(text(QStringLiteral("hint")), [this] { state_->hint(); }, cards::kCardsTeal, kDdzWhite, QStringLiteral("ddz-hint")));
         const DdzSelectionCheck checked = state_->check();
         std::function<void()> play;
         if (checked.status == DdzSelectionStatus::ok) play = [this] { runAction(state_->play()); };
-        buttons.push_back(button(text(QStringLiteral("play")), std::move(play), kDdzAmber, kDdzButtonInk, QStringLiteral("ddz-play")));
+        buttons.push_back(button(text(QStringLiteral("play")), std::move(play), cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("ddz-play")));
         std::optional<QString> prompt;
         if (!state_->selected().empty() && checked.status != DdzSelectionStatus::ok) prompt = reasonText(checked);
         else prompt = text(following ? QStringLiteral("your_follow") : QStringLiteral("your_lead"));
@@ -601,9 +601,9 @@ QWidget* DdzOnlineView::spectatorActions(QWidget* parent)
     line->setSpacing(8);
     line->addStretch();
     if (v.finished()) {
-        QWidget* result = button(text(QStringLiteral("show_result")), [this] { state_->openResult(); }, kDdzButtonFill, kDdzButtonInk,
+        QWidget* result = button(text(QStringLiteral("show_result")), [this] { state_->openResult(); }, cards::kCardsActionFill, cards::kCardsActionInk,
                                  QStringLiteral("ddz-result"), false);
-        QWidget* back = button(gameText(this, QStringLiteral("back")), state_->contract().onLeave, kDdzAmber, kDdzButtonInk, QStringLiteral("ddz-back"), false);
+        QWidget* back = button(gameText(this, QStringLiteral("back")), state_->contract().onLeave, cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("ddz-back"), false);
         result->setParent(row);
         back->setParent(row);
         line->addWidget(result);

@@ -1,6 +1,8 @@
 #include "games/doudizhu/ddz_result_sheet.h"
 
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_result_actions.h"
+#include "games/cards/cards_result_card.h"
 #include "games/cards/cards_result_overlay.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/doudizhu/ddz_strings.h"
@@ -216,32 +218,6 @@ GameSeatInfo seatOf(const std::function<GameSeatInfo(int)>& seatInfo, int seat)
     return seatInfo ? seatInfo(seat) : GameSeatInfo{gameText(nullptr, QStringLiteral("opponent")), {}};
 }
 
-// The sheet card: a rounded panel on the surface with the header gradient painted behind its top.
-class ResultCard final : public QWidget {
-public:
-    ResultCard(bool won, QWidget* parent) : QWidget(parent), won_(won) {}
-    int headerHeight = 120;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VeradTokens& t = gameTokens(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient header(QPointF(0, 0), QPointF(0, headerHeight));
-        QColor warm = QColor::fromRgba(0xFFFFE7A8);
-        if (t.isDark()) warm.setAlphaF(0.22);
-        header.setColorAt(0, won_ ? warm : QColor::fromRgba(t.surfaceRaised));
-        header.setColorAt(1, QColor::fromRgba(t.surface));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(header);
-        painter.drawRoundedRect(QRectF(0, 0, width(), headerHeight), 20, 20);
-    }
-
-private:
-    bool won_;
-};
-
 } // namespace
 
 QString ddzSignedText(int value) { return value >= 1 ? QStringLiteral("+%1").arg(value) : QString::number(value); }
@@ -345,7 +321,9 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
     : QWidget(parent), model_(DdzResultModel::of(parent, view, mySeat, seatInfo))
 {
     setObjectName(QStringLiteral("ddz-result-sheet"));
-    auto* card = new ResultCard(model_.won, this);
+    QColor darkWarm = QColor::fromRgba(0xFFFFE7A8);
+    darkWarm.setAlphaF(0.22);
+    auto* card = new cards::CardsResultCard(model_.won, 120, darkWarm, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
@@ -382,7 +360,6 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
         chips->addStretch(1);
         column->addLayout(chips);
     }
-    card->headerHeight = 120;
     auto* head = new QHBoxLayout;
     ResultColumns widths;
     // A numeric header widens its column to its whole text and a gap before it; the rows' cells follow.
@@ -414,26 +391,11 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
         note->setObjectName(QStringLiteral("ddz-result-forfeit"));
         column->addWidget(note);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    if (model_.watchButton) {
-        QPushButton* watch = gameSheetButton(sheetText(this, "keep_watching"), QStringLiteral("ddz-result-watch"), true, card);
-        QObject::connect(watch, &QPushButton::clicked, card, [onClose] { if (onClose) onClose(); });
-        buttons->addWidget(watch, 2);
-    }
-    QPushButton* back = gameSheetButton(gameText(this, QStringLiteral("back")), QStringLiteral("ddz-result-back"), false, card);
-    QObject::connect(back, &QPushButton::clicked, card, [onClose, onLeave] {
-        if (onClose) onClose();
-        if (onLeave) onLeave();
-    });
-    buttons->addWidget(back, 1);
-    if (model_.rematchButton) {
-        QPushButton* rematch = gameSheetButton(model_.rematchLabel, QStringLiteral("ddz-result-rematch"), true, card);
-        rematch->setEnabled(model_.rematchEnabled);
-        QObject::connect(rematch, &QPushButton::clicked, card, [onRematch] { if (onRematch) onRematch(); });
-        buttons->addWidget(rematch, 2);
-    }
-    column->addLayout(buttons);
+    cards::CardsResultActions actions{QStringLiteral("ddz-result-"), std::nullopt, gameText(this, QStringLiteral("back"))};
+    if (model_.watchButton) actions.watch = sheetText(this, "keep_watching");
+    if (model_.rematchButton) actions.rematch = model_.rematchLabel;
+    actions.rematchEnabled = model_.rematchEnabled;
+    column->addLayout(cards::cardsResultActions(actions, onClose, onLeave, onRematch, card));
 }
 
 std::vector<DdzMultiplierLine> ddzMultiplierLines(const QWidget* context, const DdzView& view, int mySeat)

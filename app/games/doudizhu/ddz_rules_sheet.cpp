@@ -2,10 +2,12 @@
 
 #include "base/errors.h"
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_rules_pages.h"
 #include "games/cards/cards_rules_widgets.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "games/doudizhu/ddz_table.h"
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_services.h"
@@ -16,7 +18,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -261,42 +262,23 @@ std::vector<int> ddzRuleCards(const QString& text)
 
 QString ddzRulesText(const QWidget* context, const QString& key) { return ddzRulesTexts().text(context, key); }
 
-DdzRulesIllustration::DdzRulesIllustration(const QString& id, QWidget* parent) : QWidget(parent), id_(id)
+DdzRulesIllustration::DdzRulesIllustration(const QString& id, QWidget* parent)
+    : CardsRuleFelt(QStringLiteral("ddz-rules-"), id, 16, parent)
 {
-    setObjectName(QStringLiteral("ddz-rules-") + id);
-    setAttribute(Qt::WA_TranslucentBackground);
     fill(this, id);
 }
 
 double DdzRulesIllustration::orderCardWidth(double available) { return std::min((available - 24) / 6.88, 44.0); }
 
-void DdzRulesIllustration::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()), 16, 16);
-    painter.setClipPath(panel);
-    DdzFeltPainter{gameTokens(this).isDark()}.paint(painter, size());
-}
+void DdzRulesIllustration::paintFelt(QPainter& painter) const { DdzFeltPainter{gameTokens(this).isDark()}.paint(painter, size()); }
 
 std::vector<RulesPage> ddzRulesPages(QWidget* context)
 {
-    std::vector<RulesPage> pages;
-    for (const QString& id : ddzRulePageIds())
-        pages.push_back({ddzRulesText(context, id + QStringLiteral("_t")), new DdzRulesIllustration(id),
-                         ddzRulesText(context, id + QStringLiteral("_b"))});
-    return pages;
+    return cards::cardsRulesPages(ddzRulePageIds(), [context](const QString& key) { return ddzRulesText(context, key); },
+                                  [](const QString& id) { return new DdzRulesIllustration(id); });
 }
 
-RulesSheetOptions ddzRulesOptions()
-{
-    RulesSheetOptions options;
-    options.heightFactor = 0.82;
-    options.minHeight = 460;
-    options.maxHeight = 720;
-    return options;
-}
+RulesSheetOptions ddzRulesOptions() { return boardRulesOptions(0.82, 460, 720); }
 
 QCoro::Task<void> showDdzRules(QWidget* context)
 {

@@ -2,6 +2,7 @@
 // felt with the card kit; the cards of a text of rank tokens; and the registration of the game's pieces.
 #pragma once
 
+#include "games/cards/cards_rules_pages.h"
 #include "games/shell/rules_sheet_frame.h"
 
 #include <QCoro/QCoroTask>
@@ -27,18 +28,14 @@ namespace kavo::doudizhu {
 [[nodiscard]] QString ddzRulesText(const QWidget* context, const QString& key);
 
 // The illustration of a page, drawn on the felt (dark in the dark theme).
-class DdzRulesIllustration final : public QWidget {
+class DdzRulesIllustration final : public cards::CardsRuleFelt {
 public:
     DdzRulesIllustration(const QString& id, QWidget* parent = nullptr);
-    [[nodiscard]] const QString& id() const { return id_; }
     // The order row's card width for an available width.
     [[nodiscard]] static double orderCardWidth(double available);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString id_;
+    void paintFelt(QPainter& painter) const override;
 };
 
 [[nodiscard]] std::vector<RulesPage> ddzRulesPages(QWidget* context);

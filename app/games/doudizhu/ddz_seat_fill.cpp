@@ -120,27 +120,18 @@ QWidget* DdzSeatFill::seat(int index, bool withAdd)
     const Json entry = seatEntry(inputs_.seats, index);
     // The three columns share the width equally whatever they hold; the seat button fits its column.
     const auto [column, stack] = seatCell(QStringLiteral("ddz-seat-%1").arg(index), 6, this);
-    QString label;
-    QWidget* face = nullptr;
-    if (entry.is_null()) {
-        label = ddzText(this, QStringLiteral("seat_empty"));
-    } else if (ddzIsBotSeat(entry)) {
-        label = ddzText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index}});
-        face = new cards::DdzRobotAvatar(index);
-    } else {
-        const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
-        label = info.label;
-        face = gameSeatFace(info, nullptr);
-    }
-    stack->addWidget(new SeatFace(face, entry.is_null(), column), 0, Qt::AlignHCenter);
-    auto* name = new GameLineText(label, 13, 700, entry.is_null() ? gameInkMuted : gameInk, column);
+    const SeatLook look{ddzText(this, QStringLiteral("seat_empty")), {}, ddzText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index}}),
+                        [index](QWidget* at) { return new cards::DdzRobotAvatar(index, at); }};
+    const auto [label, face, open, computer] = seatShown(entry, look, inputs_.seatInfo, index, nullptr);
+    stack->addWidget(new SeatFace(face, open, column), 0, Qt::AlignHCenter);
+    auto* name = new GameLineText(label, 13, 700, open ? gameInkMuted : gameInk, column);
     stack->addWidget(name, 0, Qt::AlignHCenter);
     column->setAccessibleName(label);
     auto* area = new QWidget(column);
     area->setFixedHeight(34);
     auto* areaRow = new QHBoxLayout(area);
     areaRow->setContentsMargins(0, 0, 0, 0);
-    if (inputs_.isHost && ddzIsBotSeat(entry)) {
+    if (inputs_.isHost && computer) {
         auto* remove = new cards::DdzSeatButton(ddzText(this, QStringLiteral("remove_bot")),
                                                 [this, index] { send(Json{{"type", "remove_bot"}, {"seat", index}}); },
                                                 gameTokens(this).surfaceRaised, gameTokens(this).inkSecondary, area);

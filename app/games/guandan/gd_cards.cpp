@@ -13,6 +13,13 @@ namespace kavo::guandan {
 
 namespace {
 
+constexpr QRgb kGdWildBadgeTop = 0xFFFFE08A;
+constexpr QRgb kGdWildBadgeBottom = 0xFFFF9F43;
+constexpr QRgb kGdLevelBadge = 0xFFFFE08A;
+constexpr QRgb kGdWildStroke = 0xFFE08A1E;
+constexpr QRgb kGdLevelStroke = 0xFFE9B949;
+constexpr QRgb kGdMedallion = 0xFFFFF3CF;
+
 QColor withOpacity(QRgb rgb, double opacity)
 {
     QColor color = QColor::fromRgba(rgb);

@@ -17,13 +17,6 @@
 
 namespace kavo::guandan {
 
-inline constexpr QRgb kGdWildBadgeTop = 0xFFFFE08A;
-inline constexpr QRgb kGdWildBadgeBottom = 0xFFFF9F43;
-inline constexpr QRgb kGdLevelBadge = 0xFFFFE08A;
-inline constexpr QRgb kGdWildStroke = 0xFFE08A1E;
-inline constexpr QRgb kGdLevelStroke = 0xFFE9B949;
-inline constexpr QRgb kGdMedallion = 0xFFFFF3CF;
-
 // The badge over the top-left corner index, in a card's rectangle.
 [[nodiscard]] QRectF gdBadgeRect(const QRectF& rect);
 // A four-pointed star with thin concave points.

@@ -2,6 +2,7 @@
 
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_fx.h"
+#include "games/cards/cards_fx_curves.h"
 #include "games/cards/cards_painters.h"
 #include "games/guandan/gd_fx.h"
 #include "verad/verad_motion.h"
@@ -26,14 +27,9 @@ constexpr std::array<QRgb, 5> kGdFxPalette{0xFFFFD166, 0xFFEF476F, 0xFF06D6A0, 0
 
 double fxUnit(double x) { return std::clamp(x, 0.0, 1.0); }
 double fxOutCubic(double x) { return 1 - std::pow(1 - x, 3); }
-double fxInCubic(double x) { return x * x * x; }
-double fxInOutCubic(double x) { return x < 0.5 ? 4 * x * x * x : 1 - std::pow(-2 * x + 2, 3) / 2; }
-double fxOutBack(double x)
-{
-    constexpr double c1 = 1.70158;
-    constexpr double c3 = c1 + 1;
-    return 1 + c3 * std::pow(x - 1, 3) + c1 * std::pow(x - 1, 2);
-}
+double fxInCubic(double x) { return cards::easeInCubic(x); }
+double fxInOutCubic(double x) { return cards::easeInOutCubic(x); }
+double fxOutBack(double x) { return cards::easeOutBack(x); }
 double fxEase(double x) { return fxOutCubic(fxUnit(x)); }
 
 QColor fxAt(QRgb value, double opacity)
@@ -43,22 +39,8 @@ QColor fxAt(QRgb value, double opacity)
     return c;
 }
 
-// A seeded generator of reals in [0, 1), made anew from its seed in every frame.
-class GdFxRandom {
-public:
-    explicit GdFxRandom(std::uint32_t seed) : state_(seed) {}
-    double next()
-    {
-        state_ += 0x6D2B79F5u;
-        std::uint32_t z = state_;
-        z = (z ^ (z >> 15)) * (z | 1u);
-        z ^= z + (z ^ (z >> 7)) * (z | 61u);
-        return double(z ^ (z >> 14)) / 4294967296.0;
-    }
-
-private:
-    std::uint32_t state_;
-};
+// Made anew from its seed in every frame.
+using GdFxRandom = cards::FxRandom;
 
 QFont captionFont(const GdFxPainter& fx, double fs)
 {

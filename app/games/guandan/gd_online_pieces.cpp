@@ -13,6 +13,8 @@
 namespace kavo::guandan {
 namespace {
 
+constexpr QRgb kGdLightInk = 0xFFFFF6EE;
+
 QFont gdPieceFont(double pixels, int weight)
 {
     QFont font;
@@ -98,7 +100,7 @@ void GdReadingChip::paintButton(QPainter& painter)
     QPainterPath shape;
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(shape, QColor::fromRgba(isSelected() ? 0xFFFFC94A : 0xE6FFFFFF));
-    painter.setPen(QColor::fromRgba(isSelected() ? 0xFF2A1A00 : kGdPlainInk));
+    painter.setPen(QColor::fromRgba(isSelected() ? 0xFF2A1A00 : cards::kCardsActionInk));
     painter.setFont(font());
     painter.drawText(box, Qt::AlignCenter, text());
     paintFocusRing(painter, shape);

@@ -18,17 +18,12 @@
 
 namespace kavo::guandan {
 
-inline constexpr QRgb kGdAmber = 0xFFFFB020;
-inline constexpr QRgb kGdTeal = 0xFF14B8A6;
-inline constexpr QRgb kGdPlainFill = 0xF2FFFFFF;
-inline constexpr QRgb kGdPlainInk = 0xFF1F2433;
-inline constexpr QRgb kGdLightInk = 0xFFFFF6EE;
 inline constexpr QRgb kGdMutedLight = 0xD9FBE6DC;
 
 // A filled pill at least 76 × 44 inside a 4 margin, its text 15.5 at weight 800 on one line.
 class GdActionButton final : public cards::CardsActionButton {
 public:
-    GdActionButton(QString text, std::function<void()> onPressed, QRgb fill = kGdPlainFill, QRgb ink = kGdPlainInk,
+    GdActionButton(QString text, std::function<void()> onPressed, QRgb fill = cards::kCardsActionFill, QRgb ink = cards::kCardsActionInk,
                    QWidget* parent = nullptr);
 };
 

@@ -1,6 +1,7 @@
 #include "games/guandan/gd_rules_sheet.h"
 
 #include "base/errors.h"
+#include "games/cards/cards_rules_pages.h"
 #include "games/cards/cards_rules_widgets.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_cards.h"
@@ -8,6 +9,7 @@
 #include "games/guandan/gd_result_sheet.h"
 #include "games/guandan/gd_strings.h"
 #include "games/guandan/gd_table_controls.h"
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -17,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegion>
 #include <QVBoxLayout>
 
@@ -397,16 +398,11 @@ const GameTextBook& gdRulesTexts()
     return texts;
 }
 
-QString gdRulesText(const QWidget* context, const QString& key)
-{
-    if (!gdRulesTexts().table().contains(key)) throw StateError("no rules text " + key.toStdString());
-    return gdRulesTexts().text(context, key);
-}
+QString gdRulesText(const QWidget* context, const QString& key) { return cards::cardsRulesText(gdRulesTexts(), context, key); }
 
-GdRulesIllustration::GdRulesIllustration(const QString& id, QWidget* parent) : QWidget(parent), id_(id)
+GdRulesIllustration::GdRulesIllustration(const QString& id, QWidget* parent)
+    : CardsRuleFelt(QStringLiteral("gd-rules-"), id, 18, parent)
 {
-    setObjectName(QStringLiteral("gd-rules-") + id);
-    setAttribute(Qt::WA_TranslucentBackground);
     fill(this, id);
 }
 
@@ -419,31 +415,17 @@ QSize GdRulesIllustration::sizeHint() const
 
 double GdRulesIllustration::levelCardWidth(double available) { return std::min((available - 24) / 6.88, 40.0); }
 
-void GdRulesIllustration::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()), 18, 18);
-    painter.setClipPath(panel);
-    paintGdFelt(painter, size(), gameTokens(this).isDark());
-}
+void GdRulesIllustration::paintFelt(QPainter& painter) const { paintGdFelt(painter, size(), gameTokens(this).isDark()); }
 
 std::vector<RulesPage> gdRulesPages(QWidget* context)
 {
-    std::vector<RulesPage> pages;
-    for (const QString& id : gdRulePageIds())
-        pages.push_back({gdRulesText(context, id + QStringLiteral("_t")), new GdRulesIllustration(id),
-                         gdRulesText(context, id + QStringLiteral("_b"))});
-    return pages;
+    return cards::cardsRulesPages(gdRulePageIds(), [context](const QString& key) { return gdRulesText(context, key); },
+                                  [](const QString& id) { return new GdRulesIllustration(id); });
 }
 
 RulesSheetOptions gdRulesOptions(int initialPage)
 {
-    RulesSheetOptions options;
-    options.heightFactor = 0.84;
-    options.minHeight = 460;
-    options.maxHeight = 740;
+    RulesSheetOptions options = boardRulesOptions(0.84, 460, 740);
     options.initialPage = std::clamp(initialPage, 0, int(gdRulePageIds().size()) - 1);
     return options;
 }

@@ -3,6 +3,7 @@
 // and the sheet's own text table.
 #pragma once
 
+#include "games/cards/cards_rules_pages.h"
 #include "games/shell/game_text_book.h"
 #include "games/shell/rules_sheet_frame.h"
 
@@ -34,19 +35,15 @@ namespace kavo::guandan {
 
 // One page's picture on the felt (dark in the dark theme), clipped to a radius of 18; an unknown page id
 // shows the timers picture.
-class GdRulesIllustration final : public QWidget {
+class GdRulesIllustration final : public cards::CardsRuleFelt {
 public:
     explicit GdRulesIllustration(const QString& id, QWidget* parent = nullptr);
-    [[nodiscard]] const QString& id() const { return id_; }
     [[nodiscard]] QSize sizeHint() const override;
     // The "level" picture's card width for the width it is given: (width − 24) / 6.88, at most 40.
     [[nodiscard]] static double levelCardWidth(double available);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString id_;
+    void paintFelt(QPainter& painter) const override;
 };
 
 [[nodiscard]] std::vector<RulesPage> gdRulesPages(QWidget* context);

@@ -1,6 +1,7 @@
 #include "games/guandan/gd_seat_fill.h"
 
 #include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_wrapped_text.h"
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_strings.h"
 #include "games/shell/game_seat_face.h"
@@ -28,42 +29,16 @@ QColor seatFillAt(QRgb colour, double opacity)
     return c;
 }
 
-// Text that wraps to the width it is given.
-class GdSeatFillText final : public QWidget {
-public:
-    GdSeatFillText(QString text, double points, int weight, QRgb colour, QWidget* parent)
-        : QWidget(parent), text_(std::move(text)), colour_(colour)
-    {
-        QFont shown = font();
-        shown.setPointSizeF(points);
-        shown.setWeight(QFont::Weight(weight));
-        setFont(shown);
-        setAccessibleName(text_);
-        setAttribute(Qt::WA_TranslucentBackground);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override
-    {
-        return fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 10000), Qt::TextWordWrap, text_).height() + 2;
-    }
-    [[nodiscard]] QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(text_) + 2, heightForWidth(320)); }
-    [[nodiscard]] QSize minimumSizeHint() const override { return QSize(40, fontMetrics().height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(QColor::fromRgba(colour_));
-        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
-    }
-
-private:
-    QString text_;
-    QRgb colour_;
-};
+// Text that wraps to the width it is given, in the points and weight over the panel's font.
+QWidget* seatFillText(const QString& text, double points, int weight, QRgb colour, QWidget* parent)
+{
+    auto* note = new cards::CardsWrappedText(text, [colour](const VeradTokens&) { return colour; }, parent);
+    QFont shown = note->font();
+    shown.setPointSizeF(points);
+    shown.setWeight(QFont::Weight(weight));
+    note->setFont(shown);
+    return note;
+}
 
 // The face in a ring of the team's colour (none for an open seat) with the seat number over its lower
 // right edge.
@@ -205,8 +180,8 @@ void GuandanSeatFill::fill(QWidget* content)
     teams->setSpacing(10);
     for (int team = 0; team < 2; ++team) teams->addWidget(teamBox(team, content), 1);
     column->addLayout(teams);
-    column->addWidget(new GdSeatFillText(gdText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")),
-                                         9.5, 500, tokens.inkSecondary, content));
+    column->addWidget(seatFillText(gdText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")),
+                                  9.5, 500, tokens.inkSecondary, content));
     const bool aloneOnFirst = taken == 1 && !seatEntry(inputs_.seats, 0).is_null();
     if (inputs_.isHost && aloneOnFirst) {
         auto* tip = new QWidget(content);
@@ -219,7 +194,7 @@ void GuandanSeatFill::fill(QWidget* content)
         icon->setColor(tokens.accent);
         icon->setFixedSize(18, 18);
         line->addWidget(icon, 0, Qt::AlignTop);
-        line->addWidget(new GdSeatFillText(gdText(this, QStringLiteral("team_tip")), 9.5, 600, tokens.accent, tip), 1);
+        line->addWidget(seatFillText(gdText(this, QStringLiteral("team_tip")), 9.5, 600, tokens.accent, tip), 1);
         tip->setAccessibleName(gdText(this, QStringLiteral("team_tip")));
         column->addWidget(tip);
     }
@@ -253,24 +228,13 @@ QWidget* GuandanSeatFill::teamBox(int team, QWidget* parent)
 QWidget* GuandanSeatFill::seat(int index, QRgb colour, QWidget* parent)
 {
     const VeradTokens& tokens = gameTokens(this);
-    const Json who = seatEntry(inputs_.seats, index);
-    const bool open = who.is_null();
-    const bool computer = computerSeat(who);
     // The two seats of a box share its width equally whatever they hold.
     const auto [box, cell] = seatCell(QStringLiteral("gd-seat-") + QString::number(index), 4, parent);
-    QString label;
-    QWidget* face = nullptr;
-    if (open) {
-        label = gdText(this, QStringLiteral("seat_empty"));
-        face = new cards::CardsOpenSeatFace(kSeatFace, 1, nullptr);
-    } else if (computer) {
-        label = gdText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index + 1}});
-        face = new cards::DdzRobotAvatar(index);
-    } else {
-        const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
-        label = info.label;
-        face = gameSeatFace(info, nullptr);
-    }
+    const SeatLook look{gdText(this, QStringLiteral("seat_empty")),
+                        [](QWidget* at) { return new cards::CardsOpenSeatFace(kSeatFace, 1, at); },
+                        gdText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index + 1}}),
+                        [index](QWidget* at) { return new cards::DdzRobotAvatar(index, at); }};
+    const auto [label, face, open, computer] = seatShown(seatEntry(inputs_.seats, index), look, inputs_.seatInfo, index, nullptr);
     const QString team = gdText(this, (index & 1) == 0 ? QStringLiteral("team_a") : QStringLiteral("team_b"));
     box->setAccessibleName(gdText(this, QStringLiteral("seat_n"), {{QStringLiteral("n"), index + 1}}) + QStringLiteral(", ") + team +
                            QStringLiteral(", ") + label);

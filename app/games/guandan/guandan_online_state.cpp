@@ -647,14 +647,12 @@ void GuandanOnlineViewState::pass()
 
 QCoro::Task<void> GuandanOnlineViewState::sendingPass()
 {
-    const LifeGuard::Watch watch = life().watch();
-    auto asked = act(Json{{"type", view_.v2() ? "pass" : "gd_pass"}});
-    const bool accepted = co_await std::move(asked);
-    if (!watch.alive() || accepted || !passPending_) co_return;
-    passPending_ = false;
-    emit changed();
-    cue(GameCue::illegal);
-    showToast(text(kGdActionFailed));
+    Json action{{"type", view_.v2() ? "pass" : "gd_pass"}};
+    co_await actOrElse(std::move(action), [this] {
+        if (!passPending_) return;
+        passPending_ = false;
+        tookBack(text(kGdActionFailed));
+    });
 }
 
 void GuandanOnlineViewState::play()
@@ -699,18 +697,15 @@ void GuandanOnlineViewState::play()
 
 QCoro::Task<void> GuandanOnlineViewState::sendingPlay(Json action, std::vector<int> cards, std::optional<GdCombo> combo, std::uint64_t serial)
 {
-    const LifeGuard::Watch watch = life().watch();
-    auto asked = act(std::move(action));
-    const bool accepted = co_await std::move(asked);
-    if (!watch.alive() || accepted || !pendingPlay_ || pendingSerial_ != serial) co_return;
-    pendingPlay_.reset();
-    pendingCombo_.reset();
-    selectionOrder_ = cards;
-    selection_ = std::set<int>(cards.begin(), cards.end());
-    reading_ = combo;
-    emit changed();
-    cue(GameCue::illegal);
-    showToast(text(QStringLiteral("play_failed")));
+    co_await actOrElse(std::move(action), [this, cards, serial, combo] {
+        if (!pendingPlay_ || pendingSerial_ != serial) return;
+        pendingPlay_.reset();
+        pendingCombo_.reset();
+        selectionOrder_ = cards;
+        selection_ = std::set<int>(cards.begin(), cards.end());
+        reading_ = combo;
+        tookBack(text(QStringLiteral("play_failed")));
+    });
 }
 
 void GuandanOnlineViewState::give()
@@ -737,16 +732,13 @@ void GuandanOnlineViewState::give()
 
 QCoro::Task<void> GuandanOnlineViewState::sendingGift(Json action, int card)
 {
-    const LifeGuard::Watch watch = life().watch();
-    auto asked = act(std::move(action));
-    const bool accepted = co_await std::move(asked);
-    if (!watch.alive() || accepted || pendingGift_ != card) co_return;
-    pendingGift_.reset();
-    selectionOrder_ = {card};
-    selection_ = {card};
-    emit changed();
-    cue(GameCue::illegal);
-    showToast(text(kGdActionFailed));
+    co_await actOrElse(std::move(action), [this, card] {
+        if (pendingGift_ != card) return;
+        pendingGift_.reset();
+        selectionOrder_ = {card};
+        selection_ = {card};
+        tookBack(text(kGdActionFailed));
+    });
 }
 
 void GuandanOnlineViewState::next()
@@ -777,12 +769,10 @@ void GuandanOnlineViewState::trust(bool on)
 
 QCoro::Task<void> GuandanOnlineViewState::sendingSimple(Json action, bool nextHand)
 {
-    const LifeGuard::Watch watch = life().watch();
-    auto asked = act(std::move(action));
-    const bool accepted = co_await std::move(asked);
-    if (!watch.alive() || accepted) co_return;
-    if (nextHand) nextPending_ = false;
-    showToast(text(kGdActionFailed));
+    co_await actOrElse(std::move(action), [this, nextHand] {
+        if (nextHand) nextPending_ = false;
+        showToast(text(kGdActionFailed));
+    });
 }
 
 void GuandanOnlineViewState::toggleMode()

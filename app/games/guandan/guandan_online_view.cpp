@@ -724,7 +724,7 @@ QWidget* GuandanOnlineView::actions(QWidget* parent)
             }
             const bool allowed = state_->selection().size() == 1 && t.options && gdIn(*t.options, *state_->selection().begin());
             QWidget* give = button(state_->text(paying ? QStringLiteral("tribute") : QStringLiteral("return")),
-                                   allowed ? gated([state] { state->give(); }) : std::function<void()>(), kGdAmber, kGdPlainInk,
+                                   allowed ? gated([state] { state->give(); }) : std::function<void()>(), cards::kCardsAmber, cards::kCardsActionInk,
                                    QStringLiteral("gd-give"));
             return withClock({give}, promptText, nullptr, parent);
         }
@@ -736,7 +736,7 @@ QWidget* GuandanOnlineView::actions(QWidget* parent)
                       parent);
     }
     QWidget* results = nullptr;
-    if (v.handOver()) results = button(state_->text(QStringLiteral("show_result")), [state] { state->openResult(); }, kGdPlainFill, kGdPlainInk,
+    if (v.handOver()) results = button(state_->text(QStringLiteral("show_result")), [state] { state->openResult(); }, cards::kCardsActionFill, cards::kCardsActionInk,
                                        QStringLiteral("gd-result"));
     if (v.result()) {
         const bool ready = v.ready[std::size_t(me)] || state_->nextPending();
@@ -744,7 +744,7 @@ QWidget* GuandanOnlineView::actions(QWidget* parent)
         for (int seat = 0; seat < 4; ++seat)
             if (!v.ready[std::size_t(seat)] && !(seat == me && state_->nextPending())) ++waiting;
         QWidget* next = button(ready ? state_->text(QStringLiteral("next_wait_n"), {{QStringLiteral("n"), waiting}}) : state_->text(QStringLiteral("next_hand")),
-                               ready ? std::function<void()>() : gated([state] { state->next(); }), kGdAmber, kGdPlainInk, QStringLiteral("gd-next"));
+                               ready ? std::function<void()>() : gated([state] { state->next(); }), cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("gd-next"));
         return withClock({results, next}, std::nullopt, nullptr, parent);
     }
     if (v.finished()) {
@@ -753,11 +753,11 @@ QWidget* GuandanOnlineView::actions(QWidget* parent)
             const bool asked = v.rematch[std::size_t(me)];
             const int waiting = int(std::ranges::count(v.rematch, false));
             second = button(asked ? state_->text(QStringLiteral("rematch_wait_n"), {{QStringLiteral("n"), waiting}}) : gameText(this, QStringLiteral("rematch")),
-                            asked ? std::function<void()>() : gated([state] { state->rematch(); }), kGdAmber, kGdPlainInk, QStringLiteral("gd-rematch"));
+                            asked ? std::function<void()>() : gated([state] { state->rematch(); }), cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("gd-rematch"));
         } else {
             second = button(gameText(this, QStringLiteral("back")), [self] {
                 if (self && self->state_->contract().onLeave) self->state_->contract().onLeave();
-            }, kGdAmber, kGdPlainInk, QStringLiteral("gd-back"));
+            }, cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("gd-back"));
         }
         return new GdPlate(0x00000000, 0, QMargins(0, 0, 0, 0), {results, second}, parent);
     }
@@ -766,16 +766,16 @@ QWidget* GuandanOnlineView::actions(QWidget* parent)
         return status(state_->text(QStringLiteral("wait_play"), {{QStringLiteral("name"), state_->name(*v.turn)}}), parent);
     }
     if (!state_->leads() && v.v2() && state_->hints().empty()) {
-        QWidget* cant = button(state_->text(QStringLiteral("cant_beat")), gated([state] { state->pass(); }), kGdAmber, kGdPlainInk, QStringLiteral("gd-pass"));
+        QWidget* cant = button(state_->text(QStringLiteral("cant_beat")), gated([state] { state->pass(); }), cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("gd-pass"));
         return withClock({cant}, state_->text(QStringLiteral("nothing_beats")), nullptr, parent);
     }
     const GdSelectionCheck check = state_->check();
     std::vector<QWidget*> buttons;
     if (!state_->leads())
-        buttons.push_back(button(state_->text(QStringLiteral("pass")), gated([state] { state->pass(); }), kGdPlainFill, kGdPlainInk, QStringLiteral("gd-pass")));
-    buttons.push_back(button(state_->text(QStringLiteral("hint")), gated([state] { state->hint(); }), kGdTeal, 0xFFFFFFFF, QStringLiteral("gd-hint")));
+        buttons.push_back(button(state_->text(QStringLiteral("pass")), gated([state] { state->pass(); }), cards::kCardsActionFill, cards::kCardsActionInk, QStringLiteral("gd-pass")));
+    buttons.push_back(button(state_->text(QStringLiteral("hint")), gated([state] { state->hint(); }), cards::kCardsTeal, 0xFFFFFFFF, QStringLiteral("gd-hint")));
     buttons.push_back(button(state_->text(QStringLiteral("play")),
-                             check.status == GdSelectionStatus::ok ? gated([state] { state->play(); }) : std::function<void()>(), kGdAmber, kGdPlainInk,
+                             check.status == GdSelectionStatus::ok ? gated([state] { state->play(); }) : std::function<void()>(), cards::kCardsAmber, cards::kCardsActionInk,
                              QStringLiteral("gd-play")));
     return withClock(buttons, prompt(), readingChooser(check), parent);
 }
@@ -841,11 +841,11 @@ QWidget* GuandanOnlineView::spectatorActions(QWidget* parent)
     QPointer<GuandanOnlineView> self(this);
     std::vector<QWidget*> row{new GameSpectatorChip(state_->text(QStringLiteral("spectating")))};
     if (v.handOver()) {
-        row.push_back(button(state_->text(QStringLiteral("show_result")), [state] { state->openResult(); }, kGdPlainFill, kGdPlainInk, QStringLiteral("gd-result")));
+        row.push_back(button(state_->text(QStringLiteral("show_result")), [state] { state->openResult(); }, cards::kCardsActionFill, cards::kCardsActionInk, QStringLiteral("gd-result")));
         if (v.finished())
             row.push_back(button(gameText(this, QStringLiteral("back")), [self] {
                 if (self && self->state_->contract().onLeave) self->state_->contract().onLeave();
-            }, kGdAmber, kGdPlainInk, QStringLiteral("gd-back")));
+            }, cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("gd-back")));
     } else if (v.tributing() && v.tribute && !v.tribute->pending.empty()) {
         QStringList names;
         for (int seat : v.tribute->pending) names << state_->name(seat);

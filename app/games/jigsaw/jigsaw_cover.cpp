@@ -43,7 +43,7 @@ QPainterPath outlineOf(int index) { return jigsawPainterPath(JigsawCoverPainter:
 } // namespace
 
 JigsawCoverPainter::JigsawCoverPainter(QRgb tileFill, QRgb tileInk, std::optional<GameArtFilter> filter, std::optional<double> pixelRatio)
-    : fill_(tileFill), ink_(tileInk), filter_(filter), ratio_(pixelRatio)
+    : GameCoverPainter(QStringLiteral("cover|jigsaw"), pixelRatio, filter), fill_(tileFill), ink_(tileInk)
 {
 }
 
@@ -69,25 +69,17 @@ QString JigsawCoverPainter::cacheKey() const
 {
     return QStringLiteral("cover|jigsaw|%1|%2|%3")
         .arg(QString::number(quint32(fill_)), QString::number(quint32(ink_)),
-             gameCoverFilterKey(filter_));
+             gameCoverFilterKey(filter()));
 }
 
 bool JigsawCoverPainter::shouldRepaint(const JigsawCoverPainter& old) const
 {
-    return fill_ != old.fill_ || ink_ != old.ink_ || ratio_ != old.ratio_ || filter_ != old.filter_;
-}
-
-void JigsawCoverPainter::paint(QPainter& painter, QSizeF size) const { paint(painter, size, VeradRasterCache::shared()); }
-
-void JigsawCoverPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
-{
-    paintGameCoverCached(painter, size, cache, QStringLiteral("cover|jigsaw"), cacheKey(), ratio_,
-                         [this, size](QPainter& p) { paintFiltered(p, size); });
+    return fill_ != old.fill_ || ink_ != old.ink_ || pixelRatio() != old.pixelRatio() || filter() != old.filter();
 }
 
 void JigsawCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
 {
-    if (!filter_) {
+    if (!filter()) {
         paintCover(painter, size);
         return;
     }
@@ -103,7 +95,7 @@ void JigsawCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
     }
     for (int y = 0; y < layer.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
-        for (int x = 0; x < layer.width(); ++x) line[x] = filter_->apply(line[x]);
+        for (int x = 0; x < layer.width(); ++x) line[x] = filter()->apply(line[x]);
     }
     layer.setDevicePixelRatio(ratio);
     painter.drawImage(QPointF(0, 0), layer);
@@ -192,20 +184,16 @@ void JigsawCoverPainter::scene(QPainter& painter) const
 }
 
 JigsawCoverArt::JigsawCoverArt(VeradGameColors colors, std::optional<GameArtFilter> filter, double radius, QWidget* parent)
-    : QWidget(parent), colors_(colors), filter_(filter), radius_(radius)
+    : GameCoverView(QStringLiteral("jigsaw-cover"), filter, radius, parent), colors_(colors)
 {
-    setObjectName(QStringLiteral("jigsaw-cover"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QString());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void JigsawCoverArt::paintEvent(QPaintEvent*)
+void JigsawCoverArt::paintView(QPainter& painter)
 {
-    QPainter painter(this);
-    clipGameCoverView(painter, QRectF(rect()), radius_);
-    JigsawCoverPainter(colors_.fill, colors_.ink, filter_, veradPixelRatio(painter)).paint(painter, size());
+    JigsawCoverPainter(colors_.fill, colors_.ink, filter(), veradPixelRatio(painter)).paint(painter, size());
 }
 
 void registerJigsawCover(GameCoverArts& covers)

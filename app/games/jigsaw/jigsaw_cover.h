@@ -3,7 +3,7 @@
 // painted once per look through the shared raster cache.
 #pragma once
 
-#include "games/shell/game_cover_art.h"
+#include "games/shell/game_cover_base.h"
 
 #include <QRgb>
 #include <QSizeF>
@@ -14,29 +14,22 @@
 
 class QPainter;
 
-namespace kavo {
-class VeradRasterCache;
-}
-
 namespace kavo::jigsaw {
 
 class JigsawCut;
 
-class JigsawCoverPainter final {
+class JigsawCoverPainter final : public GameCoverPainter {
 public:
     // The piece that floats above its hole: top row, middle column.
     static constexpr int kFloatingPiece = 1;
 
     JigsawCoverPainter(QRgb tileFill, QRgb tileInk, std::optional<GameArtFilter> filter, std::optional<double> pixelRatio);
 
-    // Through the raster cache when the pixel ratio is known, else directly.
-    void paint(QPainter& painter, QSizeF size) const;
-    void paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const;
     [[nodiscard]] bool shouldRepaint(const JigsawCoverPainter& old) const;
     // "cover|jigsaw|<fill>|<ink>|<the filter's hash, or null>", the colours as decimal ARGB values.
-    [[nodiscard]] QString cacheKey() const;
+    [[nodiscard]] QString cacheKey() const override;
     // The cover, or with a filter the finished cover through it.
-    void paintFiltered(QPainter& painter, QSizeF size) const;
+    void paintFiltered(QPainter& painter, QSizeF size) const override;
     // The scale of the 120 x 76 design space in the size: min(0.79 h / 76, 0.9 w / 120).
     [[nodiscard]] static double scale(QSizeF size);
     // Where the centred design space begins.
@@ -45,30 +38,25 @@ public:
     [[nodiscard]] static const JigsawCut& cut();
 
 private:
-    void paintCover(QPainter& painter, QSizeF size) const;
+    void paintCover(QPainter& painter, QSizeF size) const override;
     void piece(QPainter& painter, int index, QPointF at) const;
     void scene(QPainter& painter) const;
 
     QRgb fill_;
     QRgb ink_;
-    std::optional<GameArtFilter> filter_;
-    std::optional<double> ratio_;
 };
 
 // The cover view: as wide as its parent allows, clipped to its rectangle with rounded corners; decorative.
-class JigsawCoverArt final : public QWidget {
+class JigsawCoverArt final : public GameCoverView {
 public:
     JigsawCoverArt(VeradGameColors colors, std::optional<GameArtFilter> filter, double radius, QWidget* parent = nullptr);
     [[nodiscard]] VeradGameColors colors() const { return colors_; }
-    [[nodiscard]] bool isGreyed() const { return filter_.has_value(); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintView(QPainter& painter) override;
 
 private:
     VeradGameColors colors_;
-    std::optional<GameArtFilter> filter_;
-    double radius_;
 };
 
 // The cover under "jigsaw".

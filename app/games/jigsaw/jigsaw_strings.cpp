@@ -5,22 +5,14 @@
 
 namespace kavo::jigsaw {
 
-const GameTextTable& jigsawTextTable()
+const GameTextBook& jigsawTexts()
 {
     // Parsed once from a built-in asset and never changed: a constant every installation shares.
-    static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("jigsaw_text.json"));
-    return table;
+    static const GameTextBook book(QStringLiteral("jigsaw_text.json"));
+    return book;
 }
 
-QString jigsawTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args)
-{
-    return gameTableText(jigsawTextTable(), languageCode, key, args);
-}
-
-QString jigsawText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return jigsawTextFor(gameLanguageOf(context), key, args);
-}
+const GameTextTable& jigsawTextTable() { return jigsawTexts().table(); }
 
 QString jigsawArtName(const QWidget* context, const QString& artId)
 {

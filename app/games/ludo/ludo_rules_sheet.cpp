@@ -9,6 +9,7 @@
 #include "games/ludo/ludo_state.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_seat_views.h"
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_texts.h"
 #include "games/shell/rules_sheet_frame.h"
@@ -442,10 +443,7 @@ QCoro::Task<void> showLudoRules(QWidget* context, std::optional<QString> rule)
     auto shown = std::make_shared<std::string>(rule && *rule == u"ludo" ? "ludo" : "flight");
     // The die faces live as long as the sheet's diagrams.
     auto dice = std::make_shared<LudoRuleDice>();
-    RulesSheetOptions options;
-    options.heightFactor = 0.86;
-    options.minHeight = 480;
-    options.maxHeight = 760;
+    RulesSheetOptions options = boardRulesOptions(0.86, 480, 760);
     auto* track = new RulesTabTrack;
     track->setObjectName(QStringLiteral("ludo-rules-tabs"));
     auto* row = new QHBoxLayout(track);

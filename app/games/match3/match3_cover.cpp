@@ -39,7 +39,7 @@ QRectF centred(double width, double height) { return {-width / 2, -height / 2, w
 } // namespace
 
 Match3CoverPainter::Match3CoverPainter(bool dark, std::optional<double> pixelRatio, std::optional<GameArtFilter> filter, M3GemArt& gems)
-    : dark_(dark), ratio_(pixelRatio), filter_(filter), gems_(gems)
+    : GameCoverPainter(QStringLiteral("cover|match3"), pixelRatio, filter), dark_(dark), gems_(gems)
 {
 }
 
@@ -49,25 +49,12 @@ QString Match3CoverPainter::cacheKey() const
 {
     return QStringLiteral("cover|match3|%1|%2")
         .arg(dark_ ? QStringLiteral("true") : QStringLiteral("false"),
-             gameCoverFilterKey(filter_));
+             gameCoverFilterKey(filter()));
 }
 
 bool Match3CoverPainter::shouldRepaint(const Match3CoverPainter& old) const
 {
-    return dark_ != old.dark_ || ratio_ != old.ratio_ || filter_ != old.filter_;
-}
-
-void Match3CoverPainter::paint(QPainter& painter, QSizeF size) const { paint(painter, size, VeradRasterCache::shared()); }
-
-void Match3CoverPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
-{
-    paintGameCoverCached(painter, size, cache, QStringLiteral("cover|match3"), cacheKey(), ratio_,
-                         [this, size](QPainter& p) { paintFiltered(p, size); });
-}
-
-void Match3CoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
-{
-    paintGameCoverFiltered(painter, size, filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
+    return dark_ != old.dark_ || pixelRatio() != old.pixelRatio() || filter() != old.filter();
 }
 
 void Match3CoverPainter::paintCover(QPainter& p, QSizeF size) const
@@ -153,21 +140,17 @@ void Match3CoverPainter::paintCover(QPainter& p, QSizeF size) const
 }
 
 Match3CoverArt::Match3CoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent, double radius)
-    : QWidget(parent), dark_(dark), filter_(filter), radius_(radius)
+    : GameCoverView(QStringLiteral("match3-cover"), filter, radius, parent), dark_(dark)
 {
-    setObjectName(QStringLiteral("match3-cover"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void Match3CoverArt::paintEvent(QPaintEvent*)
+void Match3CoverArt::paintView(QPainter& painter)
 {
-    QPainter painter(this);
-    clipGameCoverView(painter, QRectF(rect()), radius_);
     // A view not yet in a window has no ratio of its own: it paints directly.
     const QWindow* handle = window()->windowHandle();
     const std::optional<double> ratio = handle != nullptr ? std::optional<double>(handle->devicePixelRatio()) : std::nullopt;
-    Match3CoverPainter(dark_, ratio, filter_, gems_).paint(painter, size());
+    Match3CoverPainter(dark_, ratio, filter(), gems_).paint(painter, size());
 }
 
 void registerMatch3Cover(GameCoverArts& covers)

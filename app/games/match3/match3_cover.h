@@ -4,7 +4,7 @@
 #pragma once
 
 #include "games/match3/match3_gems.h"
-#include "games/shell/game_cover_art.h"
+#include "games/shell/game_cover_base.h"
 
 #include <QSizeF>
 #include <QString>
@@ -14,10 +14,6 @@
 #include <optional>
 
 class QPainter;
-
-namespace kavo {
-class VeradRasterCache;
-}
 
 namespace kavo::match3 {
 
@@ -29,46 +25,36 @@ inline constexpr std::array<std::array<int, 6>, 4> kMatch3CoverTiles{{
     {3, 2, 4, 1, 2, 5},
 }};
 
-class Match3CoverPainter final {
+class Match3CoverPainter final : public GameCoverPainter {
 public:
     Match3CoverPainter(bool dark, std::optional<double> pixelRatio, std::optional<GameArtFilter> filter, M3GemArt& gems);
 
-    // Through the cache when the pixel ratio is known, else directly.
-    void paint(QPainter& painter, QSizeF size) const;
-    void paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const;
     [[nodiscard]] bool shouldRepaint(const Match3CoverPainter& old) const;
     // cover|match3|<dark>|<the filter's hash or null>.
-    [[nodiscard]] QString cacheKey() const;
+    [[nodiscard]] QString cacheKey() const override;
     // The cell edge: min(W / 7.2, H / 4.9).
     [[nodiscard]] static double cellEdge(QSizeF size);
-    // The cover alone, or composed as one layer through the filter.
-    void paintFiltered(QPainter& painter, QSizeF size) const;
 
 private:
-    void paintCover(QPainter& painter, QSizeF size) const;
+    void paintCover(QPainter& painter, QSizeF size) const override;
 
     bool dark_;
-    std::optional<double> ratio_;
-    std::optional<GameArtFilter> filter_;
     M3GemArt& gems_;
 };
 
 // The cover view: fills what its parent gives it, clipped to its rectangle with the corners rounded by the
 // radius; decorative. It keeps the gem pictures it paints with.
-class Match3CoverArt final : public QWidget {
+class Match3CoverArt final : public GameCoverView {
 public:
     Match3CoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, double radius = 0);
     [[nodiscard]] QSize sizeHint() const override { return {192, 120}; }
     [[nodiscard]] bool isDark() const { return dark_; }
-    [[nodiscard]] bool isGreyed() const { return filter_.has_value(); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintView(QPainter& painter) override;
 
 private:
     bool dark_;
-    std::optional<GameArtFilter> filter_;
-    double radius_;
     M3GemArt gems_;
 };
 

@@ -1,6 +1,7 @@
 // The match-3 rules sheet, its diagrams and illustrations.
 #include "games/match3/match3_rules_sheet.h"
 
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_text_table.h"
 #include "games/shell/game_texts.h"
@@ -269,10 +270,7 @@ double match3DiagramWidth(int windowWidth) { return std::clamp(double(std::min(w
 
 RulesSheetOptions match3RulesOptions(int initialPage)
 {
-    RulesSheetOptions options;
-    options.heightFactor = 0.84;
-    options.minHeight = 460;
-    options.maxHeight = 760;
+    RulesSheetOptions options = boardRulesOptions(0.84, 460, 760);
     options.initialPage = initialPage;
     return options;
 }

@@ -21,7 +21,7 @@ constexpr int kFan[6] = {8, 24, 25, 26, 27, 4};
 } // namespace
 
 PdkCoverPainter::PdkCoverPainter(bool dark, QString fontFamily, std::optional<double> pixelRatio, std::optional<GameArtFilter> filter)
-    : dark_(dark), fontFamily_(std::move(fontFamily)), ratio_(pixelRatio), filter_(filter)
+    : GameCoverPainter(QStringLiteral("cover|paodekuai"), pixelRatio, filter), dark_(dark), fontFamily_(std::move(fontFamily))
 {
 }
 
@@ -31,25 +31,12 @@ QString PdkCoverPainter::cacheKey() const
 {
     return QStringLiteral("cover|pdk|%1|%2|%3")
         .arg(dark_ ? QStringLiteral("true") : QStringLiteral("false"), fontFamily_.isEmpty() ? QStringLiteral("null") : fontFamily_,
-             gameCoverFilterKey(filter_));
+             gameCoverFilterKey(filter()));
 }
 
 bool PdkCoverPainter::shouldRepaint(const PdkCoverPainter& old) const
 {
-    return dark_ != old.dark_ || fontFamily_ != old.fontFamily_ || ratio_ != old.ratio_ || filter_ != old.filter_;
-}
-
-void PdkCoverPainter::paint(QPainter& painter, QSizeF size) const { paint(painter, size, VeradRasterCache::shared()); }
-
-void PdkCoverPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
-{
-    paintGameCoverCached(painter, size, cache, QStringLiteral("cover|paodekuai"), cacheKey(), ratio_,
-                         [this, size](QPainter& p) { paintFiltered(p, size); });
-}
-
-void PdkCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
-{
-    paintGameCoverFiltered(painter, size, filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
+    return dark_ != old.dark_ || fontFamily_ != old.fontFamily_ || pixelRatio() != old.pixelRatio() || filter() != old.filter();
 }
 
 void PdkCoverPainter::paintCover(QPainter& p, QSizeF size) const
@@ -90,10 +77,8 @@ void PdkCoverPainter::paintCover(QPainter& p, QSizeF size) const
 }
 
 PdkCoverArt::PdkCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent, double radius)
-    : QWidget(parent), dark_(dark), filter_(filter), radius_(radius)
+    : GameCoverView(QStringLiteral("pdk-cover"), filter, radius, parent), dark_(dark)
 {
-    setObjectName(QStringLiteral("pdk-cover"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -105,11 +90,9 @@ QSizeF PdkCoverArt::sizeFor(std::optional<double> maxWidth, std::optional<double
 
 QSize PdkCoverArt::sizeHint() const { return sizeFor(std::nullopt, std::nullopt).toSize(); }
 
-void PdkCoverArt::paintEvent(QPaintEvent*)
+void PdkCoverArt::paintView(QPainter& painter)
 {
-    QPainter painter(this);
-    clipGameCoverView(painter, QRectF(rect()), radius_);
-    PdkCoverPainter(dark_, font().family(), veradPixelRatio(painter), filter_).paint(painter, size());
+    PdkCoverPainter(dark_, font().family(), veradPixelRatio(painter), filter()).paint(painter, size());
 }
 
 void registerPdkCover(GameCoverArts& covers)

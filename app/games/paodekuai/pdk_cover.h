@@ -2,7 +2,7 @@
 // cards (the spade three, the four sevens and the spade two), drawn through the shared raster cache.
 #pragma once
 
-#include "games/shell/game_cover_art.h"
+#include "games/shell/game_cover_base.h"
 
 #include <QSizeF>
 #include <QString>
@@ -12,54 +12,40 @@
 
 class QPainter;
 
-namespace kavo {
-class VeradRasterCache;
-}
-
 namespace kavo::paodekuai {
 
-class PdkCoverPainter final {
+class PdkCoverPainter final : public GameCoverPainter {
 public:
     PdkCoverPainter(bool dark, QString fontFamily, std::optional<double> pixelRatio, std::optional<GameArtFilter> filter);
 
-    // Through the cache when the pixel ratio is known, else directly.
-    void paint(QPainter& painter, QSizeF size) const;
-    void paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const;
     [[nodiscard]] bool shouldRepaint(const PdkCoverPainter& old) const;
     // cover|pdk|<dark>|<font family or null>|<the filter's hash or null>.
-    [[nodiscard]] QString cacheKey() const;
+    [[nodiscard]] QString cacheKey() const override;
     // The fan's card width: min(0.44 × height, width / 5.4).
     [[nodiscard]] static double cardWidth(QSizeF size);
-    // The cover alone, or with a filter composed as one layer through it.
-    void paintFiltered(QPainter& painter, QSizeF size) const;
 
 private:
-    void paintCover(QPainter& painter, QSizeF size) const;
+    void paintCover(QPainter& painter, QSizeF size) const override;
 
     bool dark_;
     QString fontFamily_;
-    std::optional<double> ratio_;
-    std::optional<GameArtFilter> filter_;
 };
 
 // The cover view: fills what its parent gives it (192 × 120 when nothing bounds it), clipped to its
 // rectangle with the corners rounded by the radius; decorative.
-class PdkCoverArt final : public QWidget {
+class PdkCoverArt final : public GameCoverView {
 public:
     PdkCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, double radius = 0);
     // The painted size: the height bound or 120, the width bound or 1.6 × that height.
     [[nodiscard]] static QSizeF sizeFor(std::optional<double> maxWidth, std::optional<double> maxHeight);
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool isDark() const { return dark_; }
-    [[nodiscard]] bool isGreyed() const { return filter_.has_value(); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintView(QPainter& painter) override;
 
 private:
     bool dark_;
-    std::optional<GameArtFilter> filter_;
-    double radius_;
 };
 
 // Registers the cover under "paodekuai".

@@ -346,15 +346,12 @@ void PdkOnlineState::pass()
 
 QCoro::Task<void> PdkOnlineState::sendPass()
 {
-    const LifeGuard::Watch watch = life().watch();
     Json action{{"type", "pass"}};
-    auto asking = act(std::move(action));
-    const bool accepted = co_await std::move(asking);
-    if (!watch.alive() || accepted || !pendingPass_) co_return;
-    pendingPass_ = false;
-    emit changed();
-    cue(GameCue::illegal);
-    showToast(text(kActionFailed));
+    co_await actOrElse(std::move(action), [this] {
+        if (!pendingPass_) return; // no longer pending: nothing to take back
+        pendingPass_ = false;
+        tookBack(text(kActionFailed));
+    });
 }
 
 void PdkOnlineState::play()
@@ -378,17 +375,14 @@ void PdkOnlineState::play()
 
 QCoro::Task<void> PdkOnlineState::sendPlay(std::vector<int> cards)
 {
-    const LifeGuard::Watch watch = life().watch();
     const std::uint64_t serial = pendingSerial_;
     Json action{{"type", "play"}, {"cards", cards}};
-    auto asking = act(std::move(action));
-    const bool accepted = co_await std::move(asking);
-    if (!watch.alive() || accepted || !pendingPlay_ || pendingSerial_ != serial) co_return;
-    pendingPlay_.reset();
-    picked_ = setOf(cards);
-    emit changed();
-    cue(GameCue::illegal);
-    showToast(text(QStringLiteral("play_failed")));
+    co_await actOrElse(std::move(action), [this, cards, serial] {
+        if (!pendingPlay_ || pendingSerial_ != serial) return;
+        pendingPlay_.reset();
+        picked_ = setOf(cards);
+        tookBack(text(QStringLiteral("play_failed")));
+    });
 }
 
 void PdkOnlineState::trust(bool on)
@@ -409,11 +403,7 @@ void PdkOnlineState::rematch()
 
 QCoro::Task<void> PdkOnlineState::sendSimple(Json action)
 {
-    const LifeGuard::Watch watch = life().watch();
-    auto asking = act(std::move(action));
-    const bool accepted = co_await std::move(asking);
-    if (!watch.alive() || accepted) co_return;
-    showToast(text(kActionFailed));
+    co_await actOrElse(std::move(action), [this] { showToast(text(kActionFailed)); });
 }
 
 void PdkOnlineState::announce(const PdkTrickEntry& entry)

@@ -1,6 +1,8 @@
 #include "games/paodekuai/pdk_result_sheet.h"
 
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_result_actions.h"
+#include "games/cards/cards_result_card.h"
 #include "games/cards/cards_result_overlay.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_strings.h"
@@ -14,7 +16,6 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -198,29 +199,6 @@ private:
     cards::DdzCardRow* cards_ = nullptr;
 };
 
-// The sheet's card: the header gradient painted behind its top.
-class ResultCard final : public QWidget {
-public:
-    ResultCard(bool won, QWidget* parent) : QWidget(parent), won_(won) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VeradTokens& t = gameTokens(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient header(QPointF(0, 0), QPointF(0, 130));
-        header.setColorAt(0, QColor::fromRgba(won_ ? (t.isDark() ? withAlpha(0xFFFFE7A8, 0.22) : 0xFFFFE7A8) : t.surfaceRaised));
-        header.setColorAt(1, QColor::fromRgba(t.surface));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(header);
-        painter.drawRoundedRect(QRectF(0, 0, width(), 130), 20, 20);
-    }
-
-private:
-    bool won_;
-};
-
 } // namespace
 
 QString pdkSigned(int value) { return value >= 1 ? QStringLiteral("+%1").arg(value) : QString::number(value); }
@@ -319,7 +297,7 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
     : QWidget(parent), model_(PdkResultModel::of(parent, view, mySeat, seatInfo))
 {
     setObjectName(QStringLiteral("pdk-result-sheet"));
-    auto* card = new ResultCard(model_.won, this);
+    auto* card = new cards::CardsResultCard(model_.won, 130, QColor::fromRgba(withAlpha(0xFFFFE7A8, 0.22)), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
@@ -376,33 +354,12 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
         note->setObjectName(QStringLiteral("pdk-result-forfeit"));
         column->addWidget(note);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    const auto sized = [](QPushButton* button) {
-        button->setMinimumHeight(50);
-        button->setAccessibleName(button->text());
-        button->setFocusPolicy(Qt::StrongFocus);
-        return button;
-    };
-    if (model_.watchButton) {
-        QPushButton* watch = sized(gameSheetButton(word(this, "keep_watching"), QStringLiteral("pdk-result-watch"), true, card));
-        watch->setIcon(QIcon());
-        QObject::connect(watch, &QPushButton::clicked, card, [onClose] { if (onClose) onClose(); });
-        buttons->addWidget(watch, 2);
-    }
-    QPushButton* back = sized(gameSheetButton(gameText(this, QStringLiteral("back")), QStringLiteral("pdk-result-back"), false, card));
-    QObject::connect(back, &QPushButton::clicked, card, [onClose, onLeave] {
-        if (onClose) onClose();
-        if (onLeave) onLeave();
-    });
-    buttons->addWidget(back, 1);
-    if (model_.rematchButton) {
-        QPushButton* rematch = sized(gameSheetButton(model_.rematchLabel, QStringLiteral("pdk-result-rematch"), true, card));
-        rematch->setEnabled(model_.rematchEnabled);
-        QObject::connect(rematch, &QPushButton::clicked, card, [onRematch] { if (onRematch) onRematch(); });
-        buttons->addWidget(rematch, 2);
-    }
-    column->addLayout(buttons);
+    cards::CardsResultActions actions{QStringLiteral("pdk-result-"), std::nullopt, gameText(this, QStringLiteral("back"))};
+    if (model_.watchButton) actions.watch = word(this, "keep_watching");
+    if (model_.rematchButton) actions.rematch = model_.rematchLabel;
+    actions.rematchEnabled = model_.rematchEnabled;
+    actions.tall = true;
+    column->addLayout(cards::cardsResultActions(actions, onClose, onLeave, onRematch, card));
 }
 
 QCoro::Task<void> showPdkResult(QWidget* context, int mySeat, std::function<void()> onLeave, std::function<void()> onRematch,

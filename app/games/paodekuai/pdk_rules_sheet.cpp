@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_rules_pages.h"
 #include "games/cards/cards_rules_widgets.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/paodekuai_rules.h"
@@ -10,6 +11,7 @@
 #include "games/paodekuai/pdk_seat_fill.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/paodekuai/pdk_table.h"
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
@@ -20,7 +22,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -277,48 +278,25 @@ std::vector<int> pdkRuleCards(const QString& text)
     return ids;
 }
 
-QString pdkRulesText(const QWidget* context, const QString& key)
-{
-    if (!pdkRulesTexts().table().contains(key)) throw StateError("no rules text " + key.toStdString());
-    return pdkRulesTexts().text(context, key);
-}
+QString pdkRulesText(const QWidget* context, const QString& key) { return cards::cardsRulesText(pdkRulesTexts(), context, key); }
 
-PdkRulesIllustration::PdkRulesIllustration(const QString& id, QWidget* parent) : QWidget(parent), id_(id)
+PdkRulesIllustration::PdkRulesIllustration(const QString& id, QWidget* parent)
+    : CardsRuleFelt(QStringLiteral("pdk-rules-"), id, 18, parent)
 {
-    setObjectName(QStringLiteral("pdk-rules-") + id);
-    setAttribute(Qt::WA_TranslucentBackground);
     fill(this, id);
 }
 
 double PdkRulesIllustration::deckCardWidth(double available) { return std::min((available - 24) / 6.04, 44.0); }
 
-void PdkRulesIllustration::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()), 18, 18);
-    painter.setClipPath(panel);
-    PdkFeltPainter{gameTokens(this).isDark(), {}}.paint(painter, size());
-}
+void PdkRulesIllustration::paintFelt(QPainter& painter) const { PdkFeltPainter{gameTokens(this).isDark(), {}}.paint(painter, size()); }
 
 std::vector<RulesPage> pdkRulesPages(QWidget* context)
 {
-    std::vector<RulesPage> pages;
-    for (const QString& id : pdkRulePageIds())
-        pages.push_back({pdkRulesText(context, id + QStringLiteral("_t")), new PdkRulesIllustration(id),
-                         pdkRulesText(context, id + QStringLiteral("_b"))});
-    return pages;
+    return cards::cardsRulesPages(pdkRulePageIds(), [context](const QString& key) { return pdkRulesText(context, key); },
+                                  [](const QString& id) { return new PdkRulesIllustration(id); });
 }
 
-RulesSheetOptions pdkRulesOptions()
-{
-    RulesSheetOptions options;
-    options.heightFactor = 0.82;
-    options.minHeight = 460;
-    options.maxHeight = 720;
-    return options;
-}
+RulesSheetOptions pdkRulesOptions() { return boardRulesOptions(0.82, 460, 720); }
 
 QCoro::Task<void> showPdkRules(QWidget* context) { return showRulesSheet(context, pdkRulesPages(context), pdkRulesOptions()); }
 

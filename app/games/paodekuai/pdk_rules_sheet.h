@@ -3,6 +3,7 @@
 // pieces.
 #pragma once
 
+#include "games/cards/cards_rules_pages.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/rules_sheet_frame.h"
 
@@ -32,18 +33,14 @@ namespace kavo::paodekuai {
 [[nodiscard]] QString pdkRulesText(const QWidget* context, const QString& key);
 
 // One page's picture on the felt (dark in the dark theme), clipped to a radius of 18.
-class PdkRulesIllustration final : public QWidget {
+class PdkRulesIllustration final : public cards::CardsRuleFelt {
 public:
     explicit PdkRulesIllustration(const QString& id, QWidget* parent = nullptr);
-    [[nodiscard]] const QString& id() const { return id_; }
     // The deck row's card width for the width it is given: (width − 24) / 6.04, at most 44.
     [[nodiscard]] static double deckCardWidth(double available);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString id_;
+    void paintFelt(QPainter& painter) const override;
 };
 
 [[nodiscard]] std::vector<RulesPage> pdkRulesPages(QWidget* context);

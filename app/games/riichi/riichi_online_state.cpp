@@ -510,18 +510,16 @@ void RiichiOnlineViewState::simple(const QString& type)
 QCoro::Task<void> RiichiOnlineViewState::sending(Json action, std::optional<std::string> answer, std::optional<Json> pending,
                                                  std::optional<int> index)
 {
-    const LifeGuard::Watch watch = life().watch();
-    auto asked = act(std::move(action));
-    const bool accepted = co_await std::move(asked);
-    if (!watch.alive() || accepted) co_return;
-    // Refused: the input comes back as it was, with the refusal's toast and cue.
-    if (pending && pendingDiscard_ == pending && pendingIndex_ == index) {
-        pendingDiscard_.reset();
-        pendingIndex_.reset();
-    }
-    if (answer && answered_ == answer) answered_.reset();
-    cue(GameCue::illegal, 0.6);
-    showToast(text(kRiichiActionFailed));
+    co_await actOrElse(std::move(action), [this, pending, answer, index] {
+        // Refused: the input comes back as it was, with the refusal's toast and cue.
+        if (pending && pendingDiscard_ == pending && pendingIndex_ == index) {
+            pendingDiscard_.reset();
+            pendingIndex_.reset();
+        }
+        if (answer && answered_ == answer) answered_.reset();
+        cue(GameCue::illegal, 0.6);
+        showToast(text(kRiichiActionFailed));
+    });
 }
 
 } // namespace kavo::riichi

@@ -1,7 +1,9 @@
 #include "games/riichi/riichi_rules_sheet.h"
 
+#include "games/cards/cards_rules_pages.h"
 #include "games/riichi/riichi_rules_pictures.h"
 #include "games/riichi/riichi_strings.h"
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_overlay_host.h"
@@ -73,22 +75,12 @@ QString riichiRuleYakuValue(QStringView code, const RiichiRuleYaku& yaku)
     return value;
 }
 
-RulesSheetOptions riichiRulesOptions()
-{
-    RulesSheetOptions options;
-    options.heightFactor = 0.86;
-    options.minHeight = 480;
-    options.maxHeight = 760;
-    return options;
-}
+RulesSheetOptions riichiRulesOptions() { return boardRulesOptions(0.86, 480, 760); }
 
 std::vector<RulesPage> riichiRulesPages(QWidget* context)
 {
-    std::vector<RulesPage> pages;
-    for (const QString& id : riichiRulePageIds())
-        pages.push_back({riichiRulesText(context, id + QStringLiteral("_t")), new RiichiRulesIllustration(id, context),
-                         riichiRulesText(context, id + QStringLiteral("_b"))});
-    return pages;
+    return cards::cardsRulesPages(riichiRulePageIds(), [context](const QString& key) { return riichiRulesText(context, key); },
+                                  [context](const QString& id) { return new RiichiRulesIllustration(id, context); });
 }
 
 RulesSheetFrame* makeRiichiRulesSheet(QWidget* context)

@@ -1,6 +1,7 @@
 #include "games/riichi/riichi_seat_fill.h"
 
 #include "base/json.h"
+#include "games/cards/cards_wrapped_text.h"
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_seat_text.h"
 #include "games/riichi/riichi_strings.h"
@@ -30,38 +31,12 @@ constexpr int kSeatFace = 46;
 constexpr int kSeatActionHeight = 34;
 
 // Text that wraps to the width it is given.
-class RiichiFillText final : public QWidget {
-public:
-    RiichiFillText(QString text, double size, int weight, GameLineText::Role role, QWidget* parent)
-        : QWidget(parent), text_(std::move(text)), role_(std::move(role))
-    {
-        setFont(veradPlainFont(size, weight));
-        setAccessibleName(text_);
-        setAttribute(Qt::WA_TranslucentBackground);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override
-    {
-        return fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 10000), Qt::TextWordWrap, text_).height() + 2;
-    }
-    [[nodiscard]] QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_) + 2, heightForWidth(320)}; }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {40, fontMetrics().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(QColor::fromRgba(role_(gameTokens(this))));
-        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
-    }
-
-private:
-    QString text_;
-    GameLineText::Role role_;
-};
+QWidget* fillText(const QString& text, double size, int weight, GameLineText::Role role, QWidget* parent)
+{
+    auto* note = new cards::CardsWrappedText(text, std::move(role), parent);
+    note->setFont(veradPlainFont(size, weight));
+    return note;
+}
 
 // The length chip: accent text on the accent tint laid over the surface.
 class RiichiLengthChip final : public QWidget {
@@ -203,8 +178,8 @@ void RiichiSeatFill::fill(QWidget* content)
     for (int index = 0; index < 4; ++index) seats->addWidget(seat(index, content), 1);
     column->addLayout(seats);
 
-    auto* hint = new RiichiFillText(riichiText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")), 12.5,
-                                    500, gameInkSecondary, content);
+    QWidget* hint = fillText(riichiText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")), 12.5,
+                                500, gameInkSecondary, content);
     hint->setObjectName(QStringLiteral("riichi-seat-fill-hint"));
     column->addWidget(hint);
 }

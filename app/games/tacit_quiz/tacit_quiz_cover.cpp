@@ -108,7 +108,7 @@ double TacitRandom::next()
 
 TacitCoverPainter::TacitCoverPainter(bool dark, QString fontFamily, std::optional<double> pixelRatio,
                                      std::optional<GameArtFilter> filter)
-    : dark_(dark), fontFamily_(std::move(fontFamily)), ratio_(pixelRatio), filter_(filter)
+    : GameCoverPainter(QStringLiteral("cover|tacit_quiz"), pixelRatio, filter), dark_(dark), fontFamily_(std::move(fontFamily))
 {
 }
 
@@ -119,25 +119,12 @@ QString TacitCoverPainter::cacheKey() const
     return QStringLiteral("cover|tacit|%1|%2|%3")
         .arg(dark_ ? QStringLiteral("true") : QStringLiteral("false"),
              fontFamily_.isEmpty() ? QStringLiteral("null") : fontFamily_,
-             gameCoverFilterKey(filter_));
+             gameCoverFilterKey(filter()));
 }
 
 bool TacitCoverPainter::shouldRepaint(const TacitCoverPainter& old) const
 {
-    return dark_ != old.dark_ || fontFamily_ != old.fontFamily_ || ratio_ != old.ratio_ || filter_ != old.filter_;
-}
-
-void TacitCoverPainter::paint(QPainter& painter, QSizeF size) const { paint(painter, size, VeradRasterCache::shared()); }
-
-void TacitCoverPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
-{
-    paintGameCoverCached(painter, size, cache, QStringLiteral("cover|tacit_quiz"), cacheKey(), ratio_,
-                         [this, size](QPainter& p) { paintFiltered(p, size); });
-}
-
-void TacitCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
-{
-    paintGameCoverFiltered(painter, size, filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
+    return dark_ != old.dark_ || fontFamily_ != old.fontFamily_ || pixelRatio() != old.pixelRatio() || filter() != old.filter();
 }
 
 void TacitCoverPainter::text(QPainter& painter, const QString& text, QPointF centre, QRgb color, double size) const
@@ -235,18 +222,14 @@ void TacitCoverPainter::paintCover(QPainter& painter, QSizeF size) const
 }
 
 TacitQuizCoverArt::TacitQuizCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent, double radius)
-    : QWidget(parent), dark_(dark), filter_(filter), radius_(radius)
+    : GameCoverView(QStringLiteral("tacit-cover"), filter, radius, parent), dark_(dark)
 {
-    setObjectName(QStringLiteral("tacit-cover"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void TacitQuizCoverArt::paintEvent(QPaintEvent*)
+void TacitQuizCoverArt::paintView(QPainter& painter)
 {
-    QPainter painter(this);
-    clipGameCoverView(painter, QRectF(rect()), radius_);
-    TacitCoverPainter(dark_, font().family(), veradPixelRatio(painter), filter_).paint(painter, size());
+    TacitCoverPainter(dark_, font().family(), veradPixelRatio(painter), filter()).paint(painter, size());
 }
 
 void registerTacitCover(GameCoverArts& covers)

@@ -3,7 +3,7 @@
 // that every quiz drawing shares.
 #pragma once
 
-#include "games/shell/game_cover_art.h"
+#include "games/shell/game_cover_base.h"
 
 #include <QPainterPath>
 #include <QPointF>
@@ -36,48 +36,38 @@ private:
     std::uint64_t state_;
 };
 
-class TacitCoverPainter final {
+class TacitCoverPainter final : public GameCoverPainter {
 public:
     TacitCoverPainter(bool dark, QString fontFamily, std::optional<double> pixelRatio, std::optional<GameArtFilter> filter);
 
-    // Through the shared raster cache when the pixel ratio is known, else directly.
-    void paint(QPainter& painter, QSizeF size) const;
-    void paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const;
     [[nodiscard]] bool shouldRepaint(const TacitCoverPainter& old) const;
     // cover|tacit|<dark>|<font family>|<the filter's hash, or null>.
-    [[nodiscard]] QString cacheKey() const;
-    // Without a filter the cover itself; with one, the whole cover composited through it.
-    void paintFiltered(QPainter& painter, QSizeF size) const;
+    [[nodiscard]] QString cacheKey() const override;
     // The unit of the drawing: the smaller of 0.36 × height and 0.2 × width.
     [[nodiscard]] static double unit(QSizeF size);
 
 private:
-    void paintCover(QPainter& painter, QSizeF size) const;
+    void paintCover(QPainter& painter, QSizeF size) const override;
     void bubble(QPainter& painter, QPointF centre, bool tailLeft, QRgb body, QRgb disc, double d, double angle) const;
     void text(QPainter& painter, const QString& text, QPointF centre, QRgb color, double size) const;
 
     bool dark_;
     QString fontFamily_;
-    std::optional<double> ratio_;
-    std::optional<GameArtFilter> filter_;
 };
 
 // The cover view: fills what its parent gives it, clipped to its rectangle (its corners rounded by the
 // radius); decorative.
-class TacitQuizCoverArt final : public QWidget {
+class TacitQuizCoverArt final : public GameCoverView {
 public:
     TacitQuizCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, double radius = 0);
 
     [[nodiscard]] bool isDark() const { return dark_; }
-    [[nodiscard]] bool isGreyed() const { return filter_.has_value(); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintView(QPainter& painter) override;
 
 private:
     bool dark_;
-    std::optional<GameArtFilter> filter_;
-    double radius_;
 };
 
 // Registers the cover under "tacit_quiz".

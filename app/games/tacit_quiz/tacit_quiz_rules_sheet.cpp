@@ -1,6 +1,7 @@
 // The quiz's rules sheet and its pictures.
 #include "games/tacit_quiz/tacit_quiz_rules_sheet.h"
 
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_texts.h"
 #include "games/tacit_quiz/tacit_quiz_animations.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
@@ -237,14 +238,7 @@ QString tacitRulesTextFor(QStringView language, const QString& key)
 
 QString tacitRulesText(const QWidget* context, const QString& key) { return tacitRulesTextFor(gameLanguageOf(context), key); }
 
-RulesSheetOptions tacitRulesOptions()
-{
-    RulesSheetOptions options;
-    options.heightFactor = 0.82;
-    options.minHeight = 460;
-    options.maxHeight = 720;
-    return options;
-}
+RulesSheetOptions tacitRulesOptions() { return boardRulesOptions(0.82, 460, 720); }
 
 QWidget* tacitRulesPicture(const QString& page, QWidget* parent)
 {

@@ -1,5 +1,5 @@
 // The online tables' shared state on the virtual clock: which snapshots are taken in again, the steps spread
-// out in time, the toast, one action at a time, and the faces of the seats.
+// out in time, the toast, one action at a time and a refused one taken back, and the faces of the seats.
 #include "games/cards/cards_online_state.h"
 #include "games/shell/game_seat_face.h"
 #include "tests/games/support/online_contract_fixture.h"
@@ -24,6 +24,7 @@ public:
 
     bool take(const GameOnlineContract& contract, std::string signature) { return takeSnapshot(contract, std::move(signature)); }
     using CardsOnlineState::act;
+    using CardsOnlineState::actOrElse;
     using CardsOnlineState::later;
     using CardsOnlineState::seatOf;
     int redraws = 0;
@@ -109,6 +110,33 @@ TEST_F(CardsOnline, OneActionIsInFlightAtATime)
     EXPECT_TRUE(first);
     EXPECT_FALSE(table->busy());
     EXPECT_EQ(fixture.actions.size(), 1U);
+}
+
+TEST_F(CardsOnline, ARefusedActionIsTakenBackOnlyWhileTheTableLives)
+{
+    using Answer = OnlineContractFixture::Answer;
+    struct Case {
+        Answer answer;
+        bool takenBack;
+    };
+    for (const Case& c : {Case{Answer::accept, false}, Case{Answer::refuse, true}, Case{Answer::raise, true}}) {
+        fixture.answers.push_back(c.answer);
+        int takenBack = 0;
+        QCoro::Task<void> sent = table->actOrElse(Json{{"type", "pass"}}, [&] { ++takenBack; });
+        fixture.driver.clock.advance(10ms);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(takenBack, c.takenBack ? 1 : 0) << int(c.answer);
+    }
+    // A refusal that finds the table gone touches nothing.
+    fixture.hold();
+    fixture.answers.push_back(Answer::refuse);
+    int takenBack = 0;
+    QCoro::Task<void> sent = table->actOrElse(Json{{"type", "pass"}}, [&] { ++takenBack; });
+    table.reset();
+    fixture.release();
+    fixture.driver.clock.advance(10ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(takenBack, 0);
 }
 
 TEST_F(CardsOnline, EverySeatHasAFaceAComputersARoomSeatsOrItsInitials)
