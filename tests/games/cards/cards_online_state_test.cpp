@@ -99,7 +99,11 @@ TEST_F(CardsOnline, OneActionIsInFlightAtATime)
     fixture.hold();
     bool first = false;
     bool second = true;
-    auto sending = [](Table& owner, bool& into) -> QCoro::Task<void> { into = co_await owner.act(Json{{"type", "pass"}}); };
+    auto sending = [](Table& owner, bool& into) -> QCoro::Task<void> {
+        // Named first: gcc 12 refuses a braced Json inside a co_await.
+        const Json pass{{"type", "pass"}};
+        into = co_await owner.act(pass);
+    };
     QCoro::Task<void> one = sending(*table, first);
     EXPECT_TRUE(table->busy());
     QCoro::Task<void> two = sending(*table, second);
