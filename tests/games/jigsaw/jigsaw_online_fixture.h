@@ -76,14 +76,14 @@ protected:
         }
     }
     // Frame by frame until the condition holds; the cap of real time bounds a wait for the workers, which
-    // cut the sprites.
+    // cut the sprites. The clock stands while a request is on its way, so that none runs out of time.
     bool runUntil(const std::function<bool()>& condition)
     {
         QElapsedTimer waited;
         waited.start();
         while (!condition()) {
             if (waited.elapsed() > 30'000) return false;
-            clock.advance(std::chrono::milliseconds(16));
+            if (!requestsOnTheirWay()) clock.advance(std::chrono::milliseconds(16));
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
         }
         return true;

@@ -111,9 +111,7 @@ protected:
     {
         for (int frame = 0; frame < frames; ++frame) {
             if (condition()) return true;
-            const QList<QNetworkReply*> replies = http.findChildren<QNetworkReply*>();
-            const bool waiting = std::any_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return !r->isFinished(); });
-            if (waiting) {
+            if (requestsOnTheirWay()) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
                 continue;
             }

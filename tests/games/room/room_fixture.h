@@ -97,11 +97,16 @@ protected:
             client->social.reset();
         }
         // Requests still on their way end before the clock and the transport go.
-        EXPECT_TRUE(pumpUntil([this] {
-            const QList<QNetworkReply*> replies = http.findChildren<QNetworkReply*>();
-            return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return r->isFinished(); });
-        }));
+        EXPECT_TRUE(pumpUntil([this] { return !requestsOnTheirWay(); }));
         clients.clear();
+    }
+
+    // A request of some client has not had its answer yet. A loop that moves the clock holds it meanwhile:
+    // on a loaded machine the fake server's answer can take longer than the time-out's worth of frames.
+    [[nodiscard]] bool requestsOnTheirWay() const
+    {
+        const QList<QNetworkReply*> replies = http.findChildren<QNetworkReply*>();
+        return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return !r->isFinished(); });
     }
 
     // A signed-in client of the user, known to the server.
