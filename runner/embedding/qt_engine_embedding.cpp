@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/view_controller.h"
 #include "runner/embedding/engine_channel_messenger.h"
+#include "runner/embedding/plugin_registrant.h"
 
 #include <QSize>
 #include <QWidget>
@@ -50,7 +51,8 @@ public:
         showInHostWindow();
         controller_->forceRedraw();
     }
-    // The engine's plug-in services are built into it; no native library is loaded per name.
+    // The engine's plug-in services are built into it or linked into Kavos (offered when the engine is made);
+    // no native library is loaded per name.
     void registerPlugin(std::string_view) override {}
 
 private:
@@ -81,8 +83,10 @@ public:
                                                                int height) override
     {
         try {
-            auto controller = std::make_unique<engine::ViewController>(
-                std::make_unique<engine::Engine>(project), QSize(width, height));
+            auto engine = std::make_unique<engine::Engine>(project);
+            // The plug-ins linked into Kavos (the call media stack, say) are offered before the program runs.
+            registerPlugins(engine->pluginRegistrar());
+            auto controller = std::make_unique<engine::ViewController>(std::move(engine), QSize(width, height));
             return std::make_unique<QtEngineViewController>(std::move(controller));
         } catch (const KavoError& error) {
             // The runner only learns that there is no view; the reason goes to the log.

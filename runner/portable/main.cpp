@@ -1,9 +1,9 @@
 // Entry of Kavos on Linux: one instance per user session, the main window and the engine with app.so.
 #include "base/errors.h"
 #include "engine/engine_project.h"
+#include "runner/embedding/plugin_registrant.h"
 #include "runner/portable/host_window.h"
 #include "runner/portable/kavos_icon.h"
-#include "runner/portable/plugin_registrant.h"
 #include "runner/portable/qt_tray_icon.h"
 #include "runner/portable/single_instance.h"
 #include "runner/common/window_placement.h"
