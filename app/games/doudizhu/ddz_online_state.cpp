@@ -379,13 +379,15 @@ QCoro::Task<void> DdzOnlineState::play()
     announce(own);
     redraw();
     Json action{{"type", "play"}, {"cards", ids}};
-    co_await actOrElse(std::move(action), [this, ids] {
+    // Named first: g++ 12 destroys a closure temporary of a co_await expression twice.
+    std::function<void()> takeBack = [this, ids] {
         if (pendingPlay_ != ids) return;
         pendingPlay_.reset();
         selected_ = std::set<int>(ids.begin(), ids.end());
         cue(GameCue::illegal);
         showToast(text(QStringLiteral("play_failed")));
-    });
+    };
+    co_await actOrElse(std::move(action), std::move(takeBack));
 }
 
 QCoro::Task<void> DdzOnlineState::pass()

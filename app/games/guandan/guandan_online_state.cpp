@@ -697,7 +697,8 @@ void GuandanOnlineViewState::play()
 
 QCoro::Task<void> GuandanOnlineViewState::sendingPlay(Json action, std::vector<int> cards, std::optional<GdCombo> combo, std::uint64_t serial)
 {
-    co_await actOrElse(std::move(action), [this, cards, serial, combo] {
+    // Named first: g++ 12 destroys a closure temporary of a co_await expression twice.
+    std::function<void()> takeBack = [this, cards, serial, combo] {
         if (!pendingPlay_ || pendingSerial_ != serial) return;
         pendingPlay_.reset();
         pendingCombo_.reset();
@@ -705,7 +706,8 @@ QCoro::Task<void> GuandanOnlineViewState::sendingPlay(Json action, std::vector<i
         selection_ = std::set<int>(cards.begin(), cards.end());
         reading_ = combo;
         tookBack(text(QStringLiteral("play_failed")));
-    });
+    };
+    co_await actOrElse(std::move(action), std::move(takeBack));
 }
 
 void GuandanOnlineViewState::give()
@@ -732,13 +734,15 @@ void GuandanOnlineViewState::give()
 
 QCoro::Task<void> GuandanOnlineViewState::sendingGift(Json action, int card)
 {
-    co_await actOrElse(std::move(action), [this, card] {
+    // Named first: g++ 12 destroys a closure temporary of a co_await expression twice.
+    std::function<void()> takeBack = [this, card] {
         if (pendingGift_ != card) return;
         pendingGift_.reset();
         selectionOrder_ = {card};
         selection_ = {card};
         tookBack(text(kGdActionFailed));
-    });
+    };
+    co_await actOrElse(std::move(action), std::move(takeBack));
 }
 
 void GuandanOnlineViewState::next()
@@ -769,10 +773,12 @@ void GuandanOnlineViewState::trust(bool on)
 
 QCoro::Task<void> GuandanOnlineViewState::sendingSimple(Json action, bool nextHand)
 {
-    co_await actOrElse(std::move(action), [this, nextHand] {
+    // Named first: g++ 12 destroys a closure temporary of a co_await expression twice.
+    std::function<void()> takeBack = [this, nextHand] {
         if (nextHand) nextPending_ = false;
         showToast(text(kGdActionFailed));
-    });
+    };
+    co_await actOrElse(std::move(action), std::move(takeBack));
 }
 
 void GuandanOnlineViewState::toggleMode()

@@ -377,12 +377,14 @@ QCoro::Task<void> PdkOnlineState::sendPlay(std::vector<int> cards)
 {
     const std::uint64_t serial = pendingSerial_;
     Json action{{"type", "play"}, {"cards", cards}};
-    co_await actOrElse(std::move(action), [this, cards, serial] {
+    // Named first: g++ 12 destroys a closure temporary of a co_await expression twice.
+    std::function<void()> takeBack = [this, cards, serial] {
         if (!pendingPlay_ || pendingSerial_ != serial) return;
         pendingPlay_.reset();
         picked_ = setOf(cards);
         tookBack(text(QStringLiteral("play_failed")));
-    });
+    };
+    co_await actOrElse(std::move(action), std::move(takeBack));
 }
 
 void PdkOnlineState::trust(bool on)

@@ -510,7 +510,8 @@ void RiichiOnlineViewState::simple(const QString& type)
 QCoro::Task<void> RiichiOnlineViewState::sending(Json action, std::optional<std::string> answer, std::optional<Json> pending,
                                                  std::optional<int> index)
 {
-    co_await actOrElse(std::move(action), [this, pending, answer, index] {
+    // Named first: g++ 12 destroys a closure temporary of a co_await expression twice.
+    std::function<void()> takeBack = [this, pending, answer, index] {
         // Refused: the input comes back as it was, with the refusal's toast and cue.
         if (pending && pendingDiscard_ == pending && pendingIndex_ == index) {
             pendingDiscard_.reset();
@@ -519,7 +520,8 @@ QCoro::Task<void> RiichiOnlineViewState::sending(Json action, std::optional<std:
         if (answer && answered_ == answer) answered_.reset();
         cue(GameCue::illegal, 0.6);
         showToast(text(kRiichiActionFailed));
-    });
+    };
+    co_await actOrElse(std::move(action), std::move(takeBack));
 }
 
 } // namespace kavo::riichi

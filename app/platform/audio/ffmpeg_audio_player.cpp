@@ -88,10 +88,11 @@ QCoro::Task<void> FfmpegAudioPlayer::load(QString path)
     const QPointer<FfmpegAudioPlayer> self(this);
     QByteArray pcm;
     std::exception_ptr failed;
+    // Named first: g++ 12 (MinGW's too) destroys a closure temporary of a co_await expression twice.
+    auto decode = [path, layout, cancelled] { return decodeForPlayback(path, layout, *cancelled); };
     try {
-        pcm = co_await runOnWorker(workerPool("media"), [path, layout, cancelled] {
-            return decodeForPlayback(path, layout, *cancelled);
-        });
+        auto decoding = runOnWorker(workerPool("media"), std::move(decode));
+        pcm = co_await std::move(decoding);
     } catch (...) {
         failed = std::current_exception();
     }

@@ -62,7 +62,8 @@ Json rsFinished(const char* reason, Json points)
 
 QCoro::Task<void> rsOpen(QWidget* window, riichi::RiichiLive* live, riichi::RiichiTicker* ticker, int* nexts, bool* done)
 {
-    co_await riichi::showRiichiResult(window, live, 0, {}, [nexts] { ++*nexts; }, {},
+    std::function<void()> next = [nexts] { ++*nexts; };
+    co_await riichi::showRiichiResult(window, live, 0, {}, std::move(next), {},
                                       [](int seat) { return GameSeatInfo{QStringLiteral("P%1").arg(seat), {}}; }, *ticker);
     *done = true;
 }
