@@ -1,4 +1,7 @@
-// Catches what a task gives without blocking, so a test can look at it after each step.
+// Catches what a task gives without blocking, so a test can look at it after each step. The catch holds
+// everything it later writes to, so a test never needs a coroutine lambda of its own: a lambda's captures
+// live in the lambda, not in its coroutine's frame, and a lambda invoked where it is written is gone at
+// the first suspension, long before the task resumes (a Release build then writes through freed stack).
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -18,6 +21,18 @@ QCoro::Task<void> catchInto(QCoro::Task<T> task, std::shared_ptr<Caught<T>> out)
 {
     T value = co_await std::move(task);
     out->value = std::move(value);
+    out->done = true;
+}
+
+// A task without a value: only whether it has ended.
+template <>
+struct Caught<void> {
+    bool done = false;
+};
+
+inline QCoro::Task<void> catchInto(QCoro::Task<void> task, std::shared_ptr<Caught<void>> out)
+{
+    co_await std::move(task);
     out->done = true;
 }
 

@@ -4,6 +4,7 @@
 #include "games/shell/game_texts.h"
 #include "tests/games/doudizhu/ddz_positions.h"
 #include "tests/games/shell/game_shell_fixture.h"
+#include "tests/verad/verad_caught.h"
 
 #include <gtest/gtest.h>
 
@@ -119,11 +120,7 @@ TEST_F(DdzResultSheet, TheSheetFollowsTheLiveStateAndItsButtonsAreNamed)
 {
     DdzLiveView live(ddzPosition("result_farmers_spring"));
     int rematches = 0;
-    bool done = false;
-    auto task = [&]() -> QCoro::Task<void> {
-        co_await showDdzResult(&window, 0, {}, [&rematches] { ++rematches; }, seatInfo, &live);
-        done = true;
-    }();
+    auto shown = test::caught(showDdzResult(&window, 0, {}, [&rematches] { ++rematches; }, seatInfo, &live));
     advance(400);
     auto* rematch = window.findChild<QPushButton*>(QStringLiteral("ddz-result-rematch"));
     ASSERT_NE(rematch, nullptr);
@@ -138,9 +135,10 @@ TEST_F(DdzResultSheet, TheSheetFollowsTheLiveStateAndItsButtonsAreNamed)
     ASSERT_NE(rematch, nullptr);
     EXPECT_FALSE(rematch->isEnabled());
     EXPECT_EQ(rematch->text(), QStringLiteral("Ready"));
+    EXPECT_FALSE(shown->done);
     window.findChild<QPushButton*>(QStringLiteral("ddz-result-back"))->click();
     advance(400);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(shown->done);
 }
 
 } // namespace

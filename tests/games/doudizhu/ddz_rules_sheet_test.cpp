@@ -8,6 +8,7 @@
 #include "games/shell/game_services.h"
 #include "tests/games/shell/game_shell_fixture.h"
 #include "tests/support/virtual_clock.h"
+#include "tests/verad/verad_caught.h"
 
 #include <gtest/gtest.h>
 
@@ -45,19 +46,10 @@ TEST_F(DdzRules, TheOrderRowNeverTakesCardsWiderThanFortyFour)
     EXPECT_DOUBLE_EQ(DdzRulesIllustration::orderCardWidth(300), (300 - 24) / 6.88);
 }
 
-QCoro::Task<bool> closed(QCoro::Task<void> task)
-{
-    co_await std::move(task);
-    co_return true;
-}
-
 TEST_F(DdzRules, TenPagesTheArrowAndDoneOnTheLast)
 {
     window.resize(420, 800);
-    bool done = false;
-    auto task = [&]() -> QCoro::Task<void> {
-        done = co_await closed(showDdzRules(&window));
-    }();
+    auto shown = test::caught(showDdzRules(&window));
     advance(400);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(sheet()->pageCount(), 10);
@@ -69,9 +61,10 @@ TEST_F(DdzRules, TenPagesTheArrowAndDoneOnTheLast)
     }
     EXPECT_EQ(sheet()->page(), 9);
     EXPECT_EQ(sheet()->button()->text(), QStringLiteral("Done"));
+    EXPECT_FALSE(shown->done);
     sheet()->press();
     advance(400);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(shown->done);
 }
 
 TEST_F(DdzRules, EveryIllustrationStandsOnTheFeltInBothThemes)

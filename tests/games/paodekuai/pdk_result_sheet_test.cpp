@@ -5,6 +5,7 @@
 #include "games/shell/game_texts.h"
 #include "tests/games/paodekuai/pdk_positions.h"
 #include "tests/games/shell/game_shell_fixture.h"
+#include "tests/verad/verad_caught.h"
 
 #include <gtest/gtest.h>
 
@@ -179,11 +180,7 @@ TEST_F(PdkResultSheet, TheLiveSheetRebuildsAndItsButtonsAreNamedAndReachable)
     PdkLiveView live(pdkPosition("result_win"));
     int rematches = 0;
     int leaves = 0;
-    bool done = false;
-    auto task = [&]() -> QCoro::Task<void> {
-        co_await showPdkResult(&window, 0, [&leaves] { ++leaves; }, [&rematches] { ++rematches; }, seatInfo, &live);
-        done = true;
-    }();
+    auto shown = test::caught(showPdkResult(&window, 0, [&leaves] { ++leaves; }, [&rematches] { ++rematches; }, seatInfo, &live));
     advance(400);
     auto* rematch = window.findChild<QPushButton*>(QStringLiteral("pdk-result-rematch"));
     ASSERT_NE(rematch, nullptr);
@@ -200,9 +197,10 @@ TEST_F(PdkResultSheet, TheLiveSheetRebuildsAndItsButtonsAreNamedAndReachable)
     EXPECT_FALSE(rematch->isEnabled());
     EXPECT_EQ(rematch->text(), QStringLiteral("Ready"));
     EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("pdk-result-row-1")), nullptr);
+    EXPECT_FALSE(shown->done);
     window.findChild<QPushButton*>(QStringLiteral("pdk-result-back"))->click();
     advance(400);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(shown->done);
     EXPECT_EQ(leaves, 1);
 }
 

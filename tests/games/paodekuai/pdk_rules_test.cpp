@@ -9,6 +9,7 @@
 #include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/shell/game_shell_fixture.h"
+#include "tests/verad/verad_caught.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,6 @@ protected:
     PdkRules() : GameShellTest(std::chrono::milliseconds(16)) {}
     RulesSheetFrame* sheet() const { return window.findChild<RulesSheetFrame*>(); }
 };
-
-QCoro::Task<bool> closedAfter(QCoro::Task<void> task)
-{
-    co_await std::move(task);
-    co_return true;
-}
 
 TEST_F(PdkRules, RankLabelsTakeTheFreeSuitsInTurn)
 {
@@ -91,8 +86,7 @@ TEST_F(PdkRules, TheLastPlayExampleNamesItsTypeAndTheLastPlay)
 TEST_F(PdkRules, NinePagesTheArrowsTheKeysAndDoneOnTheLast)
 {
     window.resize(420, 800);
-    bool done = false;
-    auto task = [&]() -> QCoro::Task<void> { done = co_await closedAfter(showPdkRules(&window)); }();
+    auto shown = test::caught(showPdkRules(&window));
     advance(400);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(sheet()->pageCount(), 9);
@@ -112,9 +106,10 @@ TEST_F(PdkRules, NinePagesTheArrowsTheKeysAndDoneOnTheLast)
     }
     EXPECT_EQ(sheet()->page(), 8);
     EXPECT_EQ(sheet()->button()->text(), gameText(&window, QStringLiteral("done")));
+    EXPECT_FALSE(shown->done);
     sheet()->press();
     advance(400);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(shown->done);
 }
 
 TEST_F(PdkRules, TheRulesAndTheCoverAreRegistered)
