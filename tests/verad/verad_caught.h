@@ -1,7 +1,7 @@
-// Catches what a task gives without blocking, so a test can look at it after each step. The catch holds
-// everything it later writes to, so a test never needs a coroutine lambda of its own: a lambda's captures
-// live in the lambda, not in its coroutine's frame, and a lambda invoked where it is written is gone at
-// the first suspension, long before the task resumes (a Release build then writes through freed stack).
+// Catches what a task gives without blocking, so a test can look at it after each step. The catch owns
+// what it writes to when the task ends. A coroutine lambda invoked where it is written cannot stand in
+// for it: its captures live in the lambda, not in the coroutine's frame, and the lambda is gone at the
+// first suspension, long before the task resumes (an optimised build then writes through freed stack).
 #pragma once
 
 #include <QCoro/QCoroTask>
