@@ -4,7 +4,6 @@
 #include "games/go/go_board_painter.h"
 #include "games/go/go_position.h"
 #include "games/shell/board_rules_pages.h"
-#include "games/shell/game_texts.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
 
@@ -226,11 +225,6 @@ const GameTextTable& goRulesTable()
     // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("go_rules_text.json"));
     return table;
-}
-
-QString goRulesText(const QWidget* context, const QString& key)
-{
-    return gameTableText(goRulesTable(), gameLanguageOf(context), key);
 }
 
 RulesSheetOptions goRulesOptions() { return boardRulesOptions(); }

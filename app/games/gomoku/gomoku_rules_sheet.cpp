@@ -3,7 +3,6 @@
 
 #include "games/gomoku/gomoku_board_painter.h"
 #include "games/shell/board_rules_pages.h"
-#include "games/shell/game_texts.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
 
@@ -138,11 +137,6 @@ const GameTextTable& gomokuRulesTable()
     // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("gomoku_rules_text.json"));
     return table;
-}
-
-QString gomokuRulesText(const QWidget* context, const QString& key)
-{
-    return gameTableText(gomokuRulesTable(), gameLanguageOf(context), key);
 }
 
 RulesSheetOptions gomokuRulesOptions() { return boardRulesOptions(0.8, 440, 700); }

@@ -3,7 +3,6 @@
 
 #include "games/reversi/reversi_board_painter.h"
 #include "games/shell/board_rules_pages.h"
-#include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
 #include <QLinearGradient>
@@ -233,11 +232,6 @@ const GameTextTable& reversiRulesTable()
     // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("reversi_rules_text.json"));
     return table;
-}
-
-QString reversiRulesText(const QWidget* context, const QString& key)
-{
-    return gameTableText(reversiRulesTable(), gameLanguageOf(context), key);
 }
 
 RulesSheetOptions reversiRulesOptions() { return boardRulesOptions(); }

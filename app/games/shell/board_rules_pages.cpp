@@ -27,6 +27,11 @@ BoardRulesLook boardRulesLook(const QWidget* context, double widest)
     return {boardDiagramWidth(window != nullptr ? window->width() : 400, widest), gameTokens(context).isDark(), gameLanguageOf(context)};
 }
 
+QString boardRulesText(const GameTextTable& table, const QWidget* context, const QString& key)
+{
+    return gameTableText(table, gameLanguageOf(context), key);
+}
+
 RulesPage boardRulesPage(const GameTextTable& table, const BoardRulesLook& look, const QString& topic, QWidget* diagram)
 {
     return {gameTableText(table, look.language, topic + QStringLiteral("_t")), diagram,

@@ -28,6 +28,8 @@ struct BoardRulesLook {
     QString language;
 };
 [[nodiscard]] BoardRulesLook boardRulesLook(const QWidget* context, double widest);
+// The text of the key in the game's rules table, in the language of the context's locale.
+[[nodiscard]] QString boardRulesText(const GameTextTable& table, const QWidget* context, const QString& key);
 // The page of a topic; the sheet takes the diagram.
 [[nodiscard]] RulesPage boardRulesPage(const GameTextTable& table, const BoardRulesLook& look, const QString& topic, QWidget* diagram);
 
