@@ -32,6 +32,13 @@ QString boardRulesText(const GameTextTable& table, const QWidget* context, const
     return gameTableText(table, gameLanguageOf(context), key);
 }
 
+QColor boardDiagramInk(QRgb colour, double alpha)
+{
+    QColor c = QColor::fromRgba(colour);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
 RulesPage boardRulesPage(const GameTextTable& table, const BoardRulesLook& look, const QString& topic, QWidget* diagram)
 {
     return {gameTableText(table, look.language, topic + QStringLiteral("_t")), diagram,
