@@ -1,8 +1,8 @@
 // The chess rules sheet.
 #include "games/chess/chess_rules_sheet.h"
 
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_line_text.h"
-#include "games/shell/game_texts.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -61,16 +61,11 @@ const GameTextTable& chessRulesTable()
     return table;
 }
 
-QString chessRulesText(const QWidget* context, const QString& key)
-{
-    return gameTableText(chessRulesTable(), gameLanguageOf(context), key);
-}
-
 QString chessPieceName(const QWidget* context, int type)
 {
     // The names stand king first, pawn last.
     static constexpr std::array kOrder{6, 5, 4, 3, 2, 1};
-    const QStringList names = chessRulesText(context, QStringLiteral("piece_names")).split(QLatin1Char('|'));
+    const QStringList names = boardRulesText(chessRulesTable(), context, QStringLiteral("piece_names")).split(QLatin1Char('|'));
     for (std::size_t i = 0; i < kOrder.size(); ++i)
         if (kOrder[i] == type && qsizetype(i) < names.size()) return names[qsizetype(i)];
     return {};
@@ -150,7 +145,7 @@ std::vector<ChessDiagramContent> chessSpecialDiagrams()
 
 std::vector<RulesPage> chessRulesPages(QWidget* context)
 {
-    const auto text = [context](const char* key) { return chessRulesText(context, QString::fromLatin1(key)); };
+    const auto text = [context](const char* key) { return boardRulesText(chessRulesTable(), context, QString::fromLatin1(key)); };
     std::vector<QWidget*> moves;
     const std::vector<ChessDiagramContent> small = chessMoveDiagrams();
     static constexpr std::array kTypes{6, 5, 4, 3, 2, 1};

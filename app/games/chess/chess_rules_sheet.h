@@ -17,7 +17,6 @@ class QWidget;
 namespace kavo::chess {
 
 [[nodiscard]] const GameTextTable& chessRulesTable();
-[[nodiscard]] QString chessRulesText(const QWidget* context, const QString& key);
 // The name of a piece type 1..6 in the context's language ("Knight"); empty for another type.
 [[nodiscard]] QString chessPieceName(const QWidget* context, int type);
 

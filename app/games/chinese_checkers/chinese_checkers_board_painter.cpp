@@ -746,15 +746,7 @@ void CcPaintCache::area(QPainter& p, const QString& key, const QRectF& bounds, c
     auto found = areas_.find(full);
     if (found == areas_.end()) {
         if (areas_.size() >= 64) areas_.clear();
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter ip(&image);
-        ip.setRenderHint(QPainter::Antialiasing);
-        ip.scale(scale, scale);
-        ip.translate(-bounds.topLeft());
-        paint(ip);
-        ip.end();
-        found = areas_.emplace(full, std::move(image)).first;
+        found = areas_.emplace(full, paintBoardImage(pixels, scale, bounds.topLeft(), paint)).first;
     }
     if (!paintBoardImageCopy(p, bounds.topLeft(), found->second, scale)) paint(p);
 }

@@ -2,7 +2,6 @@
 #include "games/connect4/connect4_rules_sheet.h"
 
 #include "games/shell/board_rules_pages.h"
-#include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
 #include <QPainter>
@@ -102,11 +101,6 @@ const GameTextTable& connect4RulesTable()
     // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("connect4_rules_text.json"));
     return table;
-}
-
-QString connect4RulesText(const QWidget* context, const QString& key)
-{
-    return gameTableText(connect4RulesTable(), gameLanguageOf(context), key);
 }
 
 RulesSheetOptions connect4RulesOptions() { return boardRulesOptions(); }

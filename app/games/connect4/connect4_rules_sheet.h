@@ -54,7 +54,6 @@ private:
 };
 
 [[nodiscard]] const GameTextTable& connect4RulesTable();
-[[nodiscard]] QString connect4RulesText(const QWidget* context, const QString& key);
 
 // The sheet's card: 0.82 of the window's height within 460..720.
 [[nodiscard]] RulesSheetOptions connect4RulesOptions();

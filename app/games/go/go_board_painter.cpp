@@ -308,14 +308,11 @@ void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int ind
     auto found = images_.find(key);
     if (found == images_.end()) {
         if (images_.size() >= 800) images_.clear();
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter art(&image);
-        art.setRenderHint(QPainter::Antialiasing);
-        art.scale(scale, scale);
-        paintGoStone(art, QPointF(1.1 * radius, 1.1 * radius), colour, index, radius, 0, opacity);
-        art.end();
-        found = images_.emplace(key, std::move(image)).first;
+        found = images_
+                    .emplace(key, paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) {
+                        paintGoStone(art, QPointF(1.1 * radius, 1.1 * radius), colour, index, radius, 0, opacity);
+                    }))
+                    .first;
     }
     // Drawn one to one onto the device's pixel grid: the corner moved to a whole device pixel.
     const QPointF corner = device.map(box.topLeft());
@@ -355,14 +352,11 @@ void GoTerritoryImages::paint(QPainter& painter, QPointF centre, int owner, doub
     auto found = images_.find(key);
     if (found == images_.end()) {
         if (images_.size() >= 400) images_.clear();
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter art(&image);
-        art.setRenderHint(QPainter::Antialiasing);
-        art.scale(scale, scale);
-        paintGoTerritory(art, QPointF(reach, reach), owner, cell, double(step) / kStrengthSteps);
-        art.end();
-        found = images_.emplace(key, std::move(image)).first;
+        found = images_
+                    .emplace(key, paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) {
+                        paintGoTerritory(art, QPointF(reach, reach), owner, cell, double(step) / kStrengthSteps);
+                    }))
+                    .first;
     }
     if (!paintBoardImageCopy(painter, centre - QPointF(reach, reach), found->second, scale))
         paintGoTerritory(painter, centre, owner, cell, strength);

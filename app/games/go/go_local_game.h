@@ -43,18 +43,12 @@ using GoAiMoveFunction =
 using GoEstimateFunction =
     std::function<QCoro::Task<GoEstimate>(int size, std::vector<int> moves, int handicap, double komi, int playouts)>;
 
-// Wins and losses against a level on a board size, under "games.go.ai.<size>.<level>".
+// Wins and losses against a level on a board size, under "games.go.ai.<size>.<level>", and the board
+// switches under "games.go.*".
 inline constexpr char kGoRecordPrefix[] = "games.go.ai.";
+inline constexpr char kGoName[] = "go";
 using GoAiRecord = GameAiSizeRecord<kGoRecordPrefix>;
-
-// The board switches under "games.go.*".
-class GoSettings final : public BoardStoneSettings {
-public:
-    explicit GoSettings(GameAiRecord::StoreOpener store, QObject* parent = nullptr)
-        : BoardStoneSettings(QStringLiteral("go"), std::move(store), parent)
-    {
-    }
-};
+using GoSettings = BoardStoneSettingsOf<kGoName>;
 
 // The match's own choices besides the shared ones (its levels are 1..6).
 struct LocalGoOptions : GameMatchOptions {

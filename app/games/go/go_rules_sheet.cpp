@@ -4,7 +4,6 @@
 #include "games/go/go_board_painter.h"
 #include "games/go/go_position.h"
 #include "games/shell/board_rules_pages.h"
-#include "games/shell/game_texts.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
 
@@ -25,13 +24,6 @@ namespace {
 using Point = GoRuleDiagram::Point;
 constexpr int kDiagramLines = 7;
 constexpr double kDiagramMargin = 0.62;
-
-QColor diagramInk(QRgb colour, double alpha)
-{
-    QColor c = QColor::fromRgba(colour);
-    c.setAlphaF(float(alpha));
-    return c;
-}
 
 int pointIndex(Point p) { return p.second * kDiagramLines + p.first; }
 
@@ -126,12 +118,12 @@ void paintGoDiagram(QPainter& p, const GoRuleDiagram& d, double S, bool dark, co
     p.setRenderHint(QPainter::Antialiasing);
     p.drawPicture(QPointF(0, 0), goWoodPicture(woods, QSizeF(S, S), dark));
 
-    p.setPen(QPen(diagramInk(wood.lines, 0.8), std::max(0.8, 0.03 * cell), Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(boardDiagramInk(wood.lines, 0.8), std::max(0.8, 0.03 * cell), Qt::SolidLine, Qt::FlatCap));
     for (int i = 0; i < kDiagramLines; ++i) {
         p.drawLine(QPointF(m, m + i * cell), QPointF(m + span, m + i * cell));
         p.drawLine(QPointF(m + i * cell, m), QPointF(m + i * cell, m + span));
     }
-    p.setPen(QPen(diagramInk(wood.lines, 0.9), std::max(1.2, 0.05 * cell), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setPen(QPen(boardDiagramInk(wood.lines, 0.9), std::max(1.2, 0.05 * cell), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawRect(QRectF(m, m, span, span));
 
     const std::vector<int> owners = d.territory ? goDiagramOwners(d) : std::vector<int>{};
@@ -152,7 +144,7 @@ void paintGoDiagram(QPainter& p, const GoRuleDiagram& d, double S, bool dark, co
         if (!dead) continue;
         const double half = 0.38 * a;
         const QPointF c = at(point);
-        p.setPen(QPen(diagramInk(stone == kGoBlack ? 0xFFFFFFFF : kGoNearBlack, 0.7), 0.07 * cell, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(boardDiagramInk(stone == kGoBlack ? 0xFFFFFFFF : kGoNearBlack, 0.7), 0.07 * cell, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + QPointF(-half, -half), c + QPointF(half, half));
         p.drawLine(c + QPointF(half, -half), c + QPointF(-half, half));
     }
@@ -176,7 +168,7 @@ void paintGoDiagram(QPainter& p, const GoRuleDiagram& d, double S, bool dark, co
     for (const Point& point : d.forbidden) {
         const QPointF c = at(point);
         p.setPen(Qt::NoPen);
-        p.setBrush(diagramInk(0xFFFFFFFF, 0.4));
+        p.setBrush(boardDiagramInk(0xFFFFFFFF, 0.4));
         p.drawEllipse(c, 0.3 * cell, 0.3 * cell);
         p.setPen(QPen(QColor::fromRgba(kGoAlarmRed), 0.09 * cell, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + QPointF(-0.2, -0.2) * cell, c + QPointF(0.2, 0.2) * cell);
@@ -226,11 +218,6 @@ const GameTextTable& goRulesTable()
     // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("go_rules_text.json"));
     return table;
-}
-
-QString goRulesText(const QWidget* context, const QString& key)
-{
-    return gameTableText(goRulesTable(), gameLanguageOf(context), key);
 }
 
 RulesSheetOptions goRulesOptions() { return boardRulesOptions(); }

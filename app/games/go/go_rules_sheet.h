@@ -71,7 +71,6 @@ private:
 };
 
 [[nodiscard]] const GameTextTable& goRulesTable();
-[[nodiscard]] QString goRulesText(const QWidget* context, const QString& key);
 
 // The sheet's card: 0.82 of the window's height within 460..720.
 [[nodiscard]] RulesSheetOptions goRulesOptions();

@@ -83,16 +83,10 @@ void inLayer(QPainter& painter, const QRectF& bounds, double opacity, Draw draw)
         painter.restore();
         return;
     }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter layer(&image);
-        layer.setRenderHint(QPainter::Antialiasing);
+    const QImage image = paintBoardImage(pixels, scale, bounds.topLeft(), [&](QPainter& layer) {
         layer.setRenderHint(QPainter::TextAntialiasing);
-        layer.scale(scale, scale);
-        layer.translate(-bounds.topLeft());
         draw(layer);
-    }
+    });
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -301,14 +295,11 @@ void GomokuStoneImages::paint(QPainter& painter, QPointF centre, int stone, doub
     auto found = images_.find(key);
     if (found == images_.end()) {
         if (images_.size() >= 32) images_.clear();
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter art(&image);
-        art.setRenderHint(QPainter::Antialiasing);
-        art.scale(scale, scale);
-        paintGomokuStone(art, QPointF(1.1 * radius, 1.1 * radius), stone, radius);
-        art.end();
-        found = images_.emplace(key, std::move(image)).first;
+        found = images_
+                    .emplace(key, paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) {
+                        paintGomokuStone(art, QPointF(1.1 * radius, 1.1 * radius), stone, radius);
+                    }))
+                    .first;
     }
     // Drawn one to one onto the device's pixel grid: the corner moved to a whole device pixel.
     const QPointF corner = device.map(box.topLeft());

@@ -3,7 +3,6 @@
 
 #include "games/gomoku/gomoku_board_painter.h"
 #include "games/shell/board_rules_pages.h"
-#include "games/shell/game_texts.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
 
@@ -22,13 +21,6 @@ constexpr double kDiagramWidest = 330;
 namespace {
 
 using Point = GomokuRuleDiagram::Point;
-
-QColor diagramColour(QRgb colour, double alpha)
-{
-    QColor c = QColor::fromRgba(colour);
-    c.setAlphaF(float(alpha));
-    return c;
-}
 
 GomokuRuleDiagram diagramOf(int columns, int rows, std::vector<Point> black, std::vector<Point> white)
 {
@@ -87,7 +79,7 @@ void paintGomokuDiagram(QPainter& p, const GomokuRuleDiagram& d, double width, b
     p.drawPicture(QPointF(0, 0), gomokuWoodPicture(woods, QSizeF(width, height), dark));
 
     // The grid runs to the box's edges.
-    p.setPen(QPen(diagramColour(wood.grid, 0.75), std::max(0.035 * cell, 0.8), Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(boardDiagramInk(wood.grid, 0.75), std::max(0.035 * cell, 0.8), Qt::SolidLine, Qt::FlatCap));
     for (int c = 0; c < d.columns; ++c) p.drawLine(QPointF((c + 0.5) * cell, 0), QPointF((c + 0.5) * cell, height));
     for (int r = 0; r < d.rows; ++r) p.drawLine(QPointF(0, (r + 0.5) * cell), QPointF(width, (r + 0.5) * cell));
 
@@ -97,13 +89,13 @@ void paintGomokuDiagram(QPainter& p, const GomokuRuleDiagram& d, double width, b
     }
     for (const auto& [point, stone] : d.stones) paintGomokuStone(p, at(point), stone, 0.46 * cell);
     if (line) {
-        p.setPen(QPen(diagramColour(kGomokuMarkRed, 0.9), 0.1 * cell, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(boardDiagramInk(kGomokuMarkRed, 0.9), 0.1 * cell, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(at(d.line.front()), at(d.line.back()));
     }
     for (const Point& point : d.crosses) {
         const QPointF c = at(point);
         p.setPen(Qt::NoPen);
-        p.setBrush(diagramColour(0xFFFFFFFF, 0.4));
+        p.setBrush(boardDiagramInk(0xFFFFFFFF, 0.4));
         p.drawEllipse(c, 0.32 * cell, 0.32 * cell);
         p.setPen(QPen(QColor::fromRgba(kGomokuAlarmRed), 0.09 * cell, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + QPointF(-0.22, -0.22) * cell, c + QPointF(0.22, 0.22) * cell);
@@ -138,11 +130,6 @@ const GameTextTable& gomokuRulesTable()
     // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("gomoku_rules_text.json"));
     return table;
-}
-
-QString gomokuRulesText(const QWidget* context, const QString& key)
-{
-    return gameTableText(gomokuRulesTable(), gameLanguageOf(context), key);
 }
 
 RulesSheetOptions gomokuRulesOptions() { return boardRulesOptions(0.8, 440, 700); }

@@ -3,6 +3,7 @@
 // nine-language table; and the diagram view with its stones, winning line, crosses, gold rings and labels.
 #pragma once
 
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_text_table.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/shell/rules_sheet_frame.h"
@@ -59,7 +60,10 @@ private:
 };
 
 [[nodiscard]] const GameTextTable& gomokuRulesTable();
-[[nodiscard]] QString gomokuRulesText(const QWidget* context, const QString& key);
+[[nodiscard]] inline QString gomokuRulesText(const QWidget* context, const QString& key)
+{
+    return boardRulesText(gomokuRulesTable(), context, key);
+}
 
 // The sheet's card: 0.8 of the window's height within 440..700.
 [[nodiscard]] RulesSheetOptions gomokuRulesOptions();

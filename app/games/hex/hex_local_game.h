@@ -35,18 +35,12 @@ namespace kavo::hex {
 using HexAiMoveFunction = std::function<QCoro::Task<std::optional<int>>(
     int size, std::vector<int> moves, int level, bool swapRule, std::optional<std::int64_t> seed)>;
 
-// The user's wins and losses on a size against a level, under "games.hex.ai.<size>.<level>".
+// The user's wins and losses on a size against a level, under "games.hex.ai.<size>.<level>", and the
+// board switches under "games.hex.*".
 inline constexpr char kHexRecordPrefix[] = "games.hex.ai.";
+inline constexpr char kHexName[] = "hex";
 using HexAiRecord = GameAiSizeRecord<kHexRecordPrefix>;
-
-// The board switches under "games.hex.*".
-class HexSettings final : public BoardStoneSettings {
-public:
-    explicit HexSettings(GameAiRecord::StoreOpener store, QObject* parent = nullptr)
-        : BoardStoneSettings(QStringLiteral("hex"), std::move(store), parent)
-    {
-    }
-};
+using HexSettings = BoardStoneSettingsOf<kHexName>;
 
 // The match's own choices besides the shared ones (its levels are 1..6).
 struct LocalHexOptions : GameMatchOptions {

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kSwatch = 16;
 
-GameCoachTip::Look firstTipLook(QWidget* context, HexSettings* settings)
+GameCoachTip::Look firstTipLook(QWidget* context, BoardStoneSettings* settings)
 {
     GameCoachTip::Look look;
     look.preference = QStringLiteral("games.hex.tip_seen");
@@ -41,7 +41,7 @@ GameCoachTip::Look firstTipLook(QWidget* context, HexSettings* settings)
     look.gotIt = hexText(context, QStringLiteral("got_it"));
     look.card = true;
     look.title = hexText(context, QStringLiteral("first_tip_title"));
-    const QPointer<HexSettings> held(settings);
+    const QPointer<BoardStoneSettings> held(settings);
     look.onDismiss = [held] {
         if (held) held->markTipSeen();
     };
@@ -59,7 +59,7 @@ BoardStatusLine* hexStatusLine(QWidget* context, HexBoardController* controller,
     return line;
 }
 
-HexFirstTip::HexFirstTip(QWidget* context, HexSettings* settings, GameAiRecord::StoreOpener store, QWidget* parent)
+HexFirstTip::HexFirstTip(QWidget* context, BoardStoneSettings* settings, GameAiRecord::StoreOpener store, QWidget* parent)
     : GameCoachTip(firstTipLook(context, settings), hexText(context, QStringLiteral("first_tip")), std::move(store), parent)
 {
     setObjectName(QStringLiteral("hex-first-tip"));
@@ -185,9 +185,9 @@ bool HexColourLine::swappedShown() const { return !tag_->isHidden(); }
 
 QString HexColourLine::text() const { return words_->text(); }
 
-QCoro::Task<void> showHexSettings(QWidget* context, GameFeedback& feedback, HexSettings& settings)
+QCoro::Task<void> showHexSettings(QWidget* context, GameFeedback& feedback, BoardStoneSettings& settings)
 {
-    const QPointer<HexSettings> held(&settings);
+    const QPointer<BoardStoneSettings> held(&settings);
     std::vector<GameSwitchRow> rows;
     // The glyph set has no touch icon: the pointing "select" stands for it.
     rows.push_back({VeradGlyph::select, hexText(context, QStringLiteral("confirm_moves")),

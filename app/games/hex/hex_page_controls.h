@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace kavo {
 class BoardStatusLine;
+class BoardStoneSettings;
 class Clock;
 class GameFeedback;
 class GameLineText;
@@ -28,7 +29,6 @@ class VeradAnimation;
 namespace kavo::hex {
 
 class HexEdgeSwatch;
-class HexSettings;
 class HexStoneIcon;
 
 inline constexpr std::chrono::milliseconds kHexToastTime{2000};
@@ -46,7 +46,7 @@ using HexToastController = BoardTimedToastController<kHexToastTime.count(), kHex
 class HexFirstTip final : public GameCoachTip {
     Q_OBJECT
 public:
-    HexFirstTip(QWidget* context, HexSettings* settings, GameAiRecord::StoreOpener store, QWidget* parent = nullptr);
+    HexFirstTip(QWidget* context, BoardStoneSettings* settings, GameAiRecord::StoreOpener store, QWidget* parent = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -100,7 +100,7 @@ private:
 };
 
 // Confirm moves, coordinates, then sound and vibration.
-QCoro::Task<void> showHexSettings(QWidget* context, GameFeedback& feedback, HexSettings& settings);
+QCoro::Task<void> showHexSettings(QWidget* context, GameFeedback& feedback, BoardStoneSettings& settings);
 // True only when "swap" was pressed; an ordinary, not a destructive, question.
 QCoro::Task<bool> confirmHexSwap(QWidget* context);
 

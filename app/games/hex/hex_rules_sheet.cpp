@@ -162,11 +162,6 @@ const GameTextTable& hexRulesTable()
     return table;
 }
 
-QString hexRulesText(const QWidget* context, const QString& key)
-{
-    return gameTableText(hexRulesTable(), gameLanguageOf(context), key);
-}
-
 RulesSheetOptions hexRulesOptions() { return boardRulesOptions(); }
 
 double hexDiagramWidth(int windowWidth) { return boardDiagramWidth(windowWidth, kDiagramWidest); }

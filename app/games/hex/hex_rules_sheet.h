@@ -61,7 +61,6 @@ private:
 };
 
 [[nodiscard]] const GameTextTable& hexRulesTable();
-[[nodiscard]] QString hexRulesText(const QWidget* context, const QString& key);
 
 // The sheet's card: 0.82 of the window's height within 460..720.
 [[nodiscard]] RulesSheetOptions hexRulesOptions();

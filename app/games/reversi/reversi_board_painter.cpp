@@ -2,6 +2,7 @@
 #include "games/reversi/reversi_board_painter.h"
 
 #include "games/shell/board_centred_text.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/recorded_picture_cache.h"
 
 #include <QConicalGradient>
@@ -109,15 +110,7 @@ template <typename Paint> void paintInLayer(QPainter& p, const QRectF& box, doub
         p.restore();
         return;
     }
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter layer(&image);
-        layer.setRenderHint(QPainter::Antialiasing);
-        layer.scale(scale, scale);
-        layer.translate(-box.topLeft());
-        paint(layer);
-    }
+    const QImage image = paintBoardImage(QSize(w, h), scale, box.topLeft(), paint);
     p.save();
     p.setOpacity(p.opacity() * opacity);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -75,7 +75,6 @@ void paintReversiDiagram(QPainter& painter, const ReversiRuleDiagram& diagram, d
                          ReversiFelts& felts);
 
 [[nodiscard]] const GameTextTable& reversiRulesTable();
-[[nodiscard]] QString reversiRulesText(const QWidget* context, const QString& key);
 
 // The sheet's card: 0.82 of the window's height within 460..720.
 [[nodiscard]] RulesSheetOptions reversiRulesOptions();

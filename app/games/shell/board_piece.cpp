@@ -24,6 +24,19 @@ bool paintBoardImageCopy(QPainter& canvas, QPointF corner, const QImage& image, 
     return true;
 }
 
+QImage paintBoardImage(QSize pixels, double scale, QPointF corner, const std::function<void(QPainter&)>& paint)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter art(&image);
+    art.setRenderHint(QPainter::Antialiasing);
+    art.scale(scale, scale);
+    art.translate(-corner);
+    paint(art);
+    art.end();
+    return image;
+}
+
 VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
                                    const QString& contentKey, const QString& layerId, QPointF centre, QSizeF size,
                                    double pixelRatio)

@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
+
+#include <functional>
 
 namespace kavo {
 
@@ -16,6 +19,10 @@ namespace kavo {
 // image costs many times that on every frame. False, and nothing drawn, where the canvas turns or shears
 // it or scales it otherwise.
 bool paintBoardImageCopy(QPainter& canvas, QPointF corner, const QImage& image, double scale);
+
+// A transparent image of the pixels with what the painting draws, antialiased, at the scale and with the
+// corner (in the painting's coordinates) at the image's origin: a piece or a mark a board keeps to copy.
+[[nodiscard]] QImage paintBoardImage(QSize pixels, double scale, QPointF corner, const std::function<void(QPainter&)>& paint);
 
 // Draws the piece of the size centred at the point from the raster's layer, its corner moved to the
 // nearest whole device pixel so that the copy stays sharp; the painter draws the piece centred in a box of

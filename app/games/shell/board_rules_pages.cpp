@@ -27,6 +27,18 @@ BoardRulesLook boardRulesLook(const QWidget* context, double widest)
     return {boardDiagramWidth(window != nullptr ? window->width() : 400, widest), gameTokens(context).isDark(), gameLanguageOf(context)};
 }
 
+QString boardRulesText(const GameTextTable& table, const QWidget* context, const QString& key)
+{
+    return gameTableText(table, gameLanguageOf(context), key);
+}
+
+QColor boardDiagramInk(QRgb colour, double alpha)
+{
+    QColor c = QColor::fromRgba(colour);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
 RulesPage boardRulesPage(const GameTextTable& table, const BoardRulesLook& look, const QString& topic, QWidget* diagram)
 {
     return {gameTableText(table, look.language, topic + QStringLiteral("_t")), diagram,

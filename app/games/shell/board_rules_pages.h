@@ -1,10 +1,11 @@
 // The rules sheet of a two-player board game: a page a topic, its title "<topic>_t" and body "<topic>_b"
 // from the game's rules table around the topic's diagram, as wide as the window allows, and the sheet's
-// sizes the board games take.
+// sizes and the diagrams' inks the board games take.
 #pragma once
 
 #include "games/shell/rules_sheet_frame.h"
 
+#include <QColor>
 #include <QString>
 
 #include <vector>
@@ -28,6 +29,10 @@ struct BoardRulesLook {
     QString language;
 };
 [[nodiscard]] BoardRulesLook boardRulesLook(const QWidget* context, double widest);
+// The text of the key in the game's rules table, in the language of the context's locale.
+[[nodiscard]] QString boardRulesText(const GameTextTable& table, const QWidget* context, const QString& key);
+// The colour at that alpha (0..1), the diagrams' inks.
+[[nodiscard]] QColor boardDiagramInk(QRgb colour, double alpha);
 // The page of a topic; the sheet takes the diagram.
 [[nodiscard]] RulesPage boardRulesPage(const GameTextTable& table, const BoardRulesLook& look, const QString& topic, QWidget* diagram);
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace kavo {
 
 class BoardStoneSettings : public GameSwitchSettings {
@@ -22,6 +24,16 @@ public:
 protected:
     // game: the game's name in the keys ("go", "hex").
     BoardStoneSettings(const QString& game, GameAiRecord::StoreOpener store, QObject* parent);
+};
+
+// The switches of the game named Game in the keys.
+template <const char* Game>
+class BoardStoneSettingsOf final : public BoardStoneSettings {
+public:
+    explicit BoardStoneSettingsOf(GameAiRecord::StoreOpener store, QObject* parent = nullptr)
+        : BoardStoneSettings(QString::fromLatin1(Game), std::move(store), parent)
+    {
+    }
 };
 
 } // namespace kavo

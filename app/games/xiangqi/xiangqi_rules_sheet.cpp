@@ -1,8 +1,8 @@
 // The xiangqi rules sheet and its diagrams.
 #include "games/xiangqi/xiangqi_rules_sheet.h"
 
+#include "games/shell/board_rules_pages.h"
 #include "games/shell/game_sheet.h"
-#include "games/shell/game_texts.h"
 #include "games/xiangqi/xiangqi_notation.h"
 #include "games/xiangqi/xiangqi_look.h"
 #include "games/xiangqi/xiangqi_strings.h"
@@ -286,11 +286,6 @@ const GameTextTable& xiangqiRulesTable()
     return table;
 }
 
-QString xiangqiRulesText(const QWidget* context, const QString& key)
-{
-    return gameTableText(xiangqiRulesTable(), gameLanguageOf(context), key);
-}
-
 QString xiangqiCaption(const QString& text)
 {
     const qsizetype ascii = text.indexOf(QLatin1Char(':'));
@@ -390,7 +385,7 @@ XiangqiDiagramContent xiangqiEndDiagram()
 
 std::vector<RulesPage> xiangqiRulesPages(QWidget* context)
 {
-    const auto text = [context](const char* key) { return xiangqiRulesText(context, QString::fromLatin1(key)); };
+    const auto text = [context](const char* key) { return boardRulesText(xiangqiRulesTable(), context, QString::fromLatin1(key)); };
     std::vector<QWidget*> moves;
     const std::vector<XiangqiDiagramContent> small = xiangqiMoveDiagrams();
     for (std::size_t i = 0; i < small.size(); ++i)

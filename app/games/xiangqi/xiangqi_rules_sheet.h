@@ -79,7 +79,6 @@ private:
 };
 
 [[nodiscard]] const GameTextTable& xiangqiRulesTable();
-[[nodiscard]] QString xiangqiRulesText(const QWidget* context, const QString& key);
 // A block caption: the text before its first colon, ASCII or full-width; the whole text without one.
 [[nodiscard]] QString xiangqiCaption(const QString& text);
 

@@ -1,5 +1,6 @@
 // A kept image copied pixel for pixel: its corner on the nearest whole device pixel under a plain scale
-// near the image's own, and nothing drawn where the canvas turns it or scales it otherwise.
+// near the image's own, and nothing drawn where the canvas turns it or scales it otherwise; and a kept
+// image made: transparent but for what the painting draws, at the scale, from the corner.
 #include "games/shell/board_piece.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,22 @@ TEST(BoardImageCopy, NothingWhereTheCanvasTurnsOrScalesOtherwise)
         }
         EXPECT_EQ(canvas, canvasAt(c.ratio)) << c.name;
     }
+}
+
+TEST(BoardImageMaking, DrawsAtTheScaleFromTheCornerOnTransparency)
+{
+    // The square (10.5, 20) .. (12, 21.5) at 2x from the corner (10, 20) covers device pixels 1..3 × 0..2.
+    const QImage image = paintBoardImage(QSize(6, 5), 2, QPointF(10, 20), [](QPainter& art) {
+        EXPECT_TRUE(art.testRenderHint(QPainter::Antialiasing));
+        art.fillRect(QRectF(10.5, 20, 1.5, 1.5), Qt::blue);
+    });
+    ASSERT_EQ(image.size(), QSize(6, 5));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = x >= 1 && x <= 3 && y <= 2;
+            EXPECT_EQ(image.pixel(x, y), inside ? qRgb(0, 0, 255) : 0u) << x << "," << y;
+        }
 }
 
 } // namespace
