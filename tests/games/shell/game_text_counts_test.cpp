@@ -119,8 +119,9 @@ TEST(GameTextCounts, ACountBeforeANounReadsInItsPluralFormInEveryLanguage)
             const QString& language = kLanguages[column];
             const QString& text = row.texts[column];
             // A language either words it without agreement ("Ходов: {n}") or gives all its forms.
-            if (column == 0 || text.contains(u'|'))
+            if (column == 0 || text.contains(u'|')) {
                 EXPECT_EQ(text.count(u'|') + 1, pluralFormCount(language)) << language.toStdString() << ": " << text.toStdString();
+            }
         }
         const QString one = fillGameText(u"en", row.texts.front(), {{*count, 1}});
         EXPECT_FALSE(one.contains(QRegularExpression(QStringLiteral(R"(\b1 (\w+s|men)\b)")))) << one.toStdString();
