@@ -88,10 +88,12 @@ QCoro::Task<void> FfmpegAudioPlayer::load(QString path)
     const QPointer<FfmpegAudioPlayer> self(this);
     QByteArray pcm;
     std::exception_ptr failed;
+    // The job is made before the co_await, as elsewhere: GCC 12 (the Windows build's compiler) destroys a
+    // lambda made inside a co_await expression twice, so its path and cancel flag were let go of once too often.
+    auto decode = [path, layout, cancelled] { return decodeForPlayback(path, layout, *cancelled); };
+    auto decoding = runOnWorker(workerPool("media"), std::move(decode));
     try {
-        pcm = co_await runOnWorker(workerPool("media"), [path, layout, cancelled] {
-            return decodeForPlayback(path, layout, *cancelled);
-        });
+        pcm = co_await std::move(decoding);
     } catch (...) {
         failed = std::current_exception();
     }
