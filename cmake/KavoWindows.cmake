@@ -42,6 +42,17 @@ set(dll_dirs --dll-dir ${KAVO_WINDOWS_PREFIX}/bin)
 foreach(dir IN LISTS mingw_runtime_dirs ITEMS /usr/x86_64-w64-mingw32/lib)
   list(APPEND dll_dirs --dll-dir ${dir})
 endforeach()
+# A check program of tests/windows/ run under Wine by wine_run as the test windows.<test>:
+#   kavo_wine_check(<test> <target> <source> LIBRARIES <libraries>... [ARGS <arguments>...])
+function(kavo_wine_check test target source)
+  cmake_parse_arguments(check "" "" "LIBRARIES;ARGS" ${ARGN})
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/windows/${source})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${check_LIBRARIES})
+  add_test(NAME windows.${test}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run ${dll_dirs} $<TARGET_FILE:${target}> ${check_ARGS})
+  set_tests_properties(windows.${test} PROPERTIES LABELS windows TIMEOUT 600)
+endfunction()
 add_test(NAME windows.libraries
   COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run ${dll_dirs} $<TARGET_FILE:kavos_windows_libraries_check>)
 set_tests_properties(windows.libraries PROPERTIES LABELS windows TIMEOUT 600)
@@ -80,23 +91,13 @@ endif()
 # The document reader's page view showing a PDF's page through the build's first PDF adapter (Poppler here),
 # in a window; the picture is windows-pdf-pages.png in this build folder.
 if(KAVO_WINDOWS_APP AND (KAVO_WITH_POPPLER OR KAVO_WITH_QT_PDF))
-  add_executable(pdf_pages_check ${PROJECT_SOURCE_DIR}/tests/windows/pdf_pages_check.cpp)
-  target_include_directories(pdf_pages_check PRIVATE ${PROJECT_SOURCE_DIR}/app)
-  target_link_libraries(pdf_pages_check PRIVATE kavo_media_reader kavo_base Qt6::Widgets)
-  add_test(NAME windows.pdf_pages
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run ${dll_dirs} $<TARGET_FILE:pdf_pages_check>
-      ${CMAKE_BINARY_DIR}/windows-pdf-pages.png)
-  set_tests_properties(windows.pdf_pages PROPERTIES LABELS windows TIMEOUT 600)
+  kavo_wine_check(pdf_pages pdf_pages_check pdf_pages_check.cpp
+    LIBRARIES kavo_media_reader kavo_base Qt6::Widgets ARGS ${CMAKE_BINARY_DIR}/windows-pdf-pages.png)
 endif()
 # The program's recorder and FFmpeg player on a generated tone: recorded, decoded back and played into a
 # stand-in for the loudspeaker that measures what reached it.
 if(KAVO_WINDOWS_APP AND KAVO_WITH_FFMPEG)
-  add_executable(voice_recording_check ${PROJECT_SOURCE_DIR}/tests/windows/voice_recording_check.cpp)
-  target_include_directories(voice_recording_check PRIVATE ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR})
-  target_link_libraries(voice_recording_check PRIVATE kavo_audio kavo_base)
-  add_test(NAME windows.voice_recording
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run ${dll_dirs} $<TARGET_FILE:voice_recording_check>)
-  set_tests_properties(windows.voice_recording PROPERTIES LABELS windows TIMEOUT 600)
+  kavo_wine_check(voice_recording voice_recording_check voice_recording_check.cpp LIBRARIES kavo_audio kavo_base)
 endif()
 # Voice transcripts as the recognition worker makes them (PocketSphinx) of three recordings of
 # pocketsphinx-testdata under Wine, word for word what the Linux build's check hears, both with the prefix's
@@ -111,4 +112,9 @@ if(KAVO_WINDOWS_APP AND KAVO_WITH_POCKETSPHINX AND KAVO_WITH_FFMPEG)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_voice_transcript ${dll_dirs} $<TARGET_FILE:voice_transcript_check>
       ${KAVO_LINUX_VOICE_TRANSCRIPT} ${KAVO_WINDOWS_PREFIX}/share/pocketsphinx/model/en-us)
   set_tests_properties(windows.voice_transcript PROPERTIES LABELS windows TIMEOUT 600)
+endif()
+# Two peer connections of the call media adapter over the cross-built WebRTC stack meet over loopback in a
+# Windows program (the stack's test audio device and test pattern) until audio arrives at each end.
+if(KAVO_WINDOWS_APP AND KAVO_WITH_WEBRTC)
+  kavo_wine_check(call_loopback call_loopback_check call_loopback_check.cpp LIBRARIES kavo_webrtc kavo_base)
 endif()
