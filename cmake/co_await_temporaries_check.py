@@ -57,7 +57,10 @@ def owning_captures(captures):
 
 def findings(path):
     with open(path, encoding="utf-8", errors="replace") as f:
-        text = code_only(f.read())
+        raw = f.read()
+    if "co_await" not in raw:  # most files: no need to strip them
+        return
+    text = code_only(raw)
     for m in re.finditer(r"\bco_await\b", text):
         depth, j = 0, m.end()
         while j < len(text):

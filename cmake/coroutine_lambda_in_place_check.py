@@ -58,7 +58,10 @@ def body_end(text, i):
 
 def findings(path):
     with open(path, encoding="utf-8", errors="replace") as f:
-        text = code_only(f.read())
+        raw = f.read()
+    if "Task" not in raw:  # no coroutine lambda: no need to strip the file
+        return
+    text = code_only(raw)
     for m in COROUTINE_LAMBDA.finditer(text):
         captures = m.group(1).strip()
         if not captures:

@@ -17,7 +17,6 @@
 #include "verad/verad_animation_scope.h"
 #include "tests/games/room_page/room_page_fixture.h"
 
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
 
