@@ -112,6 +112,8 @@ Reply MediaRoutes::prepare(const Request& request)
     upload.encryptedSize = *size;
     upload.encryptedSha256 = sha256;
     if (uploaderOf) upload.uploader = uploaderOf(request);
+    upload.readers = QStringList{upload.receiverId};
+    if (!upload.groupId.isEmpty() && groupMembersOf) upload.readers << groupMembersOf(upload.groupId);
     ++upload.prepares;
     Json reply = Json::object();
     reply["media_id"] = mediaId;
@@ -245,6 +247,12 @@ Reply MediaRoutes::get(const Request& request, const QString& base)
     ++downloads_;
     const auto found = uploads_.find(mediaId);
     if (found == uploads_.end() || !found->second.uploaded) return refusal("Media not found", 404);
+    // Another user's media is as unknown as a missing one: its id tells a stranger nothing.
+    const Upload& upload = found->second;
+    if (uploaderOf && !upload.uploader.isEmpty()) {
+        const QString viewer = uploaderOf(request);
+        if (viewer != upload.uploader && !upload.readers.contains(viewer)) return refusal("Media not found", 404);
+    }
     Reply reply = Reply::withType(object(mediaId), "application/octet-stream");
     if (nextDownloadReply) {
         Reply shaped = *nextDownloadReply;

@@ -36,6 +36,8 @@ public:
         bool uploaded = false;
         int prepares = 0;
         QString uploader; // who prepared it, when the routes know
+        // Who may fetch it besides its uploader: the receiver, or the group's members when it was prepared.
+        QStringList readers;
     };
 
     // storageFolder holds the uploaded objects and parts.
@@ -57,6 +59,9 @@ public:
 
     // Who a request comes from; when set, a prepared upload is its preparer's to write.
     std::function<QString(const Request&)> uploaderOf;
+    // The active members of a group, for who may fetch its media; unset, a group's media has no readers
+    // but its uploader and receiver.
+    std::function<QStringList(const QString& groupId)> groupMembersOf;
     // The largest file a prepare may announce, in bytes.
     static constexpr qint64 maxUploadBytes = 268'435'456;
 

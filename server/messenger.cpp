@@ -18,6 +18,17 @@
 #include "server/task_routes.h"
 
 namespace kavo::server {
+namespace {
+
+QStringList activeMembers(const GroupRoutes::Group& group)
+{
+    QStringList members;
+    for (const GroupRoutes::Member& member : group.members)
+        if (member.status == QLatin1String("active")) members << member.id;
+    return members;
+}
+
+} // namespace
 
 Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& mediaFolder)
     : inbox_(std::make_unique<InboxRoutes>(routes)),
@@ -42,6 +53,9 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
     groups_->clock = &clock;
     // An upload is its uploader's; a circle photo is fetched by its uploader and its posts' audience.
     media_->uploaderOf = [this](const Request& request) { return circle_->viewer(request); };
+    media_->groupMembersOf = [this](const QString& groupId) {
+        return groups_->hasGroup(groupId) ? activeMembers(groups_->group(groupId)) : QStringList();
+    };
     social_->userOf = [this](const Request& request) { return circle_->viewer(request); };
     social_->mayFetch = [this](const Request& request, const QString& mediaId) {
         const QString viewer = circle_->viewer(request);
@@ -52,8 +66,7 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
         const GroupRoutes::Group& group = groups_->group(groupId);
         TaskRoutes::GroupMembers members;
         members.revision = group.revision;
-        for (const GroupRoutes::Member& member : group.members)
-            if (member.status == QLatin1String("active")) members.members << member.id;
+        members.members = activeMembers(group);
         return members;
     };
     edits_->senderOf = [this](const QString& messageId) { return messages_->senderOf(messageId); };

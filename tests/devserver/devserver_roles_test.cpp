@@ -1,7 +1,8 @@
 // The development server's primary road lets no account act for another: only a group's owner invites,
 // removes, renames and closes it, a taken group id is refused, only members post and call; only the sender
 // recalls a message; only a post's author edits or deletes it and only its audience reads, likes or
-// fetches its photo; an upload belongs to its uploader and is no larger than it announced.
+// fetches its photo; an upload belongs to its uploader and is no larger than it announced; a message's
+// media is fetched by its sender and receivers only.
 #include "tests/devserver/primary_dev_server.h"
 
 #include <string>
@@ -186,6 +187,32 @@ TEST_F(DevServerRoles, AnUploadBelongsToItsUploaderAndKeepsToItsAnnouncedSize)
     stolen["image"] = "RVZJTA==";
     EXPECT_EQ(call("POST", QStringLiteral("/showcase/photos"), cat.token, stolen).status, 403);
     EXPECT_EQ(call("GET", QStringLiteral("/showcase/photos/ph-1"), ben.token).body["image"], "ZnVsbA==");
+}
+
+TEST_F(DevServerRoles, AMessagesMediaIsFetchedOnlyByItsSenderAndReceiversAsIfAnotherWereMissing)
+{
+    const auto upload = [this](const SignedIn& sender, Json prepare, const char* bytes) {
+        prepare["media_type"] = "image";
+        prepare["encrypted_size"] = 4;
+        prepare["encrypted_sha256"] = "00";
+        const Answer prepared = call("POST", QStringLiteral("/media/prepare"), sender.token, prepare);
+        const QString media = QStringLiteral("/media/") + QString::fromStdString(prepared.body.value("media_id", ""));
+        EXPECT_EQ(call("PUT", media, sender.token, Json(bytes)).status, 200);
+        return media;
+    };
+    const QString direct = upload(ana, Json{{"client_media_id", "cm-1"}, {"receiver_id", ben.id}}, "BENS");
+    groupOfAnaAndBen();
+    const Json group = groupAs(ana);
+    const QString shared = upload(ana, Json{{"client_media_id", "cm-2:g-1:1"}, {"receiver_id", ana.id}, {"group_id", "g-1"},
+                                            {"group_revision", group["revision"]}}, "TRIP");
+    for (const QString& media : {direct, shared}) {
+        SCOPED_TRACE(media.toStdString());
+        EXPECT_EQ(call("GET", media, ana.token).status, 200);
+        EXPECT_EQ(call("GET", media, ben.token).status, 200);
+        const Answer stranger = call("GET", media, cat.token);
+        EXPECT_EQ(stranger.status, 404);
+        EXPECT_FALSE(stranger.bytes.contains("BENS") || stranger.bytes.contains("TRIP"));
+    }
 }
 
 TEST_F(DevServerRoles, CirclePrivacyChoicesAreEachUsersOwn)
