@@ -26,10 +26,7 @@ BoardRoomLook gomokuLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("gomoku");
-    look.shape.sideFraction = 0.40;
-    look.shape.widthSlack = 12;
-    look.shape.minSide = 220;
-    look.shape.heightSlack = 140;
+    look.shape = gameCompactBoardShape(140);
     // The line glows a while before the sheet covers it.
     look.resultDelay = std::chrono::milliseconds(450);
     look.resultDelayFor = [](const Json& state) {

@@ -38,10 +38,7 @@ BoardRoomLook hexLook()
     look.prefix = QStringLiteral("hex");
     // A hex board always fills up with a winner.
     look.offersDraw = false;
-    look.shape.sideFraction = 0.40;
-    look.shape.widthSlack = 12;
-    look.shape.minSide = 220;
-    look.shape.heightSlack = 140;
+    look.shape = gameCompactBoardShape(140);
     look.shape.boardAspect = 0.75;
     look.resultDelay = std::chrono::milliseconds(450);
     // The winning chain glows a while before the sheet covers it.

@@ -29,10 +29,7 @@ BoardRoomLook reversiLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("reversi");
-    look.shape.sideFraction = 0.40;
-    look.shape.widthSlack = 12;
-    look.shape.minSide = 220;
-    look.shape.heightSlack = 176;
+    look.shape = gameCompactBoardShape(176);
     look.resultDelay = std::chrono::milliseconds(350);
     // The last flips turn a while before the sheet covers a counted end.
     look.resultDelayFor = [](const Json& state) {
