@@ -13,9 +13,7 @@ namespace kavo::chinese_checkers {
 void registerChineseCheckersGame(GameServices& games, GameAiRecord::StoreOpener store)
 {
     games.rulesSheets.add(QStringLiteral("chinese_checkers"), [](QWidget* context, GameRulesRequest) { return showCcRules(context); });
-    CcAiServices services;
-    services.store = std::move(store);
-    services = boardGameServices(games, std::move(services));
+    const CcAiServices services = boardGameServicesOn<CcAiServices>(games, std::move(store));
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openCcAi(context, services); };
     entry.computerSubtitle = [](QWidget* context) { return ccText(context, QStringLiteral("ai_sub")); };

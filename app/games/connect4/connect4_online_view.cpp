@@ -71,14 +71,10 @@ public:
 } // namespace
 
 Connect4OnlineView::Connect4OnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomFrame(contract, connect4Look(), std::move(services), parent), controller_(new Connect4BoardController(this)),
-      toast_(new Connect4ToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
-      settings_(new Connect4Settings(this->services().store, this)),
+    : BoardRoomReadingOf(contract, connect4Look(), std::move(services), parent),
       turnCue_(std::make_unique<ClockTimer>(this->services().clock != nullptr ? *this->services().clock : systemClock()))
 {
     setObjectName(QStringLiteral("connect4-online"));
-    settings_->load();
-    connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
     start();
 }
 
@@ -137,7 +133,7 @@ int Connect4OnlineView::shownSideToMove() const
 
 bool Connect4OnlineView::myTurn() const
 {
-    return !spectator() && view_->playing() && view_->turnSeat() == contract().mySeat && !pending_ && !unavailable_;
+    return ownSeatToMove() && !pending_;
 }
 
 QString Connect4OnlineView::shownStatus() const
@@ -167,17 +163,7 @@ std::optional<QString> Connect4OnlineView::resultDetail() const
     return gameWord("discs_n", {GameTextArg(QStringLiteral("n"), discs)});
 }
 
-QWidget* Connect4OnlineView::makeBoard()
-{
-    board_ = new Connect4BoardView(Connect4BoardInputs{});
-    board_->setObjectName(QStringLiteral("connect4-online-board"));
-    auto* toast = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, toast, [this, toast] {
-        toast->move((board_->width() - toast->width()) / 2, int(board_->boardRect().top()) + 4);
-        toast->raise();
-    });
-    return board_;
-}
+int Connect4OnlineView::toastTop() const { return int(board_->boardRect().top()) + 4; }
 
 QWidget* Connect4OnlineView::makeStrip()
 {
@@ -189,8 +175,7 @@ QWidget* Connect4OnlineView::makeTip() { return connect4Tip(this, services().sto
 
 void Connect4OnlineView::refreshGame()
 {
-    // The frame hands over every new snapshot; the reading follows each revision, moved discs or not.
-    if (!sameJsonValue(readRevision_, contract().revision)) readRoom();
+    followRevision();
     topBar()->setSubtitle(boardSubtitle());
     if (board_ == nullptr) return;
     Connect4BoardInputs inputs;
@@ -249,13 +234,8 @@ QCoro::Task<void> Connect4OnlineView::drop(int column)
         co_return;
     }
     pending_ = landing;
-    const QPointer<Connect4OnlineView> self(this);
-    const int before = arrivals_;
-    auto sent = sendMove(Json{{"type", "place"}, {"row", *landing / view_->columns()}, {"col", column}});
+    auto sent = sendPlacement(Json{{"type", "place"}, {"row", *landing / view_->columns()}, {"col", column}});
     co_await std::move(sent);
-    // Refused while no newer state arrived: the frame took the disc back; say why.
-    if (self && !self->pending_ && self->arrivals_ == before && !self->hasPendingMove())
-        self->toast_->show(self->gameWord("move_failed"), VeradGlyph::block);
 }
 
 void Connect4OnlineView::rejected(int, Connect4TapRejection rejection)

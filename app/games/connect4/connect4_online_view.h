@@ -11,14 +11,16 @@
 #include "games/connect4/connect4_page_controls.h"
 #include "games/connect4/connect4_board.h"
 #include "games/connect4/connect4_server_view.h"
-#include "games/shell/board_room_frame.h"
+#include "games/shell/board_room_reading.h"
 
 #include <memory>
 #include <optional>
 
 namespace kavo::connect4 {
 
-class Connect4OnlineView final : public BoardRoomFrame {
+class Connect4OnlineView final
+    : public BoardRoomReadingOf<Connect4ServerView, Connect4BoardView, Connect4BoardController, Connect4ToastController,
+                                Connect4Settings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterLine{1050};
@@ -27,14 +29,7 @@ public:
     Connect4OnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);
     ~Connect4OnlineView() override;
 
-    [[nodiscard]] const Connect4ServerView& reading() const { return *view_; }
     [[nodiscard]] std::optional<int> pendingCell() const { return pending_; }
-    [[nodiscard]] Connect4BoardView* board() const { return board_; }
-    [[nodiscard]] Connect4BoardController* controller() const { return controller_; }
-    [[nodiscard]] Connect4ToastController* toast() const { return toast_; }
-    [[nodiscard]] Connect4Settings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
-    [[nodiscard]] bool unavailable() const { return unavailable_; }
     // A player, playing, the own seat to move, nothing pending.
     [[nodiscard]] bool myTurn() const;
     [[nodiscard]] QString shownStatus() const;
@@ -43,11 +38,9 @@ public:
 private:
     void readRoom() override;
     [[nodiscard]] bool adoptRoom(const BoardRoomArrival& arrival) override;
-    void dropPending() override { pending_.reset(); }
     [[nodiscard]] int shownSideToMove() const override;
     [[nodiscard]] int playedMoveCount() const override { return view_->discCount() + (pending_ ? 1 : 0); }
     [[nodiscard]] QString reasonText() const override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
@@ -56,6 +49,8 @@ private:
     void openRules() override;
     void openSettings() override;
     [[nodiscard]] std::optional<QString> resultDetail() const override;
+    // Under the top of the board frame.
+    [[nodiscard]] int toastTop() const override;
 
     QCoro::Task<void> drop(int column);
     void rejected(int column, Connect4TapRejection rejection);
@@ -64,17 +59,7 @@ private:
 
     // The state the reading refers to: the frame's position may be replaced while the reading lives.
     Json readState_;
-    std::optional<Connect4ServerView> view_;
-    std::optional<int> pending_;
-    bool unavailable_ = false;
-    Json readRevision_;
-    int arrivals_ = 0;
-    Connect4BoardController* controller_;
-    Connect4ToastController* toast_;
-    Connect4Settings* settings_;
     std::unique_ptr<ClockTimer> turnCue_;
-    Connect4BoardView* board_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
 };
 
 void registerConnect4OnlineView(GameOnlineViews& views, BoardRoomFrame::Services services);

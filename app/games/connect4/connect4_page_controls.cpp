@@ -51,15 +51,7 @@ QCoro::Task<void> showConnect4Settings(QWidget* context, GameFeedback& feedback,
 
 GameBoardPageShape connect4PageShape(int rows, int cols)
 {
-    GameBoardPageShape shape;
-    shape.wideRatio = 1.15;
-    shape.sideFraction = 0.4;
-    shape.sideCap = 380;
-    shape.boardMargin = 12;
-    shape.gap = 8;
-    shape.widthSlack = 12;
-    shape.heightSlack = 140;
-    shape.minSide = 220;
+    GameBoardPageShape shape = gameCompactBoardShape(140);
     shape.boardAspect = (rows + 2) / (cols + 0.5);
     return shape;
 }

@@ -10,9 +10,7 @@ namespace kavo::connect4 {
 
 void registerConnect4Game(GameServices& games, GameAiRecord::StoreOpener store)
 {
-    Connect4AiServices services;
-    services.store = std::move(store);
-    registerBoardGame(games, std::move(services),
+    registerBoardGame(games, boardGameServicesOn<Connect4AiServices>(games, std::move(store)),
                       {QStringLiteral("connect_four"), openConnect4Ai, showConnect4Rules, registerConnect4OnlineView, connect4AiDescription().levels});
 }
 

@@ -14,9 +14,7 @@ void registerDraughtsGame(GameServices& games, GameAiRecord::StoreOpener store)
     games.rulesSheets.add(QStringLiteral("draughts_10"), [](QWidget* context, GameRulesRequest request) {
         return showDraughtsRules(context, request.game.variant.value_or(draughtsVariantForGameId(request.game.gameId.toStdString())));
     });
-    DraughtsAiServices services;
-    services.store = std::move(store);
-    services = boardGameServices(games, std::move(services));
+    const DraughtsAiServices services = boardGameServicesOn<DraughtsAiServices>(games, std::move(store));
     // One entry for the four ids: the set-up sheet holds the variant, the time-control sheet lists them.
     GameHallEntry entry = boardComputerEntry<DraughtsAiServices>(services, openDraughtsAi, draughtsAiDescription().levels);
     entry.variants = draughtsVariants(nullptr);

@@ -62,14 +62,10 @@ Clock& clockOf(const BoardRoomFrame::Services& services) { return services.clock
 } // namespace
 
 GoOnlineView::GoOnlineView(const GameOnlineContract& contract, Services services, GoBoardEstimateFunction estimate, QWidget* parent)
-    : BoardRoomFrame(contract, goLook(), std::move(services), parent), size_(sizeOf(contract)), estimateOf_(std::move(estimate)),
-      controller_(new GoBoardController(this)), toast_(new GoToastController(clockOf(this->services()), this)),
-      settings_(new GoSettings(this->services().store, this))
+    : BoardRoomReadingOf(contract, goLook(), std::move(services), parent), size_(sizeOf(contract)), estimateOf_(std::move(estimate))
 {
     setObjectName(QStringLiteral("go-online"));
     if (!estimateOf_) estimateOf_ = goEstimateBoard;
-    settings_->load();
-    connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
     start();
 }
 
@@ -131,7 +127,7 @@ bool GoOnlineView::absorb()
         }
         unavailable_ = true;
         read_ = true;
-        pendingPoint_.reset();
+        pending_.reset();
         pendingBoard_.reset();
         passing_ = accepting_ = resuming_ = false;
         pendingDead_.reset();
@@ -153,7 +149,7 @@ bool GoOnlineView::absorb()
     const GoCells& board = now.board();
 
     // The own stone came back: no second cue.
-    const bool echo = pendingPoint_ && board[std::size_t(*pendingPoint_)] == mine && now.stoneCount() <= old.stoneCount() + 1;
+    const bool echo = pending_ && board[std::size_t(*pending_)] == mine && now.stoneCount() <= old.stoneCount() + 1;
     if (!echo && now.lastPoint() && now.lastStone() != mine) {
         const auto at = std::size_t(*now.lastPoint());
         if (old.board()[at] == kGoEmpty && board[at] != kGoEmpty) {
@@ -195,7 +191,7 @@ bool GoOnlineView::absorb()
         old.lastPass() == now.lastPass() && old.inScoring())
         feedback().play(GameCue::turn, std::nullopt, 0.5);
 
-    pendingPoint_.reset();
+    pending_.reset();
     pendingBoard_.reset();
     passing_ = accepting_ = resuming_ = false;
     pendingDead_.reset();
@@ -211,7 +207,7 @@ bool GoOnlineView::adoptRoom(const BoardRoomArrival&) { return absorb(); }
 
 void GoOnlineView::dropPending()
 {
-    pendingPoint_.reset();
+    pending_.reset();
     pendingBoard_.reset();
     passing_ = false;
 }
@@ -221,7 +217,7 @@ int GoOnlineView::shownSideToMove() const
     // No bar is marked while counting.
     if (view_->inScoring()) return -1;
     const int turn = view_->turnStone() == kGoWhite ? 1 : 0;
-    return pendingPoint_ || passing_ ? turn ^ 1 : turn;
+    return pending_ || passing_ ? turn ^ 1 : turn;
 }
 
 int GoOnlineView::playedMoveCount() const
@@ -232,8 +228,7 @@ int GoOnlineView::playedMoveCount() const
 
 bool GoOnlineView::myTurn() const
 {
-    return !spectator() && !unavailable_ && view_->playing() && !view_->inScoring() && view_->turnSeat() == contract().mySeat &&
-           !pendingPoint_ && !passing_;
+    return ownSeatToMove() && !view_->inScoring() && !pending_ && !passing_;
 }
 
 bool GoOnlineView::ownAccepted() const
@@ -313,7 +308,7 @@ QString GoOnlineView::shownStatus() const
         if (estimate_) return goWord("estimate") + kGoJoin + goLeadText(this, estimate_->lead);
         if (estimating_) return goWord("estimating");
         if (passing_) return goWord("you_passed");
-        if (!pendingPoint_ && v.turnSeat() == contract().mySeat) {
+        if (!pending_ && v.turnSeat() == contract().mySeat) {
             if (v.lastPass() && v.lastStone() == kGoBlack + kGoWhite - myStone())
                 return goWord("opp_passed") + kGoJoin + goWord("opp_passed_hint");
             return sharedWord("your_move");
@@ -340,18 +335,6 @@ QString GoOnlineView::subtitle() const
     if (v.moveCount() && v.playing() && !v.inScoring())
         parts << goWord("move_n", {GameTextArg(QStringLiteral("n"), int(*v.moveCount() + 1))});
     return parts.join(kGoJoin);
-}
-
-QWidget* GoOnlineView::makeBoard()
-{
-    board_ = new GoBoardView(GoBoardInputs{});
-    board_->setObjectName(QStringLiteral("go-online-board"));
-    auto* toast = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, toast, [this, toast] {
-        toast->move((board_->width() - toast->width()) / 2, 10);
-        toast->raise();
-    });
-    return board_;
 }
 
 QWidget* GoOnlineView::makeStrip()
@@ -423,8 +406,8 @@ void GoOnlineView::refreshGame()
     GoBoardInputs inputs;
     inputs.size = size_;
     inputs.board = pendingBoard_ ? *pendingBoard_ : v.board();
-    inputs.lastMove = pendingPoint_ ? pendingPoint_ : v.lastPoint();
-    if (!pendingPoint_) inputs.ko = v.koPoint();
+    inputs.lastMove = pending_ ? pending_ : v.lastPoint();
+    if (!pending_) inputs.ko = v.koPoint();
     if (myTurn() && !busy()) inputs.toPlay = myStone();
     inputs.illegalReason = [self](int point) -> std::optional<GoIllegal> {
         if (!self) return std::nullopt;
@@ -563,17 +546,12 @@ QCoro::Task<void> GoOnlineView::place(int point)
     GoCells copy = view_->board();
     const std::optional<std::vector<int>> captured = goPlayOn(copy, size_, point, myStone());
     if (!captured) co_return;
-    pendingPoint_ = point;
+    pending_ = point;
     pendingBoard_ = std::move(copy);
     estimate_.reset();
     feedback().play(captured->empty() ? GameCue::place : GameCue::capture);
-    const QPointer<GoOnlineView> self(this);
-    const int before = arrivals_;
-    auto sent = sendMove(Json{{"type", "place"}, {"row", point / size_}, {"col", point % size_}});
+    auto sent = sendPlacement(Json{{"type", "place"}, {"row", point / size_}, {"col", point % size_}});
     co_await std::move(sent);
-    // Refused while no newer state arrived: the frame took the stone back; say why.
-    if (self && !self->pendingPoint_ && self->arrivals_ == before && !self->hasPendingMove())
-        self->toast_->show(self->goWord("move_failed"), VeradGlyph::block);
 }
 
 void GoOnlineView::rejected(int, GoTapRejection rejection)
@@ -582,7 +560,7 @@ void GoOnlineView::rejected(int, GoTapRejection rejection)
         toast_->show(goWord("watch_only"), VeradGlyph::eye);
         return;
     }
-    if (rejection == GoTapRejection::notYourTurn && (!view_->playing() || view_->inScoring() || pendingPoint_ || passing_)) return;
+    if (rejection == GoTapRejection::notYourTurn && (!view_->playing() || view_->inScoring() || pending_ || passing_)) return;
     const GoRejectionText text = goRejectionText(this, rejection);
     const bool blocked = rejection == GoTapRejection::ko || rejection == GoTapRejection::suicide;
     toast_->show(text.title, blocked ? VeradGlyph::block : VeradGlyph::info, text.body);

@@ -12,7 +12,7 @@
 #include "games/go/go_board.h"
 #include "games/go/go_estimate.h"
 #include "games/go/go_server_view.h"
-#include "games/shell/board_room_frame.h"
+#include "games/shell/board_room_reading.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,7 +28,7 @@ class GoScoringCountdown;
 // The estimate of a bare board: board, ko point (-1: none), size, side to move, komi.
 using GoBoardEstimateFunction = std::function<QCoro::Task<GoEstimate>(GoCells, int, int, int, double)>;
 
-class GoOnlineView final : public BoardRoomFrame {
+class GoOnlineView final : public BoardRoomReadingOf<GoServerView, GoBoardView, GoBoardController, GoToastController, GoSettings> {
     Q_OBJECT
 public:
     // The size comes from the room's game id (contract.boardSize); an empty estimate runs goEstimateBoard.
@@ -37,18 +37,11 @@ public:
     ~GoOnlineView() override;
 
     [[nodiscard]] int size() const { return size_; }
-    [[nodiscard]] const GoServerView& reading() const { return *view_; }
-    [[nodiscard]] GoBoardView* board() const { return board_; }
-    [[nodiscard]] GoBoardController* controller() const { return controller_; }
-    [[nodiscard]] GoToastController* toast() const { return toast_; }
-    [[nodiscard]] GoSettings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
     [[nodiscard]] BoardPlaceButton* passButton() const { return pass_; }
     [[nodiscard]] BoardPlaceButton* estimateButton() const { return estimateButton_; }
     [[nodiscard]] GoScoringPanel* scoringPanel() const { return scoring_; }
     [[nodiscard]] GoScoringCountdown* countdown() const { return countdown_; }
-    [[nodiscard]] bool unavailable() const { return unavailable_; }
-    [[nodiscard]] std::optional<int> pendingPoint() const { return pendingPoint_; }
+    [[nodiscard]] std::optional<int> pendingPoint() const { return pending_; }
     [[nodiscard]] const std::optional<GoEstimate>& estimate() const { return estimate_; }
     [[nodiscard]] bool estimating() const { return estimating_; }
     [[nodiscard]] bool regionMode() const { return regionMode_; }
@@ -77,7 +70,6 @@ private:
     [[nodiscard]] int shownSideToMove() const override;
     [[nodiscard]] int playedMoveCount() const override;
     [[nodiscard]] QString reasonText() const override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
@@ -106,12 +98,8 @@ private:
     int size_;
     GoBoardEstimateFunction estimateOf_;
     std::unique_ptr<Json> held_; // the state the reading refers to
-    std::optional<GoServerView> view_;
-    Json readRevision_;
     Json readStatus_;
     bool read_ = false;
-    bool unavailable_ = false;
-    std::optional<int> pendingPoint_;
     std::optional<GoCells> pendingBoard_;
     bool passing_ = false;
     bool accepting_ = false;
@@ -120,13 +108,7 @@ private:
     bool regionMode_ = false;
     std::optional<GoEstimate> estimate_;
     bool estimating_ = false;
-    int arrivals_ = 0;
     GameInstant receivedAt_;
-    GoBoardController* controller_;
-    GoToastController* toast_;
-    GoSettings* settings_;
-    GoBoardView* board_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
     BoardPlaceButton* pass_ = nullptr;
     BoardPlaceButton* estimateButton_ = nullptr;
     GoScoringPanel* scoring_ = nullptr;

@@ -15,9 +15,7 @@ void registerGoGame(GameServices& games, GameAiRecord::StoreOpener store)
     // One sheet for every board size.
     for (const QString& id : {QStringLiteral("go"), QStringLiteral("go_9")})
         games.rulesSheets.add(id, [](QWidget* context, GameRulesRequest) { return showGoRules(context); });
-    GoAiServices services;
-    services.store = std::move(store);
-    services = boardGameServices(games, std::move(services));
+    const GoAiServices services = boardGameServicesOn<GoAiServices>(games, std::move(store));
     // The sheet holds the board size, so every size's id opens the same entry.
     GameHallEntry entry = boardComputerEntry<GoAiServices>(services, openGoAi, goAiDescription().levels);
     // New rooms: the board size as the sheet's variant, the handicap and the own colour beside the clock.

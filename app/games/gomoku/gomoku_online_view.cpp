@@ -26,10 +26,7 @@ BoardRoomLook gomokuLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("gomoku");
-    look.shape.sideFraction = 0.40;
-    look.shape.widthSlack = 12;
-    look.shape.minSide = 220;
-    look.shape.heightSlack = 140;
+    look.shape = gameCompactBoardShape(140);
     // The line glows a while before the sheet covers it.
     look.resultDelay = std::chrono::milliseconds(450);
     look.resultDelayFor = [](const Json& state) {
@@ -56,14 +53,9 @@ GomokuRule ruleOf(const GameOnlineContract& contract)
 } // namespace
 
 GomokuOnlineView::GomokuOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomFrame(contract, gomokuLook(), std::move(services), parent), rule_(ruleOf(contract)),
-      controller_(new GomokuBoardController(this)),
-      toast_(new GomokuToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
-      settings_(new GomokuSettings(this->services().store, this))
+    : BoardRoomReadingOf(contract, gomokuLook(), std::move(services), parent), rule_(ruleOf(contract))
 {
     setObjectName(QStringLiteral("gomoku-online"));
-    settings_->load();
-    connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
     start();
 }
 
@@ -124,7 +116,7 @@ const std::set<int>& GomokuOnlineView::forbidden() const
 
 bool GomokuOnlineView::myTurn() const
 {
-    return !spectator() && view_->playing() && view_->turnSeat() == contract().mySeat && !pending_ && !unavailable_;
+    return ownSeatToMove() && !pending_;
 }
 
 QString GomokuOnlineView::shownStatus() const
@@ -145,18 +137,6 @@ QString GomokuOnlineView::reasonText() const
     if (*reason == "timeout") return sharedWord("reason_timeout");
     if (*reason == "agreement") return sharedWord("reason_agreement");
     return {};
-}
-
-QWidget* GomokuOnlineView::makeBoard()
-{
-    board_ = new GomokuBoardView(GomokuBoardInputs{});
-    board_->setObjectName(QStringLiteral("gomoku-online-board"));
-    auto* toast = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, toast, [this, toast] {
-        toast->move((board_->width() - toast->width()) / 2, 10);
-        toast->raise();
-    });
-    return board_;
 }
 
 QWidget* GomokuOnlineView::makeStrip()
@@ -188,8 +168,7 @@ QWidget* GomokuOnlineView::makeTip()
 
 void GomokuOnlineView::refreshGame()
 {
-    // The frame hands over every new snapshot; the reading follows each revision, moved stones or not.
-    if (!sameJsonValue(readRevision_, contract().revision)) readRoom();
+    followRevision();
     if (board_ == nullptr) return;
     GomokuBoardInputs inputs;
     inputs.board = view_->cells();
@@ -253,13 +232,8 @@ QCoro::Task<void> GomokuOnlineView::place(int point)
     GomokuBoard cells = view_->cells();
     cells[std::size_t(point)] = std::uint8_t(myStone());
     feedback().play(gomokuMakesFour(cells, rule_, myStone(), point) ? GameCue::check : GameCue::place);
-    const QPointer<GomokuOnlineView> self(this);
-    const int before = arrivals_;
-    auto sent = sendMove(Json{{"type", "place"}, {"row", gomokuRow(point)}, {"col", gomokuCol(point)}});
+    auto sent = sendPlacement(Json{{"type", "place"}, {"row", gomokuRow(point)}, {"col", gomokuCol(point)}});
     co_await std::move(sent);
-    // Refused while no newer state arrived: the frame took the stone back; say why.
-    if (self && !self->pending_ && self->arrivals_ == before && !self->hasPendingMove())
-        self->toast_->show(self->gameWord("move_failed"), VeradGlyph::block);
 }
 
 void GomokuOnlineView::rejected(int point, GomokuTapRejection rejection)

@@ -9,30 +9,24 @@
 #include "games/gomoku/gomoku_ai_page.h"
 #include "games/gomoku/gomoku_board.h"
 #include "games/gomoku/gomoku_server_view.h"
-#include "games/shell/board_room_frame.h"
+#include "games/shell/board_room_reading.h"
 
 #include <optional>
 #include <set>
 
 namespace kavo::gomoku {
 
-class GomokuOnlineView final : public BoardRoomFrame {
+class GomokuOnlineView final
+    : public BoardRoomReadingOf<GomokuServerView, GomokuBoardView, GomokuBoardController, GomokuToastController, GomokuSettings> {
     Q_OBJECT
 public:
     GomokuOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);
     ~GomokuOnlineView() override;
 
     [[nodiscard]] GomokuRule rule() const { return rule_; }
-    [[nodiscard]] const GomokuServerView& reading() const { return *view_; }
     [[nodiscard]] std::optional<int> pendingPoint() const { return pending_; }
-    [[nodiscard]] GomokuBoardView* board() const { return board_; }
-    [[nodiscard]] GomokuBoardController* controller() const { return controller_; }
-    [[nodiscard]] GomokuToastController* toast() const { return toast_; }
-    [[nodiscard]] GomokuSettings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
     // Shown only while the server offers the user a pass.
     [[nodiscard]] BoardPlaceButton* passButton() const { return pass_; }
-    [[nodiscard]] bool unavailable() const { return unavailable_; }
     // The points Black may not play in this state (kept until the next state).
     [[nodiscard]] const std::set<int>& forbidden() const;
     // A player, playing, the own seat to move, nothing pending.
@@ -42,11 +36,9 @@ public:
 private:
     void readRoom() override;
     [[nodiscard]] bool adoptRoom(const BoardRoomArrival& arrival) override;
-    void dropPending() override { pending_.reset(); }
     [[nodiscard]] int shownSideToMove() const override;
     [[nodiscard]] int playedMoveCount() const override { return view_->stoneCount() + (pending_ ? 1 : 0); }
     [[nodiscard]] QString reasonText() const override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
@@ -63,18 +55,8 @@ private:
     [[nodiscard]] int myStone() const;
 
     GomokuRule rule_;
-    std::optional<GomokuServerView> view_;
-    std::optional<int> pending_;
     mutable std::optional<std::set<int>> forbidden_;
-    bool unavailable_ = false;
-    Json readRevision_;
     bool reloadAsked_ = false;
-    int arrivals_ = 0;
-    GomokuBoardController* controller_;
-    GomokuToastController* toast_;
-    GomokuSettings* settings_;
-    GomokuBoardView* board_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
     BoardPlaceButton* pass_ = nullptr;
     GameCoachTip* tip_ = nullptr;
 };

@@ -12,9 +12,7 @@ void registerGomokuGame(GameServices& games, GameAiRecord::StoreOpener store)
 {
     // One sheet for both rule sets: it teaches freestyle and the renju restrictions alike.
     games.rulesSheets.add(QStringLiteral("gomoku"), [](QWidget* context, GameRulesRequest) { return showGomokuRules(context); });
-    GomokuAiServices services;
-    services.store = std::move(store);
-    services = boardGameServices(games, std::move(services));
+    const GomokuAiServices services = boardGameServicesOn<GomokuAiServices>(games, std::move(store));
     // Both ids of the family open the same entry; the sheet holds the rule.
     const GameHallEntry entry = boardComputerEntry<GomokuAiServices>(services, openGomokuAi, gomokuAiDescription().levels);
     games.hallEntries.add(QStringLiteral("gomoku"), entry);

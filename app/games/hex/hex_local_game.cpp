@@ -6,7 +6,6 @@
 #include "games/shell/game_feedback.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace kavo::hex {
 namespace {
@@ -16,14 +15,11 @@ int sizeOrStandard(int size) { return size == 9 || size == 11 || size == 13 || s
 } // namespace
 
 LocalHexGame::LocalHexGame(LocalHexOptions options, QObject* parent)
-    : GameAiMatch(parent), feedback_(options.feedback), level_(std::clamp(options.level, 1, 6)), humanPlaysRed_(options.humanPlaysRed),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : HexAiMoveFunction(hexAiMove)),
-      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
-      turn_(*clock_, kMinReplyDelay), position_(sizeOrStandard(options.size), true)
+    : GameOwnMatch(options.feedback, 1, std::clamp(options.level, 1, 6), options.clock, std::move(options.store), kMinReplyDelay, parent),
+      humanPlaysRed_(options.humanPlaysRed), aiMove_(options.aiMove ? std::move(options.aiMove) : HexAiMoveFunction(hexAiMove)),
+      position_(sizeOrStandard(options.size), true)
 {
 }
-
-LocalHexGame::~LocalHexGame() { life_.end(); }
 
 int LocalHexGame::colourOfSeat(int seat) const
 {
@@ -56,23 +52,10 @@ std::optional<int> LocalHexGame::lastStone() const
     return std::nullopt;
 }
 
-void LocalHexGame::start()
-{
-    if (disposed_) return;
-    if (feedback_ != nullptr) feedback_->play(GameCue::start);
-    next();
-}
-
-void LocalHexGame::clearHint()
-{
-    hintCell_.reset();
-    hintSwap_ = false;
-}
-
 bool LocalHexGame::playHuman(int cell)
 {
     if (!humanToMove() || !position_.isLegal(cell)) return false;
-    clearHint();
+    hint_.reset();
     apply(cell, kHuman);
     next();
     return true;
@@ -81,7 +64,7 @@ bool LocalHexGame::playHuman(int cell)
 bool LocalHexGame::swapHuman()
 {
     if (!humanToMove() || !position_.canSwap()) return false;
-    clearHint();
+    hint_.reset();
     swapBy(kHuman);
     next();
     return true;
@@ -133,7 +116,7 @@ void LocalHexGame::apply(int cell, int seat)
     moveSeats_.push_back(seat);
     if (position_.winner() != 0) {
         end_ = HexEnd::connection;
-        winnerSeat_ = position_.winner() != humanColour() ? kComputer : kHuman;
+        winner_ = (position_.winner() != humanColour() ? kComputer : kHuman) + 1;
         recordResult();
     }
     if (feedback_ != nullptr) feedback_->play(GameCue::place);
@@ -163,9 +146,9 @@ void LocalHexGame::undo()
     while (!moveSeats_.empty() && moveSeats_.back() == kComputer) takeBackLast();
     if (!moveSeats_.empty()) takeBackLast();
     end_ = HexEnd::none;
-    winnerSeat_ = -1;
+    winner_ = 0;
     thinking_ = false;
-    clearHint();
+    hint_.reset();
     if (feedback_ != nullptr) feedback_->play(GameCue::place, std::nullopt, 0.6);
     emit changed();
     next();
@@ -173,58 +156,17 @@ void LocalHexGame::undo()
 
 QCoro::Task<void> LocalHexGame::requestHint()
 {
-    if (!humanToMove() || hinting_) co_return;
-    hinting_ = true;
-    emit changed();
-    const auto alive = life_.watch();
-    const std::uint64_t asked = generation_.current();
-    std::optional<int> answer;
-    try {
-        auto task = aiMove_(position_.size(), position_.moves(), kHintLevel, true, std::nullopt);
-        answer = co_await std::move(task);
-    } catch (const std::exception&) {
-        answer.reset();
-    } catch (...) {
-        answer.reset();
-    }
-    if (!alive.alive() || disposed_) co_return;
-    hinting_ = false;
-    if (generation_.is(asked) && humanToMove() && answer) {
-        if (*answer == kHexSwap && position_.canSwap()) {
-            hintSwap_ = true;
-            hintCell_.reset();
-            if (feedback_ != nullptr) feedback_->play(GameCue::select);
-        } else if (*answer >= 0 && position_.isLegal(*answer)) {
-            hintCell_ = answer;
-            hintSwap_ = false;
-            if (feedback_ != nullptr) feedback_->play(GameCue::select);
-        }
-    }
-    emit changed();
+    // The advice is a legal cell or, while it is open, the swap.
+    return askHint([move = aiMove_, size = position_.size(), moves = position_.moves()] { return move(size, moves, kHintLevel, true, std::nullopt); },
+                   [this](int answer) { return answer == kHexSwap ? position_.canSwap() : answer >= 0 && position_.isLegal(answer); });
 }
 
-void LocalHexGame::resign()
+void LocalHexGame::resigned()
 {
-    if (disposed_ || end_ != HexEnd::none) return;
-    generation_.advance();
-    thinking_ = false;
     end_ = HexEnd::resign;
-    winnerSeat_ = kComputer;
     recordResult();
-    emit changed();
 }
 
-void LocalHexGame::dispose()
-{
-    if (disposed_) return;
-    disposed_ = true;
-    generation_.advance();
-    disconnect(this, &LocalHexGame::changed, nullptr, nullptr);
-}
-
-void LocalHexGame::recordResult()
-{
-    HexAiRecord::add(store_, position_.size(), level_, winnerSeat_ == kHuman ? QStringLiteral("w") : QStringLiteral("l"));
-}
+void LocalHexGame::recordResult() { HexAiRecord::add(store_, position_.size(), level_, outcome()); }
 
 } // namespace kavo::hex

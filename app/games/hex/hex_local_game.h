@@ -6,13 +6,11 @@
 // page and the online view share. It knows nothing of the screen.
 #pragma once
 
-#include "base/life_guard.h"
 #include "games/hex/hex_position.h"
 #include "games/shell/board_stone_settings.h"
 #include "games/shell/game_ai_record.h"
-#include "games/shell/game_local_match.h"
 #include "games/shell/game_match_options.h"
-#include "games/shell/local_match_turn.h"
+#include "games/shell/game_own_match.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -49,7 +47,8 @@ struct LocalHexOptions : GameMatchOptions {
     HexAiMoveFunction aiMove;  // empty: hexAiMove with the swap rule on
 };
 
-class LocalHexGame final : public GameAiMatch {
+// On the shared match its sides are the seats: the user is the first, the winner the winning seat plus one.
+class LocalHexGame final : public GameOwnMatch {
     Q_OBJECT
 public:
     using Options = LocalHexOptions;
@@ -59,10 +58,7 @@ public:
     static constexpr int kComputer = 1;
 
     explicit LocalHexGame(LocalHexOptions options, QObject* parent = nullptr);
-    ~LocalHexGame() override;
 
-    // Plays the start cue and, when the computer's colour is to move, begins its turn.
-    void start() override;
     // False unless the user is to move and the cell is legal.
     bool playHuman(int cell);
     // False unless the user is to move and the swap is open.
@@ -71,9 +67,6 @@ public:
     void undo() override;
     // Asks the computer at the hint level for the user's move: a cell, or the advice to swap.
     QCoro::Task<void> requestHint();
-    void resign() override;
-    // Drops what is on its way; nothing is notified any more.
-    void dispose() override;
 
     // Before a swap the first seat plays red; a swap exchanges the colours of both seats.
     [[nodiscard]] int colourOfSeat(int seat) const;
@@ -87,55 +80,37 @@ public:
     [[nodiscard]] std::optional<int> lastStone() const;
 
     [[nodiscard]] int size() const { return position_.size(); }
-    [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] bool humanPlaysRed() const { return humanPlaysRed_; }
     [[nodiscard]] const HexPosition& position() const { return position_; }
     [[nodiscard]] const std::vector<int>& moveSeats() const { return moveSeats_; }
-    [[nodiscard]] bool thinking() const override { return thinking_; }
-    [[nodiscard]] bool hinting() const { return hinting_; }
-    [[nodiscard]] std::optional<int> hintCell() const { return hintCell_; }
-    [[nodiscard]] bool hintSwap() const { return hintSwap_; }
+    [[nodiscard]] std::optional<int> hintCell() const { return hint_ && *hint_ >= 0 ? hint_ : std::nullopt; }
+    [[nodiscard]] bool hintSwap() const { return hint_ == kHexSwap; }
     [[nodiscard]] HexEnd end() const { return end_; }
-    [[nodiscard]] int winnerSeat() const { return winnerSeat_; }
+    [[nodiscard]] int winnerSeat() const { return winner_ - 1; }
     [[nodiscard]] int swapCount() const { return swapCount_; }
     [[nodiscard]] std::optional<int> lastSwapSeat() const { return lastSwapSeat_; }
-    [[nodiscard]] bool disposed() const override { return disposed_; }
 
     // The page's sides are the seats.
     [[nodiscard]] bool over() const override { return end_ != HexEnd::none; }
     [[nodiscard]] int sideToMove() const override { return position_.toMove() == humanColour() ? kHuman : kComputer; }
-    [[nodiscard]] std::optional<int> winningSide() const override { return winnerSeat_ < 0 ? std::nullopt : std::optional<int>(winnerSeat_); }
     [[nodiscard]] int movesPlayed() const override { return int(moveSeats_.size()); }
 
 private:
-    void next();
+    void next() override;
+    void resigned() override;
     QCoro::Task<void> aiTurn();
     void apply(int cell, int seat);
     void swapBy(int seat);
     void takeBackLast();
-    void clearHint();
     void recordResult();
 
-    LifeGuard life_;
-    GameFeedback* feedback_;
-    int level_;
     bool humanPlaysRed_;
     HexAiMoveFunction aiMove_;
-    Clock* clock_;
-    GameAiRecord::StoreOpener store_;
-    LocalMatchTurn turn_;
     HexPosition position_;
     std::vector<int> moveSeats_;
-    bool thinking_ = false;
-    bool hinting_ = false;
-    std::optional<int> hintCell_;
-    bool hintSwap_ = false;
     HexEnd end_ = HexEnd::none;
-    int winnerSeat_ = -1;
     int swapCount_ = 0;
     std::optional<int> lastSwapSeat_;
-    Generation generation_;
-    bool disposed_ = false;
 };
 
 } // namespace kavo::hex

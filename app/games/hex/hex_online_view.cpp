@@ -38,10 +38,7 @@ BoardRoomLook hexLook()
     look.prefix = QStringLiteral("hex");
     // A hex board always fills up with a winner.
     look.offersDraw = false;
-    look.shape.sideFraction = 0.40;
-    look.shape.widthSlack = 12;
-    look.shape.minSide = 220;
-    look.shape.heightSlack = 140;
+    look.shape = gameCompactBoardShape(140);
     look.shape.boardAspect = 0.75;
     look.resultDelay = std::chrono::milliseconds(450);
     // The winning chain glows a while before the sheet covers it.
@@ -64,14 +61,9 @@ BoardRoomLook hexLook()
 } // namespace
 
 HexOnlineView::HexOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomFrame(contract, hexLook(), std::move(services), parent), fallback_(Json{{"size", kUnreadSize}}),
-      controller_(new HexBoardController(this)),
-      toast_(new HexToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
-      settings_(new HexSettings(this->services().store, this))
+    : BoardRoomReadingOf(contract, hexLook(), std::move(services), parent), fallback_(Json{{"size", kUnreadSize}})
 {
     setObjectName(QStringLiteral("hex-online"));
-    settings_->load();
-    connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
     start();
 }
 
@@ -174,7 +166,7 @@ int HexOnlineView::colourOf(int seat) const
 
 bool HexOnlineView::myTurn() const
 {
-    return !spectator() && !unavailable_ && view_->playing() && view_->turnSeat() == contract().mySeat && !pending_ && !swapPending_;
+    return ownSeatToMove() && !pending_ && !swapPending_;
 }
 
 int HexOnlineView::shownSideToMove() const
@@ -229,18 +221,6 @@ QString HexOnlineView::reasonText() const
     if (reason == "agreement") return sharedWord("reason_agreement");
     if (view_->draw()) return sharedWord("draw");
     return sharedWord(!spectator() && view_->winnerSeat() == contract().mySeat ? "you_won" : "you_lost");
-}
-
-QWidget* HexOnlineView::makeBoard()
-{
-    board_ = new HexBoardView(HexBoardInputs{});
-    board_->setObjectName(QStringLiteral("hex-online-board"));
-    auto* toast = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, toast, [this, toast] {
-        toast->move((board_->width() - toast->width()) / 2, 10);
-        toast->raise();
-    });
-    return board_;
 }
 
 QWidget* HexOnlineView::makeStrip()
@@ -354,13 +334,8 @@ QCoro::Task<void> HexOnlineView::place(int cell)
     const int n = view_->size();
     pending_ = cell;
     feedback().play(GameCue::place);
-    const QPointer<HexOnlineView> self(this);
-    const int before = arrivals_;
-    auto sent = sendMove(Json{{"type", "place"}, {"row", cell / n}, {"col", cell % n}});
+    auto sent = sendPlacement(Json{{"type", "place"}, {"row", cell / n}, {"col", cell % n}});
     co_await std::move(sent);
-    // Refused while no newer state arrived: the frame took the stone back; say why.
-    if (self && !self->pending_ && self->arrivals_ == before && !self->hasPendingMove())
-        self->toast_->show(self->gameWord("move_failed"), VeradGlyph::block);
 }
 
 QCoro::Task<void> HexOnlineView::swap()

@@ -12,31 +12,25 @@
 #include "games/hex/hex_local_game.h"
 #include "games/hex/hex_page_controls.h"
 #include "games/hex/hex_server_view.h"
-#include "games/shell/board_room_frame.h"
+#include "games/shell/board_room_reading.h"
 
 #include <memory>
 #include <optional>
 
 namespace kavo::hex {
 
-class HexOnlineView final : public BoardRoomFrame {
+class HexOnlineView final
+    : public BoardRoomReadingOf<HexServerView, HexBoardView, HexBoardController, HexToastController, HexSettings> {
     Q_OBJECT
 public:
     HexOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);
     ~HexOnlineView() override;
 
-    [[nodiscard]] const HexServerView& reading() const { return *view_; }
     [[nodiscard]] std::optional<int> pendingCell() const { return pending_; }
     [[nodiscard]] bool swapPending() const { return swapPending_; }
     [[nodiscard]] int swapTick() const { return swapTick_; }
     [[nodiscard]] std::optional<int> guessedSwapper() const { return guessedSwapper_; }
-    [[nodiscard]] HexBoardView* board() const { return board_; }
-    [[nodiscard]] HexBoardController* controller() const { return controller_; }
-    [[nodiscard]] HexToastController* toast() const { return toast_; }
-    [[nodiscard]] HexSettings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
     [[nodiscard]] HexSwapBanner* swapBanner() const { return banner_; }
-    [[nodiscard]] bool unavailable() const { return unavailable_; }
     // A player, playing, the own seat to move, no stone and no swap pending.
     [[nodiscard]] bool myTurn() const;
     [[nodiscard]] bool canSwap() const { return myTurn() && !unavailable_ && view_->canSwap(); }
@@ -55,7 +49,6 @@ private:
     [[nodiscard]] int shownSideToMove() const override;
     [[nodiscard]] int playedMoveCount() const override { return view_->stoneCount() + (pending_ ? 1 : 0); }
     [[nodiscard]] QString reasonText() const override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
@@ -77,20 +70,10 @@ private:
     bool swapPending_ = false;      // the own swap is on its way
     bool swappedRead_ = false;      // the last state read was swapped
     bool myTurnRead_ = false;       // ... and had the own seat to move
-    int arrivals_ = 0;
-    std::optional<HexServerView> view_;
     Json fallback_;                 // the empty room a malformed state is shown as
-    std::optional<int> pending_;
     std::optional<int> guessedSwapper_;
     int swapTick_ = 0;
-    bool unavailable_ = false;
     bool read_ = false;
-    Json readRevision_;
-    HexBoardController* controller_;
-    HexToastController* toast_;
-    HexSettings* settings_;
-    HexBoardView* board_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
     HexSwapBanner* banner_ = nullptr;
     HexFirstTip* tip_ = nullptr;
 };

@@ -10,9 +10,7 @@ namespace kavo::hex {
 
 void registerHexGame(GameServices& games, GameAiRecord::StoreOpener store)
 {
-    HexAiServices services;
-    services.store = std::move(store);
-    registerBoardGame(games, std::move(services),
+    registerBoardGame(games, boardGameServicesOn<HexAiServices>(games, std::move(store)),
                       {QStringLiteral("hex"), openHexAi, showHexRules, registerHexOnlineView, hexAiDescription().levels});
 }
 

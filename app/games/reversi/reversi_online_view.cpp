@@ -29,10 +29,7 @@ BoardRoomLook reversiLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("reversi");
-    look.shape.sideFraction = 0.40;
-    look.shape.widthSlack = 12;
-    look.shape.minSide = 220;
-    look.shape.heightSlack = 176;
+    look.shape = gameCompactBoardShape(176);
     look.resultDelay = std::chrono::milliseconds(350);
     // The last flips turn a while before the sheet covers a counted end.
     look.resultDelayFor = [](const Json& state) {
@@ -63,14 +60,10 @@ void readAll(const ReversiServerView& view)
 } // namespace
 
 ReversiOnlineView::ReversiOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomFrame(contract, reversiLook(), std::move(services), parent), controller_(new ReversiBoardController(this)),
-      toast_(new ReversiToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
-      settings_(new ReversiSettings(this->services().store, this)),
+    : BoardRoomReadingOf(contract, reversiLook(), std::move(services), parent),
       passTimer_(this->services().clock != nullptr ? *this->services().clock : systemClock())
 {
     setObjectName(QStringLiteral("reversi-online"));
-    settings_->load();
-    connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
     start();
 }
 
@@ -168,7 +161,7 @@ int ReversiOnlineView::shownSideToMove() const
 
 bool ReversiOnlineView::myTurn() const
 {
-    return !spectator() && !unavailable_ && view_->playing() && view_->turnSeat() == contract().mySeat && !pending_;
+    return ownSeatToMove() && !pending_;
 }
 
 std::set<int> ReversiOnlineView::legal() const
@@ -196,18 +189,6 @@ QString ReversiOnlineView::reasonText() const
     std::optional<QString> reason;
     if (const std::optional<std::string> given = view_->reason()) reason = QString::fromStdString(*given);
     return reversiReasonText(this, view_->counts(), view_->draw(), reason);
-}
-
-QWidget* ReversiOnlineView::makeBoard()
-{
-    board_ = new ReversiBoardView(ReversiBoardInputs{});
-    board_->setObjectName(QStringLiteral("reversi-online-board"));
-    auto* toast = new BoardToast(toast_, board_);
-    connect(toast_, &BoardToastController::changed, toast, [this, toast] {
-        toast->move((board_->width() - toast->width()) / 2, 10);
-        toast->raise();
-    });
-    return board_;
 }
 
 QWidget* ReversiOnlineView::makeStrip()
@@ -248,8 +229,7 @@ QWidget* ReversiOnlineView::makeTip()
 
 void ReversiOnlineView::refreshGame()
 {
-    // The frame hands over every new snapshot; the reading follows each revision, moved discs or not.
-    if (!sameJsonValue(readRevision_, contract().revision)) readRoom();
+    followRevision();
     if (board_ == nullptr) return;
     ReversiBoardInputs inputs;
     inputs.board = shownBoard();
@@ -321,13 +301,8 @@ QCoro::Task<void> ReversiOnlineView::place(int point)
         co_return;
     }
     pending_ = point;
-    const QPointer<ReversiOnlineView> self(this);
-    const int before = arrivals_;
-    auto sent = sendMove(Json{{"type", "place"}, {"row", point / 8}, {"col", point % 8}});
+    auto sent = sendPlacement(Json{{"type", "place"}, {"row", point / 8}, {"col", point % 8}});
     co_await std::move(sent);
-    // Refused while no newer state arrived: the frame took the disc back; say why.
-    if (self && !self->pending_ && self->arrivals_ == before && !self->hasPendingMove())
-        self->toast_->show(self->gameWord("move_failed"), VeradGlyph::block);
 }
 
 void ReversiOnlineView::rejected(ReversiTapRejection rejection)

@@ -11,7 +11,7 @@
 #include "games/reversi/reversi_ai_page.h"
 #include "games/reversi/reversi_board.h"
 #include "games/reversi/reversi_server_view.h"
-#include "games/shell/board_room_frame.h"
+#include "games/shell/board_room_reading.h"
 
 #include <array>
 #include <optional>
@@ -19,7 +19,8 @@
 
 namespace kavo::reversi {
 
-class ReversiOnlineView final : public BoardRoomFrame {
+class ReversiOnlineView final
+    : public BoardRoomReadingOf<ReversiServerView, ReversiBoardView, ReversiBoardController, ReversiToastController, ReversiSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kPassNotice{420};
@@ -27,7 +28,6 @@ public:
     ReversiOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);
     ~ReversiOnlineView() override;
 
-    [[nodiscard]] const ReversiServerView& reading() const { return *view_; }
     [[nodiscard]] std::optional<int> pendingPoint() const { return pending_; }
     // The server's board, or while a move is on its way a copy with the user's disc and its flips.
     [[nodiscard]] ReversiBoard shownBoard() const;
@@ -35,15 +35,9 @@ public:
     [[nodiscard]] int moveNumber() const;
     // The points the board offers: the server's choices when listed (an empty list too), else the legal moves.
     [[nodiscard]] std::set<int> legal() const;
-    [[nodiscard]] ReversiBoardView* board() const { return board_; }
-    [[nodiscard]] ReversiBoardController* controller() const { return controller_; }
-    [[nodiscard]] ReversiToastController* toast() const { return toast_; }
-    [[nodiscard]] ReversiSettings* settings() const { return settings_; }
-    [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
     [[nodiscard]] ReversiScoreBar* scoreBar() const { return score_; }
     // Shown only while the server offers the user a pass.
     [[nodiscard]] BoardPlaceButton* passButton() const { return pass_; }
-    [[nodiscard]] bool unavailable() const { return unavailable_; }
     // A player, playing, the own seat to move, nothing pending.
     [[nodiscard]] bool myTurn() const;
     [[nodiscard]] QString shownStatus() const;
@@ -51,11 +45,9 @@ public:
 private:
     void readRoom() override;
     [[nodiscard]] bool adoptRoom(const BoardRoomArrival& arrival) override;
-    void dropPending() override { pending_.reset(); }
     [[nodiscard]] int shownSideToMove() const override;
     [[nodiscard]] int playedMoveCount() const override { return moveNumber(); }
     [[nodiscard]] QString reasonText() const override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
@@ -74,17 +66,7 @@ private:
     [[nodiscard]] int myDisc() const;
 
     Json good_; // the last state that read well, which the reading refers to
-    std::optional<ReversiServerView> view_;
-    std::optional<int> pending_;
-    bool unavailable_ = false;
-    Json readRevision_;
-    int arrivals_ = 0;
-    ReversiBoardController* controller_;
-    ReversiToastController* toast_;
-    ReversiSettings* settings_;
     ClockTimer passTimer_;
-    ReversiBoardView* board_ = nullptr;
-    BoardStatusLine* status_ = nullptr;
     ReversiScoreBar* score_ = nullptr;
     BoardPlaceButton* pass_ = nullptr;
 };

@@ -10,9 +10,7 @@ namespace kavo::reversi {
 
 void registerReversiGame(GameServices& games, GameAiRecord::StoreOpener store)
 {
-    ReversiAiServices services;
-    services.store = std::move(store);
-    registerBoardGame(games, std::move(services),
+    registerBoardGame(games, boardGameServicesOn<ReversiAiServices>(games, std::move(store)),
                       {QStringLiteral("reversi"), openReversiAi, showReversiRules, registerReversiOnlineView, reversiAiDescription().levels});
 }
 

@@ -5,6 +5,7 @@
 #include "games/shell/board_room_frame.h"
 #include "games/shell/game_ai_description.h"
 #include "games/shell/game_ai_page.h"
+#include "games/shell/game_ai_record.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_services.h"
 
@@ -31,6 +32,15 @@ template <class Services>
     if (services.feedback == nullptr) services.feedback = &games.feedback;
     if (services.clock == nullptr) services.clock = &games.clock;
     return services;
+}
+
+// The pages' services of a game that brings only the store of its records.
+template <class Services>
+[[nodiscard]] Services boardGameServicesOn(GameServices& games, GameAiRecord::StoreOpener store)
+{
+    Services services;
+    services.store = std::move(store);
+    return boardGameServices(games, std::move(services));
 }
 
 // The room frame's share of the pages' services.

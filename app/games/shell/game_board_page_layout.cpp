@@ -16,6 +16,16 @@ constexpr int kLeastBarWidth = 380;
 
 } // namespace
 
+GameBoardPageShape gameCompactBoardShape(int heightSlack)
+{
+    GameBoardPageShape shape;
+    shape.sideFraction = 0.40;
+    shape.widthSlack = 12;
+    shape.minSide = 220;
+    shape.heightSlack = heightSlack;
+    return shape;
+}
+
 GameBoardPageLayout::GameBoardPageLayout(GameBoardPageShape shape, QWidget* parent) : QWidget(parent), shape_(shape) {}
 
 void GameBoardPageLayout::adopt(QPointer<QWidget>& slot, QWidget* part)

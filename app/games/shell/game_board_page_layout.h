@@ -27,6 +27,10 @@ struct GameBoardPageShape {
     bool bannerAboveTip = false;
 };
 
+// The slimmer side column (0.40 of the width), 12 px of slack beside the narrow board and at least 220 px
+// of it: the shape of the stone games' rooms and of Chinese chess.
+[[nodiscard]] GameBoardPageShape gameCompactBoardShape(int heightSlack = GameBoardPageShape{}.heightSlack);
+
 class GameSidePanel;
 
 class GameBoardPageLayout final : public QWidget {

@@ -33,9 +33,7 @@ GameAiDescription xiangqiAiDescription()
                   gameAiRandomSide(),
                   {QStringLiteral("black"), [] { return new XiangqiPieceIcon(makePiece(kBlack, kKing), 32); }, xqWord("black")}};
     game.resultDelay = std::chrono::milliseconds(500);
-    game.shape.sideFraction = 0.40;
-    game.shape.widthSlack = 12;
-    game.shape.minSide = 220;
+    game.shape = gameCompactBoardShape();
     game.shape.gap = 6;
     game.shape.boardAspect = 109.0 / 93.0;
     return game;

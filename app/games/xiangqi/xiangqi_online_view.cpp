@@ -23,9 +23,7 @@ BoardRoomLook xiangqiLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("xiangqi");
-    look.shape.sideFraction = 0.40;
-    look.shape.widthSlack = 12;
-    look.shape.minSide = 220;
+    look.shape = gameCompactBoardShape();
     look.shape.gap = 6;
     look.shape.boardAspect = 109.0 / 93.0;
     look.shape.bannerAboveTip = true;

@@ -1,0 +1,96 @@
+// The room frame of the games that read a room state whole with a reader of their own (connect four,
+// reversi, gomoku, hex): the last good reading and whether the newest state could not be read, the revision
+// it was read at, the count of states that arrived (a refused move is told only while none arrived since),
+// the user's pending cell, and the game's board with its toast, board controller, toast controller and
+// settings. The settings are loaded at once; a change of them refreshes the screen.
+#pragma once
+
+#include "base/clock.h"
+#include "base/json.h"
+#include "games/shell/board_room_frame.h"
+#include "games/shell/board_status_line.h"
+#include "games/shell/board_toast.h"
+#include "games/shell/game_switch_settings.h"
+#include "model/json_values.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace kavo {
+
+template <typename Reading, typename Board, typename Controller, typename Toast, typename Settings>
+class BoardRoomReadingOf : public BoardRoomFrame {
+public:
+    [[nodiscard]] const Reading& reading() const { return *view_; }
+    [[nodiscard]] bool unavailable() const { return unavailable_; }
+    [[nodiscard]] Board* board() const { return board_; }
+    [[nodiscard]] Controller* controller() const { return controller_; }
+    [[nodiscard]] Toast* toast() const { return toast_; }
+    [[nodiscard]] Settings* settings() const { return settings_; }
+    [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
+
+protected:
+    BoardRoomReadingOf(const GameOnlineContract& contract, BoardRoomLook look, Services services, QWidget* parent)
+        : BoardRoomFrame(contract, std::move(look), std::move(services), parent), controller_(new Controller(this)),
+          toast_(new Toast(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
+          settings_(new Settings(this->services().store, this))
+    {
+        settings_->load();
+        connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
+    }
+
+    // The reading has the own seat to move: a player, a readable state, playing.
+    [[nodiscard]] bool ownSeatToMove() const
+    {
+        return !spectator() && !unavailable_ && view_->playing() && view_->turnSeat() == contract().mySeat;
+    }
+    // The frame hands over every new snapshot; the reading follows each revision, moved pieces or not.
+    void followRevision()
+    {
+        if (!sameJsonValue(readRevision_, contract().revision)) readRoom();
+    }
+    // Sends the user's placement, its cell already pending: refused while no newer state arrived, the frame
+    // took it back and the toast says why.
+    QCoro::Task<void> sendPlacement(Json action)
+    {
+        const QPointer<BoardRoomFrame> self(this);
+        const int before = arrivals_;
+        auto sent = sendMove(std::move(action));
+        co_await std::move(sent);
+        if (self && !pending_ && arrivals_ == before && !hasPendingMove())
+            toast_->show(gameWord("move_failed"), VeradGlyph::block);
+    }
+    // Where the toast stands over the board.
+    [[nodiscard]] virtual int toastTop() const { return 10; }
+
+    std::optional<Reading> view_;
+    bool unavailable_ = false;
+    Json readRevision_;
+    int arrivals_ = 0;
+    std::optional<int> pending_;
+    Controller* controller_;
+    Toast* toast_;
+    Settings* settings_;
+    Board* board_ = nullptr;
+    BoardStatusLine* status_ = nullptr;
+
+private:
+    void dropPending() override { pending_.reset(); }
+    [[nodiscard]] QWidget* makeBoard() override
+    {
+        board_ = new Board(std::remove_cvref_t<decltype(std::declval<const Board&>().inputs())>{});
+        board_->setObjectName(prefix() + QStringLiteral("-online-board"));
+        auto* toast = new BoardToast(toast_, board_);
+        connect(toast_, &BoardToastController::changed, toast, [this, toast] {
+            toast->move((board_->width() - toast->width()) / 2, toastTop());
+            toast->raise();
+        });
+        return board_;
+    }
+};
+
+} // namespace kavo
