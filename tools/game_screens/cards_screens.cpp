@@ -264,7 +264,7 @@ void tableScreen(QWidget& host, GameScreenFixture& fixture, bool bomb)
     inputs.rightTrick = [&host](const DdzTrickArea& area, QWidget* parent) -> QWidget* {
         return new DdzBubble(ddzText(&host, QStringLiteral("pass")), DdzBubbleTone::plain, std::nullopt, QPointF(1, -1), parent);
     };
-    inputs.myTrick = [&host](const DdzTrickArea& area, QWidget* parent) {
+    inputs.middleTrick = [&host](const DdzTrickArea& area, QWidget* parent) {
         return played(area, {16, 20, 24, 28, 32}, area.size.height() > 150 ? 62 : 58, ddzTypeName(&host, QStringLiteral("DAN_SHUN_ZI")),
                       QPointF(0, 70), parent);
     };

@@ -1,6 +1,7 @@
 // Lenient readers of card-table room positions.
 #include "games/cards/card_reader.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <nlohmann/json.hpp>
@@ -97,6 +98,24 @@ std::optional<std::vector<TrickItem>> trickItemsOf(const Json& value, int lastId
                          &item});
     }
     return items;
+}
+
+bool isListOf(const Json& value, std::size_t n)
+{
+    return value.is_array() && value.size() == n;
+}
+
+std::optional<std::vector<std::vector<int>>> hintIdsOf(const Json& value, int lastId)
+{
+    if (!value.is_array())
+        return std::nullopt;
+    std::vector<std::vector<int>> hints;
+    for (const auto& hint : value) {
+        const auto ids = intsOf(hint);
+        if (std::all_of(ids.begin(), ids.end(), [lastId](int id) { return id >= 0 && id <= lastId; }))
+            hints.push_back(ids);
+    }
+    return hints;
 }
 
 } // namespace kavo::cards::reader

@@ -71,6 +71,32 @@ template <class Entry, class PlayOf>
     return trick;
 }
 
+// True for a list of exactly n items.
+[[nodiscard]] bool isListOf(const Json& value, std::size_t n);
+
+// The card ids of each of N seats: item i of the list read by read(item), null for a seat it lacks.
+template <std::size_t N, class Read>
+[[nodiscard]] std::array<std::vector<int>, N> seatIdsOf(const Json& value, Read read)
+{
+    std::array<std::vector<int>, N> out;
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = read(element(value, i));
+    return out;
+}
+
+// As seatIdsOf for a list of exactly N items; none for anything else.
+template <std::size_t N, class Read>
+[[nodiscard]] std::optional<std::array<std::vector<int>, N>> exactSeatIdsOf(const Json& value, Read read)
+{
+    if (!isListOf(value, N))
+        return std::nullopt;
+    return seatIdsOf<N>(value, read);
+}
+
+// The hints of a position, each a list of card ids; none without a list. A hint naming a card outside
+// 0..lastId is dropped whole rather than played in part.
+[[nodiscard]] std::optional<std::vector<std::vector<int>>> hintIdsOf(const Json& value, int lastId);
+
 template <std::size_t N>
 std::array<bool, N> boolsOf(const Json& value)
 {

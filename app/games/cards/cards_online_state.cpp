@@ -81,6 +81,15 @@ QCoro::Task<void> CardsOnlineState::actOrElse(Json action, std::function<void()>
     return running(std::move(watch), act(std::move(action)), std::move(refused));
 }
 
+void CardsOnlineState::press(Json action, const QString& refusedToast)
+{
+    if (busy()) return;
+    cue(GameCue::select);
+    std::function<void()> refused = [this, refusedToast] { showToast(refusedToast); };
+    QCoro::Task<void> sending = actOrElse(std::move(action), std::move(refused));
+    static_cast<void>(sending);
+}
+
 void CardsOnlineState::tookBack(const QString& toast)
 {
     redraw();

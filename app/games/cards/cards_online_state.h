@@ -70,6 +70,9 @@ protected:
     // Sends as act does; a refusal (or a thrown callback) that finds the table alive runs `refused`, where the
     // table takes its marks back and tells the player.
     QCoro::Task<void> actOrElse(Json action, std::function<void()> refused);
+    // A button's plain action (trust, rematch): unless one is in flight, the select cue and the action sent;
+    // a refusal shows the toast.
+    void press(Json action, const QString& refusedToast);
     // After a refused action's mark is taken back: redraws, plays the illegal cue and shows the toast.
     void tookBack(const QString& toast);
     // The steps of the 200 ms clock: started or stopped as a countdown runs or not.

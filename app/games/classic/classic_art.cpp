@@ -2,6 +2,7 @@
 
 #include "base/seeded_random.h"
 #include "games/shell/game_blurred_oval.h"
+#include "games/shell/game_sparkle.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -183,18 +184,6 @@ QPainterPath gameRoundedPolygon(const std::vector<QPointF>& points, double t)
         path.quadTo(v, b);
     }
     if (n > 0) path.closeSubpath();
-    return path;
-}
-
-QPainterPath gameSparkle(QPointF c, double s)
-{
-    QPainterPath path;
-    path.moveTo(c.x(), c.y() - s);
-    path.quadTo(c, QPointF(c.x() + s, c.y()));
-    path.quadTo(c, QPointF(c.x(), c.y() + s));
-    path.quadTo(c, QPointF(c.x() - s, c.y()));
-    path.quadTo(c, QPointF(c.x(), c.y() - s));
-    path.closeSubpath();
     return path;
 }
 

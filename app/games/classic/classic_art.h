@@ -24,8 +24,6 @@ inline constexpr int kGameGemKinds = 5;
 
 // A closed path through the cyclic vertices with each corner rounded over the fraction t of its edges.
 [[nodiscard]] QPainterPath gameRoundedPolygon(const std::vector<QPointF>& points, double t);
-// A four-pointed star with concave sides reaching s from its centre.
-[[nodiscard]] QPainterPath gameSparkle(QPointF centre, double s);
 // The upright outline of a kind (0..4) around the origin for the radius r.
 [[nodiscard]] QPainterPath gameGemShape(int kind, double r);
 // The gem of a kind (0..4) centred at the point; the painter's state is unchanged on return.

@@ -1,6 +1,7 @@
 // The online doudizhu controller: reading, clock, change cues and actions.
 #include "games/doudizhu/ddz_online_state.h"
 
+#include "games/cards/cards_signature.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,20 +13,9 @@ namespace {
 using cards::DdzCountdown;
 
 constexpr std::int64_t kAnnounceGapMs = 420;
-constexpr std::int64_t kToastMs = 2400;
 constexpr std::int64_t kHighlightMs = 2600;
 
-QString signPart(const Json& position, const char* key)
-{
-    const Json* value = jsonMember(position, key);
-    return value ? dumpJsonText(*value) : QStringLiteral("none");
-}
 
-QString lengthPart(const Json& position, const char* key)
-{
-    const Json* value = jsonMember(position, key);
-    return value && value->is_array() ? QString::number(value->size()) : QStringLiteral("none");
-}
 
 bool sameDeal(const DdzView& old, const DdzView& next)
 {
@@ -46,7 +36,7 @@ std::vector<int> sortedCopy(std::vector<int> ids)
 } // namespace
 
 DdzOnlineState::DdzOnlineState(GameOnlineContract contract, DdzOnlineHooks hooks)
-    : CardsOnlineState(contract, sign(contract.position).toStdString(), 3, *hooks.clock, hooks.feedback),
+    : CardsOnlineState(contract, sign(contract.position), 3, *hooks.clock, hooks.feedback),
       hooks_(std::move(hooks)), v_(DdzView::parse(this->contract().position)), ticker_(gameNow(*hooks_.clock)), live_(v_),
       highlightTimer_(*hooks_.clock), liveTimer_(*hooks_.clock), receivedAt_(gameNow(*hooks_.clock))
 {
@@ -66,14 +56,14 @@ DdzOnlineState::~DdzOnlineState()
     liveTimer_.stop();
 }
 
-QString DdzOnlineState::sign(const Json& position)
+std::string DdzOnlineState::sign(const Json& position)
 {
-    const QStringList parts{signPart(position, "server_now"), signPart(position, "phase"),  signPart(position, "turn"),
-                            signPart(position, "deadline_at"), signPart(position, "hand_counts"), lengthPart(position, "trick"),
-                            signPart(position, "last"),       signPart(position, "bids"),   signPart(position, "doubles"),
-                            signPart(position, "rematch"),    signPart(position, "trusted"), signPart(position, "round"),
-                            signPart(position, "redeals"),    lengthPart(position, "hand")};
-    return parts.join(QLatin1Char('|'));
+    return cards::CardsSignature(position)
+        .values({"server_now", "phase", "turn", "deadline_at", "hand_counts"})
+        .length("trick")
+        .values({"last", "bids", "doubles", "rematch", "trusted", "round", "redeals"})
+        .length("hand")
+        .text();
 }
 
 std::optional<DdzCountdown> DdzOnlineState::makeCountdown(const DdzView& view, const DdzView* previous,
@@ -108,7 +98,7 @@ std::optional<DdzCountdown> DdzOnlineState::countdownFor(int seat) const
 
 void DdzOnlineState::setContract(const GameOnlineContract& contract)
 {
-    if (!takeSnapshot(contract, sign(contract.position).toStdString())) return;
+    if (!takeSnapshot(contract, sign(contract.position))) return;
     DdzView next = DdzView::parse(this->contract().position);
     receivedAt_ = gameNow(*hooks_.clock);
     countdown_ = makeCountdown(next, &v_, countdown_, receivedAt_);

@@ -51,7 +51,7 @@ public:
     // A later snapshot: re-read when the revision or the signature changed.
     void setContract(const GameOnlineContract& contract);
     // Fourteen values of the position joined by "|": equal signatures are the same position.
-    [[nodiscard]] static QString sign(const Json& position);
+    [[nodiscard]] static std::string sign(const Json& position);
     [[nodiscard]] static std::optional<cards::DdzCountdown> makeCountdown(const DdzView& view, const DdzView* previous,
                                                                           const std::optional<cards::DdzCountdown>& previousCountdown,
                                                                           GameInstant receivedAt);

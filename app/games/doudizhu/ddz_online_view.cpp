@@ -261,7 +261,7 @@ void DdzOnlineView::rebuild()
     inputs.seatChip = mySeatChip(nullptr);
     inputs.leftTrick = [this](const cards::DdzTrickArea& area, QWidget* parent) { return slot(left(), area, {-50, -10}, parent); };
     inputs.rightTrick = [this](const cards::DdzTrickArea& area, QWidget* parent) { return slot(right(), area, {50, -10}, parent); };
-    inputs.myTrick = [this](const cards::DdzTrickArea& area, QWidget* parent) { return slot(state_->me(), area, {0, 70}, parent); };
+    inputs.middleTrick = [this](const cards::DdzTrickArea& area, QWidget* parent) { return slot(state_->me(), area, {0, 70}, parent); };
     const int count = inputs.handCount;
     inputs.hand = [this, spectator, hand, count](const cards::DdzHandLayout& layout, QWidget* parent) -> QWidget* {
         if (spectator) return faceDownHand(layout, count, parent);

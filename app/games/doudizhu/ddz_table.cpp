@@ -67,22 +67,6 @@ private:
     std::optional<QString> score_;
 };
 
-void place(QWidget* child, const QRectF& box, Qt::Alignment align, bool fit)
-{
-    if (!child) return;
-    QSizeF size = child->sizeHint().isValid() ? QSizeF(child->sizeHint()) : QSizeF(child->size());
-    if (fit) size = size.boundedTo(box.size());
-    double x = box.left() + (box.width() - size.width()) / 2;
-    double y = box.top() + (box.height() - size.height()) / 2;
-    if (align & Qt::AlignLeft) x = box.left();
-    if (align & Qt::AlignRight) x = box.right() - size.width();
-    if (align & Qt::AlignTop) y = box.top();
-    if (align & Qt::AlignBottom) y = box.bottom() - size.height();
-    child->setGeometry(QRectF(QPointF(x, y), size).toAlignedRect());
-    child->show();
-    child->raise();
-}
-
 } // namespace
 
 QString ddzRankLabelShort(int rank)
@@ -398,7 +382,7 @@ DdzTableGeometry DdzTableGeometry::of(QSizeF size, int handCount, bool withTrack
             g.tracker = box(0.2 * W, y, 0.8 * W, y + 40);
             y += 44;
         }
-        g.myTrick = box(0.22 * W, y, 0.78 * W, g.actionTop - 2);
+        g.middleTrick = box(0.22 * W, y, 0.78 * W, g.actionTop - 2);
         g.seatChip = box(12, g.actionTop - 56, 12 + chipW, g.actionTop + 10);
         g.actions = box(0.2 * W, g.actionTop, 0.8 * W, g.actionTop + 70);
     } else {
@@ -412,75 +396,26 @@ DdzTableGeometry DdzTableGeometry::of(QSizeF size, int handCount, bool withTrack
             g.tracker = box(8, y, W - 8, y + 40);
             y += 44;
         }
-        g.myTrick = box(8 + 0.6 * chipW, y, W - 8 - 0.6 * chipW, g.actionTop - 2);
+        g.middleTrick = box(8 + 0.6 * chipW, y, W - 8 - 0.6 * chipW, g.actionTop - 2);
         g.seatChip = box(8, g.actionTop - 68, 8 + chipW, g.actionTop - 2);
         g.actions = box(8, g.actionTop, W - 8, g.actionTop + 70);
     }
     g.handBand = box(0, g.handTop, W, g.handTop + handH);
     g.banner = box(8, g.actionTop - 52, W - 8, g.actionTop);
-    g.toast = box(16, g.myTrick.top() + 6, W - 16, g.myTrick.bottom());
+    g.toast = box(16, g.middleTrick.top() + 6, W - 16, g.middleTrick.bottom());
     return g;
 }
 
 DdzTableLayout::DdzTableLayout(DdzTableInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), stage_(new QWidget(this)), felt_(new DdzFelt(inputs_.dark, stage_))
+    : CardsTableLayout(std::move(inputs), QStringLiteral("ddz-table"), cards::CardsNotesFit::natural,
+                       [](bool dark, QWidget* stage) { return new DdzFelt(dark, stage); }, parent)
 {
-    setObjectName(QStringLiteral("ddz-table"));
-    for (QWidget* child : {inputs_.leftSeat, inputs_.rightSeat, inputs_.centerInfo, inputs_.actions, inputs_.seatChip,
-                           inputs_.banner, inputs_.tracker})
-        if (child) child->setParent(stage_);
-    if (inputs_.effects) {
-        fx_ = new cards::DdzFxLayer(inputs_.effects, this);
-        connect(inputs_.effects->shake(), &cards::DdzShake::changed, this, [this](double v) { shaken(v); });
-    }
-    if (inputs_.toast) inputs_.toast->setParent(this);
 }
 
-QPointF DdzTableLayout::shakeOffset(double v)
+const cards::CardsTableGeometry& DdzTableLayout::arrange(QSizeF size)
 {
-    return {std::sin(60 * v) * 7 * v, std::cos(47 * v) * 4 * v};
-}
-
-void DdzTableLayout::shaken(double v)
-{
-    stage_->move(shakeOffset(v).toPoint());
-}
-
-void DdzTableLayout::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
-void DdzTableLayout::relayout()
-{
-    geometry_ = DdzTableGeometry::of(size(), inputs_.handCount, inputs_.tracker != nullptr);
-    const DdzTableGeometry& g = geometry_;
-    stage_->setGeometry(QRect(shakeOffset(inputs_.effects ? inputs_.effects->shake()->value() : 0).toPoint(), size()));
-    felt_->setGeometry(QRect(QPoint(0, 0), size()));
-    felt_->setDark(inputs_.dark);
-    place(inputs_.centerInfo, g.centre, Qt::AlignTop | Qt::AlignHCenter, true);
-    const auto rebuild = [this](QWidget*& slot, const auto& make, const QRectF& box, cards::DdzRowAlign align, Qt::Alignment at) {
-        delete slot;
-        slot = make ? make(cards::DdzTrickArea{box.size(), align}, stage_) : nullptr;
-        place(slot, box, at, false);
-    };
-    rebuild(leftTrick_, inputs_.leftTrick, g.leftTrick, cards::DdzRowAlign::start,
-            g.wide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop);
-    rebuild(rightTrick_, inputs_.rightTrick, g.rightTrick, cards::DdzRowAlign::end,
-            g.wide ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignTop);
-    rebuild(myTrick_, inputs_.myTrick, g.myTrick, cards::DdzRowAlign::center, Qt::AlignCenter);
-    if (g.tracker) place(inputs_.tracker, *g.tracker, Qt::AlignCenter, true);
-    place(inputs_.leftSeat, g.leftSeat, Qt::AlignTop | Qt::AlignHCenter, true);
-    place(inputs_.rightSeat, g.rightSeat, Qt::AlignTop | Qt::AlignHCenter, true);
-    place(inputs_.seatChip, g.seatChip, Qt::AlignBottom | Qt::AlignLeft, false);
-    place(inputs_.actions, g.actions, Qt::AlignCenter, false);
-    delete hand_;
-    hand_ = inputs_.hand ? inputs_.hand(g.hand, stage_) : nullptr;
-    place(hand_, g.handBand, Qt::AlignCenter, false);
-    place(inputs_.banner, g.banner, Qt::AlignTop | Qt::AlignHCenter, false);
-    if (fx_) cards::placeFxAbove(*fx_, rect(), hand_ ? g.handBand.top() : height());
-    place(inputs_.toast, g.toast, Qt::AlignTop | Qt::AlignHCenter, false);
+    geometry_ = DdzTableGeometry::of(size, inputs().handCount, inputs().tracker != nullptr);
+    return geometry_;
 }
 
 } // namespace kavo::doudizhu

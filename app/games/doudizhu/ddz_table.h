@@ -6,6 +6,7 @@
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_painters.h"
+#include "games/cards/cards_table_layout.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/shell/game_online_views.h"
 
@@ -138,63 +139,22 @@ private:
 };
 
 // Where every piece of the table goes for a size.
-struct DdzTableGeometry {
-    bool wide = false;
-    cards::DdzHandLayout hand;
-    double handTop = 0;
-    double actionTop = 0;
-    QRectF centre, leftSeat, rightSeat, leftTrick, rightTrick, myTrick, seatChip, actions, handBand;
-    std::optional<QRectF> tracker;
-    QRectF banner;
-    QRectF toast;
-
+struct DdzTableGeometry : cards::CardsTableGeometry {
     [[nodiscard]] static DdzTableGeometry of(QSizeF size, int handCount, bool withTracker);
 };
 
-struct DdzTableInputs {
-    int handCount = 0;
-    bool dark = false;
-    QWidget* leftSeat = nullptr;
-    QWidget* rightSeat = nullptr;
-    QWidget* centerInfo = nullptr;
-    QWidget* actions = nullptr;
-    QWidget* seatChip = nullptr;
-    std::function<QWidget*(const cards::DdzTrickArea&, QWidget* parent)> leftTrick;
-    std::function<QWidget*(const cards::DdzTrickArea&, QWidget* parent)> rightTrick;
-    std::function<QWidget*(const cards::DdzTrickArea&, QWidget* parent)> myTrick;
-    std::function<QWidget*(const cards::DdzHandLayout&, QWidget* parent)> hand;
-    cards::DdzFxController* effects = nullptr;
-    QWidget* toast = nullptr;
-    QWidget* banner = nullptr;
-    QWidget* tracker = nullptr;
-};
+using DdzTableInputs = cards::CardsTableInputs;
 
-// Takes all the space it is given; the table under the effects shakes with the effects' shake.
-class DdzTableLayout final : public QWidget {
+// The kit's table on doudizhu's felt and geometry.
+class DdzTableLayout final : public cards::CardsTableLayout {
 public:
     explicit DdzTableLayout(DdzTableInputs inputs, QWidget* parent = nullptr);
     [[nodiscard]] const DdzTableGeometry& geometry() const { return geometry_; }
-    [[nodiscard]] QWidget* stage() const { return stage_; }
-    [[nodiscard]] cards::DdzFxLayer* effectsLayer() const { return fx_; }
-    // The stage's shift for a shake value v: (sin(60 v) × 7 v, cos(47 v) × 4 v).
-    [[nodiscard]] static QPointF shakeOffset(double v);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void relayout();
-    void shaken(double v);
+    const cards::CardsTableGeometry& arrange(QSizeF size) override;
 
-    DdzTableInputs inputs_;
     DdzTableGeometry geometry_;
-    QWidget* stage_;
-    DdzFelt* felt_;
-    cards::DdzFxLayer* fx_ = nullptr;
-    QWidget* leftTrick_ = nullptr;
-    QWidget* rightTrick_ = nullptr;
-    QWidget* myTrick_ = nullptr;
-    QWidget* hand_ = nullptr;
 };
 
 } // namespace kavo::doudizhu

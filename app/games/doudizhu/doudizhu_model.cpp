@@ -115,17 +115,8 @@ DdzView DdzView::parse(const Json& p)
             v.doubles[s] = d.get<bool>();
     v.last = lastOf(member(p, "last"));
     v.trick = roundOf(member(p, "trick"), v.last);
-    for (std::size_t s = 0; s < 3; ++s)
-        v.played[s] = cardsOf(element(member(p, "played"), s));
-    if (const Json& hints = member(p, "hints"); hints.is_array()) {
-        v.hints.emplace();
-        for (const auto& hint : hints) {
-            // A hint naming a card that does not exist is dropped whole rather than played in part.
-            const auto ids = intsOf(hint);
-            if (std::all_of(ids.begin(), ids.end(), [](int id) { return id >= 0 && id <= kDdzBigJoker; }))
-                v.hints->push_back(ids);
-        }
-    }
+    v.played = seatIdsOf<3>(member(p, "played"), cardsOf);
+    v.hints = hintIdsOf(member(p, "hints"), kDdzBigJoker);
     v.multiplier = multiplierOf(member(p, "multiplier"));
     v.base = intOf(member(p, "base")).value_or(1);
     v.trusted = bools3Of(member(p, "trusted"));
@@ -146,11 +137,7 @@ DdzView DdzView::parse(const Json& p)
     v.totals = ints3Of(member(p, "totals"));
     v.round = intOf(member(p, "round")).value_or(1);
     v.rematch = bools3Of(member(p, "rematch"));
-    if (const Json& revealed = member(p, "revealed"); revealed.is_array() && revealed.size() == 3) {
-        v.revealed.emplace();
-        for (std::size_t s = 0; s < 3; ++s)
-            (*v.revealed)[s] = ddzSortForDisplay(cardsOf(revealed[s]));
-    }
+    v.revealed = exactSeatIdsOf<3>(member(p, "revealed"), [](const Json& seat) { return ddzSortForDisplay(cardsOf(seat)); });
     return v;
 }
 

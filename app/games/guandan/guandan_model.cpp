@@ -113,8 +113,7 @@ void readV2(GdView& v, const Json& p)
             v.trick.push_back({*s, cards.is_array() ? std::optional<GdIds>(intsOf(cards)) : std::nullopt,
                                GdCombo::fromJson(member(item, "combo"))});
         }
-    for (std::size_t i = 0; i < kSeats; ++i)
-        v.played[i] = intsOf(element(member(p, "played"), i));
+    v.played = seatIdsOf<kSeats>(member(p, "played"), intsOf);
     if (const Json& hints = member(p, "hints"); hints.is_array()) {
         v.hints.emplace();
         for (const auto& item : hints)
@@ -140,11 +139,7 @@ void readV2(GdView& v, const Json& p)
     v.bots = boolsOf<4>(member(p, "bots"));
     v.reason = textOf(member(p, "reason"));
     v.rematch = boolsOf<4>(member(p, "rematch"));
-    if (const Json& revealed = member(p, "revealed"); revealed.is_array() && revealed.size() == kSeats) {
-        v.revealed.emplace();
-        for (std::size_t i = 0; i < kSeats; ++i)
-            (*v.revealed)[i] = intsOf(revealed[i]);
-    }
+    v.revealed = exactSeatIdsOf<kSeats>(member(p, "revealed"), intsOf);
 }
 
 // The deck number a version 1 card name starts with ("2-S-A"), 1 when there is none.

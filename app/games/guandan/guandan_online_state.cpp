@@ -2,6 +2,7 @@
 #include "games/guandan/guandan_online_state.h"
 
 #include "games/cards/card_kit.h"
+#include "games/cards/cards_signature.h"
 #include "games/guandan/gd_result_sheet.h"
 #include "games/guandan/gd_strings.h"
 #include "games/guandan/guandan_cards.h"
@@ -89,54 +90,16 @@ GuandanOnlineViewState::~GuandanOnlineViewState()
 
 std::string GuandanOnlineViewState::sign(const Json& position)
 {
-    std::string signature;
-    bool first = true;
-    const auto add = [&](const std::string& part) {
-        if (!first) signature += '|';
-        first = false;
-        signature += part;
-    };
-    const auto member = [&](const char* key) -> const Json* {
-        const Json* found = position.is_object() ? jsonMember(position, key) : nullptr;
-        return found && !found->is_null() ? found : nullptr;
-    };
-    const auto value = [&](const char* key) {
-        const Json* found = member(key);
-        add(found ? found->dump() : std::string("~"));
-    };
-    const auto length = [&](const char* key) {
-        const Json* found = member(key);
-        add(found && found->is_array() ? std::to_string(found->size()) : std::string("~"));
-    };
-    value("server_now");
-    value("phase");
-    value("turn");
-    value("deadline_at");
-    value(member("card_counts") ? "card_counts" : "hand_counts");
-    length("trick");
-    value("last");
-    const Json* tribute = member("tribute");
-    if (tribute && tribute->is_object()) {
-        const auto part = [&](const char* key) {
-            const Json* found = jsonMember(*tribute, key);
-            return found ? found->dump() : std::string("~");
-        };
-        const auto count = [&](const char* key) {
-            const Json* found = jsonMember(*tribute, key);
-            return found && found->is_array() ? std::to_string(found->size()) : std::string("~");
-        };
-        add(part("pending") + "|" + count("gifts") + "|" + count("returns"));
-    } else {
-        add("-");
-    }
-    value("ready");
-    value("rematch");
-    value("trusted");
-    value("round");
-    value("hand_no");
-    length("hand");
-    value("finish_order");
-    return signature;
+    cards::CardsSignature signature(position, true);
+    signature.values({"server_now", "phase", "turn", "deadline_at"})
+        .value(signature.member("card_counts") ? "card_counts" : "hand_counts")
+        .length("trick")
+        .value("last");
+    const Json* tribute = signature.member("tribute");
+    signature.add(tribute && tribute->is_object()
+                      ? cards::CardsSignature(*tribute).value("pending").length("gifts").length("returns").text()
+                      : std::string("-"));
+    return signature.values({"ready", "rematch", "trusted", "round", "hand_no"}).length("hand").value("finish_order").text();
 }
 
 std::optional<cards::DdzCountdown> GuandanOnlineViewState::makeCountdown(const GdView& next, const GdView* previous) const
@@ -751,34 +714,22 @@ void GuandanOnlineViewState::next()
     nextPending_ = true;
     emit changed();
     cue(GameCue::select);
-    QCoro::Task<void> sending = sendingSimple(Json{{"type", "next"}}, true);
+    QCoro::Task<void> sending = sendingNext();
     static_cast<void>(sending);
 }
 
-void GuandanOnlineViewState::rematch()
-{
-    if (busy()) return;
-    cue(GameCue::select);
-    QCoro::Task<void> sending = sendingSimple(Json{{"type", "rematch"}}, false);
-    static_cast<void>(sending);
-}
+void GuandanOnlineViewState::rematch() { press(Json{{"type", "rematch"}}, text(kGdActionFailed)); }
 
-void GuandanOnlineViewState::trust(bool on)
-{
-    if (busy()) return;
-    cue(GameCue::select);
-    QCoro::Task<void> sending = sendingSimple(Json{{"type", on ? "trust" : "untrust"}}, false);
-    static_cast<void>(sending);
-}
+void GuandanOnlineViewState::trust(bool on) { press(Json{{"type", on ? "trust" : "untrust"}}, text(kGdActionFailed)); }
 
-QCoro::Task<void> GuandanOnlineViewState::sendingSimple(Json action, bool nextHand)
+QCoro::Task<void> GuandanOnlineViewState::sendingNext()
 {
     // Named first: g++ 12 destroys a closure temporary of a co_await expression twice.
-    std::function<void()> takeBack = [this, nextHand] {
-        if (nextHand) nextPending_ = false;
+    std::function<void()> takeBack = [this] {
+        nextPending_ = false;
         showToast(text(kGdActionFailed));
     };
-    co_await actOrElse(std::move(action), std::move(takeBack));
+    co_await actOrElse(Json{{"type", "next"}}, std::move(takeBack));
 }
 
 void GuandanOnlineViewState::toggleMode()

@@ -170,7 +170,7 @@ private:
     QCoro::Task<void> sendingPass();
     QCoro::Task<void> sendingPlay(Json action, std::vector<int> cards, std::optional<GdCombo> combo, std::uint64_t serial);
     QCoro::Task<void> sendingGift(Json action, int card);
-    QCoro::Task<void> sendingSimple(Json action, bool nextHand);
+    QCoro::Task<void> sendingNext();
 
     GdOnlineHooks hooks_;
     QPointer<QWidget> context_;

@@ -426,26 +426,17 @@ void LudoSeatFill::build()
 
 void LudoSeatFill::syncBusy()
 {
-    for (QAbstractButton* button : buttons_) button->setEnabled(!busy_);
+    for (QAbstractButton* button : buttons_) button->setEnabled(!busy());
 }
 
 QCoro::Task<void> LudoSeatFill::send(Json action)
 {
-    if (busy_) co_return;
-    busy_ = true;
-    syncBusy();
+    if (busy()) co_return;
     if (feedback_ != nullptr) feedback_->play(GameCue::select);
     const LifeGuard::Watch alive = life_.watch();
-    bool accepted = false;
-    try {
-        accepted = onAction_ ? co_await onAction_(std::move(action)) : false;
-    } catch (...) {
-        // A failed action is a refused one here.
-        accepted = false;
-    }
+    // The gate counts a failed action as a refused one.
+    const bool accepted = co_await gate_.act(onAction_, std::move(action));
     if (!alive.alive()) co_return;
-    busy_ = false;
-    syncBusy();
     if (!accepted && feedback_ != nullptr) feedback_->play(GameCue::illegal);
 }
 

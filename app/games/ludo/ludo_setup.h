@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "base/life_guard.h"
+#include "games/shell/game_action_gate.h"
 #include "games/shell/game_online_views.h"
 #include "verad/verad_glyphs.h"
 #include "verad/verad_painted_button.h"
@@ -101,7 +102,7 @@ public:
     LudoSeatFill(Json seats, bool isHost, std::string rule, Action onAction, SeatInfo seatInfo,
                  GameFeedback* feedback = nullptr, QWidget* parent = nullptr);
 
-    [[nodiscard]] bool busy() const { return busy_; }
+    [[nodiscard]] bool busy() const { return gate_.busy(); }
     [[nodiscard]] int count() const;
     [[nodiscard]] bool canAddBot() const;
     // The colour name each tile plays, in seat order.
@@ -122,9 +123,9 @@ private:
     Action onAction_;
     SeatInfo seatInfo_;
     GameFeedback* feedback_;
-    bool busy_ = false;
     std::vector<QWidget*> tiles_;
     std::vector<QAbstractButton*> buttons_;
+    GameActionGate gate_{[this] { syncBusy(); }};
     LifeGuard life_;
 };
 

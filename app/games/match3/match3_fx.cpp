@@ -3,6 +3,7 @@
 
 #include "games/match3/match3_easing.h"
 #include "games/match3/match3_gems.h"
+#include "games/shell/game_sparkle.h"
 #include "verad/verad_raster_cache.h"
 
 #include <QFontMetricsF>
@@ -29,18 +30,6 @@ QColor fxAlpha(QColor color, double alpha)
 QColor fxColor(int color, QRgb none)
 {
     return color < 0 ? QColor::fromRgba(none) : m3Color(color).glow;
-}
-
-QPainterPath twinkle(QPointF c, double s)
-{
-    QPainterPath path;
-    path.moveTo(c.x(), c.y() - s);
-    path.quadTo(c, QPointF(c.x() + s, c.y()));
-    path.quadTo(c, QPointF(c.x(), c.y() + s));
-    path.quadTo(c, QPointF(c.x() - s, c.y()));
-    path.quadTo(c, QPointF(c.x(), c.y() - s));
-    path.closeSubpath();
-    return path;
 }
 
 QColor mix(const QColor& a, const QColor& b, double t)
@@ -153,7 +142,7 @@ void paintM3TwinkleVectors(QPainter& canvas, QPointF centre, double size, double
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.translate(centre);
     canvas.rotate(angle * 180 / kFxPi);
-    canvas.fillPath(twinkle(QPointF(0, 0), size), fxAlpha(Qt::white, alpha));
+    canvas.fillPath(gameSparkle(QPointF(0, 0), size), fxAlpha(Qt::white, alpha));
     canvas.restore();
 }
 
@@ -181,7 +170,7 @@ void paintM3Twinkle(QPainter& canvas, QPointF centre, double size, double angle,
         [half, step, middle](QPainter& p) {
             p.translate(middle, middle);
             p.rotate(90.0 * step / kTwinkleTurns);
-            p.fillPath(twinkle(QPointF(0, 0), half), Qt::white);
+            p.fillPath(gameSparkle(QPointF(0, 0), half), Qt::white);
         },
         key, key, QSizeF(2 * middle, 2 * middle), 1);
     canvas.restore();
@@ -367,7 +356,7 @@ void M3Forge::paint(QPainter& canvas, const M3Geo& geo, double now)
     QPainterPath twinkles;
     for (int i = 0; i < 6; ++i) {
         const double q = i * kFxPi / 3 + 1.6 * p;
-        twinkles.addPath(twinkle(c + QPointF(std::cos(q), std::sin(q)) * 1.1 * r, k));
+        twinkles.addPath(gameSparkle(c + QPointF(std::cos(q), std::sin(q)) * 1.1 * r, k));
     }
     canvas.fillPath(twinkles, fxAlpha(Qt::white, 1 - p));
     canvas.restore();

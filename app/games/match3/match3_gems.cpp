@@ -2,6 +2,7 @@
 #include "games/match3/match3_gems.h"
 
 #include "games/match3/match3_geo.h"
+#include "games/shell/game_sparkle.h"
 
 #include "verad/verad_raster_cache.h"
 
@@ -91,14 +92,7 @@ QPainterPath roundedPolygon(const std::vector<QPointF>& points, double t)
 
 void sparkle(QPainter& canvas, QPointF c, const QColor& color, double s)
 {
-    QPainterPath path;
-    path.moveTo(c.x(), c.y() - s);
-    path.quadTo(c, QPointF(c.x() + s, c.y()));
-    path.quadTo(c, QPointF(c.x(), c.y() + s));
-    path.quadTo(c, QPointF(c.x() - s, c.y()));
-    path.quadTo(c, QPointF(c.x(), c.y() - s));
-    path.closeSubpath();
-    canvas.fillPath(path, color);
+    canvas.fillPath(gameSparkle(c, s), color);
 }
 
 void strokePath(QPainter& canvas, const QPainterPath& path, const QBrush& brush, double width,

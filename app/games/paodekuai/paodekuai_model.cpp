@@ -68,17 +68,8 @@ PdkView PdkView::parse(const Json& p)
     v.mustTopFlag = isTrue(member(p, "must_top"));
     v.last = lastOf(member(p, "last"));
     v.trick = roundOf(member(p, "trick"), v.last);
-    for (std::size_t s = 0; s < 3; ++s)
-        v.played[s] = cardsOf(element(member(p, "played"), s));
-    if (const Json& hints = member(p, "hints"); hints.is_array()) {
-        v.hints.emplace();
-        for (const auto& hint : hints) {
-            // A hint naming a card outside the deck ids is dropped whole rather than checked or played.
-            const auto ids = intsOf(hint);
-            if (std::all_of(ids.begin(), ids.end(), [](int id) { return id >= 0 && id <= 51; }))
-                v.hints->push_back(ids);
-        }
-    }
+    v.played = seatIdsOf<3>(member(p, "played"), cardsOf);
+    v.hints = hintIdsOf(member(p, "hints"), 51);
     v.canPassFlag = isTrue(member(p, "can_pass"));
     v.bombs = ints3Of(member(p, "bombs")).value_or(std::array<int, 3>{});
     v.trusted = bools3Of(member(p, "trusted"));
@@ -93,11 +84,7 @@ PdkView PdkView::parse(const Json& p)
     v.totals = ints3Of(member(p, "totals")).value_or(std::array<int, 3>{});
     v.round = intOf(member(p, "round")).value_or(1);
     v.rematch = bools3Of(member(p, "rematch"));
-    if (const Json& revealed = member(p, "revealed"); revealed.is_array() && revealed.size() == 3) {
-        v.revealed.emplace();
-        for (std::size_t s = 0; s < 3; ++s)
-            (*v.revealed)[s] = pdkSortForDisplay(cardsOf(revealed[s]));
-    }
+    v.revealed = exactSeatIdsOf<3>(member(p, "revealed"), [](const Json& seat) { return pdkSortForDisplay(cardsOf(seat)); });
     return v;
 }
 

@@ -2,6 +2,7 @@
 #include "games/paodekuai/pdk_online_state.h"
 
 #include "games/cards/card_kit.h"
+#include "games/cards/cards_signature.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_overlay_host.h"
@@ -48,35 +49,13 @@ PdkOnlineState::~PdkOnlineState() { endLife(); }
 
 std::string PdkOnlineState::sign(const Json& position)
 {
-    std::string signature;
-    bool first = true;
-    const auto add = [&](const std::string& part) {
-        if (!first) signature += '|';
-        first = false;
-        signature += part;
-    };
-    const auto value = [&](const char* key) {
-        const Json* found = position.is_object() ? jsonMember(position, key) : nullptr;
-        add(found ? found->dump() : std::string("~"));
-    };
-    const auto length = [&](const char* key) {
-        const Json* found = position.is_object() ? jsonMember(position, key) : nullptr;
-        add(found && found->is_array() ? std::to_string(found->size()) : std::string("~"));
-    };
-    value("server_now");
-    value("phase");
-    value("turn");
-    value("deadline_at");
-    value("hand_counts");
-    length("trick");
-    value("last");
-    value("rematch");
-    value("trusted");
-    value("round");
-    length("hand");
-    value("bombs");
-    value("error");
-    return signature;
+    return cards::CardsSignature(position)
+        .values({"server_now", "phase", "turn", "deadline_at", "hand_counts"})
+        .length("trick")
+        .values({"last", "rematch", "trusted", "round"})
+        .length("hand")
+        .values({"bombs", "error"})
+        .text();
 }
 
 std::optional<cards::DdzCountdown> PdkOnlineState::makeCountdown(const PdkView& next, const PdkView* previous) const
@@ -387,26 +366,9 @@ QCoro::Task<void> PdkOnlineState::sendPlay(std::vector<int> cards)
     co_await actOrElse(std::move(action), std::move(takeBack));
 }
 
-void PdkOnlineState::trust(bool on)
-{
-    if (busy()) return;
-    cue(GameCue::select);
-    QCoro::Task<void> sending = sendSimple(Json{{"type", on ? "trust" : "untrust"}});
-    static_cast<void>(sending);
-}
+void PdkOnlineState::trust(bool on) { press(Json{{"type", on ? "trust" : "untrust"}}, text(kActionFailed)); }
 
-void PdkOnlineState::rematch()
-{
-    if (busy()) return;
-    cue(GameCue::select);
-    QCoro::Task<void> sending = sendSimple(Json{{"type", "rematch"}});
-    static_cast<void>(sending);
-}
-
-QCoro::Task<void> PdkOnlineState::sendSimple(Json action)
-{
-    co_await actOrElse(std::move(action), [this] { showToast(text(kActionFailed)); });
-}
+void PdkOnlineState::rematch() { press(Json{{"type", "rematch"}}, text(kActionFailed)); }
 
 void PdkOnlineState::announce(const PdkTrickEntry& entry)
 {

@@ -96,7 +96,6 @@ private:
     void showResult();
     QCoro::Task<void> sendPass();
     QCoro::Task<void> sendPlay(std::vector<int> cards);
-    QCoro::Task<void> sendSimple(Json action);
 
     QPointer<QWidget> context_;
     PdkView view_;

@@ -7,6 +7,7 @@
 #include "games/cards/cards_felt_image.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_table_layout.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/paodekuai_rules.h"
 #include "games/shell/game_online_views.h"
@@ -261,70 +262,25 @@ private:
 
 // Where every piece of the table goes for a size. A box whose computed bottom (or right) lies above its
 // top (or left) is empty: zero size at its top-left, and its piece is not shown.
-struct PdkTableGeometry {
-    bool wide = false;
-    cards::DdzHandLayout hand;
-    double handTop = 0;
-    double actionTop = 0;
-    QRectF centre, leftSeat, rightSeat, leftTrick, rightTrick, middleTrick, seatChip, actions, handBand, banner, toast;
-    std::optional<QRectF> tracker;
-
+struct PdkTableGeometry : cards::CardsTableGeometry {
     [[nodiscard]] static PdkTableGeometry of(QSizeF size, int handCount, bool withTracker);
     // The box between two corners, empty when they cross.
     [[nodiscard]] static QRectF box(double x0, double y0, double x1, double y1);
 };
 
-using PdkTrickBuilder = std::function<QWidget*(const cards::DdzTrickArea& area, QWidget* parent)>;
+using PdkTrickBuilder = cards::CardsTrickBuilder;
+using PdkTableInputs = cards::CardsTableInputs;
 
-struct PdkTableInputs {
-    int handCount = 0;
-    bool dark = false;
-    QWidget* leftSeat = nullptr;
-    QWidget* rightSeat = nullptr;
-    QWidget* centerInfo = nullptr;
-    QWidget* actions = nullptr;
-    QWidget* seatChip = nullptr;
-    PdkTrickBuilder leftTrick;
-    PdkTrickBuilder rightTrick;
-    PdkTrickBuilder middleTrick;
-    std::function<QWidget*(const cards::DdzHandLayout& layout, QWidget* parent)> hand;
-    cards::DdzFxController* effects = nullptr;
-    QWidget* toast = nullptr;
-    QWidget* banner = nullptr;
-    QWidget* tracker = nullptr; // a PdkTracker while a hand is played
-};
-
-// Takes all the space it is given; everything under the effects shakes with the effects' shake.
-class PdkTableLayout final : public QWidget {
+// The kit's table on paodekuai's felt and geometry, the banner across its box and the toast wrapped in its.
+class PdkTableLayout final : public cards::CardsTableLayout {
 public:
     explicit PdkTableLayout(PdkTableInputs inputs, QWidget* parent = nullptr);
     [[nodiscard]] const PdkTableGeometry& geometry() const { return geometry_; }
-    [[nodiscard]] QWidget* stage() const { return stage_; }
-    [[nodiscard]] PdkFelt* felt() const { return felt_; }
-    [[nodiscard]] QWidget* leftTrick() const { return leftTrick_; }
-    [[nodiscard]] QWidget* rightTrick() const { return rightTrick_; }
-    [[nodiscard]] QWidget* middleTrick() const { return middleTrick_; }
-    [[nodiscard]] QWidget* hand() const { return hand_; }
-    // The stage's shift for a shake value s: (7 s sin(60 s), 4 s cos(47 s)).
-    [[nodiscard]] static QPointF shakeOffset(double s);
-    // Places the child in the box by the alignment; with fit first limited to the box. An empty box hides it.
-    static void at(QWidget* child, const QRectF& box, Qt::Alignment align = Qt::AlignCenter, bool fit = false);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void relayout();
+    const cards::CardsTableGeometry& arrange(QSizeF size) override;
 
-    PdkTableInputs inputs_;
     PdkTableGeometry geometry_;
-    QWidget* stage_;
-    PdkFelt* felt_;
-    cards::DdzFxLayer* fx_ = nullptr;
-    QWidget* leftTrick_ = nullptr;
-    QWidget* rightTrick_ = nullptr;
-    QWidget* middleTrick_ = nullptr;
-    QWidget* hand_ = nullptr;
 };
 
 } // namespace kavo::paodekuai

@@ -2,6 +2,7 @@
 // cues and effects of a change, the result sheet's schedule and the actions sent.
 #include "games/riichi/riichi_online_state.h"
 
+#include "games/cards/cards_signature.h"
 #include "games/riichi/riichi_strings.h"
 #include "games/shell/game_texts.h"
 
@@ -83,13 +84,10 @@ std::optional<RiichiView> RiichiOnlineViewState::parsed(const GameOnlineContract
 
 std::string RiichiOnlineViewState::sign(const Json& position)
 {
-    Json values = Json::array();
-    for (const char* key : {"server_now", "stage", "phase", "turn", "deadline_at", "hand", "rivers", "melds", "choices",
-                            "pending", "scores", "round", "match", "rematch", "trusted", "left", "status"}) {
-        const Json* found = position.is_object() ? jsonMember(position, key) : nullptr;
-        values.push_back(found ? *found : Json());
-    }
-    return values.dump();
+    return cards::CardsSignature(position)
+        .values({"server_now", "stage", "phase", "turn", "deadline_at", "hand", "rivers", "melds", "choices", "pending",
+                 "scores", "round", "match", "rematch", "trusted", "left", "status"})
+        .text();
 }
 
 std::optional<RiichiCountdown> RiichiOnlineViewState::makeCountdown(const RiichiView& next, const RiichiView* previous) const

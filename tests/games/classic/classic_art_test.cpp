@@ -2,6 +2,7 @@
 // felt's measures and weave, the puzzle tile's ninth, and the trophy's fitting and mirrored halves.
 #include "games/classic/classic_art.h"
 #include "games/classic/match_gem.h"
+#include "games/shell/game_sparkle.h"
 #include "tests/games/shell/game_shell_fixture.h"
 
 #include <QAccessible>

@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <vector>
+
 using namespace kavo;
 using namespace kavo::doudizhu;
 
@@ -31,7 +33,7 @@ TEST_F(DdzTable, TheWideTablesBoxes)
     EXPECT_EQ(g.rightSeat, QRectF(1000 - 8 - 112, 70, 112, 142));
     EXPECT_EQ(g.centre, QRectF(QPointF(300, 8), QPointF(700, 104)));
     ASSERT_TRUE(g.tracker.has_value());
-    EXPECT_DOUBLE_EQ(g.myTrick.top(), g.tracker->bottom() + 4);
+    EXPECT_DOUBLE_EQ(g.middleTrick.top(), g.tracker->bottom() + 4);
     EXPECT_EQ(g.actions, QRectF(QPointF(200, g.actionTop), QPointF(800, g.actionTop + 70)));
 }
 
@@ -94,6 +96,48 @@ TEST_F(DdzTable, TheFeltIsDrawnEvenBelowOneLatticeStep)
     // The first diamond sits at (0, 0): a touch lighter than its neighbour a few pixels in.
     EXPECT_GE(image.pixelColor(0, 0).green(), image.pixelColor(5, 5).green() - 30);
     EXPECT_EQ(image.pixelColor(5, 5).alpha(), 255);
+}
+
+TEST_F(DdzTable, AShortWideTableBuildsNoPlayedSetForAnAreaWithoutRoom)
+{
+    // At 1000 x 300 the own played set's area ends above its top.
+    ASSERT_TRUE(DdzTableGeometry::of(QSizeF(1000, 300), 17, false).middleTrick.isEmpty());
+    std::vector<QSizeF> sizes;
+    DdzTableInputs inputs;
+    inputs.handCount = 17;
+    const auto trick = [&sizes](const cards::DdzTrickArea& area, QWidget* parent) -> QWidget* {
+        sizes.push_back(area.size);
+        return new QWidget(parent);
+    };
+    inputs.leftTrick = trick;
+    inputs.rightTrick = trick;
+    inputs.middleTrick = trick;
+    auto* table = new DdzTableLayout(inputs, &window);
+    table->resize(1000, 300);
+    table->show();
+    EXPECT_EQ(sizes.size(), 2u);
+    for (const QSizeF& size : sizes) EXPECT_FALSE(size.isEmpty());
+    EXPECT_EQ(table->middleTrick(), nullptr);
+}
+
+TEST_F(DdzTable, ASeatWiderThanItsBoxStaysCentredInItAndOnTheTable)
+{
+    DdzTableInputs inputs;
+    inputs.handCount = 17;
+    auto* left = new QWidget;
+    auto* right = new QWidget;
+    for (QWidget* seat : {left, right}) seat->setMinimumSize(96, 120);
+    inputs.leftSeat = left;
+    inputs.rightSeat = right;
+    auto* table = new DdzTableLayout(inputs, &window);
+    table->resize(800, 900);
+    table->show();
+    const DdzTableGeometry& g = table->geometry();
+    ASSERT_FALSE(g.wide);
+    ASSERT_LT(g.leftSeat.width(), 96);
+    EXPECT_NEAR(QRectF(left->geometry()).center().x(), g.leftSeat.center().x(), 1);
+    EXPECT_NEAR(QRectF(right->geometry()).center().x(), g.rightSeat.center().x(), 1);
+    EXPECT_LE(right->geometry().right() + 1, table->width());
 }
 
 TEST_F(DdzTable, TheStageShakesWithTheEffectsAndStandsStillAtZero)

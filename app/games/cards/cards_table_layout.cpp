@@ -1,0 +1,129 @@
+#include "games/cards/cards_table_layout.h"
+
+#include "games/cards/cards_fx.h"
+#include "games/cards/cards_fx_layer.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavo::cards {
+
+CardsTableLayout::CardsTableLayout(CardsTableInputs inputs, const QString& name, CardsNotesFit notes,
+                                   const std::function<QWidget*(bool dark, QWidget* stage)>& felt, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), notes_(notes), stage_(new QWidget(this)), felt_(felt(inputs_.dark, stage_))
+{
+    setObjectName(name);
+    for (QWidget* child : {inputs_.centerInfo, inputs_.tracker, inputs_.leftSeat, inputs_.rightSeat, inputs_.seatChip,
+                           inputs_.actions, inputs_.banner})
+        if (child) child->setParent(stage_);
+    if (inputs_.effects) {
+        fx_ = new DdzFxLayer(inputs_.effects, this);
+        fx_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(inputs_.effects->shake(), &DdzShake::changed, this, [this](double s) { stage_->move(shakeOffset(s).toPoint()); });
+    }
+    if (inputs_.toast) inputs_.toast->setParent(this);
+}
+
+QPointF CardsTableLayout::shakeOffset(double s) { return {7 * s * std::sin(60 * s), 4 * s * std::cos(47 * s)}; }
+
+void CardsTableLayout::at(QWidget* child, const QRectF& box, Qt::Alignment align, bool fit)
+{
+    if (!child) return;
+    if (box.isEmpty()) {
+        child->hide();
+        return;
+    }
+    QSizeF size = child->sizeHint().isValid() ? QSizeF(child->sizeHint()) : QSizeF(child->size());
+    // A child of fixed size keeps it (and stays aligned in the box, overflowing evenly).
+    if (fit) size = size.boundedTo(box.size()).expandedTo(QSizeF(child->minimumSize()));
+    double x = box.left() + (box.width() - size.width()) / 2;
+    double y = box.top() + (box.height() - size.height()) / 2;
+    if (align & Qt::AlignLeft) x = box.left();
+    if (align & Qt::AlignRight) x = box.right() - size.width();
+    if (align & Qt::AlignTop) y = box.top();
+    if (align & Qt::AlignBottom) y = box.bottom() - size.height();
+    child->setGeometry(QRectF(QPointF(x, y), size).toAlignedRect());
+    child->show();
+    child->raise();
+}
+
+void CardsTableLayout::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void CardsTableLayout::relayout()
+{
+    const CardsTableGeometry& g = arrange(size());
+    stage_->setGeometry(QRect(shakeOffset(inputs_.effects ? inputs_.effects->shake()->value() : 0).toPoint(), size()));
+    felt_->setGeometry(QRect(QPoint(0, 0), size()));
+    at(inputs_.centerInfo, g.centre, Qt::AlignTop | Qt::AlignHCenter, true);
+    const auto rebuild = [this](QWidget*& slot, const CardsTrickBuilder& make, const QRectF& box, DdzRowAlign align,
+                                Qt::Alignment where) {
+        delete slot;
+        slot = nullptr;
+        // The builders never see a size that is not positive.
+        if (make && !box.isEmpty()) slot = make(DdzTrickArea{box.size(), align}, stage_);
+        at(slot, box, where, false);
+    };
+    rebuild(leftTrick_, inputs_.leftTrick, g.leftTrick, DdzRowAlign::start,
+            g.wide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop);
+    rebuild(rightTrick_, inputs_.rightTrick, g.rightTrick, DdzRowAlign::end,
+            g.wide ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignTop);
+    rebuild(middleTrick_, inputs_.middleTrick, g.middleTrick, DdzRowAlign::center, Qt::AlignCenter);
+    if (inputs_.tracker) {
+        if (g.tracker) at(inputs_.tracker, *g.tracker, Qt::AlignCenter, true);
+        else inputs_.tracker->hide();
+    }
+    at(inputs_.leftSeat, g.leftSeat, Qt::AlignTop | Qt::AlignHCenter, true);
+    at(inputs_.rightSeat, g.rightSeat, Qt::AlignTop | Qt::AlignHCenter, true);
+    at(inputs_.seatChip, g.seatChip, Qt::AlignBottom | Qt::AlignLeft, false);
+    at(inputs_.actions, g.actions, Qt::AlignCenter, false);
+    delete hand_;
+    hand_ = nullptr;
+    if (inputs_.hand && !g.handBand.isEmpty()) hand_ = inputs_.hand(g.hand, stage_);
+    at(hand_, g.handBand, Qt::AlignCenter, false);
+    placeNotes(g);
+}
+
+void CardsTableLayout::placeNotes(const CardsTableGeometry& g)
+{
+    QWidget* banner = inputs_.banner;
+    if (notes_ == CardsNotesFit::natural) {
+        at(banner, g.banner, Qt::AlignTop | Qt::AlignHCenter, false);
+    } else if (banner && !g.banner.isEmpty()) {
+        // The banner spans its box at its natural height for that width.
+        const int width = int(g.banner.width());
+        const int natural = banner->hasHeightForWidth() ? banner->heightForWidth(width) : banner->sizeHint().height();
+        banner->setGeometry(QRect(int(g.banner.left()), int(g.banner.top()), width, std::max(natural, 1)));
+        banner->show();
+        banner->raise();
+    } else if (banner) {
+        banner->hide();
+    }
+    if (fx_) placeFxAbove(*fx_, rect(), hand_ ? g.handBand.top() : height());
+    placeToast(g);
+}
+
+void CardsTableLayout::placeToast(const CardsTableGeometry& g)
+{
+    QWidget* toast = inputs_.toast;
+    if (notes_ == CardsNotesFit::natural) {
+        at(toast, g.toast, Qt::AlignTop | Qt::AlignHCenter, false);
+    } else if (toast && !g.toast.isEmpty()) {
+        // The toast keeps its one-line width while that fits the box; a longer one wraps inside the box, as
+        // high as its lines need.
+        const int width = std::min(toast->sizeHint().width(), int(g.toast.width()));
+        const int height = toast->hasHeightForWidth() ? toast->heightForWidth(width) : toast->sizeHint().height();
+        toast->setGeometry(int(std::lround(g.toast.center().x() - width / 2.0)), int(g.toast.top()), width, std::max(height, 1));
+        toast->show();
+        toast->raise();
+    } else if (toast) {
+        toast->hide();
+    }
+}
+
+} // namespace kavo::cards

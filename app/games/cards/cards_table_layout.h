@@ -1,0 +1,94 @@
+// A three-seat card table's layout: the felt, the two opponents, the centre, the three played sets, the
+// card counter, the own seat's chip, the action row, the hand, the banner, the effects and the toast, each
+// placed in the box the table's geometry gives it for a size; the stage under the effects shakes with them.
+#pragma once
+
+#include "games/cards/cards_hand.h"
+#include "games/cards/cards_table_pieces.h"
+
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace kavo::cards {
+
+class DdzFxController;
+class DdzFxLayer;
+
+// Where every piece of the table goes for a size; a table's geometry adds how it computes them.
+struct CardsTableGeometry {
+    bool wide = false;
+    DdzHandLayout hand;
+    double handTop = 0;
+    double actionTop = 0;
+    QRectF centre, leftSeat, rightSeat, leftTrick, rightTrick, middleTrick, seatChip, actions, handBand, banner, toast;
+    std::optional<QRectF> tracker;
+};
+
+using CardsTrickBuilder = std::function<QWidget*(const DdzTrickArea& area, QWidget* parent)>;
+
+struct CardsTableInputs {
+    int handCount = 0;
+    bool dark = false;
+    QWidget* leftSeat = nullptr;
+    QWidget* rightSeat = nullptr;
+    QWidget* centerInfo = nullptr;
+    QWidget* actions = nullptr;
+    QWidget* seatChip = nullptr;
+    CardsTrickBuilder leftTrick;
+    CardsTrickBuilder rightTrick;
+    CardsTrickBuilder middleTrick;
+    std::function<QWidget*(const DdzHandLayout& layout, QWidget* parent)> hand;
+    DdzFxController* effects = nullptr;
+    QWidget* toast = nullptr;
+    QWidget* banner = nullptr;
+    QWidget* tracker = nullptr; // the card counter while a hand is played
+};
+
+// How the banner and the toast take their boxes: at their own size, or the banner across its box at its
+// height for that width and the toast no wider than its box, wrapped as high as its lines need.
+enum class CardsNotesFit { natural, box };
+
+// Takes all the space it is given. A piece whose box is empty is hidden, and an empty area gets no played set.
+class CardsTableLayout : public QWidget {
+public:
+    [[nodiscard]] QWidget* stage() const { return stage_; }
+    [[nodiscard]] DdzFxLayer* effectsLayer() const { return fx_; }
+    [[nodiscard]] QWidget* leftTrick() const { return leftTrick_; }
+    [[nodiscard]] QWidget* rightTrick() const { return rightTrick_; }
+    [[nodiscard]] QWidget* middleTrick() const { return middleTrick_; }
+    [[nodiscard]] QWidget* hand() const { return hand_; }
+    // The stage's shift for a shake value s: (7 s sin(60 s), 4 s cos(47 s)).
+    [[nodiscard]] static QPointF shakeOffset(double s);
+    // Places the child in the box by the alignment; with fit first limited to the box. An empty box hides it.
+    static void at(QWidget* child, const QRectF& box, Qt::Alignment align = Qt::AlignCenter, bool fit = false);
+
+protected:
+    // The felt is made on the stage, under every piece.
+    CardsTableLayout(CardsTableInputs inputs, const QString& name, CardsNotesFit notes,
+                     const std::function<QWidget*(bool dark, QWidget* stage)>& felt, QWidget* parent);
+    [[nodiscard]] const CardsTableInputs& inputs() const { return inputs_; }
+    // The table's geometry for a size, kept by the table until the next call.
+    [[nodiscard]] virtual const CardsTableGeometry& arrange(QSizeF size) = 0;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void relayout();
+    void placeNotes(const CardsTableGeometry& g);
+    void placeToast(const CardsTableGeometry& g);
+
+    CardsTableInputs inputs_;
+    CardsNotesFit notes_;
+    QWidget* stage_;
+    QWidget* felt_;
+    DdzFxLayer* fx_ = nullptr;
+    QWidget* leftTrick_ = nullptr;
+    QWidget* rightTrick_ = nullptr;
+    QWidget* middleTrick_ = nullptr;
+    QWidget* hand_ = nullptr;
+};
+
+} // namespace kavo::cards
