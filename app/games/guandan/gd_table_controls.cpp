@@ -98,6 +98,8 @@ GdFelt::GdFelt(bool dark, QWidget* parent) : QWidget(parent), dark_(dark)
 {
     setObjectName(QStringLiteral("gd-felt"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It paints every pixel: the table's fill under it is skipped.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void GdFelt::setDark(bool dark)
@@ -120,7 +122,8 @@ void GdFelt::paintEvent(QPaintEvent*)
     if (shown != pixmapKey_) {
         pixmap_ = QPixmap((QSizeF(this->size()) * ratio).toSize());
         pixmap_.setDevicePixelRatio(ratio);
-        pixmap_.fill(Qt::transparent);
+        // The felt covers the whole pixmap: kept opaque, it is drawn as a copy rather than a blend.
+        pixmap_.fill(Qt::black);
         QPainter onto(&pixmap_);
         onto.drawPicture(0, 0, picture);
         pixmapKey_ = shown;

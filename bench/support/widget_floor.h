@@ -1,0 +1,91 @@
+// The plain form of a widget frame: every shown widget of a window painted once alone into a prepared image
+// at pixel ratio 2 (the window with its background), drawn by a plain painter in the window's painting order.
+// A piece with no clear pixel is prepared opaque (drawn as a copy), and a piece an opaque one above hides
+// whole is left out, as a plain painter would.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace kavo::bench {
+
+class WidgetFloor {
+public:
+    explicit WidgetFloor(QWidget& window)
+    {
+        prepare(window, window, QWidget::DrawWindowBackground);
+        const std::function<void(QWidget&)> walk = [&](QWidget& parent) {
+            for (QObject* child : parent.children()) {
+                auto* widget = qobject_cast<QWidget*>(child);
+                if (!widget || !widget->isVisible() || widget->isWindow()) continue;
+                prepare(window, *widget, {});
+                walk(*widget);
+            }
+        };
+        walk(window);
+        std::vector<std::pair<QPoint, QImage>> kept;
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const QRect area(pieces_[i].first, pieces_[i].second.deviceIndependentSize().toSize());
+            bool hidden = false;
+            for (std::size_t j = i + 1; j < pieces_.size() && !hidden; ++j)
+                hidden = !pieces_[j].second.hasAlphaChannel() &&
+                         QRect(pieces_[j].first, pieces_[j].second.deviceIndependentSize().toSize()).contains(area);
+            if (!hidden) kept.push_back(std::move(pieces_[i]));
+        }
+        pieces_ = std::move(kept);
+    }
+
+    // One more prepared piece over the others (an effect painted beside the widgets).
+    void add(QPoint at, QImage image) { pieces_.emplace_back(at, std::move(image)); }
+
+    void paint(QPainter& painter) const
+    {
+        for (const auto& [at, image] : pieces_) painter.drawImage(at, image);
+    }
+
+    [[nodiscard]] std::size_t pieces() const { return pieces_.size(); }
+
+private:
+    static bool paintsAnything(const QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 0) return true;
+        }
+        return false;
+    }
+
+    static bool opaque(const QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 255) return false;
+        }
+        return true;
+    }
+
+    void prepare(QWidget& window, QWidget& widget, QWidget::RenderFlags flags)
+    {
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            widget.render(&painter, QPoint(), QRegion(), flags);
+        }
+        if (!paintsAnything(image)) return;
+        if (opaque(image)) image = image.convertToFormat(QImage::Format_RGB32);
+        pieces_.emplace_back(widget.mapTo(&window, QPoint()), std::move(image));
+    }
+
+    std::vector<std::pair<QPoint, QImage>> pieces_;
+};
+
+} // namespace kavo::bench
