@@ -585,7 +585,10 @@ void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearIn
         return;
     }
     const double k = device.m11();
-    const QRectF box = device.mapRect(square);
+    // Out to whole device pixels: the brush is clear at the square's rim, so the pixels the rim cuts take
+    // nothing, and every band is an aligned rectangle, filled without antialiasing.
+    const QRectF cut = device.mapRect(square);
+    const QRectF box(QPointF(std::floor(cut.left()), std::floor(cut.top())), QPointF(std::ceil(cut.right()), std::ceil(cut.bottom())));
     const QPointF o = device.map(centre);
     // The brush's colour table is sampled in steps of 1/1024 of its radius, at pixel centres: keep a margin
     // of two steps and a device pixel on each clear side.
@@ -596,6 +599,8 @@ void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearIn
     const auto fill = [&](double x0, double y0, double x1, double y1) {
         if (x1 > x0 && y1 > y0) painter.fillRect(back.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1))), brush);
     };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
     // Bands tall enough that the raster engine still shares a band's rows among its threads.
     constexpr int kBand = 64;
     for (double top = box.top(); top < box.bottom();) {
@@ -622,6 +627,7 @@ void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearIn
         }
         top = bottom;
     }
+    painter.restore();
 }
 
 void ddzPaintKeptStamp(QPainter& p, DdzFxStamps& stamps, const QString& key, const QRectF& art, QPointF centre,
@@ -641,6 +647,8 @@ void ddzPaintKeptStamp(QPainter& p, DdzFxStamps& stamps, const QString& key, con
     p.translate(-centre);
     p.setOpacity(p.opacity() * opacity);
     p.setRenderHint(QPainter::SmoothPixmapTransform, !resting);
+    // The art's rim is clear: the zoomed copy's edges need no antialiasing.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.drawImage(QRectF(art.topLeft(), QSizeF(image.size()) / density), image);
     p.restore();
 }

@@ -110,7 +110,8 @@ void ddzPaintKeptStamp(QPainter& painter, DdzFxStamps& stamps, const QString& ke
 
 // Fills the square of half side `half` about the centre with a round brush that is clear nearer the centre
 // than `clearInside` and farther than `clearOutside`: as bands of whole device pixels that leave out the
-// clear disc and corners, so the pixels it touches are those the square's fill changes, painted alike.
+// clear disc and corners, so the pixels it touches are those the square's fill changes, painted alike (the
+// brush must be clear at the square's rim: the bands reach out to whole device pixels).
 // Under a turn or shear it fills the whole square.
 void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearInside, double clearOutside, const QBrush& brush);
 
