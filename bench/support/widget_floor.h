@@ -1,11 +1,12 @@
 // The plain form of a widget frame: every shown widget of a window painted once alone into a prepared image
 // at pixel ratio 2 (the window with its background), drawn by a plain painter in the window's painting order.
-// A piece with no clear pixel is prepared opaque (drawn as a copy), and a piece an opaque one above hides
-// whole is left out, as a plain painter would.
+// A piece with no clear pixel is prepared opaque (drawn as a copy); each piece keeps only its part inside the
+// window that no opaque piece above it hides, as a plain painter would draw it.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -28,14 +29,21 @@ public:
             }
         };
         walk(window);
+        // Each piece keeps only the part inside the window that no opaque piece above it hides (its bounding
+        // rectangle), as a plain painter would draw it.
+        const QRect inside(QPoint(), window.size());
         std::vector<std::pair<QPoint, QImage>> kept;
         for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            const QRect area(pieces_[i].first, pieces_[i].second.deviceIndependentSize().toSize());
-            bool hidden = false;
-            for (std::size_t j = i + 1; j < pieces_.size() && !hidden; ++j)
-                hidden = !pieces_[j].second.hasAlphaChannel() &&
-                         QRect(pieces_[j].first, pieces_[j].second.deviceIndependentSize().toSize()).contains(area);
-            if (!hidden) kept.push_back(std::move(pieces_[i]));
+            const auto& [at, image] = pieces_[i];
+            QRegion shown = QRegion(QRect(at, image.deviceIndependentSize().toSize()) & inside);
+            for (std::size_t j = i + 1; j < pieces_.size(); ++j)
+                if (!pieces_[j].second.hasAlphaChannel())
+                    shown -= QRect(pieces_[j].first, pieces_[j].second.deviceIndependentSize().toSize());
+            if (shown.isEmpty()) continue;
+            const QRect part = shown.boundingRect();
+            QImage cut = image.copy(QRect((part.topLeft() - at) * 2, part.size() * 2));
+            cut.setDevicePixelRatio(2);
+            kept.emplace_back(part.topLeft(), std::move(cut));
         }
         pieces_ = std::move(kept);
     }
