@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -59,24 +60,19 @@ public:
     [[nodiscard]] std::size_t pieces() const { return pieces_.size(); }
 
 private:
-    static bool paintsAnything(const QImage& image)
+    // The least and the most alpha of any pixel.
+    static std::pair<int, int> alphaRange(const QImage& image)
     {
+        int least = 255;
+        int most = 0;
         for (int y = 0; y < image.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(line[x]) != 0) return true;
+            for (int x = 0; x < image.width(); ++x) {
+                least = std::min(least, qAlpha(line[x]));
+                most = std::max(most, qAlpha(line[x]));
+            }
         }
-        return false;
-    }
-
-    static bool opaque(const QImage& image)
-    {
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(line[x]) != 255) return false;
-        }
-        return true;
+        return {least, most};
     }
 
     void prepare(QWidget& window, QWidget& widget, QWidget::RenderFlags flags)
@@ -88,8 +84,9 @@ private:
             QPainter painter(&image);
             widget.render(&painter, QPoint(), QRegion(), flags);
         }
-        if (!paintsAnything(image)) return;
-        if (opaque(image)) image = image.convertToFormat(QImage::Format_RGB32);
+        const auto [least, most] = alphaRange(image);
+        if (most == 0) return;
+        if (least == 255) image = image.convertToFormat(QImage::Format_RGB32);
         pieces_.emplace_back(widget.mapTo(&window, QPoint()), std::move(image));
     }
 

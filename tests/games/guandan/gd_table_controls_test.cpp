@@ -2,6 +2,7 @@
 // ring, the felt's schemes and the flying cards' arcs, delays, tilt and ends.
 #include "games/guandan/gd_table_controls.h"
 
+#include "tests/games/cards/cards_image_difference.h"
 #include "tests/games/guandan/gd_table_fixture.h"
 #include "verad/verad_animation_scope.h"
 
@@ -235,16 +236,7 @@ TEST(GdKeptRingTest, FollowsItsArcColourSizeDensityAndPlace)
             }
             return image;
         };
-        const QImage fromKept = shot(true);
-        const QImage fresh = shot(false);
-        int worst = 0;
-        for (int y = 0; y < fresh.height(); ++y)
-            for (int x = 0; x < fresh.width(); ++x) {
-                const QRgb a = fromKept.pixel(x, y);
-                const QRgb b = fresh.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            }
-        EXPECT_LE(worst, 3) << c.ratio << " " << c.square.width() << " " << c.fraction;
+        EXPECT_LE(cardsWorstChannelDifference(shot(true), shot(false)), 3) << c.ratio << " " << c.square.width() << " " << c.fraction;
         EXPECT_EQ(kept.paintings(), c.paintings) << c.ratio << " " << c.square.width() << " " << c.fraction;
     }
 }
