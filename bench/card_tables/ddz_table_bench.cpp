@@ -1,14 +1,14 @@
-// One frame of the doudizhu table at 1000 × 700 and pixel ratio 2 (a 20-card hand mid-deal, three played
-// sets and a bomb), beside the floor of the same cards and the bomb's frame drawn as prepared images with a
-// plain painter.
+// One frame of the doudizhu table at 1280 × 800 and pixel ratio 2 (a 20-card hand mid-deal, three played
+// sets and a bomb), beside the floor of the same frame's widgets drawn as prepared images by a plain painter.
 #include "base/clock.h"
-#include "bench/card_tables/card_fx_floor.h"
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/doudizhu/ddz_table.h"
 #include "verad/verad_animation_driver.h"
+
+#include "widget_floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,7 +91,7 @@ struct Table {
         };
         inputs.effects = &fx;
         layout = std::make_unique<DdzTableLayout>(inputs);
-        layout->resize(1000, 700);
+        layout->resize(1280, 800);
         layout->show();
         QCoreApplication::processEvents();
         clock.advance(std::chrono::milliseconds(200));
@@ -103,7 +103,7 @@ struct Table {
 void BM_DdzTableFrame(benchmark::State& state)
 {
     Table table;
-    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         table.layout->render(&frame);
@@ -112,44 +112,20 @@ void BM_DdzTableFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DdzTableFrame)->Unit(benchmark::kMillisecond);
 
-// The same cards as prepared images, drawn over a prepared felt, and the bomb's frame as one prepared image.
+// The plain form of the same frame: each shown widget of the table painted alone into a prepared image.
 void BM_DdzTableFrameFloor(benchmark::State& state)
 {
-    const QImage effect = cardFxFloorImage(Table().fx, QSizeF(1000, 700));
-    const DdzTableGeometry g = DdzTableGeometry::of(QSizeF(1000, 700), int(kHand.size()), false);
-    QImage felt(2000, 1400, QImage::Format_ARGB32_Premultiplied);
-    felt.setDevicePixelRatio(2);
-    {
-        QPainter painter(&felt);
-        DdzFeltPainter{false}.paint(painter, QSizeF(1000, 700));
-    }
-    const auto prepared = [](int id, double width) {
-        QImage image(QSizeF(width * 2 + 8, width / kDdzCardAspect * 2 + 8).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paintDdzCard(painter, QRectF(2, 2, width, width / kDdzCardAspect), id, QString());
-        return image;
-    };
-    std::vector<std::pair<QPointF, QImage>> cards;
-    for (std::size_t i = 0; i < kHand.size(); ++i)
-        cards.emplace_back(g.handBand.topLeft() + g.hand.offsets[i] + QPointF(16, 0), prepared(kHand[i], g.hand.cardWidth));
-    const QRectF boxes[3] = {g.leftTrick, g.middleTrick, g.rightTrick};
-    for (std::size_t s = 0; s < kSets.size(); ++s) {
-        const auto places = DdzCardRow::placesOf(kSets[s].size(), 50, 0.36, 20, DdzRowAlign::start);
-        for (std::size_t i = 0; i < kSets[s].size(); ++i) cards.emplace_back(boxes[s].topLeft() + places[i], prepared(kSets[s][i], 50));
-    }
-    for (int i = 0; i < 3; ++i) cards.emplace_back(g.centre.topLeft() + QPointF(i * 38, 0), prepared(i, 34));
-    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    Table table;
+    const kavo::bench::WidgetFloor floor(*table.layout);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         QPainter painter(&frame);
-        painter.drawImage(QPointF(0, 0), felt);
-        for (const auto& [at, image] : cards) painter.drawImage(at, image);
-        painter.drawImage(QPointF(0, 0), effect);
+        floor.paint(painter);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
+    state.counters["pieces"] = double(floor.pieces());
 }
 BENCHMARK(BM_DdzTableFrameFloor)->Unit(benchmark::kMillisecond);
 

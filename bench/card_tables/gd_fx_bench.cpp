@@ -1,5 +1,6 @@
-// One frame of the guandan joker-bomb effect over the table at 1000 × 700 and pixel ratio 2 (a 27-card
-// hand in columns, the effect at a third of its run), beside the floor: the table's cached felt image alone.
+// One frame of the guandan joker-bomb effect over the table at 1280 × 800 and pixel ratio 2 (a 27-card
+// hand in columns, the effect at a third of its run), beside the floor of the same frame's widgets drawn as
+// prepared images by a plain painter.
 #include "games/guandan/gd_fx.h"
 #include "games/guandan/gd_fx_layer.h"
 #include "games/guandan/gd_hand_view.h"
@@ -7,6 +8,8 @@
 #include "games/guandan/gd_table_controls.h"
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_animation_driver.h"
+
+#include "widget_floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +48,7 @@ struct GdFxBenchTable {
         inputs.fx = new GdFxLayer(&fx);
         inputs.shake = fx.shake();
         layout = std::make_unique<GdTableLayout>(std::move(inputs));
-        layout->resize(1000, 700);
+        layout->resize(1280, 800);
         layout->show();
         QCoreApplication::processEvents();
         fx.fire(GdFx::jokerBomb, QStringLiteral("Four jokers"));
@@ -60,7 +63,7 @@ struct GdFxBenchTable {
 void BM_GdFxJokerBombFrame(benchmark::State& state)
 {
     GdFxBenchTable table;
-    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         table.layout->render(&frame);
@@ -70,23 +73,20 @@ void BM_GdFxJokerBombFrame(benchmark::State& state)
 }
 BENCHMARK(BM_GdFxJokerBombFrame)->Unit(benchmark::kMillisecond);
 
-// The felt, painted once into an image, drawn alone.
+// The plain form of the same frame: each shown widget of the table painted alone into a prepared image.
 void BM_GdFxJokerBombFloor(benchmark::State& state)
 {
-    QImage felt(2000, 1400, QImage::Format_ARGB32_Premultiplied);
-    felt.setDevicePixelRatio(2);
-    {
-        QPainter painter(&felt);
-        paintGdFelt(painter, QSizeF(1000, 700), false);
-    }
-    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    GdFxBenchTable table;
+    const kavo::bench::WidgetFloor floor(*table.layout);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         QPainter painter(&frame);
-        painter.drawImage(QPointF(0, 0), felt);
+        floor.paint(painter);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
+    state.counters["pieces"] = double(floor.pieces());
 }
 BENCHMARK(BM_GdFxJokerBombFloor)->Unit(benchmark::kMillisecond);
 

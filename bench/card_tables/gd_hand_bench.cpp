@@ -1,9 +1,12 @@
-// One frame of the guandan table at 1000 × 700 and pixel ratio 2: a 27-card hand in columns mid-deal, two
-// flights and the seats, beside the floor of the same cards drawn as prepared images over a prepared felt.
+// One frame of the guandan table at 1280 × 800 and pixel ratio 2: a 27-card hand in columns mid-deal, two
+// flights and the seats, beside the floor of the same frame's widgets drawn as prepared images by a plain
+// painter.
 #include "games/guandan/gd_hand_view.h"
 #include "games/guandan/gd_table.h"
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_animation_driver.h"
+
+#include "widget_floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +75,7 @@ struct GdBenchTable {
     GdBenchTable()
     {
         layout = std::make_unique<GdTableLayout>(seats());
-        layout->resize(1000, 700);
+        layout->resize(1280, 800);
         layout->show();
         QCoreApplication::processEvents();
         flights.launch(53, GdSpot::left, GdSpot::me);
@@ -84,7 +87,7 @@ struct GdBenchTable {
 void BM_GdHandDealFrame(benchmark::State& state)
 {
     GdBenchTable table;
-    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         table.layout->render(&frame);
@@ -93,41 +96,20 @@ void BM_GdHandDealFrame(benchmark::State& state)
 }
 BENCHMARK(BM_GdHandDealFrame)->Unit(benchmark::kMillisecond);
 
-// The same cards as prepared images, drawn over a prepared felt.
+// The plain form of the same frame: each shown widget of the table painted alone into a prepared image.
 void BM_GdHandDealFrameFloor(benchmark::State& state)
 {
-    const auto columns = gdHandColumns(kGdHand, kGdLevel, {});
-    const GdTableGeometry g = GdTableGeometry::of(1000, 700, columns, GdHandMode::columns, false);
-    QImage felt(2000, 1400, QImage::Format_ARGB32_Premultiplied);
-    felt.setDevicePixelRatio(2);
-    {
-        QPainter painter(&felt);
-        paintGdFelt(painter, QSizeF(1000, 700), false);
-    }
-    const auto prepared = [](int id, double width) {
-        QImage image(QSizeF(width * 2 + 8, width / 0.7 * 2 + 8).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paintGdCard(painter, QRectF(2, 2, width, width / 0.7), id, true, QString(), kGdLevel, true);
-        return image;
-    };
-    std::vector<std::pair<QPointF, QImage>> cards;
-    std::vector<int> order;
-    for (const auto& column : columns) order.insert(order.end(), column.begin(), column.end());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        cards.emplace_back(QPointF(0, g.handTop) + g.hand.offsets[i], prepared(order[i], g.hand.cardWidth));
-    cards.emplace_back(g.flightCentre, prepared(53, g.flightCardWidth));
-    cards.emplace_back(g.flightCentre + QPointF(80, -40), prepared(26, g.flightCardWidth));
-    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    GdBenchTable table;
+    const kavo::bench::WidgetFloor floor(*table.layout);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         QPainter painter(&frame);
-        painter.drawImage(QPointF(0, 0), felt);
-        for (const auto& [at, image] : cards) painter.drawImage(at, image);
+        floor.paint(painter);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
+    state.counters["pieces"] = double(floor.pieces());
 }
 BENCHMARK(BM_GdHandDealFrameFloor)->Unit(benchmark::kMillisecond);
 

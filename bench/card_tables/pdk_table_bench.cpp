@@ -1,7 +1,6 @@
-// One frame of the paodekuai table at 1000 × 700 and pixel ratio 2 (a 16-card hand, three played slots
-// with their entrances running, the card tracker and a bomb), beside the floor of the same cards drawn as
-// prepared images with a plain painter, the bomb's frame as one prepared image over them.
-#include "bench/card_tables/card_fx_floor.h"
+// One frame of the paodekuai table at 1280 × 800 and pixel ratio 2 (a 16-card hand, three played slots
+// with their entrances running, the card tracker and a bomb), beside the floor of the same frame's widgets
+// drawn as prepared images by a plain painter.
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
@@ -10,6 +9,8 @@
 #include "games/paodekuai/pdk_table.h"
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_animation_driver.h"
+
+#include "widget_floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +82,7 @@ struct PdkBenchTable {
         };
         inputs.effects = &fx;
         layout = std::make_unique<PdkTableLayout>(inputs);
-        layout->resize(1000, 700);
+        layout->resize(1280, 800);
         layout->show();
         QCoreApplication::processEvents();
         fx.fire(DdzFx::bomb, QStringLiteral("Bomb"));
@@ -93,7 +94,7 @@ struct PdkBenchTable {
 void BM_PdkTableFrame(benchmark::State& state)
 {
     PdkBenchTable table;
-    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         table.layout->render(&frame);
@@ -102,44 +103,20 @@ void BM_PdkTableFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PdkTableFrame)->Unit(benchmark::kMillisecond);
 
-// The same cards as prepared images, drawn over a prepared felt, and the bomb's frame as one prepared image.
+// The plain form of the same frame: each shown widget of the table painted alone into a prepared image.
 void BM_PdkTableFrameFloor(benchmark::State& state)
 {
-    const QImage effect = cardFxFloorImage(PdkBenchTable().fx, QSizeF(1000, 700));
-    const PdkTableGeometry g = PdkTableGeometry::of(QSizeF(1000, 700), int(kPdkBenchHand.size()), true);
-    QImage felt(2000, 1400, QImage::Format_ARGB32_Premultiplied);
-    felt.setDevicePixelRatio(2);
-    {
-        QPainter painter(&felt);
-        PdkFeltPainter{false}.paint(painter, QSizeF(1000, 700));
-    }
-    const auto prepared = [](int id, double width) {
-        QImage image(QSizeF(width * 2 + 8, width / kDdzCardAspect * 2 + 8).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paintDdzCard(painter, QRectF(2, 2, width, width / kDdzCardAspect), id, QString());
-        return image;
-    };
-    std::vector<std::pair<QPointF, QImage>> cards;
-    for (std::size_t i = 0; i < kPdkBenchHand.size(); ++i)
-        cards.emplace_back(g.handBand.topLeft() + g.hand.offsets[i] + QPointF(16, 0), prepared(kPdkBenchHand[i], g.hand.cardWidth));
-    const std::vector<std::vector<int>> plays = pdkBenchPlays();
-    const QRectF boxes[3] = {g.leftTrick, g.middleTrick, g.rightTrick};
-    for (std::size_t s = 0; s < plays.size(); ++s) {
-        const auto places = DdzCardRow::placesOf(plays[s].size(), 50, 0.36, 20, DdzRowAlign::start);
-        for (std::size_t i = 0; i < plays[s].size(); ++i) cards.emplace_back(boxes[s].topLeft() + places[i], prepared(plays[s][i], 50));
-    }
-    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    PdkBenchTable table;
+    const kavo::bench::WidgetFloor floor(*table.layout);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         QPainter painter(&frame);
-        painter.drawImage(QPointF(0, 0), felt);
-        for (const auto& [at, image] : cards) painter.drawImage(at, image);
-        painter.drawImage(QPointF(0, 0), effect);
+        floor.paint(painter);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
+    state.counters["pieces"] = double(floor.pieces());
 }
 BENCHMARK(BM_PdkTableFrameFloor)->Unit(benchmark::kMillisecond);
 

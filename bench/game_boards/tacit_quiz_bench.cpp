@@ -1,5 +1,5 @@
 // One frame of a six-seat quiz reveal while its last cards turn, with a burst and the verdict over it, at
-// 1000 × 756 and pixel ratio 2; beside it the floor: the same frame's widgets and burst drawn as prepared
+// 1280 × 800 and pixel ratio 2; beside it the floor: the same frame's widgets and burst drawn as prepared
 // images with a plain painter.
 #include <benchmark/benchmark.h>
 
@@ -7,12 +7,14 @@
 #include "games/tacit_quiz/tacit_quiz_animations.h"
 #include "games/tacit_quiz/tacit_quiz_view.h"
 #include "verad/verad_animation_driver.h"
+#include "widget_floor.h"
 
 #include <QApplication>
 #include <QPainter>
 
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -77,23 +79,23 @@ struct TacitRevealWindow {
 
     TacitRevealWindow()
     {
-        window.resize(1000, 756);
+        window.resize(1280, 800);
         auto* view = new TacitQuizView(sixSeatReveal(), &window);
-        view->setGeometry(0, 0, 1000, 756);
+        view->setGeometry(0, 0, 1280, 800);
         auto* words = new TacitPopText(QStringLiteral("Great minds!"), 0xFFFF4F81, std::nullopt, 30, std::chrono::milliseconds(0), false, &window);
-        words->setGeometry(300, 520, 400, 48);
+        words->setGeometry(440, 550, 400, 48);
         window.show();
         QCoreApplication::processEvents();
         clock.advance(std::chrono::milliseconds(700));
     }
 };
 
-void paintRevealBurst(QPainter& painter) { paintTacitBurst(painter, QSizeF(1000, 756), 0.4, TacitBurstKind::hearts, tacitBurstColors(), 28); }
+void paintRevealBurst(QPainter& painter) { paintTacitBurst(painter, QSizeF(1280, 800), 0.4, TacitBurstKind::hearts, tacitBurstColors(), 28); }
 
 void BM_TacitRevealFrame(benchmark::State& state)
 {
     TacitRevealWindow reveal;
-    QImage frame(2000, 1512, QImage::Format_ARGB32_Premultiplied);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         QPainter painter(&frame);
@@ -105,57 +107,27 @@ void BM_TacitRevealFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TacitRevealFrame)->Unit(benchmark::kMicrosecond);
 
-bool paintsAnything(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 0) return true;
-    }
-    return false;
-}
-
 // The plain form of the same frame: every shown widget of the window, each painted once alone into a
 // prepared image at pixel ratio 2 (the window with its background), and the burst as one more; a plain
 // painter draws them in the window's painting order.
 void BM_TacitRevealFrameFloor(benchmark::State& state)
 {
     TacitRevealWindow reveal;
-    std::vector<std::pair<QPoint, QImage>> pieces;
-    const auto prepare = [&](QWidget* widget, QWidget::RenderFlags flags) {
-        QImage image(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            widget->render(&painter, QPoint(), QRegion(), flags);
-        }
-        if (paintsAnything(image)) pieces.emplace_back(widget->mapTo(&reveal.window, QPoint()), std::move(image));
-    };
-    const std::function<void(QWidget*)> walk = [&](QWidget* parent) {
-        for (QObject* child : parent->children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (!widget || !widget->isVisible() || widget->isWindow()) continue;
-            prepare(widget, {});
-            walk(widget);
-        }
-    };
-    prepare(&reveal.window, QWidget::DrawWindowBackground);
-    walk(&reveal.window);
-    QImage burst(2000, 1512, QImage::Format_ARGB32_Premultiplied);
+    kavo::bench::WidgetFloor floor(reveal.window);
+    QImage burst(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     burst.setDevicePixelRatio(2);
     burst.fill(Qt::transparent);
     {
         QPainter painter(&burst);
         paintRevealBurst(painter);
     }
-    pieces.emplace_back(QPoint(), std::move(burst));
-    state.counters["pieces"] = double(pieces.size());
-    QImage frame(2000, 1512, QImage::Format_ARGB32_Premultiplied);
+    floor.add(QPoint(), std::move(burst));
+    state.counters["pieces"] = double(floor.pieces());
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {
         QPainter painter(&frame);
-        for (const auto& [at, image] : pieces) painter.drawImage(at, image);
+        floor.paint(painter);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }

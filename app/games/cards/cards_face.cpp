@@ -621,8 +621,11 @@ void drawKept(QPainter& painter, const QRectF& rect, const QImage& image, double
         painter.drawImage(rect.topLeft() - QPointF(bleed, bleed), image);
         return;
     }
+    // The image's rim is its clear bleed: its turned edges need no antialiasing, which would hand each
+    // copy's rows to the raster engine's threads.
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(rect.topLeft() - QPointF(bleed, bleed), image);
     painter.restore();
 }

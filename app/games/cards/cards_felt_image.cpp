@@ -13,9 +13,9 @@ bool CardsFeltImage::draw(QPainter& target, QSize size, bool stale, const std::f
     const QSize pixels = (QSizeF(size) * ratio).toSize();
     const bool painting = stale || image_.size() != pixels || image_.devicePixelRatio() != ratio;
     if (painting) {
-        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image_ = QImage(pixels, QImage::Format_RGB32);
         image_.setDevicePixelRatio(ratio);
-        image_.fill(Qt::transparent);
+        image_.fill(Qt::black);
         QPainter art(&image_);
         paint(art);
     }

@@ -1,5 +1,6 @@
 // A table's felt painted once into an image at the density it is drawn at, then drawn as that image, so a
-// table rendered into a 2x picture takes its felt at 2x and the countdowns' repaints cost no felt.
+// table rendered into a 2x picture takes its felt at 2x and the countdowns' repaints cost no felt. A felt
+// covers its whole rectangle: the image is opaque, so drawing it is a copy rather than a blend.
 #pragma once
 
 #include <QImage>

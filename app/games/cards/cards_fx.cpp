@@ -194,9 +194,10 @@ void FxScene::bomb()
             const double r = (0.25 + 0.55 * u2) * s * fxEase(m);
             const QPointF dir(std::cos(a), std::sin(a));
             const QPointF head = c + dir * r + QPointF(0, 0.25 * s * m * m);
-            const QPointF tail = head - dir * ((1 - m) * 14 + 2);
-            p.setPen(QPen(fxColour(sparks[i % 4], 1 - m), (1 - m) * 3 + 1, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(head, tail);
+            // With kept images the stroke's size follows the age in steps of 1/64.
+            const double age = fx_.sparks ? std::round(m * kDdzSparkSteps) / kDdzSparkSteps : m;
+            const QPointF tail = head - dir * ((1 - age) * 14 + 2);
+            ddzPaintSpark(p, fx_.sparks, head, tail, (1 - age) * 3 + 1, fxColour(sparks[i % 4], 1 - m));
         }
         const double e = clamp01(t / 0.95);
         std::vector<QPointF> smoke;
@@ -503,9 +504,43 @@ void DdzFxLayer::paintEvent(QPaintEvent*)
     const bool reduced = VeradMotion::reduceMotion(this);
     for (const DdzFxItem& item : controller_->items()) {
         if (!item.start) continue;
-        DdzFxPainter{item.kind, clamp01(item.progress), item.label, item.serial, font().family(), reduced, &stamps_}.paint(
-            painter, size());
+        DdzFxPainter{item.kind, clamp01(item.progress), item.label, item.serial, font().family(), reduced, &stamps_, &sparks_}
+            .paint(painter, size());
     }
+}
+
+void ddzPaintSpark(QPainter& painter, DdzFxStamps* sparks, QPointF head, QPointF tail, double width, QColor colour)
+{
+    if (colour.alpha() == 0 || !(width > 0)) return;
+    const QPointF way = head - tail;
+    const double length = std::hypot(way.x(), way.y());
+    if (!sparks) {
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(head, tail);
+        return;
+    }
+    // Level from tail to head, a device pixel of clear margin around the caps, so the copy's own edges
+    // need no antialiasing.
+    const double ratio = veradPixelRatio(painter);
+    const double margin = width / 2 + 1 / ratio;
+    const QSizeF box(length + 2 * margin, 2 * margin);
+    QColor opaque = colour;
+    opaque.setAlpha(255);
+    const QString key = QString::number(opaque.rgba(), 16) + u'|' + QString::number(length) + u'|' +
+                        QString::number(width) + u'@' + QString::number(ratio);
+    const QImage& image = sparks->image(key, box, ratio, [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(QPen(opaque, width, Qt::SolidLine, Qt::RoundCap));
+        q.drawLine(QPointF(margin, margin), QPointF(margin + length, margin));
+    });
+    painter.save();
+    painter.translate(tail);
+    painter.rotate(std::atan2(way.y(), way.x()) * 180 / kFxPi);
+    painter.setOpacity(painter.opacity() * colour.alphaF());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(-margin, -margin), QSizeF(image.size()) / ratio), image);
+    painter.restore();
 }
 
 void ddzPaintDiscs(QPainter& painter, const std::vector<QPointF>& centres, double radius, QColor colour)
@@ -550,7 +585,10 @@ void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearIn
         return;
     }
     const double k = device.m11();
-    const QRectF box = device.mapRect(square);
+    // Out to whole device pixels: the brush is clear at the square's rim, so the pixels the rim cuts take
+    // nothing, and every band is an aligned rectangle, filled without antialiasing.
+    const QRectF cut = device.mapRect(square);
+    const QRectF box(QPointF(std::floor(cut.left()), std::floor(cut.top())), QPointF(std::ceil(cut.right()), std::ceil(cut.bottom())));
     const QPointF o = device.map(centre);
     // The brush's colour table is sampled in steps of 1/1024 of its radius, at pixel centres: keep a margin
     // of two steps and a device pixel on each clear side.
@@ -561,6 +599,8 @@ void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearIn
     const auto fill = [&](double x0, double y0, double x1, double y1) {
         if (x1 > x0 && y1 > y0) painter.fillRect(back.mapRect(QRectF(QPointF(x0, y0), QPointF(x1, y1))), brush);
     };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
     // Bands tall enough that the raster engine still shares a band's rows among its threads.
     constexpr int kBand = 64;
     for (double top = box.top(); top < box.bottom();) {
@@ -587,6 +627,7 @@ void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearIn
         }
         top = bottom;
     }
+    painter.restore();
 }
 
 void ddzPaintKeptStamp(QPainter& p, DdzFxStamps& stamps, const QString& key, const QRectF& art, QPointF centre,
@@ -606,6 +647,8 @@ void ddzPaintKeptStamp(QPainter& p, DdzFxStamps& stamps, const QString& key, con
     p.translate(-centre);
     p.setOpacity(p.opacity() * opacity);
     p.setRenderHint(QPainter::SmoothPixmapTransform, !resting);
+    // The art's rim is clear: the zoomed copy's edges need no antialiasing.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.drawImage(QRectF(art.topLeft(), QSizeF(image.size()) / density), image);
     p.restore();
 }
@@ -615,7 +658,7 @@ const QImage& DdzFxStamps::image(const QString& key, QSizeF size, double ratio, 
     for (const auto& [kept, image] : images_)
         if (kept == key) return image;
     const QSize pixels(std::max(1, int(std::ceil(size.width() * ratio))), std::max(1, int(std::ceil(size.height() * ratio))));
-    if (int(images_.size()) >= kKept) images_.pop_front();
+    if (int(images_.size()) >= kept_) images_.pop_front();
     QImage image = VeradRasterCache::rasterise(painter, pixels, ratio, 0);
     image.setDevicePixelRatio(ratio);
     images_.emplace_back(key, std::move(image));

@@ -76,19 +76,31 @@ private:
 
 // The stamps of one effects layer drawn once into images: a stamp only fades and pops in, so its plate and
 // label are copied from the image of its size and density instead of being blurred and outlined anew on
-// every frame. The newest few are kept.
+// every frame. The newest few are kept (the bomb's sparks keep theirs in one more, of every age step).
 class DdzFxStamps final {
 public:
     static constexpr int kKept = 12;
     using Painter = std::function<void(QPainter&)>;
+
+    explicit DdzFxStamps(int kept = kKept) : kept_(kept) {}
 
     // The image of the art in a box of the size at the density, drawn by painter when missing.
     const QImage& image(const QString& key, QSizeF size, double ratio, const Painter& painter);
     [[nodiscard]] int count() const { return int(images_.size()); }
 
 private:
+    int kept_;
     std::deque<std::pair<QString, QImage>> images_; // oldest first
 };
+
+// The bomb's sparks keep an image for each age step of 1/64, colour and density.
+inline constexpr int kDdzSparkSteps = 64;
+inline constexpr int kDdzSparksKept = 4 * (kDdzSparkSteps + 1) * 2;
+
+// A round-capped spark from head back to tail of the width in the colour. With kept images: the stroke of
+// its length and width, painted once level and opaque, copied turned to its way at the colour's alpha (the
+// copy's edges land within half a device pixel of the stroke's). Without: stroked as it is.
+void ddzPaintSpark(QPainter& painter, DdzFxStamps* sparks, QPointF head, QPointF tail, double width, QColor colour);
 
 // Draws stamp art from its kept image: art is the box the art covers, zoomed about the centre by zoom (the
 // pop), the whole faded by opacity. While it pops the image is kept at the next half step of density above
@@ -98,7 +110,8 @@ void ddzPaintKeptStamp(QPainter& painter, DdzFxStamps& stamps, const QString& ke
 
 // Fills the square of half side `half` about the centre with a round brush that is clear nearer the centre
 // than `clearInside` and farther than `clearOutside`: as bands of whole device pixels that leave out the
-// clear disc and corners, so the pixels it touches are those the square's fill changes, painted alike.
+// clear disc and corners, so the pixels it touches are those the square's fill changes, painted alike (the
+// brush must be clear at the square's rim: the bands reach out to whole device pixels).
 // Under a turn or shear it fills the whole square.
 void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearInside, double clearOutside, const QBrush& brush);
 
@@ -116,6 +129,8 @@ struct DdzFxPainter {
     bool reduced = false;
     // Where the stamp's images are kept; none: drawn afresh.
     DdzFxStamps* stamps = nullptr;
+    // Where the sparks' images are kept; none: stroked afresh.
+    DdzFxStamps* sparks = nullptr;
 
     void paint(QPainter& painter, QSizeF size) const;
     [[nodiscard]] bool shouldRepaint(const DdzFxPainter& old) const
@@ -146,6 +161,7 @@ protected:
 
 private:
     DdzFxStamps stamps_;
+    DdzFxStamps sparks_{kDdzSparksKept};
 };
 
 } // namespace kavo::cards

@@ -61,6 +61,17 @@ void ddzPaintSoftLayers(QPainter& painter, const std::vector<QPainterPath>& laye
     painter.restore();
 }
 
+const std::vector<QPainterPath>& DdzKeptSoftLayers::of(const QPainterPath& path, double sigma)
+{
+    if (sigma != sigma_ || path != path_ || layers_.empty()) {
+        layers_ = ddzSoftLayers(path, sigma);
+        path_ = path;
+        sigma_ = sigma;
+        ++makings_;
+    }
+    return layers_;
+}
+
 void ddzPaintSoftPath(QPainter& painter, const QPainterPath& path, QColor color, double sigma)
 {
     ddzPaintSoftLayers(painter, ddzSoftLayers(path, sigma), color);
@@ -196,7 +207,8 @@ void DdzPillBackPainter::paint(QPainter& p, QSizeF size) const
     if (active) {
         QColor glow = painterColour(0xFFFF4D6D);
         glow.setAlphaF(std::clamp(0.35 + 0.4 * pulse, 0.0, 1.0));
-        ddzPaintSoftPath(p, pill, glow, 5);
+        if (glowLayers) ddzPaintSoftLayers(p, glowLayers->of(pill, 5), glow);
+        else ddzPaintSoftPath(p, pill, glow, 5);
     }
     p.fillPath(pill, fill());
     p.restore();

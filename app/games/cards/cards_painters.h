@@ -50,10 +50,25 @@ struct DdzBubblePainter {
     friend bool operator==(const DdzBubblePainter&, const DdzBubblePainter&) = default;
 };
 
+// The soft layers of one path, kept while the path and sigma stay: a pulse changes only their colour.
+class DdzKeptSoftLayers final {
+public:
+    const std::vector<QPainterPath>& of(const QPainterPath& path, double sigma);
+    [[nodiscard]] int makings() const { return makings_; }
+
+private:
+    QPainterPath path_;
+    double sigma_ = -1;
+    std::vector<QPainterPath> layers_;
+    int makings_ = 0;
+};
+
 struct DdzPillBackPainter {
     double pulse = 0;
     bool active = false;
     QRgb color = 0;
+    // Where the glow's layers are kept; none: made afresh.
+    DdzKeptSoftLayers* glowLayers = nullptr;
     [[nodiscard]] QColor fill() const;
     void paint(QPainter& painter, QSizeF size) const;
     friend bool operator==(const DdzPillBackPainter&, const DdzPillBackPainter&) = default;

@@ -185,6 +185,7 @@ private:
     bool warn_;
     VeradAnimation* pulse_ = nullptr;
     DdzCardArt art_;
+    DdzKeptSoftLayers glowLayers_;
 };
 
 enum class DdzBubbleTone { plain, warm, hot };

@@ -127,7 +127,11 @@ void DdzFeltPainter::paint(QPainter& p, QSizeF size) const
     p.restore();
 }
 
-DdzFelt::DdzFelt(bool dark, QWidget* parent) : QWidget(parent), painter_{dark} {}
+DdzFelt::DdzFelt(bool dark, QWidget* parent) : QWidget(parent), painter_{dark}
+{
+    // It paints every pixel: the table's fill under it is skipped.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void DdzFelt::setDark(bool dark)
 {

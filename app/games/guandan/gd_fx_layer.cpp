@@ -6,6 +6,7 @@
 #include "games/cards/cards_painters.h"
 #include "games/guandan/gd_fx.h"
 #include "verad/verad_motion.h"
+#include "verad/verad_raster_cache.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -177,7 +178,7 @@ void GdFxScene::diamond(QPointF centre, QColor colour, double r)
 
 void GdFxScene::kit(cards::DdzFx kind, double progress, const QString& label)
 {
-    cards::DdzFxPainter{kind, progress, label, fx_.serial, fx_.fontFamily, fx_.reduced, fx_.stamps}.paint(p, QSizeF(w, h));
+    cards::DdzFxPainter{kind, progress, label, fx_.serial, fx_.fontFamily, fx_.reduced, fx_.stamps, fx_.sparks}.paint(p, QSizeF(w, h));
 }
 
 void GdFxScene::resist()
@@ -304,10 +305,35 @@ void GdFxScene::jokers()
     if (v >= 1) return;
     const QPointF target(w / 2, 0.44 * h);
     const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(w, 0), QPointF(0, h), QPointF(w, h)};
-    const GdFxStar shape = starOf(16 + 10 * v);
+    if (fx_.stars == nullptr) {
+        const GdFxStar shape = starOf(16 + 10 * v);
+        for (int i = 0; i < 4; ++i) {
+            const QPointF at = corners[std::size_t(i)] + (target - corners[std::size_t(i)]) * fxInCubic(v);
+            star(shape, at, i < 2 ? 0xFFFF4D6D : 0xFFE6E8EE, i + 4 * v);
+        }
+        return;
+    }
+    // Kept: each star with its glow painted once level for its size step, copied turned to its spin; the
+    // image's rim is clear, so its turned edges need no antialiasing.
+    const double r = 16 + 10 * std::round(v * kGdStarSteps) / kGdStarSteps;
+    const double ratio = veradPixelRatio(p);
+    const double half = r + 1.5 * 6 + 2;
     for (int i = 0; i < 4; ++i) {
         const QPointF at = corners[std::size_t(i)] + (target - corners[std::size_t(i)]) * fxInCubic(v);
-        star(shape, at, i < 2 ? 0xFFFF4D6D : 0xFFE6E8EE, i + 4 * v);
+        const QRgb colour = i < 2 ? 0xFFFF4D6D : 0xFFE6E8EE;
+        const QString key = QString::number(colour, 16) + u'|' + QString::number(r) + u'@' + QString::number(ratio);
+        const QImage& image = fx_.stars->image(key, QSizeF(2 * half, 2 * half), ratio, [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            GdFxScene level(q, QSizeF(w, h), fx_);
+            level.star(starOf(r), QPointF(half, half), colour);
+        });
+        p.save();
+        p.translate(at);
+        p.rotate((i + 4 * v) * 180 / kGdFxPi);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(-half, -half), QSizeF(image.size()) / ratio), image);
+        p.restore();
     }
 }
 
@@ -465,7 +491,7 @@ std::vector<GdFxPainter> GdFxLayer::painters() const
     for (const GdFxItem& item : controller_->items()) {
         if (!item.start) continue;
         shown.push_back(GdFxPainter{item.kind, std::clamp(item.progress, 0.0, 1.0), item.label, item.serial, item.suit,
-                                    font().family(), font().families(), reduced, &stamps_});
+                                    font().family(), font().families(), reduced, &stamps_, &stars_, &sparks_});
     }
     return shown;
 }

@@ -25,6 +25,10 @@ namespace kavo::guandan {
 // kinds) down to 0 at 35 %; 0 for every other kind.
 [[nodiscard]] double gdFxShakeOf(GdFx kind, double progress);
 
+// The flying jokers' stars keep an image for each size step of 1/64 of their growth, colour and density.
+inline constexpr int kGdStarSteps = 64;
+inline constexpr int kGdStarsKept = 2 * (kGdStarSteps + 1) * 2;
+
 struct GdFxPainter {
     GdFx kind = GdFx::bomb;
     double progress = 0;
@@ -37,6 +41,10 @@ struct GdFxPainter {
     bool reduced = false;
     // Where the captions' images are kept; none: drawn afresh.
     cards::DdzFxStamps* stamps = nullptr;
+    // Where the flying jokers' stars (each size step, colour and density) and the kit's sparks are kept;
+    // none: drawn afresh.
+    cards::DdzFxStamps* stars = nullptr;
+    cards::DdzFxStamps* sparks = nullptr;
 
     void paint(QPainter& painter, QSizeF size) const;
     [[nodiscard]] bool shouldRepaint(const GdFxPainter& old) const
@@ -70,6 +78,8 @@ protected:
 
 private:
     mutable cards::DdzFxStamps stamps_; // lent to the painters it hands out
+    mutable cards::DdzFxStamps stars_{kGdStarsKept};
+    mutable cards::DdzFxStamps sparks_{cards::kDdzSparksKept};
 };
 
 } // namespace kavo::guandan

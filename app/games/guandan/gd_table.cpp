@@ -100,12 +100,7 @@ void GdAvatar::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(inputs_.color));
     p.drawEllipse(c, (s + 5) / 2, (s + 5) / 2);
-    if (const auto painter = ring()) {
-        p.save();
-        p.translate(sq.topLeft());
-        painter->paint(p, sq.size());
-        p.restore();
-    }
+    if (const auto painter = ring()) ring_.paint(p, *painter, sq);
     if (inputs_.trusted) {
         const double r = std::max(0.18 * s, 7.0);
         const QPointF at(sq.right() + 2 - r, sq.bottom() + 2 - r);

@@ -52,6 +52,7 @@ protected:
 private:
     GdAvatarInputs inputs_;
     QWidget* face_ = nullptr;
+    GdKeptRing ring_;
 };
 
 struct GdSeatInputs {

@@ -98,6 +98,8 @@ GdFelt::GdFelt(bool dark, QWidget* parent) : QWidget(parent), dark_(dark)
 {
     setObjectName(QStringLiteral("gd-felt"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It paints every pixel: the table's fill under it is skipped.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void GdFelt::setDark(bool dark)
@@ -120,7 +122,8 @@ void GdFelt::paintEvent(QPaintEvent*)
     if (shown != pixmapKey_) {
         pixmap_ = QPixmap((QSizeF(this->size()) * ratio).toSize());
         pixmap_.setDevicePixelRatio(ratio);
-        pixmap_.fill(Qt::transparent);
+        // The felt covers the whole pixmap: kept opaque, it is drawn as a copy rather than a blend.
+        pixmap_.fill(Qt::black);
         QPainter onto(&pixmap_);
         onto.drawPicture(0, 0, picture);
         pixmapKey_ = shown;
@@ -141,6 +144,50 @@ void GdRingPainter::paint(QPainter& p, QSizeF size) const
         p.setPen(QPen(QColor::fromRgba(color), 4, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(r, 90 * 16, -int(std::lround(f * 360 * 16)));
     }
+    p.restore();
+}
+
+void GdKeptRing::paint(QPainter& p, const GdRingPainter& ring, const QRectF& square)
+{
+    const QTransform device = p.deviceTransform();
+    const double k = device.m11();
+    if (device.type() > QTransform::TxScale || !(k > 0) || std::abs(k - device.m22()) > 1e-9) {
+        p.save();
+        p.translate(square.topLeft());
+        ring.paint(p, square.size());
+        p.restore();
+        return;
+    }
+    // The image starts at a whole device pixel a pixel before the square; the square's place within its pixel
+    // is part of the key, so the copy lands where the painted ring would.
+    const QPointF at = device.map(square.topLeft());
+    const QPoint whole(int(std::floor(at.x())) - 1, int(std::floor(at.y())) - 1);
+    const QPointF within = at - QPointF(whole);
+    const double f = std::clamp(ring.fraction, 0.0, 1.0);
+    // The arc's span as drawArc takes it, in sixteenths of a degree.
+    const long span = f > 0 ? std::lround(f * 360 * 16) : -1;
+    const QString key = QStringLiteral("%1|%2|%3x%4@%5+%6,%7")
+                            .arg(span)
+                            .arg(ring.color, 0, 16)
+                            .arg(square.width())
+                            .arg(square.height())
+                            .arg(k)
+                            .arg(within.x())
+                            .arg(within.y());
+    if (key != key_) {
+        const QSize pixels(int(std::ceil(square.width() * k + within.x())) + 2, int(std::ceil(square.height() * k + within.y())) + 2);
+        image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image_.fill(Qt::transparent);
+        QPainter q(&image_);
+        q.translate(within);
+        q.scale(k, k);
+        ring.paint(q, square.size());
+        key_ = key;
+        ++paintings_;
+    }
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(whole.x(), whole.y()) * device.inverted() * p.worldTransform());
+    p.drawImage(QPointF(0, 0), image_);
     p.restore();
 }
 
@@ -220,6 +267,7 @@ void GdCountPill::paintEvent(QPaintEvent*)
     back.active = alarm();
     back.pulse = pulse();
     back.color = color();
+    back.glowLayers = &glowLayers_;
     back.paint(p, QSizeF(size()));
     const double cardW = 11;
     const QRectF card(8, (height() - cardW / 0.7) / 2, cardW, cardW / 0.7);

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "games/cards/cards_face.h"
+#include "games/cards/cards_painters.h"
 #include "games/guandan/gd_forms.h"
 #include "games/shell/recorded_picture_cache.h"
 
 #include <QAbstractAnimation>
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPointF>
@@ -53,6 +55,20 @@ struct GdRingPainter {
     friend bool operator==(const GdRingPainter&, const GdRingPainter&) = default;
 };
 
+// The countdown ring kept as an image while its arc, colour, size, density and place within the device pixel
+// stay: the clock moves a few times a second, the table's frames far more often.
+class GdKeptRing final {
+public:
+    // Paints the ring over the square as painter would, from the kept image where it can.
+    void paint(QPainter& painter, const GdRingPainter& ring, const QRectF& square);
+    [[nodiscard]] int paintings() const { return paintings_; }
+
+private:
+    QImage image_;
+    QString key_;
+    int paintings_ = 0;
+};
+
 // Mint above 10 s left, amber above 5 s, else red.
 [[nodiscard]] QRgb gdRingColor(std::int64_t remainingMs);
 
@@ -85,6 +101,7 @@ private:
     bool reported_;
     VeradAnimation* pulse_ = nullptr;
     cards::DdzCardArt art_;
+    cards::DdzKeptSoftLayers glowLayers_;
 };
 
 struct GdFlight {

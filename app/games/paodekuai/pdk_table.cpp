@@ -203,7 +203,11 @@ void PdkFeltPainter::paint(QPainter& p, QSizeF size) const
     p.restore();
 }
 
-PdkFelt::PdkFelt(bool dark, QWidget* parent) : QWidget(parent), painter_{dark, {}} {}
+PdkFelt::PdkFelt(bool dark, QWidget* parent) : QWidget(parent), painter_{dark, {}}
+{
+    // It paints every pixel: the table's fill under it is skipped.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void PdkFelt::setDark(bool dark)
 {

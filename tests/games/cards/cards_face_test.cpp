@@ -246,6 +246,31 @@ TEST(CardFaces, ThePulsingPillMovesFromRoseToCoral)
     EXPECT_EQ((DdzPillBackPainter{1, false, 0x59000000}).fill().rgba(), 0x59000000u);
 }
 
+// The alarm pill's glow paints from kept layers as it does from layers made afresh, pixel for pixel, at any
+// pulse; the layers are made again only when the pill's size changes.
+TEST(CardFaces, ThePillsKeptGlowLayersFollowItsSize)
+{
+    DdzKeptSoftLayers kept;
+    const struct {
+        QSizeF size;
+        double pulse;
+        int makings;
+    } cases[] = {{{54, 24}, 0.2, 1}, {{54, 24}, 0.9, 1}, {{60, 24}, 0.9, 2}, {{60, 28}, 0.5, 3}, {{60, 28}, 0, 3}};
+    for (const auto& c : cases) {
+        const auto shot = [&](DdzKeptSoftLayers* layers) {
+            QImage image(160, 100, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.translate(10, 10);
+            DdzPillBackPainter{c.pulse, true, 0, layers}.paint(painter, c.size);
+            return image;
+        };
+        EXPECT_EQ(shot(&kept), shot(nullptr)) << c.size.width() << " " << c.size.height() << " " << c.pulse;
+        EXPECT_EQ(kept.makings(), c.makings) << c.size.width() << " " << c.size.height();
+    }
+}
+
 } // namespace
 
 // Soft layers made once about the origin paint a moved and turned copy as the soft path of that copy does, to

@@ -292,3 +292,38 @@ TEST(CardFxDiscs, CopiesOneDiscToTheNearestDevicePixelOfEachCentre)
         }
     }
 }
+
+// A kept spark lands within half a device pixel of the stroke painted afresh, to a few levels, whatever its
+// way; each part of its key (length, width, colour, pixel ratio) makes an image of its own, its way and
+// alpha none.
+TEST(CardFxSparks, KeptSparksFollowTheirLengthWidthColourAndPixelRatio)
+{
+    const struct {
+        double ratio;
+        double length;
+        double width;
+        QColor colour;
+        bool newImage;
+    } cases[] = {{2, 12.5, 2.6, QColor(0xFF, 0xB0, 0x20), true}, {2, 6.25, 2.6, QColor(0xFF, 0xB0, 0x20), true},
+                 {2, 6.25, 1.4, QColor(0xFF, 0xB0, 0x20), true}, {2, 6.25, 1.4, QColor(0xFF, 0xF3, 0xB0), true},
+                 {1, 6.25, 1.4, QColor(0xFF, 0xF3, 0xB0), true}, {1, 6.25, 1.4, QColor(0xFF, 0xF3, 0xB0, 120), false},
+                 {1.5, 15.9, 3.9, QColor(0xFF, 0xFF, 0xFF, 200), true}};
+    DdzFxStamps sparks(kDdzSparksKept);
+    int images = 0;
+    for (const auto& c : cases) {
+        images += c.newImage ? 1 : 0;
+        for (const double way : {0.3, 2.0, 4.4}) {
+            const QPointF head(60.3, 58.6);
+            const QPointF tail = head - QPointF(std::cos(way), std::sin(way)) * c.length;
+            const auto shot = [&](DdzFxStamps* kept) {
+                QImage image = fxBackdrop((QSizeF(120, 120) * c.ratio).toSize(), c.ratio);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                ddzPaintSpark(p, kept, head, tail, c.width, c.colour);
+                return image;
+            };
+            EXPECT_LE(cardsWorstNeighbourhoodExcess(shot(&sparks), shot(nullptr)), 6) << c.ratio << " " << c.length << " " << way;
+        }
+        EXPECT_EQ(sparks.count(), images) << c.ratio << " " << c.length << " " << c.width;
+    }
+}

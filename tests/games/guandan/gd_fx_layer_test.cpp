@@ -4,6 +4,7 @@
 #include "games/guandan/gd_fx_layer.h"
 #include "games/guandan/gd_table.h"
 #include "games/guandan/gd_table_geometry.h"
+#include "tests/games/cards/cards_image_difference.h"
 #include "tests/games/shell/game_shell_fixture.h"
 #include "verad/verad_animation_scope.h"
 
@@ -231,3 +232,31 @@ TEST_F(GdFx, WithMotionReducedOnlyTheCaptionShowsAndTheTableStaysStill)
 }
 
 } // namespace
+
+// The flying jokers' stars come from images kept per size step, colour and density, turned to their spin:
+// at a step they land within half a device pixel of the stars painted afresh, to a few levels; each size
+// step and density makes its two colours' images, the same frame again none.
+TEST(GdFxStars, TheKeptStarsFollowTheirSizeStepColourAndDensity)
+{
+    cards::DdzFxStamps stars(gd::kGdStarsKept);
+    const struct {
+        int step;
+        double ratio;
+        int images;
+    } cases[] = {{16, 2, 2}, {16, 2, 2}, {40, 2, 4}, {40, 1, 6}, {0, 1, 8}};
+    for (const auto& c : cases) {
+        const double progress = 0.45 * c.step / gd::kGdStarSteps;
+        const auto shot = [&](cards::DdzFxStamps* kept) {
+            QImage image((QSizeF(300, 300) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            gd::GdFxPainter fx{gd::GdFx::jokerBomb, progress, QString(), 3};
+            fx.stars = kept;
+            fx.paint(painter, QSizeF(300, 300));
+            return image;
+        };
+        EXPECT_LE(cardsWorstNeighbourhoodExcess(shot(&stars), shot(nullptr)), 6) << c.step << " " << c.ratio;
+        EXPECT_EQ(stars.count(), c.images) << c.step << " " << c.ratio;
+    }
+}

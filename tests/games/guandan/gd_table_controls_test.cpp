@@ -2,6 +2,7 @@
 // ring, the felt's schemes and the flying cards' arcs, delays, tilt and ends.
 #include "games/guandan/gd_table_controls.h"
 
+#include "tests/games/cards/cards_image_difference.h"
 #include "tests/games/guandan/gd_table_fixture.h"
 #include "verad/verad_animation_scope.h"
 
@@ -199,4 +200,43 @@ TEST(GdFlightGlow, TheKeptGlowFollowsItsStrengthStep)
     // Nothing glows at the ends of the arc.
     const QImage none = paintOnce(0.01, true);
     EXPECT_EQ(none, paintOnce(0, false));
+}
+
+// The countdown ring comes from a kept image while nothing of it changes: drawn from the image, it matches
+// the ring painted afresh to the rounding of the layers' blend; each change of one part of its key (the
+// arc, the colour, the size, the density, the place within a device pixel) paints it anew, the same ring
+// again does not.
+TEST(GdKeptRingTest, FollowsItsArcColourSizeDensityAndPlace)
+{
+    const struct {
+        double ratio;
+        QRectF square;
+        double fraction;
+        QRgb colour;
+        int paintings;
+    } cases[] = {{2, {3, 4, 59, 59}, 0.6, 0xFF3DDC97, 1},   {2, {3, 4, 59, 59}, 0.6, 0xFF3DDC97, 1},
+                 {2, {3, 4, 59, 59}, 0.3, 0xFF3DDC97, 2},   {2, {3, 4, 59, 59}, 0.3, 0xFFFF4D6D, 3},
+                 {2, {3, 4, 49, 49}, 0.3, 0xFFFF4D6D, 4},   {1, {3, 4, 49, 49}, 0.3, 0xFFFF4D6D, 5},
+                 {1, {3.5, 4.25, 49, 49}, 0.3, 0xFFFF4D6D, 6}, {1, {3.5, 4.25, 49, 49}, 0, 0xFFFF4D6D, 7}};
+    GdKeptRing kept;
+    for (const auto& c : cases) {
+        const GdRingPainter ring{c.fraction, c.colour};
+        const auto shot = [&](bool fromKept) {
+            QImage image((QSizeF(80, 80) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgba(x * 3 % 256, y * 3 % 256, 90, 255));
+            image.setDevicePixelRatio(c.ratio);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (fromKept) {
+                kept.paint(painter, ring, c.square);
+            } else {
+                painter.translate(c.square.topLeft());
+                ring.paint(painter, c.square.size());
+            }
+            return image;
+        };
+        EXPECT_LE(cardsWorstChannelDifference(shot(true), shot(false)), 3) << c.ratio << " " << c.square.width() << " " << c.fraction;
+        EXPECT_EQ(kept.paintings(), c.paintings) << c.ratio << " " << c.square.width() << " " << c.fraction;
+    }
 }
