@@ -11,6 +11,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_blur.h"
+#include "verad/verad_soft_strokes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,16 +49,20 @@ QImage cutOnePiece(const QPainterPath& outline, const QImage& picture, JigsawCro
     const QRectF source(crop.left + (col * 1000 - kSpriteMargin) * u, crop.top + (row * 1000 - kSpriteMargin) * u,
                         local.width() * u, local.height() * u);
     painter.drawImage(local, picture, source);
+    // The light and dark bevels: the outline's stroke, shifted and blurred, blended from its distance to the
+    // flattened outline in device pixels.
+    const QTransform device = painter.deviceTransform();
+    const double scale = g.cell / 1000.0;
+    painter.end();
     const auto bevel = [&](QPointF shift, double width, QRgb colour, double sigma) {
-        veradPaintBlurred(painter, local, sigma, [&](QPainter& p) {
-            p.setRenderHint(QPainter::Antialiasing, true);
-            QPen pen(QColor::fromRgba(colour), width);
-            pen.setJoinStyle(Qt::RoundJoin);
-            p.strokePath(outline.translated(shift), pen);
-        });
+        veradFillBlurredStroke(layer, outline.translated(shift).toSubpathPolygons(device), width / 2 * scale,
+                               sigma * scale, QColor::fromRgba(colour));
     };
     bevel({12, 14}, 30, 0x8CFFFFFF, 7);
     bevel({-12, -14}, 34, 0x7A000000, 8);
+    painter.begin(&layer);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setTransform(device);
     painter.strokePath(outline, QPen(QColor::fromRgba(0x52000000), 7));
     painter.end();
     // Only the inside of the outline stays, with anti-aliased edges: the mask covers the whole layer, so
