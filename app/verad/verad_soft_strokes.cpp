@@ -2,6 +2,8 @@
 #include "verad/verad_soft_strokes.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 
 #include <algorithm>
@@ -53,6 +55,32 @@ void blurPlane(std::vector<float>& plane, int w, int h, const std::vector<float>
             const float tap = taps[std::size_t(k + radius)];
             const float* in = out.data() + std::size_t(y + k) * std::size_t(w);
             for (int x = 0; x < w; ++x) row[x] += tap * in[x];
+        }
+    }
+}
+
+// Blends the colour over the image's area at each pixel's cover (a plane of the area's size).
+void blendCover(QImage& image, const QRect& area, const std::vector<float>& plane, QColor colour)
+{
+    const int w = area.width();
+    const int h = area.height();
+    const QRgb premultiplied = qPremultiply(colour.rgba());
+    const std::array<float, 4> source{float(qAlpha(premultiplied)), float(qRed(premultiplied)),
+                                      float(qGreen(premultiplied)), float(qBlue(premultiplied))};
+    const float keep = source[0] / 255.0f;
+    for (int y = 0; y < h; ++y) {
+        auto* pixels = reinterpret_cast<std::uint32_t*>(image.scanLine(area.y() + y)) + area.x();
+        const float* row = plane.data() + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x) {
+            const float cover = row[x];
+            if (cover <= 0) continue;
+            const float rest = 1.0f - keep * cover;
+            const std::uint32_t was = pixels[x];
+            const auto channel = [&](int shift, float value) {
+                const float v = value * cover + float((was >> shift) & 0xFFu) * rest + 0.5f;
+                return std::uint32_t(std::min(v, 255.0f)) << shift;
+            };
+            pixels[x] = channel(24, source[0]) | channel(16, source[1]) | channel(8, source[2]) | channel(0, source[3]);
         }
     }
 }
@@ -113,25 +141,33 @@ void veradFillBlurredStroke(QImage& image, const QList<QPolygonF>& polylines, do
         v = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
     }
     blurPlane(plane, w, h, taps);
-    const QRgb premultiplied = qPremultiply(colour.rgba());
-    const std::array<float, 4> source{float(qAlpha(premultiplied)), float(qRed(premultiplied)),
-                                      float(qGreen(premultiplied)), float(qBlue(premultiplied))};
-    const float keep = source[0] / 255.0f;
-    for (int y = 0; y < h; ++y) {
-        auto* pixels = reinterpret_cast<std::uint32_t*>(image.scanLine(area.y() + y)) + area.x();
-        const float* row = plane.data() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x) {
-            const float cover = row[x];
-            if (cover <= 0) continue;
-            const float rest = 1.0f - keep * cover;
-            const std::uint32_t was = pixels[x];
-            const auto channel = [&](int shift, float value) {
-                const float v = value * cover + float((was >> shift) & 0xFFu) * rest + 0.5f;
-                return std::uint32_t(std::min(v, 255.0f)) << shift;
-            };
-            pixels[x] = channel(24, source[0]) | channel(16, source[1]) | channel(8, source[2]) | channel(0, source[3]);
-        }
+    blendCover(image, area, plane, colour);
+}
+
+void veradFillBlurredPath(QImage& image, const QPainterPath& path, double sigma, QColor colour)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || path.isEmpty()) return;
+    const std::vector<float> taps = gaussianTaps(sigma);
+    const double reach = double(taps.size() / 2) + 2;
+    const QRect area = path.boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect() & image.rect();
+    if (area.isEmpty()) return;
+    QImage cover(area.size(), QImage::Format_Alpha8);
+    cover.fill(0);
+    {
+        QPainter p(&cover);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(-area.x(), -area.y());
+        p.fillPath(path, Qt::black);
     }
+    std::vector<float> plane(std::size_t(area.width()) * std::size_t(area.height()));
+    for (int y = 0; y < area.height(); ++y) {
+        const std::uint8_t* row = cover.constScanLine(y);
+        float* out = plane.data() + std::size_t(y) * std::size_t(area.width());
+        for (int x = 0; x < area.width(); ++x) out[x] = float(row[x]) / 255.0f;
+    }
+    blurPlane(plane, area.width(), area.height(), taps);
+    blendCover(image, area, plane, colour);
 }
 
 } // namespace kavo
+

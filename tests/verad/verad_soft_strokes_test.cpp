@@ -1,4 +1,4 @@
-// The blurred stroke drawn from its distance to the path against the antialiased stroke blurred as a layer.
+// The blurred stroke and fill made as one channel of cover against the stroke and fill blurred as a layer.
 #include "verad/verad_blur.h"
 #include "verad/verad_soft_strokes.h"
 
@@ -92,6 +92,42 @@ TEST(VeradSoftStrokes, TheBlurredStrokeMatchesTheStrokeBlurredAsALayer)
     }
 }
 
+// The blurred fill against the fill blurred as a layer, one key part changed at a time: the scale, the blur,
+// the colour.
+TEST(VeradSoftStrokes, TheBlurredFillMatchesTheFillBlurredAsALayer)
+{
+    struct Case {
+        double cell;
+        double sigma;
+        QRgb colour;
+    };
+    for (const Case& c : {Case{66, 26, 0xB3000000}, Case{120, 26, 0xB3000000}, Case{66, 60, 0xB3000000},
+                          Case{66, 26, 0xFF3050A0}}) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell << " sigma " << c.sigma);
+        const int side = int(std::ceil(c.cell * 1.8));
+        QImage base(side, side, QImage::Format_ARGB32_Premultiplied);
+        base.fill(Qt::transparent);
+        const QTransform device = QTransform::fromTranslate(0.3 * c.cell, 0.3 * c.cell).scale(c.cell / 1000, c.cell / 1000);
+        const QPainterPath outline = pieceOutline();
+        QImage layered = base;
+        {
+            QPainter p(&layered);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setTransform(device);
+            veradPaintBlurred(p, QRectF(-400, -400, 1800, 1800), c.sigma, [&](QPainter& q) {
+                q.setRenderHint(QPainter::Antialiasing, true);
+                q.fillPath(outline, QColor::fromRgba(c.colour));
+            });
+        }
+        QImage direct = base;
+        veradFillBlurredPath(direct, device.map(outline), c.sigma * c.cell / 1000, QColor::fromRgba(c.colour));
+        const Difference d = differenceOf(direct, layered);
+        EXPECT_LT(d.mean, 0.5);
+        EXPECT_LE(d.worst, 2);
+        EXPECT_NE(direct, base);
+    }
+}
+
 TEST(VeradSoftStrokes, NothingOutsideTheImageOrOfAnotherFormatIsTouched)
 {
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
@@ -103,6 +139,13 @@ TEST(VeradSoftStrokes, NothingOutsideTheImageOrOfAnotherFormatIsTouched)
     rgb.fill(Qt::black);
     const QImage rgbBefore = rgb;
     veradFillBlurredStroke(rgb, {QPolygonF({QPointF(0, 20), QPointF(40, 20)})}, 2, 1, Qt::white);
+    QPainterPath far;
+    far.addRect(100, 100, 20, 20);
+    veradFillBlurredPath(image, far, 1, Qt::white);
+    EXPECT_EQ(image, before);
+    QPainterPath inside;
+    inside.addRect(10, 10, 20, 20);
+    veradFillBlurredPath(rgb, inside, 1, Qt::white);
     EXPECT_EQ(rgb, rgbBefore);
 }
 

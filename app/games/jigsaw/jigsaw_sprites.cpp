@@ -148,21 +148,15 @@ JigsawSheets paintJigsawSheets(const std::vector<JigsawPath>& outlines, int rows
         }
     }
     {
-        QPainter shadows(&sheets.shadows);
-        shadows.setRenderHint(QPainter::Antialiasing, true);
+        // Each shadow: the outline at half size, filled and blurred as one channel of cover.
         const double half = g.cell / 2;
         for (int i = 0; i < rows * cols; ++i) {
             const int row = i / cols;
             const int col = i % cols;
-            const QPainterPath outline = jigsawPainterPath(outlines[std::size_t(i)]);
-            shadows.save();
-            shadows.translate(col * g.shadowPitch + g.shadowPad, row * g.shadowPitch + g.shadowPad);
-            shadows.scale(half / 1000.0, half / 1000.0);
-            veradPaintBlurred(shadows, QRectF(-400, -400, 1800, 1800), 26, [&](QPainter& p) {
-                p.setRenderHint(QPainter::Antialiasing, true);
-                p.fillPath(outline, QColor::fromRgba(0xB3000000));
-            });
-            shadows.restore();
+            const QTransform place = QTransform::fromTranslate(col * g.shadowPitch + g.shadowPad, row * g.shadowPitch + g.shadowPad)
+                                         .scale(half / 1000.0, half / 1000.0);
+            veradFillBlurredPath(sheets.shadows, place.map(jigsawPainterPath(outlines[std::size_t(i)])), 26 * half / 1000.0,
+                                 QColor::fromRgba(0xB3000000));
         }
     }
     return sheets;
