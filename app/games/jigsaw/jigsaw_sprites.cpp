@@ -11,6 +11,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_blur.h"
+#include "verad/verad_soft_strokes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,16 +49,20 @@ QImage cutOnePiece(const QPainterPath& outline, const QImage& picture, JigsawCro
     const QRectF source(crop.left + (col * 1000 - kSpriteMargin) * u, crop.top + (row * 1000 - kSpriteMargin) * u,
                         local.width() * u, local.height() * u);
     painter.drawImage(local, picture, source);
+    // The light and dark bevels: the outline's stroke, shifted and blurred, blended from its distance to the
+    // flattened outline in device pixels.
+    const QTransform device = painter.deviceTransform();
+    const double scale = g.cell / 1000.0;
+    painter.end();
     const auto bevel = [&](QPointF shift, double width, QRgb colour, double sigma) {
-        veradPaintBlurred(painter, local, sigma, [&](QPainter& p) {
-            p.setRenderHint(QPainter::Antialiasing, true);
-            QPen pen(QColor::fromRgba(colour), width);
-            pen.setJoinStyle(Qt::RoundJoin);
-            p.strokePath(outline.translated(shift), pen);
-        });
+        veradFillBlurredStroke(layer, outline.translated(shift).toSubpathPolygons(device), width / 2 * scale,
+                               sigma * scale, QColor::fromRgba(colour));
     };
     bevel({12, 14}, 30, 0x8CFFFFFF, 7);
     bevel({-12, -14}, 34, 0x7A000000, 8);
+    painter.begin(&layer);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setTransform(device);
     painter.strokePath(outline, QPen(QColor::fromRgba(0x52000000), 7));
     painter.end();
     // Only the inside of the outline stays, with anti-aliased edges: the mask covers the whole layer, so
@@ -143,21 +148,15 @@ JigsawSheets paintJigsawSheets(const std::vector<JigsawPath>& outlines, int rows
         }
     }
     {
-        QPainter shadows(&sheets.shadows);
-        shadows.setRenderHint(QPainter::Antialiasing, true);
+        // Each shadow: the outline at half size, filled and blurred as one channel of cover.
         const double half = g.cell / 2;
         for (int i = 0; i < rows * cols; ++i) {
             const int row = i / cols;
             const int col = i % cols;
-            const QPainterPath outline = jigsawPainterPath(outlines[std::size_t(i)]);
-            shadows.save();
-            shadows.translate(col * g.shadowPitch + g.shadowPad, row * g.shadowPitch + g.shadowPad);
-            shadows.scale(half / 1000.0, half / 1000.0);
-            veradPaintBlurred(shadows, QRectF(-400, -400, 1800, 1800), 26, [&](QPainter& p) {
-                p.setRenderHint(QPainter::Antialiasing, true);
-                p.fillPath(outline, QColor::fromRgba(0xB3000000));
-            });
-            shadows.restore();
+            const QTransform place = QTransform::fromTranslate(col * g.shadowPitch + g.shadowPad, row * g.shadowPitch + g.shadowPad)
+                                         .scale(half / 1000.0, half / 1000.0);
+            veradFillBlurredPath(sheets.shadows, place.map(jigsawPainterPath(outlines[std::size_t(i)])), 26 * half / 1000.0,
+                                 QColor::fromRgba(0xB3000000));
         }
     }
     return sheets;

@@ -4,6 +4,7 @@
 #include "games/shell/board_centred_text.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "verad/verad_soft_capsules.h"
 
 #include <QConicalGradient>
 #include <QEasingCurve>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace kavo::reversi {
 namespace {
@@ -126,19 +128,32 @@ QFont reversiFont(const QString& family, double pixelSize, int weight)
     return font;
 }
 
-void recordFelt(QPainter& p, QSizeF size, bool dark)
+// The felt's marks: soft spots and short fibres at the same places at every paint of that size.
+struct FeltSpot {
+    QPointF centre;
+    double radius;
+    double sigma;
+    QColor colour;
+};
+
+struct FeltFibre {
+    QPointF from;
+    QPointF to;
+    double width;
+    bool black;
+    double alpha;
+};
+
+struct FeltMarks {
+    std::vector<FeltSpot> spots;
+    std::vector<FeltFibre> fibres;
+};
+
+FeltMarks feltMarks(QSizeF size)
 {
-    const ReversiFelt& felt = ReversiFelt::of(dark);
     const double w = size.width();
     const double h = size.height();
-    const QRectF box(0, 0, w, h);
-    p.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient cloth = boxGradient(box, -0.2, -0.35, 1.1);
-    cloth.setColorAt(0, QColor::fromRgba(felt.cloth[0]));
-    cloth.setColorAt(0.5, QColor::fromRgba(felt.cloth[1]));
-    cloth.setColorAt(1, QColor::fromRgba(felt.cloth[2]));
-    p.fillRect(box, cloth);
-
+    FeltMarks marks;
     SeededNumbers next(8);
     const double u = std::max(w, 40.0);
     for (int i = 0; i < 14; ++i) {
@@ -147,10 +162,11 @@ void recordFelt(QPainter& p, QSizeF size, bool dark)
         const double s = next.next();
         const bool dark = next.coin();
         const double alpha = next.next() * 0.03 + 0.025;
-        fillBlurredCircle(p, QPointF(x, y), (s * 0.14 + 0.08) * w, 0.06 * w, dark ? blackAt(alpha) : whiteAt(alpha));
+        marks.spots.push_back({QPointF(x, y), (s * 0.14 + 0.08) * w, 0.06 * w, dark ? blackAt(alpha) : whiteAt(alpha)});
     }
     const double unit = u / 300;
     const int fibres = int(std::clamp(w * h / (16 * unit * unit), 500.0, 5000.0));
+    marks.fibres.reserve(std::size_t(fibres));
     for (int i = 0; i < fibres; ++i) {
         const double x = next.next() * w;
         const double y = next.next() * h;
@@ -159,16 +175,106 @@ void recordFelt(QPainter& p, QSizeF size, bool dark)
         const double width = (next.next() * 0.5 + 0.35) * unit;
         const bool black = next.next() >= 0.55;
         const double alpha = next.next() * 0.05 + 0.035;
-        QPen pen(black ? blackAt(alpha) : whiteAt(alpha), width);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.drawLine(QPointF(x, y), QPointF(x + std::cos(direction) * length, y + std::sin(direction) * length));
+        marks.fibres.push_back(
+            {QPointF(x, y), QPointF(x + std::cos(direction) * length, y + std::sin(direction) * length), width, black, alpha});
     }
+    return marks;
+}
+
+// The cloth with its soft spots: everything of the felt under the fibres. The gradients span the felt's box;
+// `area` is where they are filled.
+void paintFeltCloth(QPainter& p, QSizeF size, const QRectF& area, const ReversiFelt& felt, const FeltMarks& marks)
+{
+    const QRectF box(QPointF(0, 0), size);
+    QRadialGradient cloth = boxGradient(box, -0.2, -0.35, 1.1);
+    cloth.setColorAt(0, QColor::fromRgba(felt.cloth[0]));
+    cloth.setColorAt(0.5, QColor::fromRgba(felt.cloth[1]));
+    cloth.setColorAt(1, QColor::fromRgba(felt.cloth[2]));
+    p.fillRect(area, cloth);
+    for (const FeltSpot& spot : marks.spots) fillBlurredCircle(p, spot.centre, spot.radius, spot.sigma, spot.colour);
+}
+
+// The light over the fibres.
+void paintFeltSheen(QPainter& p, QSizeF size, const QRectF& area, const ReversiFelt& felt)
+{
+    const QRectF box(QPointF(0, 0), size);
     QRadialGradient sheen = boxGradient(box, -0.25, -0.4, 0.85);
     sheen.setColorAt(0, whiteAt(felt.sheen));
     sheen.setColorAt(0.55, Qt::transparent);
     sheen.setColorAt(1, blackAt(0.22));
-    p.fillRect(box, sheen);
+    p.fillRect(area, sheen);
+}
+
+void recordFelt(QPainter& p, QSizeF size, bool dark)
+{
+    const ReversiFelt& felt = ReversiFelt::of(dark);
+    const FeltMarks marks = feltMarks(size);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(QPointF(0, 0), size);
+    paintFeltCloth(p, size, box, felt, marks);
+    for (const FeltFibre& fibre : marks.fibres) {
+        QPen pen(fibre.black ? blackAt(fibre.alpha) : whiteAt(fibre.alpha), fibre.width);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(fibre.from, fibre.to);
+    }
+    paintFeltSheen(p, size, box, felt);
+}
+
+// Device pixels a side of one pixel of the felt's smooth layers, drawn up to size: the cloth, spots and
+// sheen change by far less than a level over that many pixels.
+constexpr int kFeltSmoothStep = 8;
+
+// The felt at w × h device pixels without a stroked path: the cloth, spots and sheen painted small and
+// drawn up to size, then the fibres blended in with the sheen they lie under folded into their colour
+// (sheen over fibre over cloth is the fibre, lit by the sheen at its middle, over the lit cloth).
+QImage rasterFelt(QSizeF size, bool dark, int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!(size.width() > 0 && size.height() > 0)) return image;
+    const ReversiFelt& felt = ReversiFelt::of(dark);
+    const FeltMarks marks = feltMarks(size);
+    const double sx = w / size.width();
+    const double sy = h / size.height();
+    const QSize small(w / kFeltSmoothStep + 2, h / kFeltSmoothStep + 2);
+    const auto smallLayer = [&](bool cloth) {
+        QImage layer(small, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(sx / kFeltSmoothStep, sy / kFeltSmoothStep);
+        // Past the felt's edge too, so the pixels drawn up along it blend only the felt's own.
+        const QRectF area(QPointF(0, 0), QSizeF(small.width() * kFeltSmoothStep / sx, small.height() * kFeltSmoothStep / sy));
+        if (cloth) paintFeltCloth(p, size, area, felt, marks);
+        paintFeltSheen(p, size, area, felt);
+        return layer;
+    };
+    const QImage lit = smallLayer(true);
+    const QImage sheen = smallLayer(false);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QRectF(0, 0, small.width() * kFeltSmoothStep, small.height() * kFeltSmoothStep), lit);
+    }
+    std::vector<VeradSoftCapsule> capsules;
+    capsules.reserve(marks.fibres.size());
+    const double widthScale = std::sqrt(sx * sy);
+    for (const FeltFibre& fibre : marks.fibres) {
+        const QPointF from(fibre.from.x() * sx, fibre.from.y() * sy);
+        const QPointF to(fibre.to.x() * sx, fibre.to.y() * sy);
+        const QPointF middle = (from + to) / 2;
+        const QRgb light = sheen.pixel(std::clamp(int(middle.x() / kFeltSmoothStep), 0, small.width() - 1),
+                                       std::clamp(int(middle.y() / kFeltSmoothStep), 0, small.height() - 1));
+        const float a = float(fibre.alpha);
+        const float under = 1.0f - float(qAlpha(light)) / 255.0f;
+        const float own = fibre.black ? 0.0f : 255.0f * a;
+        capsules.push_back({from, to, fibre.width * widthScale / 2, under * own + a * float(qRed(light)),
+                            under * own + a * float(qGreen(light)), under * own + a * float(qBlue(light)), 255.0f * a});
+    }
+    veradFillSoftCapsules(image, capsules);
+    return image;
 }
 
 void paintFrame(QPainter& p, const ReversiGeometry& g, const ReversiFelt& felt, double w, double h, const QString& fontFamily)
@@ -437,15 +543,7 @@ const QImage& ReversiFelts::image(QSizeF size, bool dark, double pixelRatio)
     const int h = std::max(1, int(std::ceil(size.height() * pixelRatio)));
     const QString key = QStringLiteral("%1x%2-%3").arg(w).arg(h).arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
     if (const auto found = images_.find(key); found != images_.end()) return found->second;
-    const QPicture& felt = picture(size, dark);
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (size.width() > 0 && size.height() > 0) p.scale(w / size.width(), h / size.height());
-        p.drawPicture(0, 0, felt);
-    }
+    QImage image = rasterFelt(size, dark, w, h);
     if (int(imageOrder_.size()) >= kReversiFeltImages) {
         images_.erase(imageOrder_.front());
         imageOrder_.pop_front();

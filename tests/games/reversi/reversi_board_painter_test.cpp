@@ -179,8 +179,8 @@ TEST(ReversiPainterTest, TheFeltCachesEvictTheirOldest)
     ASSERT_EQ(felts.imageKeys().size(), 2u);
     EXPECT_EQ(felts.imageKeys().front(), QStringLiteral("200x200-false"));
     EXPECT_EQ(felts.imageKeys().back(), QStringLiteral("100x100-true"));
-    // A new ratio of the same size records no new picture.
-    EXPECT_EQ(felts.pictures().size(), 2);
+    // The images are rasterised straight, without recording a picture.
+    EXPECT_EQ(felts.pictures().size(), 0);
 
     felts.release();
     for (int i = 0; i < 10; ++i) (void)reversiFeltPicture(felts, QSizeF(40 + i, 40 + i), false);
@@ -198,6 +198,53 @@ TEST(ReversiPainterTest, TheFeltIsTheSameAtEveryPaint)
     ReversiFelts first;
     ReversiFelts second;
     EXPECT_EQ(reversiFeltImage(first, QSizeF(120, 120), false, 1), reversiFeltImage(second, QSizeF(120, 120), false, 1));
+}
+
+// The kept felt image, rasterised without strokes, against the felt painted as vectors at the same device
+// size, one key part changed at a time: the look, the size, the ratio. Within a level on average, more than
+// six levels off at no more than one channel in a thousand (where fibres cross), twelve at the most.
+TEST(ReversiPainterTest, TheRasterisedFeltLooksLikeTheVectorFelt)
+{
+    struct Case {
+        QSizeF size;
+        bool dark;
+        double ratio;
+    };
+    for (const Case& c : {Case{{320, 320}, false, 2}, Case{{320, 320}, true, 2}, Case{{200, 140}, false, 2},
+                          Case{{320, 320}, false, 1}, Case{{90, 90}, true, 1.5}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " dark " << c.dark << " ratio " << c.ratio);
+        ReversiFelts felts;
+        const QImage kept = reversiFeltImage(felts, c.size, c.dark, c.ratio);
+        QImage fresh(kept.size(), QImage::Format_ARGB32_Premultiplied);
+        fresh.fill(Qt::transparent);
+        {
+            QPainter p(&fresh);
+            p.scale(kept.width() / c.size.width(), kept.height() / c.size.height());
+            paintReversiFelt(p, c.size, c.dark);
+        }
+        double sum = 0;
+        int worst = 0;
+        int far = 0;
+        for (int y = 0; y < kept.height(); ++y) {
+            for (int x = 0; x < kept.width(); ++x) {
+                const QRgb a = kept.pixel(x, y);
+                const QRgb b = fresh.pixel(x, y);
+                for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b), qAlpha(a) - qAlpha(b)}) {
+                    sum += std::abs(d);
+                    worst = std::max(worst, std::abs(d));
+                    if (std::abs(d) > 6) ++far;
+                }
+            }
+        }
+        EXPECT_LT(sum / (4.0 * kept.width() * kept.height()), 1.0);
+        EXPECT_LE(worst, 12);
+        EXPECT_LE(far, kept.width() * kept.height() * 4 / 1000);
+    }
+    // A felt of another size or look is another image.
+    ReversiFelts felts;
+    const QImage lightFelt = reversiFeltImage(felts, QSizeF(120, 120), false, 1);
+    EXPECT_NE(lightFelt, reversiFeltImage(felts, QSizeF(120, 120), true, 1));
+    EXPECT_NE(lightFelt.size(), reversiFeltImage(felts, QSizeF(120, 120), false, 2).size());
 }
 
 TEST(ReversiPainterTest, TheScoreTrackKeepsItsMarkerInside)

@@ -355,19 +355,19 @@ TEST_F(ReversiBoardViewTest, TheLastBoardReleasesTheFelts)
     view->stillLayer()->repaint();
     second->stillLayer()->repaint();
     EXPECT_EQ(shared.holders(), 2);
-    EXPECT_EQ(shared.pictures().size(), 2);
+    // The boards' felts are rasterised straight into images, without a picture.
     EXPECT_EQ(shared.imageKeys().size(), 2u);
     delete second;
-    EXPECT_EQ(shared.pictures().size(), 2);
+    EXPECT_EQ(shared.imageKeys().size(), 2u);
     delete view;
     view = nullptr;
     EXPECT_EQ(shared.holders(), 0);
     EXPECT_EQ(shared.pictures().size(), 0);
     EXPECT_TRUE(shared.imageKeys().empty());
-    // The next board records its felt afresh.
+    // The next board makes its felt afresh.
     make(in);
     view->stillLayer()->repaint();
-    EXPECT_EQ(shared.pictures().size(), 1);
+    EXPECT_EQ(shared.imageKeys().size(), 1u);
     delete view; // before the felts it holds
     view = nullptr;
 }

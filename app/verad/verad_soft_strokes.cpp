@@ -1,0 +1,173 @@
+// A blurred stroke from the distance to its path.
+#include "verad/verad_soft_strokes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace kavo {
+namespace {
+
+// The normalised Gaussian taps out to three sigma (one tap, no blur, for a sigma of zero).
+std::vector<float> gaussianTaps(double sigma)
+{
+    if (!(sigma > 0)) return {1.0f};
+    const int radius = std::max(1, int(std::ceil(3 * sigma)));
+    std::vector<float> taps(std::size_t(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        const double v = std::exp(-(i * i) / (2 * sigma * sigma));
+        taps[std::size_t(i + radius)] = float(v);
+        sum += v;
+    }
+    for (float& v : taps) v = float(v / sum);
+    return taps;
+}
+
+// Blurs a w × h plane of one channel in place, zeros beyond its edges.
+void blurPlane(std::vector<float>& plane, int w, int h, const std::vector<float>& taps)
+{
+    const int radius = int(taps.size() / 2);
+    if (radius == 0) return;
+    std::vector<float> out(plane.size(), 0.0f);
+    for (int y = 0; y < h; ++y) {
+        const float* in = plane.data() + std::size_t(y) * std::size_t(w);
+        float* row = out.data() + std::size_t(y) * std::size_t(w);
+        for (int k = -radius; k <= radius; ++k) {
+            const float tap = taps[std::size_t(k + radius)];
+            const int from = std::max(0, -k);
+            const int to = std::min(w, w - k);
+            for (int x = from; x < to; ++x) row[x] += tap * in[x + k];
+        }
+    }
+    std::fill(plane.begin(), plane.end(), 0.0f);
+    for (int y = 0; y < h; ++y) {
+        float* row = plane.data() + std::size_t(y) * std::size_t(w);
+        for (int k = -radius; k <= radius; ++k) {
+            if (y + k < 0 || y + k >= h) continue;
+            const float tap = taps[std::size_t(k + radius)];
+            const float* in = out.data() + std::size_t(y + k) * std::size_t(w);
+            for (int x = 0; x < w; ++x) row[x] += tap * in[x];
+        }
+    }
+}
+
+// Blends the colour over the image's area at each pixel's cover (a plane of the area's size).
+void blendCover(QImage& image, const QRect& area, const std::vector<float>& plane, QColor colour)
+{
+    const int w = area.width();
+    const int h = area.height();
+    const QRgb premultiplied = qPremultiply(colour.rgba());
+    const std::array<float, 4> source{float(qAlpha(premultiplied)), float(qRed(premultiplied)),
+                                      float(qGreen(premultiplied)), float(qBlue(premultiplied))};
+    const float keep = source[0] / 255.0f;
+    for (int y = 0; y < h; ++y) {
+        auto* pixels = reinterpret_cast<std::uint32_t*>(image.scanLine(area.y() + y)) + area.x();
+        const float* row = plane.data() + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x) {
+            const float cover = row[x];
+            if (cover <= 0) continue;
+            const float rest = 1.0f - keep * cover;
+            const std::uint32_t was = pixels[x];
+            const auto channel = [&](int shift, float value) {
+                const float v = value * cover + float((was >> shift) & 0xFFu) * rest + 0.5f;
+                return std::uint32_t(std::min(v, 255.0f)) << shift;
+            };
+            pixels[x] = channel(24, source[0]) | channel(16, source[1]) | channel(8, source[2]) | channel(0, source[3]);
+        }
+    }
+}
+
+} // namespace
+
+void veradFillBlurredStroke(QImage& image, const QList<QPolygonF>& polylines, double halfWidth, double sigma,
+                            QColor colour)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || !(halfWidth > 0)) return;
+    const std::vector<float> taps = gaussianTaps(sigma);
+    // The sharp stroke reaches half a pixel past its side; the blur spreads it by its taps.
+    const double edge = halfWidth + 0.5;
+    const double reach = edge + double(taps.size() / 2) + 1;
+    const QRect area = [&] {
+        QRectF bounds;
+        for (const QPolygonF& line : polylines) bounds |= line.boundingRect();
+        return bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect() & image.rect();
+    }();
+    if (area.isEmpty()) return;
+    // The sharp stroke's cover, from each pixel's nearest distance to any segment (so the union of the
+    // segments, joins rounded), then blurred as the stroke drawn and blurred would be.
+    const int w = area.width();
+    const int h = area.height();
+    const float far = float(edge * edge);
+    std::vector<float> plane(std::size_t(w) * std::size_t(h), far);
+    for (const QPolygonF& line : polylines) {
+        for (qsizetype k = 0; k + 1 < line.size(); ++k) {
+            const float ax = float(line[k].x() - area.x());
+            const float ay = float(line[k].y() - area.y());
+            const float dx = float(line[k + 1].x() - line[k].x());
+            const float dy = float(line[k + 1].y() - line[k].y());
+            const float lengthSquared = dx * dx + dy * dy;
+            const float inverse = lengthSquared > 0 ? 1.0f / lengthSquared : 0.0f;
+            const float r = float(edge);
+            const int x0 = std::max(0, int(std::floor(std::min(ax, ax + dx) - r)));
+            const int x1 = std::min(w - 1, int(std::ceil(std::max(ax, ax + dx) + r)));
+            const int y0 = std::max(0, int(std::floor(std::min(ay, ay + dy) - r)));
+            const int y1 = std::min(h - 1, int(std::ceil(std::max(ay, ay + dy) + r)));
+            for (int y = y0; y <= y1; ++y) {
+                float* row = plane.data() + std::size_t(y) * std::size_t(w);
+                const float py = float(y) + 0.5f - ay;
+                for (int x = x0; x <= x1; ++x) {
+                    const float px = float(x) + 0.5f - ax;
+                    float t = (px * dx + py * dy) * inverse;
+                    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+                    const float ex = px - t * dx;
+                    const float ey = py - t * dy;
+                    const float squared = ex * ex + ey * ey;
+                    row[x] = squared < row[x] ? squared : row[x];
+                }
+            }
+        }
+    }
+    const float half = float(halfWidth);
+    for (float& v : plane) {
+        const float cover = half + 0.5f - std::sqrt(v);
+        v = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
+    }
+    blurPlane(plane, w, h, taps);
+    blendCover(image, area, plane, colour);
+}
+
+void veradFillBlurredPath(QImage& image, const QPainterPath& path, double sigma, QColor colour)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || path.isEmpty()) return;
+    const std::vector<float> taps = gaussianTaps(sigma);
+    const double reach = double(taps.size() / 2) + 2;
+    const QRect area = path.boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect() & image.rect();
+    if (area.isEmpty()) return;
+    QImage cover(area.size(), QImage::Format_Alpha8);
+    cover.fill(0);
+    {
+        QPainter p(&cover);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(-area.x(), -area.y());
+        p.fillPath(path, Qt::black);
+    }
+    std::vector<float> plane(std::size_t(area.width()) * std::size_t(area.height()));
+    for (int y = 0; y < area.height(); ++y) {
+        const std::uint8_t* row = cover.constScanLine(y);
+        float* out = plane.data() + std::size_t(y) * std::size_t(area.width());
+        for (int x = 0; x < area.width(); ++x) out[x] = float(row[x]) / 255.0f;
+    }
+    blurPlane(plane, area.width(), area.height(), taps);
+    blendCover(image, area, plane, colour);
+}
+
+} // namespace kavo
+

@@ -1,0 +1,153 @@
+// The blurred stroke and fill made as one channel of cover against the stroke and fill blurred as a layer.
+#include "verad/verad_blur.h"
+#include "verad/verad_soft_strokes.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavo {
+namespace {
+
+// A piece-like outline: a rounded square with a round tab on its right side, in a 1000-unit cell.
+QPainterPath pieceOutline()
+{
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.lineTo(1000, 0);
+    path.lineTo(1000, 380);
+    path.cubicTo(1250, 300, 1250, 700, 1000, 620);
+    path.lineTo(1000, 1000);
+    path.lineTo(0, 1000);
+    path.closeSubpath();
+    return path;
+}
+
+struct Difference {
+    double mean = 0;
+    int worst = 0;
+};
+
+Difference differenceOf(const QImage& a, const QImage& b)
+{
+    Difference d;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int c : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)}) {
+                sum += std::abs(c);
+                d.worst = std::max(d.worst, std::abs(c));
+            }
+        }
+    }
+    d.mean = sum / (4.0 * a.width() * a.height());
+    return d;
+}
+
+// One key part changed at a time: the scale (a piece's cell in pixels), the width, the blur, the colour. Within
+// half a level on average; the rims of sharp corners differ most (up to twelve levels for an opaque colour).
+TEST(VeradSoftStrokes, TheBlurredStrokeMatchesTheStrokeBlurredAsALayer)
+{
+    struct Case {
+        double cell;
+        double width;
+        double sigma;
+        QRgb colour;
+    };
+    for (const Case& c : {Case{132, 30, 7, 0x8CFFFFFF}, Case{132, 34, 8, 0x7A000000}, Case{240, 30, 7, 0x8CFFFFFF},
+                          Case{132, 60, 7, 0x8CFFFFFF}, Case{132, 30, 20, 0x8CFFFFFF}, Case{96, 34, 8, 0xFF3050A0}}) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell << " width " << c.width << " sigma " << c.sigma);
+        const int side = int(std::ceil(c.cell * 1.6));
+        QImage base(side, side, QImage::Format_ARGB32_Premultiplied);
+        base.fill(QColor(0xFF806040));
+        const QTransform device = QTransform::fromTranslate(0.2 * c.cell, 0.2 * c.cell).scale(c.cell / 1000, c.cell / 1000);
+        const QPainterPath outline = pieceOutline();
+
+        QImage layered = base;
+        {
+            QPainter p(&layered);
+            p.setTransform(device);
+            veradPaintBlurred(p, QRectF(-260, -260, 1520, 1520), c.sigma, [&](QPainter& q) {
+                q.setRenderHint(QPainter::Antialiasing, true);
+                QPen pen(QColor::fromRgba(c.colour), c.width);
+                pen.setJoinStyle(Qt::RoundJoin);
+                q.strokePath(outline, pen);
+            });
+        }
+        QImage direct = base;
+        veradFillBlurredStroke(direct, outline.toSubpathPolygons(device), c.width / 2 * c.cell / 1000, c.sigma * c.cell / 1000,
+                               QColor::fromRgba(c.colour));
+        const Difference d = differenceOf(direct, layered);
+        EXPECT_LT(d.mean, 0.5);
+        EXPECT_LE(d.worst, 12);
+        EXPECT_NE(direct, base);
+    }
+}
+
+// The blurred fill against the fill blurred as a layer, one key part changed at a time: the scale, the blur,
+// the colour.
+TEST(VeradSoftStrokes, TheBlurredFillMatchesTheFillBlurredAsALayer)
+{
+    struct Case {
+        double cell;
+        double sigma;
+        QRgb colour;
+    };
+    for (const Case& c : {Case{66, 26, 0xB3000000}, Case{120, 26, 0xB3000000}, Case{66, 60, 0xB3000000},
+                          Case{66, 26, 0xFF3050A0}}) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell << " sigma " << c.sigma);
+        const int side = int(std::ceil(c.cell * 1.8));
+        QImage base(side, side, QImage::Format_ARGB32_Premultiplied);
+        base.fill(Qt::transparent);
+        const QTransform device = QTransform::fromTranslate(0.3 * c.cell, 0.3 * c.cell).scale(c.cell / 1000, c.cell / 1000);
+        const QPainterPath outline = pieceOutline();
+        QImage layered = base;
+        {
+            QPainter p(&layered);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setTransform(device);
+            veradPaintBlurred(p, QRectF(-400, -400, 1800, 1800), c.sigma, [&](QPainter& q) {
+                q.setRenderHint(QPainter::Antialiasing, true);
+                q.fillPath(outline, QColor::fromRgba(c.colour));
+            });
+        }
+        QImage direct = base;
+        veradFillBlurredPath(direct, device.map(outline), c.sigma * c.cell / 1000, QColor::fromRgba(c.colour));
+        const Difference d = differenceOf(direct, layered);
+        EXPECT_LT(d.mean, 0.5);
+        EXPECT_LE(d.worst, 2);
+        EXPECT_NE(direct, base);
+    }
+}
+
+TEST(VeradSoftStrokes, NothingOutsideTheImageOrOfAnotherFormatIsTouched)
+{
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QImage before = image;
+    veradFillBlurredStroke(image, {QPolygonF({QPointF(100, 100), QPointF(200, 100)})}, 2, 1, Qt::white);
+    EXPECT_EQ(image, before);
+    QImage rgb(40, 40, QImage::Format_RGB32);
+    rgb.fill(Qt::black);
+    const QImage rgbBefore = rgb;
+    veradFillBlurredStroke(rgb, {QPolygonF({QPointF(0, 20), QPointF(40, 20)})}, 2, 1, Qt::white);
+    QPainterPath far;
+    far.addRect(100, 100, 20, 20);
+    veradFillBlurredPath(image, far, 1, Qt::white);
+    EXPECT_EQ(image, before);
+    QPainterPath inside;
+    inside.addRect(10, 10, 20, 20);
+    veradFillBlurredPath(rgb, inside, 1, Qt::white);
+    EXPECT_EQ(rgb, rgbBefore);
+}
+
+} // namespace
+} // namespace kavo
