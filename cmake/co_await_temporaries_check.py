@@ -5,6 +5,8 @@ g++ 12 (the Windows build's MinGW too) destroys a closure temporary of a co_awai
 capture that owns memory (a string, a vector, a shared pointer) is freed twice once the awaited task ends.
 Clang does not, so only this check keeps such code out of the builds that the tests never compile with
 g++. The remedy is a named local: `auto job = [...] {...}; co_await run(std::move(job));`.
+A nested braced list there (`co_await send(Json{{"type", "next"}})`) g++ 12 refuses outright ("array used
+as initializer"): only a g++ build sees it, so it is named first too.
 Usage: co_await_temporaries_check.py DIR...; prints each place and exits 1 when there is one.
 """
 import os
@@ -13,6 +15,7 @@ import sys
 
 SOURCE = (".cpp", ".h")
 LAMBDA = re.compile(r"\[([^\[\]]*)\]\s*(?:\(|\{|mutable|->)")
+NESTED_BRACES = re.compile(r"\w\s*\{\s*\{")
 
 
 def code_only(text):
@@ -77,7 +80,12 @@ def findings(path):
         for lam in LAMBDA.finditer(text, m.end(), j):
             if owning_captures(lam.group(1)):
                 line = text.count("\n", 0, lam.start()) + 1
-                yield line, lam.group(1).strip()
+                yield line, f"a lambda capturing [{lam.group(1).strip()}]"
+        # A lambda's body holds statements of its own, not the expression's temporaries.
+        first_lambda = LAMBDA.search(text, m.end(), j)
+        for braces in NESTED_BRACES.finditer(text, m.end(), first_lambda.start() if first_lambda else j):
+            line = text.count("\n", 0, braces.start()) + 1
+            yield line, "a nested braced list"
 
 
 def main(folders):
@@ -88,13 +96,14 @@ def main(folders):
                 if not name.endswith(SOURCE):
                     continue
                 path = os.path.join(root, name)
-                for line, captures in findings(path):
-                    print(f"{path}:{line}: a lambda capturing [{captures}] inside a co_await expression")
+                for line, what in findings(path):
+                    print(f"{path}:{line}: {what} inside a co_await expression")
                     found += 1
     if found:
-        print(f"{found} closure temporaries inside co_await expressions: name them first (g++ 12 frees them twice)")
+        print(f"{found} temporaries inside co_await expressions: name them first (g++ 12 frees a closure twice "
+              "and refuses a nested braced list)")
         return 1
-    print("no closure temporary with owned captures inside a co_await expression")
+    print("no closure temporary with owned captures nor nested braced list inside a co_await expression")
     return 0
 
 

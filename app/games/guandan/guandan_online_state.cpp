@@ -724,12 +724,14 @@ void GuandanOnlineViewState::trust(bool on) { press(Json{{"type", on ? "trust" :
 
 QCoro::Task<void> GuandanOnlineViewState::sendingNext()
 {
-    // Named first: g++ 12 destroys a closure temporary of a co_await expression twice.
+    // Named first: g++ 12 destroys a closure temporary of a co_await expression twice, and refuses a
+    // braced action there.
     std::function<void()> takeBack = [this] {
         nextPending_ = false;
         showToast(text(kGdActionFailed));
     };
-    co_await actOrElse(Json{{"type", "next"}}, std::move(takeBack));
+    Json next{{"type", "next"}};
+    co_await actOrElse(std::move(next), std::move(takeBack));
 }
 
 void GuandanOnlineViewState::toggleMode()
