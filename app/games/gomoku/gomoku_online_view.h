@@ -46,9 +46,6 @@ private:
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     // The rule the room plays.
     [[nodiscard]] QString topSubtitle() const override;
-    void openRules() override;
-    // Confirm moves, sound and vibration: move numbers belong to the page against the computer.
-    void openSettings() override;
 
     QCoro::Task<void> place(int point);
     void rejected(int point, GomokuTapRejection rejection);

@@ -108,6 +108,11 @@ void BoardRoomFrame::start()
     refresh();
 }
 
+void BoardRoomFrame::openRules()
+{
+    if (look_.rules) (void)look_.rules(this);
+}
+
 void BoardRoomFrame::openSettings() { (void)showGameSettings(this, *feedback_); }
 
 void BoardRoomFrame::setContract(const GameOnlineContract& next)
