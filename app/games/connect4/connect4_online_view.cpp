@@ -209,12 +209,6 @@ void Connect4OnlineView::refreshGame()
     }
 }
 
-QString Connect4OnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* Connect4OnlineView::barBelow(int colour) const
 {
     const int disc = view_->discOfSeat(seatOf(colour));

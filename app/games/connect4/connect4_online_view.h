@@ -44,7 +44,6 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     [[nodiscard]] std::optional<QString> resultDetail() const override;
     // Under the top of the board frame.

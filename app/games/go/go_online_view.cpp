@@ -509,12 +509,6 @@ void GoOnlineView::refreshStrip()
     if (relayout) pageLayout()->relayout();
 }
 
-QString GoOnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* GoOnlineView::barBelow(int colour) const
 {
     const int stone = colour == 0 ? kGoBlack : kGoWhite;

@@ -73,7 +73,6 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     [[nodiscard]] std::optional<QString> resultDetail() const override;
     // Rooms before version 2 know no rematch.

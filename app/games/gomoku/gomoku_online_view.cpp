@@ -210,12 +210,6 @@ void GomokuOnlineView::refreshGame()
     }
 }
 
-QString GomokuOnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* GomokuOnlineView::barBelow(int colour) const
 {
     const int stone = colour == 0 ? kGomokuBlack : kGomokuWhite;

@@ -42,7 +42,6 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     // The rule the room plays.
     [[nodiscard]] QString topSubtitle() const override;

@@ -299,12 +299,6 @@ void HexOnlineView::refreshGame()
     if (tip_ != nullptr && settings_->tipSeen()) tip_->setDone(true);
 }
 
-QString HexOnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* HexOnlineView::barBelow(int colour) const
 {
     const int seat = seatOf(colour);

@@ -52,7 +52,6 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     // The winning chain's length and the stones played.
     [[nodiscard]] std::optional<QString> resultDetail() const override;

@@ -267,12 +267,6 @@ void ReversiOnlineView::refreshGame()
     }
 }
 
-QString ReversiOnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* ReversiOnlineView::barBelow(int colour) const
 {
     const int disc = colour + 1;

@@ -51,7 +51,6 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     // "Black b : White w" of the server's board.
     [[nodiscard]] std::optional<QString> resultDetail() const override;

@@ -108,6 +108,12 @@ void BoardRoomFrame::start()
     refresh();
 }
 
+QString BoardRoomFrame::barSubtitle(int colour) const
+{
+    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
+    return {};
+}
+
 void BoardRoomFrame::openRules()
 {
     if (look_.rules) (void)look_.rules(this);

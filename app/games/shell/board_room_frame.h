@@ -148,7 +148,8 @@ protected:
     [[nodiscard]] virtual QWidget* makeStrip() = 0;
     [[nodiscard]] virtual QWidget* makeTip() { return nullptr; }  // only asked for a player
     virtual void refreshGame() = 0;                                // board, strip and tip inputs
-    [[nodiscard]] virtual QString barSubtitle(int colour) const = 0;
+    // The line under a player's name: "you" under the user's own.
+    [[nodiscard]] virtual QString barSubtitle(int colour) const;
     [[nodiscard]] virtual QWidget* barBelow(int colour) const = 0;
     // The top bar's help: the look's rules sheet.
     virtual void openRules();
