@@ -29,6 +29,7 @@ BoardRoomLook chessLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("chess");
+    look.rules = showChessRules;
     look.text = GameBookText<&chessTexts>{};
     look.firstSideKey = QStringLiteral("white_side");
     look.secondSideKey = QStringLiteral("black_side");
@@ -149,8 +150,6 @@ QWidget* ChessOnlineView::barBelow(int colour) const
     line->addStretch(1);
     return row;
 }
-
-void ChessOnlineView::openRules() { (void)showChessRules(this); }
 
 void ChessOnlineView::cueForSan(const QString& text)
 {

@@ -30,6 +30,7 @@ BoardRoomLook connect4Look()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("connect4");
+    look.rules = showConnect4Rules;
     look.shape = connect4PageShape(6, 7);
     look.resultDelay = Connect4OnlineView::kResultOtherwise;
     // The winning line draws itself before the sheet covers it.
@@ -71,7 +72,7 @@ public:
 } // namespace
 
 Connect4OnlineView::Connect4OnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, connect4Look(), std::move(services), parent),
+    : BoardRoomReadingOf(contract, connect4Look(), std::move(services), showConnect4Settings, parent),
       turnCue_(std::make_unique<ClockTimer>(this->services().clock != nullptr ? *this->services().clock : systemClock()))
 {
     setObjectName(QStringLiteral("connect4-online"));
@@ -208,21 +209,11 @@ void Connect4OnlineView::refreshGame()
     }
 }
 
-QString Connect4OnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* Connect4OnlineView::barBelow(int colour) const
 {
     const int disc = view_->discOfSeat(seatOf(colour));
     return new Connect4SideLine(disc, gameWord(disc == kConnect4Red ? "play_red" : "play_yellow"));
 }
-
-void Connect4OnlineView::openRules() { (void)showConnect4Rules(this); }
-
-void Connect4OnlineView::openSettings() { (void)showConnect4Settings(this, feedback(), *settings_); }
 
 QCoro::Task<void> Connect4OnlineView::drop(int column)
 {

@@ -448,12 +448,6 @@ void DraughtsOnlineView::refreshGame()
     }
 }
 
-QString DraughtsOnlineView::barSubtitle(int side) const
-{
-    if (!spectator() && seatOf(side) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* DraughtsOnlineView::barBelow(int side) const
 {
     const int first = DraughtsRules::of(variant_).firstToMove;

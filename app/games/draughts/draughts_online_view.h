@@ -66,7 +66,6 @@ private:
     [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int side) const override;
     [[nodiscard]] QWidget* barBelow(int side) const override;
     // The game and its variant.
     [[nodiscard]] QString topSubtitle() const override;

@@ -35,6 +35,7 @@ BoardRoomLook goLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("go");
+    look.rules = showGoRules;
     look.shape = GameBoardPageShape{1.15, 0.4, 400, 12, 8, 12, 156, 220, 1, false};
     // The end of a game shows on the board a moment before the sheet covers it.
     look.resultDelay = std::chrono::milliseconds(500);
@@ -62,7 +63,7 @@ Clock& clockOf(const BoardRoomFrame::Services& services) { return services.clock
 } // namespace
 
 GoOnlineView::GoOnlineView(const GameOnlineContract& contract, Services services, GoBoardEstimateFunction estimate, QWidget* parent)
-    : BoardRoomReadingOf(contract, goLook(), std::move(services), parent), size_(sizeOf(contract)), estimateOf_(std::move(estimate))
+    : BoardRoomReadingOf(contract, goLook(), std::move(services), showGoSettings, parent), size_(sizeOf(contract)), estimateOf_(std::move(estimate))
 {
     setObjectName(QStringLiteral("go-online"));
     if (!estimateOf_) estimateOf_ = goEstimateBoard;
@@ -508,12 +509,6 @@ void GoOnlineView::refreshStrip()
     if (relayout) pageLayout()->relayout();
 }
 
-QString GoOnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* GoOnlineView::barBelow(int colour) const
 {
     const int stone = colour == 0 ? kGoBlack : kGoWhite;
@@ -529,10 +524,6 @@ QWidget* GoOnlineView::barBelow(int colour) const
     line->setObjectName(QStringLiteral("go-seat-%1").arg(colour));
     return line;
 }
-
-void GoOnlineView::openRules() { (void)showGoRules(this); }
-
-void GoOnlineView::openSettings() { (void)showGoSettings(this, feedback(), *settings_); }
 
 void GoOnlineView::failed()
 {

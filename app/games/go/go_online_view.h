@@ -73,10 +73,7 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
-    void openRules() override;
-    void openSettings() override;
     [[nodiscard]] std::optional<QString> resultDetail() const override;
     // Rooms before version 2 know no rematch.
 

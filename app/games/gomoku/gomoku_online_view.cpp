@@ -22,10 +22,17 @@
 namespace kavo::gomoku {
 namespace {
 
+// Confirm moves, sound and vibration: move numbers belong to the page against the computer.
+QCoro::Task<void> gomokuRoomSettings(QWidget* context, GameFeedback& feedback, GomokuSettings& settings)
+{
+    return showGomokuSettings(context, feedback, settings, false);
+}
+
 BoardRoomLook gomokuLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("gomoku");
+    look.rules = showGomokuRules;
     look.shape = gameCompactBoardShape(140);
     // The line glows a while before the sheet covers it.
     look.resultDelay = std::chrono::milliseconds(450);
@@ -53,7 +60,7 @@ GomokuRule ruleOf(const GameOnlineContract& contract)
 } // namespace
 
 GomokuOnlineView::GomokuOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, gomokuLook(), std::move(services), parent), rule_(ruleOf(contract))
+    : BoardRoomReadingOf(contract, gomokuLook(), std::move(services), gomokuRoomSettings, parent), rule_(ruleOf(contract))
 {
     setObjectName(QStringLiteral("gomoku-online"));
     start();
@@ -203,12 +210,6 @@ void GomokuOnlineView::refreshGame()
     }
 }
 
-QString GomokuOnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* GomokuOnlineView::barBelow(int colour) const
 {
     const int stone = colour == 0 ? kGomokuBlack : kGomokuWhite;
@@ -220,10 +221,6 @@ QString GomokuOnlineView::topSubtitle() const
 {
     return gameWord(rule_ == GomokuRule::renju ? "rule_renju" : "rule_freestyle");
 }
-
-void GomokuOnlineView::openRules() { (void)showGomokuRules(this); }
-
-void GomokuOnlineView::openSettings() { (void)showGomokuSettings(this, feedback(), *settings_, false); }
 
 QCoro::Task<void> GomokuOnlineView::place(int point)
 {

@@ -42,13 +42,9 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     // The rule the room plays.
     [[nodiscard]] QString topSubtitle() const override;
-    void openRules() override;
-    // Confirm moves, sound and vibration: move numbers belong to the page against the computer.
-    void openSettings() override;
 
     QCoro::Task<void> place(int point);
     void rejected(int point, GomokuTapRejection rejection);

@@ -36,6 +36,7 @@ BoardRoomLook hexLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("hex");
+    look.rules = showHexRules;
     // A hex board always fills up with a winner.
     look.offersDraw = false;
     look.shape = gameCompactBoardShape(140);
@@ -61,7 +62,7 @@ BoardRoomLook hexLook()
 } // namespace
 
 HexOnlineView::HexOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, hexLook(), std::move(services), parent), fallback_(Json{{"size", kUnreadSize}})
+    : BoardRoomReadingOf(contract, hexLook(), std::move(services), showHexSettings, parent), fallback_(Json{{"size", kUnreadSize}})
 {
     setObjectName(QStringLiteral("hex-online"));
     start();
@@ -298,12 +299,6 @@ void HexOnlineView::refreshGame()
     if (tip_ != nullptr && settings_->tipSeen()) tip_->setDone(true);
 }
 
-QString HexOnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* HexOnlineView::barBelow(int colour) const
 {
     const int seat = seatOf(colour);
@@ -323,10 +318,6 @@ std::optional<QString> HexOnlineView::resultDetail() const
     if (parts.isEmpty()) return std::nullopt;
     return parts.join(QStringLiteral(" · "));
 }
-
-void HexOnlineView::openRules() { (void)showHexRules(this); }
-
-void HexOnlineView::openSettings() { (void)showHexSettings(this, feedback(), *settings_); }
 
 QCoro::Task<void> HexOnlineView::place(int cell)
 {

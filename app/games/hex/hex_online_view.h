@@ -52,10 +52,7 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
-    void openRules() override;
-    void openSettings() override;
     // The winning chain's length and the stones played.
     [[nodiscard]] std::optional<QString> resultDetail() const override;
 

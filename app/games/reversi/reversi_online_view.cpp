@@ -29,6 +29,7 @@ BoardRoomLook reversiLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("reversi");
+    look.rules = showReversiRules;
     look.shape = gameCompactBoardShape(176);
     look.resultDelay = std::chrono::milliseconds(350);
     // The last flips turn a while before the sheet covers a counted end.
@@ -60,7 +61,7 @@ void readAll(const ReversiServerView& view)
 } // namespace
 
 ReversiOnlineView::ReversiOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, reversiLook(), std::move(services), parent),
+    : BoardRoomReadingOf(contract, reversiLook(), std::move(services), showReversiSettings, parent),
       passTimer_(this->services().clock != nullptr ? *this->services().clock : systemClock())
 {
     setObjectName(QStringLiteral("reversi-online"));
@@ -266,12 +267,6 @@ void ReversiOnlineView::refreshGame()
     }
 }
 
-QString ReversiOnlineView::barSubtitle(int colour) const
-{
-    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
-    return {};
-}
-
 QWidget* ReversiOnlineView::barBelow(int colour) const
 {
     const int disc = colour + 1;
@@ -288,10 +283,6 @@ std::optional<QString> ReversiOnlineView::resultDetail() const
     const std::array<int, 2> counts = view_->counts();
     return gameWord("final_count", {GameTextArg(QStringLiteral("b"), counts[0]), GameTextArg(QStringLiteral("w"), counts[1])});
 }
-
-void ReversiOnlineView::openRules() { (void)showReversiRules(this); }
-
-void ReversiOnlineView::openSettings() { (void)showReversiSettings(this, feedback(), *settings_); }
 
 QCoro::Task<void> ReversiOnlineView::place(int point)
 {

@@ -51,10 +51,7 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
-    [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
-    void openRules() override;
-    void openSettings() override;
     // "Black b : White w" of the server's board.
     [[nodiscard]] std::optional<QString> resultDetail() const override;
     // The game's name.

@@ -108,6 +108,17 @@ void BoardRoomFrame::start()
     refresh();
 }
 
+QString BoardRoomFrame::barSubtitle(int colour) const
+{
+    if (!spectator() && seatOf(colour) == contract().mySeat) return sharedWord("you");
+    return {};
+}
+
+void BoardRoomFrame::openRules()
+{
+    if (look_.rules) (void)look_.rules(this);
+}
+
 void BoardRoomFrame::openSettings() { (void)showGameSettings(this, *feedback_); }
 
 void BoardRoomFrame::setContract(const GameOnlineContract& next)

@@ -57,6 +57,8 @@ struct BoardRoomLook {
     std::function<int(const Json& state)> firstSeat;
     // How long after this finished state the result sheet opens; empty: resultDelay.
     std::function<std::chrono::milliseconds(const Json& state)> resultDelayFor;
+    // The rules sheet the top bar's help opens; a game whose sheet depends on the room writes openRules.
+    std::function<QCoro::Task<void>(QWidget* context)> rules;
     // Whether the room's rules know draw offers and rematches; empty: every room with a "v" knows them.
     // Without them the draw and rematch actions are disabled and the result sheet offers only the way back.
     std::function<bool(const Json& state)> hasOffers;
@@ -146,9 +148,11 @@ protected:
     [[nodiscard]] virtual QWidget* makeStrip() = 0;
     [[nodiscard]] virtual QWidget* makeTip() { return nullptr; }  // only asked for a player
     virtual void refreshGame() = 0;                                // board, strip and tip inputs
-    [[nodiscard]] virtual QString barSubtitle(int colour) const = 0;
+    // The line under a player's name: "you" under the user's own.
+    [[nodiscard]] virtual QString barSubtitle(int colour) const;
     [[nodiscard]] virtual QWidget* barBelow(int colour) const = 0;
-    virtual void openRules() = 0;
+    // The top bar's help: the look's rules sheet.
+    virtual void openRules();
     // The top bar's settings: the sound and vibration switches unless the game has switches of its own.
     virtual void openSettings();
     // A move the game sends on its own (in several actions) is on its way: the clocks stand still.

@@ -2,7 +2,8 @@
 // reversi, gomoku, hex): the last good reading and whether the newest state could not be read, the revision
 // it was read at, the count of states that arrived (a refused move is told only while none arrived since),
 // the user's pending cell, and the game's board with its toast, board controller, toast controller and
-// settings. The settings are loaded at once; a change of them refreshes the screen.
+// settings. The settings are loaded at once; a change of them refreshes the screen; the top bar's settings
+// open the game's sheet of them.
 #pragma once
 
 #include "base/clock.h"
@@ -16,11 +17,15 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
+#include <functional>
+
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 namespace kavo {
+
+class GameFeedback;
 
 template <typename Reading, typename Board, typename Controller, typename Toast, typename Settings>
 class BoardRoomReadingOf : public BoardRoomFrame {
@@ -34,10 +39,13 @@ public:
     [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
 
 protected:
-    BoardRoomReadingOf(const GameOnlineContract& contract, BoardRoomLook look, Services services, QWidget* parent)
+    using SettingsSheet = std::function<QCoro::Task<void>(QWidget* context, GameFeedback& feedback, Settings& settings)>;
+
+    BoardRoomReadingOf(const GameOnlineContract& contract, BoardRoomLook look, Services services, SettingsSheet settingsSheet,
+                       QWidget* parent)
         : BoardRoomFrame(contract, std::move(look), std::move(services), parent), controller_(new Controller(this)),
           toast_(new Toast(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
-          settings_(new Settings(this->services().store, this))
+          settings_(new Settings(this->services().store, this)), settingsSheet_(std::move(settingsSheet))
     {
         settings_->load();
         connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
@@ -79,7 +87,10 @@ protected:
     BoardStatusLine* status_ = nullptr;
 
 private:
+    SettingsSheet settingsSheet_;
+
     void dropPending() override { pending_.reset(); }
+    void openSettings() override { (void)settingsSheet_(this, feedback(), *settings_); }
     [[nodiscard]] QWidget* makeBoard() override
     {
         board_ = new Board(std::remove_cvref_t<decltype(std::declval<const Board&>().inputs())>{});

@@ -23,6 +23,7 @@ BoardRoomLook xiangqiLook()
 {
     BoardRoomLook look;
     look.prefix = QStringLiteral("xiangqi");
+    look.rules = showXiangqiRules;
     look.shape = gameCompactBoardShape();
     look.shape.gap = 6;
     look.shape.boardAspect = 109.0 / 93.0;
@@ -121,8 +122,6 @@ QWidget* XiangqiOnlineView::barBelow(int colour) const
     std::vector<Piece> missing = xiangqiMissingPieces(shownPosition(), colour ^ 1);
     return missing.empty() ? nullptr : new XiangqiCapturedTray(std::move(missing));
 }
-
-void XiangqiOnlineView::openRules() { (void)showXiangqiRules(this); }
 
 void XiangqiOnlineView::cue(const XiangqiPosition& after, Move played)
 {

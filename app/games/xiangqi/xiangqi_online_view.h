@@ -39,7 +39,6 @@ private:
     void refreshGame() override;
     [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int colour) const override;
-    void openRules() override;
     void move(Move chosen) override;
 
     void cue(const XiangqiPosition& after, Move move);
