@@ -152,7 +152,8 @@ CcSeatData ccScreenSeat(int seat, int color, QString name, std::optional<CcCount
     data.home = 3 + seat;
     data.distance = 40 - 6 * seat;
     data.name = std::move(name);
-    data.avatar = CcAvatar{CcAvatar::Kind::bot, color, {}};
+    // A computer's seat shows its device, a person's (Mia, Leo) a person's face.
+    data.avatar = CcAvatar{data.name.startsWith(QStringLiteral("Computer")) ? CcAvatar::Kind::bot : CcAvatar::Kind::person, color, {}};
     data.turn = countdown.has_value();
     data.countdown = countdown;
     return data;
