@@ -1,8 +1,8 @@
 #include "conversation/document_tile.h"
 
-#include "conversation/elided_lines.h"
 #include "media/attachment_size.h"
 #include "verad/gem_icon.h"
+#include "verad/verad_elided_lines.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 

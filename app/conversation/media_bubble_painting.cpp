@@ -1,7 +1,7 @@
 #include "conversation/media_bubble_painting.h"
 
-#include "conversation/elided_lines.h"
 #include "verad/gem_icon.h"
+#include "verad/verad_elided_lines.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_tokens.h"
 

@@ -18,10 +18,11 @@ inline const QString kVeradFilledFamily = QStringLiteral("KavoSymbolsFilled");
 // Adds the face to the application's font database unless it is there; false when it could not be read.
 bool registerVeradIconFont();
 
-// Icons of the face that the line glyph set lacks, drawn by the board games: a grid for counting a board
-// and a touch for placing on it.
+// Icons of the face that the line glyph set lacks: a grid for counting a board and a touch for placing on
+// it (the board games), and a robot for a computer's seat and for the card tables' auto-play.
 inline constexpr char32_t kVeradGridPoint = 0xE3EC;  // grid_on
 inline constexpr char32_t kVeradTouchPoint = 0xE913; // touch_app
+inline constexpr char32_t kVeradRobotPoint = 0xF06C; // smart_toy
 
 // The face's code point for the filled form of the glyph (the form veradFilledGlyph names), or none.
 [[nodiscard]] std::optional<char32_t> veradFilledCodePoint(VeradGlyph glyph);

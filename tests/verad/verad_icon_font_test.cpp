@@ -45,6 +45,15 @@ TEST(VeradIconFont, HoldsTheBoardGamesGridAndTouchIcons)
     EXPECT_TRUE(metrics.inFontUcs4(kVeradTouchPoint));
 }
 
+// A computer's seat and the auto-play banners show a robot, not the monitor of the line glyphs.
+TEST(VeradIconFont, HoldsTheRobot)
+{
+    ASSERT_TRUE(registerVeradIconFont());
+    QFont face(kVeradFilledFamily);
+    face.setPixelSize(24);
+    EXPECT_TRUE(QFontMetricsF(face).inFontUcs4(kVeradRobotPoint));
+}
+
 // The face is the variable font's filled instance: the person icon's head is solid at its centre, where
 // the outlined form would be empty.
 TEST(VeradIconFont, TheFaceIsTheFilledInstance)

@@ -14,6 +14,7 @@
 #include "games/doudizhu/ddz_strings.h"
 #include "games/doudizhu/ddz_table.h"
 #include "games/shell/game_now.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
@@ -191,9 +192,7 @@ void piecesScreen(QWidget& host, GameScreenFixture& fixture)
     }
     x = 16;
     for (int seat = 0; seat < 3; ++seat) {
-        auto* robot = new DdzRobotAvatar(seat, felt);
-        robot->setGeometry(x, 500, 56, 56);
-        robot->setMask(QRegion(QRect(0, 0, 56, 56), QRegion::Ellipse));
+        (new GameRoundFace(new DdzRobotAvatar(seat), 56, felt))->move(x, 500);
         x += 70;
     }
     for (const DdzHat hat : {DdzHat::landlord, DdzHat::farmer}) {

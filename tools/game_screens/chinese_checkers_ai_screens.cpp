@@ -152,7 +152,9 @@ CcSeatData ccScreenSeat(int seat, int color, QString name, std::optional<CcCount
     data.home = 3 + seat;
     data.distance = 40 - 6 * seat;
     data.name = std::move(name);
-    data.avatar = CcAvatar{CcAvatar::Kind::bot, color, {}};
+    // A computer's seat shows its device, a person's (Mia, Leo) the initials of the name.
+    const bool computer = data.name.startsWith(QStringLiteral("Computer"));
+    data.avatar = computer ? CcAvatar{CcAvatar::Kind::bot, color, {}} : CcAvatar{CcAvatar::Kind::person, color, {}, data.name};
     data.turn = countdown.has_value();
     data.countdown = countdown;
     return data;

@@ -182,6 +182,12 @@ QStringList screenFaults(const QWidget& host)
             faults.append(QStringLiteral("%1 is drawn over the %2").arg(over, nameOf(*widget)));
     }
     for (const QWidget* widget : host.findChildren<QWidget*>()) {
+        // A widget mask is one bit a logical pixel: a face or picture cut by it has a stepped edge at 2x. The
+        // overlay host's mask only routes the mouse.
+        if (shown(*widget, host) && !widget->mask().isEmpty() && qobject_cast<const VeradOverlayHost*>(widget) == nullptr)
+            faults.append(QStringLiteral("%1 is cut by a one-bit mask: its edge is stepped at twice the pixels").arg(nameOf(*widget)));
+    }
+    for (const QWidget* widget : host.findChildren<QWidget*>()) {
         // A plain widget class without its own meta-object: found by its type, not by a cast through Qt.
         const auto* line = dynamic_cast<const GameLineText*>(widget);
         if (line == nullptr || !shown(*line, host) || line->text().isEmpty()) continue;

@@ -1,5 +1,6 @@
 #include "games/cards/cards_table_pieces.h"
 
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_easing.h"
 #include "verad/gem_icon.h"
@@ -154,12 +155,10 @@ DdzAvatar::DdzAvatar(DdzAvatarInputs inputs, QWidget* parent) : QWidget(parent),
     setFixedSize(int(std::ceil(side + margins_.left() + margins_.right())),
                  int(std::ceil(side + margins_.top() + margins_.bottom())));
     if (inputs_.avatar) {
-        face_ = inputs_.avatar(this);
-        if (face_) {
-            const QRectF disc = square().adjusted(3, 3, -3, -3).adjusted(2, 2, -2, -2);
-            face_->setGeometry(disc.toAlignedRect());
-            face_->setMask(QRegion(QRect(QPoint(0, 0), face_->size()), QRegion::Ellipse));
-            face_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (QWidget* face = inputs_.avatar(this)) {
+            const QRect disc = square().adjusted(3, 3, -3, -3).adjusted(2, 2, -2, -2).toAlignedRect();
+            face_ = new GameRoundFace(face, disc.width(), this);
+            face_->move(disc.topLeft());
             face_->show();
         }
     }

@@ -1,12 +1,12 @@
 // The small pieces of game card bodies, painted in the roles of the theme they are shown in.
 #include "games/chat/game_chat_card_parts.h"
 
-#include "conversation/elided_lines.h"
 #include "games/chat/game_chat_texts.h"
 #include "games/shell/game_catalog.h"
 #include "session/app_state.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_color.h"
+#include "verad/verad_elided_lines.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
 

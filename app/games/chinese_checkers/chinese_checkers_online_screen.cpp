@@ -49,7 +49,7 @@ CcAvatar CcOnlineView::avatarOf(int seat) const
     const int color = seat >= 0 && std::size_t(seat) < v_.seatColors.size() ? v_.seatColors[std::size_t(seat)] : 0;
     if (!v_.legacy() && botIn(v_, seat)) return CcAvatar{CcAvatar::Kind::bot, color, {}};
     const GameSeatInfo info = seatInfo(seat);
-    if (!info.avatar) return CcAvatar{};
+    if (!info.avatar) return CcAvatar{CcAvatar::Kind::person, color, {}, info.label};
     // The room page's picture, drawn once per seat and label.
     auto& cached = pictures_[seat];
     if (cached.first != info.label || !cached.second) cached = {info.label, ccAvatarOf(info, color)};

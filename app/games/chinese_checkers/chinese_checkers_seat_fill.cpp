@@ -164,9 +164,9 @@ int ccSeatFillColor(int seatCount, int seat)
 
 CcAvatar ccAvatarOf(const GameSeatInfo& info, int color)
 {
-    if (!info.avatar) return CcAvatar{CcAvatar::Kind::person, color, {}};
+    if (!info.avatar) return CcAvatar{CcAvatar::Kind::person, color, {}, info.label};
     std::unique_ptr<QWidget> made(info.avatar(nullptr));
-    if (!made) return CcAvatar{CcAvatar::Kind::person, color, {}};
+    if (!made) return CcAvatar{CcAvatar::Kind::person, color, {}, info.label};
     made->resize(kPicture, kPicture);
     QImage picture(kPicture * 2, kPicture * 2, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(2);

@@ -5,12 +5,14 @@
 #include "games/chinese_checkers/chinese_checkers_strings.h"
 #include "games/shell/game_animations.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_text_fit.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -128,6 +130,15 @@ void CcAvatarView::paintEvent(QPaintEvent*)
         break;
     case CcAvatar::Kind::person: {
         const VeradTokens& t = gameTokens(this);
+        if (!avatar_.name.isEmpty()) {
+            // A person's initials, as every seat without a picture shows them.
+            painter.fillRect(box, QColor::fromRgba(t.accentFill));
+            const QString initials = gameInitials(avatar_.name);
+            painter.setFont(veradPlainFont(std::max(6.0, box.height() * (initials.size() > 1 ? 0.36 : 0.44)), 700));
+            painter.setPen(QColor::fromRgba(t.onAccent));
+            painter.drawText(box, Qt::AlignCenter, initials);
+            break;
+        }
         painter.fillRect(box, QColor::fromRgba(veradOver(t.accentSoft, t.surface)));
         const double side = box.width() * 0.6;
         paintGlyphIn(painter, VeradGlyph::person, QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side), t.accent);

@@ -62,9 +62,10 @@ struct CcAvatar {
     Kind kind = Kind::person;
     int color = 0;
     QImage picture;
+    QString name; // a person's without a picture shows its initials (none: the person glyph)
     friend bool operator==(const CcAvatar& a, const CcAvatar& b)
     {
-        return a.kind == b.kind && a.color == b.color && a.picture.cacheKey() == b.picture.cacheKey();
+        return a.kind == b.kind && a.color == b.color && a.picture.cacheKey() == b.picture.cacheKey() && a.name == b.name;
     }
 };
 

@@ -10,6 +10,7 @@
 #include "games/shell/board_rules_pages.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -208,9 +209,7 @@ void fill(DdzRulesIllustration* felt, const QString& id)
                                  stacked(new DdzHatIcon(DdzHat::farmer, 36), chip(QStringLiteral("−8"), nullptr, 0xFFDCFCE7, 0xFF16A34A), felt),
                                  chip(t("fx_spring"), felt, 0xFFFF4D8D, 0xFFFFFFFF)});
     } else {
-        auto* robot = new cards::DdzRobotAvatar(0);
-        robot->setFixedSize(46, 46);
-        robot->setMask(QRegion(QRect(0, 0, 46, 46), QRegion::Ellipse));
+        auto* robot = new GameRoundFace(new cards::DdzRobotAvatar(0), 46);
         auto* alarm = new GemIcon(GemIconData::fromGlyph(VeradGlyph::clock));
         alarm->setIconSize(40);
         alarm->setColor(0xFFFFB020);

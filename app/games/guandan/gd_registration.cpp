@@ -21,6 +21,7 @@ void registerGuandanGame(GameServices& games, GameCoachTip::StoreOpener store)
     games.hallEntries.add(QStringLiteral("guandan"), std::move(entry));
     registerGdRulesSheet(games.rulesSheets);
     registerGuandanSeatFill(games.preStartPanels, &games.feedback, &games.clock);
+    registerGuandanComputerSeats(games.computerSeats);
     registerGuandanOnlineView(games.onlineViews, GdOnlineServices{&games.feedback, &games.clock, std::move(store), &games.rulesSheets});
 }
 

@@ -11,6 +11,7 @@
 #include "games/guandan/gd_table_controls.h"
 #include "games/shell/board_rules_pages.h"
 #include "games/shell/game_registries.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_overlay_host.h"
@@ -209,10 +210,7 @@ protected:
 
 QWidget* robotFace()
 {
-    auto* robot = new cards::DdzRobotAvatar(1);
-    robot->setFixedSize(46, 46);
-    robot->setMask(QRegion(QRect(0, 0, 46, 46), QRegion::Ellipse));
-    return robot;
+    return new GameRoundFace(new cards::DdzRobotAvatar(1), 46);
 }
 
 QWidget* card(const QString& notation, int level, double width)

@@ -4,6 +4,7 @@
 #include "games/cards/cards_wrapped_text.h"
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_strings.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -48,10 +49,7 @@ public:
     {
         setFixedSize(kSeatFace + 8, kSeatFace + 8);
         setAttribute(Qt::WA_TranslucentBackground);
-        face->setParent(this);
-        face->setFixedSize(kSeatFace, kSeatFace);
-        face->setMask(QRegion(0, 0, kSeatFace, kSeatFace, QRegion::Ellipse));
-        face->move(4, 4);
+        (new GameRoundFace(face, kSeatFace, this))->move(4, 4);
         const VeradTokens& tokens = gameTokens(this);
         // An open seat's number sits on the raised surface in the secondary ink, a taken one on the ring's colour.
         auto* badge = ring_ ? new Badge(number_, *ring_, 0xFF1F2433, 0xFFFFFFFF, this)
@@ -230,10 +228,10 @@ QWidget* GuandanSeatFill::seat(int index, QRgb colour, QWidget* parent)
     const VeradTokens& tokens = gameTokens(this);
     // The two seats of a box share its width equally whatever they hold.
     const auto [box, cell] = seatCell(QStringLiteral("gd-seat-") + QString::number(index), 4, parent);
+    const GameSeatInfo computerSeat = gdComputerSeat(this, index);
     const SeatLook look{gdText(this, QStringLiteral("seat_empty")),
-                        [](QWidget* at) { return new cards::CardsOpenSeatFace(kSeatFace, 1, at); },
-                        gdText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index + 1}}),
-                        [index](QWidget* at) { return new cards::DdzRobotAvatar(index, at); }};
+                        [](QWidget* at) { return new cards::CardsOpenSeatFace(kSeatFace, 1, at); }, computerSeat.label,
+                        computerSeat.avatar};
     const auto [label, face, open, computer] = seatShown(seatEntry(inputs_.seats, index), look, inputs_.seatInfo, index, nullptr);
     const QString team = gdText(this, (index & 1) == 0 ? QStringLiteral("team_a") : QStringLiteral("team_b"));
     box->setAccessibleName(gdText(this, QStringLiteral("seat_n"), {{QStringLiteral("n"), index + 1}}) + QStringLiteral(", ") + team +
@@ -257,5 +255,13 @@ void registerGuandanSeatFill(GamePreStartPanels& panels, GameFeedback* feedback,
         return new GuandanSeatFill(inputs, feedback, clock, parent);
     });
 }
+
+GameSeatInfo gdComputerSeat(QWidget* context, int seat)
+{
+    return {gdText(context, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat + 1}}),
+            [seat](QWidget* at) -> QWidget* { return new cards::DdzRobotAvatar(seat, at); }};
+}
+
+void registerGuandanComputerSeats(GameComputerSeats& seats) { seats.add(QStringLiteral("guandan"), gdComputerSeat); }
 
 } // namespace kavo::guandan

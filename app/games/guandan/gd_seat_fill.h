@@ -44,4 +44,9 @@ private:
 
 void registerGuandanSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock);
 
+// A computer's seat as the table names it, by its seat number ("Bot 2" on the second seat), with its robot face.
+[[nodiscard]] GameSeatInfo gdComputerSeat(QWidget* context, int seat);
+// The waiting room's players panel names and pictures guandan's computers so too.
+void registerGuandanComputerSeats(GameComputerSeats& seats);
+
 } // namespace kavo::guandan

@@ -5,6 +5,7 @@
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_strings.h"
 #include "games/guandan/guandan_cards.h"
+#include "games/shell/game_round_face.h"
 #include "verad/gem_icon.h"
 
 #include <QGraphicsOpacityEffect>
@@ -52,12 +53,10 @@ GdAvatar::GdAvatar(GdAvatarInputs inputs, QWidget* parent) : QWidget(parent), in
     const double side = inputs_.size + 10;
     setFixedSize(int(std::ceil(side + 4)), int(std::ceil(side + kAvatarTop + 2)));
     if (inputs_.avatar) {
-        face_ = inputs_.avatar(this);
         const double inner = inputs_.size + 5 - 5;
         const QRectF box(square().center() - QPointF(inner / 2, inner / 2), QSizeF(inner, inner));
-        face_->setGeometry(box.toAlignedRect());
-        face_->setMask(QRegion(QRect(QPoint(0, 0), box.toAlignedRect().size()), QRegion::Ellipse));
-        face_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        face_ = new GameRoundFace(inputs_.avatar(this), box.toAlignedRect().width(), this);
+        face_->move(box.toAlignedRect().topLeft());
         if (inputs_.dimmed) {
             auto* effect = new QGraphicsOpacityEffect(face_);
             effect->setOpacity(0.55);

@@ -17,6 +17,7 @@
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_tokens.h"
 
 #include <QHBoxLayout>
@@ -636,9 +637,8 @@ QWidget* GuandanOnlineView::banner(QWidget* parent)
                                     state_->busy() ? std::function<void()>() : [self] { if (self) self->state_->trust(false); }, 0xFFFFFFFF, 0xFF4F46E5);
     take->setObjectName(QStringLiteral("gd-untrust"));
     take->setMinimumWidth(take->sizeHint().width());
-    auto* robot = new GemIcon(GemIconData::fromGlyph(VeradGlyph::device));
-    robot->setIconSize(20);
-    robot->setColor(0xFFFFFFFF);
+    auto* robot = new GameGlyph(VeradGlyph::device, 20, [](const VeradTokens&) { return QRgb(0xFFFFFFFF); });
+    robot->setFacePoint(kVeradRobotPoint);
     robot->setFixedSize(22, 22);
     // The sentence wraps whole onto a second line beside the button on a phone rather than being cut.
     auto* words = new GameLineText(state_->text(QStringLiteral("trusted_banner")), 13.5, 700, [](const VeradTokens&) { return QRgb(0xFFFFFFFF); });

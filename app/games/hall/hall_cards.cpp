@@ -11,6 +11,7 @@
 #include "games/shell/game_sheet.h"
 #include "games/shell/hall_texts.h"
 #include "verad/verad_color.h"
+#include "verad/verad_elided_lines.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_press_scale.h"
 #include "verad/verad_cast_shadow.h"
@@ -210,21 +211,31 @@ int VeradQuickCard::endPadding() const { return featured_ ? (thumbnail_ ? 104 : 
 
 QSize VeradQuickCard::sizeHint() const { return QSize(200, heightForWidth(200)); }
 
+QFont VeradQuickCard::titleFont() const
+{
+    QFont f = font();
+    f.setPixelSize(featured_ ? 22 : 17);
+    f.setWeight(featured_ ? QFont::Bold : QFont::DemiBold);
+    return f;
+}
+
+QFont VeradQuickCard::subtitleFont() const
+{
+    QFont f = font();
+    f.setPixelSize(featured_ ? 14 : 13);
+    return f;
+}
+
+double VeradQuickCard::textWidth(int width) const { return std::max(1, width - (featured_ ? 20 : 16) - endPadding()); }
+
+QStringList VeradQuickCard::titleLines(int width) const { return elidedLines(title_, titleFont(), textWidth(width), 2); }
+
+QStringList VeradQuickCard::subtitleLines(int width) const { return elidedLines(subtitle_, subtitleFont(), textWidth(width), 2); }
+
 int VeradQuickCard::heightForWidth(int width) const
 {
-    QFont titleFont = font();
-    titleFont.setPixelSize(featured_ ? 22 : 17);
-    titleFont.setWeight(featured_ ? QFont::Bold : QFont::DemiBold);
-    QFont subFont = font();
-    subFont.setPixelSize(featured_ ? 14 : 13);
-    const int start = featured_ ? 20 : 16;
-    const int textW = std::max(1, width - start - endPadding());
-    const auto lines = [textW](const QFont& f, const QString& text) {
-        const QFontMetricsF m(f);
-        const double one = m.height();
-        return std::min(2.0 * one, m.boundingRect(QRectF(0, 0, textW, 1e5), Qt::TextWordWrap, text).height());
-    };
-    const double texts = lines(titleFont, title_) + 2 + lines(subFont, subtitle_);
+    const double texts = double(titleLines(width).size()) * QFontMetricsF(titleFont()).height() + 2 +
+                         double(subtitleLines(width).size()) * QFontMetricsF(subtitleFont()).height();
     if (featured_) {
         const double body = 18 + texts + (action_ ? 12 + 36 : 0) + 18;
         return int(std::ceil(std::max(132.0, body)));
@@ -241,8 +252,10 @@ void VeradQuickCard::paintCard(QPainter& p, const QRectF& card)
 {
     const VeradTokens& t = VeradThemeScope::tokensOf(this);
     const double ratio = devicePixelRatioF();
-    QFont titleFont = font();
-    QFont subFont = font();
+    const QFont titleFont = this->titleFont();
+    const QFont subFont = subtitleFont();
+    const QStringList titles = titleLines(int(card.width()));
+    const QStringList subtitles = subtitleLines(int(card.width()));
     if (featured_) {
         QPainterPath shape;
         shape.addRoundedRect(card, radius_, radius_);
@@ -256,22 +269,18 @@ void VeradQuickCard::paintCard(QPainter& p, const QRectF& card)
         p.setBrush(QColor(255, 255, 255, int(0.10 * 255)));
         p.drawEllipse(QRectF(card.right() - 54 - 96, card.bottom() + 46 - 96, 96, 96));
         p.restore();
-        const double start = 20, textW = card.width() - start - endPadding();
-        titleFont.setPixelSize(22);
-        titleFont.setWeight(QFont::Bold);
-        subFont.setPixelSize(14);
-        const QFontMetricsF tm(titleFont), sm(subFont);
-        const double titleH = std::min(2 * tm.height(), tm.boundingRect(QRectF(0, 0, textW, 1e5), Qt::TextWordWrap, title_).height());
-        const double subH = std::min(2 * sm.height(), sm.boundingRect(QRectF(0, 0, textW, 1e5), Qt::TextWordWrap, subtitle_).height());
+        const double start = 20, textW = textWidth(int(card.width()));
+        const double titleH = double(titles.size()) * QFontMetricsF(titleFont).height();
+        const double subH = double(subtitles.size()) * QFontMetricsF(subFont).height();
         const double block = titleH + 2 + subH + (action_ ? 12 + 36 : 0);
         double y = card.top() + std::max(18.0, (card.height() - block) / 2);
         p.setFont(titleFont);
         p.setPen(QColor::fromRgba(t.onAccent));
-        p.drawText(QRectF(start, y, textW, titleH), Qt::TextWordWrap, title_);
+        drawElidedLines(p, QRectF(start, y, textW, titleH), titles, Qt::AlignLeft);
         y += titleH + 2;
         p.setFont(subFont);
         p.setPen(QColor::fromRgba(veradWithAlpha(t.onAccent, 0.9)));
-        p.drawText(QRectF(start, y, textW, subH), Qt::TextWordWrap, subtitle_);
+        drawElidedLines(p, QRectF(start, y, textW, subH), subtitles, Qt::AlignLeft);
         y += subH + 12;
         if (action_) {
             QFont pill = font();
@@ -304,20 +313,16 @@ void VeradQuickCard::paintCard(QPainter& p, const QRectF& card)
     }
     paintVeradTileIcon(p, tile, ratio);
     p.restore();
-    titleFont.setPixelSize(17);
-    titleFont.setWeight(QFont::DemiBold);
-    subFont.setPixelSize(13);
-    const double textW = card.width() - 32;
-    const QFontMetricsF tm(titleFont), sm(subFont);
-    const double titleH = std::min(2 * tm.height(), tm.boundingRect(QRectF(0, 0, textW, 1e5), Qt::TextWordWrap, title_).height());
-    const double subH = std::min(2 * sm.height(), sm.boundingRect(QRectF(0, 0, textW, 1e5), Qt::TextWordWrap, subtitle_).height());
+    const double textW = textWidth(int(card.width()));
+    const double titleH = double(titles.size()) * QFontMetricsF(titleFont).height();
+    const double subH = double(subtitles.size()) * QFontMetricsF(subFont).height();
     const double bottom = card.bottom() - 14;
     p.setFont(subFont);
     p.setPen(QColor::fromRgba(t.inkSecondary));
-    p.drawText(QRectF(16, bottom - subH, textW, subH), Qt::TextWordWrap, subtitle_);
+    drawElidedLines(p, QRectF(16, bottom - subH, textW, subH), subtitles, Qt::AlignLeft);
     p.setFont(titleFont);
     p.setPen(QColor::fromRgba(t.ink));
-    p.drawText(QRectF(16, bottom - subH - 2 - titleH, textW, titleH), Qt::TextWordWrap, title_);
+    drawElidedLines(p, QRectF(16, bottom - subH - 2 - titleH, textW, titleH), titles, Qt::AlignLeft);
 }
 
 VeradShadowList VeradGameRoomTile::shadows(const VeradTokens& t) const { return {VeradShadow{veradWithAlpha(t.ink, 0.06), 0, 1, 2, 0}}; }

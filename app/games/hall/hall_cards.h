@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -83,6 +84,9 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
+    // The lines the card draws at a width: at most two each, the second ending in an ellipsis when the text goes on.
+    [[nodiscard]] QStringList titleLines(int width) const;
+    [[nodiscard]] QStringList subtitleLines(int width) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -90,6 +94,10 @@ protected:
     [[nodiscard]] VeradShadowList shadows(const VeradTokens& tokens) const override;
 
 private:
+    [[nodiscard]] QFont titleFont() const;
+    [[nodiscard]] QFont subtitleFont() const;
+    [[nodiscard]] double textWidth(int width) const;
+
     QString title_;
     QString subtitle_;
     VeradGlyph glyph_;

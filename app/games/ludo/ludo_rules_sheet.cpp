@@ -11,6 +11,7 @@
 #include "games/ludo/ludo_seat_views.h"
 #include "games/shell/board_rules_pages.h"
 #include "games/shell/game_registries.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_texts.h"
 #include "games/shell/rules_sheet_frame.h"
 #include "verad/verad_animation.h"
@@ -247,10 +248,7 @@ LudoRuleArt::LudoRuleArt(std::string page, std::string rule, const LudoRuleDice&
     setSizePolicy(policy);
     setMaximumWidth(page_ == "time" ? QWIDGETSIZE_MAX : int(kArtMaxWidth));
     if (page_ == "time") {
-        auto* avatar = new LudoBotAvatar(ludoHue(QStringLiteral("blue")), this);
-        avatar->setFixedSize(64, 64);
-        avatar->setMask(QRegion(0, 0, 64, 64, QRegion::Ellipse));
-        timeRow_ = avatar;
+        timeRow_ = new GameRoundFace(new LudoBotAvatar(ludoHue(QStringLiteral("blue"))), 64, this);
     } else if (art_.die) {
         die_ = new LudoDice(dice.face(*art_.die), 48, std::nullopt, {}, false, {}, this);
     }

@@ -7,6 +7,7 @@
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -105,10 +106,7 @@ public:
         setObjectName(QStringLiteral("pdk-result-row-%1").arg(row.seat));
         setAccessibleName(row.name + QStringLiteral(", ") + row.score);
         if (seat.avatar) {
-            if (QWidget* face = seat.avatar(this)) {
-                face->setGeometry(10, 8, 34, 34);
-                face->setMask(QRegion(QRect(0, 0, 34, 34), QRegion::Ellipse));
-            }
+            if (QWidget* face = seat.avatar(this)) (new GameRoundFace(face, 34, this))->move(10, 8);
         }
         for (const PdkResultChip& chip : row.chips) chips_.push_back(new ResultChipView(chip, this));
         if (!row.cards.empty()) cards_ = new cards::DdzCardRow(row.cards, 26, 0.42, 20, cards::DdzRowAlign::start, this);

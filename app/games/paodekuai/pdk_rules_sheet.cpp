@@ -13,6 +13,7 @@
 #include "games/paodekuai/pdk_table.h"
 #include "games/shell/board_rules_pages.h"
 #include "games/shell/game_registries.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -106,9 +107,7 @@ QWidget* example(const QWidget* context, const QString& cardsText, const QString
 
 QWidget* seatFigure(int seat, int count, QWidget* parent)
 {
-    auto* robot = new cards::DdzRobotAvatar(seat);
-    robot->setFixedSize(40, 40);
-    robot->setMask(QRegion(QRect(0, 0, 40, 40), QRegion::Ellipse));
+    auto* robot = new GameRoundFace(new cards::DdzRobotAvatar(seat), 40);
     return column({robot, new cards::DdzCountPill(count, count == 1)}, 4, parent);
 }
 
@@ -233,9 +232,7 @@ void fill(PdkRulesIllustration* felt, const QString& id)
                         column({new cards::DdzCountPill(16, false), chip(QStringLiteral("−32"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt),
                         chip(t("fx_spring"), felt, 0xFFFF4D8D, 0xFFFFFFFF)});
     } else {
-        auto* robot = new cards::DdzRobotAvatar(0);
-        robot->setFixedSize(46, 46);
-        robot->setMask(QRegion(QRect(0, 0, 46, 46), QRegion::Ellipse));
+        auto* robot = new GameRoundFace(new cards::DdzRobotAvatar(0), 46);
         spread(layout, {column({robot, chip(t("trust"), nullptr, 0xFF4F46E5, 0xFFFFFFFF)}, 6, felt),
                         column({cards::cardsRuleIcon(VeradGlyph::clock, 40, 0xFFFFB020), chip(QStringLiteral("20 / 5"), nullptr)}, 6, felt),
                         column({cards::cardsRuleIcon(VeradGlyph::leave, 40, kRose), chip(QStringLiteral("−16 × 2"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt)});

@@ -5,6 +5,7 @@
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/paodekuai/pdk_table.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
@@ -98,8 +99,7 @@ void PdkSeatFill::fill(QWidget* content)
         }
         box->setAccessibleName(label);
         // Faces show as circles.
-        face->setMask(QRegion(0, 0, 48, 48, QRegion::Ellipse));
-        cell->addWidget(face, 0, Qt::AlignHCenter);
+        cell->addWidget(new GameRoundFace(face, 48, box), 0, Qt::AlignHCenter);
         cell->addWidget(pdkText14(label, 700, empty ? tokens.inkMuted : tokens.ink, box));
         if (inputs_.isHost)
             if (QWidget* button = hostButton(seat, computer, open == seat, QStringLiteral("pdk"), pdkText(this, QStringLiteral("remove_bot")),

@@ -17,6 +17,7 @@
 #include "games/shell/game_registries.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_tokens.h"
@@ -382,7 +383,9 @@ QWidget* RiichiOnlineView::banner()
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 6, 6, 6);
     row->setSpacing(8);
-    row->addWidget(new GameGlyph(VeradGlyph::device, 20, [](const VeradTokens&) { return QRgb(0xFFFFFFFF); }, box));
+    auto* robot = new GameGlyph(VeradGlyph::device, 20, [](const VeradTokens&) { return QRgb(0xFFFFFFFF); }, box);
+    robot->setFacePoint(kVeradRobotPoint);
+    row->addWidget(robot);
     QLabel* text = feltText(riichiText(this, QStringLiteral("trusted_banner")), 13.5, QFont::Bold, 0xFFFFFFFF);
     text->setWordWrap(true);
     row->addWidget(text, 1);

@@ -7,6 +7,7 @@
 #include "games/riichi/riichi_strings.h"
 #include "games/riichi/riichi_tile_faces.h"
 #include "games/riichi/riichi_tiles.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_text_fit.h"
@@ -616,9 +617,7 @@ QWidget* RiichiRulesIllustration::matchPicture()
     alarm->setIconSize(18);
     alarm->setColor(kRiichiRuleCaption);
     alarm->setFixedSize(18, 18);
-    auto* robot = new RiichiBotAvatar(1);
-    robot->setFixedSize(26, 26);
-    robot->setMask(QRegion(0, 0, 26, 26, QRegion::Ellipse));
+    auto* robot = new GameRoundFace(new RiichiBotAvatar(1), 26);
     QWidget* timer = ruleRow({alarm, ruleCaption(QStringLiteral("15 / 8"), 13), robot}, 6);
     static_cast<QHBoxLayout*>(timer->layout())->insertSpacing(2, 6);
     timer->setFixedSize(timer->layout()->sizeHint());

@@ -2,15 +2,16 @@
 
 #include "games/room/room_numbers.h"
 #include "games/shell/game_catalog.h"
-#include "games/shell/game_line_text.h"
 #include "games/shell/game_seat_scope.h"
 #include "games/shell/hall_texts.h"
 #include "profile/user_avatar.h"
 #include "session/app_state.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QPainter>
-#include <QVBoxLayout>
+
+#include <cmath>
 
 namespace kavo {
 namespace {
@@ -28,15 +29,13 @@ QString numbered(const AppState& state, int seat)
     return gameQualityText(state, QStringLiteral("seat")) + QLatin1Char(' ') + QString::number(qint64(seat) + 1);
 }
 
-// A computer seat's picture: a raised box holding the robot.
+// A computer seat's picture: a raised box holding the robot, at any size it is given.
 class RobotSeatPicture final : public QWidget {
 public:
     explicit RobotSeatPicture(QWidget* parent) : QWidget(parent)
     {
         setFixedSize(36, 36);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(8, 8, 8, 8);
-        layout->addWidget(new GameGlyph(VeradGlyph::device, 20, [](const VeradTokens& t) { return t.inkSecondary; }, this));
+        registerVeradIconFont();
     }
 
 protected:
@@ -45,8 +44,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceRaised));
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+        p.setBrush(QColor::fromRgba(tokens.surfaceRaised));
+        p.drawRoundedRect(QRectF(rect()), 10 * width() / 36.0, 10 * width() / 36.0);
+        QFont face(kVeradFilledFamily);
+        face.setPixelSize(std::max(1, int(std::lround(width() * 20 / 36.0))));
+        p.setFont(face);
+        p.setPen(QColor::fromRgba(tokens.inkSecondary));
+        p.drawText(QRectF(rect()), Qt::AlignCenter, QString::fromUcs4(&kVeradRobotPoint, 1));
     }
 };
 

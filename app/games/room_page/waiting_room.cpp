@@ -8,6 +8,7 @@
 #include "games/shell/game_cover_art.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_services.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/hall_texts.h"
@@ -38,6 +39,13 @@ QString text(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value != nullptr ? jsonString(*value).value_or(QString()) : QString();
+}
+
+// The id of the room's game, empty when the room names none.
+QString gameIdOf(const Json& room)
+{
+    const Json* game = jsonMember(room, "game");
+    return game != nullptr ? text(*game, "id") : QString();
 }
 
 bool truth(const Json& object, const char* key)
@@ -425,19 +433,26 @@ QWidget* WaitingRoomBody::playersPanel(QWidget* parent)
     const Json* turn = position != nullptr ? jsonMember(*position, "turn") : nullptr;
     const std::optional<std::int64_t> onTurn = turn != nullptr ? jsonInt64(*turn) : std::nullopt;
     const bool playing = phase() == u"playing";
+    const GameServices* games = gameServicesOf(state_);
+    const GameComputerSeat* gameComputer = games != nullptr ? games->piecesOf(gameIdOf(inputs_.room)).computerSeat : nullptr;
     for (int i = 0; i < seats; ++i) {
         const std::optional<QString> entry = roomSeatEntry(inputs_.room, i);
         const bool open = !entry && mySeat() != i;
         const bool ready = readyList != nullptr && readyList->is_array() && std::size_t(i) < readyList->size() &&
                            (*readyList)[std::size_t(i)].is_boolean() && (*readyList)[std::size_t(i)].get<bool>();
         const bool highlighted = playing && onTurn && *onTurn == i;
+        // A computer is named and pictured as its game's table shows it, else as the room names computers.
+        const bool computer = !open && i != mySeat() && computerSeat(entry);
+        const GameSeatInfo computerInfo = !computer ? GameSeatInfo{}
+                                          : gameComputer != nullptr ? (*gameComputer)(parent, i)
+                                                                    : roomSeatInfo(state_, inputs_.room, i);
         QString name;
         if (open)
             name = gameQualityText(state_, QStringLiteral("empty_seat"));
         else if (i == mySeat())
             name = state_.session().user ? state_.session().user->name() : QString();
-        else if (computerSeat(entry))
-            name = roomComputerSeatLabel(state_, inputs_.room, i);
+        else if (computer)
+            name = computerInfo.label;
         else if (const std::optional<Contact> contact = roomSeatContact(state_, inputs_.room, i))
             name = contact->name();
         else
@@ -456,6 +471,10 @@ QWidget* WaitingRoomBody::playersPanel(QWidget* parent)
                                       : name);
         if (open) {
             cell->row()->addWidget(new OpenSeatPicture(cell));
+        } else if (computer) {
+            QWidget* face = gameSeatFace(computerInfo, cell);
+            face->setFixedSize(32, 32);
+            cell->row()->addWidget(face);
         } else {
             std::optional<int> preset = i % 8;
             std::optional<QString> image;
@@ -523,10 +542,7 @@ void WaitingRoomBody::addSideItems(QVBoxLayout* column, QWidget* parent)
         column->addWidget(words);
     }
     if (now == u"waiting") {
-        const QString game = [&] {
-            const Json* g = jsonMember(inputs_.room, "game");
-            return g != nullptr ? text(*g, "id") : QString();
-        }();
+        const QString game = gameIdOf(inputs_.room);
         const Json* options = jsonMember(inputs_.room, "options");
         const bool optionsObject = options != nullptr && options->is_object();
         const bool wanted = game == u"ludo"               ? optionsObject && options->contains("rule")

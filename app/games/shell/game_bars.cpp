@@ -3,6 +3,7 @@
 
 #include "games/shell/game_animations.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
@@ -89,6 +90,9 @@ GameTopBar::GameTopBar(QString title, QString subtitle, std::function<void()> on
     title_->setMayElide(true); // one line with an ellipsis, as every game bar has it
     title_->setObjectName(QStringLiteral("game-title"));
     subtitle_ = new GameLineText(subtitle, 13, 400, gameInkSecondary, this);
+    // A long subtitle (a match's state and its result) wraps whole onto a second line before it is cut.
+    subtitle_->setMaxLines(2);
+    subtitle_->setLinesAsNeeded(true);
     subtitle_->setMayElide(true);
     subtitle_->setObjectName(QStringLiteral("game-subtitle"));
     subtitle_->setVisible(!subtitle.isEmpty());
@@ -157,12 +161,9 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
     row_->setSpacing(10);
     avatarHolder_ = new QWidget(this);
     avatarHolder_->setFixedSize(36, 36);
-    avatarHolder_->setMask(QRegion(0, 0, 36, 36, QRegion::Ellipse));
     // A seat without a picture of its own shows its initials, never an empty circle.
     if (avatar == nullptr) avatar = initials_ = new GameInitialsFace(name, avatarHolder_);
-    avatar->setParent(avatarHolder_);
-    avatar->setGeometry(0, 0, 36, 36);
-    gameMarkSeatAvatar(avatarHolder_, avatar);
+    gameMarkSeatAvatar(avatarHolder_, new GameRoundFace(avatar, 36, avatarHolder_));
     row_->addWidget(avatarHolder_, 0, Qt::AlignVCenter);
 
     column_ = new QVBoxLayout;
@@ -192,7 +193,10 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
 void GamePlayerBar::setName(const QString& name)
 {
     name_->setText(name);
-    if (initials_ != nullptr) initials_->setName(name);
+    if (initials_ != nullptr) {
+        initials_->setName(name);
+        avatarHolder_->update(); // the round face draws the initials it holds
+    }
 }
 
 void GamePlayerBar::setSubtitle(const QString& subtitle)

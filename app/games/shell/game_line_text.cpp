@@ -56,9 +56,29 @@ QFont GameLineText::textFont() const { return veradPlainFont(size_, weight_); }
 void GameLineText::setMaxLines(int lines)
 {
     lines_ = std::max(1, lines);
-    setSizePolicy(QSizePolicy::Preferred, lines_ > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, lines_ > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(asNeeded());
+    setSizePolicy(policy);
     updateGeometry();
     update();
+}
+
+void GameLineText::setLinesAsNeeded(bool asNeeded)
+{
+    asNeeded_ = asNeeded;
+    setMaxLines(lines_);
+}
+
+bool GameLineText::hasHeightForWidth() const { return asNeeded(); }
+
+int GameLineText::heightForWidth(int width) const
+{
+    if (!asNeeded()) return sizeHint().height();
+    const QFontMetricsF metrics(textFont());
+    if (metrics.horizontalAdvance(text_) <= width + 0.5) return int(std::ceil(metrics.height()));
+    const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), Qt::TextWordWrap, text_);
+    const double lines = std::min<double>(lines_, std::ceil((wrapped.height() - 1.0) / metrics.lineSpacing()));
+    return int(std::ceil(std::max(1.0, lines) * metrics.lineSpacing() + 1.0));
 }
 
 bool GameLineText::fits(const QFont& font) const
@@ -93,7 +113,7 @@ QSize GameLineText::sizeHint() const
 {
     const QFontMetricsF metrics(textFont());
     // Wrapped lines stand a line spacing apart, and their block measures up to a pixel more.
-    const double lines = lines_ > 1 ? lines_ * metrics.lineSpacing() + 1.0 : metrics.height();
+    const double lines = lines_ > 1 && !asNeeded() ? lines_ * metrics.lineSpacing() + 1.0 : metrics.height();
     return {int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(lines))};
 }
 

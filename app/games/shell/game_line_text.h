@@ -40,16 +40,21 @@ public:
     void setLeastSize(double least);
     // A text too long for one line wraps whole words onto up to this many lines in the box's height.
     void setMaxLines(int lines);
+    // The box asks only for the lines its text needs at its width (one while it fits), not for all of them.
+    void setLinesAsNeeded(bool asNeeded);
     [[nodiscard]] QRgb color() const;
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override;
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     [[nodiscard]] QFont textFont() const;
+    [[nodiscard]] bool asNeeded() const { return asNeeded_ && lines_ > 1; }
     // The font the text is drawn in: its own, or a smaller one down to the least size that fits the box.
     [[nodiscard]] QFont fittedFont() const;
     // The whole text shows in the box in that font.
@@ -63,6 +68,7 @@ private:
     bool mayElide_ = false;
     double least_ = 0;
     int lines_ = 1;
+    bool asNeeded_ = false;
 };
 
 class GameGlyph final : public QWidget {

@@ -1,6 +1,6 @@
 // The registries through which the hall and the room page reach every game without including one: the
-// hall's entry points of each game, the rules sheets, the waiting room's pre-start panels and the classic
-// stages. A game's library registers its entries from its one registration function.
+// hall's entry points of each game, the rules sheets, the waiting room's pre-start panels and computer seats,
+// and the classic stages. A game's library registers its entries from its one registration function.
 #pragma once
 
 #include "base/json.h"
@@ -99,6 +99,11 @@ using GamePreStartPanel = std::function<QWidget*(const GamePreStartInputs& input
 
 // By game id. A game nobody registered shows no panel.
 class GamePreStartPanels final : public GameRegistry<GamePreStartPanel> {};
+
+// How a game names and pictures a computer's seat, by game id, so that the waiting room's players panel
+// shows a computer as the game's own table and seat panel do. A game nobody registered: the room's own.
+using GameComputerSeat = std::function<GameSeatInfo(QWidget* context, int seat)>;
+class GameComputerSeats final : public GameRegistry<GameComputerSeat> {};
 
 // What the room body gives the stage of a classic room.
 struct GameClassicStageInputs {

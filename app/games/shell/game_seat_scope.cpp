@@ -1,6 +1,7 @@
 #include "games/shell/game_seat_scope.h"
 
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/hall_texts.h"
 
 #include <QHBoxLayout>
@@ -57,9 +58,7 @@ void GameSeatLabel::follow()
     text_->setText(name);
     delete std::exchange(picture_, nullptr);
     if (pictured) {
-        picture_ = scope->avatarOf()(seat_, 22, this);
-        picture_->setFixedSize(22, 22);
-        picture_->setMask(QRegion(0, 0, 22, 22, QRegion::Ellipse));
+        picture_ = new GameRoundFace(scope->avatarOf()(seat_, 22, nullptr), 22, this);
         static_cast<QHBoxLayout*>(layout())->insertWidget(0, picture_);
     }
     updateGeometry();

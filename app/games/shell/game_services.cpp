@@ -17,6 +17,7 @@ GamePieces GameServices::piecesOf(const QString& gameId) const
     pieces.rulesSheet = rulesSheets.find(key);
     pieces.onlineView = onlineViews.find(key);
     pieces.preStartPanel = preStartPanels.find(key);
+    pieces.computerSeat = computerSeats.find(key);
     return pieces;
 }
 

@@ -26,6 +26,7 @@ struct GamePieces {
     const GameRulesSheet* rulesSheet = nullptr;
     const GameOnlineViewFactory* onlineView = nullptr;
     const GamePreStartPanel* preStartPanel = nullptr;
+    const GameComputerSeat* computerSeat = nullptr;
 };
 
 class GameServices final {
@@ -45,6 +46,7 @@ public:
     GameRulesSheets rulesSheets;
     GameOnlineViews onlineViews;
     GamePreStartPanels preStartPanels;
+    GameComputerSeats computerSeats;
     GameClassicStages classicStages;
     GameRoomObservers roomObservers;
     GameCoverArts coverArts;

@@ -74,6 +74,18 @@ void addIcon(GameSheet* sheet, VeradGlyph glyph, Role role)
     sheet->column->addSpacing(4);
 }
 
+// A result's detail joins its parts with " · ": a line breaks between parts, never inside one ("11 × 11",
+// "21 stones played").
+QLabel* resultDetail(const QString& detail, QWidget* card)
+{
+    QStringList parts = detail.split(QStringLiteral(" · "));
+    for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
+    QLabel* label = gameSheetText(parts.join(QStringLiteral(" · ")), 13, 400, gameInkMuted, Qt::AlignCenter, card);
+    label->setObjectName(QStringLiteral("game-result-detail"));
+    label->setAccessibleName(detail);
+    return label;
+}
+
 } // namespace
 
 QCoro::Task<void> showGameResult(QWidget* context, std::optional<QString> detail, GameResultKind kind,
@@ -91,7 +103,7 @@ QCoro::Task<void> showGameResult(QWidget* context, std::optional<QString> detail
     title->setObjectName(QStringLiteral("game-result-title"));
     sheet->column->addWidget(title);
     sheet->column->addWidget(gameSheetText(reason, 15, 400, gameInkSecondary, Qt::AlignCenter, sheet->card));
-    if (detail) sheet->column->addWidget(gameSheetText(*detail, 13, 400, gameInkMuted, Qt::AlignCenter, sheet->card));
+    if (detail) sheet->column->addWidget(resultDetail(*detail, sheet->card));
     sheet->column->addSpacing(8);
     auto* primary = gameSheetButton(primaryLabel, QStringLiteral("game-result-primary"), true, sheet->card);
     sheet->column->addWidget(primary);
@@ -207,7 +219,7 @@ QCoro::Task<void> showSpectatorResult(QWidget* context, std::optional<QString> d
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(gameSheetText(title, 24, 800, gameInk, Qt::AlignCenter, body));
     column->addWidget(gameSheetText(reason, 15, 400, gameInkSecondary, Qt::AlignCenter, body));
-    if (detail) column->addWidget(gameSheetText(*detail, 13, 400, gameInkMuted, Qt::AlignCenter, body));
+    if (detail) column->addWidget(resultDetail(*detail, body));
     column->addSpacing(8);
     auto* watch = gameSheetButton(watchLabel, QStringLiteral("spectator-result-watch"), true, body);
     watch->setIcon(glyphIcon(VeradGlyph::eye, gameTokens(context).onAccent));

@@ -1,7 +1,7 @@
 // Painted plain text of the task screens.
 #include "tasks/screens/task_text.h"
 
-#include "conversation/elided_lines.h"
+#include "verad/verad_elided_lines.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"

@@ -2,9 +2,9 @@
 #include "tasks/screens/task_toolbar.h"
 
 #include "base/async.h"
-#include "conversation/elided_lines.h"
 #include "tasks/screens/task_text.h"
 #include "verad/verad_buttons.h"
+#include "verad/verad_elided_lines.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"

@@ -93,6 +93,26 @@ TEST_F(CcPiecesTest, AChipShowsTurnThinkingAutoPlayRetiredAndRankedStates)
     EXPECT_EQ(gold->statusText()->color(), tokens().positive);
 }
 
+// A person's seat without a picture shows the name's initials on the accent disc, not the person glyph:
+// the disc's centre carries the on-accent ink.
+TEST_F(CcPiecesTest, APersonWithoutAPictureShowsInitials)
+{
+    auto* face = shown(new CcAvatarView(CcAvatar{CcAvatar::Kind::person, 3, {}, QStringLiteral("Noor Haddad")}));
+    face->resize(48, 48);
+    const QImage image = face->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const VeradTokens& t = tokens();
+    int accent = 0;
+    int ink = 0;
+    for (int y = 12; y < 36; ++y)
+        for (int x = 12; x < 36; ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            accent += pixel == (t.accentFill | 0xFF000000u) ? 1 : 0;
+            ink += pixel == (t.onAccent | 0xFF000000u) ? 1 : 0;
+        }
+    EXPECT_GT(accent, 100);
+    EXPECT_GT(ink, 10);
+}
+
 TEST_F(CcPiecesTest, ASeatToMoveWithACountdownShowsTheRingAndThePill)
 {
     CcSeatData data = seatData();

@@ -11,6 +11,7 @@
 #include "games/shell/game_texts.h"
 #include "games/shell/rules_sheet_frame.h"
 #include "tests/games/guandan/guandan_test_cards.h"
+#include "tests/games/shell/game_robot_glyph.h"
 #include "tests/games/support/online_contract_fixture.h"
 
 #include <gtest/gtest.h>
@@ -270,7 +271,8 @@ TEST_F(GuandanScreen, NotLiveOrTrustedRowsReplaceTheButtons)
     trusted["trusted"] = {true, false, false, false};
     open(trusted);
     EXPECT_EQ(button("gd-hint"), nullptr);
-    EXPECT_NE(named<QWidget>(QStringLiteral("gd-slot-banner")), nullptr);
+    ASSERT_NE(named<QWidget>(QStringLiteral("gd-slot-banner")), nullptr);
+    EXPECT_TRUE(gameBannerShowsARobot(*named<QWidget>(QStringLiteral("gd-slot-banner"))));
 }
 
 TEST_F(GuandanScreen, TheHandOverOpensTheResultSheetWhichFollowsThePosition)

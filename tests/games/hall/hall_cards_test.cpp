@@ -1,5 +1,6 @@
 // The hall's cards: a card without a tap neither reacts nor shrinks, the keys of a game card, the room
-// tile's texts without a catalogue entry or a phase, the invited pill, and the featured card's end room.
+// tile's texts without a catalogue entry or a phase, the invited pill, the featured card's end room and the
+// quick card's lines.
 #include "games/hall/hall_cards.h"
 #include "tests/games/hall/hall_fixture.h"
 
@@ -72,6 +73,23 @@ TEST_F(HallCards, AFeaturedCardWithAThumbnailKeeps104FreeAtItsEnd)
     EXPECT_EQ(without.endPadding(), 16);
     EXPECT_GE(without.heightForWidth(300), 132);
     EXPECT_GE(plain.heightForWidth(200), 112);
+}
+
+// The records card's subtitle takes three lines in a narrow column: its second line ends in an ellipsis
+// rather than stopping mid-sentence, and a wide card shows it whole.
+TEST_F(HallCards, AQuickCardsSubtitleCutAfterTwoLinesEndsInAnEllipsis)
+{
+    const QString subtitle = QStringLiteral("Your results against the computer and friends");
+    for (const bool featured : {false, true}) {
+        VeradQuickCard card(QStringLiteral("Record"), subtitle, VeradGlyph::crown, [] {}, featured, std::nullopt, nullptr, std::nullopt,
+                            QStringLiteral("game-records"));
+        const QStringList narrow = card.subtitleLines(150);
+        ASSERT_EQ(narrow.size(), 2);
+        EXPECT_TRUE(narrow.last().endsWith(QChar(0x2026))) << narrow.join(u'|').toStdString();
+        EXPECT_TRUE(subtitle.startsWith(narrow.first()));
+        EXPECT_EQ(card.subtitleLines(600), QStringList{subtitle});
+        EXPECT_EQ(card.titleLines(600), QStringList{QStringLiteral("Record")});
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "games/riichi/riichi_river.h"
 #include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_table_layout.h"
+#include "tests/games/shell/game_robot_glyph.h"
 #include "tests/games/support/online_contract_fixture.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +221,8 @@ TEST_F(RiichiScreen, AutoPlayShowsTheBannerWhoseButtonTakesOver)
     Json trusted = rsOwnTurn();
     trusted["trusted"] = {true, false, false, false};
     open(trusted);
-    EXPECT_NE(inTable(QStringLiteral("riichi-banner")), nullptr);
+    ASSERT_NE(inTable(QStringLiteral("riichi-banner")), nullptr);
+    EXPECT_TRUE(gameBannerShowsARobot(*inTable(QStringLiteral("riichi-banner"))));
     EXPECT_EQ(view->keyed(QStringLiteral("riichi-trust")), nullptr);
     auto* takeOver = qobject_cast<QAbstractButton*>(view->keyed(QStringLiteral("riichi-untrust")));
     ASSERT_NE(takeOver, nullptr);

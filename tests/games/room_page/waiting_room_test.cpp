@@ -6,6 +6,7 @@
 #include "games/room_page/waiting_room.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
+#include "profile/user_avatar.h"
 #include "social/social_member_search.h"
 #include "tests/games/room_page/room_page_fixture.h"
 #include "verad/verad_button_keys.h"
@@ -13,6 +14,8 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace kavo::test {
 namespace {
@@ -280,6 +283,41 @@ TEST_F(WaitingRoom, ThreeSeatsOnAPhoneShowEveryNameWhole)
         EXPECT_FALSE(text->isElided()) << text->text().toStdString() << " in " << text->width() << "x" << text->height();
     }
     EXPECT_EQ(names, 1);
+}
+
+// A computer in the players panel shows a computer's face, never a person's; a game that names its
+// computers by seat (as its own table and seat panel do) is asked for the name and the face.
+TEST_F(WaitingRoom, AComputerSeatShowsTheGamesNameAndAComputersFace)
+{
+    // A person's face (a plain widget class: found by its type).
+    const auto personFace = [](const QWidget& seat) {
+        const QList<QWidget*> inside = seat.findChildren<QWidget*>();
+        return std::ranges::any_of(inside, [](const QWidget* w) { return dynamic_cast<const UserAvatar*>(w) != nullptr; });
+    };
+    script(QStringLiteral("bots"), waiting(Json{{"seats", {"me", "bot:1", "bot:2"}}, {"ready", {true, true, true}}}));
+    openPage(QStringLiteral("bots"));
+    for (const char* key : {"game-seat-1", "game-seat-2"}) {
+        QWidget* seat = find(QString::fromLatin1(key));
+        ASSERT_NE(seat, nullptr);
+        EXPECT_FALSE(personFace(*seat)) << key;
+    }
+    (*games)->computerSeats.add(QStringLiteral("match_coop"), [](QWidget* context, int seat) {
+        return GameSeatInfo{QStringLiteral("Bot %1").arg(seat + 1), [](QWidget* parent) -> QWidget* {
+                                auto* face = new QWidget(parent);
+                                face->setObjectName(QStringLiteral("robot-face"));
+                                return face;
+                            }};
+    });
+    script(QStringLiteral("bots2"), waiting(Json{{"seats", {"me", "bot:1", "bot:2"}}, {"ready", {true, true, true}}}));
+    openPage(QStringLiteral("bots2"));
+    (*games)->computerSeats.remove(QStringLiteral("match_coop"));
+    for (const auto& [key, name] : {std::pair("game-seat-1", "Bot 2"), std::pair("game-seat-2", "Bot 3")}) {
+        QWidget* seat = find(QString::fromLatin1(key));
+        ASSERT_NE(seat, nullptr);
+        EXPECT_EQ(seat->accessibleName(), QStringLiteral("%1, Ready").arg(QString::fromLatin1(name)));
+        EXPECT_NE(seat->findChild<QWidget*>(QStringLiteral("robot-face")), nullptr) << key;
+        EXPECT_FALSE(personFace(*seat)) << key;
+    }
 }
 
 // On the narrowest window the header holds a long game name whole: it draws smaller before it is cut.

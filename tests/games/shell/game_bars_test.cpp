@@ -46,6 +46,34 @@ TEST_F(GameBars, WithoutRulesOrSettingsShowsOnlyBackTitleAndExtras)
     }
 }
 
+// A long subtitle (the match's state and its result) wraps whole onto a second line in a phone-wide bar
+// rather than stopping mid-word; a short one keeps the bar one line high.
+TEST_F(GameBars, ALongSubtitleWrapsWholeAndAShortOneStaysOneLine)
+{
+    auto* host = new QWidget(&window);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* longer = new GameTopBar(QStringLiteral("Guandan"), QStringLiteral("Hand 9 · Level A · Your team wins the match"), [] {}, [] {}, host);
+    auto* shorter = new GameTopBar(QStringLiteral("Guandan"), QStringLiteral("Hand 1 · Level 2"), [] {}, [] {}, host);
+    column->addWidget(longer);
+    column->addWidget(shorter);
+    column->addStretch(1);
+    host->setGeometry(0, 0, 420, 400);
+    host->show();
+    QCoreApplication::processEvents();
+    const auto subtitleOf = [](const GameTopBar* bar) {
+        for (QWidget* child : bar->findChildren<QWidget*>(QStringLiteral("game-subtitle")))
+            if (auto* line = dynamic_cast<GameLineText*>(child)) return line;
+        return static_cast<GameLineText*>(nullptr);
+    };
+    ASSERT_NE(subtitleOf(longer), nullptr);
+    ASSERT_NE(subtitleOf(shorter), nullptr);
+    EXPECT_FALSE(subtitleOf(longer)->isElided()) << subtitleOf(longer)->width() << "x" << subtitleOf(longer)->height();
+    EXPECT_FALSE(subtitleOf(shorter)->isElided());
+    EXPECT_GT(subtitleOf(longer)->height(), subtitleOf(shorter)->height());
+    EXPECT_EQ(shorter->height(), shorter->minimumHeight());
+}
+
 TEST_F(GameBars, NoEnclosingExtrasGivesAnEmptyList)
 {
     auto* bar = new GameTopBar(QStringLiteral("Chess"), {}, {}, {}, &window);
@@ -165,7 +193,9 @@ TEST_F(GameBars, APlayerBarWithoutAPictureShowsTheSeatsInitials)
     auto* face = bar->findChild<GameInitialsFace*>();
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->initials(), QStringLiteral("NH"));
-    EXPECT_TRUE(face->isVisible());
+    // Drawn by the round face that holds it.
+    ASSERT_NE(face->parentWidget(), nullptr);
+    EXPECT_TRUE(face->parentWidget()->isVisible());
     // The initials stand out of the disc: the circle is not one flat colour.
     const QImage image = snapshot(*bar);
     const QPointF centre = face->mapTo(bar, QPointF(face->width() / 2.0, face->height() / 2.0));
@@ -181,7 +211,7 @@ TEST_F(GameBars, APlayerBarWithoutAPictureShowsTheSeatsInitials)
     auto* own = new QWidget;
     auto* pictured = new GamePlayerBar(QStringLiteral("Ann"), own, &window);
     EXPECT_EQ(pictured->findChild<GameInitialsFace*>(), nullptr);
-    EXPECT_EQ(own->parentWidget()->parentWidget(), pictured);
+    EXPECT_TRUE(pictured->isAncestorOf(own));
 }
 
 // A face cut to a circle at twice the pixels has a soft edge, not the steps of a one-bit mask: the row

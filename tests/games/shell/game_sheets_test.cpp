@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 namespace kavo::test {
 namespace {
@@ -88,6 +89,36 @@ TEST_F(GameSheets, ALossShowsTheFlagAndNoConfettiAndClosingOtherwiseRunsNothing)
     QTest::mouseClick(host->top(), Qt::LeftButton, {}, {5, 5}); // outside the card
     EXPECT_TRUE(*closed);
     EXPECT_EQ(runs, 0);
+}
+
+// A long detail wraps between its parts: the board size "11 × 11" and "21 stones played" stay on one line.
+TEST_F(GameSheets, AResultsDetailBreaksOnlyBetweenItsParts)
+{
+    window.resize(420, 760);
+    const QString detail = QStringLiteral("Winning chain: 11 stones · 21 stones played · 11 × 11 · Casual");
+    auto closed = whenClosed(showGameResult(&window, detail, GameResultKind::win, [] {}, [] {}, QStringLiteral("Play again"),
+                                            QStringLiteral("Both edges connected"), QStringLiteral("Back")));
+    settle();
+    auto* label = find<QLabel>("game-result-detail");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->accessibleName(), detail);
+    QTextLayout layout(label->text(), label->font());
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width());
+        lines << label->text().mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    ASSERT_GE(lines.size(), 2) << label->contentsRect().width();
+    const QStringList parts = detail.split(QStringLiteral(" · "));
+    for (const QString& line : lines)
+        for (QString part : line.split(QStringLiteral(" · "), Qt::SkipEmptyParts)) {
+            part = part.trimmed().replace(QChar(0x00A0), QLatin1Char(' '));
+            if (part.endsWith(QStringLiteral(" ·"))) part.chop(2);
+            if (part.startsWith(QStringLiteral("· "))) part.remove(0, 2);
+            EXPECT_TRUE(parts.contains(part)) << part.toStdString();
+        }
 }
 
 TEST_F(GameSheets, TheSecondaryButtonClosesThenRuns)

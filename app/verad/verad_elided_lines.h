@@ -1,5 +1,5 @@
 // Text wrapped into at most a number of lines in a box, the last line ending in an ellipsis when the text
-// goes on: the names on document cards and tiles.
+// goes on: the names on document cards and tiles, the hall's quick cards.
 #pragma once
 
 #include <QFont>

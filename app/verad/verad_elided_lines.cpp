@@ -1,4 +1,4 @@
-#include "conversation/elided_lines.h"
+#include "verad/verad_elided_lines.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
