@@ -1,15 +1,48 @@
-// The round face painted at the painter's pixel ratio.
+// The round face: the face widget paints as it always does, and an effect on it keeps the disc.
 #include "games/shell/game_round_face.h"
 
-#include "verad/verad_raster_cache.h"
-
-#include <QBrush>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QPainter>
-
-#include <cmath>
+#include <QPixmap>
 
 namespace kavo {
+namespace {
+
+// Qt renders the face into a pixmap at the device's pixels within its own paint of the window (a face
+// rendered by hand from a paint event broke that paint); the disc is an antialiased mask over it.
+class RoundCut final : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (source.isNull()) return;
+        QImage cut(source.size(), QImage::Format_ARGB32_Premultiplied);
+        cut.fill(Qt::transparent);
+        {
+            QPainter disc(&cut);
+            disc.setRenderHint(QPainter::Antialiasing);
+            disc.setPen(Qt::NoPen);
+            disc.setBrush(Qt::white);
+            disc.drawEllipse(QRectF(QPointF(), QSizeF(source.size())));
+            disc.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            QPixmap plain = source;
+            plain.setDevicePixelRatio(1);
+            disc.drawPixmap(0, 0, plain);
+        }
+        cut.setDevicePixelRatio(source.devicePixelRatio());
+        const QTransform kept = painter->worldTransform();
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(offset, cut);
+        painter->setWorldTransform(kept);
+    }
+};
+
+} // namespace
 
 GameRoundFace::GameRoundFace(QWidget* face, int diameter, QWidget* parent) : QWidget(parent), face_(face)
 {
@@ -18,29 +51,10 @@ GameRoundFace::GameRoundFace(QWidget* face, int diameter, QWidget* parent) : QWi
     if (face_ != nullptr) {
         face_->setParent(this);
         face_->setGeometry(0, 0, diameter, diameter);
-        face_->hide();
+        face_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        face_->setGraphicsEffect(new RoundCut(face_));
+        face_->show();
     }
-}
-
-void GameRoundFace::paintEvent(QPaintEvent*)
-{
-    if (face_ == nullptr) return;
-    QPainter painter(this);
-    const double ratio = veradPixelRatio(painter);
-    QImage image(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    face_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    // The face fills an antialiased disc as a brush at device pixels: a clip path or a mask would cut it
-    // with a hard edge.
-    image.setDevicePixelRatio(1);
-    QBrush brush(image);
-    brush.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brush);
-    painter.drawEllipse(QRectF(rect()));
 }
 
 } // namespace kavo

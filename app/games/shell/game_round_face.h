@@ -1,6 +1,6 @@
 // A seat's face cut to a circle with a smooth edge: a widget mask is one bit per logical pixel and leaves
-// the circle stepped at a pixel ratio of two, so the face is painted at the painter's ratio and clipped
-// by an antialiased path instead.
+// the circle stepped at a pixel ratio of two, so the face is drawn through an effect that keeps only an
+// antialiased disc of it, at the device's pixels.
 #pragma once
 
 #include <QWidget>
@@ -9,13 +9,10 @@ namespace kavo {
 
 class GameRoundFace final : public QWidget {
 public:
-    // Takes the face (null: an empty circle) as a hidden child drawn by this widget; diameter in logical pixels.
+    // Takes the face (null: an empty circle) as its child, filling it; diameter in logical pixels.
     GameRoundFace(QWidget* face, int diameter, QWidget* parent = nullptr);
 
     [[nodiscard]] QWidget* face() const { return face_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* face_;

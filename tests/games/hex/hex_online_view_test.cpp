@@ -250,7 +250,8 @@ TEST_F(HexOnlineFixture, ReasonsAndResultDelays)
     ASSERT_NE(f.driver.find(QStringLiteral("game-result")), nullptr);
     bool named = false;
     for (const QLabel* label : f.driver.find(QStringLiteral("game-result"))->findChildren<QLabel*>())
-        named = named || label->text() == QStringLiteral("Winning chain: 9 stones · 9 stones played");
+        // The detail's parts keep their words together with no-break spaces.
+        named = named || label->text().replace(QChar(0x00A0), u' ') == QStringLiteral("Winning chain: 9 stones · 9 stones played");
     EXPECT_TRUE(named);
     f.driver.overlay()->back();
     (void)f.driver.navigator().pop();
