@@ -1,7 +1,8 @@
 // One frame of the 11 × 11 hex board at 2x in a 640-point square: 60 stones, a stone dropping half way and
 // the winning path glowing, the plate from the view's warm raster; beside the floor of the same pieces drawn
-// as prepared images by a plain painter (the plate, then a prepared stone at each stone's place), in the same
-// run; and the first frame after a resize, when nothing is kept yet at the new size.
+// as prepared images by a plain painter (the plate, the path's glow and line, a prepared stone at each stone's
+// place, the last move's dot), in the same run; and the first frame after a resize, when nothing is kept yet
+// at the new size.
 #include <benchmark/benchmark.h>
 
 #include "games/hex/hex_board_painter.h"
@@ -91,14 +92,42 @@ void BM_HexBoardFrameFloor(benchmark::State& state)
         QPainter p(&image);
         paintHexStone(p, QPointF(r + pad, r + pad), stone, r);
     }
+    // The winning path's glow and line, prepared as one image cropped to what they cover: the live layer of
+    // the same board with no stones.
+    QImage overlay(bench.canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    overlay.setDevicePixelRatio(kHexRatio);
+    overlay.fill(Qt::transparent);
+    {
+        HexPaint bare = bench.paint;
+        bare.cells.assign(bare.cells.size(), 0);
+        QPainter p(&overlay);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintHexLive(p, bare);
+    }
+    QRect covered;
+    for (int y = 0; y < overlay.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(overlay.constScanLine(y));
+        for (int x = 0; x < overlay.width(); ++x)
+            if (qAlpha(row[x]) != 0) covered |= QRect(x, y, 1, 1);
+    }
+    QImage glow = overlay.copy(covered);
+    glow.setDevicePixelRatio(kHexRatio);
+    const QPointF glowAt = QPointF(covered.topLeft()) / kHexRatio;
+    const QPointF last = layout.cell(*bench.paint.lastMove);
     for (auto _ : state) {
         bench.canvas.fill(Qt::transparent);
         QPainter p(&bench.canvas);
         paintHexPlate(p, bench.paint);
+        p.drawImage(glowAt, glow);
         for (int cell = 0; cell < 121; ++cell) {
             const int stone = bench.paint.cells[std::size_t(cell)];
             if (stone != 0) p.drawImage(layout.cell(cell) - QPointF(r + pad, r + pad), stones[stone == 1 ? 0 : 1]);
         }
+        // The last move's dot, plainly.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(last, 0.26 * r * 0.5, 0.26 * r * 0.5);
         p.end();
         benchmark::DoNotOptimize(bench.canvas.constBits());
     }

@@ -1,6 +1,7 @@
 // One frame of the ludo board's moving layers (the turn glow and the pieces of a four-player board at
 // 720 × 720, ratio 2, with a flight, its trail and a knock-back in progress, the board from its raster)
-// beside the floor of the same picture drawn from a cached board image and sixteen prepared token images.
+// beside the floor of the same picture drawn from a cached board image, the turn glow as a prepared image and
+// sixteen prepared token images with their shadows.
 #include "base/clock.h"
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_pieces_painter.h"
@@ -99,6 +100,8 @@ void BM_LudoFlightFrame(benchmark::State& state)
 }
 BENCHMARK(BM_LudoFlightFrame)->Unit(benchmark::kMicrosecond);
 
+// The plain form of the same frame: the board as one image, the turn glow as one image cropped to what it
+// covers, and sixteen prepared token images with their shadows, drawn by a plain painter.
 void BM_LudoFlightFrameFloor(benchmark::State& state)
 {
     QImage boardImage = ludoCanvas();
@@ -107,18 +110,39 @@ void BM_LudoFlightFrameFloor(benchmark::State& state)
         QPainter p(&boardImage);
         LudoBoardPainter("flight", flightNames(), {0, 1, 2, 3}, LudoBoardTheme{}, 3).paint(p, QSizeF(kLudoSide, kLudoSide));
     }
+    const std::unique_ptr<LudoScene> scene = flightScene();
+    GameBlurredOvals shadows;
+    QImage glowLayer = ludoCanvas();
+    glowLayer.fill(Qt::transparent);
+    {
+        QPainter p(&glowLayer);
+        LudoPiecesInputs glowInputs;
+        LudoPiecesPainter(LudoPiecesPart::turnGlow, *scene, 3, flightNames(), {0, 1, 2, 3}, LudoBoardTheme{}, nullptr, 0,
+                          glowInputs, &shadows)
+            .paint(p, QSizeF(kLudoSide, kLudoSide));
+    }
+    QRect covered;
+    for (int y = 0; y < glowLayer.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(glowLayer.constScanLine(y));
+        for (int x = 0; x < glowLayer.width(); ++x)
+            if (qAlpha(row[x]) != 0) covered |= QRect(x, y, 1, 1);
+    }
+    QImage glow = glowLayer.copy(covered);
+    glow.setDevicePixelRatio(kLudoRatio);
+    const QPointF glowAt = QPointF(covered.topLeft()) / kLudoRatio;
     const double cell = kLudoSide / 15;
-    QImage token(int(cell * 1.6 * kLudoRatio), int(cell * 1.6 * kLudoRatio), QImage::Format_ARGB32_Premultiplied);
+    QImage token(int(cell * 2.2 * kLudoRatio), int(cell * 2.2 * kLudoRatio), QImage::Format_ARGB32_Premultiplied);
     token.setDevicePixelRatio(kLudoRatio);
     token.fill(Qt::transparent);
     {
         QPainter p(&token);
-        paintLudoPlane(p, QPointF(0.8 * cell, 0.8 * cell), ludoHue(QStringLiteral("red")), false, cell, 0);
+        paintLudoPlane(p, QPointF(1.1 * cell, 1.1 * cell), ludoHue(QStringLiteral("red")), false, cell, 0, {}, &shadows);
     }
     QImage image = ludoCanvas();
     for (auto _ : state) {
         QPainter p(&image);
         p.drawImage(QPointF(0, 0), boardImage);
+        p.drawImage(glowAt, glow);
         for (int i = 0; i < 16; ++i) p.drawImage(QPointF((i % 4) * 3.3 * cell + cell, (i / 4) * 3.3 * cell + cell), token);
         benchmark::DoNotOptimize(image.constBits());
     }

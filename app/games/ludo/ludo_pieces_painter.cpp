@@ -75,6 +75,35 @@ void sparkleShape(QPainter& p, QPointF q, double rho)
     p.drawPath(star);
 }
 
+// The glow's image without its clear middle: a ring drawn whole blends as many clear pixels as lit ones. The
+// middle starts where neither the blurred sides nor the rounded corners reach (whole device pixels, so the
+// bands land where the whole image would).
+std::vector<LudoGlowImages::GlowBand> glowBands(const QImage& image, double reach, double radius, double width, double sigma,
+                                               double ratio)
+{
+    const double blur = std::ceil(3 * sigma * ratio) + 1;
+    const double side = width / 2 * ratio + 1 + blur;
+    const double r = radius * ratio;
+    const double corner = r - std::max(0.0, r - width / 2 * ratio - 1 - blur) / std::sqrt(2.0);
+    const int inset = int(std::ceil(reach * ratio + std::max(side, corner))) + 1;
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<QRect> parts;
+    if (2 * inset >= w || 2 * inset >= h) {
+        parts.push_back(image.rect());
+    } else {
+        parts = {QRect(0, 0, w, inset), QRect(0, h - inset, w, inset), QRect(0, inset, inset, h - 2 * inset),
+                 QRect(w - inset, inset, inset, h - 2 * inset)};
+    }
+    std::vector<LudoGlowImages::GlowBand> bands;
+    for (const QRect& part : parts) {
+        QImage band = image.copy(part);
+        band.setDevicePixelRatio(ratio);
+        bands.push_back({std::move(band), QPointF(part.topLeft()) / ratio});
+    }
+    return bands;
+}
+
 } // namespace
 
 void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, double width, double sigma, QColor colour,
@@ -85,7 +114,8 @@ void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, doubl
     const double reach = width / 2 + 3 * sigma;
     const QRectF box = rect.adjusted(-reach, -reach, reach, reach);
     const auto key = std::make_tuple(int(std::lround(box.width() * ratio)), int(std::lround(box.height() * ratio)),
-                                     int(std::lround(width * ratio * 100)), int(std::lround(ratio * 100)), colour.rgba());
+                                     int(std::lround(width * ratio * 100)), int(std::lround(radius * ratio * 100)),
+                                     int(std::lround(sigma * ratio * 100)), int(std::lround(ratio * 100)), colour.rgba());
     auto found = images_.find(key);
     if (found == images_.end()) {
         if (images_.size() > 32) images_.clear();
@@ -100,12 +130,14 @@ void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, doubl
             q.drawRoundedRect(QRectF(QPointF(reach, reach), rect.size()), radius, radius);
         }
         veradBlurImage(image, sigma * ratio);
-        image.setDevicePixelRatio(ratio);
-        found = images_.emplace(key, std::move(image)).first;
+        found = images_.emplace(key, glowBands(image, reach, radius, width, sigma, ratio)).first;
     }
     p.save();
     p.setOpacity(p.opacity() * std::clamp(opacity, 0.0, 1.0));
-    if (!paintBoardImageCopy(p, box.topLeft(), found->second, ratio)) p.drawImage(box.topLeft(), found->second);
+    for (const GlowBand& band : found->second) {
+        const QPointF at = box.topLeft() + band.offset;
+        if (!paintBoardImageCopy(p, at, band.image, ratio)) p.drawImage(at, band.image);
+    }
     p.restore();
 }
 

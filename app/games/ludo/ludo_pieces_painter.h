@@ -47,11 +47,18 @@ struct LudoLaidPiece {
 // The turn glow's blurred strokes, made once per size, width and colour and then only drawn.
 class LudoGlowImages final {
 public:
+    // One kept piece of a glow's image and where it sits in it (logical units).
+    struct GlowBand {
+        QImage image;
+        QPointF offset;
+    };
+
     // The blurred stroke of a rounded rectangle at full opacity, in the painter's coordinates.
     void paint(QPainter& p, const QRectF& rect, double radius, double width, double sigma, QColor colour, double opacity);
 
 private:
-    std::map<std::tuple<int, int, int, int, QRgb>, QImage> images_;
+    // By device size, width, corner, blur, ratio and colour.
+    std::map<std::tuple<int, int, int, int, int, int, QRgb>, std::vector<GlowBand>> images_;
 };
 
 struct LudoPiecesInputs {

@@ -4,15 +4,18 @@
 #include "games/ludo/ludo_pieces_painter.h"
 #include "games/ludo/ludo_plane.h"
 #include "games/ludo/ludo_scene.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
 #include "tests/games/ludo/ludo_screens_support.h"
 #include "tests/support/virtual_clock.h"
+#include "verad/verad_blur.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 #include <numbers>
@@ -389,5 +392,72 @@ TEST(LudoPieces, RepaintTests)
                     .listensToPulse());
 }
 
+// The kept turn glow, drawn without its clear middle, against a fresh paint of the whole blurred stroke, one
+// key part changed at a time: the size, the corner, the width, the blur, the colour, the ratio, the opacity.
+TEST(LudoPieces, TheKeptTurnGlowFollowsEachKeyPart)
+{
+    struct Case {
+        QRectF rect;
+        double radius;
+        double width;
+        double sigma;
+        QRgb colour;
+        double ratio;
+        double opacity;
+    };
+    const Case base{{40, 30, 280, 280}, 36, 11, 7.7, 0xFFE04040, 2, 0.6};
+    std::vector<Case> cases{base};
+    for (int part = 0; part < 7; ++part) {
+        Case c = base;
+        switch (part) {
+        case 0: c.rect = {30, 50, 200, 150}; break;
+        case 1: c.radius = 4; break;
+        case 2: c.width = 24; break;
+        case 3: c.sigma = 20; break;
+        case 4: c.colour = 0xFF40A0E0; break;
+        case 5: c.ratio = 1; break;
+        default: c.opacity = 1; break;
+        }
+        cases.push_back(c);
+    }
+    LudoGlowImages kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.width() << "x" << c.rect.height() << " r " << c.radius << " w " << c.width
+                                        << " s " << c.sigma << " ratio " << c.ratio);
+        const QSize pixels(int(400 * c.ratio), int(400 * c.ratio));
+        QImage viaKept(pixels, QImage::Format_ARGB32_Premultiplied);
+        viaKept.setDevicePixelRatio(c.ratio);
+        viaKept.fill(QColor(0xFF203040));
+        QImage fresh = viaKept;
+        {
+            QPainter p(&viaKept);
+            kept.paint(p, c.rect, c.radius, c.width, c.sigma, QColor::fromRgba(c.colour), c.opacity);
+        }
+        {
+            const double reach = c.width / 2 + 3 * c.sigma;
+            const QRectF box = c.rect.adjusted(-reach, -reach, reach, reach);
+            QImage whole((box.size() * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            whole.fill(Qt::transparent);
+            {
+                QPainter q(&whole);
+                q.setRenderHint(QPainter::Antialiasing);
+                q.scale(c.ratio, c.ratio);
+                q.setPen(QPen(QColor::fromRgba(c.colour), c.width));
+                q.setBrush(Qt::NoBrush);
+                q.drawRoundedRect(QRectF(QPointF(reach, reach), c.rect.size()), c.radius, c.radius);
+            }
+            veradBlurImage(whole, c.sigma * c.ratio);
+            whole.setDevicePixelRatio(c.ratio);
+            // On whole device pixels, as a kept piece lands.
+            QPainter p(&fresh);
+            p.setOpacity(c.opacity);
+            ASSERT_TRUE(paintBoardImageCopy(p, box.topLeft(), whole, c.ratio));
+        }
+        EXPECT_EQ(viaKept, fresh);
+        EXPECT_NE(viaKept.pixel(int((c.rect.left() + 1) * c.ratio), int(c.rect.center().y() * c.ratio)), qRgba(0x20, 0x30, 0x40, 0xFF));
+    }
+}
+
 } // namespace
 } // namespace kavo::ludo_tests
+
