@@ -2,6 +2,7 @@
 #include "games/guandan/guandan_online_view.h"
 
 #include "games/cards/card_kit.h"
+#include "games/cards/cards_view_content.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_fx_layer.h"
 #include "games/guandan/gd_hand_view.h"
@@ -136,12 +137,7 @@ void GuandanOnlineView::rebuild()
     hand_ = nullptr;
     focusHand_ = handFocused;
     buttons_.clear();
-    if (content_) {
-        // The rebuild may run inside a press of one of the old buttons: the old content goes later.
-        content_->hide();
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
+    cards::retireContent(*this, content_);
     content_ = build();
     layout()->addWidget(content_);
     // Shown and laid out now: a page the layout shows on a queued event would first be painted at sizes not

@@ -5,6 +5,7 @@
 #include "games/cards/card_kit.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_plate.h"
+#include "games/cards/cards_view_content.h"
 #include "games/paodekuai/pdk_result_sheet.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/paodekuai/pdk_strings.h"
@@ -181,12 +182,7 @@ bool PdkOnlineView::wide() const { return std::min(width(), height()) >= 600; }
 
 void PdkOnlineView::rebuild()
 {
-    // The rebuild may run inside a press of one of the old buttons: the old content goes later.
-    if (content_) {
-        content_->hide();
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
+    cards::retireContent(*this, content_);
     const VeradTokens& tokens = gameTokens(this);
     content_ = new QWidget(this);
     content_->setAutoFillBackground(true);
