@@ -80,7 +80,7 @@ struct Table {
             };
         };
         inputs.leftTrick = set(0);
-        inputs.middleTrick = set(1);
+        inputs.myTrick = set(1);
         inputs.rightTrick = set(2);
         inputs.hand = [](const DdzHandLayout& layout, QWidget* parent) -> QWidget* {
             DdzHandInputs h;
@@ -134,7 +134,7 @@ void BM_DdzTableFrameFloor(benchmark::State& state)
     std::vector<std::pair<QPointF, QImage>> cards;
     for (std::size_t i = 0; i < kHand.size(); ++i)
         cards.emplace_back(g.handBand.topLeft() + g.hand.offsets[i] + QPointF(16, 0), prepared(kHand[i], g.hand.cardWidth));
-    const QRectF boxes[3] = {g.leftTrick, g.middleTrick, g.rightTrick};
+    const QRectF boxes[3] = {g.leftTrick, g.myTrick, g.rightTrick};
     for (std::size_t s = 0; s < kSets.size(); ++s) {
         const auto places = DdzCardRow::placesOf(kSets[s].size(), 50, 0.36, 20, DdzRowAlign::start);
         for (std::size_t i = 0; i < kSets[s].size(); ++i) cards.emplace_back(boxes[s].topLeft() + places[i], prepared(kSets[s][i], 50));
