@@ -15,12 +15,6 @@
 
 namespace kavo::cards {
 
-// The colours the tables' action rows share: the plain button's fill and ink, the warm and the cool accent.
-inline constexpr QRgb kCardsActionFill = 0xF2FFFFFF;
-inline constexpr QRgb kCardsActionInk = 0xFF1F2433;
-inline constexpr QRgb kCardsAmber = 0xFFFFB020;
-inline constexpr QRgb kCardsTeal = 0xFF14B8A6;
-
 struct CardsActionLook {
     QFont font;
     int minWidth = 78;       // the whole button's
@@ -46,6 +40,12 @@ private:
     QRgb fill_;
     QRgb ink_;
 };
+
+// The colours the tables' action rows share: the plain button's fill and ink, the warm and the cool accent.
+inline constexpr QRgb kCardsActionFill = 0xF2FFFFFF;
+inline constexpr QRgb kCardsActionInk = 0xFF1F2433;
+inline constexpr QRgb kCardsAmber = 0xFFFFB020;
+inline constexpr QRgb kCardsTeal = 0xFF14B8A6;
 
 struct CardsPillLook {
     QFont font;

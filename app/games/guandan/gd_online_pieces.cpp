@@ -106,36 +106,12 @@ void GdReadingChip::paintButton(QPainter& painter)
     paintFocusRing(painter, shape);
 }
 
-GdPlate::GdPlate(QRgb color, double radius, QMargins margins, const std::vector<QWidget*>& children, QWidget* parent,
-                 std::optional<QRgb> border, bool shadow, int spacing)
-    : QWidget(parent), color_(color), radius_(radius), border_(border), shadow_(shadow)
+cards::CardsPlate* gdPlate(QRgb color, double radius, QMargins margins, const std::vector<QWidget*>& children, QWidget* parent,
+                           std::optional<QRgb> border, bool shadow, int spacing)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(margins);
-    row->setSpacing(spacing);
-    for (QWidget* child : children) {
-        if (!child) continue;
-        child->setParent(this);
-        row->addWidget(child, 0, Qt::AlignVCenter);
-    }
-    adjustSize();
-}
-
-void GdPlate::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, shadow_ ? -3 : -1);
-    const double radius = std::min(radius_, box.height() / 2);
-    if (shadow_) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 60));
-        painter.drawRoundedRect(box.translated(0, 2), radius, radius);
-    }
-    painter.setBrush(QColor::fromRgba(color_));
-    painter.setPen(border_ ? QPen(QColor::fromRgba(*border_), 1.2) : QPen(Qt::NoPen));
-    painter.drawRoundedRect(box, radius, radius);
+    return new cards::CardsPlate({.color = color, .radius = radius, .margins = margins, .spacing = spacing, .border = border,
+                                  .shadow = shadow, .inset = true, .align = Qt::AlignVCenter},
+                                 children, parent);
 }
 
 GdLine::GdLine(QString text, double size, int weight, QRgb color, QWidget* parent, double maxWidth, Qt::Alignment alignment)
@@ -170,7 +146,7 @@ QWidget* gdNameChip(const QString& text, QRgb color, double maxWidth, QWidget* p
 {
     const QRgb fill = (color & 0x00FFFFFF) | (QRgb(56) << 24);
     const QRgb border = (color & 0x00FFFFFF) | (QRgb(217) << 24);
-    auto* chip = new GdPlate(fill, 10, QMargins(8, 3, 8, 3), {new GdLine(text, 12, 800, kGdLightInk, nullptr, maxWidth - 16)}, parent, border);
+    auto* chip = gdPlate(fill, 10, QMargins(8, 3, 8, 3), {new GdLine(text, 12, 800, kGdLightInk, nullptr, maxWidth - 16)}, parent, border);
     chip->setMaximumWidth(int(maxWidth));
     chip->setAccessibleName(text);
     return chip;

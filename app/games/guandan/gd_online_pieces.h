@@ -5,6 +5,7 @@
 
 #include "games/cards/cards_action_row.h"
 #include "games/cards/cards_face.h"
+#include "games/cards/cards_plate.h"
 #include "verad/verad_glyphs.h"
 #include "verad/verad_painted_button.h"
 
@@ -59,21 +60,11 @@ protected:
     void paintButton(QPainter& painter) override;
 };
 
-// A rounded fill holding its children in a row; a border and a shadow when given.
-class GdPlate final : public QWidget {
-public:
-    GdPlate(QRgb color, double radius, QMargins margins, const std::vector<QWidget*>& children, QWidget* parent,
-            std::optional<QRgb> border = std::nullopt, bool shadow = false, int spacing = 8);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QRgb color_;
-    double radius_;
-    std::optional<QRgb> border_;
-    bool shadow_;
-};
+// The kit's plate in guandan's cut: the fill inside the edges, each child centred on the row; a border and a
+// shadow when given.
+[[nodiscard]] cards::CardsPlate* gdPlate(QRgb color, double radius, QMargins margins, const std::vector<QWidget*>& children,
+                                         QWidget* parent, std::optional<QRgb> border = std::nullopt, bool shadow = false,
+                                         int spacing = 8);
 
 // A one-line text in a colour, cut with an ellipsis within its width.
 class GdLine final : public QWidget {

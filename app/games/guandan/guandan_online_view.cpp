@@ -2,6 +2,7 @@
 #include "games/guandan/guandan_online_view.h"
 
 #include "games/cards/card_kit.h"
+#include "games/cards/cards_view_content.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_fx_layer.h"
 #include "games/guandan/gd_hand_view.h"
@@ -137,12 +138,7 @@ void GuandanOnlineView::rebuild()
     hand_ = nullptr;
     focusHand_ = handFocused;
     buttons_.clear();
-    if (content_) {
-        // The rebuild may run inside a press of one of the old buttons: the old content goes later.
-        content_->hide();
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
+    cards::retireContent(*this, content_);
     content_ = build();
     layout()->addWidget(content_);
     // Shown and laid out now: a page the layout shows on a queued event would first be painted at sizes not
@@ -240,7 +236,7 @@ QWidget* GuandanOnlineView::build()
     inputs.center = center(nullptr);
     inputs.middle = middle(nullptr);
     if (state_->toast()) {
-        auto* toast = new GdPlate(kGdToastFill, 16, QMargins(16, 10, 16, 10), {new GdLine(*state_->toast(), 14, 700, 0xFFFFFFFF, nullptr, 0, Qt::AlignCenter)},
+        auto* toast = gdPlate(kGdToastFill, 16, QMargins(16, 10, 16, 10), {new GdLine(*state_->toast(), 14, 700, 0xFFFFFFFF, nullptr, 0, Qt::AlignCenter)},
                                   nullptr);
         toast->setObjectName(QStringLiteral("gd-toast"));
         toast->setAccessibleName(*state_->toast());
@@ -344,7 +340,7 @@ QWidget* GuandanOnlineView::middle(QWidget* parent)
         rows.push_back(tributeRow(payer, target, tributeCard, returnCard, known, nullptr));
     }
     auto* inner = gdColumn(rows, 8, nullptr);
-    auto* panel = new GdPlate(kGdWine, 16, QMargins(14, 10, 14, 12), {inner}, parent, gdOpacity(kGdPanelGold, 0.55), true);
+    auto* panel = gdPlate(kGdWine, 16, QMargins(14, 10, 14, 12), {inner}, parent, gdOpacity(kGdPanelGold, 0.55), true);
     panel->setObjectName(QStringLiteral("gd-tribute-panel"));
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     return panel;
@@ -374,7 +370,7 @@ QWidget* GuandanOnlineView::tributeRow(int payer, std::optional<int> target, std
         parts.push_back(new GdLine(QStringLiteral("↩"), 14, 900, kGdNeutralGold));
         parts.push_back(new GdGiftCard(returnCard, false, v.level));
     }
-    auto* row = new GdPlate(0x00000000, 0, QMargins(0, 0, 0, 0), parts, parent, std::nullopt, false, 6);
+    auto* row = gdPlate(0x00000000, 0, QMargins(0, 0, 0, 0), parts, parent, std::nullopt, false, 6);
     row->setObjectName(QStringLiteral("gd-tribute-row-") + QString::number(payer));
     // "payer gives card to receiver", read out by name.
     const QString card = tributeCard ? gdCardName(*tributeCard, v.level) : QStringLiteral("?");
@@ -405,7 +401,7 @@ QWidget* GuandanOnlineView::center(QWidget* parent)
     const std::optional<QString> shown = centerText();
     if (!shown) return nullptr;
     const bool ours = state_->view().handResult->winnerTeam == state_->myTeam();
-    auto* pill = new GdPlate(gdOpacity(ours ? kGdOurGold : kGdTheirBlue, 0.9), 16, QMargins(16, 8, 16, 8),
+    auto* pill = gdPlate(gdOpacity(ours ? kGdOurGold : kGdTheirBlue, 0.9), 16, QMargins(16, 8, 16, 8),
                              {new GdLine(*shown, 14.5, 900, 0xFF221A10, nullptr, 0, Qt::AlignCenter)}, parent, std::nullopt, true);
     pill->setObjectName(QStringLiteral("gd-center-banner"));
     pill->setAccessibleName(*shown);
@@ -614,7 +610,7 @@ QWidget* GuandanOnlineView::faceDownHand(const GdHandLayout& layout, std::option
             card->move(index * 6, 4 - index * 2);
         }
         auto* line = new GdLine(state_->text(QStringLiteral("cards_hidden")), 13, 700, kGdMutedLight);
-        auto* row = new GdPlate(0x00000000, 0, QMargins(0, 0, 0, 0), {stack, line}, box, std::nullopt, false, 10);
+        auto* row = gdPlate(0x00000000, 0, QMargins(0, 0, 0, 0), {stack, line}, box, std::nullopt, false, 10);
         row->move((box->width() - row->width()) / 2, (box->height() - row->height()) / 2);
         box->setAccessibleName(line->text());
         return box;
@@ -643,7 +639,7 @@ QWidget* GuandanOnlineView::banner(QWidget* parent)
     // The sentence wraps whole onto a second line beside the button on a phone rather than being cut.
     auto* words = new GameLineText(state_->text(QStringLiteral("trusted_banner")), 13.5, 700, [](const VeradTokens&) { return QRgb(0xFFFFFFFF); });
     words->setMaxLines(2);
-    auto* plate = new GdPlate(0xE64F46E5, 22, QMargins(14, 4, 4, 4), {robot, words, take}, parent, std::nullopt, true);
+    auto* plate = gdPlate(0xE64F46E5, 22, QMargins(14, 4, 4, 4), {robot, words, take}, parent, std::nullopt, true);
     plate->setObjectName(QStringLiteral("gd-banner"));
     return plate;
 }
@@ -759,7 +755,7 @@ QWidget* GuandanOnlineView::actions(QWidget* parent)
                 if (self && self->state_->contract().onLeave) self->state_->contract().onLeave();
             }, cards::kCardsAmber, cards::kCardsActionInk, QStringLiteral("gd-back"));
         }
-        return new GdPlate(0x00000000, 0, QMargins(0, 0, 0, 0), {results, second}, parent);
+        return gdPlate(0x00000000, 0, QMargins(0, 0, 0, 0), {results, second}, parent);
     }
     if (!state_->myPlayTurn()) {
         if (!v.turn || *v.turn == me) return nullptr;
@@ -855,7 +851,7 @@ QWidget* GuandanOnlineView::spectatorActions(QWidget* parent)
     } else if (v.playing() && v.turn) {
         row.push_back(status(state_->text(QStringLiteral("wait_play"), {{QStringLiteral("name"), state_->name(*v.turn)}}), nullptr));
     }
-    return new GdPlate(0x00000000, 0, QMargins(0, 0, 0, 0), row, parent);
+    return gdPlate(0x00000000, 0, QMargins(0, 0, 0, 0), row, parent);
 }
 
 void GuandanOnlineView::keyPressEvent(QKeyEvent* event)

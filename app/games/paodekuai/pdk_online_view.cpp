@@ -4,6 +4,8 @@
 #include "base/clock.h"
 #include "games/cards/card_kit.h"
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_plate.h"
+#include "games/cards/cards_view_content.h"
 #include "games/paodekuai/pdk_result_sheet.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/paodekuai/pdk_strings.h"
@@ -31,30 +33,6 @@ constexpr QRgb kPdkPlainInk = 0xFF1F2433;
 constexpr QRgb kPdkPromptInk = 0xCCDCE6F7;
 constexpr QRgb kPdkWarnInk = 0xFFFFD0D8;
 
-// A rounded plate of one colour holding its children's layout.
-class PdkPlate final : public QWidget {
-public:
-    PdkPlate(QRgb color, double radius, QWidget* parent) : QWidget(parent), color_(color), radius_(radius)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(color_));
-        const double radius = std::min(radius_, height() / 2.0);
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
-    }
-
-private:
-    QRgb color_;
-    double radius_;
-};
-
 PdkSuitText* pdkLine(const QString& text, double size, int weight, QRgb color, QWidget* parent,
                      Qt::Alignment alignment = Qt::AlignLeft)
 {
@@ -64,16 +42,7 @@ PdkSuitText* pdkLine(const QString& text, double size, int weight, QRgb color, Q
 // The content inside a plate with margins.
 QWidget* pdkPlated(QRgb color, double radius, QMargins margins, const std::vector<QWidget*>& children, QWidget* parent)
 {
-    auto* plate = new PdkPlate(color, radius, parent);
-    auto* row = new QHBoxLayout(plate);
-    row->setContentsMargins(margins);
-    row->setSpacing(8);
-    for (QWidget* child : children) {
-        child->setParent(plate);
-        row->addWidget(child);
-    }
-    plate->adjustSize();
-    return plate;
+    return new cards::CardsPlate({.color = color, .radius = radius, .margins = margins}, children, parent);
 }
 
 // Holds a widget that outlives the table's own rebuilds: when the table lets this holder go, the widget
@@ -213,12 +182,7 @@ bool PdkOnlineView::wide() const { return std::min(width(), height()) >= 600; }
 
 void PdkOnlineView::rebuild()
 {
-    // The rebuild may run inside a press of one of the old buttons: the old content goes later.
-    if (content_) {
-        content_->hide();
-        layout()->removeWidget(content_);
-        content_->deleteLater();
-    }
+    cards::retireContent(*this, content_);
     const VeradTokens& tokens = gameTokens(this);
     content_ = new QWidget(this);
     content_->setAutoFillBackground(true);

@@ -2,6 +2,7 @@
 // area, or the unavailable page.
 #include "games/riichi/riichi_online_view.h"
 
+#include "games/cards/cards_view_content.h"
 #include "games/riichi/riichi_center_panel.h"
 #include "games/riichi/riichi_entrance.h"
 #include "games/riichi/riichi_result_sheet.h"
@@ -409,11 +410,8 @@ void RiichiOnlineView::rebuild()
     const QWidget* focused = focusWidget();
     const QString focusedKey = focused && focused != this ? focused->objectName() : QString();
     keyed_.clear();
+    cards::retireContent(*this, content_);
     if (content_) {
-        // The rebuild may run inside a press of one of the old buttons: the old content goes later.
-        content_->hide();
-        layout()->removeWidget(content_);
-        content_->deleteLater();
         std::erase_if(retired_, [](const QPointer<QWidget>& old) { return old.isNull(); });
         retired_.emplace_back(content_);
     }
