@@ -91,6 +91,8 @@ void BM_RiichiTableFrame(benchmark::State& state)
     RiichiBenchTable bench;
     QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
+    // The first frame at this density fills the kept images, as the floor prepares its own before its loop.
+    bench.table->render(&frame);
     for (auto _ : state) {
         bench.table->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());

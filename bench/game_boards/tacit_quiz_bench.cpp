@@ -97,6 +97,8 @@ void BM_TacitRevealFrame(benchmark::State& state)
     TacitRevealWindow reveal;
     QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
+    // The first frame at this density fills the kept images, as the floor prepares its own before its loop.
+    reveal.window.render(&frame);
     for (auto _ : state) {
         QPainter painter(&frame);
         reveal.window.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);

@@ -516,6 +516,35 @@ QSize DdzPlayedCards::sizeHint() const
 void DdzPlayedCards::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const QTransform device = painter.deviceTransform();
+    const double k = device.m11();
+    const QPointF at = device.map(QPointF(0, 0));
+    // Kept only at a whole density with the corner on a whole device pixel: the image is the widget's pixels,
+    // and the copy lands pixel for pixel where the painted row would.
+    const bool whole = std::abs(k - std::round(k)) < 1e-9 && std::abs(at.x() - std::round(at.x())) < 1e-6 &&
+                       std::abs(at.y() - std::round(at.y())) < 1e-6;
+    if (device.type() > QTransform::TxScale || !(k > 0) || std::abs(k - device.m22()) > 1e-9 || !whole) {
+        paintRow(painter);
+        return;
+    }
+    const QString key = QStringLiteral("%1x%2@%3|%4").arg(width()).arg(height()).arg(k).arg(font().key());
+    if (key != keptKey_) {
+        kept_ = QImage((QSizeF(size()) * k).toSize(), QImage::Format_ARGB32_Premultiplied);
+        kept_.setDevicePixelRatio(k);
+        kept_.fill(Qt::transparent);
+        QPainter art(&kept_);
+        paintRow(art);
+        keptKey_ = key;
+        ++paintings_;
+    }
+    painter.setWorldTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())) * device.inverted() *
+                              painter.worldTransform());
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(kept_.size())), kept_);
+}
+
+void DdzPlayedCards::paintRow(QPainter& painter) const
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QSizeF row = DdzCardRow::sizeOf(cards_.size(), cardWidth_, 0.36, perRow_);
     const auto xOf = [this](double itemWidth) {
@@ -535,6 +564,7 @@ void DdzPlayedCards::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(box, 8, 8);
         drawTextAt(painter, pieceFont(this, 11.5, 700), 0xFFF3F7F5, box.topLeft() + QPointF(8, 2), *label_);
     }
+    painter.restore();
 }
 
 } // namespace kavo::cards

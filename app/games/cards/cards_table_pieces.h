@@ -9,6 +9,7 @@
 #include "games/shell/game_now.h"
 #include "verad/gem_icon.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPointF>
@@ -250,6 +251,11 @@ public:
     DdzPlayedCards(std::vector<int> cards, double cardWidth, std::optional<QString> label, DdzRowAlign alignment,
                    int perRow, QWidget* parent = nullptr, DdzCardArt* art = nullptr);
     [[nodiscard]] QSize sizeHint() const override;
+    // The cards and label painted afresh; the widget paints them from an image kept while its size, font and
+    // density stay (the cards and label never change), at a whole density with its corner on a whole device
+    // pixel.
+    void paintRow(QPainter& painter) const;
+    [[nodiscard]] int paintings() const { return paintings_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -263,6 +269,9 @@ private:
     int perRow_;
     DdzCardArt* art_;
     std::unique_ptr<DdzCardArt> ownArt_;
+    QImage kept_;
+    QString keptKey_;
+    int paintings_ = 0;
 };
 
 } // namespace kavo::cards

@@ -115,20 +115,20 @@ void GdFelt::paintEvent(QPaintEvent*)
     const QString key = QStringLiteral("%1x%2:%3").arg(width()).arg(height()).arg(dark_ ? u"dark" : u"light");
     const QPicture& picture = cache_.picture(key, [&](QPainter& p) { paintGdFelt(p, size, dark_); });
     // Replaying the recording walks every command of it: the felt is replayed once per size, scheme and
-    // pixel ratio into a pixmap, and only the pixmap is drawn after (the countdown rings repaint 5 times a second).
+    // pixel ratio into an image, and only the image is drawn after (the countdown rings repaint 5 times a second).
     QPainter painter(this);
     const double ratio = veradPixelRatio(painter);
     const QString shown = key + QStringLiteral("@") + QString::number(ratio);
-    if (shown != pixmapKey_) {
-        pixmap_ = QPixmap((QSizeF(this->size()) * ratio).toSize());
-        pixmap_.setDevicePixelRatio(ratio);
-        // The felt covers the whole pixmap: kept opaque, it is drawn as a copy rather than a blend.
-        pixmap_.fill(Qt::black);
-        QPainter onto(&pixmap_);
+    if (shown != imageKey_) {
+        // The felt covers the whole image: kept opaque, it is drawn as a copy rather than a blend.
+        image_ = QImage((QSizeF(this->size()) * ratio).toSize(), QImage::Format_RGB32);
+        image_.setDevicePixelRatio(ratio);
+        image_.fill(Qt::black);
+        QPainter onto(&image_);
         onto.drawPicture(0, 0, picture);
-        pixmapKey_ = shown;
+        imageKey_ = shown;
     }
-    painter.drawPixmap(0, 0, pixmap_);
+    painter.drawImage(0, 0, image_);
 }
 
 void GdRingPainter::paint(QPainter& p, QSizeF size) const

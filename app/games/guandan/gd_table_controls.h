@@ -10,7 +10,6 @@
 #include <QAbstractAnimation>
 #include <QImage>
 #include <QObject>
-#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
@@ -42,8 +41,8 @@ protected:
 private:
     bool dark_;
     RecordedPictureCache cache_{4};
-    QPixmap pixmap_;
-    QString pixmapKey_;
+    QImage image_;
+    QString imageKey_;
 };
 
 // The turn countdown around an avatar: a dark track and the remaining fraction clockwise from twelve.

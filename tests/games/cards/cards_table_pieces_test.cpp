@@ -2,6 +2,7 @@
 // the entrance and the robot faces.
 #include "games/cards/cards_table_pieces.h"
 
+#include "tests/games/cards/cards_image_difference.h"
 #include "tests/games/shell/game_shell_fixture.h"
 #include "verad/verad_animation_scope.h"
 
@@ -149,3 +150,45 @@ TEST_F(CardTablePieces, TheAvatarDrawsItsRingFromTheClock)
 }
 
 } // namespace
+
+// A played row paints from an image kept while its size, font and density stay, at a whole density with its
+// corner on a whole device pixel: drawn from the image it matches the row painted afresh, to the rounding of
+// the blend; each change of one of them paints the image anew, the same frame again (or one off the grid, or
+// at a density of 1.5) does not.
+TEST_F(CardTablePieces, APlayedRowsKeptImageFollowsSizeFontAndDensity)
+{
+    DdzPlayedCards played({40, 41, 42, 43}, 50, QStringLiteral("Bomb"), DdzRowAlign::start, 20);
+    const auto shot = [&](double ratio, QPointF offset, bool kept) {
+        QImage image((QSizeF(360, 220) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgba(x % 256, y % 256, 80, 255));
+        image.setDevicePixelRatio(ratio);
+        QPainter painter(&image);
+        painter.translate(offset);
+        if (kept) {
+            played.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        } else {
+            // A widget's paint stays inside its rectangle.
+            painter.setClipRect(played.rect());
+            played.paintRow(painter);
+        }
+        return image;
+    };
+    QFont other = played.font();
+    other.setPixelSize(19);
+    const struct {
+        double ratio;
+        QPointF offset;
+        bool otherFont;
+        int wider;
+        int paintings;
+    } cases[] = {{2, {10, 10}, false, 0, 1}, {2, {30, 20}, false, 0, 1}, {2, {10.25, 10}, false, 0, 1}, {1, {10, 10}, false, 0, 2},
+                 {1.5, {12, 10}, false, 0, 2}, {1, {12, 10}, true, 0, 3}, {1, {12, 10}, true, 30, 4}};
+    for (const auto& c : cases) {
+        played.setFont(c.otherFont ? other : QFont());
+        played.setFixedSize(played.sizeHint() + QSize(c.wider, 0));
+        EXPECT_LE(cardsWorstChannelDifference(shot(c.ratio, c.offset, true), shot(c.ratio, c.offset, false)), 3)
+            << c.ratio << " " << c.offset.x() << " " << c.otherFont << " " << c.wider;
+        EXPECT_EQ(played.paintings(), c.paintings) << c.ratio << " " << c.offset.x() << " " << c.otherFont << " " << c.wider;
+    }
+}
