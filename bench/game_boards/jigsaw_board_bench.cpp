@@ -98,8 +98,10 @@ void BM_JigsawDragFrameFloor(benchmark::State& state)
     const double size = 1000 * field.zoom();
     const double drop = std::max(2.0, 26 * field.zoom());
     std::vector<QPainter::PixmapFragment> shadows, pieces;
-    for (const auto& group : table.game.board().groups())
-        for (const int piece : table.game.board().members(group.id)) {
+    // The board is a copy: held here, not read from a temporary the loop would outlive.
+    const auto board = table.game.board();
+    for (const auto& group : board.groups())
+        for (const int piece : board.members(group.id)) {
             const auto xf = field.current(piece);
             if (!xf) continue;
             const QPointF at = field.toScreen(xf->centre) - QPointF(size / 2, size / 2);
