@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -162,6 +163,17 @@ void UserAvatar::setAvatarSize(double size)
     if (size == size_) return;
     size_ = size;
     setFixedSize(sizeHint());
+    decodePicture();
+    update();
+}
+
+void UserAvatar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A place that sizes the avatar (a seat of its own size) gets an avatar of that size.
+    const int side = std::min(width(), height());
+    if (side <= 0 || side == int(std::ceil(size_))) return;
+    size_ = side;
     decodePicture();
     update();
 }

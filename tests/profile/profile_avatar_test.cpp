@@ -200,5 +200,25 @@ TEST_F(AvatarTest, RebuildsDecodeOnlyForANewText)
     EXPECT_EQ(avatar.decodedWidth(), 64);
 }
 
+// A place that sizes the avatar itself (a game seat of 48 made from the room's 36) gets an avatar of that
+// size, not the smaller square in its corner.
+TEST_F(AvatarTest, AnAvatarSizedByItsPlaceFillsIt)
+{
+    const QString picture = base64Of(encoded(solidPicture({100, 100}), "PNG"));
+    for (const std::optional<QString>& image : {std::optional<QString>(), std::optional<QString>(picture)}) {
+        SCOPED_TRACE(image ? "picture" : "preset");
+        UserAvatar avatar(QStringLiteral("ann"), 36, kAvatarIconColor, 1, image);
+        avatar.setFixedSize(48, 48);
+        QImage shown(48, 48, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        avatar.render(&shown);
+        EXPECT_EQ(avatar.avatarSize(), 48);
+        // The far middle of each edge is inside the rounded square of 48, outside one of 36.
+        EXPECT_EQ(qAlpha(shown.pixel(45, 24)), 255);
+        EXPECT_EQ(qAlpha(shown.pixel(24, 45)), 255);
+        if (image) EXPECT_EQ(avatar.decodedWidth(), 48);
+    }
+}
+
 } // namespace
 } // namespace kavo::test

@@ -18,9 +18,12 @@ public:
 protected:
     void draw(QPainter* painter) override
     {
+        // The disc is the whole face's, wherever the paint's exposed part cuts the pixmap Qt hands over.
+        const QRectF whole = painter->worldTransform().mapRect(sourceBoundingRect(Qt::LogicalCoordinates));
         QPoint offset;
         const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
         if (source.isNull()) return;
+        const double ratio = source.devicePixelRatio();
         QImage cut(source.size(), QImage::Format_ARGB32_Premultiplied);
         cut.fill(Qt::transparent);
         {
@@ -28,7 +31,7 @@ protected:
             disc.setRenderHint(QPainter::Antialiasing);
             disc.setPen(Qt::NoPen);
             disc.setBrush(Qt::white);
-            disc.drawEllipse(QRectF(QPointF(), QSizeF(source.size())));
+            disc.drawEllipse(QRectF((whole.topLeft() - QPointF(offset)) * ratio, whole.size() * ratio));
             disc.setCompositionMode(QPainter::CompositionMode_SourceIn);
             QPixmap plain = source;
             plain.setDevicePixelRatio(1);
@@ -50,7 +53,9 @@ GameRoundFace::GameRoundFace(QWidget* face, int diameter, QWidget* parent) : QWi
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (face_ != nullptr) {
         face_->setParent(this);
-        face_->setGeometry(0, 0, diameter, diameter);
+        // Fixed, not only placed: a face made at another size (the room's avatars are 36) takes the disc's.
+        face_->setFixedSize(diameter, diameter);
+        face_->move(0, 0);
         face_->setAttribute(Qt::WA_TransparentForMouseEvents);
         face_->setGraphicsEffect(new RoundCut(face_));
         face_->show();

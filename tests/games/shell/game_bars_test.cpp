@@ -239,6 +239,25 @@ TEST_F(GameBars, ARoundFaceHasASmoothEdgeAtTwiceThePixels)
     EXPECT_GT(soft, 100);
 }
 
+// A face made at another size than the disc (the room's avatars are 36 px) fills the disc, not its corner.
+TEST_F(GameBars, ARoundFaceFillsItsDiscWhateverSizeItsFaceWasMadeAt)
+{
+    auto* made = new QWidget;
+    made->setFixedSize(36, 36);
+    made->setAutoFillBackground(true);
+    QPalette palette = made->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    made->setPalette(palette);
+    auto* face = new GameRoundFace(made, 48, &window);
+    face->show();
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    face->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The far middle of the right and bottom edges lies inside a disc of 48, outside a face of 36.
+    EXPECT_EQ(qAlpha(image.pixel(45, 24)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(24, 45)), 255);
+}
+
 TEST(GameSeatFaces, InitialsTakeTheFirstLetterOfTheFirstTwoWords)
 {
     struct Case {
