@@ -5,13 +5,33 @@
 # The program's own lines, without Wine's.
 program_lines() { grep -v '^[0-9a-f]*:\(fixme\|err\|warn\|trace\):' "$1" >&2 || true; }
 
-# Starts Kavos.exe in the background: its pid in $kavos, its error stream in $kavos_log.
+# Starts Kavos.exe (or the program and arguments after $1) in the background: its pid in $kavos, its
+# error stream in $kavos_log.
 start_kavos() {
   kavos_log=$1
+  shift
   kavos_read=0
   : > "$kavos_log"
-  "$wine" Kavos.exe > "$work/out.log" 2> "$kavos_log" &
+  if [ $# = 0 ]; then set -- "$wine" Kavos.exe; fi
+  "$@" > "$kavos_log.out" 2> "$kavos_log" &
   kavos=$!
+}
+
+# A test that drives several programs keeps each one's state under a name (its id, log, read position,
+# window and display): `on NAME COMMAND...` runs the command of this file on that program; the first
+# `on NAME start_kavos ...` names the program started, on the display current then.
+declare -A programs=()
+on() {
+  local name=$1
+  shift
+  if [ -n "${programs[$name]:-}" ]; then
+    IFS='|' read -r kavos kavos_log kavos_read window DISPLAY <<< "${programs[$name]}"
+    export DISPLAY
+  else
+    window=
+  fi
+  "$@"
+  programs[$name]="$kavos|$kavos_log|$kavos_read|$window|$DISPLAY"
 }
 
 # Waits for the program's next line that it shows one of the entry screens $1 (keys of entryScreenKey,
