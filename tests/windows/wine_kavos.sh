@@ -91,6 +91,19 @@ focus_window() { xdotool windowfocus --sync "$window"; }
 type_text() { focus_window; xdotool type --delay 20 "$1"; }
 press_keys() { focus_window; xdotool key --delay 50 "$@"; }
 
+# Clicks at a point of the main window's client area, in the coordinates of a 1200 x 800 one (the
+# program's first size), whatever frame Wine draws around it on a display without a window manager: the
+# frame's sides are taken as equal and the rest of the height as its title.
+click_at() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN side
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  side=$(((WIDTH - 1200) / 2))
+  xdotool mousemove --window "$window" $(($1 + side)) $(($2 + HEIGHT - 800 - side)) click 1
+}
+
+# The whole display of the current program, as it is (for a failed run).
+grab_display() { import -display "$DISPLAY" -window root "$1" 2> /dev/null || true; }
+
 # Closes the main window as its user does, with Alt+F4.
 close_window() { press_keys alt+F4; }
 
