@@ -91,14 +91,19 @@ focus_window() { xdotool windowfocus --sync "$window"; }
 type_text() { focus_window; xdotool type --delay 20 "$1"; }
 press_keys() { focus_window; xdotool key --delay 50 "$@"; }
 
-# Clicks at a point of the main window's client area, in the coordinates of a 1200 x 800 one (the
-# program's first size), whatever frame Wine draws around it on a display without a window manager: the
-# frame's sides are taken as equal and the rest of the height as its title.
+# Clicks at a point of the main window's client area, given as on a 1200 x 800 one (the Linux program's
+# size on these displays): an x written r<N> keeps to the right edge (N from it on that width), a y written
+# b<N> to the bottom one; other points keep to the top left. A window of another size is Wine's, whose X
+# window holds the frame Wine draws itself: borders of 4 and a title of 19 pixels around a smaller client.
 click_at() {
-  local WINDOW X Y WIDTH HEIGHT SCREEN side
+  local WINDOW X Y WIDTH HEIGHT SCREEN left=0 top=0 width=1200 height=800 x=$1 y=$2
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  side=$(((WIDTH - 1200) / 2))
-  xdotool mousemove --window "$window" $(($1 + side)) $(($2 + HEIGHT - 800 - side)) click 1
+  if [ "$WIDTH" != 1200 ] || [ "$HEIGHT" != 800 ]; then
+    left=4 top=23 width=$((WIDTH - 8)) height=$((HEIGHT - 27))
+  fi
+  [[ $x == r* ]] && x=$((1200 - ${x#r} + width - 1200))
+  [[ $y == b* ]] && y=$((800 - ${y#b} + height - 800))
+  xdotool mousemove --window "$window" $((x + left)) $((y + top)) click 1
 }
 
 # The whole display of the current program, as it is (for a failed run).
