@@ -18,7 +18,7 @@ WINDOWS_JOBS ?= $(JOBS)
 # The application program for Windows (data/app.so beside Kavos.exe); WINDOWS_APP=OFF builds Kavos.exe alone.
 WINDOWS_APP ?= ON
 # The server origin of the Windows program; empty for the built-in one. http://127.0.0.1:8787 builds it
-# against `make devserver` and adds the pairing test under Wine.
+# against `make devserver` (taking its primary road's plain token too) and adds the pairing test under Wine.
 WINDOWS_API_BASE ?=
 
 .PHONY: deps configure build run test asan bench fuzz fuzz-build clean devserver run-dev windows windows-package
@@ -118,7 +118,7 @@ windows: deps
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 		-DKAVO_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/prefix -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WINDOWS_BUILD)/prefix \
 		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DKAVO_WINDOWS_APP=$(WINDOWS_APP) \
-		-DKAVO_API_BASE=$(WINDOWS_API_BASE) >/dev/null
+		-DKAVO_API_BASE=$(WINDOWS_API_BASE) -DKAVO_DEV_PRIMARY_SIGN_IN=$(if $(WINDOWS_API_BASE),ON,OFF) >/dev/null
 	@cmake --build $(WINDOWS_BUILD)/kavos -j $(WINDOWS_JOBS)
 
 windows-package: windows

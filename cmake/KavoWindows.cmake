@@ -74,7 +74,14 @@ if(KAVO_WINDOWS_APP AND KAVO_API_BASE MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$
   add_test(NAME windows.wine_pairing
     COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_pairing ${CMAKE_BINARY_DIR}/package/Kavos
       $<TARGET_FILE:send_quit_for_update> ${KAVO_LINUX_DEVSERVER} ${CMAKE_MATCH_1})
-  set_tests_properties(windows.wine_pairing PROPERTIES LABELS windows TIMEOUT 600)
+  # The tests whose server listens on the build's origin take turns.
+  set_tests_properties(windows.wine_pairing PROPERTIES LABELS windows TIMEOUT 600 RESOURCE_LOCK kavo_windows_origin)
+  # Two Kavos.exe sign in, play connect four from the games hall and exchange a text and a picture.
+  add_test(NAME windows.kavos_road
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_road ${CMAKE_BINARY_DIR}/package/Kavos ${KAVO_LINUX_DEVSERVER}
+      ${CMAKE_MATCH_1} ${PROJECT_SOURCE_DIR}/runner/win32/resources/kavos_64.png)
+  # Label wine_road, outside `-L windows` until it has passed under Wine.
+  set_tests_properties(windows.kavos_road PROPERTIES LABELS wine_road TIMEOUT 900 RESOURCE_LOCK kavo_windows_origin)
 endif()
 # Two players of one online room, each a Windows program opening the room's event socket through the
 # build's adapter (libwebsockets here), against the Linux build's development server.
@@ -117,4 +124,17 @@ endif()
 # Windows program (the stack's test audio device and test pattern) until audio arrives at each end.
 if(KAVO_WINDOWS_APP AND KAVO_WITH_WEBRTC)
   kavo_wine_check(call_loopback call_loopback_check call_loopback_check.cpp LIBRARIES kavo_webrtc kavo_base)
+endif()
+# A voice call between Kavos.exe under Wine and Kavos for Linux through the Linux build's development server
+# and its coturn on loopback, a tone played into each end's microphone and measured at the other's
+# loudspeaker. Kavos for Linux is a build against this program's server origin (make run-dev's, configured
+# with the same KAVO_API_BASE).
+set(KAVO_LINUX_KAVOS ${PROJECT_SOURCE_DIR}/build-dev/bin/Kavos CACHE FILEPATH
+  "Kavos of a Linux build against this program's server origin, for the Windows program's call test")
+if(KAVO_WINDOWS_APP AND KAVO_WITH_WEBRTC AND KAVO_API_BASE MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
+  add_test(NAME windows.call
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_call ${CMAKE_BINARY_DIR}/package/Kavos ${KAVO_LINUX_DEVSERVER}
+      ${CMAKE_MATCH_1} ${KAVO_LINUX_KAVOS})
+  # Label wine_road, outside `-L windows` until it passes: the Windows program's loudspeaker gets nothing yet.
+  set_tests_properties(windows.call PROPERTIES LABELS wine_road TIMEOUT 600 RESOURCE_LOCK kavo_windows_origin)
 endif()

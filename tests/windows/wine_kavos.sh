@@ -5,13 +5,33 @@
 # The program's own lines, without Wine's.
 program_lines() { grep -v '^[0-9a-f]*:\(fixme\|err\|warn\|trace\):' "$1" >&2 || true; }
 
-# Starts Kavos.exe in the background: its pid in $kavos, its error stream in $kavos_log.
+# Starts Kavos.exe (or the program and arguments after $1) in the background: its pid in $kavos, its
+# error stream in $kavos_log.
 start_kavos() {
   kavos_log=$1
+  shift
   kavos_read=0
   : > "$kavos_log"
-  "$wine" Kavos.exe > "$work/out.log" 2> "$kavos_log" &
+  if [ $# = 0 ]; then set -- "$wine" Kavos.exe; fi
+  "$@" > "$kavos_log.out" 2> "$kavos_log" &
   kavos=$!
+}
+
+# A test that drives several programs keeps each one's state under a name (its id, log, read position,
+# window and display): `on NAME COMMAND...` runs the command of this file on that program; the first
+# `on NAME start_kavos ...` names the program started, on the display current then.
+declare -A programs=()
+on() {
+  local name=$1
+  shift
+  if [ -n "${programs[$name]:-}" ]; then
+    IFS='|' read -r kavos kavos_log kavos_read window DISPLAY <<< "${programs[$name]}"
+    export DISPLAY
+  else
+    window=
+  fi
+  "$@"
+  programs[$name]="$kavos|$kavos_log|$kavos_read|$window|$DISPLAY"
 }
 
 # Waits for the program's next line that it shows one of the entry screens $1 (keys of entryScreenKey,
@@ -70,6 +90,24 @@ grab_window() {
 focus_window() { xdotool windowfocus --sync "$window"; }
 type_text() { focus_window; xdotool type --delay 20 "$1"; }
 press_keys() { focus_window; xdotool key --delay 50 "$@"; }
+
+# Clicks at a point of the main window's client area, given as on a 1200 x 800 one (the Linux program's
+# size on these displays): an x written r<N> keeps to the right edge (N from it on that width), a y written
+# b<N> to the bottom one; other points keep to the top left. A window of another size is Wine's, whose X
+# window holds the frame Wine draws itself: borders of 4 and a title of 19 pixels around a smaller client.
+click_at() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN left=0 top=0 width=1200 height=800 x=$1 y=$2
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  if [ "$WIDTH" != 1200 ] || [ "$HEIGHT" != 800 ]; then
+    left=4 top=23 width=$((WIDTH - 8)) height=$((HEIGHT - 27))
+  fi
+  [[ $x == r* ]] && x=$((1200 - ${x#r} + width - 1200))
+  [[ $y == b* ]] && y=$((800 - ${y#b} + height - 800))
+  xdotool mousemove --window "$window" $((x + left)) $((y + top)) click 1
+}
+
+# The whole display of the current program, as it is (for a failed run).
+grab_display() { import -display "$DISPLAY" -window root "$1" 2> /dev/null || true; }
 
 # Closes the main window as its user does, with Alt+F4.
 close_window() { press_keys alt+F4; }
