@@ -85,27 +85,21 @@ void blendCover(QImage& image, const QRect& area, const std::vector<float>& plan
     }
 }
 
-} // namespace
-
-void veradFillBlurredStroke(QImage& image, const QList<QPolygonF>& polylines, double halfWidth, double sigma,
-                            QColor colour)
+// The image's pixels within reach of the polylines' bounds.
+QRect reachedArea(const QImage& image, const QList<QPolygonF>& polylines, double reach)
 {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || !(halfWidth > 0)) return;
-    const std::vector<float> taps = gaussianTaps(sigma);
-    // The sharp stroke reaches half a pixel past its side; the blur spreads it by its taps.
-    const double edge = halfWidth + 0.5;
-    const double reach = edge + double(taps.size() / 2) + 1;
-    const QRect area = [&] {
-        QRectF bounds;
-        for (const QPolygonF& line : polylines) bounds |= line.boundingRect();
-        return bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect() & image.rect();
-    }();
-    if (area.isEmpty()) return;
-    // The sharp stroke's cover, from each pixel's nearest distance to any segment (so the union of the
-    // segments, joins rounded), then blurred as the stroke drawn and blurred would be.
+    QRectF bounds;
+    for (const QPolygonF& line : polylines) bounds |= line.boundingRect();
+    return bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect() & image.rect();
+}
+
+// Each pixel's squared distance (from its centre) to the nearest segment of the polylines, for the pixels
+// of the area within reach of one; reach squared elsewhere.
+std::vector<float> nearestSquaredDistances(const QList<QPolygonF>& polylines, const QRect& area, double reach)
+{
     const int w = area.width();
     const int h = area.height();
-    const float far = float(edge * edge);
+    const float far = float(reach * reach);
     std::vector<float> plane(std::size_t(w) * std::size_t(h), far);
     for (const QPolygonF& line : polylines) {
         for (qsizetype k = 0; k + 1 < line.size(); ++k) {
@@ -115,14 +109,26 @@ void veradFillBlurredStroke(QImage& image, const QList<QPolygonF>& polylines, do
             const float dy = float(line[k + 1].y() - line[k].y());
             const float lengthSquared = dx * dx + dy * dy;
             const float inverse = lengthSquared > 0 ? 1.0f / lengthSquared : 0.0f;
-            const float r = float(edge);
-            const int x0 = std::max(0, int(std::floor(std::min(ax, ax + dx) - r)));
-            const int x1 = std::min(w - 1, int(std::ceil(std::max(ax, ax + dx) + r)));
+            const float r = float(reach);
             const int y0 = std::max(0, int(std::floor(std::min(ay, ay + dy) - r)));
             const int y1 = std::min(h - 1, int(std::ceil(std::max(ay, ay + dy) + r)));
             for (int y = y0; y <= y1; ++y) {
                 float* row = plane.data() + std::size_t(y) * std::size_t(w);
                 const float py = float(y) + 0.5f - ay;
+                // Only the columns of this row within reach of the segment: a long slanted side would
+                // otherwise walk its whole box.
+                float left = std::min(ax, ax + dx) - r;
+                float right = std::max(ax, ax + dx) + r;
+                if (std::abs(dy) > 0) {
+                    const float t0 = std::clamp((py - r) / dy, 0.0f, 1.0f);
+                    const float t1 = std::clamp((py + r) / dy, 0.0f, 1.0f);
+                    const float xa = ax + std::min(t0, t1) * dx;
+                    const float xb = ax + std::max(t0, t1) * dx;
+                    left = std::max(left, std::min(xa, xb) - r);
+                    right = std::min(right, std::max(xa, xb) + r);
+                }
+                const int x0 = std::max(0, int(std::floor(left)));
+                const int x1 = std::min(w - 1, int(std::ceil(right)));
                 for (int x = x0; x <= x1; ++x) {
                     const float px = float(x) + 0.5f - ax;
                     float t = (px * dx + py * dy) * inverse;
@@ -135,12 +141,30 @@ void veradFillBlurredStroke(QImage& image, const QList<QPolygonF>& polylines, do
             }
         }
     }
+    return plane;
+}
+
+} // namespace
+
+void veradFillBlurredStroke(QImage& image, const QList<QPolygonF>& polylines, double halfWidth, double sigma,
+                            QColor colour)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || !(halfWidth > 0)) return;
+    const std::vector<float> taps = gaussianTaps(sigma);
+    // The sharp stroke reaches half a pixel past its side; the blur spreads it by its taps.
+    const double edge = halfWidth + 0.5;
+    const double reach = edge + double(taps.size() / 2) + 1;
+    const QRect area = reachedArea(image, polylines, reach);
+    if (area.isEmpty()) return;
+    // The sharp stroke's cover, from each pixel's nearest distance to any segment (so the union of the
+    // segments, joins rounded), then blurred as the stroke drawn and blurred would be.
+    std::vector<float> plane = nearestSquaredDistances(polylines, area, edge);
     const float half = float(halfWidth);
     for (float& v : plane) {
         const float cover = half + 0.5f - std::sqrt(v);
         v = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
     }
-    blurPlane(plane, w, h, taps);
+    blurPlane(plane, area.width(), area.height(), taps);
     blendCover(image, area, plane, colour);
 }
 
@@ -169,5 +193,34 @@ void veradFillBlurredPath(QImage& image, const QPainterPath& path, double sigma,
     blendCover(image, area, plane, colour);
 }
 
-} // namespace kavo
+void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std::vector<VeradRim>& rims, QColor colour)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || rims.empty()) return;
+    double widest = 0;
+    for (const VeradRim& rim : rims) widest = std::max(widest, rim.halfWidth);
+    const double reach = widest + 1;
+    const QRect area = reachedArea(image, polylines, reach);
+    if (area.isEmpty()) return;
+    std::vector<float> plane = nearestSquaredDistances(polylines, area, reach);
+    const float strength = float(colour.alphaF());
+    const float far = float(reach * reach);
+    for (float& v : plane) {
+        if (v >= far) {
+            v = 0.0f; // beyond every rim: most of a large shape's box
+            continue;
+        }
+        const float distance = std::sqrt(v);
+        float through = 1.0f;
+        for (const VeradRim& rim : rims) {
+            float cover = float(rim.halfWidth) + 0.5f - distance;
+            cover = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
+            through *= 1.0f - strength * float(rim.alpha) * cover;
+        }
+        v = 1.0f - through;
+    }
+    QColor opaque = colour;
+    opaque.setAlphaF(1);
+    blendCover(image, area, plane, opaque);
+}
 
+} // namespace kavo

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPolygonF>
 
+#include <vector>
+
 class QPainterPath;
 
 class QImage;
@@ -24,5 +26,18 @@ void veradFillBlurredStroke(QImage& image, const QList<QPolygonF>& polylines, do
 // with a Gaussian of `sigma` pixels: one channel blurred where a layer of the colour would blur four, the same
 // picture within a level or two. Other formats are left alone.
 void veradFillBlurredPath(QImage& image, const QPainterPath& path, double sigma, QColor colour);
+
+// One rim of a stepped soft stroke: the sharp stroke `halfWidth` device pixels either side of the line, laid
+// at `alpha` of the colour.
+struct VeradRim {
+    double halfWidth = 0;
+    double alpha = 0;
+};
+
+// Blends, over a Format_ARGB32_Premultiplied image, the rims as if each were stroked antialiased over the
+// others (round caps and joins) in the colour: from each pixel's distance to the polylines (device pixels)
+// in one pass, where stroking each rim rasterises its whole band; within a few levels at the rims' edges.
+// Other formats are left alone.
+void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std::vector<VeradRim>& rims, QColor colour);
 
 } // namespace kavo

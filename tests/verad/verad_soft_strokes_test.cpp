@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kavo {
 namespace {
@@ -128,6 +129,56 @@ TEST(VeradSoftStrokes, TheBlurredFillMatchesTheFillBlurredAsALayer)
     }
 }
 
+// The rims in one pass against each rim stroked over the others by the painter, one key part changed at a time:
+// the scale, the rims' widths, their strengths, the colour, an open line. Within half a level on average; the
+// rims' antialiased edges differ most (a few levels for a faint shadow, sixteen for a strong colour).
+TEST(VeradSoftStrokes, TheRimsMatchEachRimStrokedOverTheOthers)
+{
+    struct Case {
+        double cell;
+        std::vector<VeradRim> rims; // in units of the 1000-unit cell
+        QRgb colour;
+        bool open;
+        int worst; // levels at the rims' antialiased edges
+    };
+    const std::vector<VeradRim> four{{160, 0.22}, {120, 0.22}, {80, 0.22}, {40, 0.22}};
+    for (const Case& c : {Case{132, four, 0x24000000, false, 4}, Case{240, four, 0x24000000, false, 4},
+                          Case{132, {{200, 0.22}, {50, 0.22}}, 0x24000000, false, 6},
+                          Case{132, {{160, 0.2}, {40, 0.6}}, 0x24000000, false, 6},
+                          Case{132, four, 0xCCF0B030, false, 16}, Case{132, four, 0xCCF0B030, true, 8}}) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell << " rims " << c.rims.size() << " open " << c.open);
+        const int side = int(std::ceil(c.cell * 1.8));
+        QImage base(side, side, QImage::Format_ARGB32_Premultiplied);
+        base.fill(QColor(0xFFE0E4EA));
+        const QTransform device = QTransform::fromTranslate(0.3 * c.cell, 0.3 * c.cell).scale(c.cell / 1000, c.cell / 1000);
+        QPainterPath shape = pieceOutline();
+        if (c.open) {
+            shape = QPainterPath(QPointF(0, 0));
+            shape.lineTo(500, 800);
+            shape.lineTo(1000, 200);
+        }
+        QImage stroked = base;
+        {
+            QPainter p(&stroked);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setTransform(device);
+            for (const VeradRim& rim : c.rims) {
+                QColor colour = QColor::fromRgba(c.colour);
+                colour.setAlphaF(float(colour.alphaF() * rim.alpha));
+                p.strokePath(shape, QPen(colour, 2 * rim.halfWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            }
+        }
+        std::vector<VeradRim> rims = c.rims;
+        for (VeradRim& rim : rims) rim.halfWidth *= c.cell / 1000;
+        QImage direct = base;
+        veradStrokeRims(direct, shape.toSubpathPolygons(device), rims, QColor::fromRgba(c.colour));
+        const Difference d = differenceOf(direct, stroked);
+        EXPECT_LT(d.mean, 0.5);
+        EXPECT_LE(d.worst, c.worst);
+        EXPECT_NE(direct, base);
+    }
+}
+
 TEST(VeradSoftStrokes, NothingOutsideTheImageOrOfAnotherFormatIsTouched)
 {
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
@@ -146,7 +197,10 @@ TEST(VeradSoftStrokes, NothingOutsideTheImageOrOfAnotherFormatIsTouched)
     QPainterPath inside;
     inside.addRect(10, 10, 20, 20);
     veradFillBlurredPath(rgb, inside, 1, Qt::white);
+    veradStrokeRims(rgb, {QPolygonF({QPointF(0, 20), QPointF(40, 20)})}, {{4, 0.5}}, Qt::white);
     EXPECT_EQ(rgb, rgbBefore);
+    veradStrokeRims(image, {QPolygonF({QPointF(100, 100), QPointF(200, 100)})}, {{4, 0.5}}, Qt::white);
+    EXPECT_EQ(image, before);
 }
 
 } // namespace

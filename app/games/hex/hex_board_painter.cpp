@@ -5,6 +5,7 @@
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "verad/verad_soft_strokes.h"
 
 #include <QConicalGradient>
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QRadialGradient>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +82,21 @@ void drawHexText(QPainter& painter, const QString& text, QPointF centre, double 
     painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
 }
 
+// The painter's own image where soft rims can be blended into it directly: an unshared premultiplied image
+// painted with no clip, opacity or other blending, scaled alike both ways.
+QImage* rimImage(QPainter& painter)
+{
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform t = painter.deviceTransform();
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || painter.hasClipping() ||
+        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
+        return nullptr;
+    return image;
+}
+
 } // namespace
 
 const HexPalette& HexPalette::of(bool dark) { return dark ? kHexDark : kHexLight; }
@@ -113,11 +130,19 @@ void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, dou
     painter.save();
     painter.setBrush(Qt::NoBrush);
     constexpr int kRims = 4;
-    for (int i = kRims; i >= 1; --i) {
-        QColor c = colour;
-        c.setAlphaF(float(colour.alphaF() * 0.22));
-        painter.setPen(QPen(c, 2 * sigma * i / kRims * 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(path);
+    if (QImage* image = rimImage(painter)) {
+        // Stroking each rim rasterises its whole band: on the painter's own image all rims in one pass.
+        const QTransform device = painter.deviceTransform();
+        std::vector<VeradRim> rims;
+        for (int i = kRims; i >= 1; --i) rims.push_back({sigma * i / kRims * 1.5 * device.m11(), 0.22});
+        veradStrokeRims(*image, device.map(path).toSubpathPolygons(), rims, colour);
+    } else {
+        for (int i = kRims; i >= 1; --i) {
+            QColor c = colour;
+            c.setAlphaF(float(colour.alphaF() * 0.22));
+            painter.setPen(QPen(c, 2 * sigma * i / kRims * 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPath(path);
+        }
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
@@ -130,6 +155,15 @@ void strokeHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, d
     painter.save();
     painter.setBrush(Qt::NoBrush);
     constexpr int kRims = 4;
+    if (QImage* image = rimImage(painter)) {
+        const QTransform device = painter.deviceTransform();
+        std::vector<VeradRim> rims;
+        for (int i = kRims; i >= 0; --i)
+            rims.push_back({(width + 3 * sigma * i / kRims) / 2 * device.m11(), i == 0 ? 0.6 : 0.2});
+        veradStrokeRims(*image, device.map(path).toSubpathPolygons(), rims, colour);
+        painter.restore();
+        return;
+    }
     for (int i = kRims; i >= 0; --i) {
         QColor c = colour;
         c.setAlphaF(float(colour.alphaF() * (i == 0 ? 0.6 : 0.2)));
@@ -154,7 +188,8 @@ bool hexLabelsShown(const HexLayout& layout, bool coordinates)
     return coordinates && 0.3 * layout.scale() >= kHexLabelMinPoints;
 }
 
-void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& palette, bool coordinates, const QString& fontFamily)
+void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& palette, bool coordinates, const QString& fontFamily,
+                    HexCells cells)
 {
     const double s = layout.scale();
     const int n = layout.size();
@@ -201,16 +236,34 @@ void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& pale
         for (int column = 1; column < n - 1; ++column) p.drawPath(layout.hexagon(row * n + column, 1));
 
     const QPen outline(QColor::fromRgba(palette.outline), std::max(0.025 * s, 0.6));
-    for (int i = 0; i < n * n; ++i) {
-        const QPainterPath cell = layout.hexagon(i, 0.92);
-        const QPointF c = layout.cell(i);
+    // Every cell is the same shaded hexagon moved: drawn about its centre, at the origin.
+    const QPointF first = layout.cell(0);
+    const QPainterPath shape = layout.hexagon(0, 0.92).translated(-first);
+    const auto shadedCell = [&](QPainter& canvas, QPointF c) {
         QLinearGradient fill(c - QPointF(s / 2, s / 2), c + QPointF(s / 2, s / 2));
         fill.setColorAt(0, QColor::fromRgba(palette.cell[0]));
         fill.setColorAt(0.5, QColor::fromRgba(palette.cell[1]));
         fill.setColorAt(1, QColor::fromRgba(palette.cell[2]));
-        p.setPen(outline);
-        p.setBrush(fill);
-        p.drawPath(cell);
+        canvas.setPen(outline);
+        canvas.setBrush(fill);
+        canvas.drawPath(shape.translated(c));
+    };
+    const double scale = p.deviceTransform().m11();
+    QImage stamp;
+    QPointF stampCorner;
+    if (cells == HexCells::Copied && scale > 0) {
+        // A hundred and more gradient fills cost a first frame most of its time: one image of the cell,
+        // copied at whole device pixels.
+        const double pad = outline.widthF() + 2 / scale;
+        const QRectF box = shape.boundingRect().adjusted(-pad, -pad, pad, pad);
+        stampCorner = box.topLeft();
+        stamp = paintBoardImage((box.size() * scale).toSize() + QSize(1, 1), scale, stampCorner,
+                                [&](QPainter& canvas) { shadedCell(canvas, QPointF()); });
+    }
+    for (int i = 0; i < n * n; ++i) {
+        const QPointF c = layout.cell(i);
+        if (!stamp.isNull() && paintBoardImageCopy(p, c + stampCorner, stamp, scale)) continue;
+        shadedCell(p, c);
     }
 
     if (hexLabelsShown(layout, coordinates)) {
@@ -275,7 +328,11 @@ bool hexPlateChanged(const HexPaint& a, const HexPaint& b)
 void paintHexPlate(QPainter& painter, const HexPaint& paint)
 {
     const auto draw = [&paint](QPainter& p) {
-        if (paint.statics != nullptr)
+        // Into the raster's own image the plate is painted as it is kept, its cells copied; a picture only
+        // where it is painted anew each frame.
+        if (p.device() != nullptr && p.device()->devType() == QInternal::Image)
+            paintHexStatic(p, paint.layout, HexPalette::of(paint.dark), paint.coordinates, paint.fontFamily, HexCells::Copied);
+        else if (paint.statics != nullptr)
             p.drawPicture(0, 0, hexStaticBoard(*paint.statics, paint.layout, paint.area, paint.dark, paint.coordinates, paint.fontFamily));
         else paintHexStatic(p, paint.layout, HexPalette::of(paint.dark), paint.coordinates, paint.fontFamily);
     };

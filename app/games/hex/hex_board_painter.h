@@ -44,8 +44,11 @@ struct HexPalette {
 [[nodiscard]] QPainterPath hexRounded(const std::vector<QPointF>& points, double r);
 // "n-WxH-dark-coordinates-upright-font".
 [[nodiscard]] QString hexStaticKey(const HexLayout& layout, QSizeF area, bool dark, bool coordinates, const QString& fontFamily);
+// How the static board draws its shaded cells: each as vectors, or one image of a cell copied at whole device
+// pixels (each cell within half a device pixel of its place), where the painter's device scale allows.
+enum class HexCells { Vectors, Copied };
 void paintHexStatic(QPainter& painter, const HexLayout& layout, const HexPalette& palette, bool coordinates,
-                    const QString& fontFamily);
+                    const QString& fontFamily, HexCells cells = HexCells::Vectors);
 // Whether the static board shows its labels at this layout.
 [[nodiscard]] bool hexLabelsShown(const HexLayout& layout, bool coordinates);
 const QPicture& hexStaticBoard(RecordedPictureCache& cache, const HexLayout& layout, QSizeF area, bool dark,

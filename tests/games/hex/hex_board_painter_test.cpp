@@ -1,6 +1,7 @@
 // The hex painters by pixel probes: the labels' threshold, the static boards' cache, the stone colours,
 // marks on cells that cannot take them, the plate without a pixel ratio, how far the path has reached, and
-// the kept path glow, line and rings against freshly kept ones.
+// the kept path glow, line and rings against freshly kept ones, and the plate, glow and line on an image
+// against their vectors.
 #include "games/hex/hex_board_painter.h"
 
 #include "games/shell/board_raster.h"
@@ -12,6 +13,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+
+#include <algorithm>
+#include <functional>
 
 using namespace kavo;
 using namespace kavo::hex;
@@ -206,5 +210,124 @@ TEST_F(HexPainterTest, TheKeptPathGlowLineAndRingsFollowThePathTheSizeTheRatioAn
         const QImage expected = painted(change.now, fresh);
         EXPECT_NE(expected, painted(before, fresh)) << change.name;
         EXPECT_EQ(painted(change.now, kept), expected) << change.name;
+    }
+}
+
+namespace {
+
+// The pixels of the image further than `levels` from the reference, where the reference's neighbours (an edge
+// moved by up to half a device pixel) do not reach them either.
+int pixelsBeyondHalfAPixel(const QImage& image, const QImage& reference, int levels)
+{
+    int beyond = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            bool near = true;
+            for (const int shift : {24, 16, 8, 0}) {
+                const int v = int((p >> shift) & 0xFF);
+                int low = 255;
+                int high = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int qx = std::clamp(x + dx, 0, image.width() - 1);
+                        const int qy = std::clamp(y + dy, 0, image.height() - 1);
+                        const int q = int((reference.pixel(qx, qy) >> shift) & 0xFF);
+                        low = std::min(low, q);
+                        high = std::max(high, q);
+                    }
+                if (v < low - levels || v > high + levels) near = false;
+            }
+            if (!near) ++beyond;
+        }
+    return beyond;
+}
+
+// What the painting draws as vectors: recorded into a picture, replayed onto an image at the ratio.
+QImage asVectors(QSizeF area, double ratio, const std::function<void(QPainter&)>& paint)
+{
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        paint(p);
+    }
+    QImage image((area * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.drawPicture(0, 0, picture);
+    return image;
+}
+
+} // namespace
+
+// The plate painted onto an image (its cells copied from one image at whole device pixels, its shadow's rims
+// blended in one pass) keeps the look of its vectors, one key part changed at a time: the size, the theme,
+// the labels, the ratio. Edges move by at most half a device pixel.
+TEST_F(HexPainterTest, ThePlateOnAnImageKeepsTheLookOfItsVectors)
+{
+    struct Case {
+        int n;
+        QSizeF area;
+        bool dark;
+        bool coordinates;
+        double ratio;
+    };
+    for (const Case& c : {Case{11, {400, 260}, false, false, 2}, Case{9, {300, 300}, false, false, 2},
+                          Case{11, {400, 260}, true, false, 2}, Case{11, {560, 370}, false, true, 2},
+                          Case{11, {400, 260}, false, false, 1.5}}) {
+        SCOPED_TRACE(testing::Message() << c.n << " " << c.area.width() << " dark " << c.dark << " ratio " << c.ratio);
+        const HexLayout layout(c.n, c.area);
+        const auto plate = [&](QPainter& p, HexCells cells) {
+            paintHexStatic(p, layout, HexPalette::of(c.dark), c.coordinates, QStringLiteral("Inter"), cells);
+        };
+        QImage onImage((c.area * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        onImage.setDevicePixelRatio(c.ratio);
+        onImage.fill(Qt::transparent);
+        {
+            QPainter p(&onImage);
+            p.setRenderHint(QPainter::Antialiasing);
+            plate(p, HexCells::Copied);
+        }
+        const QImage vectors = asVectors(c.area, c.ratio, [&](QPainter& p) { plate(p, HexCells::Vectors); });
+        EXPECT_NE(onImage, vectors); // the copies and rims were taken
+        // The copied cells' outlines lie at another phase within the device pixel: up to sixteen levels there.
+        EXPECT_EQ(pixelsBeyondHalfAPixel(onImage, vectors, 16), 0);
+    }
+}
+
+// The winning path's glow and line kept in the raster (their rims blended in one pass) keep the look of their
+// vectors, one key part changed at a time: the path's length, how far it has run, the size, the ratio.
+TEST_F(HexPainterTest, TheKeptGlowAndLineKeepTheLookOfTheirVectors)
+{
+    const auto winning = [](QSizeF area, double ratio, int length, double value) {
+        HexPaint paint = hexPaintOf(7, area);
+        paint.pixelRatio = ratio;
+        for (int row = 0; row < length; ++row) paint.path.push_back(row * 7 + 3);
+        paint.pathValue = value;
+        paint.pulseValue = 1;
+        return paint;
+    };
+    for (const HexPaint& paint : {winning({300, 220}, 2, 7, 1), winning({300, 220}, 2, 4, 1), winning({300, 220}, 2, 7, 0.6),
+                                  winning({340, 250}, 2, 7, 1), winning({300, 220}, 1.5, 7, 1)}) {
+        SCOPED_TRACE(testing::Message() << paint.area.width() << " " << paint.path.size() << " " << paint.pathValue << " "
+                                        << *paint.pixelRatio);
+        BoardRaster raster(clock);
+        HexPaint kept = paint;
+        kept.raster = &raster;
+        QImage image((paint.area * *paint.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(*paint.pixelRatio);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            paintHexLive(p, kept);
+        }
+        const QImage vectors = asVectors(paint.area, *paint.pixelRatio, [&](QPainter& p) { paintHexLive(p, paint); });
+        EXPECT_NE(image, vectors);
+        // The rims' edges from the distance rather than the stroker's flattened outline: up to twenty levels
+        // at a few pixels of the line's inner rim, a few levels elsewhere.
+        EXPECT_EQ(pixelsBeyondHalfAPixel(image, vectors, 20), 0);
+        EXPECT_LE(pixelsBeyondHalfAPixel(image, vectors, 8), 4);
     }
 }
