@@ -66,8 +66,9 @@ void GameSheet::layoutPanel()
     const int y = place_ == Place::bottom ? this->height() - h - margin : (this->height() - h) / 2;
     card->setGeometry((this->width() - width) / 2, y, width, h);
     if (confetti != nullptr) {
+        // Over the card's face, under its texts and buttons: the pieces never hide the headline.
         confetti->setGeometry(card->rect());
-        confetti->raise();
+        confetti->lower();
     }
 }
 
