@@ -53,7 +53,9 @@ QRect GameSheet::panelRect() const { return card->geometry(); }
 void GameSheet::layoutPanel()
 {
     const int margin = place_ == Place::bottom ? 12 : 24;
-    const int width = std::max(0, std::min(this->width() - 2 * margin, place_ == Place::bottom ? kSheetMaxWidth : 400));
+    // A card may allow itself more than the common width (a result with rows of tiles).
+    const int most = card->maximumWidth() < QWIDGETSIZE_MAX ? card->maximumWidth() : (place_ == Place::bottom ? kSheetMaxWidth : 400);
+    const int width = std::max(0, std::min(this->width() - 2 * margin, most));
     int h = 0;
     if (height_) {
         h = std::max(0, std::min(height_(this->height()), this->height() - 2 * margin));
