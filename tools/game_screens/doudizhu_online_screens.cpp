@@ -4,10 +4,13 @@
 
 #include "games/doudizhu/ddz_online_view.h"
 #include "games/doudizhu/ddz_seat_fill.h"
+#include "games/doudizhu/doudizhu_rules.h"
 #include "games/shell/game_services.h"
 #include "server/doudizhu_referee.h"
 
 #include <QVBoxLayout>
+
+#include <map>
 
 namespace kavo::tools {
 namespace {
@@ -51,6 +54,16 @@ Json ddzSeen(const Json& position, int seat)
 bool ddzTurnOf(const Json& position, const char* phase, int seat)
 {
     return position["phase"] == phase && position["turn"] == seat;
+}
+
+// The four cards of the lowest rank a hand holds four of; empty when it holds no bomb of fours.
+Json ddzBombIn(const Json& hand)
+{
+    std::map<int, Json> byRank;
+    for (const Json& id : hand) byRank[ddzRank(id.get<int>())].push_back(id);
+    for (const auto& [rank, cards] : byRank)
+        if (cards.size() == 4) return cards;
+    return Json::array();
 }
 
 struct DdzScreenRoom {
@@ -149,15 +162,15 @@ void addDoudizhuOnlineScreens()
     addDdzTable(
         QStringLiteral("ddz-online-bomb"),
         [] {
-            Json position = ddzRefereeRun(7, [](const Json& p) { return p["phase"] == "playing" && p["turn"] == 1; });
-            return DdzScreenRoom{ddzSeen(position, 0), 0, true, [position](DdzOnlineView& view) mutable {
-                                     // The seat before plays a bomb of fours.
+            const Json position = ddzRefereeRun(7, [](const Json& p) { return p["phase"] == "playing" && p["turn"] == 1 && !ddzBombIn(p["hands"][1]).empty(); });
+            return DdzScreenRoom{ddzSeen(position, 0), 0, true, [position](DdzOnlineView& view) {
+                                     // The seat before plays a bomb of fours through the referee: its count and the
+                                     // card tracker go down by four.
+                                     const gameserver::DoudizhuReferee referee;
+                                     const auto played = referee.apply(position, 1, Json{{"type", "play"}, {"cards", ddzBombIn(position["hands"][1])}});
+                                     if (!played.position) return;
                                      GameOnlineContract next = view.state().contract();
-                                     Json shown = ddzSeen(position, 0);
-                                     shown["turn"] = 2;
-                                     shown["last"] = Json{{"seat", 1}, {"cards", {12, 13, 14, 15}}, {"type", "ZHA_DAN"}};
-                                     shown["trick"] = Json::array({Json{{"seat", 1}, {"cards", {12, 13, 14, 15}}, {"type", "ZHA_DAN"}}});
-                                     next.position = shown;
+                                     next.position = ddzSeen(*played.position, 0);
                                      next.revision = 4;
                                      view.setContract(next);
                                  }};

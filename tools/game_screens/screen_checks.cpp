@@ -2,6 +2,7 @@
 #include "screen_checks.h"
 
 #include "games/cards/cards_hand_view.h"
+#include "games/doudizhu/ddz_table.h"
 #include "games/match3/match3_board.h"
 #include "games/shell/board_toast.h"
 #include "games/shell/game_board_view.h"
@@ -45,11 +46,11 @@ QString cut(const QString& text, double needs, int has)
     return QStringLiteral("text \"%1\" is cut: it needs %2 px and has %3").arg(text).arg(needs, 0, 'f', 0).arg(has);
 }
 
-// What a player must see whole: a board or a hand of cards.
+// What a player must see whole: a board, a hand of cards or the counter of the cards not yet seen.
 bool mustShowWhole(const QWidget& widget)
 {
     return dynamic_cast<const GameBoardView*>(&widget) != nullptr || dynamic_cast<const match3::Match3Board*>(&widget) != nullptr ||
-           dynamic_cast<const cards::CardsHandView*>(&widget) != nullptr;
+           dynamic_cast<const cards::CardsHandView*>(&widget) != nullptr || dynamic_cast<const doudizhu::DdzTracker*>(&widget) != nullptr;
 }
 
 QRect boxIn(const QWidget& widget, const QWidget& host) { return {widget.mapTo(&host, QPoint(0, 0)), widget.size()}; }

@@ -104,7 +104,12 @@ void CardsTableLayout::placeNotes(const CardsTableGeometry& g)
     } else if (banner) {
         banner->hide();
     }
-    if (fx_) placeFxAbove(*fx_, rect(), hand_ ? g.handBand.top() : height());
+    if (fx_) {
+        // The effects play over the felt between the card counter and the hand: both stay readable.
+        const bool counter = inputs_.tracker != nullptr && g.tracker && inputs_.tracker->isVisibleTo(this);
+        const QRect table = counter ? rect().adjusted(0, inputs_.tracker->geometry().bottom() + 1, 0, 0) : rect();
+        placeFxAbove(*fx_, table, hand_ ? g.handBand.top() : height());
+    }
     placeToast(g);
 }
 

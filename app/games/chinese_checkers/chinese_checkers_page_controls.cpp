@@ -234,6 +234,9 @@ void CcLayout::resizeEvent(QResizeEvent*)
     if (built_ && wideFor(size()) != wide_) {
         built_ = false;
         arrange();
+    } else if (panel_ != nullptr) {
+        // Still wide: the side panel follows the frame's width, so the title gets the room it is given.
+        panel_->setFixedWidth(panelWidth(width()));
     }
 }
 

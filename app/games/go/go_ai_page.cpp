@@ -16,6 +16,7 @@
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_match_actions.h"
+#include "games/shell/game_sheet_scroll.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
@@ -93,42 +94,6 @@ GameLevelChips* goHandicapChips(const QWidget* context, int size, int chosen, QW
     for (int n = 0; n <= goMaxHandicap(size); ++n) chips->chip(n)->setObjectName(QStringLiteral("handicap-chip-%1").arg(n));
     return chips;
 }
-
-// A scroll area as tall as its body wants for a width, so the sheet grows to its content and scrolls
-// only where the window is lower.
-class GoSheetScroll final : public QScrollArea {
-public:
-    explicit GoSheetScroll(QWidget* parent) : QScrollArea(parent), body_(new QWidget)
-    {
-        setObjectName(QStringLiteral("go-ai-setup-scroll"));
-        VeradStyle::applyToScrollBars(this);
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // The card shows through: the scroll area paints nothing of its own.
-        QPalette clear = palette();
-        clear.setColor(QPalette::Window, Qt::transparent);
-        clear.setColor(QPalette::Base, Qt::transparent);
-        setPalette(clear);
-        setAutoFillBackground(false);
-        viewport()->setPalette(clear);
-        viewport()->setAutoFillBackground(false);
-        body_->setPalette(clear);
-        body_->setAutoFillBackground(false);
-        column_ = new QVBoxLayout(body_);
-        column_->setContentsMargins(24, 24, 24, 8);
-        column_->setSpacing(10);
-        setWidget(body_);
-    }
-    [[nodiscard]] QVBoxLayout* column() const { return column_; }
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override { return column_->totalHeightForWidth(width); }
-    [[nodiscard]] QSize sizeHint() const override { return QSize(360, heightForWidth(360)); }
-
-private:
-    QWidget* body_;
-    QVBoxLayout* column_ = nullptr;
-};
 
 } // namespace
 
@@ -400,7 +365,8 @@ GameAiSetupSheet* makeGoAiSetup(QWidget* context, const GoAiChoice& initial, con
     QVBoxLayout* outer = sheet->column;
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new GoSheetScroll(sheet->card);
+    auto* scroll = new GameSheetScroll(QMargins(24, 24, 24, 8), 10, sheet->card);
+    scroll->setObjectName(QStringLiteral("go-ai-setup-scroll"));
     outer->addWidget(scroll);
     sheet->column = scroll->column();
     sheet->addTitle(goText(context, QStringLiteral("go")) + kGoDot + gameText(context, QStringLiteral("vs_ai")));

@@ -443,7 +443,8 @@ GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameS
         confetti_ = new GdConfetti(header);
         confetti_->setObjectName(QStringLiteral("gd-result-confetti"));
         header->setCover(confetti_);
-        confetti_->raise();
+        // Over the header's gradient, under its icon and titles: the pieces never hide the headline.
+        confetti_->lower();
     }
 
     auto* body = new QVBoxLayout;

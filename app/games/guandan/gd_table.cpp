@@ -626,9 +626,12 @@ void GdTableLayout::layOut()
         inputs_.fx->show();
     }
     if (inputs_.toast) {
+        // One line while it fits the band; a longer toast wraps inside it, as high as its lines need.
         const QSize hint = inputs_.toast->sizeHint();
-        const QRectF rect = GdTableGeometry::clamped({16, g.toastTop}, {W - 16, g.toastTop + hint.height()});
-        const double w = std::min(double(hint.width()), rect.width());
+        const int width = std::min(hint.width(), int(std::max(0.0, W - 32)));
+        const int height = inputs_.toast->hasHeightForWidth() ? inputs_.toast->heightForWidth(width) : hint.height();
+        const QRectF rect = GdTableGeometry::clamped({16, g.toastTop}, {W - 16, g.toastTop + height});
+        const double w = std::min(double(width), rect.width());
         inputs_.toast->setGeometry(QRectF(rect.left() + (rect.width() - w) / 2, rect.top(), w, rect.height()).toAlignedRect());
         inputs_.toast->raise();
         inputs_.toast->show();

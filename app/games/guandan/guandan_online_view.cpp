@@ -236,8 +236,12 @@ QWidget* GuandanOnlineView::build()
     inputs.center = center(nullptr);
     inputs.middle = middle(nullptr);
     if (state_->toast()) {
-        auto* toast = gdPlate(kGdToastFill, 16, QMargins(16, 10, 16, 10), {new GdLine(*state_->toast(), 14, 700, 0xFFFFFFFF, nullptr, 0, Qt::AlignCenter)},
-                                  nullptr);
+        // A long toast ("Tribute resisted: … hold both big jokers") wraps whole words on a phone.
+        auto* line = new GameLineText(*state_->toast(), 14, 700, [](const VeradTokens&) { return QRgb(0xFFFFFFFF); });
+        line->setAlignment(Qt::AlignCenter);
+        line->setMaxLines(3);
+        line->setLinesAsNeeded(true);
+        auto* toast = gdPlate(kGdToastFill, 16, QMargins(16, 10, 16, 10), {line}, nullptr);
         toast->setObjectName(QStringLiteral("gd-toast"));
         toast->setAccessibleName(*state_->toast());
         inputs.toast = toast;

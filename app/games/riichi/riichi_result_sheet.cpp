@@ -9,6 +9,7 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_round_face.h"
 #include "games/shell/game_sheet.h"
+#include "games/shell/game_sheet_scroll.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_style.h"
@@ -162,7 +163,9 @@ public:
         for (QWidget* item : items_) w += rsNatural(item).width() + int(across_);
         return QSize(std::max(0, w - int(across_)), place(std::max(w, 1), false));
     }
-    [[nodiscard]] QSize minimumSizeHint() const override { return QSize(0, place(std::max(width(), 1), false)); }
+    // At least one line; the height at a width comes from heightForWidth. (The lines at the current width
+    // went stale while the row was still narrow and made its sheet scroll with room to spare.)
+    [[nodiscard]] QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(width(), true); }
@@ -245,21 +248,10 @@ RiichiResultSheet::RiichiResultSheet(const RiichiView& view, std::optional<Riich
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* scroll = new QScrollArea(this);
-    VeradStyle::applyToScrollBars(scroll);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette clear = scroll->palette();
-    clear.setColor(QPalette::Window, Qt::transparent);
-    clear.setColor(QPalette::Base, Qt::transparent);
-    scroll->setPalette(clear);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(10);
+    // The card grows to its content up to the sheet's height share; the body scrolls only beyond it.
+    auto* scroll = new GameSheetScroll(QMargins(0, 0, 0, 8), 10, this);
+    QVBoxLayout* column = scroll->column();
+    QWidget* body = scroll->widget();
     standings_ = v_.finished() && v_.finalStandings && !choice_.showLastHand;
     if (standings_) {
         QWidget* shown = standings();
@@ -271,7 +263,6 @@ RiichiResultSheet::RiichiResultSheet(const RiichiView& view, std::optional<Riich
         column->addWidget(shown);
     }
     column->addStretch(1);
-    scroll->setWidget(body);
     outer->addWidget(scroll, 1);
     buttons(outer);
 }

@@ -53,7 +53,9 @@ QRect GameSheet::panelRect() const { return card->geometry(); }
 void GameSheet::layoutPanel()
 {
     const int margin = place_ == Place::bottom ? 12 : 24;
-    const int width = std::max(0, std::min(this->width() - 2 * margin, place_ == Place::bottom ? kSheetMaxWidth : 400));
+    // A card may allow itself more than the common width (a result with rows of tiles).
+    const int most = card->maximumWidth() < QWIDGETSIZE_MAX ? card->maximumWidth() : (place_ == Place::bottom ? kSheetMaxWidth : 400);
+    const int width = std::max(0, std::min(this->width() - 2 * margin, most));
     int h = 0;
     if (height_) {
         h = std::max(0, std::min(height_(this->height()), this->height() - 2 * margin));
@@ -66,8 +68,9 @@ void GameSheet::layoutPanel()
     const int y = place_ == Place::bottom ? this->height() - h - margin : (this->height() - h) / 2;
     card->setGeometry((this->width() - width) / 2, y, width, h);
     if (confetti != nullptr) {
+        // Over the card's face, under its texts and buttons: the pieces never hide the headline.
         confetti->setGeometry(card->rect());
-        confetti->raise();
+        confetti->lower();
     }
 }
 

@@ -266,6 +266,20 @@ TEST_F(CcPiecesTest, TheFrameIsWideOnlyAboveOnePointOneTimesItsHeight)
     EXPECT_EQ(CcLayout::panelWidth(1600), 420);
 }
 
+TEST_F(CcPiecesTest, TheSidePanelWidensWithTheWindowSoTheTitleHasRoom)
+{
+    CcLayout layout(&window);
+    auto* top = new QWidget;
+    layout.setParts(top, new QWidget, new QWidget, new QWidget, new QWidget, {});
+    layout.resize(800, 500);
+    layout.show();
+    ASSERT_TRUE(layout.wide());
+    EXPECT_EQ(top->parentWidget()->width(), 320);
+    // Still wide, now wider: the panel takes the room the frame gives it.
+    layout.resize(1100, 700);
+    EXPECT_EQ(top->parentWidget()->width(), 420);
+}
+
 TEST_F(CcPiecesTest, TheLayoutIconLightsTheCampsOfThreePlayers)
 {
     CcLayoutIcon icon(3, &window);

@@ -15,6 +15,7 @@ namespace {
 using guandan::GdConfetti;
 using guandan::GdPlaceBadge;
 using guandan::GdResultModel;
+using guandan::GdResultSheet;
 using guandan::GdView;
 
 GameSeatInfo gdSeatNamed(int seat) { return GameSeatInfo{QStringLiteral("P%1").arg(seat), {}}; }
@@ -113,6 +114,20 @@ TEST(GdResult, AMatchWonByPassingAThrowsConfettiAndOffersTheRematch)
     EXPECT_EQ(m.mainKey, QStringLiteral("gd-result-rematch"));
     EXPECT_EQ(m.rematchLine, gdWord("wants_rematch", {{QStringLiteral("name"), QStringLiteral("P1")}}));
     EXPECT_FALSE(GdResultModel::of(nullptr, gdResultView(changes), 1, gdSeatNamed).confetti);
+}
+
+TEST(GdResult, TheConfettiFallsBehindTheHeadline)
+{
+    const Json changes{{"phase", "finished"}, {"reason", "pass_a"}, {"winner_team", 0},
+                       {"last_hand", Json{{"winner_team", 0}, {"upgrade", 3}, {"finish_order", {0, 2, 1, 3}}, {"passed_a", true}}}};
+    QWidget window;
+    const GdResultSheet sheet(gdResultView(changes), 0, gdSeatNamed, {}, {}, {}, {}, &window);
+    ASSERT_NE(sheet.confetti(), nullptr);
+    auto* title = sheet.findChild<QWidget*>(QStringLiteral("gd-result-title"));
+    ASSERT_NE(title, nullptr);
+    // Siblings paint in their order: the headline's letters come after the pieces, never under them.
+    const QObjectList& layer = title->parentWidget()->children();
+    EXPECT_LT(layer.indexOf(sheet.confetti()), layer.indexOf(title));
 }
 
 TEST(GdResult, MissedAAndTheResetShowOneNoteEach)

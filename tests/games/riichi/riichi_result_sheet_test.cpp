@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace kavo::test {
 namespace {
@@ -319,6 +321,34 @@ TEST_F(RiichiResult, TheOpenSheetFollowsTheLiveValueKeepsItsChoiceAndClosesWhenA
     f.driver.settle();
     EXPECT_EQ(shown(), nullptr);
     EXPECT_EQ(nextPressed, 0);
+}
+
+
+TEST_F(RiichiResult, OnAWideWindowTheCardIsSixHundredWideAndShowsItsBodyWithoutScrolling)
+{
+    Json result{{"kind", "win"},
+                {"wins", {rsWin(0, std::nullopt, Json::array({{{"id", "riichi"}, {"han", 1}}, {{"id", "tanyao"}, {"han", 1}}}), 2, 30, 0, 2000)}},
+                {"payments", {3900, -1300, -1300, -1300}}};
+    riichi::RiichiLive live(riichi::testing::viewOf(rsPosition(result).dump(), 0), std::nullopt);
+    int nextPressed = 0;
+    bool done = false;
+    f.driver.window().resize(1280, 800);
+    f.driver.window().show();
+    QCoro::Task<void> running = rsOpen(&f.driver.window(), &live, &ticker, &nextPressed, &done);
+    f.driver.settle();
+    // The sheet of the last build (an old one goes with the next turn of the loop).
+    RiichiResultSheet* shown = nullptr;
+    for (QWidget* one : f.driver.window().findChildren<QWidget*>(QStringLiteral("riichi-result-sheet")))
+        if (auto* sheet = dynamic_cast<RiichiResultSheet*>(one)) shown = sheet;
+    ASSERT_NE(shown, nullptr);
+    auto* scroll = shown->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(shown->width(), 600);
+    // The window has the room: the whole body shows and no scroll bar appears.
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    live.close();
+    (void)f.driver.pumpUntil([&] { return done; });
 }
 
 } // namespace

@@ -72,6 +72,20 @@ TEST_F(GameSheets, OneButtonThatClosesTheSheetBeforeItsCallback)
     EXPECT_TRUE(*closed);
 }
 
+TEST_F(GameSheets, TheConfettiOfAWinFallsBehindTheHeadline)
+{
+    auto closed = whenClosed(showGameResult(&window, std::nullopt, GameResultKind::win, {}, {}, QStringLiteral("Play again"),
+                                            QStringLiteral("Checkmate")));
+    settle();
+    auto* confetti = find<GameConfetti>("game-confetti");
+    auto* title = find<QLabel>("game-result-title");
+    ASSERT_NE(confetti, nullptr);
+    ASSERT_NE(title, nullptr);
+    // Siblings paint in their order: the headline, the icon and the buttons come after the pieces.
+    const QObjectList& layer = title->parentWidget()->children();
+    EXPECT_LT(layer.indexOf(confetti), layer.indexOf(title));
+}
+
 TEST_F(GameSheets, ALossShowsTheFlagAndNoConfettiAndClosingOtherwiseRunsNothing)
 {
     int runs = 0;
