@@ -4,13 +4,16 @@
 #include "games/cards/cards_hand_view.h"
 #include "games/doudizhu/ddz_table.h"
 #include "games/match3/match3_board.h"
+#include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/shell/board_toast.h"
 #include "games/shell/game_board_view.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_scroll_fade.h"
 #include "tools/support/widget_render.h"
 #include "verad/verad_color.h"
 #include "verad/verad_overlay_host.h"
 
+#include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -58,7 +61,8 @@ QRect boxIn(const QWidget& widget, const QWidget& host) { return {widget.mapTo(&
 // A sheet or dialog over the page covers it on purpose, and a toast is gone in a moment.
 bool coversOnPurpose(const QWidget& widget)
 {
-    return qobject_cast<const VeradOverlay*>(&widget) != nullptr || dynamic_cast<const BoardToast*>(&widget) != nullptr;
+    return qobject_cast<const VeradOverlay*>(&widget) != nullptr || dynamic_cast<const BoardToast*>(&widget) != nullptr ||
+           dynamic_cast<const GameScrollFade*>(&widget) != nullptr;
 }
 
 QString nameOf(const QWidget& widget)
@@ -170,6 +174,35 @@ void checkContrast(const QWidget& text, const QString& shownText, QRgb colour, c
         faults.append(QStringLiteral("text \"%1\" is faint: contrast %2 on its background").arg(shownText).arg(ratio, 0, 'f', 1));
 }
 
+// Whether a fade shown over the area marks the bottom edge of its viewport: the lines there fade out.
+bool fadedAtBottom(const QAbstractScrollArea& area, const QWidget& host, const QRect& view)
+{
+    for (const QObject* child : area.children()) {
+        const auto* fade = dynamic_cast<const GameScrollFade*>(child);
+        if (fade != nullptr && shown(*fade, host) && boxIn(*fade, host).contains(QPoint(view.center().x(), view.bottom()))) return true;
+    }
+    return false;
+}
+
+// A text that runs on below the bottom of the area it scrolls in, with nothing there to show that more
+// follows, stops mid-line.
+void checkScrollBottoms(const QWidget& host, QStringList& faults)
+{
+    for (const QAbstractScrollArea* area : host.findChildren<QAbstractScrollArea*>()) {
+        if (!shown(*area, host) || !shown(*area->viewport(), host)) continue;
+        const QRect view = shownPart(*area->viewport(), host);
+        if (view.height() < 8 || fadedAtBottom(*area, host, view)) continue;
+        for (const QLabel* label : area->viewport()->findChildren<QLabel*>()) {
+            if (!shown(*label, host) || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+            const QRect box = boxIn(*label, host);
+            const int line = QFontMetrics(label->font()).height();
+            if (box.left() >= view.right() || box.right() <= view.left()) continue;
+            if (box.top() + line / 2 < view.bottom() && box.bottom() > view.bottom() + 2)
+                faults.append(QStringLiteral("text \"%1\" stops mid-line at the bottom of its scroll area").arg(plainText(*label).left(40)));
+        }
+    }
+}
+
 } // namespace
 
 QStringList screenFaults(const QWidget& host)
@@ -197,6 +230,12 @@ QStringList screenFaults(const QWidget& host)
         if (line->mayElide() && line->text().size() > kShortName) continue;
         faults.append(cut(line->text(), line->sizeHint().width() - 1, line->width()));
     }
+    for (const QWidget* widget : host.findChildren<QWidget*>()) {
+        // A fitted text that shrank to its least size and still needs more lines than it has ends in "…".
+        const auto* fitted = dynamic_cast<const tacit::TacitFitText*>(widget);
+        if (fitted != nullptr && shown(*fitted, host) && !fitted->text().isEmpty() && fitted->isCut())
+            faults.append(QStringLiteral("text \"%1\" is cut after its last line").arg(fitted->whole()));
+    }
     for (const QLabel* label : host.findChildren<QLabel*>()) {
         if (!shown(*label, host) || label->text().isEmpty() || !label->pixmap().isNull()) continue;
         const QString text = plainText(*label);
@@ -213,6 +252,7 @@ QStringList screenFaults(const QWidget& host)
         const int has = label->contentsRect().width() - 2 * label->margin() - label->indent() * (label->indent() > 0 ? 1 : 0);
         if (needs > has + 1.0) faults.append(cut(text, needs, has));
     }
+    checkScrollBottoms(host, faults);
     return faults;
 }
 

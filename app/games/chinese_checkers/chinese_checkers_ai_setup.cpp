@@ -24,6 +24,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,55 @@ QString elided(const QString& text, const QFont& font, double width)
 {
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
 }
+
+// A small text of a tile or row in up to `most` lines of the width, words kept whole; the last line ends in
+// "…" only when the text needs more lines than that.
+struct CcWrapped {
+    QStringList lines;
+    bool whole = true;
+};
+
+CcWrapped wrapped(const QString& text, const QFont& font, double width, int most)
+{
+    CcWrapped out;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (out.lines.size() + 1 == most) {
+            const QString rest = text.mid(line.textStart()).trimmed();
+            out.lines.append(elided(rest, font, width));
+            out.whole = out.lines.back() == rest;
+            break;
+        }
+        out.whole = out.whole && line.naturalTextWidth() <= width + 0.5;
+        out.lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return out;
+}
+
+// The lines centred on the box's middle, each aligned in the box's width as asked.
+void drawWrapped(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const CcWrapped& text)
+{
+    const double step = QFontMetricsF(painter.font()).lineSpacing();
+    double y = box.top() + (box.height() - step * double(text.lines.size())) / 2;
+    for (const QString& line : text.lines) {
+        painter.drawText(QRectF(box.left(), y, box.width(), step), alignment | Qt::AlignVCenter, line);
+        y += step;
+    }
+}
+
+// The layout's name of a tile and the line of a level row take up to two lines.
+constexpr int kSmallLines = 2;
+
+QFont tileTitleFont() { return veradPlainFont(13, 700); }
+QFont tileLayoutFont() { return veradPlainFont(11, 500); }
+QFont rowNameFont() { return veradPlainFont(14, 700); }
+QFont rowLineFont() { return veradPlainFont(12, 500); }
 
 } // namespace
 
@@ -139,7 +189,13 @@ CcPlayersTile::CcPlayersTile(int players, QWidget* parent)
     setFixedHeight(sizeHint().height());
 }
 
-QSize CcPlayersTile::sizeHint() const { return {84, 100}; }
+QSize CcPlayersTile::sizeHint() const { return {84, 112}; }
+
+bool CcPlayersTile::showsTextsWhole() const
+{
+    return QFontMetricsF(tileTitleFont()).horizontalAdvance(title_) <= width() - 8 &&
+           wrapped(layout_, tileLayoutFont(), width() - 8, kSmallLines).whole;
+}
 
 void CcPlayersTile::resizeEvent(QResizeEvent*) { icon_->move((width() - icon_->width()) / 2, 10); }
 
@@ -147,14 +203,15 @@ void CcPlayersTile::paintButton(QPainter& painter)
 {
     const VeradTokens& t = gameTokens(this);
     paintCard(painter, 16);
-    const QFont bold = veradPlainFont(13, 700);
+    const QFont bold = tileTitleFont();
     painter.setFont(bold);
     painter.setPen(QColor::fromRgba(isSelected() ? t.accent : t.ink));
     painter.drawText(QRectF(4, 56, width() - 8, 20), Qt::AlignCenter, elided(title_, bold, width() - 8));
-    const QFont small = veradPlainFont(11, 500);
+    const QFont small = tileLayoutFont();
     painter.setFont(small);
     painter.setPen(QColor::fromRgba(t.inkSecondary));
-    painter.drawText(QRectF(4, 76, width() - 8, 16), Qt::AlignCenter, elided(layout_, small, width() - 8));
+    const CcWrapped layout = wrapped(layout_, small, width() - 8, kSmallLines);
+    painter.drawText(QRectF(4, 76, width() - 8, height() - 82), Qt::AlignHCenter | Qt::AlignTop, layout.lines.join(u'\n'));
 }
 
 CcPlayersPicker::CcPlayersPicker(int value, QWidget* parent) : QWidget(parent), value_(value)
@@ -200,6 +257,14 @@ CcLevelRow::CcLevelRow(int level, QWidget* parent)
 
 QSize CcLevelRow::sizeHint() const { return {320, 46}; }
 
+QRectF CcLevelRow::lineBox() const
+{
+    const double x = 14 + 4 * 17 + 10 + QFontMetricsF(rowNameFont()).horizontalAdvance(name_) + 2 + 12;
+    return {x, 0, std::max(0.0, width() - 14 - x), double(height())};
+}
+
+bool CcLevelRow::showsTextsWhole() const { return wrapped(line_, rowLineFont(), lineBox().width(), kSmallLines).whole; }
+
 void CcLevelRow::paintButton(QPainter& painter)
 {
     const VeradTokens& t = gameTokens(this);
@@ -211,17 +276,16 @@ void CcLevelRow::paintButton(QPainter& painter)
         x += star + 2;
     }
     x += 10;
-    const QFont bold = veradPlainFont(14, 700);
+    const QFont bold = rowNameFont();
     painter.setFont(bold);
     painter.setPen(QColor::fromRgba(isSelected() ? t.accent : t.ink));
     const double nameWidth = QFontMetricsF(bold).horizontalAdvance(name_) + 2;
     painter.drawText(QRectF(x, 0, nameWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, name_);
-    x += nameWidth + 12;
-    const QFont small = veradPlainFont(12, 500);
+    const QFont small = rowLineFont();
     painter.setFont(small);
     painter.setPen(QColor::fromRgba(t.inkSecondary));
-    const double lineWidth = std::max(0.0, width() - 14 - x);
-    painter.drawText(QRectF(x, 0, lineWidth, height()), Qt::AlignRight | Qt::AlignVCenter, elided(line_, small, lineWidth));
+    const QRectF box = lineBox();
+    drawWrapped(painter, box, Qt::AlignRight, wrapped(line_, small, box.width(), kSmallLines));
 }
 
 QCoro::Task<std::optional<CcAiSetupChoice>> showCcAiSetup(QWidget* context, CcAiSetupChoice initial, GameAiRecord::StoreOpener store)

@@ -48,13 +48,15 @@ private:
     VeradAnimation* chosen_;
 };
 
-// One player-count tile: the star icon, "n players" and the layout's name.
+// One player-count tile: the star icon, "n players" and the layout's name (wrapped to a second line).
 class CcPlayersTile final : public CcChoiceButton {
     Q_OBJECT
 public:
     CcPlayersTile(int players, QWidget* parent = nullptr);
     [[nodiscard]] int players() const { return players_; }
     [[nodiscard]] QSize sizeHint() const override;
+    // Its name and layout's name show whole at its width, the layout's name in up to two lines.
+    [[nodiscard]] bool showsTextsWhole() const;
 
 protected:
     void paintButton(QPainter& painter) override;
@@ -91,11 +93,15 @@ public:
     CcLevelRow(int level, QWidget* parent = nullptr);
     [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] QSize sizeHint() const override;
+    // Its line shows whole, in up to two lines, beside the stars and the level's name.
+    [[nodiscard]] bool showsTextsWhole() const;
 
 protected:
     void paintButton(QPainter& painter) override;
 
 private:
+    [[nodiscard]] QRectF lineBox() const;
+
     int level_;
     QString name_;
     QString line_;

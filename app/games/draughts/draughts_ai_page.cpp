@@ -86,6 +86,28 @@ DraughtsVariantTile::DraughtsVariantTile(DraughtsVariant variant, QString label,
     veradWatchScopes(this);
 }
 
+namespace {
+
+constexpr double kLabelSize = 14;
+constexpr double kLeastLabelSize = 11;
+
+// The label's room: the tile less its border and padding.
+double labelRoom(const QWidget& tile) { return tile.width() - 2 - 12 - 10; }
+
+} // namespace
+
+double DraughtsVariantTile::labelSize() const
+{
+    double size = kLabelSize;
+    while (size > kLeastLabelSize && QFontMetricsF(veradPlainFont(size, 700)).horizontalAdvance(label_) > labelRoom(*this)) size -= 0.5;
+    return size;
+}
+
+bool DraughtsVariantTile::showsLabelWhole() const
+{
+    return QFontMetricsF(veradPlainFont(labelSize(), 700)).horizontalAdvance(label_) <= labelRoom(*this);
+}
+
 void DraughtsVariantTile::paintButton(QPainter& painter)
 {
     const VeradTokens& t = gameTokens(this);
@@ -98,11 +120,11 @@ void DraughtsVariantTile::paintButton(QPainter& painter)
     painter.setPen(QPen(QColor::fromRgba(chosen ? t.accent : t.line), chosen ? 1.5 : 1));
     painter.drawPath(shape);
     const QRectF inner = box.adjusted(12, 9, -10, -8);
-    painter.setFont(veradPlainFont(14, 700));
+    painter.setFont(veradPlainFont(labelSize(), 700));
     painter.setPen(QColor::fromRgba(chosen ? t.accent : t.ink));
-    const QFontMetricsF head(painter.font());
+    const QFontMetricsF head(veradPlainFont(kLabelSize, 700));
     painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), head.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     head.elidedText(label_, Qt::ElideRight, inner.width()));
+                     QFontMetricsF(painter.font()).elidedText(label_, Qt::ElideRight, inner.width()));
     painter.setFont(veradPlainFont(12, 400));
     painter.setPen(QColor::fromRgba(t.inkSecondary));
     painter.drawText(QRectF(inner.left(), inner.top() + head.height() + 2, inner.width(), inner.height() - head.height() - 2),

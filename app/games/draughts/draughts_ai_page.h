@@ -53,14 +53,17 @@ void storeDraughtsAiChoice(const GameAiRecord::StoreOpener& store, const Draught
 // The four variants as the time-control sheet lists them: the room id and the label.
 [[nodiscard]] std::vector<GameSheetVariant> draughtsVariants(const QWidget* context);
 
-// One variant of the set-up sheet: its label in bold over its rules line (two lines at most), tinted with
-// an accent border while chosen.
+// One variant of the set-up sheet: its label in bold on one line (drawn smaller, down to 11 px, where the
+// tile is narrow) over its rules line (two lines at most), tinted with an accent border while chosen.
 class DraughtsVariantTile final : public VeradPaintedButton {
     Q_OBJECT
 public:
     DraughtsVariantTile(DraughtsVariant variant, QString label, QString sub, QWidget* parent = nullptr);
     [[nodiscard]] DraughtsVariant variant() const { return variant_; }
     [[nodiscard]] QSize sizeHint() const override { return QSize(150, 66); }
+    // The label's pixel size at the tile's width; it shows whole unless even the least size is too wide.
+    [[nodiscard]] double labelSize() const;
+    [[nodiscard]] bool showsLabelWhole() const;
 
 protected:
     void paintButton(QPainter& painter) override;

@@ -3,6 +3,7 @@
 
 #include "games/shell/game_bars.h"
 #include "games/shell/game_easing.h"
+#include "games/shell/game_scroll_fade.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_style.h"
 #include "verad/verad_animation.h"
@@ -67,6 +68,7 @@ QWidget* pageView(const RulesPage& page, int index, QWidget* parent)
     column->addWidget(text);
     column->addStretch(1);
     scroll->setWidget(body);
+    new GameScrollFade(scroll);
     return scroll;
 }
 

@@ -378,6 +378,13 @@ double TacitFitText::fontSizeFor(double width) const
 
 QRgb TacitFitText::color() const { return style_.color ? style_.color(gameTokens(this)) : gameTokens(this).ink; }
 
+bool TacitFitText::isCut() const
+{
+    const double scale = VeradViewScope::textScaleOf(this);
+    QTextLayout layout(whole(), tacitFont(style_, shownFontSize(), scale));
+    return kitLayout(layout, width(), maxLines_).cut;
+}
+
 int TacitFitText::heightForWidth(int width) const
 {
     const double scale = VeradViewScope::textScaleOf(this);

@@ -122,6 +122,8 @@ public:
     // The size at a width; the base size at an unbounded width.
     [[nodiscard]] double fontSizeFor(double width) const;
     [[nodiscard]] double shownFontSize() const { return fontSizeFor(width()); }
+    // Whether, at its width, the text needs more than its lines and ends in "…".
+    [[nodiscard]] bool isCut() const;
     [[nodiscard]] QRgb color() const;
 
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }

@@ -98,7 +98,8 @@ public:
         row->addWidget(tacitLabel(title, TacitTextStyle{15.5, 800}, this, 2), 1);
         if (selected) row->addWidget(new TacitIconView(TacitIcon::checkCircle, 18, tacitFixed(hue.primary), this));
         column->addLayout(row);
-        column->addWidget(tacitLabel(subtitle, TacitTextStyle{12.5, 400, [](const VeradTokens& t) { return t.inkSecondary; }, 1.3}, this, 3));
+        // The description wraps whole; the card grows to hold it.
+        column->addWidget(tacitLabel(subtitle, TacitTextStyle{12.5, 400, [](const VeradTokens& t) { return t.inkSecondary; }, 1.3}, this, 8));
         column->addStretch(1);
         for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -594,14 +595,21 @@ void TacitQuizSetup::rebuild()
     header->addWidget(new TacitThemeBadge(QString::fromStdString(choices_.theme), 44, body));
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
-    titles->addWidget(tacitLabel(tacitText(this, QStringLiteral("title")), TacitTextStyle{21, 800}, body, 2));
-    titles->addWidget(tacitLabel(tacitText(this, QStringLiteral("tagline")), TacitTextStyle{13, 400, [](const VeradTokens& t) { return t.inkSecondary; }}, body, 2));
-    header->addLayout(titles, 1);
+    // The title shares its line with the rules button at the end; the tagline below has the column's width.
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setSpacing(0);
+    titleRow->addWidget(tacitLabel(tacitText(this, QStringLiteral("title")), TacitTextStyle{21, 800}, body, 2), 1);
     auto* rules = new TacitActionButton(gameText(this, QStringLiteral("rules")), TacitButtonKind::text, tacitFixed(hue.primary), tacitFixed(hue.primary),
                                         36, TacitIcon::help, [this] { [](QWidget* on) -> QCoro::Task<void> { co_await showTacitRules(on); }(this); }, body);
     rules->setObjectName(QStringLiteral("tacit-setup-rules"));
     rules->setAccessibleName(gameText(this, QStringLiteral("rules")));
-    header->addWidget(rules, 0, Qt::AlignTop);
+    // Its label whole and no wider: a text button has no fill to pad, so its label keeps only the padding it draws in.
+    rules->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    rules->setFixedWidth(rules->sizeHint().width() - 12);
+    titleRow->addWidget(rules, 0, Qt::AlignTop);
+    titles->addLayout(titleRow);
+    titles->addWidget(tacitLabel(tacitText(this, QStringLiteral("tagline")), TacitTextStyle{13, 400, [](const VeradTokens& t) { return t.inkSecondary; }}, body, 4));
+    header->addLayout(titles, 1);
     column->addLayout(header);
 
     const auto pair = [&](const char* label, std::initializer_list<std::tuple<const char*, TacitIcon, const char*, const char*, bool, std::function<void()>>> cards) {

@@ -101,6 +101,23 @@ TEST_F(CcAiPageFixture, AFirstOpeningShowsTwoPlayersAndLevelTwoAndDismissalStore
     EXPECT_EQ(driver.navigator().depth(), 1);
 }
 
+// On a phone the tiles' layout names ("Every other point") and the level lines ("Makes mistakes, good for
+// learning") are read whole, wrapped onto a second line rather than cut.
+TEST_F(CcAiPageFixture, ThePhoneSheetShowsEveryLayoutNameAndLevelLineWhole)
+{
+    auto done = open(services());
+    for (const int players : {2, 3, 4, 6}) {
+        auto* tile = driver.find<CcPlayersTile>(QStringLiteral("cc-players-%1").arg(players));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(tile->showsTextsWhole()) << players << " players: " << tile->accessibleName().toStdString();
+    }
+    for (int level = 1; level <= 4; ++level) {
+        auto* row = driver.find<CcLevelRow>(QStringLiteral("cc-level-%1").arg(level));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->showsTextsWhole()) << row->accessibleName().toStdString();
+    }
+}
+
 TEST_F(CcAiPageFixture, StoredChoicesOutOfRangeReadAsTwoPlayersAndAClampedLevel)
 {
     struct Case {

@@ -103,6 +103,17 @@ TEST_F(DraughtsAiPageFixture, AFirstStartOffersInternationalLevelTwoAndWhite)
     EXPECT_FALSE(page()->flipped());
 }
 
+// On a phone "International · 10×10" is read whole on its tile's one line, drawn a little smaller.
+TEST_F(DraughtsAiPageFixture, EveryVariantTileShowsItsLabelWholeOnAPhone)
+{
+    auto done = open(services());
+    for (const char* name : {"international", "english", "russian", "brazilian"}) {
+        auto* tile = driver.find<DraughtsVariantTile>(QStringLiteral("draughts-variant-") + QLatin1String(name));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(tile->showsLabelWhole()) << name << " at " << tile->width() << " px";
+    }
+}
+
 TEST_F(DraughtsAiPageFixture, AStoredNineAndAnUnknownVariantReadAsSixAndInternational)
 {
     driver.preferences().setInt(QStringLiteral("games.draughts.ai_level"), 9);
