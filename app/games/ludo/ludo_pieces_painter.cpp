@@ -88,18 +88,18 @@ std::vector<LudoGlowImages::GlowBand> glowBands(const QImage& image, double reac
     const int inset = int(std::ceil(reach * ratio + std::max(side, corner))) + 1;
     const int w = image.width();
     const int h = image.height();
-    std::vector<QRect> parts;
+    std::vector<QRect> areas;
     if (2 * inset >= w || 2 * inset >= h) {
-        parts.push_back(image.rect());
+        areas.push_back(image.rect());
     } else {
-        parts = {QRect(0, 0, w, inset), QRect(0, h - inset, w, inset), QRect(0, inset, inset, h - 2 * inset),
+        areas = {QRect(0, 0, w, inset), QRect(0, h - inset, w, inset), QRect(0, inset, inset, h - 2 * inset),
                  QRect(w - inset, inset, inset, h - 2 * inset)};
     }
     std::vector<LudoGlowImages::GlowBand> bands;
-    for (const QRect& part : parts) {
-        QImage band = image.copy(part);
+    for (const QRect& area : areas) {
+        QImage band = image.copy(area);
         band.setDevicePixelRatio(ratio);
-        bands.push_back({std::move(band), QPointF(part.topLeft()) / ratio});
+        bands.push_back({std::move(band), QPointF(area.topLeft()) / ratio});
     }
     return bands;
 }
