@@ -5,6 +5,7 @@
 #include "verad/verad_color.h"
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_glyph_icon.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_motion.h"
 #include "verad/verad_navigation.h"
 #include "verad/verad_press_scale.h"
@@ -15,9 +16,12 @@
 #include "verad/verad_theme_scope.h"
 
 #include <QEasingCurve>
+#include <QFont>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -40,6 +44,12 @@ VeradRoundButton::VeradRoundButton(VeradGlyph glyph, const QString& label, Verad
 void VeradRoundButton::setGlyph(VeradGlyph glyph)
 {
     glyph_ = glyph;
+    update();
+}
+
+void VeradRoundButton::setFacePoint(std::optional<char32_t> point)
+{
+    point_ = point && registerVeradIconFont() ? point : std::nullopt;
     update();
 }
 
@@ -102,7 +112,16 @@ void VeradRoundButton::paintButton(QPainter& painter)
     painter.translate(c.center() - QPointF(g / 2, g / 2));
     if (!isEnabled())
         painter.setOpacity(0.45);
-    paintVeradGlyph(painter, glyph_, QSizeF(g, g), look_.glyphColor, veradPixelRatio(painter));
+    if (point_) {
+        QFont face(kVeradFilledFamily);
+        face.setPixelSize(int(std::lround(g)));
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(face);
+        painter.setPen(QColor::fromRgba(look_.glyphColor));
+        painter.drawText(QRectF(0, 0, g, g), Qt::AlignCenter, QString::fromUcs4(&*point_, 1));
+    } else {
+        paintVeradGlyph(painter, glyph_, QSizeF(g, g), look_.glyphColor, veradPixelRatio(painter));
+    }
     painter.restore();
     paintFocusRing(painter, veradFocusStadium(outer));
 }

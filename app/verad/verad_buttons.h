@@ -35,6 +35,10 @@ public:
 
     void setGlyph(VeradGlyph glyph);
     [[nodiscard]] VeradGlyph glyph() const { return glyph_; }
+    // A code point of the filled icon face drawn in place of the glyph (an icon the line set lacks); the
+    // glyph stays when the face cannot be read.
+    void setFacePoint(std::optional<char32_t> point);
+    [[nodiscard]] std::optional<char32_t> facePoint() const { return point_; }
     void setLook(VeradRoundLook look);
     [[nodiscard]] const VeradRoundLook& look() const { return look_; }
     // Scale on press even while disabled (circle buttons do).
@@ -56,6 +60,7 @@ private:
     void syncPressScale();
 
     VeradGlyph glyph_;
+    std::optional<char32_t> point_;
     VeradRoundLook look_;
     bool scalesWhenDisabled_ = false;
     VeradShadowUnder* shadow_; // the look's shadows reach past the tap target

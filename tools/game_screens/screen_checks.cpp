@@ -10,7 +10,9 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_scroll_fade.h"
 #include "tools/support/widget_render.h"
+#include "verad/verad_buttons.h"
 #include "verad/verad_color.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_overlay_host.h"
 
 #include <QAbstractScrollArea>
@@ -220,6 +222,11 @@ QStringList screenFaults(const QWidget& host)
         // overlay host's mask only routes the mouse.
         if (shown(*widget, host) && !widget->mask().isEmpty() && qobject_cast<const VeradOverlayHost*>(widget) == nullptr)
             faults.append(QStringLiteral("%1 is cut by a one-bit mask: its edge is stepped at twice the pixels").arg(nameOf(*widget)));
+    }
+    for (const auto* button : host.findChildren<VeradRoundButton*>()) {
+        // Auto-play is a robot wherever a table offers it, not a stand-in glyph.
+        if (shown(*button, host) && button->objectName().endsWith(QStringLiteral("-trust")) && button->facePoint() != kVeradRobotPoint)
+            faults.append(QStringLiteral("%1 shows no robot").arg(nameOf(*button)));
     }
     for (const QWidget* widget : host.findChildren<QWidget*>()) {
         // A plain widget class without its own meta-object: found by its type, not by a cast through Qt.

@@ -114,7 +114,7 @@ DdzOnlineView::DdzOnlineView(const GameOnlineContract& contract, DdzOnlineServic
         },
         this);
     top->addWidget(topBar_, 1);
-    auto* trust = new GameIconButton(VeradGlyph::device, ddzText(this, QStringLiteral("trust")), gameInkSecondary,
+    auto* trust = gameAutoPlayButton( ddzText(this, QStringLiteral("trust")), gameInkSecondary,
                                      [this] { runAction(state_->trust(true)); }, this);
     trust->setObjectName(QStringLiteral("ddz-trust"));
     trustButton_ = trust;

@@ -187,7 +187,7 @@ QWidget* GuandanOnlineView::build()
         topRow->addWidget(tracker);
     }
     if (v.v2() && !v.handOver() && !state_->spectator() && !v.trusted[std::size_t(state_->me())]) {
-        auto* trust = new GameIconButton(VeradGlyph::device, state_->text(QStringLiteral("trust")),
+        auto* trust = gameAutoPlayButton( state_->text(QStringLiteral("trust")),
                                          [](const VeradTokens& t) { return t.inkSecondary; }, [self] { if (self) self->state_->trust(true); }, top);
         trust->setObjectName(QStringLiteral("gd-trust"));
         trust->setEnabled(!state_->busy());

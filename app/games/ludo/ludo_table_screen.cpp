@@ -62,7 +62,7 @@ void LudoTableView::buildScreen()
         if (self) fireAndForget(showLudoRules(self, QString::fromStdString(self->view_.rule)), "the ludo rules");
     }, {}, this);
     bar->addWidget(topBar_, 1);
-    trustButton_ = new GameIconButton(VeradGlyph::device, screenWord(this, "trust"), [](const VeradTokens& t) { return t.ink; },
+    trustButton_ = gameAutoPlayButton( screenWord(this, "trust"), [](const VeradTokens& t) { return t.ink; },
                                       [self] { if (self) self->trust(true); }, this);
     trustButton_->setObjectName(QStringLiteral("ludo-trust"));
     bar->addWidget(trustButton_);

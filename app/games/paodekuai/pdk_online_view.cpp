@@ -209,7 +209,7 @@ void PdkOnlineView::rebuild()
     }, top);
     topRow->addWidget(bar, 1);
     if (v.playing() && !state_->spectator() && !v.trusted[std::size_t(state_->me())]) {
-        auto* trust = new GameIconButton(VeradGlyph::device, state_->text(QStringLiteral("trust")),
+        auto* trust = gameAutoPlayButton( state_->text(QStringLiteral("trust")),
                                          [](const VeradTokens& t) { return t.ink; }, [self] {
                                              if (self) self->state_->trust(true);
                                          }, top);

@@ -468,7 +468,7 @@ QWidget* RiichiOnlineView::build()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(top, 1);
-        auto* trust = new GameIconButton(VeradGlyph::device, riichiText(this, QStringLiteral("trust")), gameInkSecondary,
+        auto* trust = gameAutoPlayButton( riichiText(this, QStringLiteral("trust")), gameInkSecondary,
                                          state_->busy() ? std::function<void()>() : std::function<void()>([self] {
                                              if (self) self->state_->simple(QStringLiteral("trust"));
                                          }));

@@ -9,6 +9,7 @@
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_text_fit.h"
@@ -68,6 +69,14 @@ VeradRoundLook GameIconButton::lookIn(const VeradTokens& tokens) const
 }
 
 void GameIconButton::themeChanged() { setLook(lookIn(gameTokens(this))); }
+
+GameIconButton* gameAutoPlayButton(const QString& tooltip, GameIconButton::Role role, std::function<void()> action,
+                                   QWidget* parent)
+{
+    auto* button = new GameIconButton(VeradGlyph::device, tooltip, std::move(role), std::move(action), parent);
+    button->setFacePoint(kVeradRobotPoint);
+    return button;
+}
 
 GameTopBar::GameTopBar(QString title, QString subtitle, std::function<void()> onRules,
                        std::function<void()> onSettings, QWidget* parent)

@@ -65,6 +65,10 @@ private:
     Role role_;
 };
 
+// The card tables' auto-play button: the icon face's robot (the device glyph where the face cannot be read).
+[[nodiscard]] GameIconButton* gameAutoPlayButton(const QString& tooltip, GameIconButton::Role role,
+                                                 std::function<void()> action, QWidget* parent = nullptr);
+
 class GameTopBar final : public QWidget {
     Q_OBJECT
 public:
