@@ -143,7 +143,7 @@ void addJigsawSoloScreens()
                                                                 gameText(&host, QStringLiteral("rematch")),
                                                                 QStringLiteral("Noor placed the last piece"),
                                                                 jigsaw::jigsawText(&host, QStringLiteral("leave")),
-                                                                nullptr, 48, std::move(rows)),
+                                                                jigsawResultSprites(QStringLiteral("sky_sunset")), 48, std::move(rows)),
                                        "the lost race's result");
                      }});
     GameScreens::add(QStringLiteral("jigsaw-solo-resume-card"), {{900, 860}, [](QWidget& host, GameScreenFixture& f) {

@@ -19,6 +19,9 @@ namespace kavo {
 namespace {
 
 constexpr QSize kEmblemBox{116, 124};
+// The gold symbol of a round without a win is 54 high: its box leaves room for the scale-in's overshoot
+// only, so no empty band stands between it and the title (the trophy's box is as tall as its art).
+constexpr QSize kSymbolBox{116, 64};
 
 // The gold symbol of a round without a win, scaled about its centre for the scale-in.
 class ResultSymbol final : public QWidget {
@@ -69,12 +72,14 @@ KavoClassicResult::KavoClassicResult(AppState& state, bool won, bool draw, QStri
         emblem_ = emblem;
     } else {
         auto* symbol = new ResultSymbol(draw ? VeradGlyph::people : VeradGlyph::games, nullptr);
-        symbol->setFixedSize(kEmblemBox);
+        symbol->setFixedSize(kSymbolBox);
         emblem_ = symbol;
     }
     emblem_->setObjectName(QStringLiteral("classic-result-emblem"));
     // Quiet under reduced motion or without a win; a draw never throws confetti.
-    burst_ = new GameVictoryBurst(emblem_, !won || draw || classicReduceMotion(state, parent), this);
+    // Without a win the burst stays quiet: it needs no more room than the symbol.
+    burst_ = new GameVictoryBurst(emblem_, !won || draw || classicReduceMotion(state, parent), this,
+                                  trophy_ ? GameVictoryBurst::kSize : QSize(GameVictoryBurst::kSize.width(), kSymbolBox.height()));
     layout->addWidget(burst_, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
 

@@ -100,17 +100,17 @@ void paintGameBurst(QPainter& painter, double v, QSizeF box)
     }
 }
 
-GameVictoryBurst::GameVictoryBurst(QWidget* child, bool quiet, QWidget* parent)
+GameVictoryBurst::GameVictoryBurst(QWidget* child, bool quiet, QWidget* parent, QSize size)
     : QWidget(parent), child_(child), layer_(new BurstLayer(this)), quiet_(quiet)
 {
-    setFixedSize(kSize);
+    setFixedSize(size);
     layer_->setGeometry(rect());
     layer_->hide();
     if (child_ != nullptr) {
         child_->setParent(this);
         child_->raise();
         const QSize inner = child_->testAttribute(Qt::WA_Resized) ? child_->size() : child_->sizeHint();
-        child_->setGeometry((kSize.width() - inner.width()) / 2, (kSize.height() - inner.height()) / 2, inner.width(),
+        child_->setGeometry((size.width() - inner.width()) / 2, (size.height() - inner.height()) / 2, inner.width(),
                             inner.height());
     }
     veradWatchScopes(this, [this] { follow(); });

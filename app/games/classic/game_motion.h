@@ -36,14 +36,15 @@ inline constexpr int kGameBurstPieces = 24;
 void paintGameBurst(QPainter& painter, double v, QSizeF box);
 
 // 180 × 150, the child centred in front of the confetti, which plays once for 850 ms from the first
-// showing unless quiet or motion is reduced, and never again for this burst.
+// showing unless quiet or motion is reduced, and never again for this burst. A burst that stays quiet may
+// be as small as its child needs.
 class GameVictoryBurst final : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDuration{850};
     static constexpr QSize kSize{180, 150};
 
-    GameVictoryBurst(QWidget* child, bool quiet, QWidget* parent = nullptr);
+    GameVictoryBurst(QWidget* child, bool quiet, QWidget* parent = nullptr, QSize size = kSize);
 
     void setQuiet(bool quiet);
     [[nodiscard]] bool quiet() const { return quiet_; }

@@ -314,6 +314,7 @@ QWidget* DdzOnlineView::opponent(int seat, QWidget* parent)
     seatInputs.seat = state_->seatInfo(seat);
     seatInputs.clock = &state_->ticker();
     seatInputs.count = v.handCounts[std::size_t(seat)];
+    seatInputs.countShown = !(v.finished() && v.revealed && !(*v.revealed)[std::size_t(seat)].empty());
     seatInputs.warn = (v.playing() || v.finished()) && (seatInputs.count == 1 || seatInputs.count == 2);
     seatInputs.hat = hatOf(seat);
     seatInputs.trusted = v.trusted[std::size_t(seat)];

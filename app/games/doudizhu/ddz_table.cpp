@@ -167,10 +167,10 @@ DdzSeatView::DdzSeatView(DdzSeatInputs inputs, QWidget* parent) : QWidget(parent
     auto* avatar = new cards::DdzAvatar({inputs_.seat.avatar, inputs_.size, inputs_.clock, inputs_.countdown,
                                          inputs_.active, inputs_.trusted, inputs_.doubled, inputs_.hat},
                                         this);
-    auto* pill = new cards::DdzCountPill(inputs_.count, inputs_.warn, this);
+    auto* pill = inputs_.countShown ? new cards::DdzCountPill(inputs_.count, inputs_.warn, this) : nullptr;
     const double captionWidth = std::max(inputs_.size + 40, 80.0);
     auto* caption = new SeatCaption(inputs_.seat.label, inputs_.score, captionWidth, this);
-    const double width = std::max({double(avatar->width()), captionWidth, double(pill->width())});
+    const double width = std::max({double(avatar->width()), captionWidth, pill != nullptr ? double(pill->width()) : 0.0});
     const QRectF square = avatar->square();
     // The column is centred on the avatar's square, not on the room left for its hat and tag.
     const double squareX = width / 2 - square.width() / 2;
@@ -178,8 +178,8 @@ DdzSeatView::DdzSeatView(DdzSeatInputs inputs, QWidget* parent) : QWidget(parent
     const double below = square.bottom() + 3;
     caption->move(int(std::lround(width / 2 - caption->width() / 2)), int(std::lround(below)));
     const double pillTop = below + caption->height() + 2;
-    pill->move(int(std::lround(width / 2 - pill->width() / 2)), int(std::lround(pillTop)));
-    setFixedSize(int(std::ceil(width)), int(std::ceil(pillTop + pill->height())));
+    if (pill != nullptr) pill->move(int(std::lround(width / 2 - pill->width() / 2)), int(std::lround(pillTop)));
+    setFixedSize(int(std::ceil(width)), int(std::ceil(pill != nullptr ? pillTop + pill->height() : pillTop)));
     setAccessibleName(inputs_.seat.label);
 }
 

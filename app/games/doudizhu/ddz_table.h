@@ -66,6 +66,9 @@ struct DdzSeatInputs {
     GameSeatInfo seat;
     cards::DdzClock* clock = nullptr;
     int count = 0;
+    // Off while the seat's remaining cards lie face up beside it: they count themselves, and the pill would
+    // stand over them on a narrow table.
+    bool countShown = true;
     bool warn = false;
     bool trusted = false;
     bool active = false;

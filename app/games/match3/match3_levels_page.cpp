@@ -207,6 +207,12 @@ void Match3LevelNode::paintEvent(QPaintEvent*)
     painter.setPen(locked_ ? QColor::fromRgba(t.inkSecondary) : QColor(Qt::white));
     painter.drawText(QRectF(8, 8, 56, 56), Qt::AlignCenter, locked_ ? QStringLiteral("🔒") : QString::number(level_));
     if (!locked_) {
+        // The trail runs on under the node: a plate keeps its dots out from between and behind the stars.
+        QColor plate = QColor::fromRgba(t.surface);
+        plate.setAlphaF(0.92F);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(plate);
+        painter.drawRoundedRect(QRectF(8, 64, 56, 23), 11.5, 11.5);
         font.setPixelSize(14);
         painter.setFont(font);
         for (int i = 0; i < 3; ++i) {

@@ -2,6 +2,7 @@
 #include "games/shell/game_sheet.h"
 
 #include "games/shell/game_animations.h"
+#include "games/shell/game_balanced_label.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_shadow_paint.h"
@@ -90,7 +91,8 @@ void GameSheet::paintVeil(QPainter& painter)
 QLabel* gameSheetText(const QString& text, double size, int weight, GameLineText::Role role, Qt::Alignment alignment,
                       QWidget* parent, double lineHeight)
 {
-    auto* label = new QLabel(parent);
+    // A centred text wraps into lines of even length: its last word never stands alone on a line.
+    auto* label = (alignment & Qt::AlignHCenter) && lineHeight <= 0 ? new GameBalancedLabel(parent) : new QLabel(parent);
     label->setWordWrap(true);
     label->setAlignment(alignment);
     label->setFont(veradPlainFont(size, weight));

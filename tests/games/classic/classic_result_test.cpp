@@ -56,6 +56,32 @@ TEST_F(ClassicResult, TheEmblemScalesInUnlessMotionIsReduced)
     state().resources().conserveEnergy = false;
 }
 
+// A draw's or a loss's gold symbol stands just above the title, with no empty band between them.
+TEST_F(ClassicResult, TheSymbolOfADrawOrALossStandsCloseAboveTheTitle)
+{
+    for (const bool draw : {true, false}) {
+        KavoClassicResult* panel = show(false, draw);
+        panel->resize(panel->sizeHint().expandedTo(QSize(360, 0)));
+        run(400);
+        auto* title = panel->findChild<QLabel*>(QStringLiteral("classic-result-title"));
+        ASSERT_NE(title, nullptr);
+        const QImage shot = panel->grab().toImage();
+        // The lowest row above the title with the symbol's gold in it.
+        int lowest = -1;
+        for (int y = 0; y < title->y(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 170 && c.green() > 110 && c.green() < 190 && c.blue() < 110 && c.red() - c.blue() > 90) {
+                    lowest = y;
+                    break;
+                }
+            }
+        ASSERT_GE(lowest, 0) << (draw ? "draw" : "loss");
+        EXPECT_LE(title->y() - lowest, 28) << (draw ? "draw" : "loss");
+        delete panel;
+    }
+}
+
 TEST_F(ClassicResult, PlayAgainIsDisabledWithoutAnAction)
 {
     KavoClassicResult* idle = show(false, false);

@@ -158,6 +158,22 @@ TEST_F(DdzTableScreen, AFinishedHandShowsTheOthersRemainingCardsAndTheResultRow)
     EXPECT_EQ(seat->inputs().score, QStringLiteral("-2"));
 }
 
+// Once a hand is over, an opponent's remaining cards lie face up beside its seat: they count themselves, and
+// no count pill stands over them; a seat that shows nothing face up keeps its pill.
+TEST_F(DdzTableScreen, RevealedCardsStandWithoutACountPillOverThem)
+{
+    open(playingRoom({{"phase", "finished"}, {"turn", nullptr}, {"winners", Json::array({0, 2})}, {"hand", Ids{}},
+                      {"hand_counts", Json::array({0, 2, 0})}, {"revealed", Json::array({Ids{}, Ids{40, 41}, Ids{}})},
+                      {"trick", Json::array({Json{{"seat", 0}, {"cards", Ids{8}}}})}, {"totals", Json::array({2, -4, 2})}}));
+    ASSERT_NE(dynamic_cast<cards::DdzPlayedCards*>(slotChild(1)), nullptr);
+    auto* revealedSeat = piece<doudizhu::DdzSeatView>(QStringLiteral("ddz-seat-1"));
+    auto* emptySeat = piece<doudizhu::DdzSeatView>(QStringLiteral("ddz-seat-2"));
+    ASSERT_NE(revealedSeat, nullptr);
+    ASSERT_NE(emptySeat, nullptr);
+    EXPECT_EQ(revealedSeat->findChild<cards::DdzCountPill*>(), nullptr);
+    EXPECT_NE(emptySeat->findChild<cards::DdzCountPill*>(), nullptr);
+}
+
 TEST_F(DdzTableScreen, RoundOneHidesTheOpponentsScoreLinesWhileTheOwnTotalShows)
 {
     open(playingRoom({{"totals", Json::array({3, 0, -3})}}));

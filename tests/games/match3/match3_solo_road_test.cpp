@@ -166,6 +166,31 @@ TEST(Match3LevelMap, TheTrailBendsDownFromEachNode)
     EXPECT_GT(goldIn(QRect(first.x() - 2, first.y() + 16, 14, 20)), 0);
 }
 
+// The trail runs behind a node's stars, not through them: an unlit star shows no gold of the trail.
+TEST(Match3LevelMap, TheTrailLeavesTheStarsClear)
+{
+    test::VsComputerDriver driver(QSize(420, 900));
+    driver.preferences().setString(kRoadProgressKey, QStringLiteral(R"({"cleared": 3, "stars": {"1": 1, "2": 1, "3": 1}})"));
+    SoloRun run(driver);
+    run.openMap(driver);
+    auto* map = topPage<Match3LevelsPage>(driver);
+    ASSERT_NE(map, nullptr);
+    QWidget* content = map->scroller()->widget();
+    for (Match3LevelNode* node : std::vector<Match3LevelNode*>(map->nodes().begin(), map->nodes().begin() + 3)) {
+        ASSERT_EQ(node->stars(), 1);
+        // Where the second and third stars of the row under the disc are drawn, unlit.
+        const QRect unlit(node->geometry().topLeft() + QPoint(30, 68), QSize(28, 16));
+        const QImage row = content->grab(unlit).toImage();
+        int gold = 0;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x) {
+                const QColor c = row.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 150 && c.green() < 220 && c.blue() < 130) ++gold;
+            }
+        EXPECT_EQ(gold, 0) << "level " << node->level();
+    }
+}
+
 // The map scrolls under the design system's slim bar on the backdrop, in either theme.
 TEST(Match3LevelMap, ScrollsUnderTheSlimBar)
 {

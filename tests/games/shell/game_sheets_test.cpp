@@ -3,6 +3,7 @@
 #include "games/shell/game_animations.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_sheet.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "platform/preferences.h"
@@ -11,6 +12,7 @@
 
 #include "game_shell_fixture.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -133,6 +135,46 @@ TEST_F(GameSheets, AResultsDetailBreaksOnlyBetweenItsParts)
             if (part.startsWith(QStringLiteral("· "))) part.remove(0, 2);
             EXPECT_TRUE(parts.contains(part)) << part.toStdString();
         }
+}
+
+// A centred sheet text that needs two lines breaks them evenly: its last word never stands alone.
+TEST_F(GameSheets, ACentredTextThatWrapsLeavesNoWordAlone)
+{
+    const QString text = QStringLiteral("Us took 1st at level A with the partner not last");
+    QLabel* label = gameSheetText(text, 13.5, 400, gameInk, Qt::AlignCenter, &window);
+    // As wide as all but its last word: a greedy break would leave "last" alone on the second line.
+    const QFontMetrics metrics(label->font());
+    const int width = metrics.horizontalAdvance(text.left(text.lastIndexOf(QLatin1Char(' ')))) + 4;
+    label->setFixedWidth(width);
+    label->setFixedHeight(label->heightForWidth(width));
+    label->show();
+    QCoreApplication::processEvents();
+    const QImage shot = label->grab().toImage();
+    const QRgb ground = shot.pixel(0, 0);
+    // The ink's left and right ends of each run of rows that hold ink: one run a line.
+    std::vector<std::pair<int, int>> lines;
+    bool inLine = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        int left = shot.width();
+        int right = -1;
+        for (int x = 0; x < shot.width(); ++x)
+            if (qAbs(qGray(shot.pixel(x, y)) - qGray(ground)) > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        if (right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine) lines.emplace_back(left, right);
+        lines.back() = {std::min(lines.back().first, left), std::max(lines.back().second, right)};
+        inLine = true;
+    }
+    ASSERT_EQ(lines.size(), 2u) << width;
+    const int first = lines[0].second - lines[0].first;
+    const int last = lines[1].second - lines[1].first;
+    EXPECT_GT(last * 2, first) << "first line " << first << " px, last " << last << " px";
+    delete label;
 }
 
 TEST_F(GameSheets, TheSecondaryButtonClosesThenRuns)
