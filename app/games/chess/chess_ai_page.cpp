@@ -23,6 +23,7 @@ GameAiDescription chessAiDescription()
 {
     GameAiDescription game;
     game.prefix = QStringLiteral("chess");
+    game.rules = showChessRules;
     game.title = gameWordOf("chess");
     game.levels = {1, 8};
     game.sides = {{QStringLiteral("white"), [] { return new ChessPieceIcon(6, 30); }, gameWordOf("white")},
@@ -87,8 +88,6 @@ QString ChessAiPage::reasonText() const
                                               "reason_threefold", "reason_fifty", "reason_resign"};
     return word(reasons[int(game()->end())]);
 }
-
-void ChessAiPage::openRules() { (void)showChessRules(this); }
 
 void registerChessGame(GameServices& games, ChessAiServices services)
 {

@@ -44,7 +44,6 @@ private:
     void refreshGame() override;
     [[nodiscard]] QWidget* barBelow(int side) const override;
     [[nodiscard]] QString reasonText() const override;
-    void openRules() override;
 
     GameMoveStrip* strip_ = nullptr;
 };

@@ -30,6 +30,7 @@ GameAiDescription connect4AiDescription()
 {
     GameAiDescription game;
     game.prefix = QStringLiteral("connect4");
+    game.rules = showConnect4Rules;
     game.title = [](const QWidget* context) { return connect4Text(context, QStringLiteral("connect4")); };
     game.titleMarks = [](QWidget* parent) {
         return std::vector<QWidget*>{new Connect4DiscIcon(kConnect4Red, 22, parent), new Connect4DiscIcon(kConnect4Yellow, 22, parent)};
@@ -57,7 +58,7 @@ QCoro::Task<void> openConnect4Ai(QWidget* context, Connect4AiServices services)
 Connect4AiPage::Connect4AiPage(int level, int humanDisc, Connect4AiServices services, QWidget* parent)
     : GameInputsAiPageOf(connect4AiDescription(), level, humanDisc == kConnect4Yellow ? 1 : 0,
                          services.shared(),
-                         withEngine(std::move(services.aiMove)), parent)
+                         withEngine(std::move(services.aiMove)), showConnect4Settings, parent)
 {
     start();
 }
@@ -159,9 +160,5 @@ void Connect4AiPage::rejected(Connect4TapRejection rejection)
     const Connect4RejectionText text = connect4RejectionText(this, rejection);
     toast()->show(text.title, rejection == Connect4TapRejection::full ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
-
-void Connect4AiPage::openRules() { (void)showConnect4Rules(this); }
-
-void Connect4AiPage::openSettings() { (void)showConnect4Settings(this, feedback(), *settings()); }
 
 } // namespace kavo::connect4

@@ -60,8 +60,6 @@ private:
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override { return resultDelay(); }
-    void openRules() override;
-    void openSettings() override;
     void rejected(Connect4TapRejection rejection);
     [[nodiscard]] QString connect4Word(const char* key) const;
 

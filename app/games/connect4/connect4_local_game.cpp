@@ -33,8 +33,7 @@ std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position)
 }
 
 LocalConnect4Game::LocalConnect4Game(LocalConnect4Options options, QObject* parent)
-    : GameOwnMatch(options.feedback, options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red, std::clamp(options.level, 1, 6),
-                   options.clock, std::move(options.store), kMinReplyDelay, parent),
+    : GameOwnMatchOf(options, options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red, 6, kMinReplyDelay, Connect4Position(), parent),
       aiMove_(options.aiMove ? std::move(options.aiMove) : Connect4AiMoveFunction(connect4AiMove)),
       turnCue_(std::make_unique<ClockTimer>(*clock_))
 {
@@ -139,12 +138,6 @@ QCoro::Task<void> LocalConnect4Game::requestHint()
     // A hint for a position the user has already moved on from is dropped.
     return askHint([move = aiMove_, moves = position_.moves(), rows = position_.rows()] { return move(kHintLevel, moves, rows, std::nullopt); },
                    [this, movesAsked](int column) { return movesAsked == position_.moves().size() && position_.canDrop(column); });
-}
-
-void LocalConnect4Game::resigned()
-{
-    end_ = Connect4End::resign;
-    recordResult();
 }
 
 void LocalConnect4Game::recordResult()

@@ -59,7 +59,7 @@ struct LocalConnect4Options : GameMatchOptions {
     Connect4AiMoveFunction aiMove; // empty: connect4AiMove
 };
 
-class LocalConnect4Game final : public GameOwnMatch {
+class LocalConnect4Game final : public GameOwnMatchOf<Connect4Position, Connect4End> {
     Q_OBJECT
 public:
     using Options = LocalConnect4Options;
@@ -76,27 +76,21 @@ public:
 
     [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] int aiDisc() const { return 3 - human_; }
-    [[nodiscard]] const Connect4Position& position() const { return position_; }
-    [[nodiscard]] Connect4End end() const { return end_; }
 
     // The page's sides: red moves first.
-    [[nodiscard]] bool over() const override { return end_ != Connect4End::none; }
     [[nodiscard]] int sideToMove() const override { return position_.turn() - 1; }
     [[nodiscard]] int movesPlayed() const override { return position_.count(); }
 
 private:
     void next() override;
-    void resigned() override;
     void stopCues() override { turnCue_->stop(); }
     QCoro::Task<void> aiTurn();
     void apply(int column);
-    void recordResult();
+    void recordResult() override;
     [[nodiscard]] int humanMoves() const;
 
     Connect4AiMoveFunction aiMove_;
     std::unique_ptr<ClockTimer> turnCue_;
-    Connect4Position position_;
-    Connect4End end_ = Connect4End::none;
 };
 
 } // namespace kavo::connect4

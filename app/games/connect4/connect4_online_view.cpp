@@ -34,15 +34,9 @@ BoardRoomLook connect4Look()
     look.shape = connect4PageShape(6, 7);
     look.resultDelay = Connect4OnlineView::kResultOtherwise;
     // The winning line draws itself before the sheet covers it.
-    look.resultDelayFor = [](const Json& state) {
-        std::vector<int> line;
-        try {
-            line = Connect4ServerView::parse(state).winningLineOrComputed();
-        } catch (const FormatError&) {
-            line.clear();
-        }
-        return line.empty() ? Connect4OnlineView::kResultOtherwise : Connect4OnlineView::kResultAfterLine;
-    };
+    look.resultDelayFor = boardRoomDelayAfterMark<Connect4ServerView>(
+        [](const Connect4ServerView& reading) { return !reading.winningLineOrComputed().empty(); }, Connect4OnlineView::kResultAfterLine,
+        Connect4OnlineView::kResultOtherwise);
     look.text = connect4Text;
     look.firstSideKey = QStringLiteral("play_red");
     look.secondSideKey = QStringLiteral("play_yellow");

@@ -20,13 +20,11 @@ namespace kavo::connect4 {
 BoardStatusLine* connect4StatusLine(QWidget* context, Connect4BoardController* controller)
 {
     const QPointer<QWidget> held(context);
-    BoardStatusTexts texts{[held](int column) {
-                               return connect4Text(held, QStringLiteral("column_n"), {GameTextArg(QStringLiteral("n"), column + 1)});
-                           },
-                           connect4Text(context, QStringLiteral("tap_again")), connect4Text(context, QStringLiteral("drop"))};
-    auto* line = new BoardStatusLine(controller, std::move(texts));
-    line->setObjectName(QStringLiteral("connect4-status"));
-    return line;
+    const auto columnName = [held](int column) {
+        return connect4Text(held, QStringLiteral("column_n"), {GameTextArg(QStringLiteral("n"), column + 1)});
+    };
+    return boardStatusLine(QStringLiteral("connect4"), controller, columnName, [context](const QString& key) { return connect4Text(context, key); },
+                           QStringLiteral("drop"));
 }
 
 GameCoachTip* connect4Tip(QWidget* context, GameAiRecord::StoreOpener store)

@@ -80,10 +80,9 @@ void paintConnect4DiagramMarks(QPainter& painter, const Connect4Geometry& g, con
 }
 
 Connect4Diagram::Connect4Diagram(Connect4RuleDiagram diagram, double width, bool dark, QWidget* parent)
-    : QWidget(parent), diagram_(std::move(diagram)), width_(width), dark_(dark)
+    : BoardDiagramView(std::move(diagram), width, dark, parent)
 {
-    setFixedSize(int(std::ceil(width_)), int(std::ceil(geometry().height())));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    fixHeight(geometry().height());
 }
 
 Connect4Geometry Connect4Diagram::geometry() const { return {width_, int(diagram_.rows.size()), 7}; }

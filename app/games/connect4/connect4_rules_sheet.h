@@ -5,6 +5,7 @@
 #pragma once
 
 #include "games/connect4/connect4_board_painter.h"
+#include "games/shell/board_diagram_view.h"
 #include "games/shell/game_text_table.h"
 #include "games/shell/rules_sheet_frame.h"
 
@@ -38,19 +39,13 @@ struct Connect4RuleDiagram {
 // The translucent discs, then the rings, over the board.
 void paintConnect4DiagramMarks(QPainter& painter, const Connect4Geometry& geometry, const Connect4RuleDiagram& diagram);
 
-class Connect4Diagram final : public QWidget {
+class Connect4Diagram final : public BoardDiagramView<Connect4RuleDiagram> {
 public:
     Connect4Diagram(Connect4RuleDiagram diagram, double width, bool dark, QWidget* parent = nullptr);
-    [[nodiscard]] const Connect4RuleDiagram& diagram() const { return diagram_; }
     [[nodiscard]] Connect4Geometry geometry() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    Connect4RuleDiagram diagram_;
-    double width_;
-    bool dark_;
 };
 
 [[nodiscard]] const GameTextTable& connect4RulesTable();

@@ -3,6 +3,7 @@
 
 #include "games/draughts/draughts_board_wood.h"
 #include "games/draughts/draughts_piece_art.h"
+#include "games/shell/board_circle.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "verad/verad_text_fit.h"
@@ -27,20 +28,6 @@ QColor tone(QRgb rgb, double alpha)
 }
 
 bool contains(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
-
-void ringAt(QPainter& canvas, QPointF centre, double radius, double width, const QColor& color)
-{
-    canvas.setBrush(Qt::NoBrush);
-    canvas.setPen(QPen(color, width));
-    canvas.drawEllipse(centre, radius, radius);
-}
-
-void discAt(QPainter& canvas, QPointF centre, double radius, const QColor& color)
-{
-    canvas.setPen(Qt::NoPen);
-    canvas.setBrush(color);
-    canvas.drawEllipse(centre, radius, radius);
-}
 
 class LayerPainter {
 public:
@@ -146,15 +133,15 @@ private:
         kept(centre, QSizeF(side, side), draughtsRingRasterKey(radius, width, ink.rgba(), fill ? fill->rgba() : 0), layerId,
              [radius, width, ink, fill](QPainter& p, QPointF at) {
                  p.setRenderHint(QPainter::Antialiasing);
-                 if (fill) discAt(p, at, radius, *fill);
-                 ringAt(p, at, radius, width, ink);
+                 if (fill) fillBoardCircle(p, at, radius, *fill);
+                 strokeBoardCircle(p, at, radius, width, ink);
              });
     }
 
     void ring(const DraughtsAnimatedRing& ring, QRgb color)
     {
         if (ring.opacity <= 0 || ring.width <= 0) return;
-        ringAt(canvas_, ring.centre, ring.radius, ring.width, tone(color, ring.opacity));
+        strokeBoardCircle(canvas_, ring.centre, ring.radius, ring.width, tone(color, ring.opacity));
     }
 
     void animated(bool stillPart)
@@ -184,7 +171,7 @@ private:
             const double s = std::sin(in_.flash * std::numbers::pi);
             canvas_.fillRect(g_.rect(*in_.flashSquare), tone(kDraughtsRed, 0.45 * s));
             for (const int square : in_.flashMovable)
-                ringAt(canvas_, c(square), (1.15 + 0.25 * s) * r_, 0.16 * r_, tone(kDraughtsAmber, 0.9 * s));
+                strokeBoardCircle(canvas_, c(square), (1.15 + 0.25 * s) * r_, 0.16 * r_, tone(kDraughtsAmber, 0.9 * s));
         }
         if (in_.selected) canvas_.fillRect(g_.rect(*in_.selected), tone(in_.primary, 0.28));
     }
@@ -216,7 +203,7 @@ private:
         } else if (in_.selected) {
             if (in_.showHints) targetsWithHints();
             else
-                for (const DraughtsMove& m : in_.selectedMoves) discAt(canvas_, c(m.to()), 0.12 * cell, tone(in_.primary, 0.7));
+                for (const DraughtsMove& m : in_.selectedMoves) fillBoardCircle(canvas_, c(m.to()), 0.12 * cell, tone(in_.primary, 0.7));
         }
         if (in_.hint) route(*in_.hint, tone(kDraughtsHintGreen, 0.55 + 0.4 * in_.pulse));
         if (in_.dragFrom && in_.dragPoint) {
@@ -242,14 +229,14 @@ private:
         }
         for (const int q : taken) cross(q, tone(kDraughtsRed, 0.75), 0.34);
         for (const int q : inner)
-            if (!contains(destinations, q)) discAt(canvas_, c(q), 0.1 * cell, tone(in_.primary, 0.55));
+            if (!contains(destinations, q)) fillBoardCircle(canvas_, c(q), 0.1 * cell, tone(in_.primary, 0.55));
         for (const int q : destinations) {
             const bool hovered = in_.hover == q;
             const double radius = (hovered ? 0.36 : 0.3) * cell;
             keptRing(c(q), radius, 0.06 * cell, tone(in_.primary, 0.85), tone(in_.primary, hovered ? 0.45 : 0.22),
                      hovered ? QStringLiteral("target-hovered") : QStringLiteral("target"));
         }
-        for (const int q : in_.waypoints) ringAt(canvas_, c(q), 0.2 * cell, 0.06 * cell, QColor::fromRgba(in_.primary));
+        for (const int q : in_.waypoints) strokeBoardCircle(canvas_, c(q), 0.2 * cell, 0.06 * cell, QColor::fromRgba(in_.primary));
     }
 
     void routeChoice()
@@ -261,9 +248,9 @@ private:
         const double b = 0.27 * cell;
         for (int i = 0; i < k && i < int(in_.badges.size()); ++i) {
             const QPointF at = c(in_.badges[std::size_t(i)]);
-            discAt(canvas_, at + QPointF(0, 1.5), b, tone(0xFF000000, 0.3));
-            discAt(canvas_, at, b, QColor::fromRgba(draughtsRouteColor(i)));
-            ringAt(canvas_, at, b, std::max(0.14 * b, 1.2), Qt::white);
+            fillBoardCircle(canvas_, at + QPointF(0, 1.5), b, tone(0xFF000000, 0.3));
+            fillBoardCircle(canvas_, at, b, QColor::fromRgba(draughtsRouteColor(i)));
+            strokeBoardCircle(canvas_, at, b, std::max(0.14 * b, 1.2), Qt::white);
             // The interface family, as on the board's names; the size is fixed, not scaled with the text.
             canvas_.setFont(veradPlainFont(1.15 * b, 900));
             canvas_.setPen(Qt::white);
@@ -276,7 +263,7 @@ private:
         const double cell = g_.cell;
         polyline(squaresOf(m), color, true, 0.11 * cell, false, offset);
         for (const int q : m.captured) cross(q, color, 0.3);
-        ringAt(canvas_, c(m.to()), 0.3 * cell, 0.07 * cell, color);
+        strokeBoardCircle(canvas_, c(m.to()), 0.3 * cell, 0.07 * cell, color);
     }
 
     void polyline(const std::vector<int>& squares, const QColor& color, bool arrow, double width, bool dashed, double offset)

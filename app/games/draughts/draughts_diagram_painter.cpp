@@ -157,10 +157,9 @@ void paintDraughtsDiagram(QPainter& canvas, DraughtsVariant variant, const Draug
 }
 
 DraughtsDiagram::DraughtsDiagram(DraughtsVariant variant, DraughtsRuleDiagram diagram, double width, bool dark, QWidget* parent)
-    : QWidget(parent), variant_(variant), diagram_(std::move(diagram)), width_(width), dark_(dark)
+    : BoardDiagramView(std::move(diagram), width, dark, parent), variant_(variant)
 {
-    setFixedSize(int(std::ceil(width_)), int(std::ceil(diagramHeight())));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    fixHeight(diagramHeight());
 }
 
 void DraughtsDiagram::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 
 #include "games/draughts/draughts_move.h"
 #include "games/draughts/draughts_rules.h"
+#include "games/shell/board_diagram_view.h"
 
 #include <QPointF>
 #include <QString>
@@ -42,12 +43,10 @@ inline constexpr QRgb kDiagramBadge = 0xFF1F2937;
 void paintDraughtsDiagram(QPainter& canvas, DraughtsVariant variant, const DraughtsRuleDiagram& diagram, double cell,
                           bool dark, const QString& fontFamily);
 
-class DraughtsDiagram final : public QWidget {
+class DraughtsDiagram final : public BoardDiagramView<DraughtsRuleDiagram> {
 public:
     DraughtsDiagram(DraughtsVariant variant, DraughtsRuleDiagram diagram, double width, bool dark, QWidget* parent = nullptr);
     [[nodiscard]] DraughtsVariant variant() const { return variant_; }
-    [[nodiscard]] const DraughtsRuleDiagram& diagram() const { return diagram_; }
-    [[nodiscard]] double diagramWidth() const { return width_; }
     [[nodiscard]] double cell() const { return width_ / (diagram_.lastCol + 1); }
     [[nodiscard]] double diagramHeight() const { return (diagram_.bottomRow - diagram_.topRow + 1) * cell(); }
 
@@ -56,9 +55,6 @@ protected:
 
 private:
     DraughtsVariant variant_;
-    DraughtsRuleDiagram diagram_;
-    double width_;
-    bool dark_;
 };
 
 } // namespace kavo::draughts

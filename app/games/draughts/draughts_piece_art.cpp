@@ -2,6 +2,7 @@
 #include "games/draughts/draughts_piece_art.h"
 
 #include "games/draughts/draughts_rules.h"
+#include "games/shell/board_circle.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -18,13 +19,6 @@ QColor faded(QRgb argb, double alpha)
     QColor c = QColor::fromRgba(argb);
     c.setAlphaF(float(std::clamp(c.alphaF() * alpha, 0.0, 1.0)));
     return c;
-}
-
-void ring(QPainter& canvas, QPointF centre, double radius, double width, const QColor& color)
-{
-    canvas.setBrush(Qt::NoBrush);
-    canvas.setPen(QPen(color, width));
-    canvas.drawEllipse(centre, radius, radius);
 }
 
 struct Palette {
@@ -50,10 +44,10 @@ void disc(QPainter& canvas, QPointF c, double x, double d, const Palette& palett
     canvas.setBrush(face);
     canvas.drawEllipse(c, x, x);
     for (const double r : {0.78 * x, 0.52 * x}) {
-        ring(canvas, c, r, std::max(0.05 * x, 0.8), faded(palette.groove, alpha));
-        ring(canvas, QPointF(c.x(), c.y() + 0.035 * x), r, std::max(0.03 * x, 0.6), faded(palette.grooveLight, alpha));
+        strokeBoardCircle(canvas, c, r, std::max(0.05 * x, 0.8), faded(palette.groove, alpha));
+        strokeBoardCircle(canvas, QPointF(c.x(), c.y() + 0.035 * x), r, std::max(0.03 * x, 0.6), faded(palette.grooveLight, alpha));
     }
-    ring(canvas, c, x - 0.5, std::max(0.045 * x, 0.8), faded(rim, alpha));
+    strokeBoardCircle(canvas, c, x - 0.5, std::max(0.045 * x, 0.8), faded(rim, alpha));
 }
 
 } // namespace

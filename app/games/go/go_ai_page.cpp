@@ -5,6 +5,7 @@
 #include "games/go/go_board_painter.h"
 #include "games/go/go_rules_sheet.h"
 #include "games/go/go_strings.h"
+#include "games/shell/board_first_tip.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_setup.h"
@@ -138,30 +139,13 @@ GoRejectionText goRejectionText(const QWidget* context, GoTapRejection rejection
 
 BoardStatusLine* goStatusLine(QWidget* context, GoBoardController* controller, int size)
 {
-    BoardStatusTexts texts{[size](int point) { return QString::fromStdString(goPointName(size, point)); },
-                           goText(context, QStringLiteral("tap_again")), goText(context, QStringLiteral("place"))};
-    auto* line = new BoardStatusLine(controller, std::move(texts));
-    line->setObjectName(QStringLiteral("go-status"));
-    return line;
+    return boardStatusLine(QStringLiteral("go"), controller, [size](int point) { return QString::fromStdString(goPointName(size, point)); },
+                           [context](const QString& key) { return goText(context, key); });
 }
 
 GameCoachTip* goFirstTip(QWidget* context, GoSettings* settings, GameAiRecord::StoreOpener store)
 {
-    GameCoachTip::Look look;
-    look.preference = QStringLiteral("games.go.tip_seen");
-    // The touch icon of the filled face; the pointing "select" stands for it where the face cannot be read.
-    look.glyph = VeradGlyph::select;
-    look.facePoint = kVeradTouchPoint;
-    look.gotIt = goText(context, QStringLiteral("got_it"));
-    look.card = true;
-    look.title = goText(context, QStringLiteral("first_tip_title"));
-    const QPointer<GoSettings> held(settings);
-    look.onDismiss = [held] {
-        if (held) held->markTipSeen();
-    };
-    auto* tip = new GameCoachTip(std::move(look), goText(context, QStringLiteral("first_tip")), std::move(store));
-    tip->setObjectName(QStringLiteral("go-first-tip"));
-    return tip;
+    return boardFirstTip(QStringLiteral("go"), [context](const QString& key) { return goText(context, key); }, settings, std::move(store));
 }
 
 QCoro::Task<void> showGoSettings(QWidget* context, GameFeedback& feedback, GoSettings& settings)
@@ -502,6 +486,7 @@ GameAiDescription goAiDescription()
 {
     GameAiDescription game;
     game.prefix = QStringLiteral("go");
+    game.rules = showGoRules;
     game.title = [](const QWidget* context) { return goText(context, QStringLiteral("go")); };
     game.levels = {1, 6};
     game.defaultLevel = 3;
@@ -513,7 +498,7 @@ GameAiDescription goAiDescription()
 
 GoAiPage::GoAiPage(int size, int level, int humanStone, int handicap, GoAiServices services, QWidget* parent)
     : GameInputsAiPageOf(goAiDescription(), level, humanStone == kGoWhite ? 1 : 0, services.shared(),
-                         goOwnOptions(size, handicap, services), parent),
+                         goOwnOptions(size, handicap, services), showGoSettings, parent),
       size_(goBoardSize(size)), handicap_(std::clamp(handicap, 0, goMaxHandicap(size_)))
 {
     for (const int stone : {kGoBlack, kGoWhite}) {
@@ -774,9 +759,5 @@ QString GoAiPage::resultDetail() const
     }
     return detail + kGoDot + goSizeText(this, size_) + kGoDot + levelWord();
 }
-
-void GoAiPage::openRules() { (void)showGoRules(this); }
-
-void GoAiPage::openSettings() { (void)showGoSettings(this, feedback(), *settings()); }
 
 } // namespace kavo::go

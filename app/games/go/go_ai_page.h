@@ -185,8 +185,6 @@ private:
     void refreshGame() override;
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
-    void openRules() override;
-    void openSettings() override;
     void matchStarted() override;
     void matchChanged() override;
     void rejected(GoTapRejection rejection);

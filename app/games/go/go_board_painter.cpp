@@ -3,8 +3,10 @@
 
 #include "games/go/go_position.h"
 #include "games/shell/board_centred_text.h"
+#include "games/shell/board_grid.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
+#include "games/shell/board_wood.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/recorded_picture_cache.h"
 
@@ -67,17 +69,9 @@ void recordGoWood(QPainter& p, QSizeF size, bool dark)
     const GoWood& wood = GoWood::of(dark);
     const double w = size.width();
     const double h = size.height();
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient base(0, 0, w, h);
-    base.setColorAt(0, QColor::fromRgba(wood.tones[0]));
-    base.setColorAt(0.5, QColor::fromRgba(wood.tones[1]));
-    base.setColorAt(1, QColor::fromRgba(wood.tones[2]));
-    p.fillRect(QRectF(0, 0, w, h), base);
-
-    // Seeded: every board of one size shows the same grain.
-    std::mt19937 generator(19);
-    const auto r = [&generator] { return double(generator() >> 8) / double(1u << 24); };
-    const double s = std::max(w, 60.0) / 400;
+    paintBoardWoodBase(p, size, wood);
+    BoardGrainDice r(19, w);
+    const double s = r.scale();
     p.save();
     p.translate(w / 2, h / 2);
     p.rotate(-0.07 * 180 / std::numbers::pi);
@@ -110,15 +104,6 @@ void recordGoWood(QPainter& p, QSizeF size, bool dark)
     vignette.setColorAt(0.55, goAlpha(0xFFFFFFFF, dark ? 0 : 0.06));
     vignette.setColorAt(1, goAlpha(0xFF000000, dark ? 0.18 : 0.10));
     p.fillRect(QRectF(0, 0, w, h), vignette);
-}
-
-QFont goFont(const QString& family, double pixelSize, int weight)
-{
-    QFont font;
-    if (!family.isEmpty()) font.setFamily(family);
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    font.setWeight(QFont::Weight(weight));
-    return font;
 }
 
 void paintGoCoordinates(QPainter& p, const GoBasePaint& paint, const GoGeometry& g)
@@ -174,8 +159,8 @@ QPointF GoGeometry::point(int index) const
 
 const GoWood& GoWood::of(bool dark)
 {
-    static constexpr GoWood kLight{{0xFFF1CF85, 0xFFE6BC6C, 0xFFEDC67A}, 0xFFA0702C, 0xFF2E2110, 0xFF5A3F17};
-    static constexpr GoWood kDark{{0xFFC79A55, 0xFFB4863F, 0xFFBF914C}, 0xFF5A3A12, 0xFF1E150A, 0xFF2B1D0B};
+    static constexpr GoWood kLight{{{0xFFF1CF85, 0xFFE6BC6C, 0xFFEDC67A}, 0xFFA0702C, 0xFF2E2110, 0xFF5A3F17}};
+    static constexpr GoWood kDark{{{0xFFC79A55, 0xFFB4863F, 0xFFBF914C}, 0xFF5A3A12, 0xFF1E150A, 0xFF2B1D0B}};
     return dark ? kDark : kLight;
 }
 
@@ -218,7 +203,7 @@ void GoWoodTextures::paint(QPainter& painter, QSizeF size, bool dark)
 void paintGoText(QPainter& painter, const QString& text, QPointF centre, double pixelSize, int weight, QColor colour,
                  const QString& fontFamily)
 {
-    paintBoardCentredText(painter, text, goFont(fontFamily, pixelSize, weight), colour, centre);
+    paintBoardCentredText(painter, text, boardTextFont(fontFamily, pixelSize, weight), colour, centre);
 }
 
 void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, double lift, double opacity)
@@ -405,8 +390,6 @@ void paintGoWood(QPainter& p, const GoBasePaint& paint, QSizeF size)
     const GoGeometry g = GoGeometry::of(S, paint.n, paint.coordinates);
     const GoWood& wood = GoWood::of(paint.dark);
     const double c = g.cell;
-    const double m = g.margin * c;
-    const double span = (g.n - 1) * c;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (paint.textures != nullptr && !paint.direct)
@@ -415,26 +398,13 @@ void paintGoWood(QPainter& p, const GoBasePaint& paint, QSizeF size)
         p.drawPicture(QPointF(0, 0), goWoodPicture(*paint.woods, size, paint.dark));
     else
         recordGoWood(p, size, paint.dark);
-    // Frame.
-    QLinearGradient frame(0, 0, S, size.height());
-    frame.setColorAt(0, goAlpha(0xFFFFFFFF, 0.3));
-    frame.setColorAt(1, goAlpha(0xFF000000, 0.2));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QBrush(frame), 0.008 * S));
-    const double inset = 0.004 * S;
-    p.drawRoundedRect(QRectF(inset, inset, S - 2 * inset, size.height() - 2 * inset), 0.018 * S, 0.018 * S);
-    // Grid, border, star points.
-    p.setPen(QPen(goAlpha(wood.lines, 0.8), std::max(0.7, (g.n < 19 ? 0.035 : 0.04) * c), Qt::SolidLine, Qt::FlatCap));
-    for (int i = 0; i < g.n; ++i) {
-        p.drawLine(QPointF(m, m + i * c), QPointF(m + span, m + i * c));
-        p.drawLine(QPointF(m + i * c, m), QPointF(m + i * c, m + span));
-    }
-    p.setPen(QPen(goAlpha(wood.lines, 0.9), std::max(1.3, 0.07 * c), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawRect(QRectF(m, m, span, span));
-    p.setPen(Qt::NoPen);
-    p.setBrush(goAlpha(wood.lines, 0.92));
-    const double star = std::max(1.8, 0.12 * c);
-    for (const int point : goStarPoints(g.n)) p.drawEllipse(g.point(point), star, star);
+    paintBoardBevel(p, size, goAlpha(0xFFFFFFFF, 0.3), goAlpha(0xFF000000, 0.2), 0.018 * S);
+    std::vector<QPointF> stars;
+    for (const int point : goStarPoints(g.n)) stars.push_back(g.point(point));
+    paintBoardGrid(p, g.grid(),
+                   {goAlpha(wood.lines, 0.8), std::max(0.7, (g.n < 19 ? 0.035 : 0.04) * c), goAlpha(wood.lines, 0.9),
+                    std::max(1.3, 0.07 * c), goAlpha(wood.lines, 0.92), std::max(1.8, 0.12 * c)},
+                   stars);
     if (paint.coordinates) paintGoCoordinates(p, paint, g);
     p.restore();
 }

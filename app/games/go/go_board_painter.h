@@ -8,6 +8,7 @@
 
 #include "games/go/go_score.h"
 #include "games/shell/board_art_names.h"
+#include "games/shell/board_wood.h"
 #include "games/shell/grid_hit_test.h"
 
 #include <QImage>
@@ -45,12 +46,7 @@ struct GoGeometry {
     [[nodiscard]] GridGeometry grid() const { return {margin * cell, cell, n}; }
 };
 
-struct GoWood {
-    std::array<QRgb, 3> tones;
-    QRgb grain;
-    QRgb lines;
-    QRgb labels;
-
+struct GoWood final : BoardWood {
     [[nodiscard]] static const GoWood& of(bool dark);
 };
 

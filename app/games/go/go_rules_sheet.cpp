@@ -192,10 +192,9 @@ void paintGoDiagram(QPainter& p, const GoRuleDiagram& d, double S, bool dark, co
 }
 
 GoDiagram::GoDiagram(GoRuleDiagram diagram, double width, bool dark, QWidget* parent)
-    : QWidget(parent), diagram_(std::move(diagram)), width_(width), dark_(dark)
+    : BoardDiagramView(std::move(diagram), width, dark, parent)
 {
-    setFixedSize(int(std::ceil(width_)), int(std::ceil(width_)));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    fixHeight(width_);
 }
 
 QPointF GoDiagram::pointCentre(GoRuleDiagram::Point point) const

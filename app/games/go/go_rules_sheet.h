@@ -4,6 +4,7 @@
 // and the ko and last-move marks.
 #pragma once
 
+#include "games/shell/board_diagram_view.h"
 #include "games/shell/game_text_table.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/shell/rules_sheet_frame.h"
@@ -51,11 +52,9 @@ void paintGoDiagram(QPainter& painter, const GoRuleDiagram& diagram, double widt
                     RecordedPictureCache& woods);
 
 // A square diagram of that width, clipped to a radius of 12.
-class GoDiagram final : public QWidget {
+class GoDiagram final : public BoardDiagramView<GoRuleDiagram> {
 public:
     GoDiagram(GoRuleDiagram diagram, double width, bool dark, QWidget* parent = nullptr);
-    [[nodiscard]] const GoRuleDiagram& diagram() const { return diagram_; }
-    [[nodiscard]] double diagramWidth() const { return width_; }
     [[nodiscard]] double cell() const { return width_ / 7.24; }
     // The centre of a diagram point.
     [[nodiscard]] QPointF pointCentre(GoRuleDiagram::Point point) const;
@@ -64,9 +63,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    GoRuleDiagram diagram_;
-    double width_;
-    bool dark_;
     RecordedPictureCache woods_{1};
 };
 

@@ -5,6 +5,7 @@
 #include "games/gomoku/gomoku_board_painter.h"
 #include "games/gomoku/gomoku_rules_sheet.h"
 #include "games/gomoku/gomoku_strings.h"
+#include "games/shell/board_first_tip.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_ai_way_in.h"
@@ -77,30 +78,13 @@ GomokuRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejecti
 
 BoardStatusLine* gomokuStatusLine(QWidget* context, GomokuBoardController* controller)
 {
-    BoardStatusTexts texts{[](int point) { return QString::fromStdString(gomokuPointName(point)); },
-                           gomokuText(context, QStringLiteral("tap_again")), gomokuText(context, QStringLiteral("place"))};
-    auto* line = new BoardStatusLine(controller, std::move(texts));
-    line->setObjectName(QStringLiteral("gomoku-status"));
-    return line;
+    return boardStatusLine(QStringLiteral("gomoku"), controller, [](int point) { return QString::fromStdString(gomokuPointName(point)); },
+                           [context](const QString& key) { return gomokuText(context, key); });
 }
 
 GameCoachTip* gomokuFirstTip(QWidget* context, GomokuSettings* settings, GameAiRecord::StoreOpener store)
 {
-    GameCoachTip::Look look;
-    look.preference = QStringLiteral("games.gomoku.tip_seen");
-    // The touch icon of the filled face; the pointing "select" stands for it where the face cannot be read.
-    look.glyph = VeradGlyph::select;
-    look.facePoint = kVeradTouchPoint;
-    look.gotIt = gomokuText(context, QStringLiteral("got_it"));
-    look.card = true;
-    look.title = gomokuText(context, QStringLiteral("first_tip_title"));
-    const QPointer<GomokuSettings> held(settings);
-    look.onDismiss = [held] {
-        if (held) held->markTipSeen();
-    };
-    auto* tip = new GameCoachTip(std::move(look), gomokuText(context, QStringLiteral("first_tip")), std::move(store));
-    tip->setObjectName(QStringLiteral("gomoku-first-tip"));
-    return tip;
+    return boardFirstTip(QStringLiteral("gomoku"), [context](const QString& key) { return gomokuText(context, key); }, settings, std::move(store));
 }
 
 QCoro::Task<void> showGomokuSettings(QWidget* context, GameFeedback& feedback, GomokuSettings& settings, bool numbers)
@@ -127,6 +111,7 @@ GameAiDescription gomokuAiDescription()
 {
     GameAiDescription game;
     game.prefix = QStringLiteral("gomoku");
+    game.rules = showGomokuRules;
     game.title = [](const QWidget* context) { return gomokuText(context, QStringLiteral("gomoku")); };
     game.levels = {1, 8};
     game.defaultLevel = 3;
@@ -232,7 +217,11 @@ QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services)
 GomokuAiPage::GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiServices services, QWidget* parent)
     : GameInputsAiPageOf(gomokuAiDescription(), level, humanStone == kGomokuWhite ? 1 : 0,
                          services.shared(),
-                         matchOptions(rule, std::move(services.aiMove), std::move(services.record)), parent),
+                         matchOptions(rule, std::move(services.aiMove), std::move(services.record)),
+                         [](QWidget* context, GameFeedback& feedback, GomokuSettings& settings) {
+                             return showGomokuSettings(context, feedback, settings);
+                         },
+                         parent),
       rule_(rule)
 {
     start();
@@ -355,9 +344,5 @@ void GomokuAiPage::rejected(int point, GomokuTapRejection rejection)
     const GomokuRejectionText text = gomokuRejectionText(this, rejection, why);
     toast()->show(text.title, rejection == GomokuTapRejection::forbidden ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
-
-void GomokuAiPage::openRules() { (void)showGomokuRules(this); }
-
-void GomokuAiPage::openSettings() { (void)showGomokuSettings(this, feedback(), *settings()); }
 
 } // namespace kavo::gomoku

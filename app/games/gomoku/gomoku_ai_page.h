@@ -105,8 +105,6 @@ private:
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;
-    void openRules() override;
-    void openSettings() override;
     void matchStarted() override;
     void matchChanged() override;
     void rejected(int point, GomokuTapRejection rejection);

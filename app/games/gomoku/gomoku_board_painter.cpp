@@ -2,8 +2,10 @@
 #include "games/gomoku/gomoku_board_painter.h"
 
 #include "games/shell/board_centred_text.h"
+#include "games/shell/board_grid.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
+#include "games/shell/board_wood.h"
 #include "games/shell/recorded_picture_cache.h"
 
 #include <QConicalGradient>
@@ -94,31 +96,14 @@ void inLayer(QPainter& painter, const QRectF& bounds, double opacity, Draw draw)
     painter.restore();
 }
 
-QFont gomokuFont(const QString& family, double pixelSize, int weight)
-{
-    QFont font;
-    if (!family.isEmpty()) font.setFamily(family);
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
-
 void recordWood(QPainter& p, QSizeF size, bool dark)
 {
     const GomokuWood& wood = GomokuWood::of(dark);
     const double w = size.width();
     const double h = size.height();
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient base(0, 0, w, h);
-    base.setColorAt(0, QColor::fromRgba(wood.gradient[0]));
-    base.setColorAt(0.5, QColor::fromRgba(wood.gradient[1]));
-    base.setColorAt(1, QColor::fromRgba(wood.gradient[2]));
-    p.fillRect(QRectF(0, 0, w, h), base);
-
-    // Seeded: every board shows the same grain.
-    std::mt19937 generator(15);
-    const auto u = [&generator] { return double(generator() >> 8) / double(1u << 24); };
-    const double s = std::max(w, 60.0) / 400;
+    paintBoardWoodBase(p, size, wood);
+    BoardGrainDice u(15, w);
+    const double s = u.scale();
     p.setBrush(Qt::NoBrush);
     for (int strand = 0; strand < 64; ++strand) {
         const double y0 = u() * h;
@@ -159,10 +144,10 @@ void paintCoordinates(QPainter& p, const GomokuPaint& paint, const GomokuBoardGe
     for (int i = 0; i < kGomokuSize; ++i) {
         const bool letterLit = column == i;
         paintGomokuText(p, QString(QLatin1Char(kLetters[i])), QPointF(m + i * c, m + 14 * c + 0.55 * m), 0.36 * c,
-                        letterLit ? 900 : 700, letterLit ? paint.accent : alphaOf(wood.label, 0.85).rgba(), paint.fontFamily);
+                        letterLit ? 900 : 700, letterLit ? paint.accent : alphaOf(wood.labels, 0.85).rgba(), paint.fontFamily);
         const bool numberLit = row == i;
         paintGomokuText(p, QString::number(15 - i), QPointF(0.45 * m, m + i * c), 0.36 * c, numberLit ? 900 : 700,
-                        numberLit ? paint.accent : alphaOf(wood.label, 0.85).rgba(), paint.fontFamily);
+                        numberLit ? paint.accent : alphaOf(wood.labels, 0.85).rgba(), paint.fontFamily);
     }
 }
 
@@ -172,8 +157,8 @@ bool occupied(const GomokuBoard& board, std::optional<int> p) { return p && *p >
 
 const GomokuWood& GomokuWood::of(bool dark)
 {
-    static constexpr GomokuWood kDark{{0xFFC0915A, 0xFFA77846, 0xFFB4844F}, 0xFF4A2E12, 0xFF24170A, 0xFF2E1D0B};
-    static constexpr GomokuWood kLight{{0xFFEFCF96, 0xFFE2B677, 0xFFE9C287}, 0xFF8A5A2B, 0xFF3B2712, 0xFF5B3B18};
+    static constexpr GomokuWood kDark{{{0xFFC0915A, 0xFFA77846, 0xFFB4844F}, 0xFF4A2E12, 0xFF24170A, 0xFF2E1D0B}};
+    static constexpr GomokuWood kLight{{{0xFFEFCF96, 0xFFE2B677, 0xFFE9C287}, 0xFF8A5A2B, 0xFF3B2712, 0xFF5B3B18}};
     return dark ? kDark : kLight;
 }
 
@@ -223,7 +208,7 @@ const QPicture& gomokuWoodPicture(RecordedPictureCache& cache, QSizeF size, bool
 void paintGomokuText(QPainter& painter, const QString& text, QPointF centre, double pixelSize, int weight, QRgb colour,
                      const QString& fontFamily)
 {
-    paintBoardCentredText(painter, text, gomokuFont(fontFamily, pixelSize, weight), QColor::fromRgba(colour), centre);
+    paintBoardCentredText(painter, text, boardTextFont(fontFamily, pixelSize, weight), QColor::fromRgba(colour), centre);
 }
 
 void paintGomokuStone(QPainter& p, QPointF centre, int stone, double r, double lift)
@@ -366,7 +351,6 @@ void paintGomokuWood(QPainter& p, const GomokuPaint& paint, QSizeF size)
     const double w = size.width();
     const GomokuBoardGeometry g = GomokuBoardGeometry::of(w);
     const GomokuWood& wood = GomokuWood::of(paint.dark);
-    const double m = g.margin();
     const double c = g.cell;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -375,27 +359,13 @@ void paintGomokuWood(QPainter& p, const GomokuPaint& paint, QSizeF size)
     else
         recordWood(p, size, paint.dark);
 
-    // The bevel.
-    QLinearGradient bevel(0, 0, w, size.height());
-    bevel.setColorAt(0, alphaOf(0xFFFFFFFF, 0.28));
-    bevel.setColorAt(1, alphaOf(0xFF000000, 0.18));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QBrush(bevel), 0.008 * w));
-    const double inset = 0.004 * w;
-    p.drawRoundedRect(QRectF(inset, inset, w - 2 * inset, size.height() - 2 * inset), 0.02 * w, 0.02 * w);
-
-    // The grid, the border and the star points.
-    p.setPen(QPen(alphaOf(wood.grid, 0.78), std::max(0.032 * c, 0.8), Qt::SolidLine, Qt::FlatCap));
-    for (int i = 0; i < kGomokuSize; ++i) {
-        p.drawLine(QPointF(m, m + i * c), QPointF(m + 14 * c, m + i * c));
-        p.drawLine(QPointF(m + i * c, m), QPointF(m + i * c, m + 14 * c));
-    }
-    p.setPen(QPen(alphaOf(wood.grid, 0.9), std::max(0.07 * c, 1.4), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawRect(QRectF(m, m, 14 * c, 14 * c));
-    p.setPen(Qt::NoPen);
-    p.setBrush(alphaOf(wood.grid, 0.9));
-    const double star = std::max(0.12 * c, 2.0);
-    for (const int point : kGomokuStars) p.drawEllipse(g.point(point), star, star);
+    paintBoardBevel(p, size, alphaOf(0xFFFFFFFF, 0.28), alphaOf(0xFF000000, 0.18), 0.02 * w);
+    std::vector<QPointF> stars;
+    for (const int point : kGomokuStars) stars.push_back(g.point(point));
+    paintBoardGrid(p, g.grid(),
+                   {alphaOf(wood.lines, 0.78), std::max(0.032 * c, 0.8), alphaOf(wood.lines, 0.9), std::max(0.07 * c, 1.4),
+                    alphaOf(wood.lines, 0.9), std::max(0.12 * c, 2.0)},
+                   stars);
     paintCoordinates(p, paint, g);
     p.restore();
 }

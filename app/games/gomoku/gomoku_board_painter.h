@@ -7,6 +7,7 @@
 
 #include "games/gomoku/gomoku_rules.h"
 #include "games/shell/board_art_names.h"
+#include "games/shell/board_wood.h"
 #include "games/shell/grid_hit_test.h"
 
 #include <QImage>
@@ -45,12 +46,7 @@ struct GomokuBoardGeometry {
     [[nodiscard]] GridGeometry grid() const { return {margin(), cell, kGomokuSize}; }
 };
 
-struct GomokuWood {
-    std::array<QRgb, 3> gradient;
-    QRgb grain;
-    QRgb grid;
-    QRgb label;
-
+struct GomokuWood final : BoardWood {
     [[nodiscard]] static const GomokuWood& of(bool dark);
 };
 

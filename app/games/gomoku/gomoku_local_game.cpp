@@ -66,10 +66,9 @@ GomokuSettings::GomokuSettings(GameAiRecord::StoreOpener store, QObject* parent)
 }
 
 LocalGomokuGame::LocalGomokuGame(LocalGomokuOptions options, QObject* parent)
-    : GameOwnMatch(options.feedback, options.human == kGomokuWhite ? kGomokuWhite : kGomokuBlack, std::clamp(options.level, 1, 8),
-                   options.clock, std::move(options.store), kMinReplyDelay, parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : GomokuAiMoveFunction(gomokuAiMove)),
-      position_(GomokuPosition::fromMoves(options.rule, options.record))
+    : GameOwnMatchOf(options, options.human == kGomokuWhite ? kGomokuWhite : kGomokuBlack, 8, kMinReplyDelay,
+                     GomokuPosition::fromMoves(options.rule, options.record), parent),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : GomokuAiMoveFunction(gomokuAiMove))
 {
 }
 
@@ -182,12 +181,6 @@ QCoro::Task<void> LocalGomokuGame::requestHint()
 {
     return askHint([move = aiMove_, rule = position_.rule(), moves = position_.moves()] { return move(rule, moves, kHintLevel, std::nullopt); },
                    [this](int point) { return point >= 0 && position_.isLegal(point); });
-}
-
-void LocalGomokuGame::resigned()
-{
-    end_ = GomokuEnd::resign;
-    recordResult();
 }
 
 std::set<int> LocalGomokuGame::forbidden() const

@@ -68,7 +68,7 @@ struct LocalGomokuOptions : GameMatchOptions {
     std::vector<int> record; // the moves the match starts from (-1 passes); empty: an empty board
 };
 
-class LocalGomokuGame final : public GameOwnMatch {
+class LocalGomokuGame final : public GameOwnMatchOf<GomokuPosition, GomokuEnd> {
     Q_OBJECT
 public:
     using Options = LocalGomokuOptions;
@@ -88,8 +88,6 @@ public:
     [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] int aiStone() const { return 3 - human_; }
     [[nodiscard]] GomokuRule rule() const { return position_.rule(); }
-    [[nodiscard]] const GomokuPosition& position() const { return position_; }
-    [[nodiscard]] GomokuEnd end() const { return end_; }
     [[nodiscard]] std::optional<int> passed() const { return passed_; }
     // While in play with Black to move: Black's forbidden points (none under freestyle).
     [[nodiscard]] std::set<int> forbidden() const;
@@ -97,21 +95,17 @@ public:
     [[nodiscard]] std::map<int, int> moveNumbers() const;
 
     // The page's sides: black moves first.
-    [[nodiscard]] bool over() const override { return end_ != GomokuEnd::none; }
     [[nodiscard]] int sideToMove() const override { return position_.toMove() - 1; }
     [[nodiscard]] int movesPlayed() const override { return int(position_.moves().size()); }
 
 private:
     void next() override;
-    void resigned() override;
     QCoro::Task<void> aiTurn();
     void apply(int p);
-    void recordResult();
+    void recordResult() override;
     [[nodiscard]] int stonesBy(int colour) const;
 
     GomokuAiMoveFunction aiMove_;
-    GomokuPosition position_;
-    GomokuEnd end_ = GomokuEnd::none;
     std::optional<int> passed_;
 };
 

@@ -36,15 +36,9 @@ BoardRoomLook gomokuLook()
     look.shape = gameCompactBoardShape(140);
     // The line glows a while before the sheet covers it.
     look.resultDelay = std::chrono::milliseconds(450);
-    look.resultDelayFor = [](const Json& state) {
-        std::vector<int> line;
-        try {
-            line = GomokuServerView::parse(state).winningLineFor(GomokuRule::freestyle);
-        } catch (const FormatError&) {
-            line.clear();
-        }
-        return std::chrono::milliseconds(line.empty() ? 450 : 800);
-    };
+    look.resultDelayFor = boardRoomDelayAfterMark<GomokuServerView>(
+        [](const GomokuServerView& reading) { return !reading.winningLineFor(GomokuRule::freestyle).empty(); },
+        std::chrono::milliseconds(800), std::chrono::milliseconds(450));
     look.text = gomokuText;
     look.firstSideKey = QStringLiteral("play_black");
     look.secondSideKey = QStringLiteral("play_white");

@@ -79,7 +79,7 @@ void paintGomokuDiagram(QPainter& p, const GomokuRuleDiagram& d, double width, b
     p.drawPicture(QPointF(0, 0), gomokuWoodPicture(woods, QSizeF(width, height), dark));
 
     // The grid runs to the box's edges.
-    p.setPen(QPen(boardDiagramInk(wood.grid, 0.75), std::max(0.035 * cell, 0.8), Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(boardDiagramInk(wood.lines, 0.75), std::max(0.035 * cell, 0.8), Qt::SolidLine, Qt::FlatCap));
     for (int c = 0; c < d.columns; ++c) p.drawLine(QPointF((c + 0.5) * cell, 0), QPointF((c + 0.5) * cell, height));
     for (int r = 0; r < d.rows; ++r) p.drawLine(QPointF(0, (r + 0.5) * cell), QPointF(width, (r + 0.5) * cell));
 
@@ -113,10 +113,9 @@ void paintGomokuDiagram(QPainter& p, const GomokuRuleDiagram& d, double width, b
 }
 
 GomokuDiagram::GomokuDiagram(GomokuRuleDiagram diagram, double width, bool dark, QWidget* parent)
-    : QWidget(parent), diagram_(std::move(diagram)), width_(width), dark_(dark)
+    : BoardDiagramView(std::move(diagram), width, dark, parent)
 {
-    setFixedSize(int(std::ceil(width_)), int(std::ceil(diagramHeight())));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    fixHeight(diagramHeight());
 }
 
 void GomokuDiagram::paintEvent(QPaintEvent*)

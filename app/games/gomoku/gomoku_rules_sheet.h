@@ -3,6 +3,7 @@
 // nine-language table; and the diagram view with its stones, winning line, crosses, gold rings and labels.
 #pragma once
 
+#include "games/shell/board_diagram_view.h"
 #include "games/shell/board_rules_pages.h"
 #include "games/shell/game_text_table.h"
 #include "games/shell/recorded_picture_cache.h"
@@ -41,11 +42,9 @@ void paintGomokuDiagram(QPainter& painter, const GomokuRuleDiagram& diagram, dou
                         const QString& fontFamily, RecordedPictureCache& woods);
 
 // A diagram width wide and rows × width / columns high, clipped to a radius of 12.
-class GomokuDiagram final : public QWidget {
+class GomokuDiagram final : public BoardDiagramView<GomokuRuleDiagram> {
 public:
     GomokuDiagram(GomokuRuleDiagram diagram, double width, bool dark, QWidget* parent = nullptr);
-    [[nodiscard]] const GomokuRuleDiagram& diagram() const { return diagram_; }
-    [[nodiscard]] double diagramWidth() const { return width_; }
     [[nodiscard]] double cell() const { return width_ / diagram_.columns; }
     [[nodiscard]] double diagramHeight() const { return diagram_.rows * cell(); }
 
@@ -53,9 +52,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    GomokuRuleDiagram diagram_;
-    double width_;
-    bool dark_;
     RecordedPictureCache woods_{1};
 };
 

@@ -78,6 +78,7 @@ GameAiDescription hexAiDescription()
 {
     GameAiDescription game;
     game.prefix = QStringLiteral("hex");
+    game.rules = showHexRules;
     game.title = [](const QWidget* context) { return hexText(context, QStringLiteral("hex")); };
     game.levels = {1, 6};
     game.defaultLevel = 3;
@@ -213,7 +214,7 @@ int sizeOrDefault(int size) { return offeredSize(size) ? size : 11; }
 HexAiPage::HexAiPage(int size, int level, bool humanPlaysRed, HexAiServices services, QWidget* parent)
     : GameInputsAiPageOf(hexAiDescription(), level, LocalHexGame::kHuman,
                          services.shared(),
-                         matchOptions(sizeOrDefault(size), humanPlaysRed, std::move(services.aiMove)), parent),
+                         matchOptions(sizeOrDefault(size), humanPlaysRed, std::move(services.aiMove)), showHexSettings, parent),
       size_(sizeOrDefault(size))
 {
     for (const int seat : {LocalHexGame::kHuman, LocalHexGame::kComputer}) {
@@ -369,10 +370,6 @@ QString HexAiPage::resultDetail() const
     parts << sizeText(this, size_) << levelWord();
     return parts.join(QStringLiteral(" · "));
 }
-
-void HexAiPage::openRules() { (void)showHexRules(this); }
-
-void HexAiPage::openSettings() { (void)showHexSettings(this, feedback(), *settings()); }
 
 QCoro::Task<void> HexAiPage::swap()
 {

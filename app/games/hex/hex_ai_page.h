@@ -18,7 +18,6 @@
 #include <functional>
 #include <optional>
 
-
 namespace kavo::hex {
 
 class HexColourLine;
@@ -75,8 +74,6 @@ private:
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;
-    void openRules() override;
-    void openSettings() override;
     void matchStarted() override;
     void matchChanged() override;
     void rejected(HexTapRejection rejection);

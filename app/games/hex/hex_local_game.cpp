@@ -15,9 +15,8 @@ int sizeOrStandard(int size) { return size == 9 || size == 11 || size == 13 || s
 } // namespace
 
 LocalHexGame::LocalHexGame(LocalHexOptions options, QObject* parent)
-    : GameOwnMatch(options.feedback, 1, std::clamp(options.level, 1, 6), options.clock, std::move(options.store), kMinReplyDelay, parent),
-      humanPlaysRed_(options.humanPlaysRed), aiMove_(options.aiMove ? std::move(options.aiMove) : HexAiMoveFunction(hexAiMove)),
-      position_(sizeOrStandard(options.size), true)
+    : GameOwnMatchOf(options, 1, 6, kMinReplyDelay, HexPosition(sizeOrStandard(options.size), true), parent),
+      humanPlaysRed_(options.humanPlaysRed), aiMove_(options.aiMove ? std::move(options.aiMove) : HexAiMoveFunction(hexAiMove))
 {
 }
 
@@ -159,12 +158,6 @@ QCoro::Task<void> LocalHexGame::requestHint()
     // The advice is a legal cell or, while it is open, the swap.
     return askHint([move = aiMove_, size = position_.size(), moves = position_.moves()] { return move(size, moves, kHintLevel, true, std::nullopt); },
                    [this](int answer) { return answer == kHexSwap ? position_.canSwap() : answer >= 0 && position_.isLegal(answer); });
-}
-
-void LocalHexGame::resigned()
-{
-    end_ = HexEnd::resign;
-    recordResult();
 }
 
 void LocalHexGame::recordResult() { HexAiRecord::add(store_, position_.size(), level_, outcome()); }

@@ -48,7 +48,7 @@ struct LocalHexOptions : GameMatchOptions {
 };
 
 // On the shared match its sides are the seats: the user is the first, the winner the winning seat plus one.
-class LocalHexGame final : public GameOwnMatch {
+class LocalHexGame final : public GameOwnMatchOf<HexPosition, HexEnd> {
     Q_OBJECT
 public:
     using Options = LocalHexOptions;
@@ -81,34 +81,28 @@ public:
 
     [[nodiscard]] int size() const { return position_.size(); }
     [[nodiscard]] bool humanPlaysRed() const { return humanPlaysRed_; }
-    [[nodiscard]] const HexPosition& position() const { return position_; }
     [[nodiscard]] const std::vector<int>& moveSeats() const { return moveSeats_; }
     [[nodiscard]] std::optional<int> hintCell() const { return hint_ && *hint_ >= 0 ? hint_ : std::nullopt; }
     [[nodiscard]] bool hintSwap() const { return hint_ == kHexSwap; }
-    [[nodiscard]] HexEnd end() const { return end_; }
     [[nodiscard]] int winnerSeat() const { return winner_ - 1; }
     [[nodiscard]] int swapCount() const { return swapCount_; }
     [[nodiscard]] std::optional<int> lastSwapSeat() const { return lastSwapSeat_; }
 
     // The page's sides are the seats.
-    [[nodiscard]] bool over() const override { return end_ != HexEnd::none; }
     [[nodiscard]] int sideToMove() const override { return position_.toMove() == humanColour() ? kHuman : kComputer; }
     [[nodiscard]] int movesPlayed() const override { return int(moveSeats_.size()); }
 
 private:
     void next() override;
-    void resigned() override;
     QCoro::Task<void> aiTurn();
     void apply(int cell, int seat);
     void swapBy(int seat);
     void takeBackLast();
-    void recordResult();
+    void recordResult() override;
 
     bool humanPlaysRed_;
     HexAiMoveFunction aiMove_;
-    HexPosition position_;
     std::vector<int> moveSeats_;
-    HexEnd end_ = HexEnd::none;
     int swapCount_ = 0;
     std::optional<int> lastSwapSeat_;
 };

@@ -43,15 +43,8 @@ BoardRoomLook hexLook()
     look.shape.boardAspect = 0.75;
     look.resultDelay = std::chrono::milliseconds(450);
     // The winning chain glows a while before the sheet covers it.
-    look.resultDelayFor = [](const Json& state) {
-        bool path = false;
-        try {
-            path = !HexServerView::parse(state).winningPath().empty();
-        } catch (const FormatError&) {
-            path = false;
-        }
-        return std::chrono::milliseconds(path ? 1100 : 450);
-    };
+    look.resultDelayFor = boardRoomDelayAfterMark<HexServerView>([](const HexServerView& reading) { return !reading.winningPath().empty(); },
+                                                                 std::chrono::milliseconds(1100), std::chrono::milliseconds(450));
     look.text = hexText;
     look.firstSideKey = QStringLiteral("red");
     look.secondSideKey = QStringLiteral("blue");

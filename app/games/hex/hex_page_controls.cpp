@@ -5,6 +5,7 @@
 #include "games/hex/hex_local_game.h"
 #include "games/hex/hex_position.h"
 #include "games/hex/hex_strings.h"
+#include "games/shell/board_first_tip.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
@@ -31,36 +32,17 @@ namespace {
 
 constexpr int kSwatch = 16;
 
-GameCoachTip::Look firstTipLook(QWidget* context, BoardStoneSettings* settings)
-{
-    GameCoachTip::Look look;
-    look.preference = QStringLiteral("games.hex.tip_seen");
-    // The touch icon of the filled face; the pointing "select" stands for it where the face cannot be read.
-    look.glyph = VeradGlyph::select;
-    look.facePoint = kVeradTouchPoint;
-    look.gotIt = hexText(context, QStringLiteral("got_it"));
-    look.card = true;
-    look.title = hexText(context, QStringLiteral("first_tip_title"));
-    const QPointer<BoardStoneSettings> held(settings);
-    look.onDismiss = [held] {
-        if (held) held->markTipSeen();
-    };
-    return look;
-}
-
 } // namespace
 
 BoardStatusLine* hexStatusLine(QWidget* context, HexBoardController* controller, int size)
 {
-    BoardStatusTexts texts{[size](int cell) { return QString::fromStdString(hexCellName(size, cell)); },
-                           hexText(context, QStringLiteral("tap_again")), hexText(context, QStringLiteral("place"))};
-    auto* line = new BoardStatusLine(controller, std::move(texts));
-    line->setObjectName(QStringLiteral("hex-status"));
-    return line;
+    return boardStatusLine(QStringLiteral("hex"), controller, [size](int cell) { return QString::fromStdString(hexCellName(size, cell)); },
+                           [context](const QString& key) { return hexText(context, key); });
 }
 
 HexFirstTip::HexFirstTip(QWidget* context, BoardStoneSettings* settings, GameAiRecord::StoreOpener store, QWidget* parent)
-    : GameCoachTip(firstTipLook(context, settings), hexText(context, QStringLiteral("first_tip")), std::move(store), parent)
+    : GameCoachTip(boardFirstTipLook(QStringLiteral("hex"), [context](const QString& key) { return hexText(context, key); }, settings),
+                   hexText(context, QStringLiteral("first_tip")), std::move(store), parent)
 {
     setObjectName(QStringLiteral("hex-first-tip"));
     const bool dark = gameTokens(this).isDark();

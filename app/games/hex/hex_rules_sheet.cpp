@@ -143,10 +143,9 @@ double HexDiagram::heightFor(double width)
 }
 
 HexDiagram::HexDiagram(HexRuleDiagram diagram, double width, bool dark, QWidget* parent)
-    : QWidget(parent), diagram_(std::move(diagram)), width_(width), dark_(dark)
+    : BoardDiagramView(std::move(diagram), width, dark, parent)
 {
-    setFixedSize(int(std::ceil(width_)), int(std::ceil(heightFor(width_))));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    fixHeight(heightFor(width_));
 }
 
 void HexDiagram::paintEvent(QPaintEvent*)

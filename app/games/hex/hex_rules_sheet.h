@@ -3,6 +3,7 @@
 // its own nine-language table; and the diagram view with its stones, winning path, dots, rings and labels.
 #pragma once
 
+#include "games/shell/board_diagram_view.h"
 #include "games/shell/game_text_table.h"
 #include "games/shell/rules_sheet_frame.h"
 
@@ -45,19 +46,13 @@ void paintHexDiagram(QPainter& painter, const HexRuleDiagram& diagram, QSizeF si
 [[nodiscard]] bool hexDiagramGlows(const HexRuleDiagram& diagram);
 
 // The diagram at that width; its height is width × spanY / spanX of the 5 × 5 plate.
-class HexDiagram final : public QWidget {
+class HexDiagram final : public BoardDiagramView<HexRuleDiagram> {
 public:
     HexDiagram(HexRuleDiagram diagram, double width, bool dark, QWidget* parent = nullptr);
-    [[nodiscard]] const HexRuleDiagram& diagram() const { return diagram_; }
     [[nodiscard]] static double heightFor(double width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    HexRuleDiagram diagram_;
-    double width_;
-    bool dark_;
 };
 
 [[nodiscard]] const GameTextTable& hexRulesTable();

@@ -134,15 +134,12 @@ QString reversiReasonText(const QWidget* context, const std::array<int, 2>& coun
 BoardStatusLine* reversiStatusLine(QWidget* context, ReversiBoardController* controller, std::function<int(int point)> flips)
 {
     const QString flipsWord = reversiText(context, QStringLiteral("flips_n"), {GameTextArg(QStringLiteral("n"), QStringLiteral("%1"))});
-    BoardStatusTexts texts{[flips = std::move(flips), flipsWord](int point) {
-                               QString name = QString::fromStdString(reversiPointName(point)).toUpper();
-                               if (flips) name += QStringLiteral(" · ") + flipsWord.arg(flips(point));
-                               return name;
-                           },
-                           reversiText(context, QStringLiteral("tap_again")), reversiText(context, QStringLiteral("place"))};
-    auto* line = new BoardStatusLine(controller, std::move(texts));
-    line->setObjectName(QStringLiteral("reversi-status"));
-    return line;
+    const auto pointName = [flips = std::move(flips), flipsWord](int point) {
+        QString name = QString::fromStdString(reversiPointName(point)).toUpper();
+        if (flips) name += QStringLiteral(" · ") + flipsWord.arg(flips(point));
+        return name;
+    };
+    return boardStatusLine(QStringLiteral("reversi"), controller, pointName, [context](const QString& key) { return reversiText(context, key); });
 }
 
 QCoro::Task<void> showReversiSettings(QWidget* context, GameFeedback& feedback, ReversiSettings& settings)
@@ -168,6 +165,7 @@ GameAiDescription reversiAiDescription()
 {
     GameAiDescription game;
     game.prefix = QStringLiteral("reversi");
+    game.rules = showReversiRules;
     game.title = [](const QWidget* context) { return reversiText(context, QStringLiteral("reversi")); };
     game.titleMarks = [](QWidget* parent) {
         return std::vector<QWidget*>{new ReversiDiscIcon(kReversiBlack, 26, parent), new ReversiDiscIcon(kReversiWhite, 26, parent)};
@@ -209,7 +207,7 @@ QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services)
 ReversiAiPage::ReversiAiPage(int level, int humanDisc, ReversiAiServices services, QWidget* parent)
     : GameInputsAiPageOf(reversiAiDescription(), level, humanDisc == kReversiWhite ? 1 : 0,
                          services.shared(),
-                         withEngine(std::move(services.aiMove)), parent),
+                         withEngine(std::move(services.aiMove)), showReversiSettings, parent),
       passTimer_(clock())
 {
     start();
@@ -352,9 +350,5 @@ void ReversiAiPage::rejected(ReversiTapRejection rejection)
     const ReversiRejectionText text = reversiRejectionText(this, rejection);
     toast()->show(text.title, rejection == ReversiTapRejection::noFlip ? VeradGlyph::block : VeradGlyph::info, text.body);
 }
-
-void ReversiAiPage::openRules() { (void)showReversiRules(this); }
-
-void ReversiAiPage::openSettings() { (void)showReversiSettings(this, feedback(), *settings()); }
 
 } // namespace kavo::reversi

@@ -125,8 +125,6 @@ private:
     [[nodiscard]] QString hintLabel() const override { return reversiWord("hint"); }
     [[nodiscard]] QString reasonText() const override { return reason(); }
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;
-    void openRules() override;
-    void openSettings() override;
     void matchStarted() override;
     void matchChanged() override;
     void rejected(ReversiTapRejection rejection);

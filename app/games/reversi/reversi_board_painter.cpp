@@ -2,6 +2,7 @@
 #include "games/reversi/reversi_board_painter.h"
 
 #include "games/shell/board_centred_text.h"
+#include "games/shell/board_circle.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "verad/verad_soft_capsules.h"
@@ -346,31 +347,17 @@ void paintBadge(QPainter& p, const ReversiGeometry& g, QPointF centre, const QSt
     paintReversiText(p, text, badge.center(), 0.27 * g.cell, 900, Qt::white, fontFamily);
 }
 
-void strokeCircle(QPainter& p, QPointF centre, double radius, const QColor& colour, double width)
-{
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(colour, width));
-    p.drawEllipse(centre, radius, radius);
-}
-
-void fillCircle(QPainter& p, QPointF centre, double radius, const QColor& colour)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawEllipse(centre, radius, radius);
-}
-
 void paintMarks(QPainter& p, const ReversiPaint& paint, const ReversiGeometry& g)
 {
     const double r = g.discRadius();
     const double pulse = paint.pulse.value;
     if (paint.lastMove && *paint.lastMove >= 0 && *paint.lastMove < 64 && paint.board[*paint.lastMove] != 0) {
         const QPointF c = g.centre(*paint.lastMove);
-        fillCircle(p, c, 0.085 * g.cell, QColor::fromRgba(kReversiMarkRed));
-        strokeCircle(p, c, 0.085 * g.cell, whiteAt(0.8), 0.02 * g.cell);
+        fillBoardCircle(p, c, 0.085 * g.cell, QColor::fromRgba(kReversiMarkRed));
+        strokeBoardCircle(p, c, 0.085 * g.cell, 0.02 * g.cell, whiteAt(0.8));
     }
     if (paint.hint && *paint.hint >= 0 && *paint.hint < 64 && paint.board[*paint.hint] == 0)
-        strokeCircle(p, g.centre(*paint.hint), (0.9 + 0.12 * pulse) * r, withAlpha(kReversiAmber, 0.65 + 0.3 * pulse), 0.07 * g.cell);
+        strokeBoardCircle(p, g.centre(*paint.hint), (0.9 + 0.12 * pulse) * r, 0.07 * g.cell, withAlpha(kReversiAmber, 0.65 + 0.3 * pulse));
     if (paint.preview && paint.toPlay && *paint.preview >= 0 && *paint.preview < 64 && paint.board[*paint.preview] == 0) {
         const QPointF c = g.centre(*paint.preview);
         const int disc = *paint.toPlay;
@@ -379,8 +366,8 @@ void paintMarks(QPainter& p, const ReversiPaint& paint, const ReversiGeometry& g
         const QColor dot = disc == kReversiBlack ? blackAt(0.85) : whiteAt(0.85);
         for (const int f : paint.previewFlips) {
             if (f < 0 || f >= 64) continue;
-            strokeCircle(p, g.centre(f), 1.02 * r, QColor::fromRgba(kReversiAmber), 0.055 * g.cell);
-            fillCircle(p, g.centre(f), 0.3 * r, dot);
+            strokeBoardCircle(p, g.centre(f), 1.02 * r, 0.055 * g.cell, QColor::fromRgba(kReversiAmber));
+            fillBoardCircle(p, g.centre(f), 0.3 * r, dot);
         }
         if (!paint.previewFlips.empty())
             paintBadge(p, g, c, QStringLiteral("+") + QString::number(paint.previewFlips.size()), paint.accent, paint.fontFamily);
@@ -388,7 +375,7 @@ void paintMarks(QPainter& p, const ReversiPaint& paint, const ReversiGeometry& g
     if (paint.flashTarget && paint.flash.running && *paint.flashTarget >= 0 && *paint.flashTarget < 64) {
         const double v = paint.flash.value;
         const double width = 0.09 * g.cell * (1 - v);
-        if (width > 0) strokeCircle(p, g.centre(*paint.flashTarget), r * (0.6 + 0.6 * v), withAlpha(kReversiAlarmRed, 1 - v), width);
+        if (width > 0) strokeBoardCircle(p, g.centre(*paint.flashTarget), r * (0.6 + 0.6 * v), width, withAlpha(kReversiAlarmRed, 1 - v));
     }
     if (paint.cursor && *paint.cursor >= 0 && *paint.cursor < 64) {
         const QPointF c = g.centre(*paint.cursor);
@@ -498,9 +485,9 @@ void paintReversiDisc(QPainter& p, QPointF centre, int disc, double radius, doub
         p.setPen(QPen(QBrush(sweep), 0.07 * e));
         p.drawEllipse(QPointF(0, 0), 0.95 * e, 0.95 * e);
     } else {
-        strokeCircle(p, QPointF(0, 0), 0.97 * e, QColor::fromRgba(0x557D776A), 0.05 * e);
+        strokeBoardCircle(p, QPointF(0, 0), 0.97 * e, 0.05 * e, QColor::fromRgba(0x557D776A));
     }
-    strokeCircle(p, QPointF(0, 0), 0.62 * e, black ? whiteAt(0.05) : blackAt(0.05), 0.035 * e);
+    strokeBoardCircle(p, QPointF(0, 0), 0.62 * e, 0.035 * e, black ? whiteAt(0.05) : blackAt(0.05));
     {
         p.save();
         p.translate(-0.3 * e, -0.36 * e);
@@ -615,7 +602,7 @@ void paintReversiStill(QPainter& p, const ReversiPaint& paint, double side)
         p.drawLine(QPointF(at, g.margin), QPointF(at, g.margin + 8 * g.cell));
     }
     for (const auto& [col, row] : {std::pair{2, 2}, {6, 2}, {2, 6}, {6, 6}})
-        fillCircle(p, QPointF(g.margin + col * g.cell, g.margin + row * g.cell), std::max(2.0, 0.065 * g.cell),
+        fillBoardCircle(p, QPointF(g.margin + col * g.cell, g.margin + row * g.cell), std::max(2.0, 0.065 * g.cell),
                    QColor::fromRgba(felt.line));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor::fromRgba(felt.line), std::max(1.5, 0.05 * g.cell)));
@@ -626,8 +613,8 @@ void paintReversiStill(QPainter& p, const ReversiPaint& paint, double side)
         const QColor fill = *paint.toPlay == kReversiBlack ? blackAt(0.32) : whiteAt(0.45);
         for (const int h : paint.hints) {
             if (h < 0 || h >= 64 || paint.board[h] != 0 || paint.preview == h) continue;
-            fillCircle(p, g.centre(h), 0.26 * r, fill);
-            strokeCircle(p, g.centre(h), 0.26 * r, whiteAt(0.35), 0.02 * g.cell);
+            fillBoardCircle(p, g.centre(h), 0.26 * r, fill);
+            strokeBoardCircle(p, g.centre(h), 0.26 * r, 0.02 * g.cell, whiteAt(0.35));
         }
     }
     for (int point = 0; point < 64; ++point)

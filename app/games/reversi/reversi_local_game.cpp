@@ -25,8 +25,7 @@ ReversiSettings::ReversiSettings(GameAiRecord::StoreOpener store, QObject* paren
 }
 
 LocalReversiGame::LocalReversiGame(LocalReversiOptions options, QObject* parent)
-    : GameOwnMatch(options.feedback, options.human == kReversiWhite ? kReversiWhite : kReversiBlack, std::clamp(options.level, 1, 6),
-                   options.clock, std::move(options.store), kMinReplyDelay, parent),
+    : GameOwnMatchOf(options, options.human == kReversiWhite ? kReversiWhite : kReversiBlack, 6, kMinReplyDelay, ReversiPosition(), parent),
       aiMove_(options.aiMove ? std::move(options.aiMove) : ReversiAiMoveFunction(reversiAiMove)), turnAfterPass_(*clock_, kAfterHumanPass),
       cue_(*clock_)
 {
@@ -155,12 +154,6 @@ QCoro::Task<void> LocalReversiGame::requestHint()
 {
     return askHint([move = aiMove_, board = position_.board(), human = human_] { return move(board, human, kHintLevel, std::nullopt); },
                    [this](int point) { return position_.isLegal(point); });
-}
-
-void LocalReversiGame::resigned()
-{
-    end_ = ReversiEnd::resign;
-    recordResult();
 }
 
 void LocalReversiGame::recordResult()

@@ -61,7 +61,7 @@ struct LocalReversiOptions : GameMatchOptions {
     std::vector<int> record; // the points the match starts from; empty: the start position
 };
 
-class LocalReversiGame final : public GameOwnMatch {
+class LocalReversiGame final : public GameOwnMatchOf<ReversiPosition, ReversiEnd> {
     Q_OBJECT
 public:
     using Options = LocalReversiOptions;
@@ -85,32 +85,26 @@ public:
     // The user's legal points while it is the user's turn, else none.
     [[nodiscard]] std::set<int> legal() const;
     [[nodiscard]] int aiDisc() const { return 3 - human_; }
-    [[nodiscard]] const ReversiPosition& position() const { return position_; }
-    [[nodiscard]] ReversiEnd end() const { return end_; }
     // The side that had to pass after the last move, none when nobody passed.
     [[nodiscard]] std::optional<int> passedSide() const { return passedSide_; }
     // How many passes this match saw; an undo does not lower it.
     [[nodiscard]] int passes() const { return passes_; }
 
     // The page's sides: black moves first.
-    [[nodiscard]] bool over() const override { return end_ != ReversiEnd::none; }
     [[nodiscard]] int sideToMove() const override { return position_.toMove() - 1; }
     [[nodiscard]] int movesPlayed() const override { return int(position_.history().size()); }
 
 private:
     void next() override;
-    void resigned() override;
     void stopCues() override { cue_.stop(); }
     QCoro::Task<void> aiTurn();
     void apply(int point);
-    void recordResult();
+    void recordResult() override;
     void cueTurnLater(double volume);
 
     ReversiAiMoveFunction aiMove_;
     LocalMatchTurn turnAfterPass_;
     ClockTimer cue_;
-    ReversiPosition position_;
-    ReversiEnd end_ = ReversiEnd::none;
     std::optional<int> passedSide_;
     int passes_ = 0;
 };

@@ -204,10 +204,9 @@ void paintReversiDiagram(QPainter& p, const ReversiRuleDiagram& d, double width,
 }
 
 ReversiDiagram::ReversiDiagram(ReversiRuleDiagram diagram, double width, bool dark, QWidget* parent)
-    : QWidget(parent), diagram_(std::move(diagram)), width_(width), dark_(dark)
+    : BoardDiagramView(std::move(diagram), width, dark, parent)
 {
-    setFixedSize(int(std::ceil(width_)), int(std::ceil(diagramHeight())));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    fixHeight(diagramHeight());
 }
 
 double ReversiDiagram::cell() const { return frameOf(diagram_, width_).cell; }

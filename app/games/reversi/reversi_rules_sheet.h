@@ -3,6 +3,7 @@
 #pragma once
 
 #include "games/reversi/reversi_board_painter.h"
+#include "games/shell/board_diagram_view.h"
 #include "games/shell/game_text_table.h"
 #include "games/shell/rules_sheet_frame.h"
 
@@ -50,11 +51,9 @@ struct ReversiRuleDiagram {
 [[nodiscard]] std::map<ReversiRuleDiagram::Square, int> reversiEndRows();
 
 // The view of one diagram: width wide, (rows + 0.5) cells high, clipped to a radius of 12.
-class ReversiDiagram final : public QWidget {
+class ReversiDiagram final : public BoardDiagramView<ReversiRuleDiagram> {
 public:
     ReversiDiagram(ReversiRuleDiagram diagram, double width, bool dark, QWidget* parent = nullptr);
-    [[nodiscard]] const ReversiRuleDiagram& diagram() const { return diagram_; }
-    [[nodiscard]] double diagramWidth() const { return width_; }
     [[nodiscard]] double cell() const;
     [[nodiscard]] double diagramHeight() const;
     // The centre of a square in the view.
@@ -64,9 +63,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ReversiRuleDiagram diagram_;
-    double width_;
-    bool dark_;
     ReversiFelts felts_;
 };
 

@@ -4,7 +4,19 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kavo {
+
+QFont boardTextFont(const QString& family, double pixelSize, int weight)
+{
+    QFont font;
+    if (!family.isEmpty()) font.setFamily(family);
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
 
 void paintBoardCentredText(QPainter& painter, const QString& text, const QFont& font, QColor colour, QPointF centre)
 {

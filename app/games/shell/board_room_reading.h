@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/errors.h"
 #include "base/json.h"
 #include "games/shell/board_room_frame.h"
 #include "games/shell/board_status_line.h"
@@ -17,8 +18,8 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
-
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -26,6 +27,25 @@
 namespace kavo {
 
 class GameFeedback;
+
+// The result sheet's delay of a game whose end shows a mark on the board (a line, a chain) that the sheet
+// waits for: withMark after a finished state its reader reads with the mark, otherwise after any other,
+// or after one the reader refuses.
+template <typename Reading>
+[[nodiscard]] std::function<std::chrono::milliseconds(const Json& state)>
+boardRoomDelayAfterMark(std::function<bool(const Reading& reading)> marked, std::chrono::milliseconds withMark,
+                        std::chrono::milliseconds otherwise)
+{
+    return [marked = std::move(marked), withMark, otherwise](const Json& state) {
+        bool mark = false;
+        try {
+            mark = marked(Reading::parse(state));
+        } catch (const FormatError&) {
+            mark = false;
+        }
+        return mark ? withMark : otherwise;
+    };
+}
 
 template <typename Reading, typename Board, typename Controller, typename Toast, typename Settings>
 class BoardRoomReadingOf : public BoardRoomFrame {

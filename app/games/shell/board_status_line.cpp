@@ -141,4 +141,12 @@ void BoardStatusLine::refresh()
     if (placing != place_->isVisible()) place_->setShown(placing);
 }
 
+BoardStatusLine* boardStatusLine(const QString& prefix, BoardPreviewController* controller, std::function<QString(int point)> pointName,
+                                 const std::function<QString(const QString& key)>& text, const QString& placeKey)
+{
+    auto* line = new BoardStatusLine(controller, {std::move(pointName), text(QStringLiteral("tap_again")), text(placeKey)});
+    line->setObjectName(prefix + QStringLiteral("-status"));
+    return line;
+}
+
 } // namespace kavo

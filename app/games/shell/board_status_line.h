@@ -70,4 +70,11 @@ private:
     BoardPlaceButton* place_;
 };
 
+// The game's line, named "<prefix>-status": the point's name, and from the game's text table (text, a key in
+// the context's language) its "tap_again" and the place button's word under placeKey.
+[[nodiscard]] BoardStatusLine* boardStatusLine(const QString& prefix, BoardPreviewController* controller,
+                                               std::function<QString(int point)> pointName,
+                                               const std::function<QString(const QString& key)>& text,
+                                               const QString& placeKey = QStringLiteral("place"));
+
 } // namespace kavo

@@ -5,6 +5,7 @@
 
 #include "games/shell/game_board_page_layout.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <algorithm>
@@ -49,6 +50,8 @@ struct GameAiDescription {
     // How long after the end the result sheet opens.
     std::chrono::milliseconds resultDelay{450};
     GameBoardPageShape shape;
+    // The rules sheet the top bar's help opens; a game whose sheet depends on its choice writes openRules.
+    std::function<QCoro::Task<void>(QWidget* context)> rules;
 
     [[nodiscard]] QString levelKey() const { return QStringLiteral("games.") + prefix + QStringLiteral(".ai_level"); }
     [[nodiscard]] QString sideKey() const { return QStringLiteral("games.") + prefix + QStringLiteral(".ai_side"); }

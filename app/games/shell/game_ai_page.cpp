@@ -219,6 +219,11 @@ QString GameAiPage::barSubtitle(int, bool human) const { return human ? QString(
 
 QString GameAiPage::topBarSubtitle() const { return word("vs_ai"); }
 
+void GameAiPage::openRules()
+{
+    if (game_.rules) (void)game_.rules(this);
+}
+
 void GameAiPage::openSettings() { (void)showGameSettings(this, *feedback_); }
 
 std::vector<GameAction> GameAiPage::makeActions(bool over, GameMatchHandlers handlers)

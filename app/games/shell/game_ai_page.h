@@ -156,7 +156,8 @@ protected:
     [[nodiscard]] virtual QString resultDetail() const;
     // How long after this end the result sheet opens; none: the description's delay.
     [[nodiscard]] virtual std::optional<std::chrono::milliseconds> endDelay() const { return std::nullopt; }
-    virtual void openRules() = 0;
+    // The description's rules sheet unless the game says otherwise.
+    virtual void openRules();
     // The sound and vibration sheet unless the game has more switches.
     virtual void openSettings();
     // A new match was made, before its first drawing.

@@ -10,8 +10,10 @@
 #include "games/shell/game_ai_page.h"
 #include "games/shell/game_switch_settings.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 
+#include <functional>
 #include <utility>
 
 namespace kavo {
@@ -43,13 +45,17 @@ public:
     [[nodiscard]] Settings* settings() const { return settings_; }
     [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
 
+    // The sheet of the board switches with sound and vibration the top bar's settings open.
+    using SettingsSheet = std::function<QCoro::Task<void>(QWidget* context, GameFeedback& feedback, Settings& settings)>;
+
 protected:
     // own: what the game's matches are made with beyond the page's side, level and services (its engine,
     // gomoku's rule and record).
     GameInputsAiPageOf(GameAiDescription game, int level, int humanSide, GameAiServices services,
-                       typename Game::Options own, QWidget* parent)
+                       typename Game::Options own, SettingsSheet settingsSheet, QWidget* parent)
         : GameAiPage(std::move(game), level, humanSide, std::move(services), parent), own_(std::move(own)),
-          controller_(new Controller(this)), toast_(new Toast(clock(), this)), settings_(new Settings(this->services().store, this))
+          controller_(new Controller(this)), toast_(new Toast(clock(), this)), settings_(new Settings(this->services().store, this)),
+          settingsSheet_(std::move(settingsSheet))
     {
         connect(settings_, &GameSwitchSettings::changed, this, [this] {
             if (match() != nullptr) refresh();
@@ -100,11 +106,13 @@ private:
     }
     [[nodiscard]] QString actionsState() const override { return QString::number(int(canHint())); }
     void scopeChanged() override { refresh(); }
+    void openSettings() override { (void)settingsSheet_(this, feedback(), *settings_); }
 
     typename Game::Options own_;
     Controller* controller_;
     Toast* toast_;
     Settings* settings_;
+    SettingsSheet settingsSheet_;
     BoardToast* toastView_ = nullptr;
 };
 

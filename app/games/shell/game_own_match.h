@@ -1,22 +1,25 @@
-// What the board games whose turns are their own (connect four, reversi, gomoku) keep alike in a match
+// What the board games whose turns are their own (connect four, reversi, gomoku, go, hex) keep alike in a match
 // against the computer: the user's colour (1 moves first, 2 second) and level, the feedback, clock and
 // store, the computer's turn with its floor, the generation that drops a late reply or hint, the start,
-// the point the user asked a hint for, resignation, the winner, the record's outcome and disposal. The game
-// keeps its position, its end and its turns.
+// the point the user asked a hint for, resignation, the winner, the record's outcome and disposal; and the
+// position and end that `GameOwnMatchOf` holds. The game keeps its turns.
 #pragma once
 
 #include "base/clock.h"
 #include "base/life_guard.h"
 #include "games/shell/game_ai_record.h"
 #include "games/shell/game_local_match.h"
+#include "games/shell/game_match_options.h"
 #include "games/shell/local_match_turn.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace kavo {
 
@@ -74,6 +77,38 @@ protected:
     int winner_ = 0;
     Generation generation_;
     bool disposed_ = false;
+};
+
+// A game's own match over its position and its end (whose values include none and resign): the position and
+// the end it holds, whether the match is over, its level held to the game's range and the resigned end set
+// and recorded. The game writes its record (`recordResult`).
+template <typename Position, typename End>
+class GameOwnMatchOf : public GameOwnMatch {
+public:
+    [[nodiscard]] const Position& position() const { return position_; }
+    [[nodiscard]] End end() const { return end_; }
+    [[nodiscard]] bool over() const override { return end_ != End::none; }
+
+protected:
+    // The level is held to 1..most.
+    GameOwnMatchOf(const GameMatchOptions& shared, int human, int most, std::chrono::milliseconds floor, Position position, QObject* parent)
+        : GameOwnMatch(shared.feedback, human, std::clamp(shared.level, 1, most), shared.clock, shared.store, floor, parent),
+          position_(std::move(position))
+    {
+    }
+
+    // Adds the user's result to the game's record.
+    virtual void recordResult() = 0;
+
+    Position position_;
+    End end_ = End::none;
+
+private:
+    void resigned() override
+    {
+        end_ = End::resign;
+        recordResult();
+    }
 };
 
 } // namespace kavo

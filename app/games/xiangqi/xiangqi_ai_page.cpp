@@ -27,6 +27,7 @@ GameAiDescription xiangqiAiDescription()
 {
     GameAiDescription game;
     game.prefix = QStringLiteral("xiangqi");
+    game.rules = showXiangqiRules;
     game.title = xqWord("title");
     game.levels = {1, 8};
     game.sides = {{QStringLiteral("red"), [] { return new XiangqiPieceIcon(makePiece(kRed, kKing), 32); }, xqWord("red")},
@@ -119,8 +120,6 @@ QString XiangqiAiPage::reasonText() const
 }
 
 QString XiangqiAiPage::resultDetail() const { return GameAiPage::resultDetail() + QStringLiteral(" · ") + levelName(); }
-
-void XiangqiAiPage::openRules() { (void)showXiangqiRules(this); }
 
 void registerXiangqiGame(GameServices& games, XiangqiAiServices services)
 {

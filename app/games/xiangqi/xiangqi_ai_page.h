@@ -54,7 +54,6 @@ private:
     [[nodiscard]] QWidget* barBelow(int side) const override;
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
-    void openRules() override;
     [[nodiscard]] bool userHasMoved() const;
 
     XiangqiMoveList* moveList_ = nullptr;

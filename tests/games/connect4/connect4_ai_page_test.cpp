@@ -1,6 +1,6 @@
 // The connect four set-up sheet and the page against the computer: the stored choice, the refusal toasts
-// and their timings, confirm-moves with the Drop button, the result delays, a whole game played with the
-// keyboard, and the computer thinking off the interface thread.
+// and their timings, confirm-moves with the Drop button, the top bar's rules and settings sheets, the result
+// delays, a whole game played with the keyboard, and the computer thinking off the interface thread.
 #include "games/connect4/connect4_ai_page.h"
 
 #include "games/connect4/connect4_ai.h"
@@ -10,6 +10,7 @@
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/rules_sheet_frame.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
@@ -161,6 +162,20 @@ TEST_F(Connect4AiPageFixture, ConfirmMovesAimsFirstAndTheStatusLineOffersDrop)
     driver.click(shown->statusLine()->placeButton());
     EXPECT_EQ(shown->game()->position().count(), 1);
     EXPECT_EQ(shown->game()->position().lastMove(), 38);
+}
+
+TEST_F(Connect4AiPageFixture, TheTopBarOpensTheRulesSheetAndTheBoardSwitches)
+{
+    auto* shown = push(kConnect4Red, services());
+    driver.click(shown->findChild<QAbstractButton*>(QStringLiteral("game-settings")));
+    driver.settle(300ms);
+    EXPECT_NE(driver.find(QStringLiteral("connect4-confirm-switch")), nullptr);
+    EXPECT_NE(driver.find(QStringLiteral("game-sound-switch")), nullptr);
+    driver.overlay()->back();
+    driver.settle(300ms);
+    driver.click(shown->findChild<QAbstractButton*>(QStringLiteral("game-rules")));
+    driver.settle(300ms);
+    EXPECT_NE(driver.find<RulesSheetFrame>(QStringLiteral("rules-sheet")), nullptr);
 }
 
 TEST_F(Connect4AiPageFixture, TheResultWaitsForTheLastDiscAndComesSoonerAfterAResignation)
