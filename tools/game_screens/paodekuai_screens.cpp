@@ -6,6 +6,7 @@
 #include "base/async.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_result_parts.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_cover.h"
 #include "games/paodekuai/pdk_online_view.h"
@@ -166,7 +167,7 @@ void tableScreen(QWidget& host, GameScreenFixture& fixture)
         s.report = s.count == 1;
         s.opener = false;
         if (s.active) s.countdown = cards::DdzCountdown{12400, 20000, gameNow(fixture.clock)};
-        s.subtitle = pdk::pdkSigned(view.totals[std::size_t(seat)]);
+        s.subtitle = cards::cardsSignedText(view.totals[std::size_t(seat)]);
         s.avatarSize = shortest >= 600 ? 58 : 46;
         return new pdk::PdkSeatView(s);
     };

@@ -429,13 +429,6 @@ int ddzFxDurationMs(DdzFx kind)
     return 1000;
 }
 
-void DdzFxController::fire(DdzFx kind, const QString& label)
-{
-    serial_ += 1;
-    items_.push_back({kind, label, serial_, std::nullopt, 0});
-    emit changed();
-}
-
 double DdzFxPainter::stampDelay(DdzFx kind)
 {
     switch (kind) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/cards/cards_fx_layer.h"
+#include "games/cards/cards_fx_queue.h"
 
 #include <QImage>
 #include <QObject>
@@ -53,25 +54,15 @@ struct DdzFxItem {
     double progress = 0;
 };
 
-class DdzFxController final : public QObject {
-    Q_OBJECT
+class DdzFxController final : public CardsFxQueueOf<DdzFxItem> {
 public:
-    explicit DdzFxController(QObject* parent = nullptr) : QObject(parent), shake_(new DdzShake(this)) {}
+    explicit DdzFxController(QObject* parent = nullptr) : CardsFxQueueOf(parent), shake_(new DdzShake(this)) {}
 
-    // Appends an item with the next serial and tells the listeners (never per frame).
-    void fire(DdzFx kind, const QString& label);
-    [[nodiscard]] const std::vector<DdzFxItem>& items() const { return items_; }
-    std::vector<DdzFxItem>& mutableItems() { return items_; }
+    void fire(DdzFx kind, const QString& label) { add({kind, label}); }
     [[nodiscard]] DdzShake* shake() const { return shake_; }
-    [[nodiscard]] int serial() const { return serial_; }
-
-signals:
-    void changed();
 
 private:
-    std::vector<DdzFxItem> items_;
     DdzShake* shake_;
-    int serial_ = 0;
 };
 
 // The stamps of one effects layer drawn once into images: a stamp only fades and pops in, so its plate and

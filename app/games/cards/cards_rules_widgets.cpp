@@ -2,6 +2,7 @@
 #include "games/cards/cards_rules_widgets.h"
 
 #include "games/cards/cards_hand.h"
+#include "games/shell/game_rounded_fill.h"
 #include "verad/gem_icon.h"
 
 #include <QPainter>
@@ -25,10 +26,7 @@ CardsRuleChip::CardsRuleChip(const QString& objectName, QRgb background, const s
 void CardsRuleChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(background_));
-    painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(background_), 14);
 }
 
 QWidget* cardsRuleIcon(VeradGlyph glyph, double size, QRgb colour, QWidget* parent)

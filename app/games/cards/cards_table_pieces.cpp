@@ -1,6 +1,7 @@
 #include "games/cards/cards_table_pieces.h"
 
 #include "games/shell/game_round_face.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_easing.h"
 #include "verad/gem_icon.h"
@@ -130,10 +131,7 @@ void DdzTag::paintTag(QPainter& painter, QPointF at, const QString& text, QRgb b
 {
     const QSizeF size = sizeOf(text);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(background));
-    painter.drawRoundedRect(QRectF(at, size), 8, 8);
+    gameFillRounded(painter, QRectF(at, size), QColor::fromRgba(background), 8);
     drawTextAt(painter, pieceFont(nullptr, 11.5, 800), foreground, at + QPointF(6, 2), text);
     painter.restore();
 }
@@ -246,10 +244,7 @@ QSize DdzSecondsPill::sizeHint() const
 void DdzSecondsPill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(color()));
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(color()), 10);
     const double mid = height() / 2.0;
     drawGlyph(painter, VeradGlyph::clock, QPointF(8 + 7, mid), 14, 0xFF14151A);
     const QFont font = pieceFont(this, 13, 800);

@@ -3,6 +3,7 @@
 
 #include "base/async.h"
 #include "games/chat/game_chat_card_parts.h"
+#include "games/shell/game_rounded_fill.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
@@ -80,10 +81,7 @@ private:
         void paintEvent(QPaintEvent*) override
         {
             QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceFor(2)));
-            painter.drawRoundedRect(QRectF(rect()), 24, 24);
+            gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceFor(2)), 24);
         }
     };
 

@@ -17,6 +17,7 @@
 #include "games/chat/game_chat_texts.h"
 #include "games/shell/game_catalog.h"
 #include "games/shell/game_cover_art.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_services.h"
 #include "home/home_ports.h"
 #include "model/chat_message.h"
@@ -721,10 +722,7 @@ QWidget* GameChatCardBubble::genericBody(QWidget* parent)
             void paintEvent(QPaintEvent*) override
             {
                 QPainter painter(this);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceRaised));
-                painter.drawRoundedRect(QRectF(rect()), radius, radius);
+                gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceRaised), radius);
             }
             double radius;
         };

@@ -3,6 +3,7 @@
 
 #include "games/chat/game_chat_texts.h"
 #include "games/shell/game_catalog.h"
+#include "games/shell/game_rounded_fill.h"
 #include "session/app_state.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_color.h"
@@ -159,10 +160,7 @@ QRgb GameChatBar::fillColor() const
 void GameChatBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceRaised));
-    painter.drawRoundedRect(QRectF(rect()), 3, 3);
+    gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceRaised), 3);
     if (value_ <= 0) return;
     painter.setBrush(QColor::fromRgba(fillColor()));
     painter.drawRoundedRect(QRectF(0, 0, width() * value_, height()), 3, 3);
@@ -185,10 +183,7 @@ void GameChatChip::paintEvent(QPaintEvent*)
 {
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(tokens.surfaceRaised));
-    painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(tokens.surfaceRaised), height() / 2.0);
     painter.setFont(fontOf(this, 11, QFont::DemiBold));
     painter.setPen(QColor::fromRgba(tokens.inkSecondary));
     painter.drawText(QRectF(rect()), Qt::AlignCenter, text_);
@@ -292,10 +287,7 @@ void GameChatOutcomeBox::paintEvent(QPaintEvent*)
 {
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(highlight_ ? veradOver(tokens.accentSoft, tokens.surface) : tokens.surfaceRaised));
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(highlight_ ? veradOver(tokens.accentSoft, tokens.surface) : tokens.surfaceRaised), 12);
 }
 
 QWidget* gameChatProgressRow(const GameChatCardData& data, int seat, int done, int total, GameChatRole barColor, QWidget* parent)

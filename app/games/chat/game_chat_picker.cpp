@@ -1,6 +1,7 @@
 // The game picker and the flow around it.
 #include "games/chat/game_chat_picker.h"
 
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_services.h"
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_style.h"
@@ -107,10 +108,7 @@ protected:
     {
         if (watched == veil_ && event->type() == QEvent::Paint) {
             QPainter painter(veil_);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 89));
-            painter.drawRoundedRect(QRectF(veil_->rect()), 16, 16);
+            gameFillRounded(painter, QRectF(veil_->rect()), QColor(0, 0, 0, 89), 16);
             return true;
         }
         return QAbstractButton::eventFilter(watched, event);
@@ -224,10 +222,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(veradWithAlpha(VeradThemeScope::tokensOf(this).danger, 0.10)));
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(veradWithAlpha(VeradThemeScope::tokensOf(this).danger, 0.10)), 12);
     }
 
 private:

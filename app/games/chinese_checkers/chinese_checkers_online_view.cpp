@@ -11,6 +11,7 @@
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_now.h"
+#include "games/shell/game_online_view_maker.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "model/json_values.h"
@@ -436,9 +437,7 @@ QWidget* CcOnlineView::makeSlot(QWidget* parent)
 
 void registerCcOnlineView(GameOnlineViews& views, CcOnlineView::Services services)
 {
-    views.add(QStringLiteral("chinese_checkers"), [services](const GameOnlineContract& contract, QWidget* parent) {
-        return new CcOnlineView(contract, services, parent);
-    });
+    addGameOnlineView<CcOnlineView>(views, QStringLiteral("chinese_checkers"), std::move(services));
 }
 
 } // namespace kavo::chinese_checkers

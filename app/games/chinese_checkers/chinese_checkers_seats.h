@@ -4,6 +4,7 @@
 // new values after every change; only the countdown pieces redraw by themselves on the time source.
 #pragma once
 
+#include "games/cards/cards_table_pieces.h"
 #include "games/shell/game_now.h"
 #include "verad/verad_glyphs.h"
 
@@ -38,23 +39,7 @@ struct CcCountdown {
 };
 
 // The time source of the countdown pieces: the screen sets it, the pieces redraw.
-class CcTicker final : public QObject {
-    Q_OBJECT
-public:
-    explicit CcTicker(GameInstant now, QObject* parent = nullptr) : QObject(parent), now_(now) {}
-    [[nodiscard]] const GameInstant& now() const { return now_; }
-    void set(GameInstant now)
-    {
-        now_ = now;
-        emit changed();
-    }
-
-signals:
-    void changed();
-
-private:
-    GameInstant now_;
-};
+using CcTicker = cards::DdzClock;
 
 // A seat's picture: the player's person glyph, a computer's avatar in a colour, or a picture.
 struct CcAvatar {

@@ -2,6 +2,7 @@
 
 #include "base/seeded_random.h"
 #include "games/shell/game_blurred_oval.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_sparkle.h"
 
 #include <QLinearGradient>
@@ -569,10 +570,7 @@ void GameFeltBanner::paintEvent(QPaintEvent*)
             keep.setDevicePixelRatio(ratio);
             keep.fill(Qt::transparent);
             QPainter shape(&keep);
-            shape.setRenderHint(QPainter::Antialiasing);
-            shape.setPen(Qt::NoPen);
-            shape.setBrush(Qt::black);
-            shape.drawRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+            gameFillRounded(shape, QRectF(rect()), Qt::black, cornerRadius_);
             shape.end();
             cloth.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             cloth.drawPixmap(0, 0, keep);

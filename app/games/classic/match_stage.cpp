@@ -11,6 +11,7 @@
 #include "games/room/room_feedback.h"
 #include "games/shell/classic_texts.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_scope.h"
 #include "games/shell/game_texts.h"
 #include "session/app_state.h"
@@ -71,10 +72,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(gameTokens(this).isDark() ? 0xFF342B39 : 0xFFEEDFE6));
-        painter.drawRoundedRect(rect(), 4, 4);
+        gameFillRounded(painter, rect(), QColor::fromRgba(gameTokens(this).isDark() ? 0xFF342B39 : 0xFFEEDFE6), 4);
         const double filled = std::clamp(value_->value(), 0.0, 1.0) * width();
         if (filled > 0) {
             painter.setBrush(QColor::fromRgba(colour_));

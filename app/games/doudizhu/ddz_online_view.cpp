@@ -8,6 +8,8 @@
 #include "games/doudizhu/ddz_table.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_online_view_maker.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -65,10 +67,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 40));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 3, -1, 0), 22, 22);
+        gameFillRounded(painter, QRectF(rect()).adjusted(1, 3, -1, 0), QColor(0, 0, 0, 40), 22);
         painter.setBrush(QColor::fromRgba(kIndigo));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -3), 22, 22);
     }
@@ -667,9 +666,7 @@ void DdzOnlineView::keyPressEvent(QKeyEvent* event)
 
 void registerDdzOnlineView(GameOnlineViews& views, DdzOnlineServices services)
 {
-    views.add(QStringLiteral("doudizhu"), [services](const GameOnlineContract& contract, QWidget* parent) -> GameOnlineView* {
-        return new DdzOnlineView(contract, services, parent);
-    });
+    addGameOnlineView<DdzOnlineView>(views, QStringLiteral("doudizhu"), std::move(services));
 }
 
 } // namespace kavo::doudizhu

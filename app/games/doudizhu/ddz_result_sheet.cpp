@@ -2,13 +2,13 @@
 
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_result_actions.h"
-#include "games/cards/cards_result_card.h"
 #include "games/cards/cards_result_overlay.h"
+#include "games/cards/cards_result_parts.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "games/doudizhu/ddz_table.h"
 #include "games/shell/game_line_text.h"
-#include "games/shell/game_round_face.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -42,15 +42,6 @@ GameLineText::Role fixedRole(QRgb colour)
     return [colour](const VeradTokens&) { return colour; };
 }
 
-QRgb over(QRgb top, QRgb bottom)
-{
-    const QColor t = QColor::fromRgba(top);
-    const QColor b = QColor::fromRgba(bottom);
-    const double a = t.alphaF();
-    const auto mix = [a](int x, int y) { return int(std::lround(x * a + y * (1 - a))); };
-    return QColor(mix(t.red(), b.red()), mix(t.green(), b.green()), mix(t.blue(), b.blue())).rgba();
-}
-
 // A chip of the result sheet: the label in secondary ink and the value in bold.
 class ResultChip final : public QWidget {
 public:
@@ -73,17 +64,14 @@ protected:
         QRgb back = t.surfaceRaised;
         QRgb value = t.ink;
         if (chip_.strong) {
-            back = over(t.accentSoft, t.surface);
+            back = cards::cardsOver(t.accentSoft, t.surface);
             value = t.accent;
         } else if (chip_.hot) {
-            back = t.isDark() ? over(0x2EFFE4E6, t.surface) : 0xFFFFE4E6;
+            back = t.isDark() ? cards::cardsOver(0x2EFFE4E6, t.surface) : 0xFFFFE4E6;
             value = kGainRed;
         }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(back));
-        painter.drawRoundedRect(QRectF(rect()), 9, 9);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(back), 9);
         painter.setFont(labelFont());
         painter.setPen(QColor::fromRgba(t.inkSecondary));
         const double lw = QFontMetricsF(labelFont()).horizontalAdvance(chip_.label);
@@ -124,9 +112,7 @@ public:
         : QWidget(parent), row_(row), totals_(totals), columns_(columns)
     {
         setObjectName(QStringLiteral("ddz-result-row-%1").arg(row.seat));
-        if (seat.avatar) {
-            if (QWidget* face = seat.avatar(this)) (new GameRoundFace(face, 34, this))->move(10, 8);
-        }
+        cards::cardsResultFace(this, seat);
         double h = 50;
         if (!row.cards.empty()) {
             auto* cards = new cards::DdzCardRow(row.cards, 26, 0.42, 20, cards::DdzRowAlign::start, this);
@@ -146,7 +132,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        QColor back = QColor::fromRgba(row_.own ? over(t.accentSoft, t.surface) : t.surfaceRaised);
+        QColor back = QColor::fromRgba(row_.own ? cards::cardsOver(t.accentSoft, t.surface) : t.surfaceRaised);
         if (!row_.own) back.setAlphaF(0.6);
         painter.setBrush(back);
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
@@ -213,14 +199,7 @@ private:
     ResultColumns columns_;
 };
 
-GameSeatInfo seatOf(const std::function<GameSeatInfo(int)>& seatInfo, int seat)
-{
-    return seatInfo ? seatInfo(seat) : GameSeatInfo{gameText(nullptr, QStringLiteral("opponent")), {}};
-}
-
 } // namespace
-
-QString ddzSignedText(int value) { return value >= 1 ? QStringLiteral("+%1").arg(value) : QString::number(value); }
 
 DdzResultModel DdzResultModel::of(const QWidget* context, const DdzView& v, int mySeat,
                                   const std::function<GameSeatInfo(int)>& seatInfo)
@@ -233,12 +212,7 @@ DdzResultModel DdzResultModel::of(const QWidget* context, const DdzView& v, int 
     if (v.winnerSide == "landlord") sideText = sheetText(context, "win_landlord");
     else if (v.winnerSide == "farmers") sideText = sheetText(context, "win_farmers");
     const bool canRematch = !m.spectator && v.version >= 2 && v.reason != std::optional<std::string>("forfeit");
-    const bool iReady = !m.spectator && v.rematch[std::size_t(mySeat)];
-    int notReady = 0;
-    for (const bool ready : v.rematch) notReady += ready ? 0 : 1;
-    std::optional<int> firstReadyOther;
-    for (int s = 0; s < 3 && !firstReadyOther; ++s)
-        if (s != mySeat && v.rematch[std::size_t(s)] && !v.bots[std::size_t(s)]) firstReadyOther = s;
+    const cards::CardsRematchProgress rematch = cards::cardsRematchProgress(v.rematch, v.bots, mySeat);
 
     if (v.landlord) {
         if (m.spectator) m.landlordHat = v.winnerSide != std::optional<std::string>("farmers");
@@ -254,11 +228,11 @@ DdzResultModel DdzResultModel::of(const QWidget* context, const DdzView& v, int 
     }
     if (v.reason == std::optional<std::string>("forfeit") && v.forfeit) {
         m.reason = sheetText(context, v.landlord ? "reason_forfeit" : "reason_forfeit_bidding",
-                             {{QStringLiteral("name"), seatOf(seatInfo, *v.forfeit).label}});
+                             {{QStringLiteral("name"), cards::cardsResultSeat(seatInfo, *v.forfeit).label}});
     } else {
         for (int s = 0; s < 3; ++s) {
             if (v.handCounts[std::size_t(s)] != 0) continue;
-            const QString name = s == mySeat ? gameText(context, QStringLiteral("you")) : seatOf(seatInfo, s).label;
+            const QString name = s == mySeat ? gameText(context, QStringLiteral("you")) : cards::cardsResultSeat(seatInfo, s).label;
             m.reason = sheetText(context, "reason_out", {{QStringLiteral("name"), name}});
             break;
         }
@@ -280,12 +254,11 @@ DdzResultModel DdzResultModel::of(const QWidget* context, const DdzView& v, int 
         m.chips.push_back({sheetText(context, "m_common"), QStringLiteral("×%1").arg(x.common), false, true});
     }
     m.totals = v.totals.has_value();
-    std::vector<int> order = m.spectator ? std::vector<int>{0, 1, 2} : std::vector<int>{mySeat, (mySeat + 1) % 3, (mySeat + 2) % 3};
-    for (const int s : order) {
+    for (const int s : cards::cardsResultOrder(mySeat, 3)) {
         DdzResultRow row;
         row.seat = s;
         row.own = s == mySeat;
-        row.label = seatOf(seatInfo, s).label;
+        row.label = cards::cardsResultSeat(seatInfo, s).label;
         if (row.own) row.label += QStringLiteral(" (") + gameText(context, QStringLiteral("you")) + u')';
         if (v.landlord) row.landlord = *v.landlord == s;
         row.doubled = v.doubles[std::size_t(s)].value_or(false);
@@ -293,25 +266,24 @@ DdzResultModel DdzResultModel::of(const QWidget* context, const DdzView& v, int 
         row.multiplier = v.multiplier ? QStringLiteral("×%1").arg(v.multiplier->seats[std::size_t(s)]) : QStringLiteral("—");
         if (v.scores && std::size_t(s) < v.scores->size()) {
             const int score = (*v.scores)[std::size_t(s)];
-            row.hand = ddzSignedText(score);
+            row.hand = cards::cardsSignedText(score);
             row.handColor = score > 0 ? kGainRed : score < 0 ? kLossGreen : 0;
         } else {
             row.hand = inWinners(s) ? QStringLiteral("✓") : QStringLiteral("—");
         }
-        if (v.totals) row.total = ddzSignedText((*v.totals)[std::size_t(s)]);
+        if (v.totals) row.total = cards::cardsSignedText((*v.totals)[std::size_t(s)]);
         if (v.revealed) row.cards = (*v.revealed)[std::size_t(s)];
         else if (row.own) row.cards = v.hand;
         m.rows.push_back(std::move(row));
     }
-    if (canRematch && notReady > 0 && (iReady || firstReadyOther)) {
-        m.rematchStatus = iReady ? sheetText(context, "rematch_wait_n", {{QStringLiteral("n"), notReady}})
-                                 : sheetText(context, "wants_rematch", {{QStringLiteral("name"), seatOf(seatInfo, *firstReadyOther).label}});
-    }
+    if (canRematch)
+        m.rematchStatus = rematch.line([context](const char* key, const GameTextArgs& args) { return sheetText(context, key, args); },
+                                       [&seatInfo](int seat) { return cards::cardsResultSeat(seatInfo, seat).label; });
     if (!canRematch && v.version >= 2 && !m.spectator) m.forfeitNote = sheetText(context, "rematch_forfeit");
     m.watchButton = m.spectator;
     m.rematchButton = canRematch;
-    m.rematchLabel = iReady ? sheetText(context, "rematch_ready") : gameText(context, QStringLiteral("rematch"));
-    m.rematchEnabled = canRematch && !iReady;
+    m.rematchLabel = rematch.ownReady ? sheetText(context, "rematch_ready") : gameText(context, QStringLiteral("rematch"));
+    m.rematchEnabled = canRematch && !rematch.ownReady;
     return m;
 }
 
@@ -323,13 +295,8 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
     setObjectName(QStringLiteral("ddz-result-sheet"));
     QColor darkWarm = QColor::fromRgba(0xFFFFE7A8);
     darkWarm.setAlphaF(0.22);
-    auto* card = new cards::CardsResultCard(model_.won, 120, darkWarm, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(8);
+    QVBoxLayout* column = cards::cardsResultColumn(this, model_.won, 120, darkWarm);
+    QWidget* card = column->parentWidget();
 
     auto* titleRow = new QHBoxLayout;
     if (model_.landlordHat) titleRow->addWidget(new DdzHatIcon(*model_.landlordHat ? DdzHat::landlord : DdzHat::farmer, 40, card));
@@ -380,7 +347,7 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
     if (model_.totals) head->addWidget(header(sheetText(this, "col_total"), &widths.total));
     column->addLayout(head);
     for (const DdzResultRow& row : model_.rows)
-        column->addWidget(new ResultRow(row, model_.totals, widths, seatOf(seatInfo, row.seat), card));
+        column->addWidget(new ResultRow(row, model_.totals, widths, cards::cardsResultSeat(seatInfo, row.seat), card));
     if (model_.rematchStatus) {
         auto* status = new GameLineText(*model_.rematchStatus, 14, 600, gameAccent, card);
         status->setObjectName(QStringLiteral("ddz-result-status"));

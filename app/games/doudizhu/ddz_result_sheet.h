@@ -3,11 +3,11 @@
 // that breaks the multiplier into its factors.
 #pragma once
 
+#include "games/cards/cards_live_view.h"
 #include "games/doudizhu/doudizhu_model.h"
 #include "games/shell/game_online_views.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -18,26 +18,7 @@
 namespace kavo::doudizhu {
 
 // The latest state of the room, which the result sheet rebuilds itself from.
-class DdzLiveView final : public QObject {
-    Q_OBJECT
-public:
-    explicit DdzLiveView(DdzView view, QObject* parent = nullptr) : QObject(parent), view_(std::move(view)) {}
-    [[nodiscard]] const DdzView& view() const { return view_; }
-    void set(DdzView view)
-    {
-        view_ = std::move(view);
-        emit changed();
-    }
-
-signals:
-    void changed();
-
-private:
-    DdzView view_;
-};
-
-// A plus before a number of 1 or more, otherwise the plain number.
-[[nodiscard]] QString ddzSignedText(int value);
+using DdzLiveView = cards::CardsLiveViewOf<DdzView>;
 
 // What one build of the result sheet shows, before it becomes views.
 struct DdzResultChip {

@@ -11,6 +11,7 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_round_face.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -59,10 +60,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(background_));
-        painter.drawRoundedRect(QRectF(rect()), 13, 13);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(background_), 13);
         painter.setFont(chipFont());
         painter.setPen(QColor::fromRgba(foreground_));
         painter.drawText(QRectF(rect()), Qt::AlignCenter, text_);

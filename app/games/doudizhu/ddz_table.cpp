@@ -1,6 +1,7 @@
 #include "games/doudizhu/ddz_table.h"
 
 #include "games/shell/game_easing.h"
+#include "games/shell/game_rounded_fill.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_raster_cache.h"
@@ -329,10 +330,7 @@ QSize DdzTracker::sizeHint() const
 void DdzTracker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 66));
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    gameFillRounded(painter, QRectF(rect()), QColor(0, 0, 0, 66), 12);
     const QFont rankFont = tableFont(this, 11, 700);
     const QFont countFont = tableFont(this, 13, 900);
     for (int k = 0; k < 15; ++k) {

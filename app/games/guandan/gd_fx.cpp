@@ -9,11 +9,4 @@ GdFxController::~GdFxController()
     shake_ = nullptr;
 }
 
-void GdFxController::fire(GdFx kind, const QString& label, int suit)
-{
-    ++serial_;
-    items_.push_back(GdFxItem{kind, label, serial_, suit, std::nullopt, 0});
-    emit changed();
-}
-
 } // namespace kavo::guandan

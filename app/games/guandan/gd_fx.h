@@ -24,26 +24,16 @@ struct GdFxItem {
     double progress = 0;
 };
 
-class GdFxController final : public QObject {
-    Q_OBJECT
+class GdFxController final : public cards::CardsFxQueueOf<GdFxItem> {
 public:
-    explicit GdFxController(QObject* parent = nullptr) : QObject(parent), shake_(new cards::DdzShake(this)) {}
+    explicit GdFxController(QObject* parent = nullptr) : CardsFxQueueOf(parent), shake_(new cards::DdzShake(this)) {}
     ~GdFxController() override;
 
-    // Appends an item with the next serial and tells the listeners.
-    void fire(GdFx kind, const QString& label, int suit = 2);
-    [[nodiscard]] const std::vector<GdFxItem>& items() const { return items_; }
-    std::vector<GdFxItem>& mutableItems() { return items_; }
+    void fire(GdFx kind, const QString& label, int suit = 2) { add({kind, label, 0, suit}); }
     [[nodiscard]] cards::DdzShake* shake() const { return shake_; }
-    [[nodiscard]] int serial() const { return serial_; }
-
-signals:
-    void changed();
 
 private:
-    std::vector<GdFxItem> items_;
     cards::DdzShake* shake_;
-    int serial_ = 0;
 };
 
 } // namespace kavo::guandan

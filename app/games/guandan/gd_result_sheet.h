@@ -4,6 +4,7 @@
 // confetti over the header when the viewer's team wins the match.
 #pragma once
 
+#include "games/cards/cards_live_view.h"
 #include "games/guandan/guandan_model.h"
 #include "games/shell/game_online_views.h"
 
@@ -23,7 +24,8 @@ class VeradAnimation;
 
 namespace kavo::guandan {
 
-class GdLiveView;
+// The latest position of the room, which the result sheet rebuilds itself from.
+using GdLiveView = cards::CardsLiveViewOf<GdView>;
 
 // The medal chip of a finishing place: gold, silver, bronze, grey (a place outside 1..4 takes the nearest).
 class GdPlaceBadge final : public QWidget {

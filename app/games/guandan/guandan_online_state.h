@@ -12,6 +12,7 @@
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_forms.h"
 #include "games/guandan/gd_fx.h"
+#include "games/guandan/gd_result_sheet.h"
 #include "games/guandan/gd_table_controls.h"
 #include "games/guandan/guandan_model.h"
 #include "games/guandan/guandan_selection.h"
@@ -38,25 +39,6 @@ class Preferences;
 }
 
 namespace kavo::guandan {
-
-// The latest position of the room, which the result sheet rebuilds itself from.
-class GdLiveView final : public QObject {
-    Q_OBJECT
-public:
-    explicit GdLiveView(GdView view, QObject* parent = nullptr) : QObject(parent), view_(std::move(view)) {}
-    [[nodiscard]] const GdView& view() const { return view_; }
-    void set(GdView view)
-    {
-        view_ = std::move(view);
-        emit changed();
-    }
-
-signals:
-    void changed();
-
-private:
-    GdView view_;
-};
 
 inline const QString kGdLayoutKey = QStringLiteral("games.guandan.layout");
 inline const QString kGdTrackerKey = QStringLiteral("games.guandan.tracker");

@@ -14,6 +14,7 @@
 #include "games/guandan/guandan_tribute.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_online_view_maker.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
@@ -91,12 +92,7 @@ GuandanOnlineView::GuandanOnlineView(const GameOnlineContract& contract, GdOnlin
     : GameOnlineView(parent), services_(std::move(services)),
       state_(new GuandanOnlineViewState(contract, GdOnlineHooks{services_.feedback, services_.clock ? services_.clock : &systemClock(), services_.store}, this))
 {
-    setObjectName(QStringLiteral("gd-online"));
-    setFocusPolicy(Qt::StrongFocus);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    connect(state_, &GuandanOnlineViewState::changed, this, [this] { rebuild(); });
-    rebuild();
+    cards::rebuildOnChange(*this, QStringLiteral("gd-online"), state_, [this] { rebuild(); });
 }
 
 GuandanOnlineView::~GuandanOnlineView()
@@ -888,9 +884,7 @@ void GuandanOnlineView::keyPressEvent(QKeyEvent* event)
 
 void registerGuandanOnlineView(GameOnlineViews& views, GdOnlineServices services)
 {
-    views.add(QStringLiteral("guandan"), [services](const GameOnlineContract& contract, QWidget* parent) -> GameOnlineView* {
-        return new GuandanOnlineView(contract, services, parent);
-    });
+    addGameOnlineView<GuandanOnlineView>(views, QStringLiteral("guandan"), std::move(services));
 }
 
 } // namespace kavo::guandan

@@ -12,6 +12,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_online_view_maker.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
@@ -583,9 +584,7 @@ void JigsawOnlineView::refused(const std::string& type)
 
 void registerJigsawOnlineView(GameOnlineViews& views, JigsawOnlineServices services)
 {
-    views.add(QStringLiteral("jigsaw"), [services](const GameOnlineContract& contract, QWidget* parent) -> GameOnlineView* {
-        return new JigsawOnlineView(contract, services, parent);
-    });
+    addGameOnlineView<JigsawOnlineView>(views, QStringLiteral("jigsaw"), std::move(services));
 }
 
 } // namespace kavo::jigsaw

@@ -5,6 +5,7 @@
 #include "games/ludo/ludo_table.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_online_view_maker.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
@@ -134,9 +135,7 @@ void LudoOnlineView::present(const GameOnlineContract& contract)
 
 void registerLudoOnlineView(GameOnlineViews& views, LudoOnlineView::Services services)
 {
-    views.add(QStringLiteral("ludo"), [services](const GameOnlineContract& contract, QWidget* parent) -> GameOnlineView* {
-        return new LudoOnlineView(contract, services, parent);
-    });
+    addGameOnlineView<LudoOnlineView>(views, QStringLiteral("ludo"), std::move(services));
 }
 
 } // namespace kavo::ludo

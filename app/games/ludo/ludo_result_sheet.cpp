@@ -5,6 +5,7 @@
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
@@ -87,10 +88,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter canvas(this);
-        canvas.setRenderHint(QPainter::Antialiasing);
-        canvas.setPen(Qt::NoPen);
-        canvas.setBrush(QColor::fromRgba(gameTokens(this).line));
-        canvas.drawRoundedRect(QRectF(rect()), 4, 4);
+        gameFillRounded(canvas, QRectF(rect()), QColor::fromRgba(gameTokens(this).line), 4);
         canvas.setBrush(QColor::fromRgba(base_));
         canvas.drawRoundedRect(QRectF(0, 0, width() * fraction_, height()), 4, 4);
     }

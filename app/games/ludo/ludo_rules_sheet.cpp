@@ -12,6 +12,7 @@
 #include "games/shell/board_rules_pages.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_round_face.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_texts.h"
 #include "games/shell/rules_sheet_frame.h"
 #include "verad/verad_animation.h"
@@ -416,10 +417,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
-        painter.drawRoundedRect(QRectF(rect()), 13, 13);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(gameTokens(this).surfaceRaised), 13);
     }
 };
 

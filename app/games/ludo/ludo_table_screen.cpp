@@ -12,6 +12,7 @@
 #include "games/ludo/ludo_table_layout.h"
 #include "games/ludo/ludo_table_tray.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 
@@ -39,10 +40,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter canvas(this);
-        canvas.setRenderHint(QPainter::Antialiasing);
-        canvas.setPen(Qt::NoPen);
-        canvas.setBrush(QColor::fromRgba(0xE64F46E5));
-        canvas.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        gameFillRounded(canvas, QRectF(rect()), QColor::fromRgba(0xE64F46E5), height() / 2.0);
         paintLudoRobot(canvas, QRectF(12, (height() - 16) / 2.0, 16, 16), Qt::white);
     }
 };

@@ -3,6 +3,7 @@
 
 #include "games/match3/match3_easing.h"
 #include "games/match3/match3_gems.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_sparkle.h"
 #include "verad/verad_raster_cache.h"
 
@@ -465,10 +466,7 @@ void M3Banner::paint(QPainter& canvas, const M3Geo& geo, double now)
     g.setColorAt(0.88, fxAlpha(violet, 0.92));
     g.setColorAt(1, fxAlpha(violet, 0));
     canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setPen(Qt::NoPen);
-    canvas.setBrush(g);
-    canvas.drawRoundedRect(ribbon, height / 3, height / 3);
+    gameFillRounded(canvas, ribbon, g, height / 3);
     if (textShown(now)) {
         const QFont font = fxFont(style, 0.36 * cs, 800);
         canvas.setFont(font);

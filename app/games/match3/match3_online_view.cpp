@@ -16,6 +16,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_online_view_maker.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
@@ -966,9 +967,7 @@ void Match3OnlineView::showEntry(int seat, const Match3Entry& entry)
 
 void registerMatch3OnlineView(GameOnlineViews& views, Match3OnlineServices services)
 {
-    views.add(QStringLiteral("match3"), [services](const GameOnlineContract& contract, QWidget* parent) {
-        return new Match3OnlineView(contract, services, parent);
-    });
+    addGameOnlineView<Match3OnlineView>(views, QStringLiteral("match3"), std::move(services));
 }
 
 } // namespace kavo::match3

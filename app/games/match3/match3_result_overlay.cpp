@@ -8,6 +8,7 @@
 #include "games/match3/match3_sfx.h"
 #include "games/match3/match3_stars_reveal.h"
 #include "games/match3/match3_strings.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
@@ -101,10 +102,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xFF, 0xC2, 0x3D, 46));
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        gameFillRounded(p, QRectF(rect()), QColor(0xFF, 0xC2, 0x3D, 46), 12);
         p.setPen(QColor::fromRgba(0xFFE08A00));
         p.drawText(rect(), Qt::AlignCenter, text_);
     }

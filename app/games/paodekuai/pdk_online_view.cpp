@@ -5,12 +5,14 @@
 #include "games/cards/card_kit.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_plate.h"
+#include "games/cards/cards_result_parts.h"
 #include "games/cards/cards_view_content.h"
 #include "games/paodekuai/pdk_result_sheet.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/paodekuai/pdk_table.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_online_view_maker.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
@@ -148,12 +150,7 @@ PdkOnlineView::PdkOnlineView(const GameOnlineContract& contract, PdkOnlineServic
     : GameOnlineView(parent), services_(std::move(services)),
       state_(new PdkOnlineState(contract, *services_.feedback, services_.clock ? *services_.clock : systemClock(), this))
 {
-    setObjectName(QStringLiteral("pdk-online"));
-    setFocusPolicy(Qt::StrongFocus);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    connect(state_, &PdkOnlineState::changed, this, [this] { rebuild(); });
-    rebuild();
+    cards::rebuildOnChange(*this, QStringLiteral("pdk-online"), state_, [this] { rebuild(); });
 }
 
 PdkOnlineView::~PdkOnlineView()
@@ -371,7 +368,7 @@ std::optional<QString> PdkOnlineView::subtitleOf(int seat) const
     const PdkView& v = state_->view();
     const int total = v.totals[std::size_t(seat)];
     if (v.round == 1 && !v.finished() && total == 0) return std::nullopt;
-    return pdkSigned(total);
+    return cards::cardsSignedText(total);
 }
 
 QString PdkOnlineView::subtitle() const
@@ -383,7 +380,7 @@ QString PdkOnlineView::subtitle() const
     } else {
         const int total = v.totals[std::size_t(state_->me())];
         if (!(v.round < 2 && !v.finished() && total == 0))
-            parts << state_->text(QStringLiteral("total_n"), {{QStringLiteral("n"), pdkSigned(total)}});
+            parts << state_->text(QStringLiteral("total_n"), {{QStringLiteral("n"), cards::cardsSignedText(total)}});
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -681,9 +678,7 @@ void PdkOnlineView::keyPressEvent(QKeyEvent* event)
 
 void registerPdkOnlineView(GameOnlineViews& views, PdkOnlineServices services)
 {
-    views.add(QStringLiteral("paodekuai"), [services](const GameOnlineContract& contract, QWidget* parent) -> GameOnlineView* {
-        return new PdkOnlineView(contract, services, parent);
-    });
+    addGameOnlineView<PdkOnlineView>(views, QStringLiteral("paodekuai"), std::move(services));
 }
 
 } // namespace kavo::paodekuai

@@ -2,12 +2,12 @@
 
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_result_actions.h"
-#include "games/cards/cards_result_card.h"
 #include "games/cards/cards_result_overlay.h"
+#include "games/cards/cards_result_parts.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/shell/game_line_text.h"
-#include "games/shell/game_round_face.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
@@ -38,18 +38,6 @@ QString word(const QWidget* context, const char* key, const GameTextArgs& args =
     return pdkText(context, QString::fromLatin1(key), args);
 }
 
-GameSeatInfo infoOf(const std::function<GameSeatInfo(int)>& seatInfo, int seat)
-{
-    return seatInfo ? seatInfo(seat) : GameSeatInfo{gameText(nullptr, QStringLiteral("opponent")), {}};
-}
-
-QRgb blend(QRgb top, QRgb bottom)
-{
-    const double a = qAlpha(top) / 255.0;
-    const auto mix = [a](int x, int y) { return int(std::lround(x * a + y * (1 - a))); };
-    return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)));
-}
-
 QRgb withAlpha(QRgb colour, double opacity) { return (colour & 0x00FFFFFF) | (QRgb(std::lround(255 * opacity)) << 24); }
 
 // One chip: 12 px bold on a 9-radius pill in its tone.
@@ -70,17 +58,14 @@ protected:
         QRgb back = t.surface;
         QRgb ink = t.inkSecondary;
         if (chip_.hot) {
-            back = t.isDark() ? blend(withAlpha(0xFFFFE4E6, 0.2), t.surface) : 0xFFFFE4E6;
+            back = t.isDark() ? cards::cardsOver(withAlpha(0xFFFFE4E6, 0.2), t.surface) : 0xFFFFE4E6;
             ink = kGainRed;
         } else if (chip_.good) {
-            back = t.isDark() ? blend(withAlpha(0xFFDCFCE7, 0.18), t.surface) : 0xFFDCFCE7;
+            back = t.isDark() ? cards::cardsOver(withAlpha(0xFFDCFCE7, 0.18), t.surface) : 0xFFDCFCE7;
             ink = t.isDark() ? 0xFF4ADE80 : 0xFF15803D;
         }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(back));
-        painter.drawRoundedRect(QRectF(rect()), 9, 9);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(back), 9);
         painter.setFont(chipFont());
         painter.setPen(QColor::fromRgba(ink));
         painter.drawText(QRectF(rect()), Qt::AlignCenter, chip_.text);
@@ -105,9 +90,7 @@ public:
     {
         setObjectName(QStringLiteral("pdk-result-row-%1").arg(row.seat));
         setAccessibleName(row.name + QStringLiteral(", ") + row.score);
-        if (seat.avatar) {
-            if (QWidget* face = seat.avatar(this)) (new GameRoundFace(face, 34, this))->move(10, 8);
-        }
+        cards::cardsResultFace(this, seat);
         for (const PdkResultChip& chip : row.chips) chips_.push_back(new ResultChipView(chip, this));
         if (!row.cards.empty()) cards_ = new cards::DdzCardRow(row.cards, 26, 0.42, 20, cards::DdzRowAlign::start, this);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -125,10 +108,7 @@ protected:
     {
         const VeradTokens& t = gameTokens(this);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(row_.own ? blend(t.accentSoft, t.surface) : withAlpha(t.surfaceRaised, 0.6)));
-        painter.drawRoundedRect(QRectF(rect()), 16, 16);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(row_.own ? cards::cardsOver(t.accentSoft, t.surface) : withAlpha(t.surfaceRaised, 0.6)), 16);
         const double right = width() - 10;
         QFont total = font();
         total.setPixelSize(15);
@@ -199,8 +179,6 @@ private:
 
 } // namespace
 
-QString pdkSigned(int value) { return value >= 1 ? QStringLiteral("+%1").arg(value) : QString::number(value); }
-
 std::vector<PdkResultChip> PdkResultModel::chipsOf(const QWidget* context, const PdkView& v, int seat,
                                                    const PdkSeatSettlement& s, bool matches)
 {
@@ -208,13 +186,13 @@ std::vector<PdkResultChip> PdkResultModel::chipsOf(const QWidget* context, const
     if (v.winner == seat) chips.push_back({word(context, "winner"), true, false});
     else chips.push_back({word(context, "left_n", {{QStringLiteral("n"), s.left}}), false, false});
     if (matches && s.cardPoints != 0)
-        chips.push_back({word(context, "card_points") + u' ' + pdkSigned(s.cardPoints), s.cardPoints > 0, false});
+        chips.push_back({word(context, "card_points") + u' ' + cards::cardsSignedText(s.cardPoints), s.cardPoints > 0, false});
     if (s.shut) chips.push_back({word(context, "shut_double"), false, true});
     if (s.oneFree) chips.push_back({word(context, "one_free"), true, false});
     if (matches && s.bombPoints != 0)
-        chips.push_back({word(context, "bomb_points") + u' ' + pdkSigned(s.bombPoints), s.bombPoints > 0, s.bombPoints < 0});
+        chips.push_back({word(context, "bomb_points") + u' ' + cards::cardsSignedText(s.bombPoints), s.bombPoints > 0, s.bombPoints < 0});
     if (matches && s.forfeitPoints != 0)
-        chips.push_back({word(context, "forfeit_points") + u' ' + pdkSigned(s.forfeitPoints), s.forfeitPoints > 0, s.forfeitPoints < 0});
+        chips.push_back({word(context, "forfeit_points") + u' ' + cards::cardsSignedText(s.forfeitPoints), s.forfeitPoints > 0, s.forfeitPoints < 0});
     return chips;
 }
 
@@ -231,7 +209,7 @@ PdkResultModel PdkResultModel::of(const QWidget* context, const PdkView& v, int 
     else if (forfeit) m.won = v.forfeitSeat != mySeat && myScore >= 0;
     else m.won = v.winner == mySeat;
     m.shutMe = !m.spectator && v.spring[std::size_t(mySeat)];
-    const auto nameOf = [&](int seat) { return infoOf(seatInfo, seat).label; };
+    const auto nameOf = [&](int seat) { return cards::cardsResultSeat(seatInfo, seat).label; };
     if (m.spectator) {
         m.title = v.winner ? word(context, "seat_wins", {{QStringLiteral("name"), nameOf(*v.winner)}}) : word(context, "hand_over");
         m.titleAmber = v.winner.has_value();
@@ -246,9 +224,7 @@ PdkResultModel PdkResultModel::of(const QWidget* context, const PdkView& v, int 
                                        : word(context, "reason_out", {{QStringLiteral("name"), nameOf(*v.winner)}});
     }
     m.spring = std::any_of(v.spring.begin(), v.spring.end(), [](bool shut) { return shut; });
-    const std::vector<int> order =
-        m.spectator ? std::vector<int>{0, 1, 2} : std::vector<int>{mySeat, (mySeat + 1) % 3, (mySeat + 2) % 3};
-    for (const int s : order) {
+    for (const int s : cards::cardsResultOrder(mySeat, 3)) {
         PdkResultRow row;
         row.seat = s;
         row.own = s == mySeat;
@@ -258,29 +234,22 @@ PdkResultModel PdkResultModel::of(const QWidget* context, const PdkView& v, int 
         row.forfeited = v.forfeitSeat == s;
         if (v.scores) {
             const int score = (*v.scores)[std::size_t(s)];
-            row.score = pdkSigned(score);
+            row.score = cards::cardsSignedText(score);
             row.scoreColor = score > 0 ? kGainRed : score < 0 ? kLossGreen : 0;
         } else {
             row.score = QStringLiteral("—");
         }
-        row.total = pdkSigned(v.totals[std::size_t(s)]);
+        row.total = cards::cardsSignedText(v.totals[std::size_t(s)]);
         row.chips = chipsOf(context, v, s, settlement.seats[std::size_t(s)], m.matches);
         if (v.revealed) row.cards = (*v.revealed)[std::size_t(s)];
         else if (row.own) row.cards = v.hand;
         m.rows.push_back(std::move(row));
     }
     const bool player = !m.spectator;
-    const bool iReady = player && v.rematch[std::size_t(mySeat)];
-    if (player && !forfeit) {
-        int notReady = 0;
-        for (const bool ready : v.rematch) notReady += ready ? 0 : 1;
-        std::optional<int> firstAsker;
-        for (int s = 0; s < 3 && !firstAsker; ++s)
-            if (s != mySeat && v.rematch[std::size_t(s)] && !v.bots[std::size_t(s)]) firstAsker = s;
-        if (notReady > 0 && (iReady || firstAsker))
-            m.rematchLine = iReady ? word(context, "rematch_wait_n", {{QStringLiteral("n"), notReady}})
-                                   : word(context, "wants_rematch", {{QStringLiteral("name"), nameOf(*firstAsker)}});
-    }
+    const cards::CardsRematchProgress rematch = cards::cardsRematchProgress(v.rematch, v.bots, mySeat);
+    const bool iReady = rematch.ownReady;
+    if (player && !forfeit)
+        m.rematchLine = rematch.line([context](const char* key, const GameTextArgs& args) { return word(context, key, args); }, nameOf);
     if (player && forfeit) m.forfeitNote = word(context, "rematch_forfeit");
     m.watchButton = m.spectator;
     m.rematchButton = player && !forfeit;
@@ -295,13 +264,8 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
     : QWidget(parent), model_(PdkResultModel::of(parent, view, mySeat, seatInfo))
 {
     setObjectName(QStringLiteral("pdk-result-sheet"));
-    auto* card = new cards::CardsResultCard(model_.won, 130, QColor::fromRgba(withAlpha(0xFFFFE7A8, 0.22)), this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(8);
+    QVBoxLayout* column = cards::cardsResultColumn(this, model_.won, 130, QColor::fromRgba(withAlpha(0xFFFFE7A8, 0.22)));
+    QWidget* card = column->parentWidget();
     const bool amber = model_.titleAmber;
     const GameLineText::Role titleRole = amber ? GameLineText::Role([](const VeradTokens&) { return kAmber; })
                                                : GameLineText::Role(gameInkSecondary);
@@ -340,7 +304,7 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
     head->addWidget(header(word(this, "col_total"), kColumn));
     column->addLayout(head);
     for (const PdkResultRow& row : model_.rows)
-        column->addWidget(new ResultRowView(row, infoOf(seatInfo, row.seat), card));
+        column->addWidget(new ResultRowView(row, cards::cardsResultSeat(seatInfo, row.seat), card));
     if (model_.rematchLine) {
         auto* line = new GameLineText(*model_.rematchLine, 14, 700, gameAccent, card);
         line->setObjectName(QStringLiteral("pdk-result-status"));

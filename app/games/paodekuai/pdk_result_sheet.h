@@ -3,12 +3,12 @@
 // bomb and forfeit points), the rematch state and the buttons; it follows the room live.
 #pragma once
 
+#include "games/cards/cards_live_view.h"
 #include "games/paodekuai/paodekuai_model.h"
 #include "games/paodekuai/paodekuai_settle.h"
 #include "games/shell/game_online_views.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -19,26 +19,7 @@
 namespace kavo::paodekuai {
 
 // The latest state of the room, which the result sheet rebuilds itself from.
-class PdkLiveView final : public QObject {
-    Q_OBJECT
-public:
-    explicit PdkLiveView(PdkView view, QObject* parent = nullptr) : QObject(parent), view_(std::move(view)) {}
-    [[nodiscard]] const PdkView& view() const { return view_; }
-    void set(PdkView view)
-    {
-        view_ = std::move(view);
-        emit changed();
-    }
-
-signals:
-    void changed();
-
-private:
-    PdkView view_;
-};
-
-// "+" before a number of 1 or more, otherwise the plain number.
-[[nodiscard]] QString pdkSigned(int value);
+using PdkLiveView = cards::CardsLiveViewOf<PdkView>;
 
 // A small label of a row: hot (rose) before good (green) before neutral.
 struct PdkResultChip {

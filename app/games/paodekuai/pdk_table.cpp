@@ -1,6 +1,7 @@
 #include "games/paodekuai/pdk_table.h"
 
 #include "games/cards/card_kit.h"
+#include "games/shell/game_rounded_fill.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_raster_cache.h"
 
@@ -76,10 +77,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, int(std::lround(255 * 0.3))));
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        gameFillRounded(painter, QRectF(rect()), QColor(0, 0, 0, int(std::lround(255 * 0.3))), 12);
     }
 };
 
@@ -465,10 +463,7 @@ QSize PdkTracker::sizeHint() const
 void PdkTracker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, int(std::lround(255 * 0.26))));
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    gameFillRounded(painter, QRectF(rect()), QColor(0, 0, 0, int(std::lround(255 * 0.26))), 12);
     const QFont rankFont = pixelFont(font(), 11, 700);
     const QFont countFont = pixelFont(font(), 13, 900);
     for (int rank = 15; rank >= 3; --rank) {

@@ -1,5 +1,6 @@
 #include "games/riichi/riichi_countdown.h"
 
+#include "games/shell/game_rounded_fill.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_glyphs.h"
 
@@ -110,10 +111,7 @@ QSize RiichiSecondsPill::sizeHint() const
 void RiichiSecondsPill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(color()));
-    painter.drawRoundedRect(QRectF(rect()), 11, 11);
+    gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(color()), 11);
     painter.save();
     painter.translate(8, (height() - kPillIcon) / 2);
     paintGemIcon(painter, GemIconData::fromGlyph(VeradGlyph::clock), kPillIcon, kPillInk, {},
@@ -136,10 +134,7 @@ void riichiPaintStick(QPainter& painter, const QRectF& box, bool honba)
 {
     const double h = box.height();
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 77));
-    painter.drawRoundedRect(box.translated(0, 1), h / 2, h / 2);
+    gameFillRounded(painter, box.translated(0, 1), QColor(0, 0, 0, 77), h / 2);
     painter.setBrush(QColor::fromRgba(0xFFFAF8F2));
     painter.drawRoundedRect(box, h / 2, h / 2);
     if (!honba) {

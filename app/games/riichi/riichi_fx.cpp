@@ -162,13 +162,6 @@ int riichiFxDurationMs(RiichiFx kind)
     return 1000;
 }
 
-void RiichiFxController::fire(RiichiFx kind, const QString& label, int pos)
-{
-    ++serial_;
-    items_.push_back({kind, label, pos, serial_, std::nullopt, 0});
-    emit changed();
-}
-
 QPointF RiichiFxPainter::seatPoint(int pos, QSizeF size)
 {
     const double w = size.width();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/cards/cards_fx_layer.h"
+#include "games/cards/cards_fx_queue.h"
 
 #include <QObject>
 #include <QPointF>
@@ -32,23 +33,11 @@ struct RiichiFxItem {
     double progress = 0;
 };
 
-class RiichiFxController final : public QObject {
-    Q_OBJECT
+class RiichiFxController final : public cards::CardsFxQueueOf<RiichiFxItem> {
 public:
-    using QObject::QObject;
+    using CardsFxQueueOf::CardsFxQueueOf;
 
-    // Appends an effect with the next serial and tells the listeners; the caller does not wait for it.
-    void fire(RiichiFx kind, const QString& label, int pos = 0);
-    [[nodiscard]] const std::vector<RiichiFxItem>& items() const { return items_; }
-    std::vector<RiichiFxItem>& mutableItems() { return items_; }
-    [[nodiscard]] int serial() const { return serial_; }
-
-signals:
-    void changed();
-
-private:
-    std::vector<RiichiFxItem> items_;
-    int serial_ = 0;
+    void fire(RiichiFx kind, const QString& label, int pos = 0) { add({kind, label, pos}); }
 };
 
 // One ray of a win or a riichi: from the inner to the outer point, in the colour at the alpha.

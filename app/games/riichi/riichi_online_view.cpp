@@ -15,6 +15,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_online_view_maker.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
@@ -960,9 +961,7 @@ void RiichiOnlineView::keyPressEvent(QKeyEvent* event)
 
 void registerRiichiOnlineView(GameOnlineViews& views, RiichiOnlineServices services)
 {
-    views.add(QStringLiteral("mahjong_riichi"), [services](const GameOnlineContract& contract, QWidget* parent) -> GameOnlineView* {
-        return new RiichiOnlineView(contract, services, parent);
-    });
+    addGameOnlineView<RiichiOnlineView>(views, QStringLiteral("mahjong_riichi"), std::move(services));
 }
 
 } // namespace kavo::riichi

@@ -8,6 +8,7 @@
 #include "games/riichi/riichi_tile_faces.h"
 #include "games/riichi/riichi_tiles.h"
 #include "games/shell/game_round_face.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_text_fit.h"
@@ -270,10 +271,7 @@ protected:
     {
         const VeradTokens& tokens = gameTokens(this);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill_(tokens));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        gameFillRounded(painter, QRectF(rect()), fill_(tokens), 8);
         painter.setPen(QColor::fromRgba(ink_(tokens)));
         painter.drawText(rect(), Qt::AlignCenter, text_);
     }
@@ -597,10 +595,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 64));
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        gameFillRounded(painter, QRectF(rect()), QColor(0, 0, 0, 64), 14);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_seat_text.h"
 #include "games/riichi/riichi_strings.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_round_face.h"
@@ -55,10 +56,7 @@ protected:
     {
         const VeradTokens& tokens = gameTokens(this);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(tokens.surface));
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(tokens.surface), 14);
         painter.setBrush(QColor::fromRgba(tokens.accentSoft));
         painter.drawRoundedRect(QRectF(rect()), 14, 14);
         painter.setPen(QColor::fromRgba(tokens.accent));

@@ -9,6 +9,7 @@
 #include "games/shell/classic_texts.h"
 #include "games/shell/game_cover_art.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_scope.h"
 #include "games/shell/game_services.h"
 #include "games/shell/game_sheet.h"
@@ -73,10 +74,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceRaised));
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
+        gameFillRounded(p, QRectF(rect()), QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceRaised), 14);
     }
 };
 

@@ -1,6 +1,7 @@
 // The quiz view kit.
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_texts.h"
 #include "games/tacit_quiz/tacit_quiz_animations.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
@@ -695,10 +696,7 @@ QSize TacitPill::minimumSizeHint() const { return {int(20 + (icon_ ? 20 : 0)), s
 void TacitPill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kitColor(fill()));
-    painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    gameFillRounded(painter, QRectF(rect()), kitColor(fill()), height() / 2.0);
     double x = 10;
     const QRgb ink = foreground();
     if (icon_) {

@@ -3,6 +3,7 @@
 
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_online_view_maker.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 
@@ -98,9 +99,7 @@ void TacitQuizOnlineView::rebuild()
 
 void registerTacitQuizOnlineView(GameOnlineViews& views, TacitOnlineServices services)
 {
-    views.add(QStringLiteral("tacit_quiz"), [services](const GameOnlineContract& contract, QWidget* parent) {
-        return new TacitQuizOnlineView(contract, services, parent);
-    });
+    addGameOnlineView<TacitQuizOnlineView>(views, QStringLiteral("tacit_quiz"), std::move(services));
 }
 
 } // namespace kavo::tacit

@@ -2,6 +2,7 @@
 #include "games/tacit_quiz/tacit_quiz_rules_sheet.h"
 
 #include "games/shell/board_rules_pages.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_texts.h"
 #include "games/tacit_quiz/tacit_quiz_animations.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
@@ -128,10 +129,7 @@ protected:
     {
         const VeradTokens& t = gameTokens(this);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(hue_.soft(t.surfaceRaised, t.isDark() ? 0.12 : 0.08)));
-        painter.drawRoundedRect(QRectF(rect()), 18, 18);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(hue_.soft(t.surfaceRaised, t.isDark() ? 0.12 : 0.08)), 18);
     }
 
 private:

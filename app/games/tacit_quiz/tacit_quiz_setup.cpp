@@ -2,6 +2,7 @@
 #include "games/tacit_quiz/tacit_quiz_setup.h"
 
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_texts.h"
 #include "games/tacit_quiz/tacit_quiz_code_point_limit.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
@@ -217,10 +218,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(gameTokens(this).surfaceRaised), 14);
     }
 };
 
@@ -245,10 +243,7 @@ protected:
     {
         const VeradTokens& t = gameTokens(this);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(hue_.soft(t.surface, t.isDark() ? 0.16 : 0.10)));
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(hue_.soft(t.surface, t.isDark() ? 0.16 : 0.10)), 14);
     }
 
 private:

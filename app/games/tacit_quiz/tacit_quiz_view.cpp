@@ -3,6 +3,7 @@
 
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_texts.h"
 #include "games/tacit_quiz/tacit_quiz_animations.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
@@ -1109,11 +1110,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const VeradTokens& tokens = gameTokens(this);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(qvColor(tokens.line));
-        painter.drawRoundedRect(QRectF(rect()), 3, 3);
+        gameFillRounded(painter, QRectF(rect()), qvColor(tokens.line), 3);
         if (share_ > 0) {
             painter.setBrush(qvColor(color_(tokens)));
             painter.drawRoundedRect(QRectF(0, 0, width() * std::clamp(share_, 0.0, 1.0), height()), 3, 3);
@@ -1385,11 +1383,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const VeradTokens& tokens = gameTokens(this);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(qvColor(veradWithAlpha(tokens.ink, 0.88)));
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        gameFillRounded(painter, QRectF(rect()), qvColor(veradWithAlpha(tokens.ink, 0.88)), 14);
         painter.setFont(tacitFont(TacitTextStyle{.size = 14, .weight = 600}, 14, 1));
         painter.setPen(qvColor(tokens.canvas));
         painter.drawText(QRectF(rect()).adjusted(16, 12, -16, -12), Qt::TextWordWrap | Qt::AlignCenter, text_);

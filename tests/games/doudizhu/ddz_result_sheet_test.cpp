@@ -1,6 +1,7 @@
 // The result and multiplier sheets over the position fixtures.
 #include "games/doudizhu/ddz_result_sheet.h"
 
+#include "games/cards/cards_result_parts.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/doudizhu/ddz_positions.h"
 #include "tests/games/shell/game_shell_fixture.h"
@@ -55,8 +56,8 @@ TEST_F(DdzResultSheet, GainsAreRedAndLossesGreen)
     EXPECT_EQ(m.rows[1].hand, QStringLiteral("-12"));
     EXPECT_EQ(m.rows[1].handColor, 0xFF16A34Au);
     EXPECT_EQ(m.rows[0].total, std::optional<QString>(QStringLiteral("+52")));
-    EXPECT_EQ(ddzSignedText(0), QStringLiteral("0"));
-    EXPECT_EQ(ddzSignedText(-3), QStringLiteral("-3"));
+    EXPECT_EQ(cards::cardsSignedText(0), QStringLiteral("0"));
+    EXPECT_EQ(cards::cardsSignedText(-3), QStringLiteral("-3"));
     EXPECT_EQ(m.reason, std::optional<QString>(QStringLiteral("You played out first")));
 }
 

@@ -2,6 +2,7 @@
 // totals, the forfeit, unmatched numbers, the spectator, the rematch line and the live sheet's buttons.
 #include "games/paodekuai/pdk_result_sheet.h"
 
+#include "games/cards/cards_result_parts.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/paodekuai/pdk_positions.h"
 #include "tests/games/shell/game_shell_fixture.h"
@@ -170,9 +171,9 @@ TEST_F(PdkResultSheet, AfterAskingTheButtonIsReadyAndTheLineCountsTheOthers)
 
 TEST_F(PdkResultSheet, SignedNumbers)
 {
-    EXPECT_EQ(pdkSigned(0), QStringLiteral("0"));
-    EXPECT_EQ(pdkSigned(3), QStringLiteral("+3"));
-    EXPECT_EQ(pdkSigned(-3), QStringLiteral("-3"));
+    EXPECT_EQ(cards::cardsSignedText(0), QStringLiteral("0"));
+    EXPECT_EQ(cards::cardsSignedText(3), QStringLiteral("+3"));
+    EXPECT_EQ(cards::cardsSignedText(-3), QStringLiteral("-3"));
 }
 
 TEST_F(PdkResultSheet, TheLiveSheetRebuildsAndItsButtonsAreNamedAndReachable)
