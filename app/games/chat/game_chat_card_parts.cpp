@@ -82,11 +82,41 @@ QRgb GameChatText::color() const { return role_(VeradThemeScope::tokensOf(this))
 
 QFont GameChatText::textFont() const { return fontOf(this, size_, weight_); }
 
+void GameChatText::setLeastSize(double least)
+{
+    least_ = least;
+    updateGeometry();
+    update();
+}
+
+namespace {
+
+bool cutIn(const QString& text, const QFont& font, int width, int maxLines)
+{
+    const QStringList lines = elidedLines(text, font, std::max(1, width), maxLines);
+    return !lines.isEmpty() && lines.last().endsWith(QChar(0x2026)) && !text.endsWith(QChar(0x2026));
+}
+
+} // namespace
+
+QFont GameChatText::fontAt(int width) const
+{
+    const QFont own = textFont();
+    if (least_ <= 0 || !cutIn(text_, own, width, 1)) return own;
+    for (double size = size_ - 1; size >= least_; size -= 1) {
+        const QFont smaller = fontOf(this, size, weight_);
+        if (!cutIn(text_, smaller, width, 1)) return smaller;
+    }
+    return own; // too long for one line even at the least size: it wraps at its own size
+}
+
+bool GameChatText::isCutAt(int width) const { return cutIn(text_, fontAt(width), width, maxLines_); }
+
 int GameChatText::heightForWidth(int width) const
 {
-    const QFontMetricsF metrics(textFont());
-    const int lines = std::max<int>(1, int(elidedLines(text_, textFont(), std::max(1, width), maxLines_).size()));
-    return int(std::ceil(metrics.height() * lines));
+    const QFont font = fontAt(width);
+    const int lines = std::max<int>(1, int(elidedLines(text_, font, std::max(1, width), maxLines_).size()));
+    return int(std::ceil(QFontMetricsF(font).height() * lines));
 }
 
 QSize GameChatText::sizeHint() const
@@ -101,9 +131,10 @@ QSize GameChatText::minimumSizeHint() const { return {0, int(std::ceil(QFontMetr
 void GameChatText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setFont(textFont());
+    const QFont font = fontAt(width());
+    painter.setFont(font);
     painter.setPen(QColor::fromRgba(color()));
-    const QStringList lines = elidedLines(text_, textFont(), width(), maxLines_);
+    const QStringList lines = elidedLines(text_, font, width(), maxLines_);
     drawElidedLines(painter, QRectF(rect()), lines, alignment_);
 }
 

@@ -54,6 +54,11 @@ public:
     void setText(const QString& text);
     [[nodiscard]] const QString& text() const { return text_; }
     void setAlignment(Qt::Alignment alignment);
+    // A text too long for one line is drawn smaller, down to this size, to keep it on one line; past that it
+    // wraps at its own size onto its lines before it is cut (0: never smaller).
+    void setLeastSize(double least);
+    // The whole text does not show at the width: its last line ends in "…".
+    [[nodiscard]] bool isCutAt(int width) const;
     [[nodiscard]] QRgb color() const;
 
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
@@ -66,12 +71,15 @@ protected:
 
 private:
     [[nodiscard]] QFont textFont() const;
+    // Its own font, or a smaller one down to the least size in which the whole text shows at the width.
+    [[nodiscard]] QFont fontAt(int width) const;
 
     QString text_;
     double size_;
     int weight_;
     GameChatRole role_;
     int maxLines_;
+    double least_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeading;
 };
 

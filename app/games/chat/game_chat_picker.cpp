@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kavo {
 namespace {
@@ -69,12 +70,18 @@ public:
         art_ = veradGameArtFor(gameCoverArtsOf(state), parent, gameChatCoverGame(offer.game, offer.id()), nullptr, std::nullopt, 16, this);
         art_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(art_);
-        auto* title = new GameChatText(name, 13, QFont::Bold, gameChatInk, 1, this);
+        auto* title = new GameChatText(name, 13, QFont::Bold, gameChatInk, 2, this);
+        title->setObjectName(QStringLiteral("game-chat-pick-name"));
+        // Whole: a long name ("Chinese Checkers") is drawn a little smaller to keep one line, and wraps onto a
+        // second where the tiles are narrower still.
+        title->setLeastSize(11);
         title->setAlignment(Qt::AlignHCenter);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(title);
+        texts_.push_back(title);
         if (!meta.isEmpty()) {
             auto* line = new GameChatText(meta, 11, QFont::Normal, gameChatMuted, 2, this);
+            texts_.push_back(line);
             line->setAlignment(Qt::AlignHCenter);
             line->setAttribute(Qt::WA_TransparentForMouseEvents);
             column->addWidget(line);
@@ -93,10 +100,17 @@ public:
     [[nodiscard]] bool isDimmed() const { return dimmed_; }
     [[nodiscard]] QSize sizeHint() const override { return {96, heightForWidth(96)}; }
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        // The art's height follows the width, also before the grid has given the tile its width, so the sheet
+        // is as tall as its tiles' last lines need.
+        int height = artHeightFor(width);
+        for (const GameChatText* text : texts_) height += 6 + text->heightForWidth(width);
+        return height;
+    }
     void setTileWidth(int width)
     {
-        art_->setFixedHeight(int(std::lround(width / 1.2)));
+        art_->setFixedHeight(artHeightFor(width));
         if (veil_) {
             veil_->setGeometry(0, 0, width, art_->height());
             spinner_->move((width - spinner_->width()) / 2, (art_->height() - spinner_->height()) / 2);
@@ -126,7 +140,10 @@ protected:
 
 
 private:
+    [[nodiscard]] static int artHeightFor(int width) { return int(std::lround(width / 1.2)); }
+
     QWidget* art_ = nullptr;
+    std::vector<GameChatText*> texts_;
     QWidget* veil_ = nullptr;
     GameChatSpinner* spinner_ = nullptr;
     bool busy_;

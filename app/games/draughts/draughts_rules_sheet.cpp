@@ -5,6 +5,7 @@
 #include "games/draughts/draughts_position.h"
 #include "games/draughts/draughts_strings.h"
 #include "games/shell/game_ai_setup.h"
+#include "games/shell/game_scroll_fade.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_style.h"
@@ -258,6 +259,9 @@ DraughtsRulesChips::DraughtsRulesChips(DraughtsVariant shown, QWidget* parent) :
     row->addStretch(1);
     scroll->setWidget(strip);
     outer->addWidget(scroll);
+    // The four chips are wider than a phone: the ends where more lies aside fade out, not cut hard.
+    new GameScrollFade(scroll, GameScrollFade::Edge::left);
+    new GameScrollFade(scroll, GameScrollFade::Edge::right);
 }
 
 void DraughtsRulesChips::choose(DraughtsVariant variant)
@@ -274,8 +278,9 @@ void DraughtsRulesChips::resizeEvent(QResizeEvent*) { reveal(); }
 
 void DraughtsRulesChips::reveal()
 {
-    // The chosen chip scrolls into view, as when the sheet opens on the third or fourth variant.
-    scroll_->ensureWidgetVisible(chips_.at(std::size_t(draughtsVariantIndex(shown_))), 10, 0);
+    // The chosen chip scrolls into view, as when the sheet opens on the third or fourth variant, clear of
+    // the fades.
+    scroll_->ensureWidgetVisible(chips_.at(std::size_t(draughtsVariantIndex(shown_))), GameScrollFade::kDepth + 4, 0);
 }
 
 QCoro::Task<void> showDraughtsRules(QWidget* context, DraughtsVariant variant)

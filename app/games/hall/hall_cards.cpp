@@ -133,7 +133,10 @@ VeradGameCard::VeradGameCard(const AppState& state, const Json& game, double art
     const QString id = cardTextOf(game, "id");
     const QString name = communityGameName(state, game);
     setObjectName(QStringLiteral("game-") + id);
-    art_ = veradGameArtFor(gameCoverArtsOf(state), this, game, nullptr, artHeight, 0, this);
+    // The cover's top corners follow the card's, cut by the cover's own antialiased clip (a widget mask
+    // would step them at twice the pixels).
+    const double corner = 24 * creatingScale();
+    art_ = veradGameArtFor(gameCoverArtsOf(state), this, game, nullptr, artHeight, VeradCornerRadii(corner, corner, 0, 0), this);
     art_->setAttribute(Qt::WA_TransparentForMouseEvents);
     name_ = gameSheetText(name, gameCardNameStyle(this).size, 600, gameInk, Qt::AlignLeading | Qt::AlignTop, this);
     name_->setObjectName(QStringLiteral("game-title-") + id);
@@ -163,10 +166,6 @@ void VeradGameCard::resizeEvent(QResizeEvent*)
     detail_->setGeometry(left + 14, bottom - detailH, textW, detailH);
     const int nameTop = top + int(std::round(artHeight_ * s)) + 10;
     name_->setGeometry(left + 14, nameTop, textW, std::max(0, bottom - detailH - 2 - nameTop));
-    // The cover's corners follow the card's: clip it to the rounded top.
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, w, artHeight_ * s + 30), 24 * s, 24 * s);
-    art_->setMask(QRegion(clip.toFillPolygon().toPolygon()));
 }
 
 void VeradGameCard::paintEvent(QPaintEvent* event)

@@ -183,8 +183,8 @@ void JigsawCoverPainter::scene(QPainter& painter) const
     painter.fillPath(ground, QColor::fromRgba(ink_));
 }
 
-JigsawCoverArt::JigsawCoverArt(VeradGameColors colors, std::optional<GameArtFilter> filter, double radius, QWidget* parent)
-    : GameCoverView(QStringLiteral("jigsaw-cover"), filter, radius, parent), colors_(colors)
+JigsawCoverArt::JigsawCoverArt(VeradGameColors colors, std::optional<GameArtFilter> filter, VeradCornerRadii corners, QWidget* parent)
+    : GameCoverView(QStringLiteral("jigsaw-cover"), filter, corners, parent), colors_(colors)
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QString());
@@ -199,7 +199,7 @@ void JigsawCoverArt::paintView(QPainter& painter)
 void registerJigsawCover(GameCoverArts& covers)
 {
     registerGameCoverView(covers, QStringLiteral("jigsaw"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
-        return new JigsawCoverArt(inputs.colors, inputs.filter, inputs.radius, parent);
+        return new JigsawCoverArt(inputs.colors, inputs.filter, inputs.corners, parent);
     });
 }
 

@@ -49,7 +49,7 @@ private:
 // The cover view: as wide as its parent allows, clipped to its rectangle with rounded corners; decorative.
 class JigsawCoverArt final : public GameCoverView {
 public:
-    JigsawCoverArt(VeradGameColors colors, std::optional<GameArtFilter> filter, double radius, QWidget* parent = nullptr);
+    JigsawCoverArt(VeradGameColors colors, std::optional<GameArtFilter> filter, VeradCornerRadii corners, QWidget* parent = nullptr);
     [[nodiscard]] VeradGameColors colors() const { return colors_; }
 
 protected:

@@ -139,8 +139,8 @@ void Match3CoverPainter::paintCover(QPainter& p, QSizeF size) const
     p.restore();
 }
 
-Match3CoverArt::Match3CoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent, double radius)
-    : GameCoverView(QStringLiteral("match3-cover"), filter, radius, parent), dark_(dark)
+Match3CoverArt::Match3CoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent, VeradCornerRadii corners)
+    : GameCoverView(QStringLiteral("match3-cover"), filter, corners, parent), dark_(dark)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -156,7 +156,7 @@ void Match3CoverArt::paintView(QPainter& painter)
 void registerMatch3Cover(GameCoverArts& covers)
 {
     registerGameCoverView(covers, QStringLiteral("match3"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
-        return new Match3CoverArt(inputs.dark, inputs.filter, parent, inputs.radius);
+        return new Match3CoverArt(inputs.dark, inputs.filter, parent, inputs.corners);
     });
 }
 

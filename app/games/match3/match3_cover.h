@@ -42,11 +42,11 @@ private:
     M3GemArt& gems_;
 };
 
-// The cover view: fills what its parent gives it, clipped to its rectangle with the corners rounded by the
-// radius; decorative. It keeps the gem pictures it paints with.
+// The cover view: fills what its parent gives it, clipped to its rectangle with the corners rounded by their
+// radii; decorative. It keeps the gem pictures it paints with.
 class Match3CoverArt final : public GameCoverView {
 public:
-    Match3CoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, double radius = 0);
+    Match3CoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, VeradCornerRadii corners = {});
     [[nodiscard]] QSize sizeHint() const override { return {192, 120}; }
     [[nodiscard]] bool isDark() const { return dark_; }
 

@@ -76,8 +76,8 @@ void PdkCoverPainter::paintCover(QPainter& p, QSizeF size) const
     p.restore();
 }
 
-PdkCoverArt::PdkCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent, double radius)
-    : GameCoverView(QStringLiteral("pdk-cover"), filter, radius, parent), dark_(dark)
+PdkCoverArt::PdkCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent, VeradCornerRadii corners)
+    : GameCoverView(QStringLiteral("pdk-cover"), filter, corners, parent), dark_(dark)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -98,7 +98,7 @@ void PdkCoverArt::paintView(QPainter& painter)
 void registerPdkCover(GameCoverArts& covers)
 {
     registerGameCoverView(covers, QStringLiteral("paodekuai"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
-        return new PdkCoverArt(inputs.dark, inputs.filter, parent, inputs.radius);
+        return new PdkCoverArt(inputs.dark, inputs.filter, parent, inputs.corners);
     });
 }
 

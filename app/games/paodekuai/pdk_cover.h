@@ -32,10 +32,10 @@ private:
 };
 
 // The cover view: fills what its parent gives it (192 × 120 when nothing bounds it), clipped to its
-// rectangle with the corners rounded by the radius; decorative.
+// rectangle with the corners rounded by their radii; decorative.
 class PdkCoverArt final : public GameCoverView {
 public:
-    PdkCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, double radius = 0);
+    PdkCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, VeradCornerRadii corners = {});
     // The painted size: the height bound or 120, the width bound or 1.6 × that height.
     [[nodiscard]] static QSizeF sizeFor(std::optional<double> maxWidth, std::optional<double> maxHeight);
     [[nodiscard]] QSize sizeHint() const override;

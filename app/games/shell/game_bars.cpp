@@ -189,7 +189,12 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
     nameRow->addStretch(1);
     column_->addLayout(nameRow);
     subtitle_ = new GameLineText(QString(), 13, 400, gameInkSecondary, this);
+    // A seat's colour, its turn and its count ("White · moves second · 6 discs") wrap whole onto a second
+    // line beside a clock before they are cut.
+    subtitle_->setMaxLines(2);
+    subtitle_->setLinesAsNeeded(true);
     subtitle_->setMayElide(true);
+    subtitle_->setObjectName(QStringLiteral("game-player-subtitle"));
     subtitle_->hide();
     column_->addWidget(subtitle_);
     row_->addLayout(column_, 1);
@@ -267,7 +272,10 @@ QWidget* gamePlayerPieceLine(QWidget* icon, const QString& text, const QString& 
     icon->setParent(below);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* line = new GameLineText(text, 12.5, 400, gameInkSecondary, below);
-    line->setMayElide(true); // the bar's second line, with an ellipsis as the subtitle it stands for
+    // The bar's detail line, whole on a second line beside a clock as the subtitle it stands for.
+    line->setMaxLines(2);
+    line->setLinesAsNeeded(true);
+    line->setMayElide(true);
     line->setObjectName(name);
     row->addWidget(line, 1);
     return below;

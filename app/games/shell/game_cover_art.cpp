@@ -156,9 +156,9 @@ void VeradFilteredGameArtPainter::paint(QPainter& painter, QSizeF size, VeradRas
     cache.paint(painter, layer, identity(kind_), cacheKey(), size, ratio_);
 }
 
-VeradGameArt::VeradGameArt(VeradGameArtKind kind, VeradGameColors colors, std::optional<double> height, double radius,
+VeradGameArt::VeradGameArt(VeradGameArtKind kind, VeradGameColors colors, std::optional<double> height, VeradCornerRadii corners,
                            const GameArtFilter* filter, QWidget* parent)
-    : QWidget(parent), kind_(kind), colors_(colors), height_(height), radius_(radius)
+    : QWidget(parent), kind_(kind), colors_(colors), height_(height), corners_(corners)
 {
     if (filter != nullptr) filter_ = *filter;
     setObjectName(QStringLiteral("game-cover-art"));
@@ -215,11 +215,8 @@ void VeradGameArt::paintEvent(QPaintEvent*)
     QPainter p(this);
     ratio_ = std::max(1.0, veradPixelRatio(p));
     p.setRenderHint(QPainter::Antialiasing);
-    if (radius_ > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radius_, radius_);
-        p.setClipPath(clip);
-    }
+    // Antialiased at the device's pixels, unlike a widget mask's one bit a logical pixel.
+    if (corners_.largest() > 0) p.setClipPath(veradRoundedPath(QRectF(rect()), corners_));
     if (filter_)
         VeradFilteredGameArtPainter(kind_, colors_, *filter_, dark_, ratio_).paint(p, QSizeF(size()));
     else
@@ -227,7 +224,7 @@ void VeradGameArt::paintEvent(QPaintEvent*)
 }
 
 QWidget* veradGameArtFor(const GameCoverArts* covers, QWidget* context, const Json& game, const GameArtFilter* filter, std::optional<double> height,
-                         double radius, QWidget* parent)
+                         VeradCornerRadii corners, QWidget* parent)
 {
     const VeradTokens& tokens = gameTokens(context);
     const VeradGameTone tone = veradGameToneOf(game);
@@ -238,10 +235,10 @@ QWidget* veradGameArtFor(const GameCoverArts* covers, QWidget* context, const Js
         inputs.dark = tokens.isDark();
         if (filter != nullptr) inputs.filter = *filter;
         inputs.height = height;
-        inputs.radius = radius;
+        inputs.corners = corners;
         if (QWidget* view = (*own)(inputs, parent)) return view;
     }
-    auto* art = new VeradGameArt(veradGameArtOf(game), colors, height, radius, filter, parent);
+    auto* art = new VeradGameArt(veradGameArtOf(game), colors, height, corners, filter, parent);
     art->followTone(tone);
     return art;
 }

@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "games/shell/game_registry.h"
+#include "verad/verad_corner_radii.h"
 #include "verad/verad_game_art.h"
 
 #include <QWidget>
@@ -64,11 +65,11 @@ private:
 };
 
 // The view of a vector cover: fills its width, at the given height or the one its parent gives, with
-// its corners rounded by the radius; decorative, so hidden from screen readers. It repaints only when
+// its corners rounded by their radii along an antialiased edge; decorative, so hidden from screen readers. It repaints only when
 // the kind, the colours, the dark flag or the pixel ratio change.
 class VeradGameArt final : public QWidget {
 public:
-    VeradGameArt(VeradGameArtKind kind, VeradGameColors colors, std::optional<double> height, double radius,
+    VeradGameArt(VeradGameArtKind kind, VeradGameColors colors, std::optional<double> height, VeradCornerRadii corners,
                  const GameArtFilter* filter = nullptr, QWidget* parent = nullptr);
 
     void setArt(VeradGameArtKind kind, VeradGameColors colors);
@@ -95,7 +96,7 @@ private:
     VeradGameColors colors_;
     std::optional<GameArtFilter> filter_;
     std::optional<double> height_;
-    double radius_;
+    VeradCornerRadii corners_;
     std::optional<VeradGameTone> tone_;
     bool dark_ = false;
     double ratio_ = 1;
@@ -108,7 +109,7 @@ struct GameCoverArtInputs {
     bool dark = false;
     std::optional<GameArtFilter> filter; // passed on unchanged
     std::optional<double> height;
-    double radius = 0;
+    VeradCornerRadii corners; // a card's cover rounds only the corners it shares with the card
 };
 // Makes the cover view; it clips and sizes itself by the inputs.
 using GameCoverArt = std::function<QWidget*(const GameCoverArtInputs& inputs, QWidget* parent)>;
@@ -120,7 +121,7 @@ class GameCoverArts final : public GameRegistry<GameCoverArt> {};
 // The one entry for a game's cover, plain or greyed, in the theme above the context; a game with its own
 // cover among the covers (none: no game has one) gets that one.
 [[nodiscard]] QWidget* veradGameArtFor(const GameCoverArts* covers, QWidget* context, const Json& game, const GameArtFilter* filter = nullptr,
-                                       std::optional<double> height = std::nullopt, double radius = 0,
+                                       std::optional<double> height = std::nullopt, VeradCornerRadii corners = {},
                                        QWidget* parent = nullptr);
 
 } // namespace kavo

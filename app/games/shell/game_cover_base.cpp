@@ -25,8 +25,8 @@ void GameCoverPainter::paintFiltered(QPainter& painter, QSizeF size) const
     paintGameCoverFiltered(painter, size, filter_, [this, size](QPainter& layer) { paintCover(layer, size); });
 }
 
-GameCoverView::GameCoverView(const QString& objectName, std::optional<GameArtFilter> filter, double radius, QWidget* parent)
-    : QWidget(parent), filter_(std::move(filter)), radius_(radius)
+GameCoverView::GameCoverView(const QString& objectName, std::optional<GameArtFilter> filter, VeradCornerRadii corners, QWidget* parent)
+    : QWidget(parent), filter_(std::move(filter)), corners_(corners)
 {
     setObjectName(objectName);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -35,7 +35,7 @@ GameCoverView::GameCoverView(const QString& objectName, std::optional<GameArtFil
 void GameCoverView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    clipGameCoverView(painter, QRectF(rect()), radius_);
+    clipGameCoverView(painter, QRectF(rect()), corners_);
     paintView(painter);
 }
 

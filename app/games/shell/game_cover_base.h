@@ -44,20 +44,20 @@ private:
 };
 
 // The cover view, named by the game, untouched by the pointer; it paints through `paintView` clipped to its
-// rectangle, the corners rounded by the radius.
+// rectangle, the corners rounded by their radii.
 class GameCoverView : public QWidget {
 public:
     [[nodiscard]] bool isGreyed() const { return filter_.has_value(); }
 
 protected:
-    GameCoverView(const QString& objectName, std::optional<GameArtFilter> filter, double radius, QWidget* parent);
+    GameCoverView(const QString& objectName, std::optional<GameArtFilter> filter, VeradCornerRadii corners, QWidget* parent);
     virtual void paintView(QPainter& painter) = 0;
     void paintEvent(QPaintEvent* event) final;
     [[nodiscard]] const std::optional<GameArtFilter>& filter() const { return filter_; }
 
 private:
     std::optional<GameArtFilter> filter_;
-    double radius_;
+    VeradCornerRadii corners_;
 };
 
 } // namespace kavo

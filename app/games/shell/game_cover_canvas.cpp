@@ -35,13 +35,11 @@ QString gameCoverFilterKey(const std::optional<GameArtFilter>& filter)
     return filter ? QString::number(filter->hashCode()) : QStringLiteral("null");
 }
 
-void clipGameCoverView(QPainter& painter, QRectF rect, double radius)
+void clipGameCoverView(QPainter& painter, QRectF rect, const VeradCornerRadii& corners)
 {
-    if (radius > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(rect, radius, radius);
+    if (corners.largest() > 0) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clip);
+        painter.setClipPath(veradRoundedPath(rect, corners));
     } else {
         painter.setClipRect(rect);
     }

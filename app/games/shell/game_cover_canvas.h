@@ -26,8 +26,8 @@ void paintGameCoverFiltered(QPainter& painter, QSizeF size, const std::optional<
                             const std::function<void(QPainter&)>& cover);
 // The filter's field of a cover's cache key: its hash, or "null".
 [[nodiscard]] QString gameCoverFilterKey(const std::optional<GameArtFilter>& filter);
-// Clips a cover view's painter to its rectangle, the corners rounded by the radius when it is above 0.
-void clipGameCoverView(QPainter& painter, QRectF rect, double radius);
+// Clips a cover view's painter to its rectangle, the corners rounded by their radii along an antialiased edge.
+void clipGameCoverView(QPainter& painter, QRectF rect, const VeradCornerRadii& corners);
 // Registers the cover under the game's id: the view `make` builds, held at the inputs' height if they give one.
 void registerGameCoverView(GameCoverArts& covers, const QString& id, GameCoverArt make);
 

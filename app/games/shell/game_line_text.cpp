@@ -1,6 +1,7 @@
 // A line of game text in a theme role, with its ellipsis, and a glyph in a theme role.
 #include "games/shell/game_line_text.h"
 
+#include "games/shell/game_text_parts.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_icon_font.h"
@@ -71,12 +72,22 @@ void GameLineText::setLinesAsNeeded(bool asNeeded)
 
 bool GameLineText::hasHeightForWidth() const { return asNeeded(); }
 
+QString GameLineText::wrapping(const QFontMetricsF& metrics, double width) const
+{
+    const QString unbroken = gameUnbrokenParts(text_);
+    for (const QString& part : unbroken.split(QStringLiteral(" · ")))
+        if (metrics.horizontalAdvance(part) > width + 0.5) return text_;
+    // Whole parts only while they take no more lines than the box has.
+    const QRectF block = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, unbroken);
+    return block.height() <= lines_ * metrics.lineSpacing() + 1.5 ? unbroken : text_;
+}
+
 int GameLineText::heightForWidth(int width) const
 {
     if (!asNeeded()) return sizeHint().height();
     const QFontMetricsF metrics(textFont());
     if (metrics.horizontalAdvance(text_) <= width + 0.5) return int(std::ceil(metrics.height()));
-    const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), Qt::TextWordWrap, text_);
+    const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, std::max(1, width), 1e6), Qt::TextWordWrap, wrapping(metrics, width));
     const double lines = std::min<double>(lines_, std::ceil((wrapped.height() - 1.0) / metrics.lineSpacing()));
     return int(std::ceil(std::max(1.0, lines) * metrics.lineSpacing() + 1.0));
 }
@@ -89,7 +100,7 @@ bool GameLineText::fits(const QFont& font) const
     // No single word may be wider than the box, and the wrapped lines must stand in its height.
     for (const QString& word : text_.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (metrics.horizontalAdvance(word) > width() + 0.5) return false;
-    const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, width(), 1e6), Qt::TextWordWrap, text_);
+    const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, width(), 1e6), Qt::TextWordWrap, wrapping(metrics, width()));
     // A wrapped block measures up to a pixel over its lines' spacing.
     return wrapped.height() <= std::min(double(height()), lines_ * metrics.lineSpacing() + 1.0) + 0.5;
 }
@@ -126,8 +137,8 @@ void GameLineText::paintEvent(QPaintEvent*)
     const QFont font = fittedFont();
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(color()));
-    if (lines_ > 1 && QFontMetricsF(font).horizontalAdvance(text_) > width() + 0.5)
-        painter.drawText(QRectF(rect()), int(alignment_) | Qt::TextWordWrap, text_);
+    if (const QFontMetricsF metrics(font); lines_ > 1 && metrics.horizontalAdvance(text_) > width() + 0.5)
+        painter.drawText(QRectF(rect()), int(alignment_) | Qt::TextWordWrap, wrapping(metrics, width()));
     else
         veradDrawElided(painter, QRectF(rect()), alignment_, text_);
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QFontMetricsF;
+
 namespace kavo {
 
 // The colour roles of the game screens' texts.
@@ -38,7 +40,8 @@ public:
     [[nodiscard]] bool mayElide() const { return mayElide_; }
     // A text too long for its box is drawn smaller, down to this size, before it is cut (0: never smaller).
     void setLeastSize(double least);
-    // A text too long for one line wraps whole words onto up to this many lines in the box's height.
+    // A text too long for one line wraps whole words onto up to this many lines in the box's height, between
+    // its " · " parts where they fit in those lines.
     void setMaxLines(int lines);
     // The box asks only for the lines its text needs at its width (one while it fits), not for all of them.
     void setLinesAsNeeded(bool asNeeded);
@@ -59,6 +62,9 @@ private:
     [[nodiscard]] QFont fittedFont() const;
     // The whole text shows in the box in that font.
     [[nodiscard]] bool fits(const QFont& font) const;
+    // The text as it wraps at the width: the spaces inside its parts unbroken while each part fits alone and
+    // the parts take no more lines than the box has.
+    [[nodiscard]] QString wrapping(const QFontMetricsF& metrics, double width) const;
 
     QString text_;
     double size_;

@@ -1,4 +1,4 @@
-// The fading bottom edge of a scrolling page.
+// The fading edge of a scrolling page or strip.
 #include "games/shell/game_scroll_fade.h"
 
 #include "games/shell/game_texts.h"
@@ -13,16 +13,20 @@
 
 namespace kavo {
 
-GameScrollFade::GameScrollFade(QAbstractScrollArea* area) : QWidget(area), area_(area)
+GameScrollFade::GameScrollFade(QAbstractScrollArea* area, Edge edge) : QWidget(area), area_(area), edge_(edge)
 {
     setObjectName(QStringLiteral("scroll-fade"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     veradWatchScopes(this);
     area->viewport()->installEventFilter(this);
-    QScrollBar* bar = area->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] { follow(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] { follow(); });
+    connect(bar(), &QScrollBar::valueChanged, this, [this] { follow(); });
+    connect(bar(), &QScrollBar::rangeChanged, this, [this] { follow(); });
     follow();
+}
+
+QScrollBar* GameScrollFade::bar() const
+{
+    return edge_ == Edge::bottom ? area_->verticalScrollBar() : area_->horizontalScrollBar();
 }
 
 bool GameScrollFade::eventFilter(QObject* watched, QEvent* event)
@@ -35,9 +39,21 @@ bool GameScrollFade::eventFilter(QObject* watched, QEvent* event)
 void GameScrollFade::follow()
 {
     const QRect view = area_->viewport()->geometry();
-    setGeometry(view.left(), view.bottom() + 1 - kHeight, view.width(), kHeight);
-    const QScrollBar* bar = area_->verticalScrollBar();
-    setVisible(bar->value() < bar->maximum());
+    const QScrollBar* scroll = bar();
+    switch (edge_) {
+    case Edge::bottom:
+        setGeometry(view.left(), view.bottom() + 1 - kDepth, view.width(), kDepth);
+        setVisible(scroll->value() < scroll->maximum());
+        break;
+    case Edge::left:
+        setGeometry(view.left(), view.top(), kDepth, view.height());
+        setVisible(scroll->value() > scroll->minimum());
+        break;
+    case Edge::right:
+        setGeometry(view.right() + 1 - kDepth, view.top(), kDepth, view.height());
+        setVisible(scroll->value() < scroll->maximum());
+        break;
+    }
     raise();
 }
 
@@ -45,7 +61,10 @@ void GameScrollFade::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QColor surface = QColor::fromRgba(gameTokens(this).surface);
-    QLinearGradient fade(0, 0, 0, height());
+    // From the inner side, clear, to the edge, the card's surface.
+    QLinearGradient fade = edge_ == Edge::bottom ? QLinearGradient(0, 0, 0, height())
+                           : edge_ == Edge::right ? QLinearGradient(0, 0, width(), 0)
+                                                  : QLinearGradient(width(), 0, 0, 0);
     surface.setAlpha(0);
     fade.setColorAt(0, surface);
     surface.setAlpha(255);

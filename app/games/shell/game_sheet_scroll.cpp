@@ -1,5 +1,6 @@
 #include "games/shell/game_sheet_scroll.h"
 
+#include "games/shell/game_scroll_fade.h"
 #include "verad/verad_style.h"
 
 #include <QVBoxLayout>
@@ -27,6 +28,8 @@ GameSheetScroll::GameSheetScroll(QMargins margins, int spacing, QWidget* parent)
     column_->setContentsMargins(margins);
     column_->setSpacing(spacing);
     setWidget(body);
+    // Where the window is too low for the sheet, its last rows fade out rather than stop at a hard edge.
+    new GameScrollFade(this);
 }
 
 int GameSheetScroll::heightForWidth(int width) const { return column_->totalHeightForWidth(width); }

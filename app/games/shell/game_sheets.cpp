@@ -8,6 +8,7 @@
 #include "games/shell/game_animations.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_text_parts.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
@@ -78,9 +79,7 @@ void addIcon(GameSheet* sheet, VeradGlyph glyph, Role role)
 // "21 stones played").
 QLabel* resultDetail(const QString& detail, QWidget* card)
 {
-    QStringList parts = detail.split(QStringLiteral(" · "));
-    for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
-    QLabel* label = gameSheetText(parts.join(QStringLiteral(" · ")), 13, 400, gameInkMuted, Qt::AlignCenter, card);
+    QLabel* label = gameSheetText(gameUnbrokenParts(detail), 13, 400, gameInkMuted, Qt::AlignCenter, card);
     label->setObjectName(QStringLiteral("game-result-detail"));
     label->setAccessibleName(detail);
     return label;

@@ -221,8 +221,8 @@ void TacitCoverPainter::paintCover(QPainter& painter, QSizeF size) const
     painter.restore();
 }
 
-TacitQuizCoverArt::TacitQuizCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent, double radius)
-    : GameCoverView(QStringLiteral("tacit-cover"), filter, radius, parent), dark_(dark)
+TacitQuizCoverArt::TacitQuizCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent, VeradCornerRadii corners)
+    : GameCoverView(QStringLiteral("tacit-cover"), filter, corners, parent), dark_(dark)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -235,7 +235,7 @@ void TacitQuizCoverArt::paintView(QPainter& painter)
 void registerTacitCover(GameCoverArts& covers)
 {
     registerGameCoverView(covers, QStringLiteral("tacit_quiz"), [](const GameCoverArtInputs& inputs, QWidget* parent) -> QWidget* {
-        return new TacitQuizCoverArt(inputs.dark, inputs.filter, parent, inputs.radius);
+        return new TacitQuizCoverArt(inputs.dark, inputs.filter, parent, inputs.corners);
     });
 }
 

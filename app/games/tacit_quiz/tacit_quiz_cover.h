@@ -55,11 +55,11 @@ private:
     QString fontFamily_;
 };
 
-// The cover view: fills what its parent gives it, clipped to its rectangle (its corners rounded by the
-// radius); decorative.
+// The cover view: fills what its parent gives it, clipped to its rectangle (its corners rounded by their
+// radii); decorative.
 class TacitQuizCoverArt final : public GameCoverView {
 public:
-    TacitQuizCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, double radius = 0);
+    TacitQuizCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, VeradCornerRadii corners = {});
 
     [[nodiscard]] bool isDark() const { return dark_; }
 

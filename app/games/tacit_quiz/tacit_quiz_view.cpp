@@ -4,6 +4,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_rounded_fill.h"
+#include "games/shell/game_text_parts.h"
 #include "games/shell/game_texts.h"
 #include "games/tacit_quiz/tacit_quiz_animations.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
@@ -1337,7 +1338,8 @@ QWidget* qvTopBar(TacitQuizView& screen, bool mayLeave)
     titles->addWidget(tacitLabel(in.title, TacitTextStyle{.size = 17, .weight = 700, .color = qvInk()}, bar));
     const QString subtitle = tacitThemeName(&screen, qvQ(view.theme)) + QStringLiteral(" · ") + tacitModeName(&screen, qvQ(view.mode)) +
                              QStringLiteral(" · ") + tacitText(&screen, view.pace == "async" ? QStringLiteral("pace_async") : QStringLiteral("pace_live"));
-    auto* sub = tacitLabel(subtitle, TacitTextStyle{.size = 12.5, .color = qvSecondary()}, bar);
+    // Whole on a second line where a phone's bar is too narrow for it ("What if… · Guess them · Together now").
+    auto* sub = tacitLabel(gameUnbrokenParts(subtitle), TacitTextStyle{.size = 12.5, .color = qvSecondary()}, bar, 2);
     sub->setObjectName(QStringLiteral("tacit-subtitle"));
     titles->addWidget(sub);
     titles->addStretch(1);

@@ -1,7 +1,9 @@
-// The game picker: offers in candidate order, quick options and lines, the sheet's one launch at a time
-// with its operation ids, and startChatGame's hand-over of the card, against the fake game server.
+// The game picker: offers in candidate order, quick options and lines, the tiles' names and last lines
+// whole, the sheet's one launch at a time with its operation ids, and startChatGame's hand-over of the card,
+// against the fake game server.
 #include "base/json.h"
 #include "games/chat/game_card.h"
+#include "games/chat/game_chat_card_parts.h"
 #include "games/chat/game_chat_launch.h"
 #include "games/chat/game_chat_ledger.h"
 #include "games/chat/game_chat_picker.h"
@@ -9,6 +11,8 @@
 #include "verad/verad_overlay_host.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -127,6 +131,41 @@ TEST_F(GameChatPicker, QuickOptionsLinesAndCaptions)
         int columns;
     } widths[] = {{300, 3}, {379, 3}, {380, 4}, {519, 4}, {520, 5}};
     for (const auto& w : widths) EXPECT_EQ(GameChatPickerSheet::columnsFor(w.width), w.columns) << w.width;
+}
+
+// Every tile's name shows whole on its one line ("Chinese Checkers" drawn smaller rather than cut), and a
+// sheet with room for all its tiles shows their last lines without scrolling.
+TEST_F(GameChatPicker, EveryTileShowsItsNameWholeAndTheSheetItsTilesLastLines)
+{
+    screen->resize(440, 760); // three tiles a row
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "direct");
+        GameChatConversation conversation = direct();
+        if (group) {
+            conversation.userId.reset();
+            conversation.groupId = QStringLiteral("g1");
+        }
+        auto* made = new GameChatPickerSheet(*alice->state, conversation, std::make_shared<GameChatPickerResult>());
+        fireAndForget(VeradOverlayHost::of(screen.get())->open(made), "picker");
+        ASSERT_TRUE(pumpUntil([&] { return made->loaded(); }));
+        clock.advance(1s);
+        QCoreApplication::processEvents();
+        int names = 0;
+        for (QAbstractButton* tile : made->findChildren<QAbstractButton*>()) {
+            if (!tile->objectName().startsWith(QLatin1String("game-chat-pick-"))) continue;
+            auto* name = tile->findChild<GameChatText*>(QStringLiteral("game-chat-pick-name"));
+            ASSERT_NE(name, nullptr) << tile->objectName().toStdString();
+            EXPECT_FALSE(name->isCutAt(name->width())) << name->text().toStdString() << " at " << name->width();
+            ++names;
+        }
+        EXPECT_GT(names, 2);
+        auto* scroll = made->findChild<QAbstractScrollArea*>(QStringLiteral("game-chat-picker-scroll"));
+        ASSERT_NE(scroll, nullptr);
+        if (group) EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        made->dismiss();
+        clock.advance(1s);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(GameChatPicker, OneLaunchAtATimeAndItsOperationId)

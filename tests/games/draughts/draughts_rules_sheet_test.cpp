@@ -1,11 +1,12 @@
 // The draughts rules sheet: the diagrams computed for each variant (free or majority capture, crowning
 // during a capture, flying or stepping kings, the chain's hop labels), an arranged board without White,
-// and the sheet's texts, variant chips, diagram widths and button.
+// and the sheet's texts, variant chips (faded where more lie aside), diagram widths and button.
 #include "games/draughts/draughts_rules_sheet.h"
 
 #include "games/draughts/draughts_position.h"
 #include "games/draughts/draughts_registration.h"
 #include "games/draughts/draughts_strings.h"
+#include "games/shell/game_scroll_fade.h"
 #include "games/shell/game_services.h"
 #include "tests/games/shell/game_shell_fixture.h"
 #include "tests/verad/verad_caught.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 
 using namespace kavo;
@@ -240,6 +242,49 @@ TEST_F(DraughtsRulesSheetTest, EnglishThenInternationalOnTheSamePage)
     sheet()->press();
     advance(600);
     EXPECT_TRUE(closed->done);
+}
+
+// The variant chips are wider than a 420-px sheet: where a chip runs past an end of the strip that end
+// fades out (more lies aside), the chosen chip stands clear of both fades, and an end scrolled to has none.
+TEST_F(DraughtsRulesSheetTest, TheVariantStripFadesAtAnEndWhereMoreLiesAside)
+{
+    int cuts = 0;
+    for (const DraughtsVariant variant : kDraughtsVariants) {
+        SCOPED_TRACE(std::string(draughtsVariantName(variant)));
+        auto* chips = new DraughtsRulesChips(variant, &window);
+        chips->setGeometry(12, 0, 396, 40);
+        chips->show();
+        advance(50);
+        const auto* scroll = chips->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const QWidget* view = scroll->viewport();
+        std::vector<const GameScrollFade*> fades;
+        for (const QObject* child : scroll->children())
+            if (const auto* fade = dynamic_cast<const GameScrollFade*>(child)) fades.push_back(fade);
+        ASSERT_EQ(fades.size(), 2u);
+        for (const GameScrollFade* fade : fades) {
+            const bool left = fade->edge() == GameScrollFade::Edge::left;
+            const int edge = left ? 0 : view->width() - 1;
+            bool cut = false;
+            for (const QAbstractButton* chip : chips->findChildren<QAbstractButton*>()) {
+                const QRect box(chip->mapTo(view, QPoint(0, 0)), chip->size());
+                cut = cut || (box.left() < edge && box.right() > edge);
+            }
+            cuts += cut ? 1 : 0;
+            if (cut) EXPECT_TRUE(fade->isVisible()) << (left ? "left" : "right");
+            if (fade->isVisible()) {
+                const QAbstractButton* chosen = chips->findChild<QAbstractButton*>(QStringLiteral("draughts-rules-") +
+                                                                                    QString::fromLatin1(draughtsVariantName(variant)));
+                const QRect box(chosen->mapTo(scroll, QPoint(0, 0)), chosen->size());
+                EXPECT_FALSE(box.intersects(fade->geometry())) << (left ? "left" : "right");
+            }
+        }
+        const QScrollBar* bar = scroll->horizontalScrollBar();
+        for (const GameScrollFade* fade : fades)
+            EXPECT_EQ(fade->isVisible(), fade->edge() == GameScrollFade::Edge::left ? bar->value() > bar->minimum() : bar->value() < bar->maximum());
+        delete chips;
+    }
+    EXPECT_GT(cuts, 0); // the strip is wider than the sheet
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The hall's cards: a card without a tap neither reacts nor shrinks, the keys of a game card, the room
 // tile's texts without a catalogue entry or a phase, the invited pill, the featured card's end room and the
-// quick card's lines.
+// quick card's lines, the cover's rounded top.
 #include "games/hall/hall_cards.h"
 #include "tests/games/hall/hall_fixture.h"
 
+#include <QImage>
 #include <QLabel>
 
 namespace kavo::test {
@@ -90,6 +91,34 @@ TEST_F(HallCards, AQuickCardsSubtitleCutAfterTwoLinesEndsInAnEllipsis)
         EXPECT_EQ(card.subtitleLines(600), QStringList{subtitle});
         EXPECT_EQ(card.titleLines(600), QStringList{QStringLiteral("Record")});
     }
+}
+
+// A game card's cover shares the card's top corners: cut along a smooth edge at twice the pixels (a
+// one-bit mask would step it), with the corner itself clear and the bottom corners square.
+TEST_F(HallCards, AGameCardsCoverHasSmoothTopCornersAtTwiceThePixels)
+{
+    auto* card = new VeradGameCard(*me->state, hallGame("chess", "chess", "Chess"), 100, [] {}, false, home);
+    card->setGeometry(0, 0, 180, 220);
+    card->show();
+    auto* cover = card->findChild<QWidget*>(QStringLiteral("game-cover-art"));
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->mask().isEmpty());
+    QImage image(cover->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    cover->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(right - 1, 1)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(0, bottom)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(right, bottom)), 255);
+    int soft = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            if (const int alpha = qAlpha(image.pixel(x, y)); alpha > 0 && alpha < 255) ++soft;
+    // A quarter of a circle of 48 device pixels is about 75 long; a stepped edge has no soft pixels.
+    EXPECT_GT(soft, 40);
 }
 
 } // namespace

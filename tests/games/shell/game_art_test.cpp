@@ -170,7 +170,7 @@ TEST_F(GameArt, AGameWithItsOwnCoverGetsItWithTheFilterAndTheCoopPair)
     ASSERT_TRUE(seen->filter.has_value());
     EXPECT_EQ(*seen->filter, GameArtFilter::grey());
     EXPECT_EQ(seen->height, std::optional<double>(90.0));
-    EXPECT_EQ(seen->radius, 14);
+    EXPECT_EQ(seen->corners, VeradCornerRadii(14));
 
     // A game that registered nothing gets the vector art of its kind.
     auto* match = dynamic_cast<VeradGameArt*>(veradGameArtFor(&covers, &window, game(R"({"id": "match3", "family": "match3"})"),

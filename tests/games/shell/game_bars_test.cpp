@@ -74,6 +74,46 @@ TEST_F(GameBars, ALongSubtitleWrapsWholeAndAShortOneStaysOneLine)
     EXPECT_EQ(shorter->height(), shorter->minimumHeight());
 }
 
+// A player bar beside its clock on a phone: a long subtitle or detail line wraps whole onto a second line,
+// a short one keeps one.
+TEST_F(GameBars, APlayerBarsLongSubtitleWrapsWholeBesideItsClock)
+{
+    auto* host = new QWidget(&window);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* longer = new GamePlayerBar(QStringLiteral("Computer"), nullptr, host);
+    auto* shorter = new GamePlayerBar(QStringLiteral("You"), nullptr, host);
+    longer->setSubtitle(QStringLiteral("White · moves second · 6 discs"));
+    shorter->setSubtitle(QStringLiteral("Black · 6 discs"));
+    longer->setBelow(gamePlayerPieceLine(new QWidget, QStringLiteral("White · moves second · 8 discs"), QStringLiteral("detail")));
+    for (GamePlayerBar* bar : {longer, shorter}) {
+        auto* clock = new QWidget;
+        clock->setFixedSize(96, 36);
+        bar->setTrailing(clock);
+        column->addWidget(bar);
+    }
+    column->addStretch(1);
+    host->setGeometry(0, 0, 300, 400);
+    host->show();
+    QCoreApplication::processEvents();
+    const auto lineOf = [](const GamePlayerBar* bar) {
+        for (QWidget* child : bar->findChildren<QWidget*>())
+            if (auto* line = dynamic_cast<GameLineText*>(child); line != nullptr && QString(line->text()).replace(QChar(0x00A0), u' ') == bar->subtitle())
+                return line;
+        return static_cast<GameLineText*>(nullptr);
+    };
+    GameLineText* longLine = lineOf(longer);
+    GameLineText* shortLine = lineOf(shorter);
+    ASSERT_TRUE(longLine && shortLine);
+    EXPECT_FALSE(longLine->isElided()) << longLine->width() << "x" << longLine->height();
+    EXPECT_FALSE(shortLine->isElided());
+    EXPECT_GT(longLine->height(), shortLine->height());
+    auto* detail = dynamic_cast<GameLineText*>(longer->findChild<QWidget*>(QStringLiteral("detail")));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->isElided()) << detail->width() << "x" << detail->height();
+    EXPECT_GT(longer->height(), shorter->height());
+}
+
 TEST_F(GameBars, NoEnclosingExtrasGivesAnEmptyList)
 {
     auto* bar = new GameTopBar(QStringLiteral("Chess"), {}, {}, {}, &window);

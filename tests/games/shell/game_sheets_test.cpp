@@ -1,9 +1,11 @@
 // The result, confirm, settings and spectator sheets as overlays: what each shows, how each closes and
-// what its task gives.
+// what its task gives; a scrolling body fades at its bottom.
 #include "games/shell/game_animations.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_scroll_fade.h"
 #include "games/shell/game_sheet.h"
+#include "games/shell/game_sheet_scroll.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "platform/preferences.h"
@@ -15,8 +17,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 namespace kavo::test {
 namespace {
@@ -299,6 +303,28 @@ TEST_F(GameSheets, SpectatorResultTakesAtMostNinetyPercentAndScrolls)
     ASSERT_NE(card, nullptr);
     EXPECT_LE(card->height(), int(300 * 0.9));
     EXPECT_NE(find("spectator-result-scroll"), nullptr);
+}
+
+// A sheet's body that scrolls (go's set-up on a phone) fades at its bottom while more lies below, so its last
+// row of chips does not stop at a hard edge; scrolled to its end, or with room for all, it has no fade.
+TEST_F(GameSheets, ASheetsScrollingBodyFadesAtItsBottomWhileMoreLiesBelow)
+{
+    auto* scroll = new GameSheetScroll(QMargins(24, 24, 24, 8), 10, &window);
+    auto* tall = new QWidget;
+    tall->setFixedHeight(500);
+    scroll->column()->addWidget(tall);
+    scroll->setGeometry(0, 0, 300, 200);
+    scroll->show();
+    QCoreApplication::processEvents();
+    const auto* fade = dynamic_cast<const GameScrollFade*>(scroll->findChild<QWidget*>(QStringLiteral("scroll-fade")));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->isVisible());
+    EXPECT_EQ(fade->geometry().bottom(), scroll->viewport()->geometry().bottom());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_FALSE(fade->isVisible());
+    scroll->resize(300, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fade->isVisible());
 }
 
 } // namespace

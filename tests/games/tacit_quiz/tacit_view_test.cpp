@@ -306,6 +306,37 @@ TEST_F(TacitPanes, TheGuessRevealPutsTheSubjectFirstWithMarks)
     EXPECT_EQ(named<TacitPopText>(view, QStringLiteral("tacit-words-0"))->property("tacitKey").toString(), QStringLiteral("fx_right"));
 }
 
+// The top bar's subtitle (theme · mode · pace) wraps whole onto a second line within the bar on a phone
+// rather than ending in "…"; a short one keeps one line.
+TEST_F(TacitQuizView, TheTopBarsSubtitleWrapsWholeWithinTheBar)
+{
+    struct Case {
+        const char* theme;
+        const char* mode;
+        int lines;
+    };
+    for (const Case c : {Case{"whatif", "guess", 2}, Case{"couple", "match", 1}}) {
+        SCOPED_TRACE(c.theme);
+        const std::string json = std::string(R"({"mode":")") + c.mode + R"(","pace":"live","theme":")" + c.theme +
+                                 R"(","phase":"answering","count":3,"q_index":0,"present":[true,true],"question":{"q":0,"text":"A?","options":[{"i":0,"text":"x"},{"i":1,"text":"y"}]}})";
+        TacitQuizInputs in = inputs(json.c_str(), 0);
+        in.actions.rules = [] {}; // its button narrows the titles, as in a room
+        auto* view = screen(std::move(in));
+        auto* subtitle = named<TacitFitText>(view, QStringLiteral("tacit-subtitle"));
+        auto* bar = named<QWidget>(view, QStringLiteral("tacit-top-bar"));
+        ASSERT_TRUE(subtitle && bar);
+        EXPECT_FALSE(subtitle->isCut()) << subtitle->whole().toStdString();
+        const QRect box(subtitle->mapTo(bar, QPoint(0, 0)), subtitle->size());
+        EXPECT_GE(box.top(), 0);
+        EXPECT_LE(box.bottom(), bar->height() - 1);
+        EXPECT_GE(box.height(), subtitle->heightForWidth(subtitle->width()));
+        const int line = subtitle->heightForWidth(10000);
+        if (c.lines == 1) EXPECT_EQ(subtitle->heightForWidth(subtitle->width()), line);
+        else EXPECT_GT(subtitle->heightForWidth(subtitle->width()), line);
+        delete view;
+    }
+}
+
 TEST_F(TacitPanes, TheNextButtonReadsByStateAndSpectatorsHaveNone)
 {
     std::string last = kRevealPair;
