@@ -111,6 +111,13 @@ QLabel* gameSheetText(const QString& text, double size, int weight, GameLineText
     return label;
 }
 
+QString gameWholeParts(const QString& text)
+{
+    QStringList parts = text.split(QStringLiteral(" · "));
+    for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
+    return parts.join(QStringLiteral(" · "));
+}
+
 QPushButton* gameSheetButton(const QString& label, const QString& key, bool filled, QWidget* parent)
 {
     auto* button = new QPushButton(label, parent);

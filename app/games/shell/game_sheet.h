@@ -59,6 +59,10 @@ private:
 [[nodiscard]] QLabel* gameSheetText(const QString& text, double size, int weight, GameLineText::Role role,
                                     Qt::Alignment alignment, QWidget* parent, double lineHeight = 0);
 
+// A text of parts joined with " · " that breaks only between its parts ("11 × 11", "24 h" stay whole): the
+// spaces inside each part become no-break spaces.
+[[nodiscard]] QString gameWholeParts(const QString& text);
+
 // A button of the design system's style; the filled one is the default.
 [[nodiscard]] QPushButton* gameSheetButton(const QString& label, const QString& key, bool filled, QWidget* parent);
 

@@ -78,9 +78,7 @@ void addIcon(GameSheet* sheet, VeradGlyph glyph, Role role)
 // "21 stones played").
 QLabel* resultDetail(const QString& detail, QWidget* card)
 {
-    QStringList parts = detail.split(QStringLiteral(" · "));
-    for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
-    QLabel* label = gameSheetText(parts.join(QStringLiteral(" · ")), 13, 400, gameInkMuted, Qt::AlignCenter, card);
+    QLabel* label = gameSheetText(gameWholeParts(detail), 13, 400, gameInkMuted, Qt::AlignCenter, card);
     label->setObjectName(QStringLiteral("game-result-detail"));
     label->setAccessibleName(detail);
     return label;
