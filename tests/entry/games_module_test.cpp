@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ struct RegisteredGame {
     Alone alone;
     bool ownSheet = false; // the game's own invite, mode or setup sheet
     bool seatFill = false; // a panel of its own in the waiting room before the start
+    // How its table names a computer on the third seat of a waiting room (none: it seats no computers).
+    std::optional<QString> thirdSeatComputer;
 };
 
 // Every game of the hall, by what the person who opens it finds.
@@ -51,12 +54,12 @@ std::map<QString, RegisteredGame> registeredGames()
         {QStringLiteral("connect_four"), {Alone::computerPage}},
         {QStringLiteral("draughts_10"), {Alone::computerPage}},
         {QStringLiteral("hex"), {Alone::computerPage}},
-        {QStringLiteral("chinese_checkers"), {Alone::computerPage, true, true}},
-        {QStringLiteral("ludo"), {Alone::computerPage, true, true}},
-        {QStringLiteral("guandan"), {Alone::botsRoom, false, true}},
-        {QStringLiteral("mahjong_riichi"), {Alone::botsRoom, false, true}},
-        {QStringLiteral("doudizhu"), {Alone::hallTable, false, true}},
-        {QStringLiteral("paodekuai"), {Alone::hallTable, false, true}},
+        {QStringLiteral("chinese_checkers"), {Alone::computerPage, true, true, QStringLiteral("Bot 3")}},
+        {QStringLiteral("ludo"), {Alone::computerPage, true, true, QStringLiteral("Bot 2")}},
+        {QStringLiteral("guandan"), {Alone::botsRoom, false, true, QStringLiteral("Bot 3")}},
+        {QStringLiteral("mahjong_riichi"), {Alone::botsRoom, false, true, QStringLiteral("Bot 2")}},
+        {QStringLiteral("doudizhu"), {Alone::hallTable, false, true, QStringLiteral("Bot 2")}},
+        {QStringLiteral("paodekuai"), {Alone::hallTable, false, true, QStringLiteral("Bot 2")}},
         {QStringLiteral("match3"), {Alone::solo}},
         {QStringLiteral("jigsaw"), {Alone::solo, true}},
         {QStringLiteral("tacit_quiz"), {Alone::none, true, true}},
@@ -97,6 +100,16 @@ TEST_F(GamesModuleTest, TheGamesAreRegisteredOnceInTheInstallationsRegistries)
         EXPECT_EQ(bool(entry.soloPage), game.alone == Alone::solo);
         EXPECT_EQ(bool(entry.ownSheet), game.ownSheet);
         EXPECT_EQ(pieces.preStartPanel != nullptr, game.seatFill);
+        // The waiting room's players panel names and pictures a computer as the game's table does.
+        ASSERT_EQ(pieces.computerSeat != nullptr, game.thirdSeatComputer.has_value());
+        if (pieces.computerSeat != nullptr) {
+            QWidget context;
+            const Json room{{"seats", Json{"me", nullptr, "bot:1", nullptr}}};
+            const GameSeatInfo computer = (*pieces.computerSeat)(&context, room, 2);
+            EXPECT_EQ(computer.label, *game.thirdSeatComputer);
+            ASSERT_TRUE(computer.avatar);
+            EXPECT_NE(computer.avatar(&context), nullptr);
+        }
     }
     // A game nobody registered finds nothing of its own.
     const GamePieces unknown = games->piecesOf(QStringLiteral("halma"));

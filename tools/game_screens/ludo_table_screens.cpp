@@ -15,6 +15,7 @@
 #include "games/ludo/ludo_table.h"
 #include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_seat_face.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -119,8 +120,12 @@ void resultOn(QWidget& host, int mySeat, LudoView view)
 {
     auto* live = new LudoLiveView(&host);
     live->set(std::move(view));
-    (void)showLudoResult(&host, mySeat, {}, {}, [](int seat) {
-        return GameSeatInfo{seat == 0 ? QStringLiteral("Mira") : QStringLiteral("Computer %1").arg(seat), {}};
+    // Mira and the player are people (their initials, as the table gives them); the other seats are computers.
+    (void)showLudoResult(&host, mySeat, {}, {}, [mySeat](int seat) {
+        if (seat != 0 && seat != mySeat) return GameSeatInfo{QStringLiteral("Computer %1").arg(seat), {}};
+        GameSeatInfo person{seat == 0 ? QStringLiteral("Mira") : QStringLiteral("Ana"), {}};
+        person.avatar = gameSeatFaceMaker(person);
+        return person;
     }, *live);
 }
 

@@ -8,9 +8,11 @@
 #include "games/riichi/riichi_model.h"
 #include "games/riichi/riichi_river.h"
 #include "games/riichi/riichi_seat_chip.h"
+#include "games/riichi/riichi_seat_fill.h"
 #include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_table_layout.h"
 #include "games/riichi/riichi_tile_faces.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
@@ -350,9 +352,9 @@ riichi::RiichiTableLayout* riichiTableOf(RiichiTableHost& host, GameScreenFixtur
         parts.melds[std::size_t(p)] = view.meldDetail[seat];
         parts.handCounts[std::size_t(p)] = int(view.handCounts[seat]);
         riichi::RiichiChipConfig chip;
-        const int botSeat = int(seat);
-        chip.seatInfo = GameSeatInfo{p == 0 ? QStringLiteral("You") : QStringLiteral("Bot %1").arg(seat + 1),
-                                     [botSeat](QWidget* parent) -> QWidget* { return new riichi::RiichiBotAvatar(botSeat, parent); }};
+        // The player is a person (Ana's initials); the others are computers, named and pictured as the room's table does.
+        chip.seatInfo = p == 0 ? GameSeatInfo{QStringLiteral("You"), gameSeatFaceMaker(GameSeatInfo{QStringLiteral("Ana"), {}})}
+                               : riichi::riichiComputerSeat(&host, int(seat));
         chip.wind = int(view.winds[seat]);
         chip.score = int(view.scores[seat]);
         chip.dealer = std::int64_t(seat) == view.dealer;

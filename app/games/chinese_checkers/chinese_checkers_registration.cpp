@@ -21,6 +21,7 @@ void registerChineseCheckersGame(GameServices& games, GameAiRecord::StoreOpener 
     games.hallEntries.add(QStringLiteral("chinese_checkers"), entry);
     registerCcOnlineView(games.onlineViews, CcOnlineView::Services{services.feedback, services.store, services.clock});
     registerCcSeatFill(games.preStartPanels, CcSeatFill::Services{services.feedback, services.clock});
+    registerCcComputerSeats(games.computerSeats);
 }
 
 } // namespace kavo::chinese_checkers

@@ -401,4 +401,14 @@ void registerCcSeatFill(GamePreStartPanels& panels, CcSeatFill::Services service
     });
 }
 
+GameSeatInfo ccComputerSeat(QWidget* context, const Json& room, int seat)
+{
+    const Json* seats = room.is_object() && room.contains("seats") ? &room["seats"] : nullptr;
+    const int color = ccSeatFillColor(seats != nullptr && seats->is_array() ? int(seats->size()) : 0, seat);
+    return {ccText(context, QStringLiteral("bot_n"), {GameTextArg(QStringLiteral("n"), seat + 1)}),
+            [color](QWidget* at) -> QWidget* { return new CcBotAvatar(color, at); }};
+}
+
+void registerCcComputerSeats(GameComputerSeats& seats) { seats.add(QStringLiteral("chinese_checkers"), ccComputerSeat); }
+
 } // namespace kavo::chinese_checkers

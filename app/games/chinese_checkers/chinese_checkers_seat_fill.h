@@ -24,6 +24,7 @@
 class QAbstractButton;
 
 namespace kavo {
+class GameComputerSeats;
 class GameFeedback;
 class GamePreStartPanels;
 class GameLineText;
@@ -116,5 +117,11 @@ QCoro::Task<std::optional<Json>> showCcInviteSheet(QWidget* context);
 
 // The seat fill as the waiting room's panel for "chinese_checkers".
 void registerCcSeatFill(GamePreStartPanels& panels, CcSeatFill::Services services);
+
+// A computer's seat as the seat fill names it, by its seat number ("Bot 3" on the third seat), with its robot
+// face in the colour of the seat's camp in that room.
+[[nodiscard]] GameSeatInfo ccComputerSeat(QWidget* context, const Json& room, int seat);
+// The waiting room's players panel names and pictures chinese checkers' computers so too.
+void registerCcComputerSeats(GameComputerSeats& seats);
 
 } // namespace kavo::chinese_checkers

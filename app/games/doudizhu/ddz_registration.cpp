@@ -19,6 +19,7 @@ void registerDoudizhuGame(GameServices& games, GameCoachTip::StoreOpener store)
     games.hallEntries.add(QStringLiteral("doudizhu"), std::move(entry));
     registerDdzOnlineView(games.onlineViews, DdzOnlineServices{&games.feedback, &games.clock, std::move(store)});
     registerDdzSeatFill(games.preStartPanels, &games.feedback, &games.clock);
+    registerDdzComputerSeats(games.computerSeats);
 }
 
 } // namespace kavo::doudizhu

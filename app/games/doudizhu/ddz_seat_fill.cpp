@@ -120,8 +120,8 @@ QWidget* DdzSeatFill::seat(int index, bool withAdd)
     const Json entry = seatEntry(inputs_.seats, index);
     // The three columns share the width equally whatever they hold; the seat button fits its column.
     const auto [column, stack] = seatCell(QStringLiteral("ddz-seat-%1").arg(index), 6, this);
-    const SeatLook look{ddzText(this, QStringLiteral("seat_empty")), {}, ddzText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index}}),
-                        [index](QWidget* at) { return new cards::DdzRobotAvatar(index, at); }};
+    const GameSeatInfo computerSeat = ddzComputerSeat(this, index);
+    const SeatLook look{ddzText(this, QStringLiteral("seat_empty")), {}, computerSeat.label, computerSeat.avatar};
     const auto [label, face, open, computer] = seatShown(entry, look, inputs_.seatInfo, index, nullptr);
     stack->addWidget(new SeatFace(face, open, column), 0, Qt::AlignHCenter);
     auto* name = new GameLineText(label, 13, 700, open ? gameInkMuted : gameInk, column);
@@ -161,5 +161,13 @@ void registerDdzSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clo
         return new DdzSeatFill(inputs, feedback, clock, parent);
     });
 }
+
+GameSeatInfo ddzComputerSeat(QWidget* context, int seat)
+{
+    return {ddzText(context, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
+            [seat](QWidget* at) -> QWidget* { return new cards::DdzRobotAvatar(seat, at); }};
+}
+
+void registerDdzComputerSeats(GameComputerSeats& seats) { seats.addBySeat(QStringLiteral("doudizhu"), ddzComputerSeat); }
 
 } // namespace kavo::doudizhu

@@ -37,4 +37,9 @@ private:
 
 void registerDdzSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock);
 
+// A computer's seat as the table names it, by its seat number ("Bot 2" on the third seat), with its robot face.
+[[nodiscard]] GameSeatInfo ddzComputerSeat(QWidget* context, int seat);
+// The waiting room's players panel names and pictures doudizhu's computers so too.
+void registerDdzComputerSeats(GameComputerSeats& seats);
+
 } // namespace kavo::doudizhu

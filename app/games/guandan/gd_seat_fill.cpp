@@ -262,6 +262,6 @@ GameSeatInfo gdComputerSeat(QWidget* context, int seat)
             [seat](QWidget* at) -> QWidget* { return new cards::DdzRobotAvatar(seat, at); }};
 }
 
-void registerGuandanComputerSeats(GameComputerSeats& seats) { seats.add(QStringLiteral("guandan"), gdComputerSeat); }
+void registerGuandanComputerSeats(GameComputerSeats& seats) { seats.addBySeat(QStringLiteral("guandan"), gdComputerSeat); }
 
 } // namespace kavo::guandan

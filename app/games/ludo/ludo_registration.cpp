@@ -48,6 +48,7 @@ void registerLudoGame(GameServices& games, LudoAiServices services)
     games.hallEntries.add(QStringLiteral("ludo"), std::move(entry));
     registerLudoRules(games.rulesSheets);
     registerLudoSeatFill(games.preStartPanels, services.feedback);
+    registerLudoComputerSeats(games.computerSeats);
     registerLudoOnlineView(games.onlineViews, LudoOnlineView::Services{services.clock, services.feedback, services.settings.get(), services.store});
 }
 

@@ -45,6 +45,29 @@ QString numbered(const QWidget* context, const char* key, int n)
     return setupWord(context, key, {{QStringLiteral("n"), QString::number(n)}});
 }
 
+// The colour name each of a room's seats plays, in seat order.
+std::vector<QString> seatColourNames(const std::string& rule, int count)
+{
+    const auto& names = ludoColourNames(rule == "ludo" ? "ludo" : "flight");
+    std::vector<QString> shown;
+    for (int colour : ludoSeatColours(count)) {
+        const std::string_view name = names[std::size_t(colour)];
+        shown.push_back(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    }
+    return shown;
+}
+
+// The room's "rule" option ("ludo" or the flying chess default), as its seat fill reads it.
+std::string roomRule(const Json& room)
+{
+    if (!room.is_object()) return {};
+    const auto options = room.find("options");
+    if (options == room.end() || !options->is_object()) return {};
+    const auto found = options->find("rule");
+    if (found == options->end()) return {};
+    return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
 // The tiles of the seat fill, wrapped with 8 between tiles and between rows.
 class SeatFillFlow final : public QWidget {
 public:
@@ -327,16 +350,7 @@ bool LudoSeatFill::canAddBot() const
     return isHost_ && open > 0 && computers < count() - 1;
 }
 
-std::vector<QString> LudoSeatFill::colourNames() const
-{
-    const auto& names = ludoColourNames(rule_ == "ludo" ? "ludo" : "flight");
-    std::vector<QString> shown;
-    for (int colour : ludoSeatColours(count())) {
-        const std::string_view name = names[std::size_t(colour)];
-        shown.push_back(QString::fromUtf8(name.data(), qsizetype(name.size())));
-    }
-    return shown;
-}
+std::vector<QString> LudoSeatFill::colourNames() const { return seatColourNames(rule_, count()); }
 
 QWidget* LudoSeatFill::tile(int seat, const QString& colour)
 {
@@ -443,16 +457,19 @@ QCoro::Task<void> LudoSeatFill::send(Json action)
 void registerLudoSeatFill(GamePreStartPanels& panels, GameFeedback* feedback)
 {
     panels.add(QStringLiteral("ludo"), [feedback](const GamePreStartInputs& inputs, QWidget* parent) -> QWidget* {
-        std::string rule;
-        if (inputs.room.is_object()) {
-            const auto options = inputs.room.find("options");
-            if (options != inputs.room.end() && options->is_object()) {
-                const auto found = options->find("rule");
-                if (found != options->end()) rule = found->is_string() ? found->get<std::string>() : found->dump();
-            }
-        }
-        return new LudoSeatFill(inputs.seats, inputs.isHost, rule, inputs.onAction, inputs.seatInfo, feedback, parent);
+        return new LudoSeatFill(inputs.seats, inputs.isHost, roomRule(inputs.room), inputs.onAction, inputs.seatInfo, feedback, parent);
     });
 }
+
+GameSeatInfo ludoComputerSeat(QWidget* context, const Json& room, int seat)
+{
+    const Json* seats = room.is_object() && room.contains("seats") ? &room["seats"] : nullptr;
+    const int count = std::clamp(seats != nullptr && seats->is_array() ? int(seats->size()) : 0, 2, 4);
+    const std::vector<QString> colours = seatColourNames(roomRule(room), count);
+    const QString colour = colours[std::size_t(std::clamp(seat, 0, count - 1))];
+    return {numbered(context, "bot_n", seat), [colour](QWidget* at) -> QWidget* { return new LudoBotAvatar(ludoHue(colour), at); }};
+}
+
+void registerLudoComputerSeats(GameComputerSeats& seats) { seats.add(QStringLiteral("ludo"), ludoComputerSeat); }
 
 } // namespace kavo::ludo

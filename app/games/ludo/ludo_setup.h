@@ -23,6 +23,7 @@ class QAbstractButton;
 class QVBoxLayout;
 
 namespace kavo {
+class GameComputerSeats;
 class GameFeedback;
 class GameLevelChips;
 class GamePreStartPanels;
@@ -131,5 +132,11 @@ private:
 
 // The seat fill as the waiting room's panel for "ludo".
 void registerLudoSeatFill(GamePreStartPanels& panels, GameFeedback* feedback);
+
+// A computer's seat as the seat fill names it, by its seat number ("Bot 2" on the third seat), with its robot
+// face in the colour the seat plays in that room.
+[[nodiscard]] GameSeatInfo ludoComputerSeat(QWidget* context, const Json& room, int seat);
+// The waiting room's players panel names and pictures ludo's computers so too.
+void registerLudoComputerSeats(GameComputerSeats& seats);
 
 } // namespace kavo::ludo

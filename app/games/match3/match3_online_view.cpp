@@ -19,12 +19,14 @@
 #include "games/shell/game_online_view_maker.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_sheets.h"
+#include "games/shell/game_text_parts.h"
 #include "games/shell/game_texts.h"
 #include "platform/preferences.h"
 #include "verad/delayed_spinner.h"
 #include "verad/verad_glyph_button_icon.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scroll_content.h"
+#include "verad/verad_style.h"
 #include "verad/verad_tokens.h"
 
 #include <QDebug>
@@ -597,6 +599,8 @@ QWidget* Match3OnlineView::buildLobby()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The design system's slim bar, not the platform's track and arrows along the page's right edge.
+    VeradStyle::applyToScrollBars(scroll);
     auto* content = new QWidget;
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(16, 16, 16, 24);
@@ -651,7 +655,11 @@ QWidget* Match3OnlineView::heroCard(QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(onlineText(boardLabel(), 22, QFont::Black, onlineWhite, band));
-    QLabel* sub = onlineText(m3Text(this, QStringLiteral("challenge_sub")), 12.5, QFont::Normal, onlineWhiteSoft, band);
+    // "Same board for everyone · one try each · 24 h" breaks between its parts only.
+    const QString tagline = m3Text(this, QStringLiteral("challenge_sub"));
+    QLabel* sub = onlineText(gameUnbrokenParts(tagline), 12.5, QFont::Normal, onlineWhiteSoft, band);
+    sub->setObjectName(QStringLiteral("m3-challenge-tagline"));
+    sub->setAccessibleName(tagline);
     sub->setWordWrap(true);
     texts->addWidget(sub);
     bandRow->addLayout(texts, 1);

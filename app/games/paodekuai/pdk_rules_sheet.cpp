@@ -303,6 +303,7 @@ void registerPaodekuaiGame(GameServices& games, GameCoachTip::StoreOpener store)
     registerPdkCover(games.coverArts);
     registerPdkOnlineView(games.onlineViews, PdkOnlineServices{&games.feedback, &games.clock, std::move(store)});
     registerPdkSeatFill(games.preStartPanels, &games.feedback, &games.clock);
+    registerPdkComputerSeats(games.computerSeats);
     GameHallEntry entry;
     // The hall creates the rooms from its own table (two computers, or friends); the sheet names the game.
     entry.modeTitle = [](QWidget* context) { return pdkText(context, QStringLiteral("paodekuai")); };

@@ -88,8 +88,9 @@ void PdkSeatFill::fill(QWidget* content)
             label = pdkText(this, QStringLiteral("seat_empty"));
             face = new PdkOpenSeatFace(box);
         } else if (computer) {
-            label = pdkText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}});
-            face = new cards::DdzRobotAvatar(seat, box);
+            const GameSeatInfo info = pdkComputerSeat(this, seat);
+            label = info.label;
+            face = info.avatar(box);
             face->setFixedSize(48, 48);
         } else {
             const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(seat) : GameSeatInfo{};
@@ -121,5 +122,13 @@ void registerPdkSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clo
         return new PdkSeatFill(inputs, feedback, clock, parent);
     });
 }
+
+GameSeatInfo pdkComputerSeat(QWidget* context, int seat)
+{
+    return {pdkText(context, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
+            [seat](QWidget* at) -> QWidget* { return new cards::DdzRobotAvatar(seat, at); }};
+}
+
+void registerPdkComputerSeats(GameComputerSeats& seats) { seats.addBySeat(QStringLiteral("paodekuai"), pdkComputerSeat); }
 
 } // namespace kavo::paodekuai

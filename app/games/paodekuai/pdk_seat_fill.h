@@ -30,4 +30,9 @@ private:
 
 void registerPdkSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock);
 
+// A computer's seat as the table names it, by its seat number ("Bot 2" on the third seat), with its robot face.
+[[nodiscard]] GameSeatInfo pdkComputerSeat(QWidget* context, int seat);
+// The waiting room's players panel names and pictures paodekuai's computers so too.
+void registerPdkComputerSeats(GameComputerSeats& seats);
+
 } // namespace kavo::paodekuai

@@ -29,6 +29,7 @@ void registerRiichiGame(GameServices& games, RiichiPrefs::StoreOpener store)
     games.hallEntries.add(QStringLiteral("mahjong_riichi"), riichiHallEntry());
     registerRiichiRulesSheet(games.rulesSheets);
     registerRiichiSeatFill(games.preStartPanels, &games.feedback, &games.clock);
+    registerRiichiComputerSeats(games.computerSeats);
     registerRiichiOnlineView(games.onlineViews, RiichiOnlineServices{&games.feedback, &games.clock, std::move(store), &games.rulesSheets});
 }
 

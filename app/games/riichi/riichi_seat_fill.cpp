@@ -195,8 +195,9 @@ QWidget* RiichiSeatFill::seat(int index, QWidget* parent)
         label = riichiText(this, QStringLiteral("seat_empty"));
         face = new cards::CardsOpenSeatFace(kSeatFace, 0.75, box);
     } else if (computer) {
-        label = riichiText(this, QStringLiteral("bot_n"), {{QStringLiteral("n"), index}});
-        face = new RiichiBotAvatar(index, box);
+        const GameSeatInfo info = riichiComputerSeat(this, index);
+        label = info.label;
+        face = info.avatar(box);
     } else {
         const GameSeatInfo info = inputs_.seatInfo ? inputs_.seatInfo(index) : GameSeatInfo{};
         label = info.label;
@@ -263,5 +264,13 @@ void registerRiichiSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, 
         return new RiichiSeatFill(riichiSeatFillInputs(inputs), feedback, clock, parent);
     });
 }
+
+GameSeatInfo riichiComputerSeat(QWidget* context, int seat)
+{
+    return {riichiText(context, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
+            [seat](QWidget* at) -> QWidget* { return new RiichiBotAvatar(seat, at); }};
+}
+
+void registerRiichiComputerSeats(GameComputerSeats& seats) { seats.addBySeat(QStringLiteral("mahjong_riichi"), riichiComputerSeat); }
 
 } // namespace kavo::riichi

@@ -48,4 +48,9 @@ private:
 
 void registerRiichiSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clock* clock);
 
+// A computer's seat as the table names it, by its seat number ("Bot 1" on the second seat), with its robot face.
+[[nodiscard]] GameSeatInfo riichiComputerSeat(QWidget* context, int seat);
+// The waiting room's players panel names and pictures riichi's computers so too.
+void registerRiichiComputerSeats(GameComputerSeats& seats);
+
 } // namespace kavo::riichi

@@ -444,7 +444,7 @@ QWidget* WaitingRoomBody::playersPanel(QWidget* parent)
         // A computer is named and pictured as its game's table shows it, else as the room names computers.
         const bool computer = !open && i != mySeat() && computerSeat(entry);
         const GameSeatInfo computerInfo = !computer ? GameSeatInfo{}
-                                          : gameComputer != nullptr ? (*gameComputer)(parent, i)
+                                          : gameComputer != nullptr ? (*gameComputer)(parent, inputs_.room, i)
                                                                     : roomSeatInfo(state_, inputs_.room, i);
         QString name;
         if (open)

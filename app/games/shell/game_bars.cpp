@@ -17,6 +17,7 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
@@ -307,6 +308,16 @@ QRgb GameActionButton::foreground() const
 QSize GameActionButton::sizeHint() const { return {72, 58}; }
 QSize GameActionButton::minimumSizeHint() const { return {40, 58}; }
 
+QFont GameActionButton::labelFont() const
+{
+    const double room = width() - 8;
+    for (int size = 12; size > 10; --size) {
+        const QFont font = veradPlainFont(size, 600);
+        if (QFontMetricsF(font).horizontalAdvance(action_.label) <= room) return font;
+    }
+    return veradPlainFont(10, 600);
+}
+
 void GameActionButton::paintButton(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -321,7 +332,7 @@ void GameActionButton::paintButton(QPainter& painter)
     painter.translate((width() - kGlyphSize) / 2, 8);
     paintVeradGlyph(painter, action_.icon, QSizeF(kGlyphSize, kGlyphSize), color, veradPixelRatio(painter));
     painter.restore();
-    painter.setFont(veradPlainFont(12, 600));
+    painter.setFont(labelFont());
     painter.setPen(QColor::fromRgba(color));
     veradDrawElided(painter, QRectF(4, 8 + kGlyphSize + 4, width() - 8, 18), Qt::AlignCenter, action_.label);
     QPainterPath ring;

@@ -163,6 +163,8 @@ public:
     [[nodiscard]] double foregroundOpacity() const { return isEnabled() ? 1.0 : 0.5; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // The font its label is drawn in: 12 px, or smaller down to 10 px where a narrow share needs it to show whole.
+    [[nodiscard]] QFont labelFont() const;
 
     static constexpr double kGlyphSize = 22;
 

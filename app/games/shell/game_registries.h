@@ -101,9 +101,17 @@ using GamePreStartPanel = std::function<QWidget*(const GamePreStartInputs& input
 class GamePreStartPanels final : public GameRegistry<GamePreStartPanel> {};
 
 // How a game names and pictures a computer's seat, by game id, so that the waiting room's players panel
-// shows a computer as the game's own table and seat panel do. A game nobody registered: the room's own.
-using GameComputerSeat = std::function<GameSeatInfo(QWidget* context, int seat)>;
-class GameComputerSeats final : public GameRegistry<GameComputerSeat> {};
+// shows a computer as the game's own table and seat panel do (from the room where its seat's colour depends on
+// the room's seats or rule). A game nobody registered: the room's own.
+using GameComputerSeat = std::function<GameSeatInfo(QWidget* context, const Json& room, int seat)>;
+class GameComputerSeats final : public GameRegistry<GameComputerSeat> {
+public:
+    // A game whose computers are named and pictured by their seat alone, whatever the room.
+    void addBySeat(const QString& key, std::function<GameSeatInfo(QWidget* context, int seat)> bySeat)
+    {
+        add(key, [bySeat = std::move(bySeat)](QWidget* context, const Json&, int seat) { return bySeat(context, seat); });
+    }
+};
 
 // What the room body gives the stage of a classic room.
 struct GameClassicStageInputs {

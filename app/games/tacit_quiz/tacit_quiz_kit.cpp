@@ -2,6 +2,7 @@
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 
 #include "games/shell/game_rounded_fill.h"
+#include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
 #include "games/tacit_quiz/tacit_quiz_animations.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
@@ -603,15 +604,15 @@ TacitAvatar::TacitAvatar(const GameSeatInfo& seat, double size, bool done, std::
     const int outer = int(std::ceil(size + 6));
     setFixedSize(outer, outer);
     setAccessibleName(seat.label);
-    if (seat.avatar) {
-        picture_ = seat.avatar(this);
-        if (picture_) {
-            const int s = int(std::round(size));
-            picture_->setFixedSize(s, s);
-            // Kept shown but out of sight: the avatar paints it clipped to a smooth circle.
-            picture_->move(-100000, -100000);
-            picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
+    // The seat's picture, else its initials: never an empty circle.
+    picture_ = gameSeatFace(seat, this);
+    gameMarkSeatAvatar(this, picture_);
+    if (picture_) {
+        const int s = int(std::round(size));
+        picture_->setFixedSize(s, s);
+        // Kept shown but out of sight: the avatar paints it clipped to a smooth circle.
+        picture_->move(-100000, -100000);
+        picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     const double diameter = badge_ ? badge_->size : tacitTickDiameter(size);
     corner_ = new Corner(badge_, done_, diameter, this);

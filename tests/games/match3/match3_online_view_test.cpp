@@ -8,9 +8,14 @@
 #include "platform/preferences.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_scroll_bar_look.h"
+#include "verad/verad_style.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextLayout>
 
 namespace kavo::match3 {
 namespace {
@@ -282,6 +287,44 @@ TEST_F(Match3ChallengeScreen, TwoColumnsFrom760Wide)
     view->resize(759, 800);
     driver.settle(20ms);
     EXPECT_FALSE(view->twoColumns());
+}
+
+// The lobby scrolls under the design system's slim bar, not the platform's bar with its arrows and track
+// along the page's right edge.
+TEST_F(Match3ChallengeScreen, TheLobbyScrollsUnderTheSlimBar)
+{
+    open(contract(challengePosition(Json::array({openEntry(), openEntry()}))), QSize(420, 600));
+    auto* scroll = view->lobby()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_NE(qobject_cast<VeradStyle*>(bar->style()), nullptr);
+    EXPECT_EQ(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar), kVeradScrollBarExtent);
+}
+
+// The challenge's tagline wraps between its parts: "24 h" never splits into "24" and "h".
+TEST_F(Match3ChallengeScreen, TheTaglineBreaksOnlyBetweenItsParts)
+{
+    open(contract(challengePosition(Json::array({openEntry(), openEntry()}))), QSize(420, 600));
+    auto* tagline = view->lobby()->findChild<QLabel*>(QStringLiteral("m3-challenge-tagline"));
+    ASSERT_NE(tagline, nullptr);
+    const QString plain = QStringLiteral("Same board for everyone · one try each · 24 h");
+    EXPECT_EQ(tagline->accessibleName(), plain);
+    QTextLayout layout(tagline->text(), tagline->font());
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(tagline->contentsRect().width());
+        lines << tagline->text().mid(line.textStart(), line.textLength()).trimmed().replace(QChar(0x00A0), QLatin1Char(' '));
+    }
+    layout.endLayout();
+    const QStringList parts = plain.split(QStringLiteral(" · "));
+    for (const QString& line : lines)
+        for (QString part : line.split(QStringLiteral(" · "), Qt::SkipEmptyParts)) {
+            part = part.trimmed();
+            if (part.endsWith(QStringLiteral(" ·"))) part.chop(2);
+            if (part.startsWith(QStringLiteral("· "))) part.remove(0, 2);
+            EXPECT_TRUE(parts.contains(part)) << part.toStdString();
+        }
 }
 
 TEST_F(Match3ChallengeScreen, TheReconnectingStripShowsWhileTheRoomIsNotLive)

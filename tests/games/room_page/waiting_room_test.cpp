@@ -301,7 +301,7 @@ TEST_F(WaitingRoom, AComputerSeatShowsTheGamesNameAndAComputersFace)
         ASSERT_NE(seat, nullptr);
         EXPECT_FALSE(personFace(*seat)) << key;
     }
-    (*games)->computerSeats.add(QStringLiteral("match_coop"), [](QWidget* context, int seat) {
+    (*games)->computerSeats.add(QStringLiteral("match_coop"), [](QWidget*, const Json&, int seat) {
         return GameSeatInfo{QStringLiteral("Bot %1").arg(seat + 1), [](QWidget* parent) -> QWidget* {
                                 auto* face = new QWidget(parent);
                                 face->setObjectName(QStringLiteral("robot-face"));

@@ -168,6 +168,24 @@ TEST_F(GameBars, BackPopsUnlessThePageRefuses)
     EXPECT_EQ(navigator->depth(), 1);
 }
 
+// Five actions on a phone's narrowest window: each label shows whole, drawn smaller where its share is narrow.
+TEST_F(GameBars, EveryActionsLabelShowsWholeInANarrowBar)
+{
+    std::vector<GameAction> actions;
+    for (const char* label : {"Undo", "Hint", "Estimate", "Pass", "Resign"})
+        actions.push_back({VeradGlyph::flag, QString::fromLatin1(label), [] {}, false, QString::fromLatin1(label).toLower()});
+    auto* bar = new GameActionBar(std::move(actions), &window);
+    bar->resize(360, 70);
+    bar->show();
+    QCoreApplication::processEvents();
+    for (GameActionButton* button : bar->buttons()) {
+        const QString label = button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
+        const QFont font = button->labelFont();
+        EXPECT_GE(font.pixelSize(), 10) << label.toStdString();
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(label), button->width() - 8) << label.toStdString() << " in " << button->width();
+    }
+}
+
 TEST_F(GameBars, ActionWithoutCallbackIsDisabledAndMuted)
 {
     int presses = 0;

@@ -1,5 +1,6 @@
 // The quiz texts and the view kit: the table, the look-ups and their placeholders, the names, the
 // durations; the hues, the fitted text, the timer ring, avatars, option buttons and painted patterns.
+#include "games/shell/game_seat_face.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
 
@@ -158,6 +159,17 @@ TEST_F(TacitKit, TickDiscsHaveAFloorOfSixteen)
     EXPECT_EQ(ticked.cornerKind(), QStringLiteral("tick"));
     TacitAvatar badged(GameSeatInfo{QStringLiteral("Ana"), {}}, 30, true, std::nullopt, TacitBadge{TacitIcon::star, tacitFixed(0xFFF2A900)}, &window);
     EXPECT_EQ(badged.cornerKind(), QStringLiteral("badge"));
+}
+
+// A player without a picture shows their initials in the avatar's circle, never an empty circle.
+TEST_F(TacitKit, AnAvatarWithoutAPictureShowsTheInitials)
+{
+    TacitAvatar plain(GameSeatInfo{QStringLiteral("Leo Brandt"), {}}, 40, false, std::nullopt, std::nullopt, &window);
+    ASSERT_NE(plain.picture(), nullptr);
+    const auto* initials = dynamic_cast<const GameInitialsFace*>(plain.picture());
+    ASSERT_NE(initials, nullptr);
+    EXPECT_TRUE(gameIsSeatAvatar(&plain));
+    EXPECT_EQ(gameSeatAvatarFace(&plain), plain.picture());
 }
 
 TEST_F(TacitKit, OptionButtonsShowTheirLetterAndPressByKeyboard)
