@@ -106,14 +106,20 @@ protected:
     // while no request is on its way, so that neither a request's time-out nor a turn clock outruns the
     // server. The match itself (some minutes of flights) moves half a second a step: each step paints
     // three tables, and a flight lands in a step or two instead of a few dozen.
+    static constexpr int kMostWaits = 40'000;
     bool runUntil(const std::function<bool()>& condition, int frames = 4000, std::chrono::milliseconds step = 48ms)
     {
-        for (int frame = 0; frame < frames; ++frame) {
+        // Waiting for the server's answers moves no clock and counts no frame: a loaded machine's slow answers
+        // must not use up the frames the match needs. The waits have a bound of their own.
+        int waits = 0;
+        for (int frame = 0; frame < frames;) {
             if (condition()) return true;
-            if (requestsOnTheirWay()) {
+            if (requestsOnTheirWay() && waits < kMostWaits) {
+                ++waits;
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
                 continue;
             }
+            ++frame;
             clock.advance(step);
             QCoreApplication::processEvents();
             VeradFrames::pump();
