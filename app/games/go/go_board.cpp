@@ -248,11 +248,7 @@ void GoBoardView::tryPlace(int point, bool confirmed)
     previewOrPlace(point, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
 
-void GoBoardView::reject(int point, GoTapRejection rejection)
-{
-    refusePoint(point, rejection != GoTapRejection::notYourTurn, inputs_.feedback);
-    if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
-}
+void GoBoardView::reject(int point, GoTapRejection rejection) { refuseAndTell(point, rejection, inputs_.feedback, inputs_.onRejected); }
 
 void GoBoardView::syncPulse()
 {

@@ -165,15 +165,7 @@ void paintGoDiagram(QPainter& p, const GoRuleDiagram& d, double S, bool dark, co
         p.setPen(QPen(QColor::fromRgba(kGoAlarmRed), 0.075 * cell, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.drawRect(QRectF(at(*d.koMark) - QPointF(half, half), QSizeF(2 * half, 2 * half)));
     }
-    for (const Point& point : d.forbidden) {
-        const QPointF c = at(point);
-        p.setPen(Qt::NoPen);
-        p.setBrush(boardDiagramInk(0xFFFFFFFF, 0.4));
-        p.drawEllipse(c, 0.3 * cell, 0.3 * cell);
-        p.setPen(QPen(QColor::fromRgba(kGoAlarmRed), 0.09 * cell, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(c + QPointF(-0.2, -0.2) * cell, c + QPointF(0.2, 0.2) * cell);
-        p.drawLine(c + QPointF(0.2, -0.2) * cell, c + QPointF(-0.2, 0.2) * cell);
-    }
+    for (const Point& point : d.forbidden) paintBoardDiagramCross(p, at(point), 0.3 * cell, 0.2 * cell, 0.09 * cell, kGoAlarmRed);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor::fromRgba(0xFF2E9E5B), 0.08 * cell));
     for (const Point& point : d.eyes) p.drawEllipse(at(point), 0.3 * cell, 0.3 * cell);

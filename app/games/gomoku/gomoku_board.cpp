@@ -206,11 +206,7 @@ void GomokuBoardView::tryPlace(int point, bool confirmed)
     previewOrPlace(point, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
 
-void GomokuBoardView::reject(int point, GomokuTapRejection rejection)
-{
-    refusePoint(point, rejection != GomokuTapRejection::notYourTurn, inputs_.feedback);
-    if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
-}
+void GomokuBoardView::reject(int point, GomokuTapRejection rejection) { refuseAndTell(point, rejection, inputs_.feedback, inputs_.onRejected); }
 
 void GomokuBoardView::glow()
 {

@@ -92,15 +92,7 @@ void paintGomokuDiagram(QPainter& p, const GomokuRuleDiagram& d, double width, b
         p.setPen(QPen(boardDiagramInk(kGomokuMarkRed, 0.9), 0.1 * cell, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(at(d.line.front()), at(d.line.back()));
     }
-    for (const Point& point : d.crosses) {
-        const QPointF c = at(point);
-        p.setPen(Qt::NoPen);
-        p.setBrush(boardDiagramInk(0xFFFFFFFF, 0.4));
-        p.drawEllipse(c, 0.32 * cell, 0.32 * cell);
-        p.setPen(QPen(QColor::fromRgba(kGomokuAlarmRed), 0.09 * cell, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(c + QPointF(-0.22, -0.22) * cell, c + QPointF(0.22, 0.22) * cell);
-        p.drawLine(c + QPointF(0.22, -0.22) * cell, c + QPointF(-0.22, 0.22) * cell);
-    }
+    for (const Point& point : d.crosses) paintBoardDiagramCross(p, at(point), 0.32 * cell, 0.22 * cell, 0.09 * cell, kGomokuAlarmRed);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor::fromRgba(kGomokuGold), 0.08 * cell));
     for (const Point& point : d.rings) p.drawEllipse(at(point), 0.48 * cell, 0.48 * cell);

@@ -242,11 +242,7 @@ void HexBoardView::tryPlace(int cell, bool confirmed)
     previewOrPlace(cell, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
 
-void HexBoardView::reject(int cell, HexTapRejection rejection)
-{
-    refusePoint(cell, rejection != HexTapRejection::notYourTurn, inputs_.feedback);
-    if (const auto onRejected = inputs_.onRejected) onRejected(cell, rejection);
-}
+void HexBoardView::reject(int cell, HexTapRejection rejection) { refuseAndTell(cell, rejection, inputs_.feedback, inputs_.onRejected); }
 
 void HexBoardView::startGlow()
 {

@@ -4,6 +4,8 @@
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
+#include <QPainter>
+#include <QPen>
 #include <QWidget>
 
 #include <algorithm>
@@ -37,6 +39,16 @@ QColor boardDiagramInk(QRgb colour, double alpha)
     QColor c = QColor::fromRgba(colour);
     c.setAlphaF(float(alpha));
     return c;
+}
+
+void paintBoardDiagramCross(QPainter& painter, QPointF centre, double discRadius, double arm, double width, QRgb ink)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(boardDiagramInk(0xFFFFFFFF, 0.4));
+    painter.drawEllipse(centre, discRadius, discRadius);
+    painter.setPen(QPen(QColor::fromRgba(ink), width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+    painter.drawLine(centre + QPointF(arm, -arm), centre + QPointF(-arm, arm));
 }
 
 RulesPage boardRulesPage(const GameTextTable& table, const BoardRulesLook& look, const QString& topic, QWidget* diagram)

@@ -6,10 +6,12 @@
 #include "games/shell/rules_sheet_frame.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QString>
 
 #include <vector>
 
+class QPainter;
 class QWidget;
 
 namespace kavo {
@@ -33,6 +35,9 @@ struct BoardRulesLook {
 [[nodiscard]] QString boardRulesText(const GameTextTable& table, const QWidget* context, const QString& key);
 // The colour at that alpha (0..1), the diagrams' inks.
 [[nodiscard]] QColor boardDiagramInk(QRgb colour, double alpha);
+// A point the rules forbid: a white disc at 0.4 under a cross of that ink, its arms reaching arm from the
+// centre along both diagonals, round-capped; the painter's pen is left on the cross.
+void paintBoardDiagramCross(QPainter& painter, QPointF centre, double discRadius, double arm, double width, QRgb ink);
 // The page of a topic; the sheet takes the diagram.
 [[nodiscard]] RulesPage boardRulesPage(const GameTextTable& table, const BoardRulesLook& look, const QString& topic, QWidget* diagram);
 

@@ -44,6 +44,14 @@ protected:
     void previewOrPlace(int point, bool mustConfirm, GameFeedback* feedback, const std::function<void(int)>& onPlace);
     // A refused point: the flash runs over it with the illegal cue when flash holds; the preview is cleared.
     void refusePoint(int point, bool flash, GameFeedback* feedback);
+    // A refused point of a rejection whose values include notYourTurn (no flash for it), told to the page;
+    // told is a copy, as telling may hand the board a new description.
+    template <typename Rejection>
+    void refuseAndTell(int point, Rejection rejection, GameFeedback* feedback, std::function<void(int, Rejection)> told)
+    {
+        refusePoint(point, rejection != Rejection::notYourTurn, feedback);
+        if (told) told(point, rejection);
+    }
     // The point the flash runs over, while it runs.
     [[nodiscard]] std::optional<int> flashedPoint() const;
     // Plays the point, or refuses it; confirmed: the preview's confirmation.
