@@ -20,30 +20,37 @@ struct Edge {
     double a, b, c;
 };
 
-// The area of the unit square at (x, y) inside every edge: the square cut by each half-plane in turn.
+// The area of the unit square at (x, y) inside every edge: the square cut by each half-plane that crosses it
+// (its centre nearer the edge than half a diagonal), in turn.
 double coveredArea(const Edge* edges, int count, double x, double y)
 {
-    std::array<QPointF, 4 + kMaxCorners> ring{QPointF(x, y), QPointF(x + 1, y), QPointF(x + 1, y + 1), QPointF(x, y + 1)};
-    std::array<QPointF, 4 + kMaxCorners> next{};
+    constexpr double kHalfDiagonal = 0.7072;
+    std::array<QPointF, 4 + kMaxCorners> first{QPointF(x, y), QPointF(x + 1, y), QPointF(x + 1, y + 1), QPointF(x, y + 1)};
+    std::array<QPointF, 4 + kMaxCorners> second{};
+    QPointF* ring = first.data();
+    QPointF* next = second.data();
     int size = 4;
     for (int e = 0; e < count && size > 0; ++e) {
         const Edge& edge = edges[e];
+        const double centre = edge.a * (x + 0.5) + edge.b * (y + 0.5) + edge.c;
+        if (centre >= kHalfDiagonal) continue;
+        if (centre <= -kHalfDiagonal) return 0;
         int kept = 0;
         for (int i = 0; i < size; ++i) {
-            const QPointF& p = ring[std::size_t(i)];
-            const QPointF& q = ring[std::size_t((i + 1) % size)];
+            const QPointF& p = ring[i];
+            const QPointF& q = ring[(i + 1) % size];
             const double dp = edge.a * p.x() + edge.b * p.y() + edge.c;
             const double dq = edge.a * q.x() + edge.b * q.y() + edge.c;
-            if (dp >= 0) next[std::size_t(kept++)] = p;
-            if ((dp >= 0) != (dq >= 0)) next[std::size_t(kept++)] = p + (q - p) * (dp / (dp - dq));
+            if (dp >= 0) next[kept++] = p;
+            if ((dp >= 0) != (dq >= 0)) next[kept++] = p + (q - p) * (dp / (dp - dq));
         }
         std::swap(ring, next);
         size = kept;
     }
     double twice = 0;
     for (int i = 0; i < size; ++i) {
-        const QPointF& p = ring[std::size_t(i)];
-        const QPointF& q = ring[std::size_t((i + 1) % size)];
+        const QPointF& p = ring[i];
+        const QPointF& q = ring[(i + 1) % size];
         twice += p.x() * q.y() - q.x() * p.y();
     }
     return std::abs(twice) / 2;
@@ -116,22 +123,45 @@ void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count
                       target.bounds;
     if (box.isEmpty()) return;
     const quint32 source = qPremultiply(colour.rgba());
+    // Per row, the pixels whose centres lie within half a diagonal outside every edge (some cover) and
+    // those half a diagonal inside every edge (covered whole), from each edge's bound on x.
     constexpr double kHalfDiagonal = 0.7072;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(target.image->scanLine(y));
-        for (int x = box.left(); x <= box.right(); ++x) {
-            // The pixel's centre against each edge: well inside all, it is covered whole; well outside one, not.
-            double nearest = 1e9;
-            for (int e = 0; e < count; ++e) {
-                const Edge& edge = edges[std::size_t(e)];
-                nearest = std::min(nearest, edge.a * (x + 0.5) + edge.b * (y + 0.5) + edge.c);
+    const auto spanOf = [&](double cy, double margin, double& from, double& to) {
+        from = box.left() + 0.5;
+        to = box.right() + 0.5;
+        for (int e = 0; e < count; ++e) {
+            const Edge& edge = edges[std::size_t(e)];
+            const double rest = edge.b * cy + edge.c + margin; // a·x + rest ≥ 0
+            if (std::abs(edge.a) < 1e-12) {
+                if (rest < 0) to = from - 1;
+                continue;
             }
-            if (nearest <= -kHalfDiagonal) continue;
-            const double area = nearest >= kHalfDiagonal ? 1.0 : coveredArea(edges.data(), count, x, y);
-            const auto coverage = quint32(std::lround(std::clamp(area, 0.0, 1.0) * 255));
-            if (coverage == 0) continue;
+            const double bound = -rest / edge.a;
+            if (edge.a > 0) from = std::max(from, bound);
+            else to = std::min(to, bound);
+        }
+    };
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const double cy = y + 0.5;
+        double outerFrom = 0, outerTo = 0, innerFrom = 0, innerTo = 0;
+        spanOf(cy, kHalfDiagonal, outerFrom, outerTo);
+        if (outerTo < outerFrom) continue;
+        spanOf(cy, -kHalfDiagonal, innerFrom, innerTo);
+        const int first = std::max(box.left(), int(std::floor(outerFrom - 0.5)));
+        const int last = std::min(box.right(), int(std::ceil(outerTo - 0.5)));
+        const int wholeFirst = int(std::ceil(innerFrom - 0.5));
+        const int wholeLast = int(std::floor(innerTo - 0.5));
+        auto* line = reinterpret_cast<quint32*>(target.image->scanLine(y));
+        for (int x = first; x <= last; ++x) {
+            quint32 coverage = 255;
+            if (x < wholeFirst || x > wholeLast) {
+                const double area = coveredArea(edges.data(), count, x, y);
+                coverage = quint32(std::lround(std::clamp(area, 0.0, 1.0) * 255));
+                if (coverage == 0) continue;
+            }
             const quint32 src = coverage == 255 ? source : byteMul(source, coverage);
-            line[x] = src + byteMul(line[x], 255 - (src >> 24));
+            const quint32 alpha = src >> 24;
+            line[x] = alpha == 255 ? src : src + byteMul(line[x], 255 - alpha);
         }
     }
 }
