@@ -132,7 +132,15 @@ protected:
         const M3DirectTarget target = m3DirectTarget(p);
         direct = target.image != nullptr;
         bounds = target.bounds;
+        // The widget's own top-left quarter, mapped as the shards map their kites.
+        const QTransform device = p.deviceTransform();
+        const QPointF corners[4] = {device.map(QPointF(0, 0)), device.map(QPointF(15, 0)), device.map(QPointF(15, 10)),
+                                    device.map(QPointF(0, 10))};
+        if (fill) m3FillConvex(target, corners, 4, QColor(0, 0, 255));
     }
+
+public:
+    bool fill = false;
 };
 
 TEST(M3ShardFill, AWidgetRenderedIntoAnImageKeepsToItsOwnRectangle)
@@ -143,6 +151,14 @@ TEST(M3ShardFill, AWidgetRenderedIntoAnImageKeepsToItsOwnRectangle)
     probe.render(&image, QPoint(12, 7));
     ASSERT_TRUE(probe.direct);
     EXPECT_EQ(probe.bounds, QRect(12, 7, 30, 20));
+
+    // What the widget fills lands at its place in the image.
+    probe.fill = true;
+    probe.render(&image, QPoint(12, 7));
+    EXPECT_EQ(image.pixel(12, 7), 0xFF0000FFu);
+    EXPECT_EQ(image.pixel(26, 16), 0xFF0000FFu);
+    EXPECT_NE(image.pixel(27, 16), 0xFF0000FFu);
+    EXPECT_EQ(image.pixel(11, 7), 0u);
 
     // A kite larger than the widget leaves the rest of the image as it was.
     image.fill(0);
