@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSizeF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavo {
@@ -127,7 +128,7 @@ bool VeradRasterCache::animating(const QString& identity, const QString& fullKey
     const std::int64_t now = clock_.monotonicMicros();
     auto it = recent_.find(identity);
     if (it == recent_.end() || now - it->windowStart > kAnimationWindowMicros) {
-        recent_.insert(identity, Renders{now, fullKey, 1});
+        recent_.insert(identity, Renders{now, {fullKey}});
         if (recent_.size() > kMaxRecentIdentities) {
             for (auto r = recent_.begin(); r != recent_.end();) {
                 if (now - r->windowStart > kAnimationWindowMicros)
@@ -138,11 +139,12 @@ bool VeradRasterCache::animating(const QString& identity, const QString& fullKey
         }
         return false;
     }
-    if (it->lastKey != fullKey) {
-        ++it->count;
-        it->lastKey = fullKey;
-    }
-    return it->count > kAnimationKeys;
+    std::vector<QString>& keys = it->keys;
+    // A look asked for again is a steady one (two widgets of two sizes painted in turn, say), not a frame
+    // of a changing art, whose every frame brings a new look.
+    if (std::find(keys.begin(), keys.end(), fullKey) != keys.end()) return false;
+    if (keys.size() <= std::size_t(kAnimationKeys)) keys.push_back(fullKey);
+    return keys.size() > std::size_t(kAnimationKeys);
 }
 
 void VeradRasterCache::evict(std::int64_t incomingBytes)

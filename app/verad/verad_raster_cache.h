@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -74,8 +75,8 @@ private:
     struct Entry;
     struct Renders {
         std::int64_t windowStart = 0;
-        QString lastKey;
-        int count = 1;
+        // The distinct looks not found stored in this window, up to kAnimationKeys + 1 of them.
+        std::vector<QString> keys;
     };
     using EntryList = std::list<Entry>;
 

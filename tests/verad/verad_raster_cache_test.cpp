@@ -134,6 +134,26 @@ TEST_F(RasterCacheTest, ArtThatChangesEveryFrameIsPaintedLiveUntilTheWindowEnds)
     EXPECT_EQ(paint("glyph", "colour8", size), Outcome::rasterised);
 }
 
+TEST_F(RasterCacheTest, SteadyLooksPaintedInTurnAreKeptWhenTheyComeAgain)
+{
+    // Two covers of one art at two widths, first shown at ratio 1, then at ratio 2: four looks in one
+    // window, none of them changing.
+    const auto frame = [this](double ratio) {
+        const std::vector<Outcome> outcomes{paint("cover", "k", QSizeF(239, 120), ratio),
+                                            paint("cover", "k", QSizeF(238, 120), ratio)};
+        clock.advance(16ms);
+        return outcomes;
+    };
+    EXPECT_EQ(frame(1), (std::vector<Outcome>{Outcome::rasterised, Outcome::rasterised}));
+    EXPECT_EQ(frame(2), (std::vector<Outcome>{Outcome::rasterised, Outcome::direct}));
+    // The fourth look comes again on the next frame: it is steady, so it is kept from then on.
+    EXPECT_EQ(frame(2), (std::vector<Outcome>{Outcome::reused, Outcome::rasterised}));
+    EXPECT_EQ(frame(2), (std::vector<Outcome>{Outcome::reused, Outcome::reused}));
+    EXPECT_EQ(cache.entryCount(), 4);
+    // A look that changes every frame is still painted live in the same window.
+    EXPECT_EQ(paint("cover", "k", QSizeF(240, 120), 2), Outcome::direct);
+}
+
 TEST_F(RasterCacheTest, KeyNumbersKeepTheirDecimalForm)
 {
     EXPECT_EQ(VeradRasterCache::keyNumber(24), QStringLiteral("24.0"));

@@ -3,6 +3,7 @@
 
 #include "games/match3/match3_easing.h"
 #include "games/match3/match3_gems.h"
+#include "games/match3/match3_shard_fill.h"
 #include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_sparkle.h"
 #include "verad/verad_raster_cache.h"
@@ -187,6 +188,8 @@ void M3Shards::paint(QPainter& canvas, const M3Geo& geo, double now)
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.setPen(Qt::NoPen);
+    // The kites are small and many: blended straight into the painter's image where it allows.
+    const M3DirectTarget direct = m3DirectTarget(canvas);
     for (const Part& part : parts()) {
         const double s = part.size * cs * (1 - 0.6 * p);
         const QPointF at = c + QPointF(part.vx * t * cs, (part.vy * t + 4.2 * t * t) * cs);
@@ -198,7 +201,14 @@ void M3Shards::paint(QPainter& canvas, const M3Geo& geo, double now)
             const QPointF kite[4] = {turn.map(QPointF(0, -s)), turn.map(QPointF(0.7 * s, 0)), turn.map(QPointF(0, s)),
                                      turn.map(QPointF(-0.7 * s, 0))};
             const M3GemColor& g = m3Color(color);
-            canvas.setBrush(fxAlpha(mix(g.light, g.base, part.mix), opacity));
+            const QColor fill = fxAlpha(mix(g.light, g.base, part.mix), opacity);
+            if (direct.image != nullptr) {
+                const QTransform& device = canvas.deviceTransform();
+                const QPointF corners[4] = {device.map(kite[0]), device.map(kite[1]), device.map(kite[2]), device.map(kite[3])};
+                m3FillConvex(direct, corners, 4, fill);
+                continue;
+            }
+            canvas.setBrush(fill);
             canvas.drawPolygon(kite, 4);
         }
     }

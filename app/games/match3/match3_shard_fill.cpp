@@ -1,0 +1,169 @@
+// Exact-area fills of small convex polygons blended into a painter's own image.
+#include "games/match3/match3_shard_fill.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kavo::match3 {
+
+namespace {
+
+constexpr int kMaxCorners = 8;
+
+// A half-plane a·x + b·y + c ≥ 0 with (a, b) of unit length: c is the signed distance of the origin.
+struct Edge {
+    double a, b, c;
+};
+
+// The area of the unit square at (x, y) inside every edge: the square cut by each half-plane that crosses it
+// (its centre nearer the edge than half a diagonal), in turn.
+double coveredArea(const Edge* edges, int count, double x, double y)
+{
+    constexpr double kHalfDiagonal = 0.7072;
+    std::array<QPointF, 4 + kMaxCorners> first{QPointF(x, y), QPointF(x + 1, y), QPointF(x + 1, y + 1), QPointF(x, y + 1)};
+    std::array<QPointF, 4 + kMaxCorners> second{};
+    QPointF* ring = first.data();
+    QPointF* next = second.data();
+    int size = 4;
+    for (int e = 0; e < count && size > 0; ++e) {
+        const Edge& edge = edges[e];
+        const double centre = edge.a * (x + 0.5) + edge.b * (y + 0.5) + edge.c;
+        if (centre >= kHalfDiagonal) continue;
+        if (centre <= -kHalfDiagonal) return 0;
+        int kept = 0;
+        for (int i = 0; i < size; ++i) {
+            const QPointF& p = ring[i];
+            const QPointF& q = ring[(i + 1) % size];
+            const double dp = edge.a * p.x() + edge.b * p.y() + edge.c;
+            const double dq = edge.a * q.x() + edge.b * q.y() + edge.c;
+            if (dp >= 0) next[kept++] = p;
+            if ((dp >= 0) != (dq >= 0)) next[kept++] = p + (q - p) * (dp / (dp - dq));
+        }
+        std::swap(ring, next);
+        size = kept;
+    }
+    double twice = 0;
+    for (int i = 0; i < size; ++i) {
+        const QPointF& p = ring[i];
+        const QPointF& q = ring[(i + 1) % size];
+        twice += p.x() * q.y() - q.x() * p.y();
+    }
+    return std::abs(twice) / 2;
+}
+
+// x × a / 255 on all four bytes, rounded as the raster engine does.
+quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+} // namespace
+
+M3DirectTarget m3DirectTarget(QPainter& painter)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return {};
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return {};
+    auto* image = static_cast<QImage*>(device);
+    const QTransform t = painter.deviceTransform();
+    // Opaque pixels blend alike in both formats: an RGB32 pixel's alpha stays full.
+    const bool blendable = image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32;
+    if (!blendable || painter.hasClipping() || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || t.type() > QTransform::TxScale)
+        return {};
+    // A widget's painting keeps to its own part of the image (the backing store's, or the one it renders to).
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1) return {};
+    QRect bounds = image->rect();
+    if (!system.isEmpty()) bounds &= system.boundingRect();
+    return {image, bounds};
+}
+
+void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count, const QColor& colour)
+{
+    if (target.image == nullptr || count < 3 || count > kMaxCorners || colour.alpha() == 0) return;
+    double twice = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPointF& p = points[i];
+        const QPointF& q = points[(i + 1) % count];
+        twice += p.x() * q.y() - q.x() * p.y();
+    }
+    if (!(std::abs(twice) > 1e-9)) return;
+    const double turn = twice > 0 ? 1 : -1;
+    std::array<Edge, kMaxCorners> edges{};
+    double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (int i = 0; i < count; ++i) {
+        const QPointF& p = points[i];
+        const QPointF& q = points[(i + 1) % count];
+        const QPointF d = q - p;
+        const double length = std::hypot(d.x(), d.y());
+        if (!(length > 0)) return;
+        // The inside lies to the left of each edge for a positive turn (y pointing down), to the right else.
+        const double a = -d.y() / length * turn;
+        const double b = d.x() / length * turn;
+        edges[std::size_t(i)] = {a, b, -(a * p.x() + b * p.y())};
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    const QRect box = QRect(QPoint(int(std::floor(left)), int(std::floor(top))), QPoint(int(std::ceil(right)) - 1, int(std::ceil(bottom)) - 1)) &
+                      target.bounds;
+    if (box.isEmpty()) return;
+    const quint32 source = qPremultiply(colour.rgba());
+    // Per row, the pixels whose centres lie within half a diagonal outside every edge (some cover) and
+    // those half a diagonal inside every edge (covered whole), from each edge's bound on x.
+    constexpr double kHalfDiagonal = 0.7072;
+    const auto spanOf = [&](double cy, double margin, double& from, double& to) {
+        from = box.left() + 0.5;
+        to = box.right() + 0.5;
+        for (int e = 0; e < count; ++e) {
+            const Edge& edge = edges[std::size_t(e)];
+            const double rest = edge.b * cy + edge.c + margin; // a·x + rest ≥ 0
+            if (std::abs(edge.a) < 1e-12) {
+                if (rest < 0) to = from - 1;
+                continue;
+            }
+            const double bound = -rest / edge.a;
+            if (edge.a > 0) from = std::max(from, bound);
+            else to = std::min(to, bound);
+        }
+    };
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const double cy = y + 0.5;
+        double outerFrom = 0, outerTo = 0, innerFrom = 0, innerTo = 0;
+        spanOf(cy, kHalfDiagonal, outerFrom, outerTo);
+        if (outerTo < outerFrom) continue;
+        spanOf(cy, -kHalfDiagonal, innerFrom, innerTo);
+        const int first = std::max(box.left(), int(std::floor(outerFrom - 0.5)));
+        const int last = std::min(box.right(), int(std::ceil(outerTo - 0.5)));
+        const int wholeFirst = int(std::ceil(innerFrom - 0.5));
+        const int wholeLast = int(std::floor(innerTo - 0.5));
+        auto* line = reinterpret_cast<quint32*>(target.image->scanLine(y));
+        for (int x = first; x <= last; ++x) {
+            quint32 coverage = 255;
+            if (x < wholeFirst || x > wholeLast) {
+                const double area = coveredArea(edges.data(), count, x, y);
+                coverage = quint32(std::lround(std::clamp(area, 0.0, 1.0) * 255));
+                if (coverage == 0) continue;
+            }
+            const quint32 src = coverage == 255 ? source : byteMul(source, coverage);
+            const quint32 alpha = src >> 24;
+            line[x] = alpha == 255 ? src : src + byteMul(line[x], 255 - alpha);
+        }
+    }
+}
+
+} // namespace kavo::match3
