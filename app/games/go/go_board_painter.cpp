@@ -3,6 +3,7 @@
 
 #include "games/go/go_position.h"
 #include "games/shell/board_centred_text.h"
+#include "games/shell/board_cover_rects.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
@@ -314,10 +315,13 @@ void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int ind
                     }))
                     .first;
     }
-    // Drawn one to one onto the device's pixel grid: the corner moved to a whole device pixel.
-    const QPointF corner = device.map(box.topLeft());
-    const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
-    painter.drawImage(QRectF(snapped, QSizeF(found->second.size()) / scale), found->second);
+    // Copied one to one onto the device's pixel grid, the corner moved to a whole device pixel: drawn through
+    // the painter's scale, each stone would be resampled.
+    if (!paintBoardImageCopy(painter, box.topLeft(), found->second, scale)) {
+        const QPointF corner = device.map(box.topLeft());
+        const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
+        painter.drawImage(QRectF(snapped, QSizeF(found->second.size()) / scale), found->second);
+    }
 }
 
 void paintGoTerritory(QPainter& p, QPointF c, int owner, double cell, double strength)
@@ -424,13 +428,19 @@ void paintGoWood(QPainter& p, const GoBasePaint& paint, QSizeF size)
     const double inset = 0.004 * S;
     p.drawRoundedRect(QRectF(inset, inset, S - 2 * inset, size.height() - 2 * inset), 0.018 * S, 0.018 * S);
     // Grid, border, star points.
-    p.setPen(QPen(goAlpha(wood.lines, 0.8), std::max(0.7, (g.n < 19 ? 0.035 : 0.04) * c), Qt::SolidLine, Qt::FlatCap));
+    // The lines as the rectangles their flat-capped strokes cover, each blended on its own as its stroke was.
+    const double line = std::max(0.7, (g.n < 19 ? 0.035 : 0.04) * c);
+    std::vector<QRectF> lines;
     for (int i = 0; i < g.n; ++i) {
-        p.drawLine(QPointF(m, m + i * c), QPointF(m + span, m + i * c));
-        p.drawLine(QPointF(m + i * c, m), QPointF(m + i * c, m + span));
+        lines.emplace_back(m, m + i * c - line / 2, span, line);
+        lines.emplace_back(m + i * c - line / 2, m, line, span);
     }
-    p.setPen(QPen(goAlpha(wood.lines, 0.9), std::max(1.3, 0.07 * c), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawRect(QRectF(m, m, span, span));
+    paintBoardRects(p, lines, goAlpha(wood.lines, 0.8));
+    // The border's mitred stroke: the band between the square grown and shrunk by half its width.
+    const double border = std::max(1.3, 0.07 * c) / 2;
+    const QRectF edge(m, m, span, span);
+    paintBoardFrameBand(p, edge.adjusted(-border, -border, border, border), edge.adjusted(border, border, -border, -border),
+                        goAlpha(wood.lines, 0.9));
     p.setPen(Qt::NoPen);
     p.setBrush(goAlpha(wood.lines, 0.92));
     const double star = std::max(1.8, 0.12 * c);
