@@ -42,32 +42,26 @@ QImage painted(const std::function<void(QPainter&)>& paint)
     return image;
 }
 
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                             std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
-}
+// How far two pictures are apart: the largest difference in a channel, and how many pixels differ by more than
+// two levels in one.
+struct Gaps {
+    int largest = 0;
+    int apart = 0;
+};
 
-// How many pixels differ by more than two levels in a channel.
-int pixelsApart(const QImage& a, const QImage& b)
+Gaps gaps(const QImage& a, const QImage& b)
 {
-    int count = 0;
+    Gaps out;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                          std::abs(qAlpha(p) - qAlpha(q))}) > 2)
-                ++count;
+            const int gap = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                      std::abs(qAlpha(p) - qAlpha(q))});
+            out.largest = std::max(out.largest, gap);
+            out.apart += gap > 2 ? 1 : 0;
         }
-    return count;
+    return out;
 }
 
 const QColor kInk(46, 33, 16, 204);
@@ -98,13 +92,13 @@ TEST(BoardCoverRects, LinesLookAsTheirFlatCappedStrokesEachBlendedAlone)
     const QImage stroked = painted(strokeLines);
     const QImage blended = painted(blendLines);
     EXPECT_NE(blended, ground());
-    EXPECT_LE(largestDifference(stroked, blended), 2);
+    EXPECT_LE(gaps(stroked, blended).largest, 2);
     // Where the painter cannot be blended into (a clip), the same rectangles are filled by Qt.
     const QImage clipped = painted([](QPainter& p) {
         p.setClipRect(QRectF(0, 0, 120, 120));
         blendLines(p);
     });
-    EXPECT_LE(largestDifference(stroked, clipped), 2);
+    EXPECT_LE(gaps(stroked, clipped).largest, 2);
 }
 
 TEST(BoardCoverRects, TheBandLooksAsTheMitredStrokeOfItsRectangle)
@@ -128,14 +122,14 @@ TEST(BoardCoverRects, TheBandLooksAsTheMitredStrokeOfItsRectangle)
         const auto band = [&](QPainter& p) { paintBoardFrameBand(p, outer, inner, kInk); };
         const QImage blended = painted(band);
         EXPECT_NE(blended, ground()) << width;
-        EXPECT_LE(largestDifference(filled, blended), 2) << width;
+        EXPECT_LE(gaps(filled, blended).largest, 2) << width;
         // The stroke's own joins differ from its band on a pixel at a corner or so.
-        EXPECT_LE(pixelsApart(stroked, blended), 4) << width;
+        EXPECT_LE(gaps(stroked, blended).apart, 4) << width;
         const QImage clipped = painted([&](QPainter& p) {
             p.setClipRect(QRectF(0, 0, 120, 120));
             band(p);
         });
-        EXPECT_LE(largestDifference(filled, clipped), 2) << width;
+        EXPECT_LE(gaps(filled, clipped).largest, 2) << width;
     }
 }
 
