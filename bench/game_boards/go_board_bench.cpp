@@ -1,8 +1,9 @@
 // One frame of the go board's live layers at 2x: a full 19 × 19 board (every point a stone) with an
 // ownership estimate on every point, a last-move ring, a dead stone, a hint and a flash, over the wood
 // blitted from the warm raster, beside the floor of the same pieces drawn as prepared images by a plain
-// painter (the wood, then a prepared stone at each stone's place), in the same run; and the first frame after
-// a resize, when nothing is kept yet at the new size.
+// painter (the wood, a prepared square at each point the estimate gives to the other side, then a prepared
+// stone at each stone's place), in the same run; and the first frame after a resize, when nothing is kept yet
+// at the new size.
 #include <benchmark/benchmark.h>
 
 #include "games/go/go_board_painter.h"
@@ -14,8 +15,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,9 +119,34 @@ void BM_GoBoardFrame19Floor(benchmark::State& state)
         p.setRenderHint(QPainter::Antialiasing);
         paintGoStone(p, QPointF(reach, reach), stone, 0, r);
     }
+    // The estimate's squares, where the owner is not the stone on the point: one prepared image per owner and
+    // strength step, as the frame shows them.
+    const double cell = g.cell;
+    const double squareReach = 0.17 * cell + std::max(0.3, 0.015 * cell) + 1 / kGoRatio;
+    std::map<std::pair<int, int>, QImage> squares;
+    std::vector<std::tuple<QPointF, const QImage*>> owned;
+    for (int point = 0; point < kGoPoints; ++point) {
+        const double v = (*bench.base.ownership)[point];
+        if (std::abs(v) < 0.2) continue;
+        const int owner = v > 0 ? kGoBlack : kGoWhite;
+        if (bench.base.stones[point] == owner) continue;
+        const int step = int(std::lround(std::clamp((std::abs(v) - 0.2) / 0.8, 0.0, 1.0) * GoTerritoryImages::kStrengthSteps));
+        QImage& square = squares[{owner, step}];
+        if (square.isNull()) {
+            square = QImage((QSizeF(2 * squareReach, 2 * squareReach) * kGoRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            square.setDevicePixelRatio(kGoRatio);
+            square.fill(Qt::transparent);
+            QPainter p(&square);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintGoTerritory(p, QPointF(squareReach, squareReach), owner, cell, double(step) / GoTerritoryImages::kStrengthSteps);
+        }
+        const QPointF corner = (g.point(point) - QPointF(squareReach, squareReach)) * kGoRatio;
+        owned.emplace_back(QPointF(std::round(corner.x()), std::round(corner.y())) / kGoRatio, &square);
+    }
     for (auto _ : state) {
         bench.wood();
         QPainter p(&bench.canvas);
+        for (const auto& [at, square] : owned) p.drawImage(at, *square);
         for (int point = 0; point < kGoPoints; ++point) {
             const int stone = bench.base.stones[point];
             if (stone == 0) continue;

@@ -299,10 +299,13 @@ void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int ind
                     }))
                     .first;
     }
-    // Drawn one to one onto the device's pixel grid: the corner moved to a whole device pixel.
-    const QPointF corner = device.map(box.topLeft());
-    const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
-    painter.drawImage(QRectF(snapped, QSizeF(found->second.size()) / scale), found->second);
+    // Copied one to one onto the device's pixel grid, the corner moved to a whole device pixel: drawn through
+    // the painter's scale, each stone would be resampled.
+    if (!paintBoardImageCopy(painter, box.topLeft(), found->second, scale)) {
+        const QPointF corner = device.map(box.topLeft());
+        const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
+        painter.drawImage(QRectF(snapped, QSizeF(found->second.size()) / scale), found->second);
+    }
 }
 
 void paintGoTerritory(QPainter& p, QPointF c, int owner, double cell, double strength)

@@ -436,18 +436,18 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         } else {
             // The glow's widening rims cost many frames' time stroked anew: one image of it at its brightest
             // per reached length, which the pulse fades.
-            const QPainterPath shape = glow.simplified();
+            // The union's bounds are its hexagons' bounds: simplified only when the image is made.
             const double margin = 0.2 * s + 2;
-            const QRectF bounds = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+            const QRectF bounds = glow.boundingRect().adjusted(-margin, -margin, margin, margin);
             QString key = QStringLiteral("hex|glow|%1").arg(s);
             for (int j = 0; j < reached; ++j) key += QLatin1Char('|') + QString::number(paint.path[j]);
             p.save();
             p.setOpacity((0.28 + 0.22 * pulse) / 0.5);
             paintBoardArea(
                 *paint.raster, p,
-                [&shape, s](QPainter& canvas) {
+                [&glow, s](QPainter& canvas) {
                     canvas.setRenderHint(QPainter::Antialiasing);
-                    fillHexSoft(canvas, shape, withAlpha(kHexGold, 0.5), 0.12 * s);
+                    fillHexSoft(canvas, glow.simplified(), withAlpha(kHexGold, 0.5), 0.12 * s);
                 },
                 key, QStringLiteral("path-glow"), bounds, *paint.pixelRatio);
             p.restore();

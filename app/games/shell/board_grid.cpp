@@ -1,8 +1,12 @@
 // The stone boards' lines.
 #include "games/shell/board_grid.h"
 
+#include "games/shell/board_cover_rects.h"
+
 #include <QPainter>
 #include <QPen>
+
+#include <algorithm>
 
 namespace kavo {
 
@@ -11,13 +15,19 @@ void paintBoardGrid(QPainter& painter, const GridGeometry& grid, const BoardGrid
     const double m = grid.margin;
     const double c = grid.cell;
     const double span = (grid.lines - 1) * c;
-    painter.setPen(QPen(look.lines, look.lineWidth, Qt::SolidLine, Qt::FlatCap));
+    // The lines as the rectangles their flat-capped strokes cover, each blended on its own as its stroke was;
+    // the border as the band of its square-capped, mitred stroke.
+    std::vector<QRectF> lines;
+    lines.reserve(std::size_t(2 * std::max(grid.lines, 0)));
     for (int i = 0; i < grid.lines; ++i) {
-        painter.drawLine(QPointF(m, m + i * c), QPointF(m + span, m + i * c));
-        painter.drawLine(QPointF(m + i * c, m), QPointF(m + i * c, m + span));
+        lines.emplace_back(m, m + i * c - look.lineWidth / 2, span, look.lineWidth);
+        lines.emplace_back(m + i * c - look.lineWidth / 2, m, look.lineWidth, span);
     }
-    painter.setPen(QPen(look.border, look.borderWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(QRectF(m, m, span, span));
+    paintBoardRects(painter, lines, look.lines);
+    const double border = look.borderWidth / 2;
+    const QRectF edge(m, m, span, span);
+    paintBoardFrameBand(painter, edge.adjusted(-border, -border, border, border), edge.adjusted(border, border, -border, -border),
+                        look.border);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.stars);
     for (const QPointF& star : stars) painter.drawEllipse(star, look.starRadius, look.starRadius);

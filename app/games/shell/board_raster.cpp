@@ -36,26 +36,38 @@ VeradRasterOutcome BoardRaster::paint(QPainter& canvas, const Painter& painter, 
     const int pw = pixels->width();
     const int ph = pixels->height();
 
-    const QString fullKey = VeradRasterCache::fullKey(contentKey, size, pixelRatio, bleed);
     Layer& layer = layers_[layerId];
     VeradRasterOutcome outcome = VeradRasterOutcome::reused;
-    if (layer.signature != fullKey || layer.image.isNull()) {
-        if (changing(layer, fullKey)) {
-            layer.image = QImage();
-            settle_.start(std::chrono::microseconds(kSettleMicros), [this] {
-                if (!disposed_)
-                    emit changed();
-            });
-            return paintDirectly();
+    const auto remember = [&] {
+        layer.content = contentKey;
+        layer.size = size;
+        layer.pixelRatio = pixelRatio;
+        layer.bleed = bleed;
+    };
+    // A layer asked for again as it was made needs no key made: a board asks for its pieces every frame.
+    const bool same = !layer.image.isNull() && layer.size == size && layer.pixelRatio == pixelRatio && layer.bleed == bleed &&
+                      layer.content == contentKey;
+    if (!same) {
+        const QString fullKey = VeradRasterCache::fullKey(contentKey, size, pixelRatio, bleed);
+        if (layer.signature != fullKey || layer.image.isNull()) {
+            if (changing(layer, fullKey)) {
+                layer.image = QImage();
+                settle_.start(std::chrono::microseconds(kSettleMicros), [this] {
+                    if (!disposed_)
+                        emit changed();
+                });
+                return paintDirectly();
+            }
+            QImage image = VeradRasterCache::rasterise(painter, *pixels, pixelRatio, bleed);
+            if (image.isNull()) { // the allocation failed
+                layer.image = QImage();
+                return paintDirectly();
+            }
+            layer.signature = fullKey;
+            layer.image = std::move(image);
+            outcome = VeradRasterOutcome::rasterised;
         }
-        QImage image = VeradRasterCache::rasterise(painter, *pixels, pixelRatio, bleed);
-        if (image.isNull()) { // the allocation failed
-            layer.image = QImage();
-            return paintDirectly();
-        }
-        layer.signature = fullKey;
-        layer.image = std::move(image);
-        outcome = VeradRasterOutcome::rasterised;
+        remember();
     }
 
     canvas.save();

@@ -10,13 +10,13 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 
 class QPainter;
-class QSizeF;
 
 namespace kavo {
 
@@ -55,6 +55,11 @@ private:
     struct Layer {
         QString signature;
         QImage image;
+        // What the kept image was made for, so that a frame that asks for it again needs no key made.
+        QString content;
+        QSizeF size;
+        double pixelRatio = 0;
+        double bleed = 0;
         std::int64_t windowStart = 0;
         int changes = 0;
     };

@@ -4,6 +4,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
+#include "verad/verad_tokens.h"
 
 #include <QPainter>
 #include <QPointer>

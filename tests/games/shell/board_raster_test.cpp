@@ -87,6 +87,35 @@ TEST_F(BoardRaster, AnImageIsReusedUntilItsKeyChanges)
     EXPECT_EQ(raster.layerCount(), 2);
 }
 
+// A layer asked for again as it was made is reused without its key made; each part changed alone makes it anew,
+// and going back to the first look does too.
+TEST_F(BoardRaster, EachPartOfTheKeyChangedAloneMakesTheLayerAnew)
+{
+    const struct {
+        const char* what;
+        QString key;
+        QSizeF size;
+        double ratio;
+        double bleed;
+    } changes[] = {
+        {"content", QStringLiteral("plate|dark"), {100, 100}, 2, 0},
+        {"width", QStringLiteral("plate|light"), {120, 100}, 2, 0},
+        {"height", QStringLiteral("plate|light"), {100, 120}, 2, 0},
+        {"ratio", QStringLiteral("plate|light"), {100, 100}, 1.5, 0},
+        {"bleed", QStringLiteral("plate|light"), {100, 100}, 2, 3},
+    };
+    for (const auto& change : changes) {
+        clock.advance(1s);
+        EXPECT_NE(paint(QStringLiteral("plate|light")), VeradRasterOutcome::direct) << change.what;
+        EXPECT_EQ(paint(QStringLiteral("plate|light")), VeradRasterOutcome::reused) << change.what;
+        clock.advance(1s);
+        EXPECT_EQ(paint(change.key, change.size, change.ratio, change.bleed), VeradRasterOutcome::rasterised) << change.what;
+        EXPECT_EQ(paint(change.key, change.size, change.ratio, change.bleed), VeradRasterOutcome::reused) << change.what;
+        clock.advance(1s);
+        EXPECT_EQ(paint(QStringLiteral("plate|light")), VeradRasterOutcome::rasterised) << change.what;
+    }
+}
+
 TEST_F(BoardRaster, AFourthKeyWithin500MsPaintsDirectlyAndOneNoticeFollows550MsLater)
 {
     EXPECT_EQ(paint(QStringLiteral("a")), VeradRasterOutcome::rasterised);
