@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "home/home_views.h"
 #include "home/profile_media_stickers.h"
+#include "home/quick_text_lines.h"
 #include "media/chat_gallery_picker.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
@@ -171,25 +172,7 @@ private:
         const QRectF room = box.adjusted(4, 2, -4, -2);
         const QFontMetricsF metrics(font);
         // At most two lines; the second ends in an ellipsis when more is left.
-        QTextLayout layout(item_.value, font);
-        QTextOption option(Qt::AlignHCenter);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        QStringList lines;
-        layout.beginLayout();
-        for (int i = 0; i < 2; ++i) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(room.width());
-            lines << item_.value.mid(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
-        if (lines.size() == 2) {
-            const qsizetype used = lines[0].size() + lines[1].size();
-            QString second = used < item_.value.size() ? item_.value.mid(lines[0].size()) : lines[1];
-            lines[1] = metrics.elidedText(second.trimmed(), Qt::ElideRight, room.width());
-            lines[0] = lines[0].trimmed();
-        }
+        const QStringList lines = quickTextLines(item_.value, font, room.width(), 2);
         const double height = lines.size() * metrics.lineSpacing();
         double y = room.center().y() - height / 2;
         for (const QString& line : lines) {

@@ -1,7 +1,12 @@
 // Registration of the filled icon face and the code points of the filled forms.
 #include "verad/verad_icon_font.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kavo {
 
@@ -10,6 +15,18 @@ bool registerVeradIconFont()
     // The database is the process's: a second registration would add a second copy of the face.
     if (QFontDatabase::hasFamily(kVeradFilledFamily)) return true;
     return QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/KavoSymbolsFilled.ttf")) >= 0;
+}
+
+void paintVeradFacePoint(QPainter& painter, char32_t point, const QRectF& box, QRgb color)
+{
+    QFont face(kVeradFilledFamily);
+    face.setPixelSize(std::max(1, int(std::lround(box.height()))));
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(face);
+    painter.setPen(QColor::fromRgba(color));
+    painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&point, 1));
+    painter.restore();
 }
 
 std::optional<char32_t> veradFilledCodePoint(VeradGlyph glyph)

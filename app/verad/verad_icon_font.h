@@ -7,9 +7,13 @@
 #include "verad/gem_icon.h"
 #include "verad/verad_glyphs.h"
 
+#include <QRectF>
+#include <QRgb>
 #include <QString>
 
 #include <optional>
+
+class QPainter;
 
 namespace kavo {
 
@@ -23,6 +27,9 @@ bool registerVeradIconFont();
 inline constexpr char32_t kVeradGridPoint = 0xE3EC;  // grid_on
 inline constexpr char32_t kVeradTouchPoint = 0xE913; // touch_app
 inline constexpr char32_t kVeradRobotPoint = 0xF06C; // smart_toy
+
+// Draws the face's icon at the code point centred in the box, as high as the box, in the colour.
+void paintVeradFacePoint(QPainter& painter, char32_t point, const QRectF& box, QRgb color);
 
 // The face's code point for the filled form of the glyph (the form veradFilledGlyph names), or none.
 [[nodiscard]] std::optional<char32_t> veradFilledCodePoint(VeradGlyph glyph);

@@ -6,6 +6,7 @@
 #include "home/home_views.h"
 #include "home/profile_media_panel.h"
 #include "home/profile_media_stickers.h"
+#include "home/quick_text_lines.h"
 #include "media/chat_gallery_picker.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
@@ -18,6 +19,7 @@
 #include "verad/verad_text_field.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -391,6 +393,33 @@ TEST_F(PersonalPanelTest, TheStandardGridComesFromTheRegistryAndHandsItsEmojiToT
     EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("standard-grid"))->isVisible());
     EXPECT_EQ(panel->findChild<QAbstractButton*>(QStringLiteral("emoji-panel-standard-tab"))->toolTip(), QStringLiteral("Emoji"));
     EXPECT_EQ(panel->height(), 270);
+}
+
+// A quick text's tile breaks its lines between words: a word too wide for the tile is cut with an ellipsis
+// rather than carried on to the next line ("Runn" over "ing…").
+TEST(QuickTextLines, BreakBetweenWordsAndCutAWordTooWideWithAnEllipsis)
+{
+    QFont font;
+    font.setPixelSize(22);
+    const QFontMetricsF metrics(font);
+    const double width = 76; // a tile of 84 less its padding
+    struct Case {
+        QString text;
+        QStringList wanted;
+    };
+    const QString longWord = metrics.elidedText(QStringLiteral("Running"), Qt::ElideRight, width);
+    ASSERT_TRUE(longWord.endsWith(QChar(0x2026))) << "the case needs a word wider than the tile";
+    const std::vector<Case> cases = {
+        {QStringLiteral("👍"), {QStringLiteral("👍")}},
+        {QStringLiteral("Talk soon"), {QStringLiteral("Talk"), QStringLiteral("soon")}},
+        {QStringLiteral("Running five minutes late, sorry"),
+         {longWord, metrics.elidedText(QStringLiteral("five minutes late, sorry"), Qt::ElideRight, width)}},
+    };
+    for (const Case& c : cases) {
+        const QStringList lines = quickTextLines(c.text, font, width, 2);
+        EXPECT_EQ(lines, c.wanted) << c.text.toStdString();
+        for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), width + 0.5) << line.toStdString();
+    }
 }
 
 TEST(StickerPng, ALargePictureIsHalvedToTheLimitWithoutMetadataAndASmallOneKeepsItsSize)

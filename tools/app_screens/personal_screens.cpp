@@ -189,7 +189,8 @@ void addPersonalScreens(std::map<QString, Fixture>& fixtures)
     }};
     fixtures[QStringLiteral("emoji-panel-full")] = {{480, 760}, [](KavoPrivateChatApp& r) {
         QStringList texts;
-        for (int i = 0; i < 40; ++i) texts << QStringLiteral("#%1").arg(i + 1);
+        // Forty faces, one emoji each, as a full collection would hold rather than numbered stand-ins.
+        for (char32_t face = 0x1F600; face < 0x1F600 + 40; ++face) texts << QString::fromUcs4(&face, 1);
         PersonalizedEmojiPanel* panel = hostPanel(r, texts, kPersonalCollectionLimit);
         // One more picture is refused as a whole. The offscreen window is never active: the program is put in
         // front as a user's window would be.

@@ -2,6 +2,7 @@
 #include "screen_checks.h"
 
 #include "games/cards/cards_hand_view.h"
+#include "games/cards/cards_seat_button.h"
 #include "games/doudizhu/ddz_table.h"
 #include "games/match3/match3_board.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
@@ -236,6 +237,11 @@ QStringList screenFaults(const QWidget& host)
         if (!line->isElided()) continue;
         if (line->mayElide() && line->text().size() > kShortName) continue;
         faults.append(cut(line->text(), line->sizeHint().width() - 1, line->width()));
+    }
+    for (const auto* button : host.findChildren<cards::DdzSeatButton*>()) {
+        // A seat button's few words ("Remove bot") read as one label, not as a word over a word.
+        if (shown(*button, host) && button->text().contains(u' ') && !button->fitsOneLine())
+            faults.append(QStringLiteral("button \"%1\" breaks onto two lines").arg(button->text()));
     }
     for (const QWidget* widget : host.findChildren<QWidget*>()) {
         // A fitted text that shrank to its least size and still needs more lines than it has ends in "…".

@@ -11,7 +11,8 @@ namespace kavo::cards {
 namespace {
 
 constexpr int kRoomyMargin = 14; // each side, when the column has room
-constexpr int kTightMargin = 9;  // each side, at the least
+constexpr int kTightMargin = 9;  // each side, while a smaller size can still fit
+constexpr int kLeastMargin = 4;  // each side, at the smallest size, before the label breaks onto two lines
 
 QFont labelFont(double points)
 {
@@ -51,7 +52,7 @@ double DdzSeatButton::pointsFor(int width) const
 
 bool DdzSeatButton::fitsOneLine() const
 {
-    return QFontMetrics(font()).horizontalAdvance(text()) + 2 * kTightMargin <= width();
+    return QFontMetrics(font()).horizontalAdvance(text()) + 2 * kLeastMargin <= width();
 }
 
 void DdzSeatButton::resizeEvent(QResizeEvent* event)
@@ -66,9 +67,11 @@ void DdzSeatButton::paintButton(QPainter& painter)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -2);
     const QPainterPath shape = ddzPaintStadium(painter, box, fill_, ink_, isEnabled());
     painter.setFont(font());
-    // Narrower than the label's one line at the smallest size: it wraps at its spaces instead.
-    const QRectF lines = box.adjusted(kTightMargin - 1, 0, -(kTightMargin - 1), 0);
-    painter.drawText(lines, Qt::AlignCenter | (fitsOneLine() ? 0 : Qt::TextWordWrap), text());
+    // Narrower than the label's one line at the smallest size with the least margins: it wraps at its
+    // spaces instead.
+    const bool oneLine = fitsOneLine();
+    const double margin = (oneLine ? kLeastMargin : kTightMargin) - 1;
+    painter.drawText(box.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | (oneLine ? 0 : Qt::TextWordWrap), text());
     paintFocusRing(painter, shape);
 }
 

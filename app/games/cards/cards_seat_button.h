@@ -25,7 +25,7 @@ public:
     // 12.5 pt while the label fits the width with its margins, else the largest half point down to 9 that
     // does (9 when none does).
     [[nodiscard]] double pointsFor(int width) const;
-    // The label fits the present width on one line in the present size.
+    // The label fits the present width on one line in the present size, its margins down to the least.
     [[nodiscard]] bool fitsOneLine() const;
 
 protected:

@@ -10,6 +10,7 @@
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
@@ -50,7 +51,10 @@ void paintBot(QPainter& painter, const QRectF& box, int color)
     painter.setBrush(gradient);
     painter.drawEllipse(box);
     const double side = box.width() * 0.62;
-    paintGlyphIn(painter, VeradGlyph::device, QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side), 0xFFFFFFFF);
+    const QRectF face(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    // The icon face's robot; the device glyph only where the face cannot be read.
+    if (registerVeradIconFont()) paintVeradFacePoint(painter, kVeradRobotPoint, face, 0xFFFFFFFF);
+    else paintGlyphIn(painter, VeradGlyph::device, face, 0xFFFFFFFF);
 }
 
 } // namespace

@@ -90,9 +90,11 @@ QSize BoardToast::sizeHint() const
     if (controller_->body()) text = std::max(text, std::min(kMaxWidth - 2 * kPad - kGlyph - kGap, body.horizontalAdvance(*controller_->body())));
     // A few points of slack: the painted run may round wider than the measured one.
     const double width = std::min(kMaxWidth, std::ceil(2 * kPad + kGlyph + kGap + text) + 6);
-    double height = 2 * kPad + title.height();
+    const double textWidth = width - 2 * kPad - kGlyph - kGap;
+    // A title longer than the widest card wraps whole words onto more lines rather than being cut.
+    double height = 2 * kPad + title.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, controller_->title()).height();
     if (controller_->body()) {
-        const QRectF box = body.boundingRect(QRectF(0, 0, width - 2 * kPad - kGlyph - kGap, 1000), Qt::TextWordWrap, *controller_->body());
+        const QRectF box = body.boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, *controller_->body());
         height += 4 + box.height();
     }
     return QSizeF(width + 2 * kShadow, height + 2 * kShadow).toSize();
@@ -125,12 +127,13 @@ void BoardToast::paintEvent(QPaintEvent*)
     painter.setFont(toastFont(14, 600));
     painter.setPen(QColor(Qt::white));
     const QFontMetricsF title(painter.font());
-    painter.drawText(QRectF(left, card.top() + kPad, width, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     title.elidedText(controller_->title(), Qt::ElideRight, width));
+    const double titleHeight = title.boundingRect(QRectF(0, 0, width, 1000), Qt::TextWordWrap, controller_->title()).height();
+    painter.drawText(QRectF(left, card.top() + kPad, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                     controller_->title());
     if (controller_->body()) {
         painter.setFont(toastFont(13, 400));
         painter.setPen(QColor(0xC8, 0xCA, 0xD0));
-        painter.drawText(QRectF(left, card.top() + kPad + title.height() + 4, width, card.height()), Qt::TextWordWrap | Qt::AlignLeft,
+        painter.drawText(QRectF(left, card.top() + kPad + titleHeight + 4, width, card.height()), Qt::TextWordWrap | Qt::AlignLeft,
                          *controller_->body());
     }
 }

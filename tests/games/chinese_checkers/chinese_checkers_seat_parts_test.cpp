@@ -9,11 +9,13 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
 #include "tests/games/shell/game_shell_fixture.h"
+#include "verad/verad_icon_font.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
 
 using namespace kavo;
@@ -111,6 +113,35 @@ TEST_F(CcPiecesTest, APersonWithoutAPictureShowsInitials)
         }
     EXPECT_GT(accent, 100);
     EXPECT_GT(ink, 10);
+}
+
+TEST_F(CcPiecesTest, AComputerSeatShowsTheRobotOfTheIconFace)
+{
+    auto* face = shown(new CcBotAvatar(3));
+    face->resize(48, 48);
+    const QImage image = face->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The robot alone, white on nothing, where the face draws its glyph (62 % of the circle).
+    ASSERT_TRUE(registerVeradIconFont());
+    QImage robot(face->size(), QImage::Format_ARGB32_Premultiplied);
+    robot.fill(Qt::transparent);
+    {
+        QPainter painter(&robot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double side = 48 * 0.62;
+        paintVeradFacePoint(painter, kVeradRobotPoint, QRectF(24 - side / 2, 24 - side / 2, side, side), 0xFFFFFFFF);
+    }
+    int glyph = 0;
+    int agree = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const bool inRobot = qAlpha(robot.pixel(x, y)) > 200;
+            const QRgb pixel = image.pixel(x, y);
+            const bool white = qRed(pixel) > 235 && qGreen(pixel) > 235 && qBlue(pixel) > 235;
+            glyph += inRobot ? 1 : 0;
+            agree += inRobot && white ? 1 : 0;
+        }
+    ASSERT_GT(glyph, 100);
+    EXPECT_GT(agree, glyph * 9 / 10) << agree << " of " << glyph;
 }
 
 TEST_F(CcPiecesTest, ASeatToMoveWithACountdownShowsTheRingAndThePill)

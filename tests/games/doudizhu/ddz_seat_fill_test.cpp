@@ -96,6 +96,26 @@ TEST_F(DdzSeatFill, TheSeatButtonsFitTheirColumnsAtEveryWidth)
     }
 }
 
+// On a phone's waiting room "Remove bot" and "Add a bot" keep one line: the margins give way before the
+// label breaks between its words.
+TEST_F(DdzSeatFill, OnAPhoneTheSeatButtonsKeepTheirLabelOnOneLine)
+{
+    for (const int width : {320, 360}) {
+        SCOPED_TRACE(width);
+        open(Json::array({"ana", "bot:1", nullptr}), true);
+        panel->resize(width, std::max(panel->sizeHint().height(), panel->hasHeightForWidth() ? panel->heightForWidth(width) : 0));
+        panel->layout()->activate();
+        f.driver.settle(20ms);
+        for (const QString& key : {QStringLiteral("ddz-remove-bot-1"), QStringLiteral("ddz-add-bot")}) {
+            SCOPED_TRACE(key.toStdString());
+            auto* button = panel->findChild<cards::DdzSeatButton*>(key);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->fitsOneLine()) << button->width() << " for " << QFontMetrics(button->font()).horizontalAdvance(button->text());
+            EXPECT_LT(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width());
+        }
+    }
+}
+
 TEST_F(DdzSeatFill, OthersSeeComputersWithoutButtonsAndTheHostOnlyHint)
 {
     open(Json::array({"ana", "bot:1", nullptr}), false);
