@@ -16,12 +16,9 @@
 #include "verad/verad_theme_scope.h"
 
 #include <QEasingCurve>
-#include <QFont>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cmath>
 
 #include <algorithm>
 
@@ -113,12 +110,7 @@ void VeradRoundButton::paintButton(QPainter& painter)
     if (!isEnabled())
         painter.setOpacity(0.45);
     if (point_) {
-        QFont face(kVeradFilledFamily);
-        face.setPixelSize(int(std::lround(g)));
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(face);
-        painter.setPen(QColor::fromRgba(look_.glyphColor));
-        painter.drawText(QRectF(0, 0, g, g), Qt::AlignCenter, QString::fromUcs4(&*point_, 1));
+        paintVeradFacePoint(painter, *point_, QRectF(0, 0, g, g), look_.glyphColor);
     } else {
         paintVeradGlyph(painter, glyph_, QSizeF(g, g), look_.glyphColor, veradPixelRatio(painter));
     }

@@ -172,12 +172,9 @@ void GameGlyph::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (point_) {
-        QFont face(kVeradFilledFamily);
-        face.setPixelSize(int(std::lround(size_)));
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(face);
-        painter.setPen(QColor::fromRgba(color()));
-        painter.drawText(QRectF(rect()), Qt::AlignCenter, QString::fromUcs4(&*point_, 1));
+        // The face's icon as high as the glyph's size, centred in the widget.
+        const QRectF box(QRectF(rect()).center() - QPointF(size_ / 2, size_ / 2), QSizeF(size_, size_));
+        paintVeradFacePoint(painter, *point_, box, color());
         return;
     }
     paintVeradGlyph(painter, glyph_, QSizeF(size_, size_), color(), veradPixelRatio(painter));
