@@ -5,6 +5,7 @@
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_sheet.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -36,16 +36,13 @@ bool seatedIn(const LudoView& view, int seat)
     return seat >= 0 && seat < view.players;
 }
 
-// The avatar of a row: the hue's disc with the seat's avatar clipped to a circle inside it.
+// The avatar of a row: the hue's disc with the seat's avatar cut to a circle inside it.
 class LudoRowAvatar final : public QWidget {
 public:
-    LudoRowAvatar(QRgb base, QWidget* avatar, QWidget* parent) : QWidget(parent), base_(base), avatar_(avatar)
+    LudoRowAvatar(QRgb base, QWidget* avatar, QWidget* parent) : QWidget(parent), base_(base)
     {
         setFixedSize(40, 40);
-        if (avatar_ != nullptr) {
-            avatar_->setParent(this);
-            avatar_->hide();
-        }
+        if (avatar != nullptr) (new GameRoundFace(avatar, 36, this))->move(2, 2);
     }
 
 protected:
@@ -56,23 +53,10 @@ protected:
         canvas.setPen(Qt::NoPen);
         canvas.setBrush(QColor::fromRgba(base_));
         canvas.drawEllipse(QRectF(rect()));
-        if (avatar_ == nullptr) return;
-        const QRectF face = QRectF(rect()).adjusted(2, 2, -2, -2);
-        avatar_->resize(face.size().toSize());
-        const qreal ratio = devicePixelRatioF();
-        QImage image(face.size().toSize() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        avatar_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        QPainterPath clip;
-        clip.addEllipse(face);
-        canvas.setClipPath(clip);
-        canvas.drawImage(face, image);
     }
 
 private:
     QRgb base_;
-    QWidget* avatar_;
 };
 
 // The progress bar of a row.

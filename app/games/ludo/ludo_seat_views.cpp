@@ -6,6 +6,7 @@
 #include "games/ludo/ludo_scene.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_motion.h"
@@ -13,7 +14,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -37,32 +37,48 @@ QColor tinted(QRgb surface, QRgb colour, double share)
     return ludoLerp(QColor::fromRgba(surface), QColor::fromRgba(colour), share);
 }
 
-// Greyscale with the weights of the eye, alpha kept.
-QImage greyscale(QImage image)
-{
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            const int g = std::clamp(int(std::lround(0.33 * qRed(p) + 0.59 * qGreen(p) + 0.11 * qBlue(p))), 0, 255);
-            line[x] = qRgba(g, g, g, qAlpha(p));
-        }
+// The countdown ring and the medal over the seat's face.
+class LudoAvatarMarks final : public QWidget {
+public:
+    LudoAvatarMarks(const LudoSeatPanel& panel, QWidget* parent) : QWidget(parent), panel_(panel)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    return image;
-}
 
-// The avatar with the disc of the hue behind it, the ring and the medal over it.
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const LudoSeatPanelInputs& in = panel_.inputs();
+        QPainter canvas(this);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        if (in.countdown && in.ticker != nullptr) {
+            const GameInstant now = in.ticker->now();
+            paintLudoRing(canvas, QRectF(rect()), in.countdown->fraction(now), ludoCountdownColour(in.countdown->remaining(now)));
+        }
+        if (in.rank) paintLudoMedal(canvas, QRectF(width() - 18, height() - 18, 18, 18), *in.rank);
+    }
+
+private:
+    const LudoSeatPanel& panel_;
+};
+
+// The avatar with the disc of the hue behind it, the ring and the medal over it; a retired seat's face in grey.
 class LudoAvatarBlock final : public QWidget {
 public:
     LudoAvatarBlock(const LudoSeatPanel& panel, int diameter, QWidget* parent) : QWidget(parent), panel_(panel), diameter_(diameter)
     {
         setFixedSize(diameter + 8, diameter + 8);
     }
-    void setAvatar(QWidget* avatar)
+    // The face stands in its disc, the marks over it.
+    GameRoundFace* setAvatar(QWidget* avatar)
     {
-        avatar_ = avatar;
+        auto* face = new GameRoundFace(avatar, diameter_, this);
+        face->move(4, 4);
         gameMarkSeatAvatar(this, avatar);
+        auto* marks = new LudoAvatarMarks(panel_, this);
+        marks->setGeometry(rect());
+        marks->raise();
+        return face;
     }
 
 protected:
@@ -76,33 +92,11 @@ protected:
         canvas.setPen(Qt::NoPen);
         canvas.setBrush(QColor::fromRgba(hue.base));
         canvas.drawEllipse(centre, (diameter_ + 4) / 2.0, (diameter_ + 4) / 2.0);
-        const QRectF face(centre.x() - diameter_ / 2.0, centre.y() - diameter_ / 2.0, diameter_, diameter_);
-        if (avatar_ != nullptr) {
-            avatar_->resize(diameter_, diameter_);
-            const qreal ratio = devicePixelRatioF();
-            QImage image(QSize(diameter_, diameter_) * ratio, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::transparent);
-            avatar_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            if (in.mood == LudoSeatMood::retired) image = greyscale(image);
-            QPainterPath clip;
-            clip.addEllipse(face);
-            canvas.save();
-            canvas.setClipPath(clip);
-            canvas.drawImage(face, image);
-            canvas.restore();
-        }
-        if (in.countdown && in.ticker != nullptr) {
-            const GameInstant now = in.ticker->now();
-            paintLudoRing(canvas, QRectF(rect()), in.countdown->fraction(now), ludoCountdownColour(in.countdown->remaining(now)));
-        }
-        if (in.rank) paintLudoMedal(canvas, QRectF(width() - 18, height() - 18, 18, 18), *in.rank);
     }
 
 private:
     const LudoSeatPanel& panel_;
     int diameter_;
-    QWidget* avatar_ = nullptr;
 };
 
 class LudoRobotMark final : public QWidget {
@@ -385,6 +379,7 @@ void LudoSeatPanel::restyle()
     if (in_.rank) spoken << QString::number(*in_.rank);
     setAccessibleName(spoken.join(QStringLiteral(", ")));
     animateTo(active() ? 1 : 0, in_.mood == LudoSeatMood::retired ? 0.55 : 1);
+    face_->setGreyed(in_.mood == LudoSeatMood::retired);
     avatarBlock_->update();
     update();
 }
@@ -402,8 +397,7 @@ void LudoSeatPanel::rebuild(bool first)
     auto* block = new LudoAvatarBlock(*this, sizes.avatar, this);
     avatarBlock_ = block;
     avatar_ = in_.avatar ? in_.avatar(block) : new LudoBotAvatar(hue, block);
-    avatar_->hide();
-    block->setAvatar(avatar_);
+    face_ = block->setAvatar(avatar_);
 
     words_ = new QWidget(this);
     auto* column = new QVBoxLayout(words_);

@@ -23,6 +23,7 @@ class QVariantAnimation;
 namespace kavo {
 class Clock;
 class GameLineText;
+class GameRoundFace;
 } // namespace kavo
 
 namespace kavo::ludo {
@@ -181,6 +182,7 @@ private:
     LudoSeatPanelInputs in_;
     QWidget* avatarBlock_ = nullptr;
     QWidget* avatar_ = nullptr;
+    GameRoundFace* face_ = nullptr;
     QWidget* words_ = nullptr;
     GameLineText* name_ = nullptr;
     GameLineText* status_ = nullptr;

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kavo {
 namespace {
 
@@ -14,6 +17,13 @@ namespace {
 class RoundCut final : public QGraphicsEffect {
 public:
     using QGraphicsEffect::QGraphicsEffect;
+
+    void setGreyed(bool greyed)
+    {
+        if (greyed_ == greyed) return;
+        greyed_ = greyed;
+        update();
+    }
 
 protected:
     void draw(QPainter* painter) override
@@ -37,12 +47,29 @@ protected:
             plain.setDevicePixelRatio(1);
             disc.drawPixmap(0, 0, plain);
         }
+        if (greyed_) grey(cut);
         cut.setDevicePixelRatio(source.devicePixelRatio());
         const QTransform kept = painter->worldTransform();
         painter->setWorldTransform(QTransform());
         painter->drawImage(offset, cut);
         painter->setWorldTransform(kept);
     }
+
+private:
+    // Premultiplied channels weighed alike stay premultiplied by the same alpha.
+    static void grey(QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = line[x];
+                const int g = std::clamp(int(std::lround(0.33 * qRed(p) + 0.59 * qGreen(p) + 0.11 * qBlue(p))), 0, qAlpha(p));
+                line[x] = qRgba(g, g, g, qAlpha(p));
+            }
+        }
+    }
+
+    bool greyed_ = false;
 };
 
 } // namespace
@@ -60,6 +87,12 @@ GameRoundFace::GameRoundFace(QWidget* face, int diameter, QWidget* parent) : QWi
         face_->setGraphicsEffect(new RoundCut(face_));
         face_->show();
     }
+}
+
+void GameRoundFace::setGreyed(bool greyed)
+{
+    greyed_ = greyed;
+    if (auto* cut = face_ != nullptr ? dynamic_cast<RoundCut*>(face_->graphicsEffect()) : nullptr) cut->setGreyed(greyed);
 }
 
 } // namespace kavo

@@ -13,9 +13,13 @@ public:
     GameRoundFace(QWidget* face, int diameter, QWidget* parent = nullptr);
 
     [[nodiscard]] QWidget* face() const { return face_; }
+    // Shows the face in grey (the weights of the eye, its alpha kept), as a seat that has left.
+    void setGreyed(bool greyed);
+    [[nodiscard]] bool greyed() const { return greyed_; }
 
 private:
     QWidget* face_;
+    bool greyed_ = false;
 };
 
 } // namespace kavo

@@ -5,6 +5,7 @@
 #include "games/ludo/ludo_strings.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
+#include "tests/games/shell/game_paint_nesting.h"
 #include "tests/games/support/vs_computer_driver.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,34 @@ TEST_F(LudoResult, TheHeadlineFollowsTheViewer)
     driver.settle(100ms);
     EXPECT_EQ(title(), resultText("result_rank", {{QStringLiteral("n"), QStringLiteral("4")}}));
     EXPECT_TRUE(driver.find<LudoResultCard>(QStringLiteral("ludo-result-card"))->subline().startsWith(resultText("reason_roll_limit")));
+}
+
+// A row's face stands in its disc as a child the window paints, never rendered by hand from the row
+// avatar's own paint (that re-entered the window's paint and broke it), however often both repaint.
+TEST_F(LudoResult, ARowNeverPaintsItsFaceFromInsideItsOwnPaint)
+{
+    std::vector<test::GameNestedPaintFace*> faces;
+    live.set(finishedView());
+    auto done = driver.run(showLudoResult(
+        driver.home(), 2, [] {}, [] {},
+        [&faces](int n) {
+            return GameSeatInfo{QStringLiteral("Seat %1").arg(n), [&faces](QWidget* into) {
+                                    faces.push_back(new test::GameNestedPaintFace(into));
+                                    return faces.back();
+                                }};
+        },
+        live));
+    driver.settle(400ms);
+    ASSERT_EQ(faces.size(), 4u);
+    for (test::GameNestedPaintFace* face : faces) face->watchAncestors();
+    for (int i = 0; i < 4; ++i) {
+        for (test::GameNestedPaintFace* face : faces) face->update();
+        driver.home()->window()->repaint();
+    }
+    for (const test::GameNestedPaintFace* face : faces) {
+        EXPECT_GT(face->paints(), 0);
+        EXPECT_EQ(face->nestedPaints(), 0);
+    }
 }
 
 TEST_F(LudoResult, TheStreamersFallAroundTheHeadlineAndItsSubline)

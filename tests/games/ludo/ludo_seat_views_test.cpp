@@ -7,6 +7,7 @@
 #include "games/ludo/ludo_dice.h"
 #include "games/ludo/ludo_scene.h"
 #include "games/ludo/ludo_seat_views.h"
+#include "tests/games/shell/game_paint_nesting.h"
 #include "tests/support/virtual_clock.h"
 #include "tests/verad/verad_widget_fixture.h"
 
@@ -192,3 +193,34 @@ TEST_F(LudoSeatPanels, APanelHandedItsSeatsPictureLaterShowsItInsteadOfTheRobot)
     QCoreApplication::processEvents();
     EXPECT_NE(dynamic_cast<LudoPilotAvatar*>(faceOf()), nullptr);
 }
+
+// A seat's face stands in its disc as a child the window paints, never rendered by hand from the block's
+// own paint (that re-entered the window's paint and broke it), however often both repaint; a retired
+// seat's face is shown in grey all the same.
+TEST_F(LudoSeatPanels, AShownPanelNeverPaintsItsFaceFromInsideAnotherPaint)
+{
+    for (const LudoSeatMood mood : {LudoSeatMood::turn, LudoSeatMood::retired}) {
+        test::GameNestedPaintFace* face = nullptr;
+        LudoSeatPanelInputs in;
+        in.name = QStringLiteral("You");
+        in.mood = mood;
+        in.rank = 2;
+        in.avatar = [&face](QWidget* parent) -> QWidget* { return face = new test::GameNestedPaintFace(parent); };
+        LudoSeatPanel& shown = panel(in);
+        shown.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(face, nullptr);
+        face->watchAncestors();
+        for (int i = 0; i < 4; ++i) {
+            face->update();
+            shown.repaint();
+        }
+        EXPECT_GT(face->paints(), 0);
+        EXPECT_EQ(face->nestedPaints(), 0);
+        const QImage look = shown.grab().toImage();
+        const QPoint middle = face->mapTo(&shown, face->rect().center());
+        const QRgb pixel = look.pixel(middle * look.devicePixelRatio());
+        EXPECT_EQ(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel), mood == LudoSeatMood::retired) << int(mood);
+    }
+}
+

@@ -12,6 +12,8 @@
 
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace kavo::test {
 namespace {
 
@@ -314,6 +316,32 @@ TEST_F(GameBars, ARoundFaceFillsItsDiscWhateverSizeItsFaceWasMadeAt)
     // The far middle of the right and bottom edges lies inside a disc of 48, outside a face of 36.
     EXPECT_EQ(qAlpha(image.pixel(45, 24)), 255);
     EXPECT_EQ(qAlpha(image.pixel(24, 45)), 255);
+}
+
+// A greyed face keeps its disc and shows in grey by the weights of the eye; ungreyed it shows its colour again.
+TEST_F(GameBars, AGreyedRoundFaceShowsItsDiscInGrey)
+{
+    auto* solid = new QWidget;
+    solid->setAutoFillBackground(true);
+    QPalette palette = solid->palette();
+    palette.setColor(QPalette::Window, QColor(200, 40, 40));
+    solid->setPalette(palette);
+    auto* face = new GameRoundFace(solid, 30, &window);
+    face->show();
+    const auto shot = [face] {
+        QImage image(30, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        face->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    face->setGreyed(true);
+    EXPECT_TRUE(face->greyed());
+    const QImage grey = shot();
+    const int g = int(std::lround(0.33 * 200 + 0.59 * 40 + 0.11 * 40));
+    EXPECT_EQ(grey.pixel(15, 15), qRgba(g, g, g, 255));
+    EXPECT_EQ(qAlpha(grey.pixel(1, 1)), 0);
+    face->setGreyed(false);
+    EXPECT_EQ(shot().pixel(15, 15), qRgba(200, 40, 40, 255));
 }
 
 TEST(GameSeatFaces, InitialsTakeTheFirstLetterOfTheFirstTwoWords)
