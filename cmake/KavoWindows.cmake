@@ -135,6 +135,5 @@ if(KAVO_WINDOWS_APP AND KAVO_WITH_WEBRTC AND KAVO_API_BASE MATCHES "^http://127\
   add_test(NAME windows.call
     COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_call ${CMAKE_BINARY_DIR}/package/Kavos ${KAVO_LINUX_DEVSERVER}
       ${CMAKE_MATCH_1} ${KAVO_LINUX_KAVOS})
-  # Label wine_road, outside `-L windows` until it passes: the Windows program's loudspeaker gets nothing yet.
-  set_tests_properties(windows.call PROPERTIES LABELS wine_road TIMEOUT 600 RESOURCE_LOCK kavo_windows_origin)
+  set_tests_properties(windows.call PROPERTIES LABELS windows TIMEOUT 600 RESOURCE_LOCK kavo_windows_origin)
 endif()

@@ -1,6 +1,7 @@
 // The sound between the system's devices and the stack: the microphone's bytes reach the stack's transport
-// in whole 10 ms frames, the loudspeaker reads the transport's frames in pieces of any size, and the
-// device module over Qt Multimedia answers for the devices this machine has (none is needed).
+// in whole 10 ms frames, the loudspeaker reads the transport's frames in pieces of any size and in the
+// layout it plays, and the device module over Qt Multimedia answers for the devices this machine has (none
+// is needed).
 #include "platform/webrtc/webrtc_sound_device.h"
 #include "platform/webrtc/webrtc_sound_frames.h"
 
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace kavo::webrtc_adapter {
@@ -33,9 +35,13 @@ public:
         ++frames;
         return 0;
     }
-    int32_t NeedMorePlayData(size_t count, size_t, size_t, uint32_t, void* samples, size_t& given, int64_t*, int64_t*) override
+    int32_t NeedMorePlayData(size_t count, size_t bytesPerSample, size_t channels, uint32_t rate, void* samples, size_t& given,
+                             int64_t*, int64_t*) override
     {
-        EXPECT_EQ(count, 480u);
+        EXPECT_EQ(count * 100, rate);
+        EXPECT_EQ(bytesPerSample, 2u);
+        EXPECT_EQ(channels, 1u);
+        askedRate = rate;
         auto* out = static_cast<std::int16_t*>(samples);
         given = shortAnswer ? count / 2 : count;
         for (size_t i = 0; i < given; ++i) out[i] = next++;
@@ -47,6 +53,7 @@ public:
     QByteArray recorded;
     int frames = 0;
     int asked = 0;
+    uint32_t askedRate = 0;
     std::int16_t next = 1;
     bool shortAnswer = false;
 };
@@ -107,6 +114,63 @@ TEST(SoundFrames, TheLoudspeakerReadsTheStacksFramesInPiecesOfAnySize)
     EXPECT_EQ(shortFrame[239], 961 + 239);
     EXPECT_EQ(shortFrame[240], 0);
     EXPECT_EQ(shortFrame[479], 0);
+}
+
+TEST(SoundFrames, TheLoudspeakerGetsTheStacksFramesInTheLayoutItPlays)
+{
+    for (const PcmLayout layout : {PcmLayout{44'100, 2, PcmSampleFormat::Float}, //
+                                   PcmLayout{48'000, 1, PcmSampleFormat::Float}, //
+                                   PcmLayout{16'000, 2, PcmSampleFormat::Int16}}) {
+        SCOPED_TRACE(testing::Message() << layout.rate << " Hz, " << layout.channels << " channels");
+        TestTransport test;
+        PlayoutFrames frames(transportOf(test), layout);
+        const int frameSamples = layout.rate / 100;
+        EXPECT_EQ(frames.bytesAvailable(), frameSamples * layout.bytesPerFrame());
+        // A frame and a half, read in two pieces that split a sample frame.
+        const qsizetype wanted = frameSamples * 3 / 2 * layout.bytesPerFrame();
+        QByteArray played = frames.read(layout.bytesPerFrame() * 7 + 2);
+        played += frames.read(wanted - played.size());
+        EXPECT_EQ(test.asked, 2);
+        EXPECT_EQ(test.askedRate, static_cast<uint32_t>(layout.rate));
+        ASSERT_EQ(played.size(), wanted);
+        // Every channel carries the transport's sample, as an integer or a fraction of full scale.
+        for (int i = 0; i < frameSamples * 3 / 2; ++i) {
+            for (int channel = 0; channel < layout.channels; ++channel) {
+                const char* at = played.constData() + i * layout.bytesPerFrame();
+                if (layout.format == PcmSampleFormat::Float) {
+                    float level = 0;
+                    std::memcpy(&level, at + channel * 4, 4);
+                    ASSERT_FLOAT_EQ(level, static_cast<float>(i + 1) / 32768.0F) << i << " " << channel;
+                } else {
+                    std::int16_t sample = 0;
+                    std::memcpy(&sample, at + channel * 2, 2);
+                    ASSERT_EQ(sample, i + 1) << i << " " << channel;
+                }
+            }
+        }
+    }
+}
+
+TEST(SoundFrames, TheLoudspeakerPlaysInTheSystemsMixLayoutWhereTheTransportCanAnswerInIt)
+{
+    struct Case {
+        std::optional<PcmLayout> mix;
+        PcmLayout played;
+    };
+    const PcmLayout stereoFloat{48'000, 2, PcmSampleFormat::Float};
+    const PcmLayout cdRate{44'100, 1, PcmSampleFormat::Float};
+    const PcmLayout surround{96'000, 6, PcmSampleFormat::Int16};
+    for (const auto& [mix, played] : {
+             Case{std::nullopt, soundLayout},                                    // the system converts itself
+             Case{stereoFloat, stereoFloat},                                     // Windows' usual engine
+             Case{cdRate, cdRate},                                               // 441 samples a frame
+             Case{surround, surround},                                           // every channel gets the call
+             Case{PcmLayout{22'050, 2, PcmSampleFormat::Float}, soundLayout},    // no whole samples in 10 ms
+             Case{PcmLayout{4'000, 1, PcmSampleFormat::Int16}, soundLayout},     // below the stack's least rate
+             Case{PcmLayout{384'000, 2, PcmSampleFormat::Float}, soundLayout},   // above any sound card's rate
+             Case{PcmLayout{48'000, 0, PcmSampleFormat::Float}, soundLayout}}) { // no channel
+        EXPECT_EQ(playoutLayoutFor(mix), played) << (mix ? mix->rate : 0) << " Hz, " << (mix ? mix->channels : 0);
+    }
 }
 
 TEST(SoundFrames, WithoutATransportTheLoudspeakerPlaysSilenceAndTheMicrophoneIsDropped)

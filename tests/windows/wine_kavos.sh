@@ -106,6 +106,15 @@ click_at() {
   xdotool mousemove --window "$window" $((x + left)) $((y + top)) click 1
 }
 
+# Gives Wine's window a client area of 1200 x 800, the Linux program's, so that every point click_at takes
+# lands where it does there: Wine's own frame goes around it.
+fit_client() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN
+  xdotool windowsize --sync "$window" 1208 827 2> /dev/null || xdotool windowsize "$window" 1208 827
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" = 1208 ] && [ "$HEIGHT" = 827 ] || { echo "wine: the window stayed ${WIDTH}x$HEIGHT" >&2; exit 1; }
+}
+
 # The whole display of the current program, as it is (for a failed run).
 grab_display() { import -display "$DISPLAY" -window root "$1" 2> /dev/null || true; }
 

@@ -2,9 +2,9 @@
 
 #include "base/errors.h"
 #include "platform/audio/output_mix_layout.h"
+#include "platform/audio/pcm_audio_format.h"
 
 #include <QAudioDevice>
-#include <QAudioFormat>
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
@@ -15,15 +15,6 @@
 
 namespace kavo {
 namespace {
-
-QAudioFormat formatOf(PcmLayout layout)
-{
-    QAudioFormat format;
-    format.setSampleRate(layout.rate);
-    format.setChannelCount(layout.channels);
-    format.setSampleFormat(layout.format == PcmSampleFormat::Int16 ? QAudioFormat::Int16 : QAudioFormat::Float);
-    return format;
-}
 
 class LoudspeakerOutput final : public PcmOutput {
 public:
@@ -36,7 +27,7 @@ public:
         // Where the system mixes in one layout (Windows), that one: Qt's output then passes the samples through
         // instead of converting them with Media Foundation.
         const std::optional<PcmLayout> mix = defaultOutputMixLayout();
-        QAudioFormat format = formatOf(mix.value_or(preferred));
+        QAudioFormat format = audioFormatOf(mix.value_or(preferred));
         if (!mix && !device.isFormatSupported(format)) {
             // The device's own rate and channels, in one of the two sample formats the decoder makes.
             format = device.preferredFormat();

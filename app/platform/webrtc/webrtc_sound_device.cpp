@@ -2,6 +2,8 @@
 // from its worker thread; the Qt devices live on the sound thread, which every such call waits for.
 #include "platform/webrtc/webrtc_sound_device.h"
 
+#include "platform/audio/output_mix_layout.h"
+#include "platform/audio/pcm_audio_format.h"
 #include "platform/webrtc/webrtc_sound_frames.h"
 
 #include <api/make_ref_counted.h>
@@ -10,7 +12,6 @@
 #include <modules/audio_device/include/audio_device_default.h>
 
 #include <QAudioDevice>
-#include <QAudioFormat>
 #include <QAudioSink>
 #include <QAudioSource>
 #include <QMediaDevices>
@@ -22,15 +23,6 @@
 namespace kavo::webrtc_adapter {
 
 namespace {
-
-QAudioFormat soundFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(soundRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
 
 class QtSoundDevice : public webrtc::webrtc_impl::AudioDeviceModuleDefault<webrtc::AudioDeviceModule> {
 public:
@@ -92,7 +84,7 @@ public:
         if (!recordingReady_) return -1;
         recording_ = onSoundThread([this] {
             if (source_) return true;
-            source_ = std::make_unique<QAudioSource>(QMediaDevices::defaultAudioInput(), soundFormat());
+            source_ = std::make_unique<QAudioSource>(QMediaDevices::defaultAudioInput(), audioFormatOf(soundLayout));
             recorded_ = std::make_unique<RecordedFrames>(transport_);
             source_->start(recorded_.get());
             if (source_->error() == QAudio::NoError) return true;
@@ -120,12 +112,14 @@ public:
         if (!playoutReady_) return -1;
         playing_ = onSoundThread([this] {
             if (sink_) return true;
-            sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), soundFormat());
-            played_ = std::make_unique<PlayoutFrames>(transport_);
+            const PcmLayout layout = playoutLayoutFor(defaultOutputMixLayout());
+            sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), audioFormatOf(layout));
+            played_ = std::make_unique<PlayoutFrames>(transport_, layout);
             sink_->start(played_.get());
             if (sink_->error() == QAudio::NoError) {
                 // What the sink buffers is the delay between the transport's frame and the loudspeaker.
-                transport_->playoutDelayMs = static_cast<int>(sink_->bufferSize() * 1000LL / (soundRate * 2));
+                transport_->playoutDelayMs =
+                    static_cast<int>(sink_->bufferSize() * 1000LL / (layout.rate * layout.bytesPerFrame()));
                 return true;
             }
             sink_.reset();

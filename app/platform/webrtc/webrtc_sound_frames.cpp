@@ -30,8 +30,15 @@ qint64 RecordedFrames::writeData(const char* data, qint64 length)
     return length;
 }
 
-PlayoutFrames::PlayoutFrames(std::shared_ptr<SoundTransport> transport, QObject* parent)
-    : QIODevice(parent), transport_(std::move(transport))
+PcmLayout playoutLayoutFor(std::optional<PcmLayout> mix)
+{
+    // The transport answers 10 ms of whole samples, at 8 kHz or more (up to a sound card's 192 kHz).
+    if (!mix || mix->channels < 1 || mix->rate < 8000 || mix->rate > 192000 || mix->rate % 100 != 0) return soundLayout;
+    return *mix;
+}
+
+PlayoutFrames::PlayoutFrames(std::shared_ptr<SoundTransport> transport, PcmLayout layout, QObject* parent)
+    : QIODevice(parent), transport_(std::move(transport)), layout_(layout)
 {
     // Unbuffered: what the sink reads is what it plays next, not frames read far ahead.
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -39,16 +46,36 @@ PlayoutFrames::PlayoutFrames(std::shared_ptr<SoundTransport> transport, QObject*
 
 void PlayoutFrames::nextFrame()
 {
-    frame_.fill('\0', soundFrameBytes);
+    const std::size_t count = static_cast<std::size_t>(layout_.rate / 100);
+    samples_.assign(count, 0);
+    {
+        const std::lock_guard hold(transport_->lock);
+        if (transport_->transport) {
+            std::size_t given = 0;
+            std::int64_t elapsedMs = 0;
+            std::int64_t ntpMs = 0;
+            transport_->transport->NeedMorePlayData(count, 2, 1, static_cast<std::uint32_t>(layout_.rate), samples_.data(),
+                                                    given, &elapsedMs, &ntpMs);
+            // A short answer leaves the rest of the frame silent.
+            if (given < count) std::fill(samples_.begin() + static_cast<std::ptrdiff_t>(given), samples_.end(), 0);
+        }
+    }
+    frame_.resize(static_cast<qsizetype>(frameBytes()));
     used_ = 0;
-    const std::lock_guard hold(transport_->lock);
-    if (!transport_->transport) return;
-    std::size_t samples = 0;
-    std::int64_t elapsedMs = 0;
-    std::int64_t ntpMs = 0;
-    transport_->transport->NeedMorePlayData(soundFrameSamples, 2, 1, soundRate, frame_.data(), samples, &elapsedMs, &ntpMs);
-    // A short answer leaves the rest of the frame silent.
-    if (samples < static_cast<std::size_t>(soundFrameSamples)) std::memset(frame_.data() + samples * 2, 0, soundFrameBytes - samples * 2);
+    char* out = frame_.data();
+    const bool isFloat = layout_.format == PcmSampleFormat::Float;
+    for (const std::int16_t sample : samples_) {
+        const float level = static_cast<float>(sample) / 32768.0F;
+        for (int channel = 0; channel < layout_.channels; ++channel) {
+            if (isFloat) {
+                std::memcpy(out, &level, sizeof level);
+                out += sizeof level;
+            } else {
+                std::memcpy(out, &sample, sizeof sample);
+                out += sizeof sample;
+            }
+        }
+    }
 }
 
 qint64 PlayoutFrames::readData(char* data, qint64 length)
