@@ -5,6 +5,7 @@
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "verad/verad_direct_blend.h"
 #include "verad/verad_soft_strokes.h"
 
 #include <QConicalGradient>
@@ -82,19 +83,11 @@ void drawHexText(QPainter& painter, const QString& text, QPointF centre, double 
     painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
 }
 
-// The painter's own image where soft rims can be blended into it directly: an unshared premultiplied image
-// painted with no clip, opacity or other blending, scaled alike both ways.
+// The painter's own image where soft rims can be blended into it directly, scaled alike both ways.
 QImage* rimImage(QPainter& painter)
 {
-    QPaintDevice* device = painter.device();
-    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
-    auto* image = static_cast<QImage*>(device);
     const QTransform t = painter.deviceTransform();
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || painter.hasClipping() ||
-        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
-        return nullptr;
-    return image;
+    return t.m11() == t.m22() && t.m11() > 0 ? veradPlainImage(painter) : nullptr;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Exact-area fills of small convex polygons blended into a painter's own image.
 #include "games/match3/match3_shard_fill.h"
 
+#include "verad/verad_direct_blend.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -54,18 +56,6 @@ double coveredArea(const Edge* edges, int count, double x, double y)
         twice += p.x() * q.y() - q.x() * p.y();
     }
     return std::abs(twice) / 2;
-}
-
-// x × a / 255 on all four bytes, rounded as the raster engine does.
-quint32 byteMul(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
 }
 
 } // namespace
@@ -159,9 +149,9 @@ void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count
                 coverage = quint32(std::lround(std::clamp(area, 0.0, 1.0) * 255));
                 if (coverage == 0) continue;
             }
-            const quint32 src = coverage == 255 ? source : byteMul(source, coverage);
+            const quint32 src = coverage == 255 ? source : veradByteMul(source, coverage);
             const quint32 alpha = src >> 24;
-            line[x] = alpha == 255 ? src : src + byteMul(line[x], 255 - alpha);
+            line[x] = alpha == 255 ? src : src + veradByteMul(line[x], 255 - alpha);
         }
     }
 }

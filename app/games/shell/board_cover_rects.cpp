@@ -1,6 +1,8 @@
 // Rectangles blended from their covered area.
 #include "games/shell/board_cover_rects.h"
 
+#include "verad/verad_direct_blend.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -13,34 +15,8 @@
 namespace kavo {
 namespace {
 
-// The painter's own image where pixels can be blended into it directly: an unshared premultiplied image
-// painted with no clip, opacity or other blending, moved and scaled only.
-QImage* plainImage(QPainter& painter)
-{
-    QPaintDevice* device = painter.device();
-    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || painter.hasClipping() ||
-        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.deviceTransform().type() > QTransform::TxScale)
-        return nullptr;
-    return image;
-}
-
 // How much of the pixel [i, i + 1) the span [from, to) covers.
 double covered(int i, double from, double to) { return std::clamp(std::min(to, i + 1.0) - std::max(from, double(i)), 0.0, 1.0); }
-
-// Each channel of the premultiplied pixel times a / 255, rounded as Qt's own blending rounds.
-QRgb byteMul(QRgb x, unsigned a)
-{
-    unsigned t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
-}
 
 // The cover of each pixel of [first, last) along one axis by the span [from, to).
 std::vector<float> coverAlong(int first, int last, double from, double to)
@@ -75,10 +51,10 @@ void blendBand(QImage& image, const QRectF& outerRect, const QRectF& innerRect, 
     const unsigned sourceAlpha = qAlpha(source);
     // A pixel at the cover's alpha (0..255): the source scaled, then the pixel under it kept as much as it shows.
     const auto blend = [source, sourceAlpha](QRgb& pixel, unsigned alpha) {
-        if (alpha == 255) pixel = source + byteMul(pixel, 255 - sourceAlpha);
+        if (alpha == 255) pixel = source + veradByteMul(pixel, 255 - sourceAlpha);
         else if (alpha != 0) {
-            const QRgb s = byteMul(source, alpha);
-            pixel = s + byteMul(pixel, 255 - qAlpha(s));
+            const QRgb s = veradByteMul(source, alpha);
+            pixel = s + veradByteMul(pixel, 255 - qAlpha(s));
         }
     };
     const auto toAlpha = [](float cover) { return unsigned(std::clamp(cover, 0.0f, 1.0f) * 255 + 0.5f); };
@@ -109,7 +85,7 @@ void blendBand(QImage& image, const QRectF& outerRect, const QRectF& innerRect, 
 
 void paintBoardRects(QPainter& painter, const std::vector<QRectF>& rects, QColor colour)
 {
-    if (QImage* image = plainImage(painter)) {
+    if (QImage* image = veradPlainImage(painter)) {
         const QTransform device = painter.deviceTransform();
         for (const QRectF& rect : rects) blendBand(*image, device.mapRect(rect), QRectF(), colour);
         return;
@@ -122,7 +98,7 @@ void paintBoardRects(QPainter& painter, const std::vector<QRectF>& rects, QColor
 
 void paintBoardFrameBand(QPainter& painter, const QRectF& outer, const QRectF& inner, QColor colour)
 {
-    if (QImage* image = plainImage(painter)) {
+    if (QImage* image = veradPlainImage(painter)) {
         const QTransform device = painter.deviceTransform();
         blendBand(*image, device.mapRect(outer), device.mapRect(inner), colour);
         return;
