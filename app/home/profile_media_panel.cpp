@@ -6,7 +6,6 @@
 #include "base/errors.h"
 #include "home/home_views.h"
 #include "home/profile_media_stickers.h"
-#include "home/quick_text_lines.h"
 #include "media/chat_gallery_picker.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
@@ -17,6 +16,7 @@
 #include "verad/verad_color.h"
 #include "verad/verad_content_dialog.h"
 #include "verad/verad_dialogs.h"
+#include "verad/verad_elided_lines.h"
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_long_press.h"
@@ -172,7 +172,7 @@ private:
         const QRectF room = box.adjusted(4, 2, -4, -2);
         const QFontMetricsF metrics(font);
         // At most two lines; the second ends in an ellipsis when more is left.
-        const QStringList lines = quickTextLines(item_.value, font, room.width(), 2);
+        const QStringList lines = elidedLines(item_.value, font, room.width(), 2, VeradWideWord::elided);
         const double height = lines.size() * metrics.lineSpacing();
         double y = room.center().y() - height / 2;
         for (const QString& line : lines) {

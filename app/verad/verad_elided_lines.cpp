@@ -6,10 +6,11 @@
 
 namespace kavo {
 
-QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines)
+QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines, VeradWideWord wide)
 {
     QStringList lines;
     if (text.isEmpty() || width <= 0 || maxLines < 1) return lines;
+    const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     layout.beginLayout();
     for (;;) {
@@ -19,10 +20,11 @@ QStringList elidedLines(const QString& text, const QFont& font, double width, in
         if (lines.size() + 1 == maxLines) {
             // The last line takes the rest, cut with an ellipsis.
             const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
+            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
             break;
         }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+        lines.append(wide == VeradWideWord::elided ? metrics.elidedText(shown, Qt::ElideRight, width) : shown);
     }
     layout.endLayout();
     return lines;

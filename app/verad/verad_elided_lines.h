@@ -11,8 +11,12 @@ class QPainter;
 
 namespace kavo {
 
+// Lines break between words; a word wider than a whole line runs past it, or ends in an ellipsis there.
+enum class VeradWideWord { runsOver, elided };
+
 // The lines the text takes at the width in the font, at most maxLines, the last elided when cut.
-[[nodiscard]] QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines);
+[[nodiscard]] QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines,
+                                      VeradWideWord wide = VeradWideWord::runsOver);
 // Draws the lines from the box's top, each aligned horizontally; gives the height drawn.
 double drawElidedLines(QPainter& painter, const QRectF& box, const QStringList& lines, Qt::Alignment alignment);
 

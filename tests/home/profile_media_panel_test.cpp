@@ -6,13 +6,13 @@
 #include "home/home_views.h"
 #include "home/profile_media_panel.h"
 #include "home/profile_media_stickers.h"
-#include "home/quick_text_lines.h"
 #include "media/chat_gallery_picker.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
 #include "tests/session/app_state_fakes.h"
 #include "tests/support/pump_until.h"
+#include "verad/verad_elided_lines.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
@@ -416,7 +416,7 @@ TEST(QuickTextLines, BreakBetweenWordsAndCutAWordTooWideWithAnEllipsis)
          {longWord, metrics.elidedText(QStringLiteral("five minutes late, sorry"), Qt::ElideRight, width)}},
     };
     for (const Case& c : cases) {
-        const QStringList lines = quickTextLines(c.text, font, width, 2);
+        const QStringList lines = elidedLines(c.text, font, width, 2, VeradWideWord::elided);
         EXPECT_EQ(lines, c.wanted) << c.text.toStdString();
         for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), width + 0.5) << line.toStdString();
     }
