@@ -11,7 +11,7 @@
 
 #include <QPainter>
 
-#include <cmath>
+#include <algorithm>
 
 namespace kavo {
 namespace {
@@ -47,11 +47,9 @@ protected:
         const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
         p.setBrush(QColor::fromRgba(tokens.surfaceRaised));
         p.drawRoundedRect(QRectF(rect()), 10 * width() / 36.0, 10 * width() / 36.0);
-        QFont face(kVeradFilledFamily);
-        face.setPixelSize(std::max(1, int(std::lround(width() * 20 / 36.0))));
-        p.setFont(face);
-        p.setPen(QColor::fromRgba(tokens.inkSecondary));
-        p.drawText(QRectF(rect()), Qt::AlignCenter, QString::fromUcs4(&kVeradRobotPoint, 1));
+        const double glyph = width() * 20 / 36.0;
+        paintVeradFacePoint(p, kVeradRobotPoint, QRectF(QRectF(rect()).center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
+                            tokens.inkSecondary);
     }
 };
 
