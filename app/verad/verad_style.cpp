@@ -45,6 +45,7 @@ QPainterPath stadium(const QRectF& rect)
 }
 
 constexpr double kDisabledOpacity = 0.45;
+constexpr double kQuietFillAlpha = 0.10; // a disabled filled button's neutral stadium
 constexpr int kLabelPadding = 16; // clear of the stadium's round ends
 
 } // namespace
@@ -163,9 +164,12 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
     const bool enabled = option->state & State_Enabled;
     const bool down = option->state & (State_Sunken | State_On);
     const bool hover = option->state & State_MouseOver;
+    // A disabled filled button ("Waiting for 2 more…") still says something: a quiet neutral stadium with
+    // its label readable on it, where a faded accent would leave it unreadable in both themes.
+    const bool quiet = !enabled && kind == ButtonKind::filled;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (!enabled)
+    if (!enabled && !quiet)
         painter->setOpacity(kDisabledOpacity);
     if (element == CE_PushButtonBevel) {
         // The stadium keeps the room of the focus ring around it inside the button's box.
@@ -175,6 +179,10 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         const double wash = down ? 0.14 : hover ? 0.07 : 0.0;
         switch (kind) {
         case ButtonKind::filled:
+            if (quiet) {
+                painter->fillPath(shape, styleColor(veradWithAlpha(t.ink, kQuietFillAlpha)));
+                break;
+            }
             painter->fillPath(shape, styleColor(veradOver(veradWithAlpha(filledInk(widget, t), wash),
                                                       destructive(widget) ? t.danger : t.accentFill)));
             break;
@@ -195,7 +203,8 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     const QVariant own = widget != nullptr ? widget->property(kLabelColorProperty) : QVariant();
-    const QRgb ink = kind == ButtonKind::filled ? filledInk(widget, t)
+    const QRgb ink = quiet                      ? t.inkSecondary
+                     : kind == ButtonKind::filled ? filledInk(widget, t)
                      : own.isValid()            ? QRgb(own.toUInt())
                      : kind == ButtonKind::text ? theme.looks.textButtonForeground
                                                 : theme.looks.outlinedForeground;

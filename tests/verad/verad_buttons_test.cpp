@@ -4,6 +4,7 @@
 #include "verad/verad_animation_scope.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_buttons.h"
+#include "verad/verad_color.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_page_header.h"
 #include "verad/verad_press_scale.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 namespace kavo::test {
@@ -200,6 +202,37 @@ TEST_F(VeradButtonsTest, TheDestructiveFilledButtonIsDangerWithDarkLettersInDark
             if ((image.pixel(x, y) & 0xFFFFFF) == 0x4C0519)
                 ++darkLetters;
     EXPECT_GT(darkLetters, 10);
+}
+
+// A disabled filled button ("Waiting for 2 more…" once the player asked) still reads: its label stands out
+// from its own fill as text must, in light and in dark, and the fill still shows on the sheet.
+TEST_F(VeradButtonsTest, ADisabledFilledButtonKeepsItsLabelReadableInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget page;
+        page.resize(400, 300);
+        themes.update(AppVisualTheme::verad, QString(), 1.0);
+        new VeradThemeScope(&page, themes.forBrightness(dark));
+        const VeradTokens& t = VeradThemeScope::tokensOf(&page);
+        auto* button = new QPushButton(QStringLiteral("WWWWWWWW"), &page);
+        button->setStyle(style());
+        button->setDefault(true);
+        button->setEnabled(false);
+        button->setFixedSize(200, 48);
+        QCursor::setPos(-100, -100); // no hover wash
+        showExposed(page);
+        // As it shows on a sheet: painted over the surface.
+        QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor::fromRgba(t.surface));
+        button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRgb fill = image.pixel(30, 24);
+        double strongest = 1;
+        for (int x = 40; x < 160; ++x)
+            for (int y = 12; y < 36; ++y) strongest = std::max(strongest, veradContrast(image.pixel(x, y), fill));
+        EXPECT_GE(strongest, 4.5);
+        EXPECT_GT(veradContrast(fill, t.surface), 1.1);
+    }
 }
 
 TEST_F(VeradButtonsTest, ThePageHeaderCentresItsColumnAndOffersBackOnlyWithAPageBelow)

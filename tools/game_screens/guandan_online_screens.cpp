@@ -216,7 +216,9 @@ void gdSeatFillScreen(QWidget& host, GameScreenFixture& fixture, Json seats, boo
     column->addStretch(1);
 }
 
-void addGdSeatFillShot(const char* name, Json seats, bool isHost, int mySeat, QSize size = QSize(440, 420))
+// As high as a phone's waiting room, which scrolls: a host's panel this narrow stands its teams one above
+// the other.
+void addGdSeatFillShot(const char* name, Json seats, bool isHost, int mySeat, QSize size = QSize(440, 600))
 {
     GameScreens::add(QString::fromLatin1(name), GameScreen{size, [seats, isHost, mySeat](QWidget& host, GameScreenFixture& fixture) {
                                                                gdSeatFillScreen(host, fixture, seats, isHost, mySeat);

@@ -56,7 +56,25 @@ LudoAiPage* aiPage(QWidget& host, GameScreenFixture& fixture, const char* rule, 
     return page;
 }
 
-// A table over one view of a local match that the user's seat auto-played to its end.
+// The named people of a room whose other seats are computers: Mira on the first seat (the user's own seat
+// is the table's "You").
+std::vector<GameSeatInfo> roomPeople()
+{
+    GameSeatInfo mira;
+    mira.label = QStringLiteral("Mira");
+    return {mira};
+}
+
+// The computers' flags of a four-seat room: Mira's seat and the user's are people.
+Json roomBots(int user)
+{
+    Json bots = Json::array({false, true, true, true});
+    if (user > 0) bots[std::size_t(user)] = false;
+    return bots;
+}
+
+// A table over one view of a match that the first seat auto-played to its end: the user's own local match,
+// or, for a watcher (a negative seat), the same match as a room of Mira and three computers.
 void finishedTable(QWidget& host, GameScreenFixture& fixture, int mySeat)
 {
     LudoLocalGame game(3, "flight", fixture.clock, ludoSeededRandom(21));
@@ -67,18 +85,25 @@ void finishedTable(QWidget& host, GameScreenFixture& fixture, int mySeat)
     in.position = game.view();
     in.mySeat = mySeat;
     in.title = QStringLiteral("Flying Chess");
+    if (mySeat < 0) {
+        in.online = true;
+        in.seats = roomPeople();
+        in.position["bots"] = roomBots(mySeat);
+    }
     auto* table = new LudoTableView(std::move(in), fixture.clock, &host);
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table);
 }
 
-LudoTableView* tableOn(QWidget& host, GameScreenFixture& fixture, Json position, int mySeat, bool online)
+LudoTableView* tableOn(QWidget& host, GameScreenFixture& fixture, Json position, int mySeat, bool online,
+                       std::vector<GameSeatInfo> seats = {})
 {
     LudoTableInputs in;
     in.position = std::move(position);
     in.mySeat = mySeat;
     in.online = online;
+    in.seats = std::move(seats);
     in.title = QStringLiteral("Flying Chess");
     in.feedback = &fixture.feedback;
     auto* table = new LudoTableView(std::move(in), fixture.clock, &host);
@@ -169,9 +194,12 @@ void addLudoTableScreens()
         finishedTable(host, f, -1);
     }, milliseconds(400)});
     GameScreens::add(QStringLiteral("ludo-table-toast"), {phone, [](QWidget& host, GameScreenFixture& f) {
-        // Watching from seat 1 while seat 0 is to roll: a tap on an own plane says it is not the turn.
+        // In a room, seated on seat 1 while Mira on seat 0 is to roll: a tap on an own plane says it is not
+        // the turn.
         auto game = toOwnRoll(f);
-        LudoTableView* table = tableOn(host, f, game->view(), 1, false);
+        Json position = game->view();
+        position["bots"] = roomBots(1);
+        LudoTableView* table = tableOn(host, f, std::move(position), 1, true, roomPeople());
         const QPointer<LudoTableView> shown(table);
         f.clock.schedule(milliseconds(300), [shown] {
             if (!shown) return;

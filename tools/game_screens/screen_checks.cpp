@@ -4,6 +4,8 @@
 #include "games/cards/cards_hand_view.h"
 #include "games/cards/cards_seat_button.h"
 #include "games/doudizhu/ddz_table.h"
+#include "games/ludo/ludo_table.h"
+#include "games/ludo/ludo_table_layout.h"
 #include "games/match3/match3_board.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/shell/board_toast.h"
@@ -264,6 +266,13 @@ QStringList screenFaults(const QWidget& host)
         const double needs = QFontMetricsF(label->font()).horizontalAdvance(text);
         const int has = label->contentsRect().width() - 2 * label->margin() - label->indent() * (label->indent() > 0 ? 1 : 0);
         if (needs > has + 1.0) faults.append(cut(text, needs, has));
+    }
+    for (const auto* table : host.findChildren<ludo::LudoTableView*>()) {
+        // A seat the position holds for a person is never drawn as a computer ("Computer 0" and a robot).
+        if (!shown(*table, host)) continue;
+        for (int seat = 0; seat < table->view().players; ++seat)
+            if (!ludo::ludoSeatFlag(table->view().bots, seat) && !table->seatInfo(seat).avatar)
+                faults.append(QStringLiteral("a person's seat %1 shows as the computer \"%2\"").arg(seat).arg(table->seatLabel(seat)));
     }
     checkScrollBottoms(host, faults);
     return faults;

@@ -55,6 +55,11 @@ bool DdzSeatButton::fitsOneLine() const
     return QFontMetrics(font()).horizontalAdvance(text()) + 2 * kLeastMargin <= width();
 }
 
+int DdzSeatButton::leastOneLineWidth(const QString& text)
+{
+    return QFontMetrics(labelFont(kSmallestPoints)).horizontalAdvance(text) + 2 * kLeastMargin;
+}
+
 void DdzSeatButton::resizeEvent(QResizeEvent* event)
 {
     VeradPaintedButton::resizeEvent(event);

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] double pointsFor(int width) const;
     // The label fits the present width on one line in the present size, its margins down to the least.
     [[nodiscard]] bool fitsOneLine() const;
+    // The least width that keeps this label on one line: the smallest size with the least margins.
+    [[nodiscard]] static int leastOneLineWidth(const QString& text);
 
 protected:
     void paintButton(QPainter& painter) override;

@@ -96,7 +96,8 @@ DdzSeatFill::DdzSeatFill(GamePreStartInputs inputs, GameFeedback* feedback, Cloc
     column->setSpacing(12);
     column->addWidget(new GameLineText(ddzText(this, QStringLiteral("seats_title"), {{QStringLiteral("n"), occupied()}}), 16, 800, gameInk, this));
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    // The columns centre what they hold, so a narrow gap shows only as room for a phone's seat buttons.
+    row->setSpacing(4);
     const int add = addSeat();
     for (int index = 0; index < 3; ++index) row->addWidget(seat(index, index == add), 1);
     column->addLayout(row);

@@ -1,5 +1,6 @@
 #include "games/guandan/gd_seat_fill.h"
 
+#include "games/cards/cards_seat_button.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/cards/cards_wrapped_text.h"
 #include "games/guandan/gd_online_pieces.h"
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kavo::guandan {
 namespace {
@@ -141,17 +144,34 @@ private:
     QRgb colour_;
 };
 
+// The side-by-side form's room around its four seat columns: the panel's sides, the gap between the team
+// boxes, each box's sides and the gap between its two seats.
+constexpr int kPanelSide = 14;
+constexpr int kTeamsGap = 10;
+constexpr int kBoxSide = 10;
+constexpr int kSeatsGap = 6;
+
 } // namespace
 
 GuandanSeatFill::GuandanSeatFill(const GamePreStartInputs& inputs, GameFeedback* feedback, Clock* clock, QWidget* parent)
-    : CardsSeatFill(inputs.onAction, feedback, clock, {QStringLiteral("gd-seat-fill"), QMargins(14, 12, 14, 12)}, parent), inputs_(inputs)
+    : CardsSeatFill(inputs.onAction, feedback, clock, {QStringLiteral("gd-seat-fill"), QMargins(kPanelSide, 12, kPanelSide, 12)}, parent), inputs_(inputs)
 {
     rebuild();
 }
 
 std::optional<int> GuandanSeatFill::firstOpenSeat(const Json& seats) { return CardsSeatFill::firstOpenSeat(seats, 4); }
 
-bool GuandanSeatFill::stacked() const { return width() < kStackBelow; }
+bool GuandanSeatFill::stacked() const { return width() < std::max(kStackBelow, sideBySideLeast()); }
+
+int GuandanSeatFill::sideBySideLeast() const
+{
+    if (!inputs_.isHost) return 0;
+    // A host's seat holds "Remove bot" or "Add a bot": four seat columns each as wide as the longer label
+    // needs on one line.
+    const int seat = std::max(cards::DdzSeatButton::leastOneLineWidth(gdText(this, QStringLiteral("remove_bot"))),
+                              cards::DdzSeatButton::leastOneLineWidth(gdText(this, QStringLiteral("add_bot"))));
+    return 4 * seat + 2 * (2 * kBoxSide + kSeatsGap) + kTeamsGap + 2 * kPanelSide;
+}
 
 void GuandanSeatFill::resizeEvent(QResizeEvent* event)
 {
@@ -175,7 +195,7 @@ void GuandanSeatFill::fill(QWidget* content)
                                  15, 800, tokens.ink, content));
     auto* teams = new QBoxLayout(stacked() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     teams_ = teams;
-    teams->setSpacing(10);
+    teams->setSpacing(kTeamsGap);
     for (int team = 0; team < 2; ++team) teams->addWidget(teamBox(team, content), 1);
     column->addLayout(teams);
     column->addWidget(seatFillText(gdText(this, inputs_.isHost ? QStringLiteral("seat_fill_hint") : QStringLiteral("host_only_bots")),
@@ -206,7 +226,7 @@ QWidget* GuandanSeatFill::teamBox(int team, QWidget* parent)
     auto* box = new GdTeamBox(colour, parent);
     box->setObjectName(QStringLiteral("gd-team-") + QString::number(team));
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(10, 8, 10, 10);
+    column->setContentsMargins(kBoxSide, 8, kBoxSide, 10);
     column->setSpacing(8);
     auto* header = new QHBoxLayout();
     header->setSpacing(6);
@@ -217,7 +237,7 @@ QWidget* GuandanSeatFill::teamBox(int team, QWidget* parent)
     column->addLayout(header);
     box->setAccessibleName(name + QStringLiteral(" · ") + side);
     auto* seats = new QHBoxLayout();
-    seats->setSpacing(6);
+    seats->setSpacing(kSeatsGap);
     for (const int index : {team, team + 2}) seats->addWidget(seat(index, colour, box), 1);
     column->addLayout(seats);
     return box;

@@ -22,7 +22,8 @@ class GuandanSeatFill final : public cards::CardsSeatFill {
 public:
     GuandanSeatFill(const GamePreStartInputs& inputs, GameFeedback* feedback, Clock* clock, QWidget* parent = nullptr);
 
-    // Below this width the two team boxes stand one above the other.
+    // Below this width the two team boxes stand one above the other; so too below the width where a host's
+    // seat buttons would break their label side by side.
     static constexpr int kStackBelow = 380;
 
     [[nodiscard]] bool stacked() const;
@@ -35,6 +36,7 @@ protected:
     [[nodiscard]] QString refusalText() const override;
 
 private:
+    [[nodiscard]] int sideBySideLeast() const;
     QWidget* teamBox(int team, QWidget* parent);
     QWidget* seat(int index, QRgb colour, QWidget* parent);
 

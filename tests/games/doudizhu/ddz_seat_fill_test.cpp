@@ -97,10 +97,10 @@ TEST_F(DdzSeatFill, TheSeatButtonsFitTheirColumnsAtEveryWidth)
 }
 
 // On a phone's waiting room "Remove bot" and "Add a bot" keep one line: the margins give way before the
-// label breaks between its words.
+// label breaks between its words (312: a 360-px phone's room less its own margins).
 TEST_F(DdzSeatFill, OnAPhoneTheSeatButtonsKeepTheirLabelOnOneLine)
 {
-    for (const int width : {320, 360}) {
+    for (const int width : {312, 320, 360}) {
         SCOPED_TRACE(width);
         open(Json::array({"ana", "bot:1", nullptr}), true);
         panel->resize(width, std::max(panel->sizeHint().height(), panel->hasHeightForWidth() ? panel->heightForWidth(width) : 0));

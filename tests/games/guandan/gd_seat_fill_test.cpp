@@ -253,6 +253,25 @@ TEST_F(GuandanSeatFill, ANarrowPanelStacksTheTeams)
     }
 }
 
+// "Remove bot" and "Add a bot" keep one line at every width: where two boxes side by side leave a seat too
+// narrow for its button's label, the teams stand one above the other instead.
+TEST_F(GuandanSeatFill, TheSeatButtonsKeepTheirLabelOnOneLineAtEveryWidth)
+{
+    for (const int width : {340, 380, 408, 440, 520}) {
+        SCOPED_TRACE(width);
+        open(Json::array({"ana", "bot:1", nullptr, "bot:3"}), true);
+        panel->resize(width, 600);
+        panel->layout()->activate();
+        f.driver.flush();
+        for (const QString& key : {QStringLiteral("gd-remove-bot-1"), QStringLiteral("gd-remove-bot-3"), QStringLiteral("gd-add-bot")}) {
+            SCOPED_TRACE(key.toStdString());
+            auto* button = find<cards::DdzSeatButton>(key);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->fitsOneLine()) << button->width() << " for " << QFontMetrics(button->font()).horizontalAdvance(button->text());
+        }
+    }
+}
+
 TEST_F(GuandanSeatFill, TheWaitingRoomFindsThePanelUnderTheGamesId)
 {
     GamePreStartPanels panels;
