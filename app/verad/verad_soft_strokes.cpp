@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace kavo {
@@ -93,9 +95,46 @@ QRect reachedArea(const QImage& image, const QList<QPolygonF>& polylines, double
     return bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect() & image.rect();
 }
 
+// Per row of the area, the columns [first, end) of its pixels wholly inside the convex polygon (none where
+// first >= end): the pixel's top and bottom edges cross the polygon within the columns, a pixel's margin
+// kept for the fill's antialiasing.
+std::vector<std::pair<int, int>> coveredColumns(const QPolygonF& convex, const QRect& area)
+{
+    std::vector<std::pair<int, int>> columns(std::size_t(area.height()), {0, 0});
+    if (convex.size() < 3) return columns;
+    // The polygon's extent along the line y (device pixels): empty where the line misses it.
+    const auto across = [&convex](double y) {
+        double left = std::numeric_limits<double>::infinity();
+        double right = -left;
+        for (qsizetype i = 0; i < convex.size(); ++i) {
+            const QPointF a = convex[i];
+            const QPointF b = convex[(i + 1) % convex.size()];
+            if ((a.y() > y) == (b.y() > y)) continue;
+            const double x = a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        return std::pair(left, right);
+    };
+    std::pair<double, double> top = across(area.y());
+    for (int y = 0; y < area.height(); ++y) {
+        const std::pair<double, double> bottom = across(area.y() + y + 1);
+        const double left = std::max(top.first, bottom.first) + 1;
+        const double right = std::min(top.second, bottom.second) - 1;
+        if (left < right) {
+            const int first = std::max(0, int(std::ceil(left)) - area.x());
+            const int end = std::min(area.width(), int(std::floor(right)) - area.x());
+            if (first < end) columns[std::size_t(y)] = {first, end};
+        }
+        top = bottom;
+    }
+    return columns;
+}
+
 // Each pixel's squared distance (from its centre) to the nearest segment of the polylines, for the pixels
-// of the area within reach of one; reach squared elsewhere.
-std::vector<float> nearestSquaredDistances(const QList<QPolygonF>& polylines, const QRect& area, double reach)
+// of the area within reach of one and outside the covered columns; reach squared elsewhere.
+std::vector<float> nearestSquaredDistances(const QList<QPolygonF>& polylines, const QRect& area, double reach,
+                                           const std::vector<std::pair<int, int>>& covered = {})
 {
     const int w = area.width();
     const int h = area.height();
@@ -129,14 +168,22 @@ std::vector<float> nearestSquaredDistances(const QList<QPolygonF>& polylines, co
                 }
                 const int x0 = std::max(0, int(std::floor(left)));
                 const int x1 = std::min(w - 1, int(std::ceil(right)));
-                for (int x = x0; x <= x1; ++x) {
-                    const float px = float(x) + 0.5f - ax;
-                    float t = (px * dx + py * dy) * inverse;
-                    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-                    const float ex = px - t * dx;
-                    const float ey = py - t * dy;
-                    const float squared = ex * ex + ey * ey;
-                    row[x] = squared < row[x] ? squared : row[x];
+                const auto measure = [&](int from, int to) {
+                    for (int x = from; x <= to; ++x) {
+                        const float px = float(x) + 0.5f - ax;
+                        float t = (px * dx + py * dy) * inverse;
+                        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+                        const float ex = px - t * dx;
+                        const float ey = py - t * dy;
+                        const float squared = ex * ex + ey * ey;
+                        row[x] = squared < row[x] ? squared : row[x];
+                    }
+                };
+                if (covered.empty() || covered[std::size_t(y)].first >= covered[std::size_t(y)].second) {
+                    measure(x0, x1);
+                } else {
+                    measure(x0, std::min(x1, covered[std::size_t(y)].first - 1));
+                    measure(std::max(x0, covered[std::size_t(y)].second), x1);
                 }
             }
         }
@@ -193,7 +240,8 @@ void veradFillBlurredPath(QImage& image, const QPainterPath& path, double sigma,
     blendCover(image, area, plane, colour);
 }
 
-void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std::vector<VeradRim>& rims, QColor colour)
+void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std::vector<VeradRim>& rims, QColor colour,
+                     const QPolygonF& covered)
 {
     if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || rims.empty()) return;
     double widest = 0;
@@ -201,7 +249,7 @@ void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std
     const double reach = widest + 1;
     const QRect area = reachedArea(image, polylines, reach);
     if (area.isEmpty()) return;
-    std::vector<float> plane = nearestSquaredDistances(polylines, area, reach);
+    std::vector<float> plane = nearestSquaredDistances(polylines, area, reach, coveredColumns(covered, area));
     const float strength = float(colour.alphaF());
     const float far = float(reach * reach);
     for (float& v : plane) {
