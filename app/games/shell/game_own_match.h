@@ -108,7 +108,7 @@ private:
 
 // A game's own match over its position and its end (whose values include none and resign): the position and
 // the end it holds, whether the match is over, its level held to the game's range and the resigned end set
-// and recorded. The game writes its record (`recordResult`).
+// and recorded. The game writes its record (`recordResult`) and what else an end closes (`ended`).
 template <typename Position, typename End>
 class GameOwnMatchOf : public GameOwnMatch {
 public:
@@ -126,6 +126,8 @@ protected:
 
     // Adds the user's result to the game's record.
     virtual void recordResult() = 0;
+    // The game's own state at an end, before the record (go's counting phase closes).
+    virtual void ended() {}
 
     Position position_;
     End end_ = End::none;
@@ -134,6 +136,7 @@ private:
     void resigned() override
     {
         end_ = End::resign;
+        ended();
         recordResult();
     }
 };
