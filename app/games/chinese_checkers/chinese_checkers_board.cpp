@@ -92,14 +92,10 @@ constexpr std::array<CcLayer, 3> kCcMarbleLayers{CcLayer::under, CcLayer::marble
 } // namespace
 
 CcBoardView::CcBoardView(CcBoardInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)),
-      clock_(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock()), frame_(new ZoomableBoard(ccFrameLook(), this)),
-      raster_(new BoardRaster(clock_, this)), partyTimer_(clock_)
+    : ZoomableBoardView(ccFrameLook(), inputs.feedback, kCcGrid, parent), inputs_(std::move(inputs)),
+      clock_(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock()), partyTimer_(clock_)
 {
     setAccessibleName(inputs_.semanticLabel);
-    frame_->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(frame_);
-    frame_->installEventFilter(this);
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         const QRectF b = box();
         painter.translate(b.topLeft());
@@ -140,12 +136,15 @@ CcBoardView::CcBoardView(CcBoardInputs inputs, QWidget* parent)
         }
         tap(geometry().holeAt(at - box().topLeft()));
     });
-    connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool zoomed) { zoomChanged(zoomed); });
+    connect(frame_, &ZoomableBoard::zoomedChanged, this, [this] {
+        placeFitButton();
+        frame_->layers()[0]->update();
+    });
 
     attach(inputs_.controller);
     for (const int h : CcGeo::instance().holes) {
         if (inputs_.myColor && inputs_.cells[std::size_t(h)] == *inputs_.myColor) {
-            cursor_ = h;
+            cursorHole_ = h;
             break;
         }
     }
@@ -246,13 +245,13 @@ CcPiecesPaint CcBoardView::paintInputs() const
         paint.animT = move_->value();
     }
     paint.pulse = pulse_->value();
-    if (flash_->isRunning()) paint.flashCell = rejected_;
+    paint.flashCell = flashedPoint();
     paint.flash = flash_->value();
     if (partying()) {
         paint.party = celebration_;
         paint.partyT = party_->value();
     }
-    if (keyboard_ && frame_->hasFocus()) paint.cursor = cursor_;
+    if (keyboard_ && frame_->hasFocus()) paint.cursor = cursorHole_;
     paint.fontFamily = font().family();
     return paint;
 }
@@ -329,11 +328,7 @@ void CcBoardView::clear()
 
 void CcBoardView::reject(int hole, CcTapRejection reason)
 {
-    if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
-    rejected_ = hole;
-    flash_->jumpTo(0);
-    flash_->animateTo(1, kFlash, QEasingCurve(QEasingCurve::Linear));
-    refresh();
+    refusePoint(hole, true, inputs_.feedback);
     if (const auto onReject = inputs_.onReject) onReject(hole, reason);
 }
 
@@ -425,14 +420,6 @@ void CcBoardView::syncPulse()
     else if (!wanted && pulse_->isRunning()) pulse_->jumpTo(0);
 }
 
-void CcBoardView::zoomChanged(bool zoomed)
-{
-    if (zoomed == zoomed_) return;
-    zoomed_ = zoomed;
-    placeFitButton();
-    frame_->layers()[0]->update();
-}
-
 void CcBoardView::refresh()
 {
     const CcPiecesPaint paint = paintInputs();
@@ -476,7 +463,7 @@ void CcBoardView::moveCursor(QPoint step)
 {
     const CcBoardGeometry g = geometry();
     const double u = g.unit();
-    const QPointF from = g.hole(cursor_);
+    const QPointF from = g.hole(cursorHole_);
     std::optional<int> best;
     double bestScore = 0;
     for (const int h : CcGeo::instance().holes) {
@@ -496,12 +483,12 @@ void CcBoardView::moveCursor(QPoint step)
             bestScore = score;
         }
     }
-    if (best) cursor_ = *best;
+    if (best) cursorHole_ = *best;
 }
 
 void CcBoardView::announceCursor()
 {
-    const QString name = holeDescription(cursor_);
+    const QString name = holeDescription(cursorHole_);
     if (name == frame_->accessibleName()) return;
     frame_->setAccessibleName(name);
     if (frame_->hasFocus()) {
@@ -518,7 +505,7 @@ bool CcBoardView::handleKey(QKeyEvent& event)
     BoardKeyCursor reader(3, 3, QPoint(1, 1));
     switch (reader.handle(event)) {
     case BoardKeyCursor::Key::moved: moveCursor(reader.cell() - QPoint(1, 1)); break;
-    case BoardKeyCursor::Key::activate: tap(cursor_); break;
+    case BoardKeyCursor::Key::activate: tap(cursorHole_); break;
     case BoardKeyCursor::Key::cancel: clear(); break;
     case BoardKeyCursor::Key::none: break;
     }
@@ -546,7 +533,7 @@ bool CcBoardView::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return ZoomableBoardView::eventFilter(watched, event);
 }
 
 } // namespace kavo::chinese_checkers

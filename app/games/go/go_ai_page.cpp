@@ -582,7 +582,7 @@ QString GoAiPage::reasonText() const
 {
     switch (game()->end()) {
     case GoEnd::counted: return goWord("reason_score");
-    case GoEnd::resigned: return word("reason_resign");
+    case GoEnd::resign: return word("reason_resign");
     case GoEnd::aiResigned: return goWord("ai_resigned");
     case GoEnd::none: break;
     }
