@@ -398,9 +398,8 @@ GdResultModel GdResultModel::of(const QWidget* context, const GdView& v, int myS
 GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameSeatInfo(int)> seatInfo, std::function<void()> onNext,
                              std::function<void()> onRematch, std::function<void()> onClose, std::function<void()> onExit,
                              QWidget* parent)
-    : QWidget(parent), model_(GdResultModel::of(parent, view, mySeat, seatInfo))
+    : CardsResultSheetOf(QStringLiteral("gd-result-sheet"), GdResultModel::of(parent, view, mySeat, seatInfo), parent)
 {
-    setObjectName(QStringLiteral("gd-result-sheet"));
     const int reference = model_.spectator ? 0 : (mySeat & 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
