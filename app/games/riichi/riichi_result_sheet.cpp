@@ -732,14 +732,12 @@ void RiichiResultSheet::buttons(QLayout* into)
         if (countdown_) {
             // The seconds follow the table's clock without a rebuild.
             const RiichiCountdown running = *countdown_;
-            const QPointer<QPushButton> held(next);
-            const auto show = [held, running, label, &ticker = ticker_] {
-                if (!held) return;
+            const auto show = [next, running, label, &ticker = ticker_] {
                 const int seconds = riichiPillSeconds(running.remaining(ticker.now()));
-                held->setText(label + QStringLiteral("  ") + QString::number(seconds));
+                next->setText(label + QStringLiteral("  ") + QString::number(seconds));
             };
             show();
-            links_.push_back(std::make_unique<RiichiTickerLink>(ticker_, show));
+            ticker_.listen(next, show);
         }
         add(next, offered ? actions_.onNext : std::function<void()>());
         if (spectator()) add(rsButton(gameText(this, QStringLiteral("done")), QStringLiteral("riichi-result-close"), false, block, 44), actions_.onClose);
