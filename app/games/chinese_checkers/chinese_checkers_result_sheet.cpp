@@ -1,6 +1,7 @@
 // The Chinese checkers result sheet.
 #include "games/chinese_checkers/chinese_checkers_result_sheet.h"
 
+#include "games/cards/cards_result_box.h"
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/chinese_checkers/chinese_checkers_seats.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
@@ -39,30 +40,6 @@ GameLineText::Role fixed(QRgb color)
 {
     return [color](const VeradTokens&) { return color; };
 }
-
-// A rounded box in a colour role of the theme.
-class CcResultBox final : public QWidget {
-public:
-    CcResultBox(std::function<QRgb(const VeradTokens&)> fill, QWidget* parent = nullptr) : QWidget(parent), fill_(std::move(fill))
-    {
-        veradWatchScopes(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRgb fill = fill_(gameTokens(this));
-        if (qAlpha(fill) == 0) return;
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 12, 12);
-        painter.fillPath(shape, QColor::fromRgba(fill));
-    }
-
-private:
-    std::function<QRgb(const VeradTokens&)> fill_;
-};
 
 // The card's content and the sparkles of a win behind it; the content follows the notifier.
 class CcResultHost final : public QWidget {
@@ -208,7 +185,7 @@ CcResultCard::CcResultCard(CcResultData data, std::function<void()> onRematch, s
 
 QWidget* CcResultCard::table()
 {
-    auto* box = new CcResultBox([](const VeradTokens& t) { return t.surfaceRaised; }, this);
+    auto* box = new cards::CardsResultBox([](const VeradTokens& t) { return t.surfaceRaised; }, 12, this);
     box->setObjectName(QStringLiteral("cc-result-table"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(8, 8, 8, 8);
@@ -235,8 +212,9 @@ QWidget* CcResultCard::table()
 
 QWidget* CcResultCard::row(const CcResultRow& entry)
 {
-    auto* line = new CcResultBox(entry.me ? [](const VeradTokens& t) { return veradOver(t.accentSoft, t.surface); }
-                                          : [](const VeradTokens&) { return QRgb(0); });
+    auto* line = new cards::CardsResultBox(entry.me ? [](const VeradTokens& t) { return veradOver(t.accentSoft, t.surface); }
+                                                    : [](const VeradTokens&) { return QRgb(0); },
+                                           12, nullptr);
     line->setObjectName(QStringLiteral("cc-result-row-%1").arg(entry.seat));
     auto* cells = new QHBoxLayout(line);
     cells->setContentsMargins(6, 5, 6, 5);
