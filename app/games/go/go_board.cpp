@@ -87,12 +87,6 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
     if (keys_) keys_->announce();
 }
 
-GoBoardView::~GoBoardView()
-{
-    link_.hold(nullptr);
-    raster_->dispose();
-}
-
 void GoBoardView::setInputs(GoBoardInputs next)
 {
     const GoBoardInputs old = std::move(inputs_);

@@ -66,7 +66,6 @@ public:
     static constexpr int kPulsePasses = 6;
 
     explicit GoBoardView(GoBoardInputs inputs, QWidget* parent = nullptr);
-    ~GoBoardView() override;
 
     // 2.0 up to 9 lines, 2.6 up to 13, 3.6 above.
     [[nodiscard]] static double maxZoom(int size);

@@ -88,12 +88,6 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     if (keys_) keys_->announce();
 }
 
-GomokuBoardView::~GomokuBoardView()
-{
-    link_.hold(nullptr);
-    raster_->dispose();
-}
-
 void GomokuBoardView::setInputs(GomokuBoardInputs next)
 {
     const GomokuBoardInputs old = std::move(inputs_);

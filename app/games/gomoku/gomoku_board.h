@@ -61,7 +61,6 @@ public:
     static constexpr double kMaxZoom = 3.0;
 
     explicit GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent = nullptr);
-    ~GomokuBoardView() override;
 
     // The page's new description, compared with the one before.
     void setInputs(GomokuBoardInputs inputs);

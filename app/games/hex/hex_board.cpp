@@ -97,12 +97,6 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
     if (keys_) keys_->announce();
 }
 
-HexBoardView::~HexBoardView()
-{
-    link_.hold(nullptr);
-    raster_->dispose();
-}
-
 void HexBoardView::setInputs(HexBoardInputs next)
 {
     const HexBoardInputs old = std::move(inputs_);

@@ -62,7 +62,6 @@ public:
     static constexpr std::chrono::milliseconds kSwap{650};
 
     explicit HexBoardView(HexBoardInputs inputs, QWidget* parent = nullptr);
-    ~HexBoardView() override;
 
     // 3 below 15 cells a side, 4 above.
     [[nodiscard]] static double maxZoom(int size);
