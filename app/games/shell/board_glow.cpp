@@ -24,8 +24,8 @@ void BoardGlow::start()
     passes_ = 1;
     pulse_->jumpTo(0);
     pulse_->animateTo(1, pass_, QEasingCurve(QEasingCurve::Linear));
-    // Not on screen: nothing runs, and the glow rests unlit.
-    if (!pulse_->isRunning()) stop();
+    // Not on screen: nothing runs, and the glow rests lit at the pass's end.
+    if (!pulse_->isRunning()) passes_ = 0;
 }
 
 void BoardGlow::stop()

@@ -18,8 +18,8 @@ public:
     BoardGlow(const BoardGlow&) = delete;
     BoardGlow& operator=(const BoardGlow&) = delete;
 
-    // From unlit, out and back; a restart begins the count anew. Started while the layer is hidden, it rests
-    // unlit; hidden while it runs, it rests where its pass ends.
+    // From unlit, out and back; a restart begins the count anew. While the layer is hidden nothing runs and
+    // the glow rests where its pass ends (lit when it was started hidden).
     void start();
     // Unlit and at rest; the layer repaints.
     void stop();
