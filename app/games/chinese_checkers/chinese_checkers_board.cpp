@@ -2,18 +2,13 @@
 #include "games/chinese_checkers/chinese_checkers_board.h"
 
 #include "games/chinese_checkers/chinese_checkers_strings.h"
-#include "games/shell/board_key_cursor.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/zoomable_board.h"
 #include "verad/verad_animation.h"
-#include "verad/verad_focus_ring.h"
 
-#include <QAccessible>
 #include <QEasingCurve>
 #include <QEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -130,8 +125,8 @@ CcBoardView::CcBoardView(CcBoardInputs inputs, QWidget* parent)
         refresh();
     });
     frame_->setOnTap([this](QPointF at) {
-        if (keyboard_) {
-            keyboard_ = false;
+        if (keysUsed()) {
+            keys_->forget();
             refresh();
         }
         tap(geometry().holeAt(at - box().topLeft()));
@@ -149,7 +144,9 @@ CcBoardView::CcBoardView(CcBoardInputs inputs, QWidget* parent)
         }
     }
     painted_ = paintInputs();
-    announceCursor();
+    holdKeys([this] { tap(cursorHole_); }, [this] { clear(); }, [this] { return holeDescription(cursorHole_); },
+             [this](QPoint step) { moveCursor(step); });
+    keys_->announce();
 }
 
 CcBoardView::~CcBoardView()
@@ -158,7 +155,6 @@ CcBoardView::~CcBoardView()
     partyTimer_.stop();
     partyAfterMove_ = false;
     detach();
-    raster_->dispose();
 }
 
 void CcBoardView::attach(CcBoardController* controller)
@@ -204,7 +200,7 @@ void CcBoardView::setInputs(CcBoardInputs next)
         }
     }
     syncPulse();
-    announceCursor();
+    keys_->announce();
     refresh();
 }
 
@@ -251,7 +247,7 @@ CcPiecesPaint CcBoardView::paintInputs() const
         paint.party = celebration_;
         paint.partyT = party_->value();
     }
-    if (keyboard_ && frame_->hasFocus()) paint.cursor = cursorHole_;
+    if (keysUsed() && frame_->hasFocus()) paint.cursor = cursorHole_;
     paint.fontFamily = font().family();
     return paint;
 }
@@ -486,53 +482,9 @@ void CcBoardView::moveCursor(QPoint step)
     if (best) cursorHole_ = *best;
 }
 
-void CcBoardView::announceCursor()
-{
-    const QString name = holeDescription(cursorHole_);
-    if (name == frame_->accessibleName()) return;
-    frame_->setAccessibleName(name);
-    if (frame_->hasFocus()) {
-        QAccessibleEvent changed(frame_, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
-}
-
-bool CcBoardView::handleKey(QKeyEvent& event)
-{
-    if (!BoardKeyCursor::takes(event)) return frame_->handleZoomKey(event);
-    keyboard_ = true;
-    // A cursor of one step each way reads the key as a direction.
-    BoardKeyCursor reader(3, 3, QPoint(1, 1));
-    switch (reader.handle(event)) {
-    case BoardKeyCursor::Key::moved: moveCursor(reader.cell() - QPoint(1, 1)); break;
-    case BoardKeyCursor::Key::activate: tap(cursorHole_); break;
-    case BoardKeyCursor::Key::cancel: clear(); break;
-    case BoardKeyCursor::Key::none: break;
-    }
-    announceCursor();
-    refresh();
-    return true;
-}
-
 bool CcBoardView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == frame_) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (handleKey(*static_cast<QKeyEvent*>(event))) {
-                event->accept();
-                return true;
-            }
-            break;
-        case QEvent::FocusIn:
-            if (veradIsKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason())) keyboard_ = true;
-            refresh();
-            break;
-        case QEvent::FocusOut: refresh(); break;
-        case QEvent::Resize: QTimer::singleShot(0, this, [this] { placeFitButton(); }); break;
-        default: break;
-        }
-    }
+    if (watched == frame_ && event->type() == QEvent::Resize) QTimer::singleShot(0, this, [this] { placeFitButton(); });
     return ZoomableBoardView::eventFilter(watched, event);
 }
 

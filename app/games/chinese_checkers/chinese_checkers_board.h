@@ -148,13 +148,11 @@ private:
     void detach();
     // A confirmed point never comes: the preview is the controller's.
     void tryPlace(int hole, bool) override { tap(hole); }
-    // The cursor's hole in the new language.
-    void retitle() override { announceCursor(); }
+    // The keys tell the cursor's hole anew in the new language.
+    void retitle() override {}
     void refresh() override;
     void placeFitButton();
     void moveCursor(QPoint step);
-    void announceCursor();
-    [[nodiscard]] bool handleKey(QKeyEvent& event);
 
     CcBoardInputs inputs_;
     QPointer<CcBoardController> controller_;
@@ -173,7 +171,6 @@ private:
     ClockTimer partyTimer_;
     bool partyAfterMove_ = false; // the celebration's delay ended while marbles still moved
     int cursorHole_ = kCcCentre;
-    bool keyboard_ = false;
     bool shown_ = false;
     CcPiecesPaint painted_;
 };
