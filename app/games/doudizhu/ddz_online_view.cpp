@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kavo::doudizhu {
 namespace {
 
@@ -436,9 +438,6 @@ QWidget* DdzOnlineView::mySeatChip(QWidget* parent)
     const int own = state_->me();
     auto* chip = new QWidget(parent);
     chip->setObjectName(QStringLiteral("ddz-my-seat"));
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     cards::DdzAvatarInputs avatar;
     avatar.avatar = state_->seatInfo(own).avatar;
     avatar.size = wide() ? 50 : 40;
@@ -448,9 +447,18 @@ QWidget* DdzOnlineView::mySeatChip(QWidget* parent)
     avatar.hat = hatOf(own);
     avatar.trusted = v.trusted[std::size_t(own)];
     avatar.doubled = v.doubles[std::size_t(own)].value_or(false);
-    row->addWidget(new cards::DdzAvatar(std::move(avatar), chip));
+    // The picture's box keeps room past its right edge for the "×2" tag at its top and above it for the hat:
+    // the lines stand in that room just beside the picture, together and centred on it.
+    auto* picture = new cards::DdzAvatar(std::move(avatar), chip);
+    const QRect square = picture->square().toAlignedRect();
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(square.right() + 7, 0, 0, 0);
+    row->addStrut(picture->height());
     auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, square.top(), 0, picture->height() - square.bottom() - 1);
     texts->setSpacing(2);
+    texts->addStrut(std::max(0, picture->width() - square.right() - 7));
+    texts->addStretch(1);
     const QString name = spectator ? state_->seatInfo(0).label : gameText(this, QStringLiteral("you"));
     texts->addWidget(new GameLineText(name, 13, 800, whiteInk, chip));
     if (spectator && !v.finished()) {
@@ -459,7 +467,9 @@ QWidget* DdzOnlineView::mySeatChip(QWidget* parent)
     }
     if (v.totals && (v2Round(v) || (*v.totals)[std::size_t(own)] != 0))
         texts->addWidget(new GameLineText(signedText((*v.totals)[std::size_t(own)]), 12, 600, whiteInk, chip));
+    texts->addStretch(1);
     row->addLayout(texts);
+    row->addStretch(1);
     QString spoken = name + QStringLiteral(", ") + text(QStringLiteral("cards_left"), {{QStringLiteral("n"), v.handCounts[std::size_t(own)]}});
     if (v.landlord == own && !v.bidding()) spoken += QStringLiteral(", ") + text(QStringLiteral("landlord"));
     chip->setAccessibleName(spoken);
