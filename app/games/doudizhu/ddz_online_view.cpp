@@ -2,6 +2,7 @@
 #include "games/doudizhu/ddz_online_view.h"
 
 #include "base/async.h"
+#include "games/cards/cards_seat_chip.h"
 #include "games/doudizhu/ddz_online_row.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/doudizhu/ddz_strings.h"
@@ -18,8 +19,6 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-
-#include <algorithm>
 
 namespace kavo::doudizhu {
 namespace {
@@ -447,29 +446,20 @@ QWidget* DdzOnlineView::mySeatChip(QWidget* parent)
     avatar.hat = hatOf(own);
     avatar.trusted = v.trusted[std::size_t(own)];
     avatar.doubled = v.doubles[std::size_t(own)].value_or(false);
-    // The picture's box keeps room past its right edge for the "×2" tag at its top and above it for the hat:
-    // the lines stand in that room just beside the picture, together and centred on it.
     auto* picture = new cards::DdzAvatar(std::move(avatar), chip);
-    const QRect square = picture->square().toAlignedRect();
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(square.right() + 7, 0, 0, 0);
-    row->addStrut(picture->height());
-    auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(0, square.top(), 0, picture->height() - square.bottom() - 1);
+    auto* lines = new QWidget(chip);
+    auto* texts = new QVBoxLayout(lines);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    texts->addStrut(std::max(0, picture->width() - square.right() - 7));
-    texts->addStretch(1);
     const QString name = spectator ? state_->seatInfo(0).label : gameText(this, QStringLiteral("you"));
-    texts->addWidget(new GameLineText(name, 13, 800, whiteInk, chip));
+    texts->addWidget(new GameLineText(name, 13, 800, whiteInk, lines));
     if (spectator && !v.finished()) {
         const int count = v.handCounts[0];
-        texts->addWidget(new cards::DdzCountPill(count, v.playing() && (count == 1 || count == 2), chip), 0, Qt::AlignLeft);
+        texts->addWidget(new cards::DdzCountPill(count, v.playing() && (count == 1 || count == 2), lines), 0, Qt::AlignLeft);
     }
     if (v.totals && (v2Round(v) || (*v.totals)[std::size_t(own)] != 0))
-        texts->addWidget(new GameLineText(signedText((*v.totals)[std::size_t(own)]), 12, 600, whiteInk, chip));
-    texts->addStretch(1);
-    row->addLayout(texts);
-    row->addStretch(1);
+        texts->addWidget(new GameLineText(signedText((*v.totals)[std::size_t(own)]), 12, 600, whiteInk, lines));
+    cards::cardsLayOutSeatChip(chip, picture, picture->square().toAlignedRect(), lines);
     QString spoken = name + QStringLiteral(", ") + text(QStringLiteral("cards_left"), {{QStringLiteral("n"), v.handCounts[std::size_t(own)]}});
     if (v.landlord == own && !v.bidding()) spoken += QStringLiteral(", ") + text(QStringLiteral("landlord"));
     chip->setAccessibleName(spoken);

@@ -6,6 +6,7 @@
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_plate.h"
 #include "games/cards/cards_result_parts.h"
+#include "games/cards/cards_seat_chip.h"
 #include "games/cards/cards_view_content.h"
 #include "games/paodekuai/pdk_result_sheet.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
@@ -311,10 +312,8 @@ QWidget* PdkOnlineView::seatChip(int count, QWidget* parent)
     const int me = state_->me();
     const VeradTokens& tokens = gameTokens(this);
     auto* chip = new QWidget(parent);
+    chip->setObjectName(QStringLiteral("pdk-my-seat"));
     chip->setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     PdkAvatarInputs avatar;
     avatar.face = state_->seatInfo(me).avatar;
     avatar.size = wide() ? 50 : 40;
@@ -323,7 +322,7 @@ QWidget* PdkOnlineView::seatChip(int count, QWidget* parent)
     avatar.active = v.playing() && v.turn == me;
     avatar.robot = v.trusted[std::size_t(me)];
     avatar.opener = opens(me);
-    row->addWidget(new PdkAvatar(std::move(avatar), chip));
+    auto* picture = new PdkAvatar(std::move(avatar), chip);
     auto* names = new QWidget(chip);
     names->setAttribute(Qt::WA_TranslucentBackground);
     auto* texts = new QVBoxLayout(names);
@@ -336,8 +335,7 @@ QWidget* PdkOnlineView::seatChip(int count, QWidget* parent)
     if (const std::optional<QString> sub = subtitleOf(me)) texts->addWidget(pdkLine(*sub, 12, 700, 0xCCFFFFFF, names));
     if (state_->spectator() && v.playing()) texts->addWidget(new cards::DdzCountPill(v.handCounts[std::size_t(me)], false, names), 0, Qt::AlignLeft);
     if (v.playing() && count == 1) texts->addWidget(new PdkReportTag(state_->text(QStringLiteral("report_tag")), names), 0, Qt::AlignLeft);
-    row->addWidget(names, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    cards::cardsLayOutSeatChip(chip, picture, picture->box().toAlignedRect(), names);
     chip->setAccessibleName(name);
     speakSeconds(chip, state_->countdownFor(me));
     chip->adjustSize();

@@ -198,10 +198,12 @@ TEST_F(DdzTableScreen, TheOwnSeatsNameStandsBesideItsPictureWithItsTotalUnderIt)
         }
         ASSERT_NE(name, nullptr);
         ASSERT_NE(total, nullptr);
-        const double pictureRight = avatar->x() + avatar->square().right();
-        EXPECT_LE(name->x() - pictureRight, 12) << name->x() << " after " << pictureRight;
-        EXPECT_LE(total->y() - (name->y() + name->height()), 4) << total->y() << " under " << name->y() + name->height();
-        EXPECT_EQ(total->x(), name->x());
+        const double pictureRight = avatar->mapTo(chip, QPoint()).x() + avatar->square().right();
+        const QPoint nameAt = name->mapTo(chip, QPoint());
+        const QPoint totalAt = total->mapTo(chip, QPoint());
+        EXPECT_LE(nameAt.x() - pictureRight, 12) << nameAt.x() << " after " << pictureRight;
+        EXPECT_LE(totalAt.y() - (nameAt.y() + name->height()), 4) << totalAt.y() << " under " << nameAt.y() + name->height();
+        EXPECT_EQ(totalAt.x(), nameAt.x());
     }
 }
 

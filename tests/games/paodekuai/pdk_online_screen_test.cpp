@@ -144,6 +144,33 @@ TEST_F(PdkScreen, SubtitlesFollowTheRoundAndTheTotals)
                                     text(QStringLiteral("total_n"), {{QStringLiteral("n"), QStringLiteral("0")}}));
 }
 
+// The own seat reads as one chip: "You" just right of the picture and its line ("0") under it, at either
+// table size.
+TEST_F(PdkScreen, TheOwnSeatsNameStandsBesideItsPicture)
+{
+    for (const QSize size : {QSize(1100, 720), QSize(420, 800)}) {
+        SCOPED_TRACE(size.width());
+        Json position = pdkScreenPosition();
+        position["round"] = 2;
+        position["totals"] = {0, 12, -12};
+        open(position);
+        view->resize(size);
+        f.driver.flush();
+        QWidget* chip = find(QStringLiteral("pdk-my-seat"));
+        ASSERT_NE(chip, nullptr);
+        const paodekuai::PdkAvatar* avatar = nullptr;
+        std::vector<const QWidget*> lines;
+        for (const QWidget* child : chip->findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<const paodekuai::PdkAvatar*>(child)) avatar = found;
+            if (dynamic_cast<const paodekuai::PdkSuitText*>(child)) lines.push_back(child);
+        }
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_EQ(lines.size(), 2u);
+        const double pictureRight = avatar->mapTo(chip, QPoint()).x() + avatar->box().right();
+        for (const QWidget* line : lines) EXPECT_LE(line->mapTo(chip, QPoint()).x() - pictureRight, 12) << line->mapTo(chip, QPoint()).x() << " after " << pictureRight;
+    }
+}
+
 TEST_F(PdkScreen, ASpectatorSeesAFaceDownFanAndNoTip)
 {
     open(pdkScreenPosition(), -1);
