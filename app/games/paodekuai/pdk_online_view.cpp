@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "games/cards/card_kit.h"
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_painters.h"
 #include "games/cards/cards_plate.h"
 #include "games/cards/cards_result_parts.h"
 #include "games/cards/cards_seat_chip.h"
@@ -111,20 +112,10 @@ void PdkActionButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool on = drawnEnabled();
-    QColor fill = QColor::fromRgba(color_);
-    if (!on) fill.setAlphaF(fill.alphaF() * 0.38);
-    QColor ink = QColor::fromRgba(ink_);
-    if (!on) ink.setAlphaF(0.55);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -2);
-    if (on) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 40));
-        painter.drawRoundedRect(box.translated(0, 2), box.height() / 2, box.height() / 2);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    // The kit's stadium: a disabled one greyed but its label readable.
+    cards::ddzPaintStadium(painter, box, color_, ink_, drawnEnabled(), 2, 40);
+    const QPen ink = painter.pen();
     if (hasFocus()) {
         painter.setPen(QPen(QColor(255, 255, 255, 230), 2));
         painter.setBrush(Qt::NoBrush);

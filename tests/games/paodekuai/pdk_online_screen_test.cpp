@@ -12,12 +12,14 @@
 #include "games/shell/game_texts.h"
 #include "tests/games/paodekuai/paodekuai_test_cards.h"
 #include "tests/games/support/online_contract_fixture.h"
+#include "verad/verad_color.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLayout>
 
 #include <algorithm>
@@ -244,6 +246,23 @@ TEST_F(PdkScreen, PlayIsDisabledUntilTheSelectionPlaysAndATapSaysWhy)
     EXPECT_TRUE(f.actions.empty());
     EXPECT_EQ(view->state().toast(), view->prompt()->first);
     EXPECT_NE(find(QStringLiteral("pdk-toast")), nullptr);
+}
+
+// A Play not yet playable is quieter but still reads on the felt: its label stands out from its fill.
+TEST_F(PdkScreen, ADisabledPlayStillReadsOnTheFelt)
+{
+    open(pdkScreenPosition());
+    auto* play = find<PdkActionButton>(QStringLiteral("pdk-play"));
+    ASSERT_NE(play, nullptr);
+    ASSERT_FALSE(play->drawnEnabled());
+    QImage image(play->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor::fromRgba(0xFF1F4F8F)); // the felt's blue
+    play->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRgb fill = image.pixel(12, image.height() / 2);
+    double strongest = 1;
+    for (int x = 20; x < image.width() - 20; ++x)
+        for (int y = 8; y < image.height() - 8; ++y) strongest = std::max(strongest, veradContrast(image.pixel(x, y), fill));
+    EXPECT_GE(strongest, 4.5);
 }
 
 TEST_F(PdkScreen, NothingBeatingLeavesOnlyTheCantBeatButton)
