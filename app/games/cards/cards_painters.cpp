@@ -1,5 +1,8 @@
 #include "games/cards/cards_painters.h"
 
+#include "verad/verad_color.h"
+#include "verad/verad_tokens.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -25,6 +28,7 @@ QColor mixColor(QRgb from, QRgb to, double t)
 namespace {
 
 constexpr int kSoftLayers = 6;
+constexpr QRgb kQuietGrey = 0xFFB4B9C3; // what a disabled button's fill greys toward
 
 } // namespace
 
@@ -216,16 +220,20 @@ void DdzPillBackPainter::paint(QPainter& p, QSizeF size) const
 
 QPainterPath ddzPaintStadium(QPainter& painter, const QRectF& box, QRgb fill, QRgb ink, bool enabled, double drop, int dropAlpha)
 {
-    const auto faded = [](QRgb rgba, double opacity) {
-        QColor color = QColor::fromRgba(rgba);
-        color.setAlphaF(color.alphaF() * opacity);
-        return color;
-    };
     QPainterPath shape;
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (enabled) painter.fillPath(shape.translated(0, drop), QColor(0, 0, 0, dropAlpha));
-    painter.fillPath(shape, enabled ? QColor::fromRgba(fill) : faded(fill, 0.38));
-    painter.setPen(enabled ? QColor::fromRgba(ink) : faded(ink, 0.55));
+    if (enabled) {
+        painter.fillPath(shape.translated(0, drop), QColor(0, 0, 0, dropAlpha));
+        painter.fillPath(shape, QColor::fromRgba(fill));
+        painter.setPen(QColor::fromRgba(ink));
+        return shape;
+    }
+    // Disabled: the fill greyed toward a neutral and drawn whole, its label kept readable on it; a faded fill
+    // and label would vanish into a dark sheet or the felt.
+    const QRgb quiet = veradLerp(fill | 0xFF000000, kQuietGrey, 0.6);
+    painter.fillPath(shape, QColor::fromRgba(quiet));
+    const bool lighter = veradContrast(0xFFFFFFFF, quiet) > veradContrast(0xFF000000, quiet);
+    painter.setPen(QColor::fromRgba(veradEnsureContrast(ink | 0xFF000000, {quiet}, lighter)));
     return shape;
 }
 

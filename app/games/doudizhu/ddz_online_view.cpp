@@ -2,6 +2,7 @@
 #include "games/doudizhu/ddz_online_view.h"
 
 #include "base/async.h"
+#include "games/cards/cards_seat_chip.h"
 #include "games/doudizhu/ddz_online_row.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/doudizhu/ddz_strings.h"
@@ -436,9 +437,6 @@ QWidget* DdzOnlineView::mySeatChip(QWidget* parent)
     const int own = state_->me();
     auto* chip = new QWidget(parent);
     chip->setObjectName(QStringLiteral("ddz-my-seat"));
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     cards::DdzAvatarInputs avatar;
     avatar.avatar = state_->seatInfo(own).avatar;
     avatar.size = wide() ? 50 : 40;
@@ -448,18 +446,20 @@ QWidget* DdzOnlineView::mySeatChip(QWidget* parent)
     avatar.hat = hatOf(own);
     avatar.trusted = v.trusted[std::size_t(own)];
     avatar.doubled = v.doubles[std::size_t(own)].value_or(false);
-    row->addWidget(new cards::DdzAvatar(std::move(avatar), chip));
-    auto* texts = new QVBoxLayout;
+    auto* picture = new cards::DdzAvatar(std::move(avatar), chip);
+    auto* lines = new QWidget(chip);
+    auto* texts = new QVBoxLayout(lines);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     const QString name = spectator ? state_->seatInfo(0).label : gameText(this, QStringLiteral("you"));
-    texts->addWidget(new GameLineText(name, 13, 800, whiteInk, chip));
+    texts->addWidget(new GameLineText(name, 13, 800, whiteInk, lines));
     if (spectator && !v.finished()) {
         const int count = v.handCounts[0];
-        texts->addWidget(new cards::DdzCountPill(count, v.playing() && (count == 1 || count == 2), chip), 0, Qt::AlignLeft);
+        texts->addWidget(new cards::DdzCountPill(count, v.playing() && (count == 1 || count == 2), lines), 0, Qt::AlignLeft);
     }
     if (v.totals && (v2Round(v) || (*v.totals)[std::size_t(own)] != 0))
-        texts->addWidget(new GameLineText(signedText((*v.totals)[std::size_t(own)]), 12, 600, whiteInk, chip));
-    row->addLayout(texts);
+        texts->addWidget(new GameLineText(signedText((*v.totals)[std::size_t(own)]), 12, 600, whiteInk, lines));
+    cards::cardsLayOutSeatChip(chip, picture, picture->square().toAlignedRect(), lines);
     QString spoken = name + QStringLiteral(", ") + text(QStringLiteral("cards_left"), {{QStringLiteral("n"), v.handCounts[std::size_t(own)]}});
     if (v.landlord == own && !v.bidding()) spoken += QStringLiteral(", ") + text(QStringLiteral("landlord"));
     chip->setAccessibleName(spoken);

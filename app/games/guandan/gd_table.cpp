@@ -250,16 +250,12 @@ void GdLevelBar::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && inputs_.onTap) inputs_.onTap();
 }
 
-void GdLevelBar::paintEvent(QPaintEvent*)
+GdLevelBar::Widths GdLevelBar::widths() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double h = 34;
     const QFont levelFont = sized(font(), 14, QFont::Black);
     const QFont subFont = sized(font(), 10, QFont::Normal);
     const double levelTextW = std::max(QFontMetricsF(levelFont).horizontalAdvance(inputs_.levelText),
                                        inputs_.subText ? QFontMetricsF(subFont).horizontalAdvance(*inputs_.subText) : 0.0);
-    const double levelW = 12 + 20 + 6 + levelTextW + 12;
     const QFont labelFont = sized(font(), 12, QFont::Normal);
     const QFont rankFont = sized(font(), 16, QFont::Black);
     const auto teamWidth = [&](bool ours) {
@@ -268,8 +264,29 @@ void GdLevelBar::paintEvent(QPaintEvent*)
         return 10 + 9 + 6 + QFontMetricsF(labelFont).horizontalAdvance(label) + 6 +
                QFontMetricsF(rankFont).horizontalAdvance(rank) + (failDots(ours).empty() ? 0 : 6 + 3 * 7) + 10;
     };
-    const double ourW = teamWidth(true);
-    const double theirW = teamWidth(false);
+    return {teamWidth(true), 12 + 20 + 6 + levelTextW + 12, teamWidth(false), levelTextW};
+}
+
+double GdLevelBar::drawnWidth(double scale) const
+{
+    const Widths w = widths();
+    return (w.ours + 6 + w.level + 6 + w.theirs) * scale;
+}
+
+void GdLevelBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double h = 34;
+    const QFont levelFont = sized(font(), 14, QFont::Black);
+    const QFont subFont = sized(font(), 10, QFont::Normal);
+    const QFont labelFont = sized(font(), 12, QFont::Normal);
+    const QFont rankFont = sized(font(), 16, QFont::Black);
+    const Widths widthsNow = widths();
+    const double ourW = widthsNow.ours;
+    const double levelW = widthsNow.level;
+    const double theirW = widthsNow.theirs;
+    const double levelTextW = widthsNow.levelText;
     const double total = ourW + 6 + levelW + 6 + theirW;
     p.translate(width() / 2.0, height() / 2.0);
     const double fit = std::min({1.0, width() / std::max(total * scale_, 1.0), height() / std::max(h * scale_, 1.0)});
@@ -534,7 +551,11 @@ void GdTableLayout::layOut()
     slots_.clear();
     const double W = width();
     const double H = height();
-    geometry_ = GdTableGeometry::of(W, H, inputs_.hand, inputs_.mode, inputs_.tracker != nullptr);
+    const auto* levelBar = dynamic_cast<GdLevelBar*>(inputs_.levelBar);
+    const double barWidth = levelBar ? levelBar->drawnWidth(GdTableGeometry::wideAt(W, H) ? kGdWideBarScale : 1)
+                            : inputs_.levelBar ? inputs_.levelBar->sizeHint().width()
+                                               : 0;
+    geometry_ = GdTableGeometry::of(W, H, inputs_.hand, inputs_.mode, inputs_.tracker != nullptr, barWidth);
     const GdTableGeometry& g = geometry_;
     table_->setGeometry(0, 0, width(), height());
     felt_->setDark(inputs_.dark);
@@ -553,7 +574,7 @@ void GdTableLayout::layOut()
         inputs_.tracker->setGeometry(g.tracker.toAlignedRect());
         inputs_.tracker->setObjectName(QStringLiteral("gd-slot-tracker"));
         slots_[QStringLiteral("gd-slot-tracker")] = inputs_.tracker;
-        inputs_.tracker->show();
+        inputs_.tracker->setVisible(!g.tracker.isEmpty());
     }
     place(inputs_.center, QStringLiteral("gd-slot-center"), g.center, Qt::AlignCenter, false);
     place(inputs_.middle, QStringLiteral("gd-slot-middle"), g.middle, Qt::AlignCenter, true);

@@ -119,12 +119,22 @@ public:
     void setScale(double scale);
     [[nodiscard]] double scale() const { return scale_; }
     [[nodiscard]] QSize sizeHint() const override;
+    // The width its boxes take, drawn at a scale, before any fitting to its own width.
+    [[nodiscard]] double drawnWidth(double scale) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct Widths {
+        double ours = 0;
+        double level = 0;
+        double theirs = 0;
+        double levelText = 0; // the level box's text column
+    };
+    [[nodiscard]] Widths widths() const;
+
     GdLevelBarInputs inputs_;
     double scale_ = 1;
     cards::DdzCardArt art_;

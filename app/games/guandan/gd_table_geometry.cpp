@@ -11,10 +11,10 @@ QRectF GdTableGeometry::clamped(QPointF topLeft, QPointF bottomRight)
 }
 
 GdTableGeometry GdTableGeometry::of(double W, double H, const std::vector<std::vector<int>>& hand, GdHandMode mode,
-                                    bool hasTracker)
+                                    bool hasTracker, double barWidth)
 {
     GdTableGeometry g;
-    g.wide = W > 1.05 * H;
+    g.wide = wideAt(W, H);
     const bool wide = g.wide;
     const double handWidth = std::max(wide ? std::min(W - 40, 1100.0) : W - 10, 0.0);
     if (mode == GdHandMode::columns) {
@@ -29,18 +29,24 @@ GdTableGeometry GdTableGeometry::of(double W, double H, const std::vector<std::v
     const double hw = g.hand.cardWidth;
 
     const double bh = wide ? 46 : 38;
+    const double pw = wide ? 240 : 190;
+    const double pHeight = wide ? 62 : 56;
+    const double Z = H - hh - (wide ? 8 : 4);
+    // A wide table too low for the action row between the partner's seat and the hand: the partner's seat
+    // and the own chip move up beside the level bar, where the bar leaves them room, and the tracker gives way.
+    const double corner = W / 2 + barWidth / 2 + 8;
+    g.low = wide && barWidth > 0 && Z - (4 + bh + 2 + (hasTracker ? bh + 2 : 0) + 2 + pHeight) < kGdActionRoom &&
+            W - 8 - corner >= pw;
     g.bar = clamped({8, 4}, {W - 8, 4 + bh});
     double y = 4 + bh + 2;
-    if (hasTracker) {
+    if (hasTracker && !g.low) {
         g.tracker = clamped({8, y}, {W - 8, y + bh});
         y += bh + 2;
     }
-    const double pw = wide ? 240 : 190;
-    const double pHeight = wide ? 62 : 56;
-    g.seatPartner = clamped({W / 2 - pw / 2, y + 2}, {W / 2 + pw / 2, y + 2 + pHeight});
-    const double G = y + 2 + pHeight;
+    g.seatPartner = g.low ? clamped({corner, 4}, {W - 8, 4 + pHeight})
+                          : clamped({W / 2 - pw / 2, y + 2}, {W / 2 + pw / 2, y + 2 + pHeight});
+    const double G = g.low ? 4 + pHeight : y + 2 + pHeight;
     const double M = G + 2;
-    const double Z = H - hh - (wide ? 8 : 4);
     const double K = Z - 66;
     const double N = K - 2;
     g.handTop = Z;
@@ -66,9 +72,10 @@ GdTableGeometry GdTableGeometry::of(double W, double H, const std::vector<std::v
         g.tools = clamped({W - 118, K - 72}, {W - 8, N});
     } else {
         const double ph = std::clamp((K - G) * 0.32, 70.0, 130.0);
-        Pb = M + ph;
-        g.trickPartner = clamped({0.3 * W, M}, {0.7 * W, Pb});
-        S = std::max(G - 10, 0.2 * H);
+        Pb = g.low ? std::min(M + ph, Z) : M + ph;
+        // Up beside the bar, the partner's play lies under its seat, clear of the right seat's column.
+        g.trickPartner = g.low ? clamped({corner, M}, {W - 136, Pb}) : clamped({0.3 * W, M}, {0.7 * W, Pb});
+        S = g.low ? std::max(M, 0.2 * H) : std::max(G - 10, 0.2 * H);
         g.seatLeft = clamped({14, S}, {126, S + 138});
         g.seatRight = clamped({W - 126, S}, {W - 14, S + 138});
         const double st = Pb - 0.25 * ph;
@@ -81,13 +88,14 @@ GdTableGeometry GdTableGeometry::of(double W, double H, const std::vector<std::v
         g.middle = clamped({0.3 * W, M + 10}, {0.7 * W, N - 10});
         // The own chip and the hand tools stand in the band just above the hand, beside the centred
         // actions: higher up they would cover the side seats' names and counts.
-        g.seatMe = clamped({14, Z - 62}, {184, Z - 2});
+        // Too low for that band beside the side seats, the own chip takes the bar's other side.
+        g.seatMe = g.low ? clamped({14, 4}, {W / 2 - barWidth / 2 - 8, 4 + pHeight}) : clamped({14, Z - 62}, {184, Z - 2});
         g.tools = clamped({W - 178, Z - 72}, {W - 8, Z - 2});
     }
     g.actionsBottom = Z;
     g.bannerTop = K - 50;
     g.toastTop = Pb - 10;
-    g.barScale = wide ? 1.22 : 1;
+    g.barScale = wide ? kGdWideBarScale : 1;
     g.trackerScale = wide ? 1.15 : 1;
     g.anchors = {
         {GdSpot::me, QPointF(W / 2, Z + 0.4 * hw / 0.7)},

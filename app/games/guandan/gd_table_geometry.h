@@ -1,7 +1,8 @@
 // Where every piece of the guandan table goes for a table area: the bands from the top, the seats, the
 // played areas, the panels and the hand from the bottom, in a narrow form up to 1.05 times as wide as high
 // and a wide form beyond; and the flying cards' anchors. Rectangles too small for the area are clamped to
-// an empty size, and their pieces left out.
+// an empty size, and their pieces left out. A wide table too low for every band puts the partner beside the
+// level bar and leaves out the tracker.
 #pragma once
 
 #include "games/guandan/gd_hand_layout.h"
@@ -14,8 +15,14 @@
 
 namespace kavo::guandan {
 
+// The height the action row needs above the hand.
+inline constexpr double kGdActionRoom = 48;
+// The level bar's scale on a wide table.
+inline constexpr double kGdWideBarScale = 1.22;
+
 struct GdTableGeometry {
     bool wide = false;
+    bool low = false; // wide, too low for the actions under the partner: its seat beside the bar, no tracker
     GdHandLayout hand;
     double handTop = 0; // Z
     double bandTop = 0; // K
@@ -41,10 +48,13 @@ struct GdTableGeometry {
     QPointF flightCentre;
     double flightCardWidth = 40;
 
+    // The wide form: more than 1.05 times as wide as high.
+    [[nodiscard]] static bool wideAt(double width, double height) { return width > 1.05 * height; }
     // A rectangle with a negative width or height becomes an empty one at its top-left corner.
     [[nodiscard]] static QRectF clamped(QPointF topLeft, QPointF bottomRight);
+    // barWidth: the level bar's drawn width, centred at the top (0: not known, no room beside it).
     [[nodiscard]] static GdTableGeometry of(double width, double height, const std::vector<std::vector<int>>& hand,
-                                            GdHandMode mode, bool hasTracker);
+                                            GdHandMode mode, bool hasTracker, double barWidth = 0);
 };
 
 // The table's shift for a shake value s: (sin(60 s) × 7 s, cos(47 s) × 4 s), still at 0.

@@ -4,8 +4,10 @@
 #include "base/clock.h"
 #include "games/cards/card_kit.h"
 #include "games/cards/cards_hand.h"
+#include "games/cards/cards_painters.h"
 #include "games/cards/cards_plate.h"
 #include "games/cards/cards_result_parts.h"
+#include "games/cards/cards_seat_chip.h"
 #include "games/cards/cards_view_content.h"
 #include "games/paodekuai/pdk_result_sheet.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
@@ -110,20 +112,10 @@ void PdkActionButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool on = drawnEnabled();
-    QColor fill = QColor::fromRgba(color_);
-    if (!on) fill.setAlphaF(fill.alphaF() * 0.38);
-    QColor ink = QColor::fromRgba(ink_);
-    if (!on) ink.setAlphaF(0.55);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -2);
-    if (on) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 40));
-        painter.drawRoundedRect(box.translated(0, 2), box.height() / 2, box.height() / 2);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    // The kit's stadium: a disabled one greyed but its label readable.
+    cards::ddzPaintStadium(painter, box, color_, ink_, drawnEnabled(), 2, 40);
+    const QPen ink = painter.pen();
     if (hasFocus()) {
         painter.setPen(QPen(QColor(255, 255, 255, 230), 2));
         painter.setBrush(Qt::NoBrush);
@@ -311,10 +303,8 @@ QWidget* PdkOnlineView::seatChip(int count, QWidget* parent)
     const int me = state_->me();
     const VeradTokens& tokens = gameTokens(this);
     auto* chip = new QWidget(parent);
+    chip->setObjectName(QStringLiteral("pdk-my-seat"));
     chip->setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     PdkAvatarInputs avatar;
     avatar.face = state_->seatInfo(me).avatar;
     avatar.size = wide() ? 50 : 40;
@@ -323,7 +313,7 @@ QWidget* PdkOnlineView::seatChip(int count, QWidget* parent)
     avatar.active = v.playing() && v.turn == me;
     avatar.robot = v.trusted[std::size_t(me)];
     avatar.opener = opens(me);
-    row->addWidget(new PdkAvatar(std::move(avatar), chip));
+    auto* picture = new PdkAvatar(std::move(avatar), chip);
     auto* names = new QWidget(chip);
     names->setAttribute(Qt::WA_TranslucentBackground);
     auto* texts = new QVBoxLayout(names);
@@ -336,8 +326,7 @@ QWidget* PdkOnlineView::seatChip(int count, QWidget* parent)
     if (const std::optional<QString> sub = subtitleOf(me)) texts->addWidget(pdkLine(*sub, 12, 700, 0xCCFFFFFF, names));
     if (state_->spectator() && v.playing()) texts->addWidget(new cards::DdzCountPill(v.handCounts[std::size_t(me)], false, names), 0, Qt::AlignLeft);
     if (v.playing() && count == 1) texts->addWidget(new PdkReportTag(state_->text(QStringLiteral("report_tag")), names), 0, Qt::AlignLeft);
-    row->addWidget(names, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    cards::cardsLayOutSeatChip(chip, picture, picture->box().toAlignedRect(), names);
     chip->setAccessibleName(name);
     speakSeconds(chip, state_->countdownFor(me));
     chip->adjustSize();

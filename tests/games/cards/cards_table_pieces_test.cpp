@@ -2,11 +2,20 @@
 // the entrance and the robot faces.
 #include "games/cards/cards_table_pieces.h"
 
+#include "games/cards/cards_action_row.h"
+#include "games/cards/cards_painters.h"
+#include "verad/verad_color.h"
+
 #include "tests/games/cards/cards_image_difference.h"
 #include "tests/games/shell/game_shell_fixture.h"
 #include "verad/verad_animation_scope.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 
 
 using namespace kavo;
@@ -35,6 +44,37 @@ TEST_F(CardTablePieces, FitStepsDownByTwoAndNeverBelowMin)
     EXPECT_EQ(tiny.fit(20, 27).cardWidth, 26);
     const DdzTrickArea tall{QSizeF(300, 27 / kDdzCardAspect + 20), DdzRowAlign::start};
     EXPECT_EQ(tall.fit(3, 27).cardWidth, 27);
+}
+
+// A disabled table button ("Ready" once asked, "Play" before a playable choice) is quieter but still reads:
+// its label stands out from its drawn fill as text must, on a dark sheet and a light one, on every fill.
+TEST_F(CardTablePieces, ADisabledStadiumKeepsItsLabelReadable)
+{
+    struct Look {
+        QRgb fill;
+        QRgb ink;
+    };
+    for (const QRgb behind : {QRgb(0xFF17181C), QRgb(0xFFFFFFFF), QRgb(0xFF1F4F8F)}) {
+        for (const Look look : {Look{kCardsAmber, kCardsActionInk}, Look{kCardsActionFill, kCardsActionInk}, Look{0xFF4F46E5, 0xFFFFFFFF}}) {
+            SCOPED_TRACE(QString::number(behind, 16).toStdString() + " " + QString::number(look.fill, 16).toStdString());
+            QImage image(200, 48, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor::fromRgba(behind));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            ddzPaintStadium(painter, QRectF(1, 1, 198, 46), look.fill, look.ink, false);
+            QFont font;
+            font.setPixelSize(22);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.drawText(QRectF(1, 1, 198, 46), Qt::AlignCenter, QStringLiteral("WWWWW"));
+            painter.end();
+            const QRgb fill = image.pixel(20, 24);
+            double strongest = 1;
+            for (int x = 40; x < 160; ++x)
+                for (int y = 10; y < 38; ++y) strongest = std::max(strongest, veradContrast(image.pixel(x, y), fill));
+            EXPECT_GE(strongest, 4.5);
+        }
+    }
 }
 
 TEST_F(CardTablePieces, CountdownsPastTheirDeadlineShowZeroRedAndNoArc)

@@ -5,6 +5,7 @@
 #include "games/doudizhu/ddz_strings.h"
 #include "games/doudizhu/ddz_table.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/support/online_contract_fixture.h"
 
@@ -172,6 +173,38 @@ TEST_F(DdzTableScreen, RevealedCardsStandWithoutACountPillOverThem)
     ASSERT_NE(emptySeat, nullptr);
     EXPECT_EQ(revealedSeat->findChild<cards::DdzCountPill*>(), nullptr);
     EXPECT_NE(emptySeat->findChild<cards::DdzCountPill*>(), nullptr);
+}
+
+// The own seat reads as one chip at any table size: "You" just right of the picture and the total ("+4")
+// straight under it, however much room the chip's box gives.
+TEST_F(DdzTableScreen, TheOwnSeatsNameStandsBesideItsPictureWithItsTotalUnderIt)
+{
+    for (const QSize size : {QSize(1280, 800), QSize(800, 900)}) {
+        SCOPED_TRACE(size.width());
+        open(playingRoom({{"phase", "finished"}, {"turn", nullptr}, {"winners", Json::array({0})}, {"hand", Ids{}},
+                          {"hand_counts", Json::array({0, 2, 3})}, {"revealed", Json::array({Ids{}, Ids{40, 41}, Ids{44, 45, 46}})},
+                          {"totals", Json::array({4, -2, -2})}}));
+        view->resize(size);
+        f.driver.settle(50ms);
+        QWidget* chip = piece(QStringLiteral("ddz-my-seat"));
+        ASSERT_NE(chip, nullptr);
+        auto* avatar = chip->findChild<cards::DdzAvatar*>();
+        ASSERT_NE(avatar, nullptr);
+        const GameLineText* name = nullptr;
+        const GameLineText* total = nullptr;
+        for (const GameLineText* line : chip->findChildren<GameLineText*>()) {
+            if (line->text() == gameText(view, QStringLiteral("you"))) name = line;
+            if (line->text() == QStringLiteral("+4")) total = line;
+        }
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(total, nullptr);
+        const double pictureRight = avatar->mapTo(chip, QPoint()).x() + avatar->square().right();
+        const QPoint nameAt = name->mapTo(chip, QPoint());
+        const QPoint totalAt = total->mapTo(chip, QPoint());
+        EXPECT_LE(nameAt.x() - pictureRight, 12) << nameAt.x() << " after " << pictureRight;
+        EXPECT_LE(totalAt.y() - (nameAt.y() + name->height()), 4) << totalAt.y() << " under " << nameAt.y() + name->height();
+        EXPECT_EQ(totalAt.x(), nameAt.x());
+    }
 }
 
 TEST_F(DdzTableScreen, RoundOneHidesTheOpponentsScoreLinesWhileTheOwnTotalShows)

@@ -232,6 +232,71 @@ TEST_F(GdTable, TheAutoPlayBannerLeavesTheOwnChipClear)
     EXPECT_LE(at("gd-slot-banner").bottom(), at("gd-slot-hand").top());
 }
 
+// However low the window, the action row never stands over the partner's seat, whose name and count a
+// player reads, and the partner's last play ("Pass") shows whole above the hand; the level bar stays clear,
+// and the own chip leaves the left seat's picture alone.
+TEST_F(GdTable, ALowWideTableKeepsThePartnersSeatAndPlayClearOfTheActionsAndTheHand)
+{
+    cards::DdzClock clock(GameInstant{});
+    for (const QSize size : {QSize(900, 260), QSize(1100, 300), QSize(1000, 360), QSize(1000, 700)}) {
+        const std::string named = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        GdTableInputs inputs;
+        for (const int each : {6, 4, 4, 3, 3, 2, 2, 2, 1}) inputs.hand.push_back(std::vector<int>(std::size_t(each), 8));
+        GdSeatInputs partner;
+        partner.info.label = QStringLiteral("Lea");
+        partner.teamName = QStringLiteral("Us");
+        partner.count = 3;
+        partner.clock = &clock;
+        partner.horizontal = true;
+        partner.tag = QStringLiteral("Partner");
+        inputs.partner = new GdSeatView(partner, nullptr);
+        GdSeatInputs right;
+        right.info.label = QStringLiteral("Bot 2");
+        right.teamName = QStringLiteral("Them");
+        right.count = 9;
+        right.clock = &clock;
+        inputs.right = new GdSeatView(right, nullptr);
+        right.info.label = QStringLiteral("Bot 4");
+        inputs.left = new GdSeatView(right, nullptr);
+        inputs.mySeat = new Sized({120, 48});
+        inputs.actions = new Sized({330, 44});
+        inputs.tracker = new Sized({600, 46});
+        inputs.levelBar = new Sized({300, 38});
+        inputs.slot = [](GdSpot spot, const cards::DdzTrickArea&, QWidget* parent) -> QWidget* {
+            if (spot != GdSpot::partner) return nullptr;
+            auto* pass = new QWidget(parent);
+            pass->setFixedSize(72, 38);
+            return pass;
+        };
+        inputs.handBuilder = [](const GdHandLayout& layout, QWidget* parent) {
+            auto* hand = new QWidget(parent);
+            hand->resize(layout.size.toSize());
+            return hand;
+        };
+        auto* table = new GdTableLayout(std::move(inputs), &window);
+        table->resize(size);
+        table->show();
+        const auto at = [table](const char* key) {
+            QWidget* shown = table->slotWidget(QString::fromLatin1(key));
+            return shown != nullptr ? shown->geometry() : QRect();
+        };
+        ASSERT_FALSE(at("gd-slot-actions").isEmpty()) << named;
+        ASSERT_FALSE(at("gd-slot-trick-partner").isEmpty()) << named;
+        EXPECT_FALSE(at("gd-slot-actions").intersects(at("gd-slot-seat-partner"))) << named;
+        EXPECT_FALSE(at("gd-slot-actions").intersects(at("gd-slot-trick-partner"))) << named;
+        EXPECT_LE(at("gd-slot-trick-partner").bottom(), at("gd-slot-hand").top()) << named;
+        EXPECT_LE(at("gd-slot-actions").bottom(), at("gd-slot-hand").top()) << named;
+        // Beside the bar's boxes or under them.
+        const int barRight = size.width() / 2 + int(std::ceil(300 * table->geometry().barScale / 2));
+        EXPECT_TRUE(at("gd-slot-seat-partner").left() > barRight || at("gd-slot-seat-partner").top() >= at("gd-slot-bar").bottom()) << named;
+        ASSERT_FALSE(at("gd-slot-seat-right").isEmpty()) << named;
+        EXPECT_FALSE(at("gd-slot-seat-partner").intersects(at("gd-slot-seat-right"))) << named;
+        EXPECT_FALSE(at("gd-slot-trick-partner").intersects(at("gd-slot-seat-right"))) << named;
+        EXPECT_FALSE(at("gd-slot-seat-me").intersects(at("gd-slot-seat-left"))) << named;
+        delete table;
+    }
+}
+
 TEST_F(GdTable, TrackerCellsAtLevelsAceAndTwo)
 {
     const auto ace = GdTracker::cellsOf({{15, 8}, {17, 2}, {16, 1}, {9, 0}}, 14);

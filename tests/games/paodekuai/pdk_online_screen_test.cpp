@@ -12,12 +12,14 @@
 #include "games/shell/game_texts.h"
 #include "tests/games/paodekuai/paodekuai_test_cards.h"
 #include "tests/games/support/online_contract_fixture.h"
+#include "verad/verad_color.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLayout>
 
 #include <algorithm>
@@ -144,6 +146,33 @@ TEST_F(PdkScreen, SubtitlesFollowTheRoundAndTheTotals)
                                     text(QStringLiteral("total_n"), {{QStringLiteral("n"), QStringLiteral("0")}}));
 }
 
+// The own seat reads as one chip: "You" just right of the picture and its line ("0") under it, at either
+// table size.
+TEST_F(PdkScreen, TheOwnSeatsNameStandsBesideItsPicture)
+{
+    for (const QSize size : {QSize(1100, 720), QSize(420, 800)}) {
+        SCOPED_TRACE(size.width());
+        Json position = pdkScreenPosition();
+        position["round"] = 2;
+        position["totals"] = {0, 12, -12};
+        open(position);
+        view->resize(size);
+        f.driver.flush();
+        QWidget* chip = find(QStringLiteral("pdk-my-seat"));
+        ASSERT_NE(chip, nullptr);
+        const paodekuai::PdkAvatar* avatar = nullptr;
+        std::vector<const QWidget*> lines;
+        for (const QWidget* child : chip->findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<const paodekuai::PdkAvatar*>(child)) avatar = found;
+            if (dynamic_cast<const paodekuai::PdkSuitText*>(child)) lines.push_back(child);
+        }
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_EQ(lines.size(), 2u);
+        const double pictureRight = avatar->mapTo(chip, QPoint()).x() + avatar->box().right();
+        for (const QWidget* line : lines) EXPECT_LE(line->mapTo(chip, QPoint()).x() - pictureRight, 12) << line->mapTo(chip, QPoint()).x() << " after " << pictureRight;
+    }
+}
+
 TEST_F(PdkScreen, ASpectatorSeesAFaceDownFanAndNoTip)
 {
     open(pdkScreenPosition(), -1);
@@ -217,6 +246,23 @@ TEST_F(PdkScreen, PlayIsDisabledUntilTheSelectionPlaysAndATapSaysWhy)
     EXPECT_TRUE(f.actions.empty());
     EXPECT_EQ(view->state().toast(), view->prompt()->first);
     EXPECT_NE(find(QStringLiteral("pdk-toast")), nullptr);
+}
+
+// A Play not yet playable is quieter but still reads on the felt: its label stands out from its fill.
+TEST_F(PdkScreen, ADisabledPlayStillReadsOnTheFelt)
+{
+    open(pdkScreenPosition());
+    auto* play = find<PdkActionButton>(QStringLiteral("pdk-play"));
+    ASSERT_NE(play, nullptr);
+    ASSERT_FALSE(play->drawnEnabled());
+    QImage image(play->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor::fromRgba(0xFF1F4F8F)); // the felt's blue
+    play->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRgb fill = image.pixel(12, image.height() / 2);
+    double strongest = 1;
+    for (int x = 20; x < image.width() - 20; ++x)
+        for (int y = 8; y < image.height() - 8; ++y) strongest = std::max(strongest, veradContrast(image.pixel(x, y), fill));
+    EXPECT_GE(strongest, 4.5);
 }
 
 TEST_F(PdkScreen, NothingBeatingLeavesOnlyTheCantBeatButton)
