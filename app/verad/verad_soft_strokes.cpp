@@ -61,8 +61,25 @@ void blurPlane(std::vector<float>& plane, int w, int h, const std::vector<float>
     }
 }
 
-// Blends the colour over the image's area at each pixel's cover (a plane of the area's size).
-void blendCover(QImage& image, const QRect& area, const std::vector<float>& plane, QColor colour)
+// Calls visit(y, from, to) for each row's columns [from, to) of a w × h area outside its covered columns.
+template <typename Visit>
+void forUncovered(int w, int h, const std::vector<std::pair<int, int>>& covered, const Visit& visit)
+{
+    for (int y = 0; y < h; ++y) {
+        const std::pair<int, int> skip = covered.empty() ? std::pair(0, 0) : covered[std::size_t(y)];
+        if (skip.first >= skip.second) {
+            visit(y, 0, w);
+        } else {
+            visit(y, 0, skip.first);
+            visit(y, skip.second, w);
+        }
+    }
+}
+
+// Blends the colour over the image's area at each pixel's cover (a plane of the area's size), outside the
+// covered columns.
+void blendCover(QImage& image, const QRect& area, const std::vector<float>& plane, QColor colour,
+                const std::vector<std::pair<int, int>>& covered = {})
 {
     const int w = area.width();
     const int h = area.height();
@@ -70,10 +87,10 @@ void blendCover(QImage& image, const QRect& area, const std::vector<float>& plan
     const std::array<float, 4> source{float(qAlpha(premultiplied)), float(qRed(premultiplied)),
                                       float(qGreen(premultiplied)), float(qBlue(premultiplied))};
     const float keep = source[0] / 255.0f;
-    for (int y = 0; y < h; ++y) {
+    forUncovered(w, h, covered, [&](int y, int from, int to) {
         auto* pixels = reinterpret_cast<std::uint32_t*>(image.scanLine(area.y() + y)) + area.x();
         const float* row = plane.data() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x) {
+        for (int x = from; x < to; ++x) {
             const float cover = row[x];
             if (cover <= 0) continue;
             const float rest = 1.0f - keep * cover;
@@ -84,7 +101,7 @@ void blendCover(QImage& image, const QRect& area, const std::vector<float>& plan
             };
             pixels[x] = channel(24, source[0]) | channel(16, source[1]) | channel(8, source[2]) | channel(0, source[3]);
         }
-    }
+    });
 }
 
 // The image's pixels within reach of the polylines' bounds.
@@ -249,26 +266,31 @@ void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std
     const double reach = widest + 1;
     const QRect area = reachedArea(image, polylines, reach);
     if (area.isEmpty()) return;
-    std::vector<float> plane = nearestSquaredDistances(polylines, area, reach, coveredColumns(covered, area));
+    const std::vector<std::pair<int, int>> hidden = coveredColumns(covered, area);
+    std::vector<float> plane = nearestSquaredDistances(polylines, area, reach, hidden);
     const float strength = float(colour.alphaF());
     const float far = float(reach * reach);
-    for (float& v : plane) {
-        if (v >= far) {
-            v = 0.0f; // beyond every rim: most of a large shape's box
-            continue;
+    forUncovered(area.width(), area.height(), hidden, [&](int y, int from, int to) {
+        float* row = plane.data() + std::size_t(y) * std::size_t(area.width());
+        for (int x = from; x < to; ++x) {
+            float& v = row[x];
+            if (v >= far) {
+                v = 0.0f; // beyond every rim: most of a large shape's box
+                continue;
+            }
+            const float distance = std::sqrt(v);
+            float through = 1.0f;
+            for (const VeradRim& rim : rims) {
+                float cover = float(rim.halfWidth) + 0.5f - distance;
+                cover = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
+                through *= 1.0f - strength * float(rim.alpha) * cover;
+            }
+            v = 1.0f - through;
         }
-        const float distance = std::sqrt(v);
-        float through = 1.0f;
-        for (const VeradRim& rim : rims) {
-            float cover = float(rim.halfWidth) + 0.5f - distance;
-            cover = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
-            through *= 1.0f - strength * float(rim.alpha) * cover;
-        }
-        v = 1.0f - through;
-    }
+    });
     QColor opaque = colour;
     opaque.setAlphaF(1);
-    blendCover(image, area, plane, opaque);
+    blendCover(image, area, plane, opaque, hidden);
 }
 
 } // namespace kavo
