@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/async.h"
+#include "base/workers.h"
 #include "media/chat_picture_decode.h"
 #include "media/image_decode_width.h"
 #include "media/image_metadata_cache.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -87,9 +89,9 @@ QCoro::Task<double> loadAll(media::ImageMetadataCache& cache)
     co_return sum;
 }
 
-double aspectsThroughTheCache()
+double aspectsThroughTheCache(const std::shared_ptr<WorkerPools>& workers)
 {
-    media::ImageMetadataCache cache;
+    media::ImageMetadataCache cache(workers);
     return QCoro::waitFor(loadAll(cache));
 }
 
@@ -119,7 +121,9 @@ void ImageAspectQImageReaderFloor(benchmark::State& state)
 
 void ImageAspectHeaders(benchmark::State& state)
 {
-    kavo::bench::timeRatioAgainstLimit(state, 1.5, aspectsFloor, aspectsThroughTheCache);
+    // The program's pools, made once for the run as the program makes them once.
+    const auto workers = std::make_shared<WorkerPools>();
+    kavo::bench::timeRatioAgainstLimit(state, 1.5, aspectsFloor, [&] { return aspectsThroughTheCache(workers); });
     state.counters["floor_ms"] = state.counters["normal_ms"];
     state.counters["cache_ms"] = state.counters["worst_ms"];
 }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/async.h"
+#include "base/workers.h"
 #include "media/chat_picture_decode.h"
 #include "median_limit.h"
 #include "scratch_folder.h"
@@ -82,16 +83,16 @@ qsizetype thumbnailsFloor()
 
 double longestStallMs = 0;
 
-QCoro::Task<qsizetype> decodeAll()
+QCoro::Task<qsizetype> decodeAll(QThreadPool& media)
 {
     std::vector<SharedTask<media::PictureRead>> decodes;
-    for (const QString& path : drafts().paths) decodes.emplace_back(media::decodeChatPictureOffThread(path, kThumbnail));
+    for (const QString& path : drafts().paths) decodes.emplace_back(media::decodeChatPictureOffThread(media, path, kThumbnail));
     qsizetype bytes = 0;
     for (const auto& decode : decodes) bytes += (co_await decode.join()).image.sizeInBytes();
     co_return bytes;
 }
 
-qsizetype thumbnailsThroughTheSheet()
+qsizetype thumbnailsThroughTheSheet(WorkerPools& workers)
 {
     // A ticking timer tells how long the waiting thread's loop went without a turn.
     QElapsedTimer since;
@@ -104,7 +105,7 @@ qsizetype thumbnailsThroughTheSheet()
         since.restart();
     });
     tick.start();
-    const qsizetype bytes = QCoro::waitFor(decodeAll());
+    const qsizetype bytes = QCoro::waitFor(decodeAll(workers.pool("media")));
     tick.stop();
     longestStallMs = std::max(longestStallMs, stall);
     return bytes;
@@ -118,7 +119,9 @@ void PreviewSheetThumbnailsFloor(benchmark::State& state)
 void PreviewSheetThumbnails(benchmark::State& state)
 {
     longestStallMs = 0;
-    kavo::bench::timeRatioAgainstLimit(state, 1.3, thumbnailsFloor, thumbnailsThroughTheSheet);
+    // The program's pools, made once for the run as the program makes them once.
+    WorkerPools workers;
+    kavo::bench::timeRatioAgainstLimit(state, 1.3, thumbnailsFloor, [&] { return thumbnailsThroughTheSheet(workers); });
     state.counters["floor_ms"] = state.counters["normal_ms"];
     state.counters["sheet_ms"] = state.counters["worst_ms"];
     state.counters["longest_stall_ms"] = longestStallMs;

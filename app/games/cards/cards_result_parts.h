@@ -1,5 +1,6 @@
 // What the tables' result sheets read alike: a score's sign, the rows' seat order, a seat the table tells
-// nothing about, the rematch's progress, a row's tint and face, and the column on the result's card.
+// nothing about, the rematch's progress, a row's tint and face, the column on the result's card, and the
+// frame a sheet stands on.
 #pragma once
 
 #include "games/shell/game_online_views.h"
@@ -7,14 +8,15 @@
 
 #include <QColor>
 #include <QString>
+#include <QWidget>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QVBoxLayout;
-class QWidget;
 
 namespace kavo::cards {
 
@@ -63,5 +65,29 @@ void cardsResultFace(QWidget* row, const GameSeatInfo& seat);
 // The result's card filling the sheet (its header band headerHeight high, darkWarm its gold in the dark
 // theme) and the column on it, 18 in from its edges with 8 between its rows.
 [[nodiscard]] QVBoxLayout* cardsResultColumn(QWidget* sheet, bool won, double headerHeight, QColor darkWarm);
+
+// The frame a table's result sheet stands on: what the sheet shows, worked out once before it becomes
+// views (the model its tests read), under the sheet's name; and, for a sheet that takes it, the result's
+// card with its gold band and the column on it.
+template <class Model>
+class CardsResultSheetOf : public QWidget {
+public:
+    [[nodiscard]] const Model& model() const { return model_; }
+
+protected:
+    CardsResultSheetOf(const QString& name, Model model, QWidget* parent) : QWidget(parent), model_(std::move(model))
+    {
+        setObjectName(name);
+    }
+
+    // The result's card over the whole sheet, its band bandHeight high and gold on the model's win
+    // (darkWarm in the dark theme), and the column on it.
+    [[nodiscard]] QVBoxLayout* bandedColumn(double bandHeight, QColor darkWarm)
+    {
+        return cardsResultColumn(this, model_.won, bandHeight, darkWarm);
+    }
+
+    const Model model_;
+};
 
 } // namespace kavo::cards

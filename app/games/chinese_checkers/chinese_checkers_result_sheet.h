@@ -5,7 +5,7 @@
 #pragma once
 
 #include "games/cards/cards_live_view.h"
-#include "games/cards/cards_result_sheet.h"
+#include "games/cards/cards_result_parts.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

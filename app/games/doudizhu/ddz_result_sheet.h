@@ -4,7 +4,7 @@
 #pragma once
 
 #include "games/cards/cards_live_view.h"
-#include "games/cards/cards_result_sheet.h"
+#include "games/cards/cards_result_parts.h"
 #include "games/doudizhu/doudizhu_model.h"
 #include "games/shell/game_online_views.h"
 
