@@ -247,29 +247,18 @@ void DdzHandView::paintCard(QPainter& painter, int index, QSizeF size) const
     cardPainter(index).paint(painter, size, art());
 }
 
-void DdzHandView::dragStart(QPointF point)
+bool DdzHandView::swipeStart(std::optional<int> index, std::optional<QPointF>)
 {
-    gesture_.start(hitAt(point));
-    if (!gesture_.swiped().empty()) touched();
+    gesture_.start(index);
+    return !gesture_.swiped().empty();
 }
 
-void DdzHandView::dragUpdate(QPointF point)
-{
-    if (gesture_.add(hitAt(point))) touched();
-}
+bool DdzHandView::swipeAdd(std::optional<int> index, std::optional<QPointF>) { return gesture_.add(index); }
 
-void DdzHandView::dragEnd(double velocityY)
+CardsHandView::Swiped DdzHandView::swipeFinish()
 {
     const std::optional<int> anchor = gesture_.anchor();
-    const std::vector<int> indices = gesture_.finish();
-    update();
-    report(indices, anchor, velocityY);
+    return {gesture_.finish(), anchor};
 }
-
-void DdzHandView::keySwipeStart(int index) { gesture_.start(index); }
-
-bool DdzHandView::keySwipeAdd(int index) { return gesture_.add(index); }
-
-void DdzHandView::keySwipeEnd() { report(gesture_.finish(), std::nullopt, std::nullopt); }
 
 } // namespace kavo::cards

@@ -124,17 +124,14 @@ public:
     // The card's painter as drawn now (tint, ring).
     [[nodiscard]] DdzCardPainter cardPainter(int index) const;
 
-    void dragStart(QPointF point) override;
-    void dragUpdate(QPointF point) override;
-    void dragEnd(double velocityY) override;
 
 protected:
     [[nodiscard]] double riseOf(int index) const override { return inputs_.layout.riseOf(index); }
     void nameItem(QWidget* item, int index) const override;
     void paintCard(QPainter& painter, int index, QSizeF size) const override;
-    void keySwipeStart(int index) override;
-    bool keySwipeAdd(int index) override;
-    void keySwipeEnd() override;
+    bool swipeStart(std::optional<int> index, std::optional<QPointF> point) override;
+    bool swipeAdd(std::optional<int> index, std::optional<QPointF> point) override;
+    Swiped swipeFinish() override;
 
 private:
     DdzHandGesture gesture_;

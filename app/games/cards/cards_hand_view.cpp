@@ -217,6 +217,24 @@ void CardsHandView::tapAt(QPointF point)
     if (index && *index < int(hand().cards.size()) && hand().onTap) hand().onTap(hand().cards[std::size_t(*index)]);
 }
 
+void CardsHandView::dragStart(QPointF point)
+{
+    if (hand().onSwipe && swipeStart(hitAt(point), point)) touched();
+}
+
+void CardsHandView::dragUpdate(QPointF point)
+{
+    if (hand().onSwipe && swipeAdd(hitAt(point), point)) touched();
+}
+
+void CardsHandView::dragEnd(double velocityY)
+{
+    if (!hand().onSwipe) return;
+    const Swiped swiped = swipeFinish();
+    update();
+    report(swiped.indices, swiped.anchor, velocityY);
+}
+
 void CardsHandView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
@@ -268,10 +286,10 @@ void CardsHandView::keyPressEvent(QKeyEvent* event)
         if (event->modifiers() & Qt::ShiftModifier && inputs.onSwipe) {
             if (!keySwipe_) {
                 keySwipe_ = true;
-                keySwipeStart(*focus_);
+                (void)swipeStart(*focus_, std::nullopt);
             }
             focus_ = next;
-            if (keySwipeAdd(*focus_)) touched();
+            if (swipeAdd(*focus_, std::nullopt)) touched();
         } else {
             focus_ = next;
         }
@@ -294,7 +312,7 @@ void CardsHandView::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Shift && keySwipe_) {
         keySwipe_ = false;
-        keySwipeEnd();
+        report(swipeFinish().indices, std::nullopt, std::nullopt);
         update();
         return;
     }

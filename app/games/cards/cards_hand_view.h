@@ -66,10 +66,11 @@ public:
     [[nodiscard]] std::optional<int> focusIndex() const { return focus_; }
     [[nodiscard]] QSize sizeHint() const override;
 
-    // What the pointer's drag does, with the release velocity in pixels per second (upward is negative).
-    virtual void dragStart(QPointF point) = 0;
-    virtual void dragUpdate(QPointF point) = 0;
-    virtual void dragEnd(double velocityY) = 0;
+    // The pointer's drag, a swipe, with the release velocity in pixels per second (upward is negative); a
+    // hand without swipes drags nothing.
+    void dragStart(QPointF point);
+    void dragUpdate(QPointF point);
+    void dragEnd(double velocityY);
     void tapAt(QPointF point);
 
 protected:
@@ -89,10 +90,17 @@ protected:
     virtual void nameItem(QWidget* item, int index) const = 0;
     // Card i (with its glow) in a box at the origin.
     virtual void paintCard(QPainter& painter, int index, QSizeF size) const = 0;
-    // The Shift swipe of the keyboard from the index on; add answers whether it touched a card anew.
-    virtual void keySwipeStart(int index) = 0;
-    virtual bool keySwipeAdd(int index) = 0;
-    virtual void keySwipeEnd() = 0;
+    // How a swipe gathers cards, the pointer's drag and the keyboard's Shift swipe alike: from the card at
+    // its start (none off the cards) on, to each card it reaches; the point is the pointer's (none for the
+    // keyboard). Start and add answer whether they touched a card anew; finish hands over the cards touched,
+    // in order, and the card the swipe began at.
+    struct Swiped {
+        std::vector<int> indices;
+        std::optional<int> anchor;
+    };
+    virtual bool swipeStart(std::optional<int> index, std::optional<QPointF> point) = 0;
+    virtual bool swipeAdd(std::optional<int> index, std::optional<QPointF> point) = 0;
+    virtual Swiped swipeFinish() = 0;
 
     // The game's constructor calls start once its inputs are set, and adopt after every new set.
     void start();

@@ -13,7 +13,12 @@ void CardsResultOverlay::rebuild()
         const QPointer<CardsResultOverlay> self(this);
         shown_ = body_([self] { if (self) self->dismiss(); }, previous, card);
     }
-    delete previous;
+    if (previous) {
+        previous->hide();
+        column->removeWidget(previous);
+        previous->setParent(nullptr);
+        previous->deleteLater();
+    }
     if (!shown_) return;
     column->addWidget(shown_);
     layoutPanel();

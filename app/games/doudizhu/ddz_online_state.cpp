@@ -36,7 +36,7 @@ std::vector<int> sortedCopy(std::vector<int> ids)
 } // namespace
 
 DdzOnlineState::DdzOnlineState(GameOnlineContract contract, DdzOnlineHooks hooks)
-    : CardsOnlineState(contract, sign(contract.position), 3, *hooks.clock, hooks.feedback),
+    : CardsOnlineObjectOf(nullptr, contract, sign(contract.position), 3, *hooks.clock, hooks.feedback),
       hooks_(std::move(hooks)), v_(DdzView::parse(this->contract().position)), ticker_(gameNow(*hooks_.clock)), live_(v_),
       highlightTimer_(*hooks_.clock), liveTimer_(*hooks_.clock), receivedAt_(gameNow(*hooks_.clock))
 {
@@ -268,11 +268,6 @@ void DdzOnlineState::step()
 QString DdzOnlineState::text(const QString& key, const GameTextArgs& args) const
 {
     return hooks_.text ? hooks_.text(key, args) : key;
-}
-
-void DdzOnlineState::redraw()
-{
-    if (hooks_.changed) hooks_.changed();
 }
 
 bool DdzOnlineState::myPlayTurn() const

@@ -7,7 +7,7 @@
 #include "base/life_guard.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_table_pieces.h"
-#include "games/cards/cards_online_state.h"
+#include "games/cards/cards_online_object.h"
 #include "games/doudizhu/ddz_result_sheet.h"
 #include "games/doudizhu/doudizhu_model.h"
 #include "games/doudizhu/doudizhu_selection.h"
@@ -36,14 +36,14 @@ struct DdzOnlineHooks {
     std::function<QString(const QString& key, const GameTextArgs& args)> text; // the doudizhu texts
     std::function<QString(const QString& type)> typeName;
     QString opponent; // the label of a seat the room does not name
-    std::function<void()> changed;        // redraw the table
     std::function<void()> tick;           // the clock moved (only the rings and seconds listen)
     std::function<void(bool cue)> openResult; // open the result sheet; the screen calls resultClosed after
     std::function<void()> closeResult;    // pop the open result sheet
     std::function<void()> openMultiplier;
 };
 
-class DdzOnlineState final : public cards::CardsOnlineState {
+// Its changed signal redraws the table.
+class DdzOnlineState final : public cards::CardsOnlineObjectOf<cards::DdzCountdown> {
 public:
     DdzOnlineState(GameOnlineContract contract, DdzOnlineHooks hooks);
     ~DdzOnlineState() override;
@@ -87,7 +87,6 @@ public:
     [[nodiscard]] int dealSerial() const { return dealSerial_; }
     [[nodiscard]] int hintIndex() const { return hintIndex_; }
     [[nodiscard]] bool resultShown() const { return resultShown_; }
-    [[nodiscard]] const std::optional<cards::DdzCountdown>& countdown() const { return countdown_; }
     [[nodiscard]] cards::DdzFxController& fx() { return fx_; }
     [[nodiscard]] cards::DdzClock& ticker() { return ticker_; }
     [[nodiscard]] DdzLiveView& live() { return live_; }
@@ -95,8 +94,6 @@ public:
     [[nodiscard]] bool ticking() const { return clockRunning(); }
 
 private:
-    void redraw() override;
-    [[nodiscard]] bool counting() const override { return countdown_.has_value(); }
     void step() override;
     void diff(const DdzView& old, const DdzView& next);
     void announce(const DdzTrickEntry& entry);
@@ -111,7 +108,6 @@ private:
     ClockTimer highlightTimer_;
     ClockTimer liveTimer_;
     GameInstant receivedAt_;
-    std::optional<cards::DdzCountdown> countdown_;
     std::set<int> selected_;
     int hintIndex_ = -1;
     std::optional<std::vector<int>> pendingPlay_;

@@ -94,7 +94,6 @@ DdzOnlineView::DdzOnlineView(const GameOnlineContract& contract, DdzOnlineServic
     hooks.text = [this](const QString& key, const GameTextArgs& args) { return ddzText(this, key, args); };
     hooks.typeName = [this](const QString& type) { return ddzTypeName(this, type); };
     hooks.opponent = gameText(this, QStringLiteral("opponent"));
-    hooks.changed = [this] { rebuild(); };
     hooks.openResult = [this](bool cue) { fireAndForget(runResult(cue), "the doudizhu result sheet"); };
     hooks.closeResult = [this] {
         if (VeradOverlayHost* host = VeradOverlayHost::find(this)) host->back();
@@ -130,6 +129,7 @@ DdzOnlineView::DdzOnlineView(const GameOnlineContract& contract, DdzOnlineServic
     column->addWidget(body_, 1);
 
     state_ = std::make_unique<DdzOnlineState>(contract, std::move(hooks));
+    connect(state_.get(), &DdzOnlineState::changed, this, [this] { rebuild(); });
     rebuild();
 }
 

@@ -60,7 +60,7 @@ bool GdHandView::appendIndex(std::optional<int> index)
     return true;
 }
 
-void GdHandView::addPoint(QPointF point)
+bool GdHandView::addPoint(QPointF point)
 {
     const QPointF from = lastPoint_.value_or(point);
     const QPointF d = point - from;
@@ -68,47 +68,26 @@ void GdHandView::addPoint(QPointF point)
     bool appended = false;
     for (int k = 1; k <= n; ++k) appended = appendIndex(hitAt(from + d * (double(k) / n))) || appended;
     lastPoint_ = point;
-    if (appended) touched();
+    return appended;
 }
 
-void GdHandView::dragStart(QPointF point)
+// A pointer's path is sampled along its line; the keyboard's adds the card it reaches.
+bool GdHandView::swipeStart(std::optional<int> index, std::optional<QPointF> point)
 {
-    if (!inputs_.onSwipe) return;
     path_.clear();
     lastPoint_.reset();
-    startIndex_ = hitAt(point);
-    addPoint(point);
+    startIndex_ = index;
+    return point ? addPoint(*point) : appendIndex(index);
 }
 
-void GdHandView::dragUpdate(QPointF point)
-{
-    if (!inputs_.onSwipe) return;
-    addPoint(point);
-}
+bool GdHandView::swipeAdd(std::optional<int> index, std::optional<QPointF> point) { return point ? addPoint(*point) : appendIndex(index); }
 
-void GdHandView::reportPath(std::optional<double> velocityY)
+cards::CardsHandView::Swiped GdHandView::swipeFinish()
 {
-    const std::vector<int> indices = std::move(path_);
+    Swiped swiped{std::move(path_), startIndex_};
     path_.clear();
     lastPoint_.reset();
-    update();
-    report(indices, startIndex_, velocityY);
+    return swiped;
 }
-
-void GdHandView::dragEnd(double velocityY)
-{
-    if (!inputs_.onSwipe) return;
-    reportPath(velocityY);
-}
-
-void GdHandView::keySwipeStart(int index)
-{
-    path_.clear();
-    appendIndex(index);
-}
-
-bool GdHandView::keySwipeAdd(int index) { return appendIndex(index); }
-
-void GdHandView::keySwipeEnd() { reportPath(std::nullopt); }
 
 } // namespace kavo::guandan

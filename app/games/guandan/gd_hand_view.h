@@ -34,23 +34,19 @@ public:
     [[nodiscard]] GdCardPainter cardPainter(int index) const;
     [[nodiscard]] std::optional<QRgb> glowOf(int index) const;
 
-    void dragStart(QPointF point) override;
-    void dragUpdate(QPointF point) override;
-    void dragEnd(double velocityY) override;
-
 protected:
     [[nodiscard]] double riseOf(int index) const override { return inputs_.layout.liftOf(index); }
     void nameItem(QWidget* item, int index) const override;
     void paintCard(QPainter& painter, int index, QSizeF size) const override;
-    void keySwipeStart(int index) override;
-    bool keySwipeAdd(int index) override;
-    void keySwipeEnd() override;
+    bool swipeStart(std::optional<int> index, std::optional<QPointF> point) override;
+    bool swipeAdd(std::optional<int> index, std::optional<QPointF> point) override;
+    Swiped swipeFinish() override;
 
 private:
-    // Every card the line from the last point to this one crosses, sampled every kSampleStep.
-    void addPoint(QPointF point);
+    // Every card the line from the last point to this one crosses, sampled every kSampleStep; true when one
+    // was appended.
+    bool addPoint(QPointF point);
     bool appendIndex(std::optional<int> index);
-    void reportPath(std::optional<double> velocityY);
 
     std::vector<int> path_;
     std::optional<QPointF> lastPoint_;

@@ -1,6 +1,7 @@
 // The ludo result sheet.
 #include "games/ludo/ludo_result_sheet.h"
 
+#include "games/cards/cards_result_overlay.h"
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_seat_views.h"
@@ -25,6 +26,9 @@
 
 namespace kavo::ludo {
 namespace {
+
+// The sheets' own width: the card keeps it.
+constexpr int kLudoResultWidth = 520;
 
 QString resultWord(const QWidget* context, const QString& key, const GameTextArgs& args = {})
 {
@@ -174,6 +178,11 @@ LudoStreamers::LudoStreamers(QWidget* parent) : QWidget(parent)
     run_->start();
 }
 
+void LudoStreamers::resumeFrom(double t)
+{
+    run_->setCurrentTime(int(std::lround(std::clamp(t, 0.0, 1.0) * kDurationMs)));
+}
+
 void LudoStreamers::setProgress(double t)
 {
     if (t == t_) return;
@@ -220,24 +229,20 @@ void LudoStreamers::paintEvent(QPaintEvent*)
     }
 }
 
-LudoResultCard::LudoResultCard(LudoLiveView& live, int mySeat, LudoSeatInfoLookup seatInfo, std::function<void()> onRematch,
+LudoResultCard::LudoResultCard(const LudoView& view, int mySeat, LudoSeatInfoLookup seatInfo, std::function<void()> onRematch,
                                std::function<void()> onWatch, std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent), live_(&live), mySeat_(mySeat), seatInfo_(std::move(seatInfo)), onRematch_(std::move(onRematch)),
+    : QWidget(parent), view_(view), mySeat_(mySeat), seatInfo_(std::move(seatInfo)), onRematch_(std::move(onRematch)),
       onWatch_(std::move(onWatch)), onBack_(std::move(onBack))
 {
     setObjectName(QStringLiteral("ludo-result-card"));
-    const LudoView& view = live.view();
-    const bool won = seatedIn(view, mySeat_) && view.rankOf(mySeat_) == 1;
+    const bool won = seatedIn(view_, mySeat_) && view_.rankOf(mySeat_) == 1;
     if (won && !VeradMotion::reduceMotion(this)) streamers_ = new LudoStreamers(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    rebuild();
-    connect(&live, &LudoLiveView::changed, this, [this] { rebuild(); });
+    build();
 }
 
 QString LudoResultCard::headline() const
 {
-    const LudoView& view = live_->view();
+    const LudoView& view = view_;
     if (seatedIn(view, mySeat_)) {
         const std::optional<int> rank = view.rankOf(mySeat_);
         if (rank == 1) return gameText(this, QStringLiteral("you_won"));
@@ -249,7 +254,7 @@ QString LudoResultCard::headline() const
 
 QString LudoResultCard::subline() const
 {
-    const LudoView& view = live_->view();
+    const LudoView& view = view_;
     const QString reason = QStringLiteral("reason_") + QString::fromStdString(view.reason.value_or("finish"));
     return resultWord(this, reason) + QStringLiteral(" · ") +
            resultWord(this, QStringLiteral("rolls_n"), {{QStringLiteral("n"), QString::number(view.rolls)}});
@@ -260,7 +265,7 @@ QWidget* LudoResultCard::row(const LudoRankEntry& entry, const LudoView& view)
     const LudoHue& hue = ludoHue(QString::fromStdString(view.colourName(entry.seat)));
     const bool own = entry.seat == mySeat_;
     const GameSeatInfo info = seatInfo_ ? seatInfo_(entry.seat) : GameSeatInfo{};
-    auto* box = new LudoRowBox(hue.base, own, content_);
+    auto* box = new LudoRowBox(hue.base, own, this);
     box->setObjectName(QStringLiteral("ludo-result-row-%1").arg(entry.seat));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(10, 8, 12, 8);
@@ -295,24 +300,21 @@ QWidget* LudoResultCard::row(const LudoRankEntry& entry, const LudoView& view)
     return box;
 }
 
-void LudoResultCard::rebuild()
+void LudoResultCard::build()
 {
-    if (!live_) return;
-    const LudoView& view = live_->view();
-    delete content_;
-    content_ = new QWidget(this);
-    auto* column = new QVBoxLayout(content_);
+    const LudoView& view = view_;
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const bool seated = seatedIn(view, mySeat_);
     const std::optional<int> rank = seated ? view.rankOf(mySeat_) : std::nullopt;
-    column->addWidget(new LudoTrophy(rank, 58, false, content_), 0, Qt::AlignHCenter);
+    column->addWidget(new LudoTrophy(rank, 58, false, this), 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    auto* title = gameSheetText(headline(), 25, 900, gameInk, Qt::AlignCenter, content_);
+    auto* title = gameSheetText(headline(), 25, 900, gameInk, Qt::AlignCenter, this);
     title->setObjectName(QStringLiteral("ludo-result-title"));
     column->addWidget(title);
     column->addSpacing(4);
-    auto* sub = gameSheetText(subline(), 14, 400, gameInkSecondary, Qt::AlignCenter, content_);
+    auto* sub = gameSheetText(subline(), 14, 400, gameInkSecondary, Qt::AlignCenter, this);
     sub->setObjectName(QStringLiteral("ludo-result-subline"));
     column->addWidget(sub);
     column->addSpacing(16);
@@ -323,7 +325,7 @@ void LudoResultCard::rebuild()
         }
     if (view.isV2 && !view.retired.empty()) {
         column->addSpacing(8);
-        auto* blocked = gameSheetText(resultWord(this, QStringLiteral("rematch_blocked")), 12.5, 400, gameInkMuted, Qt::AlignCenter, content_);
+        auto* blocked = gameSheetText(resultWord(this, QStringLiteral("rematch_blocked")), 12.5, 400, gameInkMuted, Qt::AlignCenter, this);
         blocked->setObjectName(QStringLiteral("ludo-result-blocked"));
         column->addWidget(blocked);
     }
@@ -335,31 +337,29 @@ void LudoResultCard::rebuild()
             if (!(std::size_t(seat) < view.rematch.size() && view.rematch[std::size_t(seat)])) ++waiting;
         auto* again = gameSheetButton(asked ? resultWord(this, QStringLiteral("rematch_wait_n"), {{QStringLiteral("n"), QString::number(waiting)}})
                                             : gameText(this, QStringLiteral("rematch")),
-                                      QStringLiteral("ludo-result-rematch"), true, content_);
+                                      QStringLiteral("ludo-result-rematch"), true, this);
         again->setMinimumHeight(50);
         again->setEnabled(!asked);
         connect(again, &QPushButton::clicked, this, [this] { if (onRematch_) onRematch_(); });
         column->addWidget(again);
     }
     if (!seated) {
-        auto* watch = gameSheetButton(resultWord(this, QStringLiteral("keep_watching")), QStringLiteral("ludo-result-watch"), true, content_);
+        auto* watch = gameSheetButton(resultWord(this, QStringLiteral("keep_watching")), QStringLiteral("ludo-result-watch"), true, this);
         watch->setMinimumHeight(50);
         connect(watch, &QPushButton::clicked, this, [this] { if (onWatch_) onWatch_(); });
         column->addWidget(watch);
     }
     column->addSpacing(6);
-    auto* back = gameSheetButton(gameText(this, QStringLiteral("back")), QStringLiteral("ludo-result-back"), false, content_);
+    auto* back = gameSheetButton(gameText(this, QStringLiteral("back")), QStringLiteral("ludo-result-back"), false, this);
     back->setMinimumHeight(44);
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this, [this] { if (onBack_) onBack_(); });
     column->addWidget(back);
-    static_cast<QVBoxLayout*>(layout())->addWidget(content_);
     // The streamers fall behind the content and around the headline.
     if (streamers_ != nullptr) {
         streamers_->keepClear({title, sub});
         streamers_->lower();
     }
-    content_->show();
 }
 
 void LudoResultCard::resizeEvent(QResizeEvent* event)
@@ -374,17 +374,27 @@ void LudoResultCard::resizeEvent(QResizeEvent* event)
 QCoro::Task<void> showLudoResult(QWidget* context, int mySeat, std::function<void()> onLeave, std::function<void()> onRematch,
                                  LudoSeatInfoLookup seatInfo, LudoLiveView& live)
 {
-    auto* sheet = new GameSheet(QStringLiteral("ludo-result-sheet"), GameSheet::Place::bottom);
+    cards::CardsResultShape shape;
+    shape.width = kLudoResultWidth;
+    auto* sheet = new cards::CardsResultOverlay(
+        QStringLiteral("ludo-result-sheet"), &live,
+        [&live, mySeat, seatInfo = std::move(seatInfo), onRematch = std::move(onRematch),
+         onLeave = std::move(onLeave)](std::function<void()> close, QWidget* previous, QWidget* card) -> QWidget* {
+            // Falling streamers keep falling where they are: the new card takes them over.
+            auto* before = static_cast<LudoResultCard*>(previous);
+            const double fall = before && before->streamers() ? before->streamers()->progress() : -1;
+            auto* made = new LudoResultCard(live.view(), mySeat, seatInfo, onRematch, close,
+                                            [close, onLeave] {
+                                                close();
+                                                if (onLeave) onLeave();
+                                            },
+                                            card);
+            if (fall >= 0 && made->streamers()) made->streamers()->resumeFrom(fall);
+            return made;
+        },
+        shape);
     const QPointer<GameSheet> held(sheet);
     const std::int64_t round = live.view().round;
-    auto* card = new LudoResultCard(
-        live, mySeat, std::move(seatInfo), std::move(onRematch), [held] { if (held) held->dismiss(); },
-        [held, onLeave] {
-            if (held) held->dismiss();
-            if (onLeave) onLeave();
-        },
-        sheet->card);
-    sheet->column->addWidget(card);
     // A new round began: the card of the old one goes.
     QObject::connect(&live, &LudoLiveView::changed, sheet, [held, &live, round] {
         if (held && live.view().round != round) held->dismiss();

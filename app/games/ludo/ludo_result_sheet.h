@@ -1,6 +1,7 @@
 // The ludo result sheet: a card with a trophy, the viewer's headline, the reason and roll count, one row
 // per seat in ranking order and the viewer's actions (rematch with its waiting count, keep watching,
-// back). It follows the table's live view while open and closes itself when a new round begins.
+// back). The sheet makes it anew from the table's live view at every change and closes itself when a new
+// round begins.
 #pragma once
 
 #include "games/cards/cards_live_view.h"
@@ -48,6 +49,8 @@ public:
     static constexpr int kDurationMs = 2200;
     explicit LudoStreamers(QWidget* parent = nullptr);
     void setProgress(double t);
+    // Goes on falling from t, as a card made anew takes the streamers over.
+    void resumeFrom(double t);
     [[nodiscard]] double progress() const { return t_; }
     // Widgets of the card the streamers leave clear (the headline and its subline), so they stay readable.
     void keepClear(std::vector<QPointer<QWidget>> widgets) { clear_ = std::move(widgets); }
@@ -66,7 +69,7 @@ private:
 class LudoResultCard final : public QWidget {
     Q_OBJECT
 public:
-    LudoResultCard(LudoLiveView& live, int mySeat, LudoSeatInfoLookup seatInfo, std::function<void()> onRematch,
+    LudoResultCard(const LudoView& view, int mySeat, LudoSeatInfoLookup seatInfo, std::function<void()> onRematch,
                    std::function<void()> onWatch, std::function<void()> onBack, QWidget* parent = nullptr);
     [[nodiscard]] QString headline() const;
     [[nodiscard]] QString subline() const;
@@ -76,16 +79,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
+    void build();
     [[nodiscard]] QWidget* row(const LudoRankEntry& entry, const LudoView& view);
 
-    QPointer<LudoLiveView> live_;
+    LudoView view_;
     int mySeat_;
     LudoSeatInfoLookup seatInfo_;
     std::function<void()> onRematch_;
     std::function<void()> onWatch_;
     std::function<void()> onBack_;
-    QWidget* content_ = nullptr;
     LudoStreamers* streamers_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "games/riichi/riichi_result_sheet.h"
 
 #include "games/cards/cards_result_box.h"
+#include "games/cards/cards_result_overlay.h"
 #include "games/riichi/riichi_online_state.h"
 #include "games/riichi/riichi_river.h"
 #include "games/riichi/riichi_strings.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace kavo::riichi {
@@ -717,68 +719,11 @@ void RiichiResultSheet::buttons(QLayout* into)
 
 namespace {
 
-// The sheet over the window: rebuilt from every live value, keeping the chosen win and view.
-class RiichiResultOverlay final : public GameSheet {
-public:
-    RiichiResultOverlay(RiichiLive* live, int mySeat, std::function<void()> onExit, std::function<void()> onNext,
-                        std::function<void()> onRematch, std::function<GameSeatInfo(int)> seatInfo, RiichiTicker& ticker, double screenWidth)
-        : GameSheet(QStringLiteral("riichi-result"), Place::bottom, 0.9), screenWidth_(screenWidth), live_(live), mySeat_(mySeat), onExit_(std::move(onExit)),
-          onNext_(std::move(onNext)), onRematch_(std::move(onRematch)), seatInfo_(std::move(seatInfo)), ticker_(ticker)
-    {
-        card->setMaximumWidth(600);
-        column->setContentsMargins(0, 0, 0, 0);
-        if (live_) {
-            QObject::connect(live_, &RiichiLive::changed, this, [this] { rebuild(); });
-            QObject::connect(live_, &RiichiLive::closeRequested, this, [this] { dismiss(); });
-            // The table went: so does its clock, which the sheet's seconds listen to.
-            QObject::connect(live_, &QObject::destroyed, this, [this] {
-                delete sheet_.data();
-                dismiss();
-            });
-        }
-        rebuild();
-    }
-
-private:
-    void rebuild()
-    {
-        if (!live_) return;
-        if (sheet_) {
-            sheet_->hide();
-            sheet_->deleteLater();
-        }
-        const QPointer<RiichiResultOverlay> self(this);
-        RiichiResultActions actions{onNext_, onRematch_, onExit_,
-                                    [self] {
-                                        if (self) self->dismiss();
-                                    },
-                                    [self](int index) {
-                                        if (!self) return;
-                                        self->choice_.winIndex = index;
-                                        self->rebuild();
-                                    },
-                                    [self] {
-                                        if (!self) return;
-                                        self->choice_.showLastHand = !self->choice_.showLastHand;
-                                        self->rebuild();
-                                    }};
-        sheet_ = new RiichiResultSheet(live_->view(), live_->countdown(), mySeat_, seatInfo_, choice_, std::move(actions), ticker_, &tiles_, card,
-                                       isVisible() && width() > 0 ? width() : screenWidth_);
-        column->addWidget(sheet_);
-        layoutPanel();
-    }
-
-    double screenWidth_;
-    QPointer<RiichiLive> live_;
-    int mySeat_;
-    std::function<void()> onExit_;
-    std::function<void()> onNext_;
-    std::function<void()> onRematch_;
-    std::function<GameSeatInfo(int)> seatInfo_;
-    RiichiTicker& ticker_;
-    RiichiTilePainter tiles_;
-    RiichiResultChoice choice_;
-    QPointer<RiichiResultSheet> sheet_;
+// What the sheet keeps while it is open: the chosen win and view, and the tiles its bodies paint with.
+struct RiichiResultHold {
+    QPointer<cards::CardsResultOverlay> sheet;
+    RiichiResultChoice choice;
+    RiichiTilePainter tiles;
 };
 
 } // namespace
@@ -788,8 +733,35 @@ QCoro::Task<void> showRiichiResult(QWidget* context, RiichiLive* live, int mySea
                                    std::function<GameSeatInfo(int)> seatInfo, RiichiTicker& ticker)
 {
     const QWidget* screen = context->window();
-    auto* overlay = new RiichiResultOverlay(live, mySeat, std::move(onExit), std::move(onNext), std::move(onRematch), std::move(seatInfo), ticker,
-                                            screen ? screen->width() : 420);
+    const double screenWidth = screen ? screen->width() : 420;
+    auto hold = std::make_shared<RiichiResultHold>();
+    const auto choose = [hold](auto change) {
+        return [hold, change](auto... value) {
+            if (!hold->sheet) return;
+            change(hold->choice, value...);
+            hold->sheet->rebuild();
+        };
+    };
+    auto* overlay = new cards::CardsResultOverlay(
+        QStringLiteral("riichi-result"), live,
+        [hold, live, mySeat, onExit = std::move(onExit), onNext = std::move(onNext), onRematch = std::move(onRematch),
+         seatInfo = std::move(seatInfo), ticker = &ticker, screenWidth,
+         chooseWin = choose([](RiichiResultChoice& choice, int index) { choice.winIndex = index; }),
+         toggleLastHand = choose([](RiichiResultChoice& choice) { choice.showLastHand = !choice.showLastHand; })](
+            std::function<void()> close, QWidget*, QWidget* card) -> QWidget* {
+            RiichiResultActions actions{onNext, onRematch, onExit, std::move(close), chooseWin, toggleLastHand};
+            const QWidget* sheet = hold->sheet;
+            return new RiichiResultSheet(live->view(), live->countdown(), mySeat, seatInfo, hold->choice, std::move(actions), *ticker,
+                                         &hold->tiles, card, sheet && sheet->isVisible() && sheet->width() > 0 ? sheet->width() : screenWidth);
+        },
+        cards::CardsResultShape{600, 0.9, true});
+    hold->sheet = overlay;
+    // The table went: so does its clock, which the sheet's seconds listen to.
+    if (live)
+        QObject::connect(live, &QObject::destroyed, overlay, [overlay] {
+            overlay->rebuild();
+            overlay->dismiss();
+        });
     auto task = VeradOverlayHost::of(context)->open(overlay);
     (void)co_await std::move(task);
 }

@@ -1,6 +1,6 @@
 // The ludo result sheet: headlines by viewer, the subline, rows in ranking order, the rematch button with
 // its waiting count following the live view, the blocked note, keep watching and back, streamers only
-// for a winner, and the sheet closing itself when a new round begins.
+// for a winner and falling on across a change, and the sheet closing itself when a new round begins.
 #include "games/ludo/ludo_result_sheet.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/shell/game_seat_face.h"
@@ -147,6 +147,23 @@ TEST_F(LudoResult, TheStreamersFallAroundTheHeadlineAndItsSubline)
         const QRect box(text->mapTo(card, QPoint(0, 0)) - card->streamers()->pos(), text->size());
         EXPECT_FALSE(falls.intersects(box)) << key;
     }
+}
+
+// A change of the live view makes the card anew; the streamers falling go on from where they were.
+TEST_F(LudoResult, TheStreamersFallOnAcrossAChange)
+{
+    auto done = open(2, finishedView());
+    auto* card = driver.find<LudoResultCard>(QStringLiteral("ludo-result-card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->streamers(), nullptr);
+    card->streamers()->setProgress(0.5);
+    LudoView asked = finishedView();
+    asked.rematch = {false, true, false, false};
+    live.set(asked);
+    auto* again = driver.find<LudoResultCard>(QStringLiteral("ludo-result-card"));
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->streamers(), nullptr);
+    EXPECT_DOUBLE_EQ(again->streamers()->progress(), 0.5);
 }
 
 TEST_F(LudoResult, TheRematchButtonWaitsForTheViewAndCountsTheOthers)
