@@ -1,4 +1,4 @@
-// The registry of named worker pools.
+// The named worker pools of one program.
 #include "base/workers.h"
 
 #include <QMutex>
@@ -7,29 +7,23 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kavo {
-namespace {
 
-struct Registry {
-    QMutex mutex;
+struct WorkerPools::Impl {
+    mutable QMutex mutex;
     std::map<std::string, std::unique_ptr<QThreadPool>> pools;
 };
 
-Registry& registry()
-{
-    // Process-wide: the worker threads are the process's, shared by every program in it.
-    static Registry instance;
-    return instance;
-}
+WorkerPools::WorkerPools() : impl_(std::make_unique<Impl>()) {}
 
-} // namespace
+WorkerPools::~WorkerPools() { drain(); }
 
-QThreadPool& workerPool(const char* name)
+QThreadPool& WorkerPools::pool(const char* name)
 {
-    auto& reg = registry();
-    QMutexLocker lock(&reg.mutex);
-    auto& slot = reg.pools[name];
+    QMutexLocker lock(&impl_->mutex);
+    auto& slot = impl_->pools[name];
     if (!slot) {
         slot = std::make_unique<QThreadPool>();
         slot->setObjectName(QString::fromLatin1(name));
@@ -40,21 +34,37 @@ QThreadPool& workerPool(const char* name)
     return *slot;
 }
 
-void drainWorkerPools()
+void WorkerPools::drain()
 {
-    auto& reg = registry();
-    QMutexLocker lock(&reg.mutex);
-    for (auto& [name, pool] : reg.pools) pool->waitForDone();
+    // Waits outside the lock: a job may ask for a pool of its own program meanwhile. Pools are never
+    // removed, so the pointers stay good.
+    std::vector<QThreadPool*> pools;
+    {
+        QMutexLocker lock(&impl_->mutex);
+        for (auto& [name, pool] : impl_->pools) pools.push_back(pool.get());
+    }
+    for (QThreadPool* pool : pools) pool->waitForDone();
 }
 
-bool workerPoolsIdle()
+bool WorkerPools::idle() const
 {
-    auto& reg = registry();
-    QMutexLocker lock(&reg.mutex);
+    QMutexLocker lock(&impl_->mutex);
     // A queued job waits only while every thread of its pool is busy, so no active thread means none queued.
-    for (const auto& [name, pool] : reg.pools)
+    for (const auto& [name, pool] : impl_->pools)
         if (pool->activeThreadCount() > 0) return false;
     return true;
 }
+
+namespace {
+WorkerPools& processPools()
+{
+    static WorkerPools pools;
+    return pools;
+}
+} // namespace
+
+QThreadPool& workerPool(const char* name) { return processPools().pool(name); }
+void drainWorkerPools() { processPools().drain(); }
+bool workerPoolsIdle() { return processPools().idle(); }
 
 } // namespace kavo

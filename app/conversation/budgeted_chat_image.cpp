@@ -1,6 +1,7 @@
 #include "conversation/budgeted_chat_image.h"
 
 #include "base/async.h"
+#include "base/workers.h"
 #include "media/chat_image_geometry.h"
 #include "media/chat_picture_decode.h"
 #include "verad/gem_icon.h"
@@ -48,9 +49,9 @@ QTransform blend(const QTransform& from, const QTransform& to, double t)
 } // namespace
 
 BudgetedChatImage::BudgetedChatImage(QString path, double aspect, bool active, double budget,
-                                     BudgetedChatImageCallbacks callbacks, QWidget* parent)
-    : QWidget(parent), path_(std::move(path)), aspect_(usableAspect(aspect)), active_(active), budget_(budget),
-      callbacks_(std::move(callbacks))
+                                     BudgetedChatImageCallbacks callbacks, WorkerPools& workers, QWidget* parent)
+    : QWidget(parent), workers_(workers), path_(std::move(path)), aspect_(usableAspect(aspect)), active_(active),
+      budget_(budget), callbacks_(std::move(callbacks))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -192,12 +193,12 @@ void BudgetedChatImage::decode()
     decodingScale_ = decodeScale_;
     const QPointer<BudgetedChatImage> self(this);
     const double scale = decodeScale_;
-    fireAndForget([](QPointer<BudgetedChatImage> view, QString path, int wide, std::uint64_t mine,
+    fireAndForget([](QPointer<BudgetedChatImage> view, QThreadPool& media, QString path, int wide, std::uint64_t mine,
                      double at) -> QCoro::Task<void> {
-        auto decoding = media::decodeChatPictureOffThread(path, wide);
+        auto decoding = media::decodeChatPictureOffThread(media, path, wide);
         PictureRead read = co_await std::move(decoding);
         if (view) view->decoded(mine, at, wide, std::move(read.image), read.refusal == PictureRefusal::overBudget);
-    }(self, path_, width, ticket, scale), "picture decode");
+    }(self, workers_.pool("media"), path_, width, ticket, scale), "picture decode");
 }
 
 void BudgetedChatImage::decoded(std::uint64_t ticket, double scale, int width, QImage image, bool overBudget)

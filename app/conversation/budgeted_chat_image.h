@@ -20,6 +20,7 @@
 namespace kavo {
 
 class VeradAnimation;
+class WorkerPools;
 
 struct BudgetedChatImageCallbacks {
     std::function<void(bool zoomed)> zoomChanged;
@@ -33,8 +34,9 @@ class BudgetedChatImage final : public QWidget {
 public:
     static constexpr int zoomMilliseconds = 160;
 
+    // Pictures are decoded on the program's "media" pool.
     BudgetedChatImage(QString path, double aspect, bool active, double budget, BudgetedChatImageCallbacks callbacks,
-                      QWidget* parent = nullptr);
+                      WorkerPools& workers, QWidget* parent = nullptr);
     ~BudgetedChatImage() override;
 
     void setPath(const QString& path);
@@ -82,6 +84,7 @@ private:
     void decoded(std::uint64_t ticket, double scale, int width, QImage image, bool overBudget);
     void afterFrame();
 
+    WorkerPools& workers_;
     QString path_;
     double aspect_ = 1;
     bool active_ = true;

@@ -5,6 +5,7 @@
 #include "appearance/bubble_style.h"
 #include "base/async.h"
 #include "base/errors.h"
+#include "base/workers.h"
 #include "conversation/bubble_retry_button.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_text_table.h"
@@ -277,9 +278,9 @@ void MediaMessageBubble::decodePicture(const QString& path, std::uint64_t genera
     const int width = aspect >= 1 ? side : std::max(1, int(std::ceil(side * aspect)));
     const std::uint64_t ticket = ++decodeTickets_;
     const QPointer<MediaMessageBubble> self(this);
-    fireAndForget([](QPointer<MediaMessageBubble> bubble, QString file, int wide, std::uint64_t mine,
+    fireAndForget([](QPointer<MediaMessageBubble> bubble, QThreadPool& media, QString file, int wide, std::uint64_t mine,
                      std::uint64_t load) -> QCoro::Task<void> {
-        auto decoding = media::decodeChatPictureOffThread(file, wide);
+        auto decoding = media::decodeChatPictureOffThread(media, file, wide);
         media::PictureRead read = co_await std::move(decoding);
         if (!bubble || bubble->decodeTickets_ != mine || bubble->loadGeneration_ != load) co_return;
         bubble->picturePath_ = file;
@@ -289,7 +290,7 @@ void MediaMessageBubble::decodePicture(const QString& path, std::uint64_t genera
         bubble->picture_ = std::move(read.image);
         bubble->framePending_ = true;
         bubble->update();
-    }(self, path, width, ticket, generation), "media bubble decode");
+    }(self, state_.workers().pool("media"), path, width, ticket, generation), "media bubble decode");
 }
 
 void MediaMessageBubble::afterNextFrame(std::function<void()> callback)

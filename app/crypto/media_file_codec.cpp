@@ -189,15 +189,6 @@ public:
         if (got != count) throw FormatError("Truncated encrypted media");
     }
 
-    // Reads without hashing: the caller hands these bytes to the hash itself, in file order, before any
-    // later read of this reader is hashed.
-    void readExactUnhashed(char* out, qint64 count)
-    {
-        if (readUpTo(file_, out, count) != count) throw FormatError("Truncated encrypted media");
-    }
-
-    [[nodiscard]] qint64 position() const { return file_.pos(); }
-
     // Hashes whatever is left, up to the end of the file.
     void hashRest()
     {
@@ -363,33 +354,22 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
     const qint64 fullRecord = mediaChunkSize + kRecordOverhead;
     std::array<QByteArray, 2> blocks;
     for (QByteArray& block : blocks) block = QByteArray(std::min(kBlockChunks * fullRecord, size), Qt::Uninitialized);
-    MediaCodecStage hashing;
+    // The reader hashes each record as it reads it, while the stage opens and writes the block before:
+    // opening and writing cost more than hashing, so two threads keep two cores busy, where a third for the
+    // hash would take its share of them from the stage.
     MediaCodecStage opening;
     std::size_t current = 0;
     qint64 filled = 0;
-    // File offset of the current block's first byte; records start after the magic, which the reader hashes.
-    qint64 blockStart = static_cast<qint64>(sizeof mediaFileMagic);
     std::uint64_t index = 0;
     std::uint64_t blockIndex = 0;
     qint64 total = 0;
-    qint64 hashedEnd = 0; // bytes of the current block already handed to the hash
-    auto hashUpTo = [&](qint64 end) {
-        if (end <= hashedEnd) return;
-        const char* bytes = blocks[current].constData() + hashedEnd;
-        const qint64 count = end - hashedEnd;
-        hashing.start([&hash, bytes, count] { hash.update(QByteArrayView(bytes, count)); });
-        hashedEnd = end;
-    };
     auto handOff = [&] {
         if (filled == 0) return;
-        hashUpTo(filled);
         const char* records = blocks[current].constData();
         const qint64 count = filled;
         const std::uint64_t first = blockIndex;
         current ^= 1;
-        blockStart += filled;
         filled = 0;
-        hashedEnd = 0;
         blockIndex = index;
         // Rethrows an earlier block's failure; the state above is already that of the next block.
         opening.start([&opener, records, count, first] { opener->open(records, count, first); });
@@ -403,13 +383,13 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
             qint64 position = static_cast<qint64>(sizeof magic);
             while (position < size) {
                 char* record = blocks[current].data() + filled;
-                reader.readExactUnhashed(record, mediaLengthFieldBytes);
+                reader.readExact(record, mediaLengthFieldBytes);
                 position += mediaLengthFieldBytes;
                 const qint64 length = bigEndian32(record);
                 if (length == 0 || length > facts.chunkSize || length > mediaChunkSize
                     || length + gcmTagBytes > size - position)
                     throw FormatError("Invalid encrypted media chunk");
-                reader.readExactUnhashed(record + mediaLengthFieldBytes, length + gcmTagBytes);
+                reader.readExact(record + mediaLengthFieldBytes, length + gcmTagBytes);
                 position += length + gcmTagBytes;
                 if (index > mediaMaxChunkIndex) throw FormatError("Media has too many chunks");
                 ++index;
@@ -423,14 +403,12 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
         }
         // Whole records before a failure are still opened: a bad chunk earlier in the file is the one to report.
         try {
-            hashUpTo(reader.position() - blockStart); // with a record read only in part
             handOff();
         } catch (const KavoError&) {
             failure = std::current_exception();
         }
     }
-    // The stages only ever fail with the opener's errors; the hash stage cannot fail.
-    hashing.finish();
+    // The stage only ever fails with the opener's errors.
     reader.hashRest();
     std::exception_ptr opened;
     try {

@@ -6,6 +6,7 @@
 #include "platform/call_media_stack_service.h"
 #include "session/native_password_kdf.h"
 #include "store/sqlite_database.h"
+#include "base/workers.h"
 #include "voice/voice_draft_store.h"
 
 #include <QCoro/QCoroTask>
@@ -22,12 +23,12 @@ void startApp(engine::AppHost& host)
 {
     // The SQLite library is made ready here, before any store opens its file on a worker.
     store::warmUpSqlite();
+    KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup();
     // Drafts a crash or a closed window left behind go before anything is shown; the sweep never fails.
-    QCoro::waitFor(recoverVoiceDrafts(StandardFolders()));
+    QCoro::waitFor(recoverVoiceDrafts(StandardFolders(), setup.services.workers->pool("files")));
     QWidget& view = host.view();
     auto* layout = new QVBoxLayout(&view);
     layout->setContentsMargins(0, 0, 0, 0);
-    KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup();
     setup.messenger = &host.messenger();
     // Where the runner does not serve the derivation, it answers "not implemented" and a worker derives.
     setup.passwordKdf = std::make_shared<NativePasswordKdf>(host.messenger());

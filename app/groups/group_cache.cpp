@@ -40,11 +40,11 @@ QCoro::Task<void> writeInTurn(SharedTask<void> earlier, QPointer<AppState> state
     const std::optional<QString> stored = secrets->read(key);
     Json cache = emptyGroupCache();
     if (stored) {
-        auto decoding = decodeGroupCache(*stored);
+        auto decoding = decodeGroupCache(*stored, state->workers().pool("json"));
         cache = co_await std::move(decoding);
     }
     if (!current()) co_return;
-    auto encoding = encodeGroupCache(transform(std::move(cache)));
+    auto encoding = encodeGroupCache(transform(std::move(cache)), state->workers().pool("json"));
     const QString text = co_await std::move(encoding);
     if (!current()) co_return;
     secrets->write(key, text);
@@ -62,12 +62,12 @@ Json emptyGroupCache()
     return cache;
 }
 
-QCoro::Task<Json> decodeGroupCache(QString text)
+QCoro::Task<Json> decodeGroupCache(QString text, QThreadPool& json)
 {
     Json decoded;
     if (text.size() > GroupState::workerJsonLength) {
         auto parse = [text] { return parseJson(text); };
-        auto parsing = runOnWorker(workerPool("json"), std::move(parse));
+        auto parsing = runOnWorker(json, std::move(parse));
         decoded = co_await std::move(parsing);
     } else {
         decoded = parseJson(text);
@@ -94,11 +94,11 @@ GroupCacheReading readGroupCache(const Json& cache)
     return reading;
 }
 
-QCoro::Task<QString> encodeGroupCache(Json cache)
+QCoro::Task<QString> encodeGroupCache(Json cache, QThreadPool& json)
 {
     if (roughJsonLength(cache) <= GroupState::workerJsonLength) co_return dumpJsonText(cache);
     auto dump = [cache = std::move(cache)] { return dumpJsonText(cache); };
-    auto dumping = runOnWorker(workerPool("json"), std::move(dump));
+    auto dumping = runOnWorker(json, std::move(dump));
     co_return co_await std::move(dumping);
 }
 

@@ -11,11 +11,14 @@
 
 #include <map>
 
+class QThreadPool;
+
 namespace kavo {
 
-// The decoded entry; FormatError for text that is no JSON object.
-[[nodiscard]] QCoro::Task<Json> decodeGroupCache(QString text);
-[[nodiscard]] QCoro::Task<QString> encodeGroupCache(Json cache);
+// The decoded entry; FormatError for text that is no JSON object. A long text goes to a thread of the
+// pool, which the caller keeps until the task ends.
+[[nodiscard]] QCoro::Task<Json> decodeGroupCache(QString text, QThreadPool& json);
+[[nodiscard]] QCoro::Task<QString> encodeGroupCache(Json cache, QThreadPool& json);
 // What an absent entry reads as.
 [[nodiscard]] Json emptyGroupCache();
 // The decoded JSON as an entry; FormatError when it is no object.

@@ -24,6 +24,7 @@
 #include "texts/local_text.h"
 
 #include "base/loop_turn.h"
+#include "base/workers.h"
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
@@ -120,7 +121,7 @@ QCoro::Task<void> GroupState::runRefresh(QString token, QString userId, std::uin
         const std::optional<QString> stored = services_.secrets ? services_.secrets->read(groupCacheKey(userId))
                                                                 : std::nullopt;
         if (stored) {
-            auto decoding = decodeGroupCache(*stored);
+            auto decoding = decodeGroupCache(*stored, state_.workers().pool("json"));
             const Json cache = co_await std::move(decoding);
             if (!current()) co_return;
             GroupCacheReading cached = readGroupCache(cache);

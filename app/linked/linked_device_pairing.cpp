@@ -201,6 +201,7 @@ QCoro::Task<void> LinkedDevicePairing::pollPairing()
     options.tokenSource = [pending = pairing_->pendingToken] { return std::optional<QString>(pending); };
     options.httpClient = context_.lifecycle.ports().apiTransport;
     options.clock = &context_.state.clock();
+    options.workers = context_.state.services().workers;
     const ApiClient client(std::move(options));
     Json reply;
     std::exception_ptr failure;

@@ -15,10 +15,7 @@ ChatGallerySources& ChatGallerySources::of(AppState& state)
     return *held;
 }
 
-ChatGallerySources::ChatGallerySources(AppState& state)
-{
-    (void)state;
-}
+ChatGallerySources::ChatGallerySources(AppState& state) : workers_(state.workers()) {}
 
 bool ChatGallerySources::gallerySourceHeld(const QString& file) const
 {
@@ -47,7 +44,7 @@ void ChatGallerySources::releaseGallerySource(const QString& path)
     holds_.remove(path);
     if (!deletions_.remove(path)) return;
     // Off the interface thread; a file that cannot be removed stays (nothing waits on it).
-    fireAndForget(runOnWorker(workerPool("media"), [path] { return QFile::remove(path); }), "a released gallery file's deletion");
+    fireAndForget(runOnWorker(workers_.pool("media"), [path] { return QFile::remove(path); }), "a released gallery file's deletion");
 }
 
 } // namespace kavo::media

@@ -10,6 +10,7 @@
 
 namespace kavo {
 class AppState;
+class WorkerPools;
 }
 
 namespace kavo::media {
@@ -38,6 +39,8 @@ public:
 private:
     explicit ChatGallerySources(AppState& state);
 
+    // The state's: released files are deleted on its "media" pool.
+    WorkerPools& workers_;
     QHash<QString, int> holds_;
     QSet<QString> deletions_;
 };

@@ -32,9 +32,9 @@ PictureRead decodeChatPicture(const QString& path, int width)
     return {std::move(image), std::nullopt};
 }
 
-QCoro::Task<PictureRead> decodeChatPictureOffThread(QString path, int width)
+QCoro::Task<PictureRead> decodeChatPictureOffThread(QThreadPool& media, QString path, int width)
 {
-    auto decoding = runOnWorker(workerPool("media"), [path, width] { return decodeChatPicture(path, width); });
+    auto decoding = runOnWorker(media, [path, width] { return decodeChatPicture(path, width); });
     co_return co_await std::move(decoding);
 }
 

@@ -8,11 +8,14 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+class QThreadPool;
+
 namespace kavo::media {
 
 // On the calling thread.
 [[nodiscard]] PictureRead decodeChatPicture(const QString& path, int width);
-// On a media worker; the interface thread only waits.
-[[nodiscard]] QCoro::Task<PictureRead> decodeChatPictureOffThread(QString path, int width);
+// On a thread of the pool (the program's "media" one, kept by the caller until the task ends); the
+// interface thread only waits.
+[[nodiscard]] QCoro::Task<PictureRead> decodeChatPictureOffThread(QThreadPool& media, QString path, int width);
 
 } // namespace kavo::media

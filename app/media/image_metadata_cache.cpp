@@ -22,9 +22,9 @@ bool wants(const ImageMetadataCache::WantedTest& wanted)
 
 // The default job: a media worker reads every header queued, while more are queued, and hands them back
 // as they are read.
-QCoro::Task<void> readOnWorker(std::shared_ptr<PictureHeaderStream::Feed> feed)
+QCoro::Task<void> readOnWorker(std::shared_ptr<WorkerPools> workers, std::shared_ptr<PictureHeaderStream::Feed> feed)
 {
-    auto reading = runOnWorker(workerPool("media"), [feed] {
+    auto reading = runOnWorker(workers->pool("media"), [feed] {
         while (const std::optional<PictureHeaderStream::Request> request = feed->take()) {
             ImageMetadataCache::HeaderRead header;
             try {
@@ -68,10 +68,17 @@ PictureHeaderStream::Reader oneAtATime(ImageMetadataCache::AspectReader reader)
     };
 }
 
+PictureHeaderStream::Reader onWorkers(std::shared_ptr<WorkerPools> workers)
+{
+    return [workers = std::move(workers)](std::shared_ptr<PictureHeaderStream::Feed> feed) {
+        return readOnWorker(workers, std::move(feed));
+    };
+}
+
 } // namespace
 
-ImageMetadataCache::ImageMetadataCache(AspectReader reader)
-    : stream_(reader ? oneAtATime(std::move(reader)) : PictureHeaderStream::Reader(readOnWorker),
+ImageMetadataCache::ImageMetadataCache(std::shared_ptr<WorkerPools> workers, AspectReader reader)
+    : stream_(reader ? oneAtATime(std::move(reader)) : onWorkers(std::move(workers)),
               [this](std::uint64_t id, HeaderRead read) { land(id, std::move(read)); }, readConcurrency)
 {
 }

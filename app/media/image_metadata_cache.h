@@ -28,6 +28,10 @@
 #include <utility>
 #include <vector>
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::media {
 
 class ImageMetadataCache final {
@@ -42,8 +46,8 @@ public:
     static constexpr std::size_t ownerLimit = 256;
     static constexpr std::size_t rememberedLimit = 4096;
 
-    // Without a reader: readPictureHeader on a media worker.
-    explicit ImageMetadataCache(AspectReader reader = {});
+    // Without a reader: readPictureHeader on the program's "media" pool.
+    explicit ImageMetadataCache(std::shared_ptr<WorkerPools> workers, AspectReader reader = {});
     ~ImageMetadataCache();
     ImageMetadataCache(const ImageMetadataCache&) = delete;
     ImageMetadataCache& operator=(const ImageMetadataCache&) = delete;

@@ -20,7 +20,7 @@ MediaCaches& MediaCaches::of(AppState& state)
 }
 
 MediaCaches::MediaCaches(AppState& state)
-    : state_(state), videos_(nullptr, state.clock()), lockSeen_(state.lockGeneration().current())
+    : state_(state), images_(state.services().workers), videos_(nullptr, state.clock()), lockSeen_(state.lockGeneration().current())
 {
     // The state's registry outlives its children's destruction only until its own members go: the entries
     // check that the caches are still there instead of being removed.

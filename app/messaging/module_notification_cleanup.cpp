@@ -259,6 +259,7 @@ ApiClient notificationCleanupApi(const AppState& state, QNetworkAccessManager* h
     options.httpClient = http;
     options.defaultTimeout = std::chrono::seconds(3);
     options.clock = &state.clock();
+    options.workers = state.services().workers;
     return ApiClient(std::move(options));
 }
 

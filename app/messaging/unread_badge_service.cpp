@@ -29,13 +29,14 @@ UnreadBadgeService::UnreadBadgeService(AppState& state, UnreadBadgeServices serv
 {
     SessionLifecycle* session = services_.session;
     Clock* clock = &state_.clock();
-    auto badgeClient = [session, clock](const AppConfig& config, QString fixedToken) {
+    auto badgeClient = [session, clock, workers = state_.services().workers](const AppConfig& config, QString fixedToken) {
         ApiClient::Options options;
         options.config = config;
         options.tokenSource = [fixedToken] { return std::optional<QString>(fixedToken); };
         options.httpClient = session->ports().apiTransport;
         options.defaultTimeout = kBadgeClientTimeout;
         options.clock = clock;
+        options.workers = workers;
         return ApiClient(std::move(options));
     };
     sync_ = std::make_unique<UnreadBadgeSync>(*services_.store, std::move(badgeClient));

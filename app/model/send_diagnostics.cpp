@@ -80,10 +80,12 @@ QString typeNameOf(const std::exception& error)
 // File jobs run on a pool of exactly one thread, which takes them in the order they were queued: the
 // writes reach the file in record order while the interface thread never touches the disk. Jobs hold
 // copies of what they write, never this object.
-QThreadPool& serialWritePool()
+std::unique_ptr<QThreadPool> serialWritePool()
 {
-    QThreadPool& pool = workerPool("send_diagnostics");
-    pool.setMaxThreadCount(1);
+    auto pool = std::make_unique<QThreadPool>();
+    pool->setObjectName(QStringLiteral("send_diagnostics"));
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(30'000);
     return pool;
 }
 
@@ -109,7 +111,7 @@ QCoro::Task<void> SendDiagnostics::enable(std::optional<QString> logFile)
     // those writes share the loaded lines, so a rewrite at the cap keeps the old history.
     auto loaded = std::make_shared<QStringList>();
     pendingLoad_ = loaded;
-    QFuture<void> load = QtConcurrent::run(&writes_, [path = *logFile, loaded] { *loaded = readLogLines(path); });
+    QFuture<void> load = QtConcurrent::run(writes_.get(), [path = *logFile, loaded] { *loaded = readLogLines(path); });
     co_await load;
     lines_ = *loaded + lines_;
     pendingLoad_.reset();
@@ -124,7 +126,7 @@ void SendDiagnostics::record(const QString& text)
     lines_.append(stamp + u' ' + text);
     trim();
     if (!file_) return;
-    writes_.start([path = *file_, line = QByteArray(lines_.constLast().toUtf8() + '\n'), ring = lines_,
+    writes_->start([path = *file_, line = QByteArray(lines_.constLast().toUtf8() + '\n'), ring = lines_,
                    earlier = pendingLoad_] {
         // Runs after the load on the same thread, so the loaded lines are in place by now.
         writeLogLine(path, line, earlier ? *earlier + ring : ring);
@@ -139,7 +141,7 @@ QString SendDiagnostics::text() const { return lines_.join(u'\n'); }
 
 QCoro::Task<void> SendDiagnostics::flush()
 {
-    QFuture<void> pending = QtConcurrent::run(&writes_, [] {});
+    QFuture<void> pending = QtConcurrent::run(writes_.get(), [] {});
     co_await pending;
 }
 
@@ -147,7 +149,7 @@ QCoro::Task<void> SendDiagnostics::clear()
 {
     lines_.clear();
     if (!file_) co_return;
-    QFuture<void> removal = QtConcurrent::run(&writes_, [path = *file_] { QFile::remove(path); });
+    QFuture<void> removal = QtConcurrent::run(writes_.get(), [path = *file_] { QFile::remove(path); });
     co_await removal;
 }
 

@@ -61,7 +61,9 @@ private:
     std::optional<QString> file_;
     // While enable() reads the old file: what it read, filled on the write thread before any later write.
     std::shared_ptr<QStringList> pendingLoad_;
-    QThreadPool& writes_; // one thread, so queued writes run in order
+    // This log's own thread: the queued writes reach the file in record order; the last one is waited for
+    // when the log goes.
+    std::unique_ptr<QThreadPool> writes_;
     bool enabled_ = false;
 };
 

@@ -44,7 +44,7 @@ QCoro::Task<Json> decodeReply(std::shared_ptr<const Shared> d, int status, QByte
     }
     Json value;
     if (body.size() > offloadThreshold) {
-        auto decoding = decodeLargeJsonAnswer(std::move(body), std::move(contentType), d->repeatedAnswers, key);
+        auto decoding = decodeLargeJsonAnswer(*d->workers, std::move(body), std::move(contentType), d->repeatedAnswers, key);
         value = co_await std::move(decoding);
     } else {
         forgetJsonAnswer(d->repeatedAnswers.get(), key);
@@ -193,7 +193,8 @@ ApiClient::ApiClient(Options options)
     : d_(std::make_shared<const Shared>(Shared{
           std::move(options.config), std::move(options.tokenSource), options.httpClient, options.mediaClient,
           std::move(options.connectionObserver), std::move(options.serverTroubleObserver), options.defaultTimeout,
-          std::move(options.repeatedAnswers), options.clock ? options.clock : &systemClock()}))
+          std::move(options.repeatedAnswers), options.clock ? options.clock : &systemClock(),
+          options.workers ? std::move(options.workers) : std::make_shared<WorkerPools>()}))
 {
 }
 

@@ -25,6 +25,7 @@ namespace kavo {
 
 class Clock;
 class RepeatedJsonAnswers;
+class WorkerPools;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
@@ -53,6 +54,8 @@ public:
         std::chrono::milliseconds defaultTimeout{10'000};
         std::shared_ptr<RepeatedJsonAnswers> repeatedAnswers;
         Clock* clock = nullptr; // the system clock when none
+        // Where large answers are decoded; none: the client makes its own.
+        std::shared_ptr<WorkerPools> workers;
     };
 
     static constexpr std::chrono::seconds mediaHeadTimeout{120};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/workers.h"
 #include "net/api_client.h"
 
 #include <QNetworkAccessManager>
@@ -22,6 +23,7 @@ struct ApiClient::Shared {
     std::chrono::milliseconds defaultTimeout;
     std::shared_ptr<RepeatedJsonAnswers> repeatedAnswers;
     Clock* clock;
+    std::shared_ptr<WorkerPools> workers;
 
     [[nodiscard]] std::optional<QString> token() const;
     [[nodiscard]] QUrl uri(const QString& path, const QueryParameters& query) const;

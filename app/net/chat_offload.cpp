@@ -50,7 +50,7 @@ void visitRough(const Json& value, qsizetype& total)
 
 } // namespace
 
-QCoro::Task<Json> decodeLargeJsonAnswer(QByteArray body, std::optional<QByteArray> contentType,
+QCoro::Task<Json> decodeLargeJsonAnswer(WorkerPools& workers, QByteArray body, std::optional<QByteArray> contentType,
                                         std::shared_ptr<RepeatedJsonAnswers> memory, std::optional<QString> key)
 {
     const bool useMemory = memory && key;
@@ -66,7 +66,7 @@ QCoro::Task<Json> decodeLargeJsonAnswer(QByteArray body, std::optional<QByteArra
             rememberedValue = entry->value;
         }
     }
-    auto work = runOnWorker(workerPool("kavo-json-answer"), [body, contentType, useMemory, rememberedDigest] {
+    auto work = runOnWorker(workers.pool("kavo-json-answer"), [body, contentType, useMemory, rememberedDigest] {
         AnswerJob result;
         if (useMemory) {
             result.digest = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
@@ -97,24 +97,24 @@ qsizetype roughJsonLength(const Json& value)
     return total;
 }
 
-QCoro::Task<QString> encodeJsonOffMain(Json value)
+QCoro::Task<QString> encodeJsonOffMain(WorkerPools& workers, Json value)
 {
     if (roughJsonLength(value) <= offloadThreshold) co_return dumpJsonText(value);
-    auto work = runOnWorker(workerPool("kavo-json-encode"), [value = std::move(value)] { return dumpJsonText(value); });
+    auto work = runOnWorker(workers.pool("kavo-json-encode"), [value = std::move(value)] { return dumpJsonText(value); });
     co_return co_await std::move(work);
 }
 
-QCoro::Task<Json> decodeJsonOffMain(QString text)
+QCoro::Task<Json> decodeJsonOffMain(WorkerPools& workers, QString text)
 {
     if (text.size() <= offloadThreshold) co_return parseJson(text);
-    auto work = runOnWorker(workerPool("kavo-json-decode"), [text = std::move(text)] { return parseJson(text); });
+    auto work = runOnWorker(workers.pool("kavo-json-decode"), [text = std::move(text)] { return parseJson(text); });
     co_return co_await std::move(work);
 }
 
-QCoro::Task<QByteArray> decodeBase64OffMain(QString text)
+QCoro::Task<QByteArray> decodeBase64OffMain(WorkerPools& workers, QString text)
 {
     if (text.size() <= offloadThreshold) co_return fromBase64(QStringView(text));
-    auto work = runOnWorker(workerPool("kavo-base64-decode"), [text = std::move(text)] {
+    auto work = runOnWorker(workers.pool("kavo-base64-decode"), [text = std::move(text)] {
         return fromBase64(QStringView(text));
     });
     co_return co_await std::move(work);

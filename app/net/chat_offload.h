@@ -22,7 +22,8 @@ inline constexpr qsizetype offloadThreshold = 65535;
 // Decodes a large success body on the "kavo-json-answer" pool by the reply charset rule. With a memory
 // and a key, an answer whose bytes, length and content type did not change is served as a copy of the
 // remembered value without parsing; a fresh answer is remembered unless the memory was cleared meanwhile.
-[[nodiscard]] QCoro::Task<Json> decodeLargeJsonAnswer(QByteArray body, std::optional<QByteArray> contentType,
+// The pools stay until the task ends (so for the calls below).
+[[nodiscard]] QCoro::Task<Json> decodeLargeJsonAnswer(WorkerPools& workers, QByteArray body, std::optional<QByteArray> contentType,
                                                       std::shared_ptr<RepeatedJsonAnswers> memory,
                                                       std::optional<QString> key);
 
@@ -33,17 +34,17 @@ void forgetJsonAnswer(RepeatedJsonAnswers* memory, const std::optional<QString>&
 [[nodiscard]] qsizetype roughJsonLength(const Json& value);
 
 // Compact JSON text; on "kavo-json-encode" when roughJsonLength is 65536 or more.
-[[nodiscard]] QCoro::Task<QString> encodeJsonOffMain(Json value);
+[[nodiscard]] QCoro::Task<QString> encodeJsonOffMain(WorkerPools& workers, Json value);
 // On "kavo-json-decode" above 65535 characters; malformed text fails with a FormatError.
-[[nodiscard]] QCoro::Task<Json> decodeJsonOffMain(QString text);
+[[nodiscard]] QCoro::Task<Json> decodeJsonOffMain(WorkerPools& workers, QString text);
 // Strict standard base64; on "kavo-base64-decode" above 65535 characters; invalid input is a FormatError.
-[[nodiscard]] QCoro::Task<QByteArray> decodeBase64OffMain(QString text);
+[[nodiscard]] QCoro::Task<QByteArray> decodeBase64OffMain(WorkerPools& workers, QString text);
 
 // Runs a job on the "kavo-city-list" pool whatever its size; the caller decides when to use it.
 template <typename F>
-auto runOffMainIsolate(F job)
+auto runOffMainIsolate(WorkerPools& workers, F job)
 {
-    return runOnWorker(workerPool("kavo-city-list"), std::move(job));
+    return runOnWorker(workers.pool("kavo-city-list"), std::move(job));
 }
 
 } // namespace kavo

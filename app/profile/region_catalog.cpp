@@ -25,13 +25,13 @@ QCoro::Task<RegionCountryList> loadCountries(QString root)
     co_return std::make_shared<const std::vector<RegionCountry>>(parseCountryList(readAsset(root + "/countries.json")));
 }
 
-QCoro::Task<RegionCityList> loadCities(QString root, QString code)
+QCoro::Task<RegionCityList> loadCities(std::shared_ptr<WorkerPools> workers, QString root, QString code)
 {
     QString text = QString::fromUtf8(readAsset(root + "/cities/" + code + ".tsv"));
     if (text.size() < RegionCatalog::workerParseFrom)
         co_return std::make_shared<const std::vector<RegionCity>>(parseCityList(text));
     auto parse = [text = std::move(text)] { return parseCityList(text); };
-    QCoro::Task<std::vector<RegionCity>> parsing = runOnWorker(workerPool("kavo-city-list"), std::move(parse));
+    QCoro::Task<std::vector<RegionCity>> parsing = runOnWorker(workers->pool("kavo-city-list"), std::move(parse));
     std::vector<RegionCity> parsed = co_await std::move(parsing);
     co_return std::make_shared<const std::vector<RegionCity>>(std::move(parsed));
 }
@@ -109,12 +109,15 @@ std::vector<RegionCountry> parseCountryList(const QByteArray& bytes)
     return countries;
 }
 
-RegionCatalog::RegionCatalog(QString root) : root_(std::move(root)) {}
+RegionCatalog::RegionCatalog(std::shared_ptr<WorkerPools> workers, QString root)
+    : workers_(std::move(workers)), root_(std::move(root))
+{
+}
 
 RegionCatalog& RegionCatalog::of(AppState& state)
 {
     std::shared_ptr<RegionCatalog>& held = state.tables().regionCatalog;
-    if (!held) held = std::make_shared<RegionCatalog>();
+    if (!held) held = std::make_shared<RegionCatalog>(state.services().workers);
     return *held;
 }
 
@@ -135,7 +138,7 @@ QCoro::Task<std::optional<RegionCountry>> RegionCatalog::countryFor(const QStrin
 SharedTask<RegionCityList> RegionCatalog::cities(const QString& code)
 {
     auto found = cities_.find(code);
-    if (found == cities_.end()) found = cities_.insert(code, SharedTask<RegionCityList>(loadCities(root_, code)));
+    if (found == cities_.end()) found = cities_.insert(code, SharedTask<RegionCityList>(loadCities(workers_, root_, code)));
     return *found;
 }
 

@@ -18,6 +18,7 @@
 namespace kavo {
 
 class AppState;
+class WorkerPools;
 
 struct RegionCountry {
     QString code;
@@ -52,8 +53,9 @@ public:
     // City files of this many characters or more are parsed on the worker "kavo-city-list".
     static constexpr qsizetype workerParseFrom = 65536;
 
-    // The files under the folder (the embedded assets unless told otherwise).
-    explicit RegionCatalog(QString root = QStringLiteral(":/assets/geography"));
+    // The files under the folder (the embedded assets unless told otherwise); long city files are parsed
+    // on the program's pools.
+    explicit RegionCatalog(std::shared_ptr<WorkerPools> workers, QString root = QStringLiteral(":/assets/geography"));
     RegionCatalog(const RegionCatalog&) = delete;
     RegionCatalog& operator=(const RegionCatalog&) = delete;
 
@@ -69,6 +71,7 @@ public:
     void useAssetRoot(const QString& root);
 
 private:
+    std::shared_ptr<WorkerPools> workers_;
     QString root_;
     SharedTask<RegionCountryList> countries_;
     QHash<QString, SharedTask<RegionCityList>> cities_;

@@ -10,6 +10,8 @@
 
 namespace kavo {
 
+WorkerPools& AppKernel::workers() const { return state.workers(); }
+
 Preferences* AppKernel::preferences() const
 {
     return state.preferences();

@@ -25,6 +25,7 @@ class SecretStore;
 class SendDiagnostics;
 class SessionClient;
 class SessionLifecycle;
+class WorkerPools;
 
 struct AppKernel {
     AppState& state;
@@ -42,6 +43,8 @@ struct AppKernel {
     // The program's own folder for copies of shared files.
     QString shareFolder;
 
+    // The program's worker pools (the state's).
+    [[nodiscard]] WorkerPools& workers() const;
     // The preferences opened by init; none before.
     [[nodiscard]] Preferences* preferences() const;
     // What waits on the server gives up now, and what asks it later ends at once.

@@ -7,6 +7,7 @@
 #include "base/async.h"
 #include "base/errors.h"
 #include "base/json.h"
+#include "base/workers.h"
 #include "model/send_diagnostics.h"
 #include "net/api_client.h"
 #include "net/app_config.h"
@@ -120,7 +121,7 @@ QCoro::Task<bool> AppLock::verifyAndUnlock(QString password)
         state_.setStatus(state_.t().call(QStringLiteral("appPasswordWrong")));
         co_return false;
     }
-    const bool matches = co_await verifyAppPassword(kdf_, std::move(password), *hash);
+    const bool matches = co_await verifyAppPassword(kdf_, state_.workers().pool("password_kdf"), std::move(password), *hash);
     // An answer that comes after a lock, a session clear or a move to the background is dropped uncounted.
     if (!watch.alive() || state_.disposed() || !state_.lock().foreground || !generations.current()) co_return false;
     if (!matches) {
@@ -155,7 +156,7 @@ QCoro::Task<void> AppLock::setupAppPassword(QString password)
     if (!isValidAppPassword(password)) co_return;
     const GenerationGuard lockGuard(state_.lockGeneration());
     const LifeGuard::Watch watch = life_.watch();
-    const QString hash = co_await hashAppPassword(kdf_, std::move(password));
+    const QString hash = co_await hashAppPassword(kdf_, state_.workers().pool("password_kdf"), std::move(password));
     if (!watch.alive() || state_.disposed()) co_return;
     state_.services().secureStorage->write(secure_keys::appLockPasswordHash, hash);
     LockSlice& lock = state_.lock();
@@ -181,7 +182,7 @@ QCoro::Task<bool> AppLock::changeAppPassword(QString currentPassword, QString ne
     const LifeGuard::Watch watch = life_.watch();
     const std::optional<QString> hash = storedHash(false);
     bool matches = false;
-    if (hash) matches = co_await verifyAppPassword(kdf_, std::move(currentPassword), *hash);
+    if (hash) matches = co_await verifyAppPassword(kdf_, state_.workers().pool("password_kdf"), std::move(currentPassword), *hash);
     if (!watch.alive() || state_.disposed()) co_return false;
     if (!hash) {
         state_.setStatus(state_.t().call(QStringLiteral("appPasswordWrong")));
@@ -193,7 +194,7 @@ QCoro::Task<bool> AppLock::changeAppPassword(QString currentPassword, QString ne
         co_return false;
     }
     resetFailedAttempts();
-    const QString next = co_await hashAppPassword(kdf_, std::move(newPassword));
+    const QString next = co_await hashAppPassword(kdf_, state_.workers().pool("password_kdf"), std::move(newPassword));
     if (!watch.alive() || state_.disposed()) co_return false;
     state_.services().secureStorage->write(secure_keys::appLockPasswordHash, next);
     state_.lock().appPasswordHash = next;
@@ -208,7 +209,7 @@ QCoro::Task<bool> AppLock::turnOffAppPassword(QString currentPassword)
     const LifeGuard::Watch watch = life_.watch();
     const std::optional<QString> hash = storedHash(false);
     if (!hash) co_return false;
-    const bool matches = co_await verifyAppPassword(kdf_, std::move(currentPassword), *hash);
+    const bool matches = co_await verifyAppPassword(kdf_, state_.workers().pool("password_kdf"), std::move(currentPassword), *hash);
     if (!watch.alive() || state_.disposed()) co_return false;
     if (!matches) {
         co_await noteWrongPassword();

@@ -49,20 +49,21 @@ std::optional<StoredHash> parseStoredHash(const QString& text)
 
 } // namespace
 
-QCoro::Task<QString> hashAppPassword(std::shared_ptr<PasswordKdfChannel> kdf, QString password, int iterations,
+QCoro::Task<QString> hashAppPassword(std::shared_ptr<PasswordKdfChannel> kdf, QThreadPool& fallback, QString password, int iterations,
                                      std::optional<QByteArray> saltBytes)
 {
     const QByteArray salt = saltBytes ? *saltBytes : crypto::drawRandom(crypto::secureRandomSource(), appPasswordSaltBytes);
-    const QByteArray key = co_await deriveAppPasswordKey(std::move(kdf), password.toUtf8(), salt, iterations);
+    const QByteArray key = co_await deriveAppPasswordKey(std::move(kdf), fallback, password.toUtf8(), salt, iterations);
     co_return kScheme + QLatin1Char(':') + QString::number(iterations) + QLatin1Char(':') + toBase64(salt)
         + QLatin1Char(':') + toBase64(key);
 }
 
-QCoro::Task<bool> verifyAppPassword(std::shared_ptr<PasswordKdfChannel> kdf, QString password, QString storedHash)
+QCoro::Task<bool> verifyAppPassword(std::shared_ptr<PasswordKdfChannel> kdf, QThreadPool& fallback, QString password,
+                                  QString storedHash)
 {
     const std::optional<StoredHash> stored = parseStoredHash(storedHash);
     if (!stored) co_return false;
-    const QString again = co_await hashAppPassword(std::move(kdf), password, stored->iterations, stored->salt);
+    const QString again = co_await hashAppPassword(std::move(kdf), fallback, password, stored->iterations, stored->salt);
     const std::optional<StoredHash> entered = parseStoredHash(again);
     co_return entered && crypto::bytesEqual(entered->key, stored->key);
 }

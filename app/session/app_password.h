@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
+
 namespace kavo {
 
 class PasswordKdfChannel;
@@ -20,14 +22,15 @@ inline constexpr int appPasswordMaxIterations = 2000000;
 inline constexpr qsizetype appPasswordSaltBytes = 16;
 
 // The four-field hash of the exact password text (UTF-8, untrimmed); a fresh 16-byte salt when none.
-[[nodiscard]] QCoro::Task<QString> hashAppPassword(std::shared_ptr<PasswordKdfChannel> kdf, QString password,
+// The derivation's fallback pool stays until the task ends.
+[[nodiscard]] QCoro::Task<QString> hashAppPassword(std::shared_ptr<PasswordKdfChannel> kdf, QThreadPool& fallback, QString password,
                                                    int iterations = appPasswordIterations,
                                                    std::optional<QByteArray> saltBytes = std::nullopt);
 
 // True when the password matches; false for a wrong password or a malformed stored hash. A failing
 // derivation is not a mismatch: it propagates.
-[[nodiscard]] QCoro::Task<bool> verifyAppPassword(std::shared_ptr<PasswordKdfChannel> kdf, QString password,
-                                                  QString storedHash);
+[[nodiscard]] QCoro::Task<bool> verifyAppPassword(std::shared_ptr<PasswordKdfChannel> kdf, QThreadPool& fallback,
+                                                  QString password, QString storedHash);
 
 // At least six UTF-16 code units once leading and trailing white space is trimmed.
 [[nodiscard]] bool isValidAppPassword(const QString& password);

@@ -1,6 +1,7 @@
 // The production services of AppState.
 #include "session/app_services.h"
 
+#include "base/workers.h"
 #include "crypto/crypto_service.h"
 #include "model/send_diagnostics.h"
 #include "net/closing_transport.h"
@@ -103,7 +104,7 @@ QCoro::Task<bool> sealedHistoryIn(store::LocalStore& store)
 }
 
 AppServices::AppServices(Clock& clock, StandardFolders folders)
-    : folders_(std::move(folders)), secureStore_(std::make_shared<SecureStore>(folders_)), sendDiagnostics_(std::make_shared<SendDiagnostics>(clock)),
+    : workers_(std::make_shared<WorkerPools>()), folders_(std::move(folders)), secureStore_(std::make_shared<SecureStore>(folders_)), sendDiagnostics_(std::make_shared<SendDiagnostics>(clock)),
       storeSlot_(std::make_shared<std::weak_ptr<store::LocalStore>>()),
       crypto_(std::make_shared<crypto::CryptoService>(*secureStore_, cryptoOptions(storeSlot_, sendDiagnostics_))),
       apiTransport_(std::make_unique<ClosingTransport>()), mediaTransport_(std::make_unique<ClosingTransport>()),
@@ -112,6 +113,7 @@ AppServices::AppServices(Clock& clock, StandardFolders folders)
 {
     store::LocalStore::Services services;
     services.folders = folders_;
+    services.workers = workers_;
     services.crypto = crypto_.get();
     services.cipher = crypto_.get();
     const std::weak_ptr<SendDiagnostics> log = sendDiagnostics_;
@@ -138,6 +140,7 @@ AppStateServices AppServices::ports(std::function<void(std::function<void()>)> a
     ports.afterFrame = std::move(afterFrame);
     ports.devices = desktopDevices();
     ports.folders = folders_;
+    ports.workers = workers_;
     return ports;
 }
 

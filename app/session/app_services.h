@@ -14,6 +14,7 @@ namespace kavo {
 
 class Clock;
 class SendDiagnostics;
+class WorkerPools;
 namespace crypto {
 class CryptoService;
 }
@@ -46,8 +47,12 @@ public:
     [[nodiscard]] SendDiagnostics& sendDiagnostics() const { return *sendDiagnostics_; }
 
     [[nodiscard]] const StandardFolders& folders() const { return folders_; }
+    // The program's worker pools, handed to the state by ports().
+    [[nodiscard]] WorkerPools& workers() const { return *workers_; }
 
 private:
+    // Made first and gone last: every service below may have jobs on them.
+    std::shared_ptr<WorkerPools> workers_;
     StandardFolders folders_;
     std::shared_ptr<SecretStore> secureStore_;
     std::shared_ptr<SendDiagnostics> sendDiagnostics_;

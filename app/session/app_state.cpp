@@ -4,6 +4,7 @@
 #include "session/media_handoff.h"
 
 #include "base/errors.h"
+#include "base/workers.h"
 #include "model/send_diagnostics.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
@@ -60,6 +61,7 @@ AppState::AppState(AppStateServices services, Clock& clock, QObject* parent)
       resourcePolicy_(std::make_unique<AppResourcePolicy>(*this, clock))
 {
     services_.devices = withDesktopDevices(std::move(services_.devices));
+    if (!services_.workers) services_.workers = std::make_shared<WorkerPools>();
     // Memory pressure empties the store's and the crypto service's caches without suspending them.
     if (services_.localData)
         clearableCaches_.add(QStringLiteral("local store"), [data = services_.localData] { data->clearMemoryCache(false); });

@@ -77,6 +77,8 @@ public:
     [[nodiscard]] const StateTables& tables() const { return tables_; }
     [[nodiscard]] AppResourcePolicy& resourcePolicy() { return *resourcePolicy_; }
     [[nodiscard]] const AppStateServices& services() const { return services_; }
+    // The worker pools every job of this program runs on.
+    [[nodiscard]] WorkerPools& workers() const { return *services_.workers; }
     // The platform's devices the screens and features of this program use; a test may put fakes here.
     [[nodiscard]] PlatformDevices& devices() { return services_.devices; }
     [[nodiscard]] const PlatformDevices& devices() const { return services_.devices; }

@@ -19,6 +19,7 @@ namespace kavo {
 class Preferences;
 class SecretStore;
 class SendDiagnostics;
+class WorkerPools;
 
 // The local database files and the store's memory cache.
 class LocalDataPort {
@@ -122,6 +123,8 @@ struct AppStateServices {
     PlatformDevices devices;
     // The folders of this program's files.
     StandardFolders folders;
+    // The worker pools of this program; none: the state makes its own.
+    std::shared_ptr<WorkerPools> workers;
 };
 
 } // namespace kavo

@@ -156,7 +156,7 @@ QCoro::Task<void> ExternalShareIntake::acceptFiles(QVariantMap share)
             QString::number(generation) + QLatin1Char('_')
             + QString::fromLatin1(QCryptographicHash::hash(id->toUtf8(), QCryptographicHash::Sha256).toHex().left(16)));
         auto copy = [files, folder] { return copyIntoFolder(files, folder); };
-        QCoro::Task<QList<ExternalSharedFile>> copying = runOnWorker(workerPool("files"), std::move(copy));
+        QCoro::Task<QList<ExternalSharedFile>> copying = runOnWorker(state_.workers().pool("files"), std::move(copy));
         copies = co_await std::move(copying);
         if (!watch.alive()) co_return;
         if (state_.disposed() || !fileShares_.is(generation)) {
@@ -250,7 +250,7 @@ void ExternalShareIntake::deleteCopies(const QStringList& paths)
     auto remove = [ours] {
         for (const QString& path : ours) QFile::remove(path);
     };
-    fireAndForget(runOnWorker(workerPool("files"), std::move(remove)), "deleting shared copies");
+    fireAndForget(runOnWorker(state_.workers().pool("files"), std::move(remove)), "deleting shared copies");
 }
 
 } // namespace kavo

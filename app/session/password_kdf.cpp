@@ -7,8 +7,8 @@
 
 namespace kavo {
 
-QCoro::Task<QByteArray> deriveAppPasswordKey(std::shared_ptr<PasswordKdfChannel> channel, QByteArray password,
-                                             QByteArray salt, int iterations)
+QCoro::Task<QByteArray> deriveAppPasswordKey(std::shared_ptr<PasswordKdfChannel> channel, QThreadPool& fallback,
+                                             QByteArray password, QByteArray salt, int iterations)
 {
     bool nativeMissing = !channel;
     std::optional<QByteArray> answer;
@@ -31,7 +31,7 @@ QCoro::Task<QByteArray> deriveAppPasswordKey(std::shared_ptr<PasswordKdfChannel>
         password.fill('\0');
         return derived;
     };
-    QByteArray key = co_await runOnWorker(workerPool("password_kdf"), std::move(derive));
+    QByteArray key = co_await runOnWorker(fallback, std::move(derive));
     password.fill('\0');
     co_return QByteArray(key);
 }

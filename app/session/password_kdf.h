@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
+
 namespace kavo {
 
 inline constexpr qsizetype appPasswordKeyBytes = 32;
@@ -23,8 +25,9 @@ public:
 };
 
 // The 32 key bytes. A native answer of another length is FormatError "Invalid password derivation
-// result"; only a missing implementation (or no channel) falls back to the worker.
-[[nodiscard]] QCoro::Task<QByteArray> deriveAppPasswordKey(std::shared_ptr<PasswordKdfChannel> channel,
+// result"; only a missing implementation (or no channel) falls back to a thread of the fallback pool, which
+// the caller keeps until the task ends.
+[[nodiscard]] QCoro::Task<QByteArray> deriveAppPasswordKey(std::shared_ptr<PasswordKdfChannel> channel, QThreadPool& fallback,
                                                            QByteArray password, QByteArray salt, int iterations);
 
 } // namespace kavo

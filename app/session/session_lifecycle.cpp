@@ -118,6 +118,7 @@ ApiClient SessionLifecycle::sessionApi(std::optional<QString> token, const AppCo
     options.mediaClient = ports_.mediaTransport;
     options.repeatedAnswers = ports_.repeatedAnswers;
     options.clock = &state_.clock();
+    options.workers = state_.services().workers;
     // Clients may outlive this object (a request in flight): they reach it only through the watch.
     auto* self = const_cast<SessionLifecycle*>(this);
     const LifeGuard::Watch watch = life_.watch();

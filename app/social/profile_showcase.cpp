@@ -409,7 +409,7 @@ QCoro::Task<void> ProfileShowcasePage::load()
             photos.push_back(std::move(photo));
         }
         for (std::size_t index = 0; index < photos.size(); ++index) {
-            auto decoding = decodeBase64OffMain(thumbnails[index]);
+            auto decoding = decodeBase64OffMain(context_.state.workers(), thumbnails[index]);
             photos[index].thumbnail = co_await std::move(decoding);
             if (!current()) co_return;
         }

@@ -183,7 +183,7 @@ QCoro::Task<void> ShowcaseFeedImage::fetch(QPointer<ShowcaseFeedImage> self, QSt
         if (!image || !image->is_string()) co_return;
         const QString text = QString::fromStdString(image->get<std::string>());
         if (text.size() > kTileTextLimit) co_return;
-        auto decoding = decodeBase64OffMain(text);
+        auto decoding = decodeBase64OffMain(live->workers(), text);
         const QByteArray bytes = co_await std::move(decoding);
         if (!current()) co_return;
         showcaseOriginals(self->state_).remember(self->session_, id, bytes, text.size());
@@ -311,7 +311,7 @@ QCoro::Task<void> ShowcaseViewer::fetch(QPointer<ShowcaseViewer> self, QString i
         const Json* image = jsonMember(answer, "image");
         if (!image || !image->is_string()) throw FormatError("Showcase photo without image");
         const QString text = QString::fromStdString(image->get<std::string>());
-        auto decoding = decodeBase64OffMain(text);
+        auto decoding = decodeBase64OffMain(live->workers(), text);
         const QByteArray bytes = co_await std::move(decoding);
         if (!current()) co_return;
         showcaseOriginals(self->state_).remember(self->session_, id, bytes, text.size());

@@ -508,7 +508,7 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(QString path, 
     co_return database;
 }
 
-QCoro::Task<void> SqliteDatabase::deleteDatabase(QString path)
+QCoro::Task<void> SqliteDatabase::deleteDatabase(QString path, QThreadPool& files)
 {
     auto job = [path] {
         for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
@@ -517,7 +517,7 @@ QCoro::Task<void> SqliteDatabase::deleteDatabase(QString path)
                 throw StateError("Cannot delete " + QString(path + suffix).toStdString() + ": " + file.errorString().toStdString());
         }
     };
-    auto task = runOnWorker(workerPool("database"), std::move(job));
+    auto task = runOnWorker(files, std::move(job));
     co_await std::move(task);
 }
 

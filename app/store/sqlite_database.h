@@ -13,6 +13,8 @@
 #include <optional>
 #include <memory>
 
+class QThreadPool;
+
 namespace kavo::store {
 
 // SQLite reported an error; the message carries SQLite's text and the statement.
@@ -74,8 +76,9 @@ public:
     // version is refused with a StateError and left untouched. Any failure closes the file.
     static QCoro::Task<std::shared_ptr<SqliteDatabase>> open(QString path, OpenOptions options);
 
-    // Deletes a closed database file with SQLite's side files (-journal, -wal, -shm).
-    static QCoro::Task<void> deleteDatabase(QString path);
+    // Deletes a closed database file with SQLite's side files (-journal, -wal, -shm) on a thread of the
+    // pool, which the caller keeps until the task ends.
+    static QCoro::Task<void> deleteDatabase(QString path, QThreadPool& files);
 
     ~SqliteDatabase() override;
 

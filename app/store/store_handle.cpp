@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "base/errors.h"
+#include "base/workers.h"
 #include "model/send_diagnostics.h"
 #include "platform/folders.h"
 #include "store/history_memory.h"
@@ -44,6 +45,7 @@ StoreHandle::StoreHandle(Services services, Clock& clock)
     : services_(std::move(services)), clock_(clock), memory_(std::make_unique<HistoryMemory>()),
       changes_(std::make_unique<HistoryChanges>())
 {
+    if (!services_.workers) services_.workers = std::make_shared<WorkerPools>();
 }
 
 StoreHandle::~StoreHandle()
@@ -297,8 +299,9 @@ QCoro::Task<void> StoreHandle::runWipe()
     // From here on only copies: the files go even when the store is destroyed meanwhile.
     const QString path = databasePath();
     const std::function<QCoro::Task<void>()> wipeSendLog = services_.wipeSendLog;
+    const std::shared_ptr<WorkerPools> workers = services_.workers;
     co_await releaseDatabase();
-    co_await SqliteDatabase::deleteDatabase(path);
+    co_await SqliteDatabase::deleteDatabase(path, workers->pool("database"));
 
     const QString documents = services_.folders.documents();
     static const QRegularExpression storeFile(
@@ -307,12 +310,12 @@ QCoro::Task<void> StoreHandle::runWipe()
     for (const QFileInfo& entry : entries) {
         // Side files go with their database; the folder of a matching name and links are left alone.
         if (entry.isFile() && !entry.isSymLink() && storeFile.match(entry.fileName()).hasMatch())
-            co_await SqliteDatabase::deleteDatabase(entry.filePath());
+            co_await SqliteDatabase::deleteDatabase(entry.filePath(), workers->pool("database"));
     }
 
     const QString temporary = services_.folders.temporary();
     const QString support = services_.folders.applicationSupport();
-    co_await wipeVoiceDrafts(temporary);
+    co_await wipeVoiceDrafts(temporary, workers->pool("files"));
     if (wipeSendLog) co_await wipeSendLog();
 
     const std::pair<const QString*, const char*> folders[] = {

@@ -22,6 +22,7 @@
 
 namespace kavo {
 class Clock;
+class WorkerPools;
 }
 
 namespace kavo::store {
@@ -57,6 +58,8 @@ public:
         std::function<void(const QString&)> recordDiagnostic;
         // The folders of the program's files: the databases and the media folders are below them.
         StandardFolders folders;
+        // The program's worker pools; none: the store makes its own.
+        std::shared_ptr<WorkerPools> workers;
     };
     using DeletionBody = std::function<QCoro::Task<QStringList>(std::shared_ptr<SqliteDatabase>)>;
 

@@ -11,7 +11,7 @@
 
 namespace kavo {
 
-QCoro::Task<void> wipeVoiceDrafts(QString folder)
+QCoro::Task<void> wipeVoiceDrafts(QString folder, QThreadPool& files)
 {
     const QString dir = folder;
     auto job = [dir] {
@@ -35,7 +35,7 @@ QCoro::Task<void> wipeVoiceDrafts(QString folder)
         }
     };
     // A named job: g++ 12 destroys a closure temporary of a co_await expression twice.
-    auto task = runOnWorker(workerPool("files"), std::move(job));
+    auto task = runOnWorker(files, std::move(job));
     co_await std::move(task);
 }
 

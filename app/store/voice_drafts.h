@@ -4,10 +4,13 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+class QThreadPool;
+
 namespace kavo {
 
 // Deletes "voice_drafts" under the folder (the program's temporary folder) and every file or link directly in
-// the folder whose name is a legacy draft name. Failures reach the caller.
-QCoro::Task<void> wipeVoiceDrafts(QString folder);
+// the folder whose name is a legacy draft name, on a thread of the pool (kept by the caller until the task
+// ends). Failures reach the caller.
+QCoro::Task<void> wipeVoiceDrafts(QString folder, QThreadPool& files);
 
 } // namespace kavo

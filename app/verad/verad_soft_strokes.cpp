@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace kavo {
@@ -59,8 +61,25 @@ void blurPlane(std::vector<float>& plane, int w, int h, const std::vector<float>
     }
 }
 
-// Blends the colour over the image's area at each pixel's cover (a plane of the area's size).
-void blendCover(QImage& image, const QRect& area, const std::vector<float>& plane, QColor colour)
+// Calls visit(y, from, to) for each row's columns [from, to) of a w × h area outside its covered columns.
+template <typename Visit>
+void forUncovered(int w, int h, const std::vector<std::pair<int, int>>& covered, const Visit& visit)
+{
+    for (int y = 0; y < h; ++y) {
+        const std::pair<int, int> skip = covered.empty() ? std::pair(0, 0) : covered[std::size_t(y)];
+        if (skip.first >= skip.second) {
+            visit(y, 0, w);
+        } else {
+            visit(y, 0, skip.first);
+            visit(y, skip.second, w);
+        }
+    }
+}
+
+// Blends the colour over the image's area at each pixel's cover (a plane of the area's size), outside the
+// covered columns.
+void blendCover(QImage& image, const QRect& area, const std::vector<float>& plane, QColor colour,
+                const std::vector<std::pair<int, int>>& covered = {})
 {
     const int w = area.width();
     const int h = area.height();
@@ -68,10 +87,10 @@ void blendCover(QImage& image, const QRect& area, const std::vector<float>& plan
     const std::array<float, 4> source{float(qAlpha(premultiplied)), float(qRed(premultiplied)),
                                       float(qGreen(premultiplied)), float(qBlue(premultiplied))};
     const float keep = source[0] / 255.0f;
-    for (int y = 0; y < h; ++y) {
+    forUncovered(w, h, covered, [&](int y, int from, int to) {
         auto* pixels = reinterpret_cast<std::uint32_t*>(image.scanLine(area.y() + y)) + area.x();
         const float* row = plane.data() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x) {
+        for (int x = from; x < to; ++x) {
             const float cover = row[x];
             if (cover <= 0) continue;
             const float rest = 1.0f - keep * cover;
@@ -82,7 +101,7 @@ void blendCover(QImage& image, const QRect& area, const std::vector<float>& plan
             };
             pixels[x] = channel(24, source[0]) | channel(16, source[1]) | channel(8, source[2]) | channel(0, source[3]);
         }
-    }
+    });
 }
 
 // The image's pixels within reach of the polylines' bounds.
@@ -93,9 +112,46 @@ QRect reachedArea(const QImage& image, const QList<QPolygonF>& polylines, double
     return bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect() & image.rect();
 }
 
+// Per row of the area, the columns [first, end) of its pixels wholly inside the convex polygon (none where
+// first >= end): the pixel's top and bottom edges cross the polygon within the columns, a pixel's margin
+// kept for the fill's antialiasing.
+std::vector<std::pair<int, int>> coveredColumns(const QPolygonF& convex, const QRect& area)
+{
+    std::vector<std::pair<int, int>> columns(std::size_t(area.height()), {0, 0});
+    if (convex.size() < 3) return columns;
+    // The polygon's extent along the line y (device pixels): empty where the line misses it.
+    const auto across = [&convex](double y) {
+        double left = std::numeric_limits<double>::infinity();
+        double right = -left;
+        for (qsizetype i = 0; i < convex.size(); ++i) {
+            const QPointF a = convex[i];
+            const QPointF b = convex[(i + 1) % convex.size()];
+            if ((a.y() > y) == (b.y() > y)) continue;
+            const double x = a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        return std::pair(left, right);
+    };
+    std::pair<double, double> top = across(area.y());
+    for (int y = 0; y < area.height(); ++y) {
+        const std::pair<double, double> bottom = across(area.y() + y + 1);
+        const double left = std::max(top.first, bottom.first) + 1;
+        const double right = std::min(top.second, bottom.second) - 1;
+        if (left < right) {
+            const int first = std::max(0, int(std::ceil(left)) - area.x());
+            const int end = std::min(area.width(), int(std::floor(right)) - area.x());
+            if (first < end) columns[std::size_t(y)] = {first, end};
+        }
+        top = bottom;
+    }
+    return columns;
+}
+
 // Each pixel's squared distance (from its centre) to the nearest segment of the polylines, for the pixels
-// of the area within reach of one; reach squared elsewhere.
-std::vector<float> nearestSquaredDistances(const QList<QPolygonF>& polylines, const QRect& area, double reach)
+// of the area within reach of one and outside the covered columns; reach squared elsewhere.
+std::vector<float> nearestSquaredDistances(const QList<QPolygonF>& polylines, const QRect& area, double reach,
+                                           const std::vector<std::pair<int, int>>& covered = {})
 {
     const int w = area.width();
     const int h = area.height();
@@ -129,14 +185,22 @@ std::vector<float> nearestSquaredDistances(const QList<QPolygonF>& polylines, co
                 }
                 const int x0 = std::max(0, int(std::floor(left)));
                 const int x1 = std::min(w - 1, int(std::ceil(right)));
-                for (int x = x0; x <= x1; ++x) {
-                    const float px = float(x) + 0.5f - ax;
-                    float t = (px * dx + py * dy) * inverse;
-                    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-                    const float ex = px - t * dx;
-                    const float ey = py - t * dy;
-                    const float squared = ex * ex + ey * ey;
-                    row[x] = squared < row[x] ? squared : row[x];
+                const auto measure = [&](int from, int to) {
+                    for (int x = from; x <= to; ++x) {
+                        const float px = float(x) + 0.5f - ax;
+                        float t = (px * dx + py * dy) * inverse;
+                        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+                        const float ex = px - t * dx;
+                        const float ey = py - t * dy;
+                        const float squared = ex * ex + ey * ey;
+                        row[x] = squared < row[x] ? squared : row[x];
+                    }
+                };
+                if (covered.empty() || covered[std::size_t(y)].first >= covered[std::size_t(y)].second) {
+                    measure(x0, x1);
+                } else {
+                    measure(x0, std::min(x1, covered[std::size_t(y)].first - 1));
+                    measure(std::max(x0, covered[std::size_t(y)].second), x1);
                 }
             }
         }
@@ -193,7 +257,8 @@ void veradFillBlurredPath(QImage& image, const QPainterPath& path, double sigma,
     blendCover(image, area, plane, colour);
 }
 
-void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std::vector<VeradRim>& rims, QColor colour)
+void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std::vector<VeradRim>& rims, QColor colour,
+                     const QPolygonF& covered)
 {
     if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || rims.empty()) return;
     double widest = 0;
@@ -201,26 +266,31 @@ void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std
     const double reach = widest + 1;
     const QRect area = reachedArea(image, polylines, reach);
     if (area.isEmpty()) return;
-    std::vector<float> plane = nearestSquaredDistances(polylines, area, reach);
+    const std::vector<std::pair<int, int>> hidden = coveredColumns(covered, area);
+    std::vector<float> plane = nearestSquaredDistances(polylines, area, reach, hidden);
     const float strength = float(colour.alphaF());
     const float far = float(reach * reach);
-    for (float& v : plane) {
-        if (v >= far) {
-            v = 0.0f; // beyond every rim: most of a large shape's box
-            continue;
+    forUncovered(area.width(), area.height(), hidden, [&](int y, int from, int to) {
+        float* row = plane.data() + std::size_t(y) * std::size_t(area.width());
+        for (int x = from; x < to; ++x) {
+            float& v = row[x];
+            if (v >= far) {
+                v = 0.0f; // beyond every rim: most of a large shape's box
+                continue;
+            }
+            const float distance = std::sqrt(v);
+            float through = 1.0f;
+            for (const VeradRim& rim : rims) {
+                float cover = float(rim.halfWidth) + 0.5f - distance;
+                cover = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
+                through *= 1.0f - strength * float(rim.alpha) * cover;
+            }
+            v = 1.0f - through;
         }
-        const float distance = std::sqrt(v);
-        float through = 1.0f;
-        for (const VeradRim& rim : rims) {
-            float cover = float(rim.halfWidth) + 0.5f - distance;
-            cover = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
-            through *= 1.0f - strength * float(rim.alpha) * cover;
-        }
-        v = 1.0f - through;
-    }
+    });
     QColor opaque = colour;
     opaque.setAlphaF(1);
-    blendCover(image, area, plane, opaque);
+    blendCover(image, area, plane, opaque, hidden);
 }
 
 } // namespace kavo

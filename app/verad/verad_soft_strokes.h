@@ -37,7 +37,9 @@ struct VeradRim {
 // Blends, over a Format_ARGB32_Premultiplied image, the rims as if each were stroked antialiased over the
 // others (round caps and joins) in the colour: from each pixel's distance to the polylines (device pixels)
 // in one pass, where stroking each rim rasterises its whole band; within a few levels at the rims' edges.
-// Other formats are left alone.
-void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std::vector<VeradRim>& rims, QColor colour);
+// `covered`: a convex polygon (device pixels) that an opaque fill paints over afterwards; the pixels wholly
+// inside it are left as they are, their rims never seen. Other formats are left alone.
+void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std::vector<VeradRim>& rims, QColor colour,
+                     const QPolygonF& covered = {});
 
 } // namespace kavo

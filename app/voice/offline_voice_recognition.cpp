@@ -19,6 +19,7 @@ struct OfflineVoiceRecognition::Shared {
     std::shared_ptr<VoiceTranscriptionChannel> channel;
     SpeechRecognizerFactory recognizers;
     Clock* clock = nullptr;
+    std::shared_ptr<WorkerPools> workers;
     std::uint64_t jobCounter = 0;
     bool running = false;
     // The running worker's cancel flag; none when no worker runs.
@@ -88,7 +89,7 @@ QCoro::Task<QString> runRecognition(std::shared_ptr<OfflineVoiceRecognition::Sha
         auto running = [work] { return runVoiceRecognition(work); };
         QVariantMap answer;
         try {
-            auto answering = runOnWorker(workerPool("voice"), std::move(running));
+            auto answering = runOnWorker(shared->workers->pool("voice"), std::move(running));
             answer = co_await std::move(answering);
         } catch (...) {
             // An uncaught failure of the worker fails the job like any other.
@@ -111,9 +112,11 @@ QCoro::Task<QString> runRecognition(std::shared_ptr<OfflineVoiceRecognition::Sha
 } // namespace
 
 OfflineVoiceRecognition::OfflineVoiceRecognition(std::shared_ptr<VoiceTranscriptionChannel> channel,
-                                                 SpeechRecognizerFactory recognizers, Clock& clock)
+                                                 SpeechRecognizerFactory recognizers, Clock& clock,
+                                                 std::shared_ptr<WorkerPools> workers)
     : shared_(std::make_shared<Shared>())
 {
+    shared_->workers = std::move(workers);
     shared_->channel = std::move(channel);
     shared_->recognizers = std::move(recognizers);
     shared_->clock = &clock;

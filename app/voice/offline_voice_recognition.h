@@ -16,6 +16,7 @@ namespace kavo {
 
 class Clock;
 class VoiceTranscriptionChannel;
+class WorkerPools;
 
 // The speech models are not on the device; their download needs the user's consent. Where the system's
 // package manager installs them instead, the package names the package to install.
@@ -37,8 +38,9 @@ private:
 
 class OfflineVoiceRecognition final {
 public:
+    // The recognisers run on the program's "voice" pool.
     OfflineVoiceRecognition(std::shared_ptr<VoiceTranscriptionChannel> channel, SpeechRecognizerFactory recognizers,
-                            Clock& clock);
+                            Clock& clock, std::shared_ptr<WorkerPools> workers);
     ~OfflineVoiceRecognition();
 
     // The recognised text. StateError "Voice recognition is already running" while one runs, "Recognition

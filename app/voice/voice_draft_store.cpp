@@ -54,10 +54,10 @@ QCoro::Task<QString> createVoiceDraftFile(QString clientId, StandardFolders fold
     co_return QDir(folder).filePath(clientId + QStringLiteral(".voice.m4a"));
 }
 
-QCoro::Task<void> recoverVoiceDrafts(StandardFolders folders)
+QCoro::Task<void> recoverVoiceDrafts(StandardFolders folders, QThreadPool& files)
 {
     try {
-        auto wiping = wipeVoiceDrafts(folders.temporary());
+        auto wiping = wipeVoiceDrafts(folders.temporary(), files);
         co_await std::move(wiping);
     } catch (const std::exception&) {
         // Left for the next start: a draft that cannot be deleted now must not keep the program from starting.

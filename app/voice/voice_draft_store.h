@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QThreadPool;
+
 namespace kavo {
 
 // Something other than a private directory stands at the draft folder's path.
@@ -33,6 +35,7 @@ QCoro::Task<QString> createVoiceDraftFile(QString clientId, StandardFolders fold
                                           std::optional<QString> parent = std::nullopt);
 
 // The program's start-up sweep: wipeVoiceDrafts on the folders' temporary folder, its failures ignored.
-QCoro::Task<void> recoverVoiceDrafts(StandardFolders folders);
+// The pool stays until the task ends.
+QCoro::Task<void> recoverVoiceDrafts(StandardFolders folders, QThreadPool& files);
 
 } // namespace kavo

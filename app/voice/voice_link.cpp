@@ -123,11 +123,12 @@ LinkHold linkVoice(AppState& state, MediaAvailability& media, VoiceDevices devic
     };
     services.mediaInvalidated = [availability](const QString& id) { return !availability || availability->isInvalidated(id); };
     services.calls = new StateCalls(state);
-    services.players = devices.players ? std::move(devices.players) : programAudioPlayerFactory();
+    services.players = devices.players ? std::move(devices.players) : programAudioPlayerFactory(state.services().workers);
     services.recorders = devices.recorders ? std::move(devices.recorders) : microphoneRecorderFactory();
-    services.channel = devices.channel ? std::move(devices.channel) : speechTranscriptionChannel(speechModelFolders(), state.folders());
+    services.channel = devices.channel ? std::move(devices.channel) : speechTranscriptionChannel(speechModelFolders(), state.folders(), state.services().workers);
     auto recognition = std::make_shared<OfflineVoiceRecognition>(
-        services.channel, devices.recognizers ? std::move(devices.recognizers) : speechRecognizers(), state.clock());
+        services.channel, devices.recognizers ? std::move(devices.recognizers) : speechRecognizers(), state.clock(),
+        state.services().workers);
     new VoiceFeature(state, std::move(services), std::move(recognition));
 
     registerVoiceNeighbours(state);

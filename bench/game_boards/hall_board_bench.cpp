@@ -1,21 +1,22 @@
-// One frame of the hall's game grid at 1280 × 800 and pixel ratio 2: seventeen game cards (a rounded
-// surface, the game's vector cover, its name and summary line) in the hall's columns, rendered as the
-// window paints them; beside the floor of the same cards drawn as prepared images by a plain painter over
-// the same background, in the same run.
+// One frame of the hall's game grid at 1280 × 800 and pixel ratio 2: the hall's seventeen game cards (their
+// rounded surface and cast shadow, the game's vector cover, its name and summary line) in the hall's
+// columns, rendered as the window paints them; beside the floor of the same cards and shadows drawn as
+// prepared images by a plain painter over the same background, in the same run.
 #include <benchmark/benchmark.h>
 
+#include "base/clock.h"
 #include "base/json.h"
-#include "games/shell/game_cover_art.h"
+#include "games/hall/hall_cards.h"
+#include "session/app_state.h"
 #include "verad/verad_adaptive_layout.h"
 #include "verad/verad_grid_slots.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // A namespace of its own: the board benchmarks make one unity unit in the test build.
@@ -27,25 +28,11 @@ constexpr int kHallHeight = 800;
 constexpr double kHallRatio = 2;
 constexpr double kHallArt = 120;
 
-// The card's rounded surface, as the hall's cards fill theirs.
-class BenchCard final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255));
-        p.drawRoundedRect(QRectF(rect()), 24, 24);
-    }
-};
-
 struct HallGridBench {
+    AppState state{AppStateServices{}, systemClock()};
     QWidget window;
     std::vector<QWidget*> cards;
+    std::vector<QWidget*> shadows; // each card's cast shadow, a sibling below it
     QImage canvas{int(kHallWidth * kHallRatio), int(kHallHeight * kHallRatio), QImage::Format_ARGB32_Premultiplied};
 
     HallGridBench()
@@ -63,20 +50,18 @@ struct HallGridBench {
         const double h = kHallArt + 76;
         int index = 0;
         for (const auto& [id, family] : games) {
-            const Json game{{"id", id}, {"family", family}, {"mode", "versus"}};
-            auto* card = new BenchCard(&window);
+            const Json game{{"id", id}, {"family", family}, {"title", {id, id, id}}, {"mode", "versus"}, {"seats", 2}, {"min_seats", 2}};
+            auto* card = new VeradGameCard(state, game, kHallArt, [] {}, false, &window);
             card->setGeometry(QRectF(grid.starts[std::size_t(index % columns)], 20 + (index / columns) * (h + 16), w, h).toRect());
-            QWidget* art = veradGameArtFor(nullptr, &window, game, nullptr, kHallArt, 24, card);
-            art->setGeometry(0, 0, card->width(), int(kHallArt));
-            auto* name = new QLabel(QString::fromLatin1(id), card);
-            name->setGeometry(14, int(kHallArt) + 10, card->width() - 28, 22);
-            auto* meta = new QLabel(QStringLiteral("2 players · Versus"), card);
-            meta->setGeometry(14, int(kHallArt) + 36, card->width() - 28, 18);
             cards.push_back(card);
             ++index;
         }
         window.show();
         QCoreApplication::processEvents();
+        for (QObject* child : window.children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget != nullptr && std::find(cards.begin(), cards.end(), widget) == cards.end()) shadows.push_back(widget);
+        }
         frame(); // warm: the covers are drawn once before timing
     }
 
@@ -107,20 +92,24 @@ void BM_HallBoardFrame(benchmark::State& state)
 void BM_HallBoardFrameFloor(benchmark::State& state)
 {
     HallGridBench& bench = hallGridBench();
-    std::vector<QImage> images;
-    for (QWidget* card : bench.cards) {
-        QImage image((QSizeF(card->size()) * kHallRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    // The shadows first, then the cards above them, each one prepared image at its place.
+    std::vector<std::pair<QPoint, QImage>> images;
+    const auto prepare = [&images](QWidget* widget) {
+        QImage image((QSizeF(widget->size()) * kHallRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(kHallRatio);
         image.fill(Qt::transparent);
         QPainter p(&image);
-        card->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-        images.push_back(image);
-    }
+        widget->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        images.emplace_back(widget->pos(), image);
+    };
+    for (QWidget* shadow : bench.shadows)
+        if (shadow->isVisible()) prepare(shadow);
+    for (QWidget* card : bench.cards) prepare(card);
     const QColor background = bench.window.palette().window().color();
     for (auto _ : state) {
         QPainter p(&bench.canvas);
         p.fillRect(QRect(0, 0, kHallWidth, kHallHeight), background);
-        for (std::size_t i = 0; i < images.size(); ++i) p.drawImage(bench.cards[i]->pos(), images[i]);
+        for (const auto& [at, image] : images) p.drawImage(at, image);
         p.end();
         benchmark::DoNotOptimize(bench.canvas.constBits());
     }

@@ -1,7 +1,9 @@
 // The match-3 board while a seeded 9 × 9 move with a line, a bomb and a rainbow combo cascades through its
 // waves: frames painted back to back offscreen at 600 × 600, ratio 2, the board clock 16 ms a frame, beside
-// the floor of the same number of frames that only blit 81 prepared gem images over the wells image.
+// the floor of the same frames in their plain form (the wells, each gem and the effects as prepared images).
 #include "games/match3/match3_board.h"
+#include "games/match3/match3_board_anim.h"
+#include "games/match3/match3_fx.h"
 #include "games/match3/match3_game.h"
 #include "games/match3/match3_gems.h"
 #include "games/shell/game_feedback.h"
@@ -12,9 +14,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,7 +147,8 @@ void BM_Match3CascadeFrames(benchmark::State& state)
             elapsed += 16;
             board.onFrame(elapsed);
             image.fill(Qt::transparent);
-            board.render(&image);
+            // Into the cleared image as the board paints in its page: no window background under it.
+            board.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             ++frames;
         }
         seconds += timer.nsecsElapsed() / 1e9;
@@ -153,45 +160,127 @@ void BM_Match3CascadeFrames(benchmark::State& state)
     state.SetLabel(scene().what.toStdString());
 }
 
+// One frame of the cascade as its painter lays it out: each gem's tile and centre, and the frame's effects
+// drawn alone into an image cut to what they cover.
+struct PlainFrame {
+    std::vector<std::pair<int, QPointF>> gems;
+    QImage effects;
+    QPointF effectsAt;
+};
+
+PlainFrame plainFrame(M3Anim& model, const QImage& canvas)
+{
+    PlainFrame frame;
+    const M3Geo& geo = *model.geo;
+    const double c = geo.cell;
+    for (int i = 0; i < int(model.tiles.size()); ++i) {
+        const int tile = model.tiles[std::size_t(i)];
+        if (tile < 0 || model.hidden.contains(i) || std::size_t(i) >= model.mask.size() || model.mask[std::size_t(i)] == 0) continue;
+        QPointF at = geo.cellCenter(i);
+        if (const auto pose = model.poses.find(i); pose != model.poses.end()) at += QPointF(pose->second.dx * c, pose->second.dy * c);
+        frame.gems.emplace_back(tile, at);
+    }
+    for (const M3Mover& m : model.movers) frame.gems.emplace_back(m.tile, geo.origin + QPointF((m.col + 0.5) * c, (m.row + 0.5) * c));
+    QImage layer = canvas;
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const auto& fx : model.effects)
+            if (fx->start <= model.now) fx->paint(p, geo, model.now);
+    }
+    int left = layer.width();
+    int right = -1;
+    int top = layer.height();
+    int bottom = -1;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x)
+            if (row[x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right >= left && bottom >= top) {
+        frame.effects = layer.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+        frame.effects.setDevicePixelRatio(kRatio);
+        frame.effectsAt = QPointF(left, top) / kRatio;
+    }
+    return frame;
+}
+
+// The plain form of the same frames: for each frame of the same cascade, the wells as one image, each gem
+// it shows as the prepared image of its tile at its place and its effects as one prepared image, drawn by a
+// plain painter. The frames are laid out a few at a time (untimed), so their effects' images stay few.
 void BM_Match3CascadeFloor(benchmark::State& state)
 {
+    GameFeedback feedback(systemClock(), std::make_shared<MethodChannelGameSoundPlayer>());
     QImage image = target();
     M3GemArt art;
     const double cell = kSide / 9.3;
-    // The prepared images: the wells and one image per gem, at the device's pixels.
     QImage wells = target();
     wells.fill(Qt::transparent);
     {
         QPainter p(&wells);
         p.fillRect(QRectF(0, 0, kSide, kSide), QColor(0xE3, 0xDE, 0xF8));
     }
-    std::vector<QImage> gems;
-    for (int color = 0; color < 5; ++color) {
-        QImage gem(int(cell * kRatio), int(cell * kRatio), QImage::Format_ARGB32_Premultiplied);
-        gem.setDevicePixelRatio(kRatio);
-        gem.fill(Qt::transparent);
-        QPainter p(&gem);
-        p.setRenderHint(QPainter::Antialiasing);
-        art.draw(p, color, QPointF(cell / 2, cell / 2), 0.43 * cell);
-        gems.push_back(gem);
-    }
-    const int frames = std::max(1, figures().frames);
+    // One prepared image per tile value, its gem centred.
+    std::map<int, QImage> gems;
+    const double box = 1.3 * cell;
+    const auto gemImage = [&](int tile) -> const QImage& {
+        auto found = gems.find(tile);
+        if (found == gems.end()) {
+            QImage gem(int(box * kRatio), int(box * kRatio), QImage::Format_ARGB32_Premultiplied);
+            gem.setDevicePixelRatio(kRatio);
+            gem.fill(Qt::transparent);
+            QPainter p(&gem);
+            p.setRenderHint(QPainter::Antialiasing);
+            art.draw(p, tile, QPointF(box / 2, box / 2), 0.43 * cell);
+            found = gems.emplace(tile, gem).first;
+        }
+        return found->second;
+    };
+    constexpr int kBatch = 24;
     int painted = 0;
     double seconds = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int f = 0; f < frames; ++f) {
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            p.drawImage(QPointF(0, 0), wells);
-            for (int i = 0; i < 81; ++i) p.drawImage(QPointF(0.15 * cell + (i % 9) * cell, 0.15 * cell + (i / 9) * cell), gems[std::size_t(i % 5)]);
-            ++painted;
+        Match3Game game = scene().game.copy();
+        Match3BoardParams params;
+        params.game = &game;
+        params.intro = false;
+        params.hintDelay = std::chrono::hours(24);
+        Match3Board board(feedback, params);
+        board.resize(kSide, kSide);
+        board.setAttribute(Qt::WA_DontShowOnScreen);
+        board.show();
+        board.trySwap(scene().move[0], scene().move[1]);
+        double elapsed = 0;
+        while (board.model().busy()) {
+            std::vector<PlainFrame> batch;
+            while (board.model().busy() && batch.size() < std::size_t(kBatch)) {
+                elapsed += 16;
+                board.onFrame(elapsed);
+                batch.push_back(plainFrame(board.model(), image));
+                for (const auto& [tile, at] : batch.back().gems) (void)gemImage(tile);
+            }
+            QElapsedTimer timer;
+            timer.start();
+            for (const PlainFrame& frame : batch) {
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                p.drawImage(QPointF(0, 0), wells);
+                for (const auto& [tile, at] : frame.gems) p.drawImage(at - QPointF(box / 2, box / 2), gems.find(tile)->second);
+                if (!frame.effects.isNull()) p.drawImage(frame.effectsAt, frame.effects);
+                ++painted;
+            }
+            seconds += timer.nsecsElapsed() / 1e9;
         }
-        seconds += timer.nsecsElapsed() / 1e9;
     }
     figures().floorFps = painted / seconds;
     state.counters["fps"] = figures().floorFps;
+    state.counters["frames"] = painted / std::max<int>(1, int(state.iterations()));
     if (figures().cascadeFps > 0) {
         state.counters["cascade_time_ratio"] = figures().floorFps / figures().cascadeFps;
         std::printf("Match3Cascade: cascade %.1f fps, floor %.1f fps, cascade frame time %.2f x the floor's\n", figures().cascadeFps,

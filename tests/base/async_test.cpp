@@ -118,10 +118,11 @@ TEST(WhenAll, WaitsForEveryTaskThenRethrowsTheFirstFailure)
 
 TEST(Workers, RunOffTheCallingThreadAndRethrowOnIt)
 {
+    kavo::WorkerPools pools;
     QThread* caller = QThread::currentThread();
-    auto where = kavo::runSync(kavo::runOnWorker(kavo::workerPool("test"), [] { return QThread::currentThread(); }));
+    auto where = kavo::runSync(kavo::runOnWorker(pools.pool("test"), [] { return QThread::currentThread(); }));
     EXPECT_NE(where, caller);
-    EXPECT_THROW(kavo::runSync(kavo::runOnWorker(kavo::workerPool("test"), []() -> int { throw kavo::FormatError("x"); })),
+    EXPECT_THROW(kavo::runSync(kavo::runOnWorker(pools.pool("test"), []() -> int { throw kavo::FormatError("x"); })),
                  kavo::FormatError);
-    EXPECT_EQ(kavo::workerPool("media").maxThreadCount(), 2);
+    EXPECT_EQ(pools.pool("media").maxThreadCount(), 2);
 }

@@ -1,5 +1,6 @@
 // The budgeted picture view: the decode steps as the zoom passes 1, 2 and 4, the larger decode kept when
 // zooming back, the double tap, a missing file, and a header over the pixel budget decoding nothing.
+#include "base/workers.h"
 #include "conversation/budgeted_chat_image.h"
 #include "media/image_bytes.h"
 
@@ -56,7 +57,7 @@ protected:
         callbacks.zoomChanged = [this](bool zoomed) { zooms.push_back(zoomed); };
         callbacks.firstFrame = [this] { ++frames; };
         callbacks.error = [this](const QString& failure) { errors.push_back(failure); };
-        view = std::make_unique<BudgetedChatImage>(path, aspect, true, 12'582'912, std::move(callbacks));
+        view = std::make_unique<BudgetedChatImage>(path, aspect, true, 12'582'912, std::move(callbacks), workers);
         view->resize(400, 200);
         view->show();
         return *view;
@@ -71,6 +72,8 @@ protected:
     static QTransform zoom(double s) { return QTransform(s, 0, 0, s, 0, 0); }
 
     QString picture;
+    // Before the view: the view's decodes run on them.
+    WorkerPools workers;
     std::unique_ptr<BudgetedChatImage> view;
     std::vector<bool> zooms;
     std::vector<QString> errors;

@@ -1,6 +1,7 @@
 // The group list's refresh: when it asks the server, the pins it sets, the cache it reads and writes, the
 // invitations it clears and the derived views.
 #include "base/json.h"
+#include "base/workers.h"
 #include "groups/group_cache.h"
 #include "tests/groups/groups_fixture.h"
 #include "tests/support/fake_linked_routes.h"
@@ -196,9 +197,10 @@ TEST_F(GroupCache, ALockForgetsThePinsAndTheNextRefreshRestoresThemFromTheCache)
 TEST_F(GroupCache, OnlyTheTextsOfTheStoredKeysObjectArePins)
 {
     // A list or a text under "keys" holds no pins (its items would otherwise be pinned under "0", "1" or "").
+    WorkerPools pools;
     for (const char* keys : {R"(["pin-a","pin-b"])", R"("pin-a")"}) {
         secrets->write(groupCacheKey(QStringLiteral("a")), QStringLiteral(R"({"groups":[],"keys":%1})").arg(QLatin1String(keys)));
-        const GroupCacheReading reading = readGroupCache(runSync(decodeGroupCache(*secrets->read(groupCacheKey(QStringLiteral("a"))))));
+        const GroupCacheReading reading = readGroupCache(runSync(decodeGroupCache(*secrets->read(groupCacheKey(QStringLiteral("a"))), pools.pool("json"))));
         EXPECT_TRUE(reading.keyPins.empty()) << keys;
     }
     secrets->write(groupCacheKey(QStringLiteral("a")), QStringLiteral(R"({"groups":[],"keys":["pin-a"]})"));
@@ -210,13 +212,14 @@ TEST_F(GroupCache, OnlyTheTextsOfTheStoredKeysObjectArePins)
 
 TEST_F(GroupCache, LongEntriesAreDecodedOnAWorker)
 {
+    WorkerPools pools;
     Json cache = emptyGroupCache();
     cache["keys"]["g1:b"] = std::string(70000, 'k');
     const QString text = dumpJsonText(cache);
     ASSERT_GT(text.size(), GroupState::workerJsonLength);
-    EXPECT_EQ(runSync(decodeGroupCache(text)), cache);
-    EXPECT_EQ(runSync(encodeGroupCache(cache)), text);
-    EXPECT_THROW((void)runSync(decodeGroupCache(QStringLiteral("[]"))), FormatError);
+    EXPECT_EQ(runSync(decodeGroupCache(text, pools.pool("json"))), cache);
+    EXPECT_EQ(runSync(encodeGroupCache(cache, pools.pool("json"))), text);
+    EXPECT_THROW((void)runSync(decodeGroupCache(QStringLiteral("[]"), pools.pool("json"))), FormatError);
 }
 
 } // namespace

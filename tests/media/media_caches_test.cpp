@@ -2,6 +2,7 @@
 // requests and rewritten files, the limits, and the native side's replies scripted on the channel.
 #include "base/async.h"
 #include "base/errors.h"
+#include "base/workers.h"
 #include "media/image_metadata_cache.h"
 #include "media/media_caches.h"
 #include "media/video_preview_cache.h"
@@ -71,12 +72,13 @@ protected:
         writeFile(picture, "jpeg bytes");
     }
     QString picture;
+    std::shared_ptr<WorkerPools> workers = std::make_shared<WorkerPools>();
 };
 
 TEST_F(ImageMetadataCacheTest, TwoBubblesOfOneMessageShareOneHeaderRead)
 {
     HeldReader held;
-    ImageMetadataCache cache(held.reader());
+    ImageMetadataCache cache(workers, held.reader());
     const SharedTask<std::optional<double>> first(cache.load(QStringLiteral("m1"), picture));
     const SharedTask<std::optional<double>> second(cache.load(QStringLiteral("m1"), picture));
     EXPECT_EQ(cache.readsInFlight(), 1u);
@@ -97,7 +99,7 @@ TEST_F(ImageMetadataCacheTest, AFileRewrittenBetweenTheTwoStatusQueriesCachesNot
 {
     HeldReader held;
     held.whileReading = [](const QString& path) { writeFile(path, "a longer picture written meanwhile"); };
-    ImageMetadataCache cache(held.reader());
+    ImageMetadataCache cache(workers, held.reader());
     const SharedTask<std::optional<double>> load(cache.load(QStringLiteral("m1"), picture));
     held.gate.open();
     EXPECT_FALSE(runSync(load.join()));
@@ -108,7 +110,7 @@ TEST_F(ImageMetadataCacheTest, AFileRewrittenBetweenTheTwoStatusQueriesCachesNot
 TEST_F(ImageMetadataCacheTest, AReadRunningWhenTheCacheIsClearedGivesNone)
 {
     HeldReader held;
-    ImageMetadataCache cache(held.reader());
+    ImageMetadataCache cache(workers, held.reader());
     const SharedTask<std::optional<double>> load(cache.load(QStringLiteral("m1"), picture));
     cache.clear();
     held.gate.open();
@@ -119,7 +121,7 @@ TEST_F(ImageMetadataCacheTest, AReadRunningWhenTheCacheIsClearedGivesNone)
 TEST_F(ImageMetadataCacheTest, ACacheThatGoesWhileAHeaderIsReadGivesNoneWhenTheReadEnds)
 {
     HeldReader held;
-    auto cache = std::make_unique<ImageMetadataCache>(held.reader());
+    auto cache = std::make_unique<ImageMetadataCache>(workers, held.reader());
     const SharedTask<std::optional<double>> load(cache->load(QStringLiteral("m1"), picture));
     ASSERT_EQ(held.reads, 1);
     cache.reset();
@@ -130,7 +132,7 @@ TEST_F(ImageMetadataCacheTest, ACacheThatGoesWhileAHeaderIsReadGivesNoneWhenTheR
 TEST_F(ImageMetadataCacheTest, ForgottenMessagesAndUnwantedResultsAreNeitherKeptNorReturned)
 {
     HeldReader held;
-    ImageMetadataCache cache(held.reader());
+    ImageMetadataCache cache(workers, held.reader());
     bool wanted = true;
     const SharedTask<std::optional<double>> forgotten(cache.load(QStringLiteral("m1"), picture));
     const SharedTask<std::optional<double>> unwanted(cache.load(QStringLiteral("m2"), picture, [&] { return wanted; }));
@@ -151,7 +153,7 @@ TEST_F(ImageMetadataCacheTest, ReadsThatLandedAreHandedBackWhileTheLastQueuedOne
     HeldReader held;
     held.slowPath = file(QStringLiteral("slow.jpg"));
     writeFile(held.slowPath, "jpeg bytes");
-    ImageMetadataCache cache(held.reader());
+    ImageMetadataCache cache(workers, held.reader());
     // All are queued before any header is read; the slow one last.
     std::vector<SharedTask<std::optional<double>>> quick;
     for (int index = 0; index < 3; ++index)
@@ -183,7 +185,7 @@ TEST_F(ImageMetadataCacheTest, AClearOrAForgetWithdrawsTheQueuedReadsNoJobTookYe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HeldReader held;
-        ImageMetadataCache cache(held.reader());
+        ImageMetadataCache cache(workers, held.reader());
         const SharedTask<std::optional<double>> running(cache.load(QStringLiteral("m1"), picture));
         const SharedTask<std::optional<double>> queued(cache.load(QStringLiteral("m2"), picture));
         ASSERT_EQ(held.reads, 1);
@@ -199,7 +201,7 @@ TEST_F(ImageMetadataCacheTest, AClearOrAForgetWithdrawsTheQueuedReadsNoJobTookYe
 
 TEST_F(ImageMetadataCacheTest, RememberKeepsOnlyPositiveFiniteRatios)
 {
-    ImageMetadataCache cache;
+    ImageMetadataCache cache(workers);
     const QString id = QStringLiteral("m1");
     for (const std::optional<double> ignored :
          {std::optional<double>(), std::optional<double>(0.0), std::optional<double>(-1.5),
@@ -219,7 +221,7 @@ TEST_F(ImageMetadataCacheTest, TheRealReaderTakesTheRatioFromTheHeader)
 {
     const QString png = file(QStringLiteral("wide.png"));
     ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(png, "PNG"));
-    ImageMetadataCache cache;
+    ImageMetadataCache cache(workers);
     EXPECT_DOUBLE_EQ(runSync(cache.load(QStringLiteral("m1"), png)).value_or(0), 40.0 / 30.0);
     // Bytes that are no picture give none.
     EXPECT_FALSE(runSync(cache.load(QStringLiteral("m2"), picture)));
@@ -230,7 +232,7 @@ TEST_F(ImageMetadataCacheTest, TheNewestRatiosAreKeptWithinTheLimit)
 {
     HeldReader held;
     held.gate.open();
-    ImageMetadataCache cache(held.reader());
+    ImageMetadataCache cache(workers, held.reader());
     for (std::size_t index = 0; index <= ImageMetadataCache::ratioLimit; ++index)
         EXPECT_TRUE(runSync(cache.load(QStringLiteral("m%1").arg(index), picture)));
     EXPECT_EQ(cache.ratioCount(), ImageMetadataCache::ratioLimit);
@@ -242,7 +244,7 @@ TEST_F(ImageMetadataCacheTest, ARatioServedAgainIsTheNewestWhenTheLimitDropsTheO
 {
     HeldReader held;
     held.gate.open();
-    ImageMetadataCache cache(held.reader());
+    ImageMetadataCache cache(workers, held.reader());
     for (std::size_t index = 0; index < ImageMetadataCache::ratioLimit; ++index)
         EXPECT_TRUE(runSync(cache.load(QStringLiteral("m%1").arg(index), picture)));
     // Served from memory, m0 becomes the newest: the next message drops m1 instead.

@@ -25,6 +25,7 @@ protected:
         if (withServerTrouble) options.serverTroubleObserver = [this] { ++serverTrouble; };
         options.repeatedAnswers = memory;
         options.clock = &clock;
+        options.workers = workers;
         return ApiClient(std::move(options));
     }
 
@@ -47,6 +48,7 @@ protected:
     bool withServerTrouble = true;
     int serverTrouble = 0;
     std::shared_ptr<RepeatedJsonAnswers> memory = std::make_shared<RepeatedJsonAnswers>();
+    std::shared_ptr<WorkerPools> workers = std::make_shared<WorkerPools>();
 };
 
 } // namespace kavo::test

@@ -319,7 +319,7 @@ TEST_F(ApiClientTest, DecodeOf65535BytesRunsInPlaceAndOf65536OnAWorker)
     server.route("GET", "/small", FakeReply::json(bodyOf(65535)));
     server.route("GET", "/large", FakeReply::json(bodyOf(65536)));
     const ApiClient api = client();
-    PoolBlocker blocker("kavo-json-answer");
+    PoolBlocker blocker(workers->pool("kavo-json-answer"));
 
     Pending<Json> small(api.get("/small"));
     ASSERT_TRUE(pumpUntil([&] { return small.done(); }));

@@ -23,7 +23,7 @@ void expectInPlace(QCoro::Task<T> task)
 }
 
 template <typename T>
-T expectOnWorker(const char* pool, const std::function<QCoro::Task<T>()>& start)
+T expectOnWorker(QThreadPool& pool, const std::function<QCoro::Task<T>()>& start)
 {
     PoolBlocker blocker(pool);
     Pending<T> pending(start());
@@ -52,15 +52,18 @@ TEST(RoughJsonLength, CountsUntilPastTheThreshold)
 
 TEST(ChatOffload, DecodeJsonThreshold)
 {
-    expectInPlace(decodeJsonOffMain(jsonTextOfLength(65535)));
-    const Json value = expectOnWorker<Json>("kavo-json-decode", [] { return decodeJsonOffMain(jsonTextOfLength(65536)); });
+    WorkerPools pools;
+    expectInPlace(decodeJsonOffMain(pools, jsonTextOfLength(65535)));
+    const Json value = expectOnWorker<Json>(pools.pool("kavo-json-decode"),
+                                            [&] { return decodeJsonOffMain(pools, jsonTextOfLength(65536)); });
     EXPECT_EQ(value.get<std::string>().size(), 65534u);
 }
 
 TEST(ChatOffload, MalformedJsonOnAWorkerFailsWithAFormatError)
 {
     const QString text = QStringLiteral("{") + QString(70000, QLatin1Char(' '));
-    Pending<Json> pending(decodeJsonOffMain(text));
+    WorkerPools pools;
+    Pending<Json> pending(decodeJsonOffMain(pools, text));
     ASSERT_TRUE(pumpUntil([&] { return pending.done(); }));
     EXPECT_THROW((void)pending.get(), FormatError);
 }
@@ -69,10 +72,11 @@ TEST(ChatOffload, EncodeThresholdFollowsTheRoughLength)
 {
     Json small = Json::array();
     for (int i = 0; i < 16383; ++i) small.push_back(1); // 2 + 4 * 16383 = 65534
-    expectInPlace(encodeJsonOffMain(small));
+    WorkerPools pools;
+    expectInPlace(encodeJsonOffMain(pools, small));
     Json large = small;
     large.push_back(1);
-    const QString text = expectOnWorker<QString>("kavo-json-encode", [&] { return encodeJsonOffMain(large); });
+    const QString text = expectOnWorker<QString>(pools.pool("kavo-json-encode"), [&] { return encodeJsonOffMain(pools, large); });
     EXPECT_EQ(parseJson(text), large);
 }
 
@@ -81,10 +85,12 @@ TEST(ChatOffload, Base64Threshold)
     const QByteArray bytes = secureRandomBytes(49152); // 65536 characters of base64
     const QString text = toBase64(bytes);
     ASSERT_EQ(text.size(), 65536);
-    expectInPlace(decodeBase64OffMain(toBase64(bytes.left(49149)).left(65532)));
-    EXPECT_EQ(expectOnWorker<QByteArray>("kavo-base64-decode", [&] { return decodeBase64OffMain(text); }), bytes);
+    WorkerPools pools;
+    expectInPlace(decodeBase64OffMain(pools, toBase64(bytes.left(49149)).left(65532)));
+    EXPECT_EQ(expectOnWorker<QByteArray>(pools.pool("kavo-base64-decode"), [&] { return decodeBase64OffMain(pools, text); }),
+              bytes);
 
-    Pending<QByteArray> bad(decodeBase64OffMain(QString(70000, QLatin1Char('!'))));
+    Pending<QByteArray> bad(decodeBase64OffMain(pools, QString(70000, QLatin1Char('!'))));
     ASSERT_TRUE(pumpUntil([&] { return bad.done(); }));
     EXPECT_THROW((void)bad.get(), FormatError);
 }
@@ -94,11 +100,12 @@ protected:
     QByteArray body(char fill = 'v') const { return R"({"v":")" + QByteArray(70'000, fill) + "\"}"; }
     Json decode(const QByteArray& bytes, std::optional<QByteArray> contentType = QByteArray("application/json"))
     {
-        Pending<Json> pending(decodeLargeJsonAnswer(bytes, std::move(contentType), memory, key));
+        Pending<Json> pending(decodeLargeJsonAnswer(pools, bytes, std::move(contentType), memory, key));
         EXPECT_TRUE(pumpUntil([&] { return pending.done(); }));
         return pending.get();
     }
 
+    WorkerPools pools;
     std::shared_ptr<RepeatedJsonAnswers> memory = std::make_shared<RepeatedJsonAnswers>();
     QString key = QStringLiteral("tok\nhttp://h/contacts");
 };
@@ -120,8 +127,8 @@ TEST_F(LargeAnswerTest, IdenticalBytesAreServedFromMemoryWithoutParsing)
 
 TEST_F(LargeAnswerTest, AClearDuringTheDecodeKeepsTheAnswerOutOfMemory)
 {
-    PoolBlocker blocker("kavo-json-answer");
-    Pending<Json> pending(decodeLargeJsonAnswer(body(), QByteArray("application/json"), memory, key));
+    PoolBlocker blocker(pools.pool("kavo-json-answer"));
+    Pending<Json> pending(decodeLargeJsonAnswer(pools, body(), QByteArray("application/json"), memory, key));
     memory->clear();
     blocker.unblock();
     ASSERT_TRUE(pumpUntil([&] { return pending.done(); }));

@@ -39,15 +39,15 @@ private:
     QCoro::Task<void> driver_;
 };
 
-// Occupies every thread of a named pool, so a job sent there waits until unblock(): a test can tell
-// whether work ran in place or went to that pool.
+// Occupies every thread of a pool, so a job sent there waits until unblock(): a test can tell whether
+// work ran in place or went to that pool.
 class PoolBlocker final {
 public:
-    explicit PoolBlocker(const char* name) : threads_(workerPool(name).maxThreadCount())
+    explicit PoolBlocker(QThreadPool& pool) : threads_(pool.maxThreadCount())
     {
         // The jobs own the gate: a job still leaving it after the blocker is gone touches nothing freed.
         for (int i = 0; i < threads_; ++i)
-            workerPool(name).start([gate = gate_] {
+            pool.start([gate = gate_] {
                 gate->started.release();
                 gate->release.acquire();
             });

@@ -1,6 +1,8 @@
 // The region catalogue: the file formats (with the carriage return of a Windows line end dropped), the
 // searches by code and by any language's name, the shared loads, and the shipped data.
 #include "profile/region_catalog.h"
+
+#include "base/workers.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/temp_folder.h"
 
@@ -20,7 +22,7 @@ protected:
     {
         TempFolderTest::SetUp();
         QDir(folder()).mkpath(QStringLiteral("cities"));
-        catalog_.emplace(folder());
+        catalog_.emplace(std::make_shared<WorkerPools>(), folder());
     }
     RegionCatalog& catalog() { return *catalog_; }
     void write(const QString& name, const QByteArray& bytes)
@@ -109,7 +111,7 @@ TEST_F(RegionCatalogTest, LargeCityFilesParseOnTheWorkerAlike)
 
 TEST(RegionData, ShippedCountriesAndCitiesAreFoundInEveryLanguage)
 {
-    RegionCatalog shipped;
+    RegionCatalog shipped(std::make_shared<WorkerPools>());
     const RegionCountryList countries = runSync(shipped.countries().join());
     EXPECT_GT(countries->size(), 200u);
     for (const char* text : {"jp", "Japan", "日本", "일본", "Japón", "Japon", "Japão", "Япония"})

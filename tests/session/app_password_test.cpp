@@ -1,6 +1,7 @@
 // App password hashes: the stored form, the field checks of verification, the validity rule and the
 // answers of the native derivation channel.
 #include "base/bytes.h"
+#include "base/workers.h"
 #include "base/errors.h"
 #include "crypto/crypto_primitives.h"
 #include "session/app_password.h"
@@ -34,12 +35,14 @@ std::shared_ptr<PasswordKdfChannel> noChannel()
 
 QString hash(const QString& password, std::shared_ptr<PasswordKdfChannel> channel = noChannel())
 {
-    return runSync(hashAppPassword(std::move(channel), password, kTestIterations));
+    WorkerPools pools;
+    return runSync(hashAppPassword(std::move(channel), pools.pool("password_kdf"), password, kTestIterations));
 }
 
 bool verify(const QString& password, const QString& stored, std::shared_ptr<PasswordKdfChannel> channel = noChannel())
 {
-    return runSync(verifyAppPassword(std::move(channel), password, stored));
+    WorkerPools pools;
+    return runSync(verifyAppPassword(std::move(channel), pools.pool("password_kdf"), password, stored));
 }
 
 TEST(Pbkdf2, MatchesTheKnownAnswer)
@@ -70,7 +73,8 @@ TEST(AppPassword, HashHasFourFieldsAndVerifiesOnlyTheExactPassword)
 
 TEST(AppPassword, NewHashesUseTheFullCountAndAFreshSalt)
 {
-    const QString first = runSync(hashAppPassword(nullptr, QStringLiteral("secret1")));
+    WorkerPools pools;
+    const QString first = runSync(hashAppPassword(nullptr, pools.pool("password_kdf"), QStringLiteral("secret1")));
     EXPECT_TRUE(first.startsWith(QStringLiteral("pbkdf2-sha256:240000:")));
     const QString a = hash(QStringLiteral("secret1"));
     const QString b = hash(QStringLiteral("secret1"));
@@ -120,6 +124,7 @@ TEST(AppPassword, EveryMalformedStoredFormIsRefused)
 
 TEST(AppPassword, StoredCountsInsideTheBoundsAreVerifiedWithTheirOwnCount)
 {
+    WorkerPools pools;
     const QByteArray salt(16, '\x01');
     for (const int iterations : {1000, 2000000}) {
         SCOPED_TRACE(iterations);
@@ -130,7 +135,7 @@ TEST(AppPassword, StoredCountsInsideTheBoundsAreVerifiedWithTheirOwnCount)
             seenIterations = count;
             return std::optional<QByteArray>(crypto::sha256(QByteArray(password + s + QByteArray::number(count))));
         };
-        const QString stored = runSync(hashAppPassword(channel, QStringLiteral("secret1"), iterations, salt));
+        const QString stored = runSync(hashAppPassword(channel, pools.pool("password_kdf"), QStringLiteral("secret1"), iterations, salt));
         EXPECT_TRUE(verify(QStringLiteral("secret1"), stored, channel));
         EXPECT_EQ(seenIterations, iterations);
     }
@@ -138,6 +143,7 @@ TEST(AppPassword, StoredCountsInsideTheBoundsAreVerifiedWithTheirOwnCount)
 
 TEST(AppPassword, ValidityCountsTrimmedUtf16Units)
 {
+    WorkerPools pools;
     struct Case {
         QString password;
         bool valid;
@@ -156,12 +162,13 @@ TEST(AppPassword, ValidityCountsTrimmedUtf16Units)
     }
     // The exact text is hashed: the leading space changes the key.
     const QByteArray salt(16, '\x02');
-    EXPECT_NE(runSync(hashAppPassword(nullptr, QStringLiteral(" abcdef"), 1000, salt)),
-              runSync(hashAppPassword(nullptr, QStringLiteral("abcdef"), 1000, salt)));
+    EXPECT_NE(runSync(hashAppPassword(nullptr, pools.pool("password_kdf"), QStringLiteral(" abcdef"), 1000, salt)),
+              runSync(hashAppPassword(nullptr, pools.pool("password_kdf"), QStringLiteral("abcdef"), 1000, salt)));
 }
 
 TEST(PasswordKdf, ChannelAnswersDecideBetweenNativeWorkerAndFailure)
 {
+    WorkerPools pools;
     const QByteArray salt(16, '\x03');
     const QByteArray expected = crypto::pbkdf2HmacSha256("secret1", salt, 1000, 32);
     struct Case {
@@ -191,16 +198,16 @@ TEST(PasswordKdf, ChannelAnswersDecideBetweenNativeWorkerAndFailure)
             return c.answer();
         };
         if (c.outcome == "key") {
-            EXPECT_EQ(runSync(deriveAppPasswordKey(channel, "secret1", salt, 1000)), expected);
-            const QString stored = runSync(hashAppPassword(channel, QStringLiteral("secret1"), 1000, salt));
+            EXPECT_EQ(runSync(deriveAppPasswordKey(channel, pools.pool("password_kdf"), "secret1", salt, 1000)), expected);
+            const QString stored = runSync(hashAppPassword(channel, pools.pool("password_kdf"), QStringLiteral("secret1"), 1000, salt));
             EXPECT_TRUE(verify(QStringLiteral("secret1"), stored, channel));
         } else {
-            EXPECT_EQ(failureOf(deriveAppPasswordKey(channel, "secret1", salt, 1000)), c.outcome);
-            EXPECT_EQ(failureOf(hashAppPassword(channel, QStringLiteral("secret1"), 1000, salt)), c.outcome);
+            EXPECT_EQ(failureOf(deriveAppPasswordKey(channel, pools.pool("password_kdf"), "secret1", salt, 1000)), c.outcome);
+            EXPECT_EQ(failureOf(hashAppPassword(channel, pools.pool("password_kdf"), QStringLiteral("secret1"), 1000, salt)), c.outcome);
             // A failing derivation is not a wrong password: verification fails too.
             const QString stored = QStringLiteral("pbkdf2-sha256:1000:") + toBase64(salt) + QLatin1Char(':')
                                    + toBase64(expected);
-            EXPECT_EQ(failureOf(verifyAppPassword(channel, QStringLiteral("secret1"), stored)), c.outcome);
+            EXPECT_EQ(failureOf(verifyAppPassword(channel, pools.pool("password_kdf"), QStringLiteral("secret1"), stored)), c.outcome);
         }
         EXPECT_GE(channel->calls, 1);
     }

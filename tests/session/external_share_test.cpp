@@ -39,6 +39,7 @@ protected:
         ports.skippedNotice = [](AppLanguage, const QStringList& names) -> QString { return QStringLiteral("skipped ") + names.join(QLatin1Char(',')); };
         intake = std::make_unique<ExternalShareIntake>(state, messengers.appSide(), file(QStringLiteral("share")), std::move(ports));
         intake->configure();
+        workers = &state.workers();
         return state;
     }
     QString original(const QString& name)
@@ -56,9 +57,9 @@ protected:
         return {{QStringLiteral("id"), id}, {QStringLiteral("files"), files}};
     }
     // Deletions run in the background.
-    static void settle()
+    void settle()
     {
-        drainWorkerPools();
+        if (workers) workers->drain();
         QCoreApplication::processEvents();
     }
     void TearDown() override
@@ -70,6 +71,8 @@ protected:
 
     engine::LinkedMessengers messengers;
     std::unique_ptr<ExternalShareIntake> intake;
+    // The started state's pools, where the copies and deletions run.
+    WorkerPools* workers = nullptr;
 };
 
 TEST_F(ShareTest, SharedFilesAreCopiesAndDismissalDeletesOnlyThem)

@@ -1,5 +1,6 @@
 // The native password derivation over its channel: what each answer of the native side leads to.
 #include "base/errors.h"
+#include "base/workers.h"
 #include "crypto/crypto_primitives.h"
 #include "session/native_password_kdf.h"
 #include "session/password_kdf.h"
@@ -27,15 +28,17 @@ std::string failureOf(QCoro::Task<QByteArray> task)
 
 TEST(NativePasswordKdf, WithoutANativeSideTheWorkerDerives)
 {
+    WorkerPools pools;
     engine::LinkedMessengers messengers;
     const QByteArray salt(16, '\x07');
     auto channel = std::make_shared<NativePasswordKdf>(messengers.appSide());
-    EXPECT_EQ(runSync(deriveAppPasswordKey(channel, "secret1", salt, 1000)),
+    EXPECT_EQ(runSync(deriveAppPasswordKey(channel, pools.pool("password_kdf"), "secret1", salt, 1000)),
               crypto::pbkdf2HmacSha256("secret1", salt, 1000, 32));
 }
 
 TEST(NativePasswordKdf, TheNativeAnswerDecides)
 {
+    WorkerPools pools;
     const QByteArray salt(16, '\x07');
     const QByteArray native(32, '\x11');
     const QByteArray worker = crypto::pbkdf2HmacSha256("secret1", salt, 1000, 32);
@@ -60,9 +63,9 @@ TEST(NativePasswordKdf, TheNativeAnswerDecides)
         side.answers.insert(QStringLiteral("derive"), c.answer);
         auto channel = std::make_shared<NativePasswordKdf>(messengers.appSide());
         if (c.outcome == "native" || c.outcome == "worker")
-            EXPECT_EQ(runSync(deriveAppPasswordKey(channel, "secret1", salt, 1000)), c.outcome == "native" ? native : worker);
+            EXPECT_EQ(runSync(deriveAppPasswordKey(channel, pools.pool("password_kdf"), "secret1", salt, 1000)), c.outcome == "native" ? native : worker);
         else
-            EXPECT_EQ(failureOf(deriveAppPasswordKey(channel, "secret1", salt, 1000)), c.outcome);
+            EXPECT_EQ(failureOf(deriveAppPasswordKey(channel, pools.pool("password_kdf"), "secret1", salt, 1000)), c.outcome);
         ASSERT_EQ(side.calls.size(), 1u);
         const QVariantMap arguments = side.calls.front().arguments.toMap();
         EXPECT_EQ(side.calls.front().method, QStringLiteral("derive"));

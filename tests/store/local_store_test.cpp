@@ -1,5 +1,6 @@
 // LocalStore: file names, the schema of a new file, every upgrade path, account switches and the wipe.
 #include "base/errors.h"
+#include "base/workers.h"
 #include "store/local_store_schema.h"
 #include "store/session_cache_owner.h"
 #include "store/voice_drafts.h"
@@ -461,7 +462,8 @@ TEST_F(StoreTest, VoiceDraftWipeTakesTheFolderAndLegacyFilesOnly)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QDir(temp).mkpath(QStringLiteral("voice-3-4.voice.m4a")); // a folder of a draft's name is not a draft
-    runSync(wipeVoiceDrafts(folders().temporary()));
+    WorkerPools pools;
+    runSync(wipeVoiceDrafts(folders().temporary(), pools.pool("files")));
     EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{QStringLiteral("keep.m4a"), QStringLiteral("voice-1.voice.m4a"), QStringLiteral("voice-3-4.voice.m4a"),
                            QStringLiteral("voice-5-6.voice.m4a\n")}));

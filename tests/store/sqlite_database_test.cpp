@@ -1,6 +1,7 @@
 // The SQLite layer: bound values, ordered jobs, transactions as leases, versions, closing.
 #include "tests/support/run_sync.h"
 #include "base/errors.h"
+#include "base/workers.h"
 #include "store/sqlite_database.h"
 #include "tests/support/temp_folder.h"
 
@@ -198,7 +199,8 @@ TEST_F(SqliteDatabaseTest, DeleteRemovesTheSideFiles)
         QFile side(file(QStringLiteral("t.sqlite3") + QLatin1String(suffix)));
         ASSERT_TRUE(side.open(QIODevice::WriteOnly));
     }
-    runSync(SqliteDatabase::deleteDatabase(file("t.sqlite3")));
+    WorkerPools pools;
+    runSync(SqliteDatabase::deleteDatabase(file("t.sqlite3"), pools.pool("database")));
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
 
@@ -241,7 +243,8 @@ TEST_F(SqliteDatabaseTest, RepeatedStatementsSeeSchemaChangesAndRecoverFromFailu
     EXPECT_EQ(runSync(db->query(select)).size(), 2u);
     runSync(db->execute(add, {QStringLiteral("c")}));
     runSync(db->close());
-    runSync(SqliteDatabase::deleteDatabase(file("t.sqlite3")));
+    WorkerPools pools;
+    runSync(SqliteDatabase::deleteDatabase(file("t.sqlite3"), pools.pool("database")));
     EXPECT_FALSE(QFile::exists(file("t.sqlite3")));
 }
 

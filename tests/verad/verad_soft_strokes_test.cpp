@@ -179,6 +179,39 @@ TEST(VeradSoftStrokes, TheRimsMatchEachRimStrokedOverTheOthers)
     }
 }
 
+// A shadow's rims under the opaque shape painted next: the pixels wholly under it are left alone, and once
+// the shape is filled the picture is the one the rims stroked everywhere give, to the bit.
+TEST(VeradSoftStrokes, RimsUnderTheOpaqueShapePaintedNextAreLeftAloneToTheSamePicture)
+{
+    const std::vector<VeradRim> rims{{24, 0.22}, {18, 0.22}, {12, 0.22}, {6, 0.22}};
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(40, 30, 180, 120), 22, 22);
+    QPainterPath turned;
+    turned.addPolygon(QPolygonF({QPointF(130, 20), QPointF(230, 110), QPointF(130, 200), QPointF(30, 110)}));
+    turned.closeSubpath();
+    for (const QPainterPath& shape : {rounded, turned}) {
+        for (const QPointF shift : {QPointF(0, 9), QPointF(0, 0), QPointF(-5, 14)}) {
+            SCOPED_TRACE(testing::Message() << "shift " << shift.x() << "," << shift.y());
+            QImage base(260, 240, QImage::Format_ARGB32_Premultiplied);
+            base.fill(QColor(0xFFE0E4EA));
+            const QList<QPolygonF> outline = shape.translated(shift).toSubpathPolygons();
+            const QPolygonF covered = shape.toFillPolygons().front();
+            QImage everywhere = base;
+            veradStrokeRims(everywhere, outline, rims, QColor(0, 0, 0, 36));
+            QImage outside = base;
+            veradStrokeRims(outside, outline, rims, QColor(0, 0, 0, 36), covered);
+            EXPECT_NE(outside, everywhere);
+            EXPECT_EQ(outside.pixel(130, 110), base.pixel(130, 110));
+            for (QImage* image : {&everywhere, &outside}) {
+                QPainter p(image);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.fillPath(shape, QColor(0xFF8090A0));
+            }
+            EXPECT_EQ(outside, everywhere);
+        }
+    }
+}
+
 TEST(VeradSoftStrokes, NothingOutsideTheImageOrOfAnotherFormatIsTouched)
 {
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);

@@ -246,7 +246,8 @@ TEST_F(VoiceConsent, ThisBuildsChannelShowsTheDialogAndNowEndsWithNoEntry)
     VoiceServices services;
     services.channel = desktopVoiceTranscriptionChannel();
     services.ensureMediaAvailable = [this](ChatMessage) -> QCoro::Task<QString> { co_return file(QStringLiteral("a.m4a")); };
-    auto production = std::make_shared<OfflineVoiceRecognition>(services.channel, SpeechRecognizerFactory{}, clock);
+    auto production = std::make_shared<OfflineVoiceRecognition>(services.channel, SpeechRecognizerFactory{}, clock,
+                                                                state->services().workers);
     feature = new VoiceFeature(*state, std::move(services), production);
     const ChatMessage message = voice(QStringLiteral("a"));
     const std::optional<VeradMenuAction> convert = menuEntry(*state, message, "transcribe");

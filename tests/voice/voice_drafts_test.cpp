@@ -1,6 +1,7 @@
 // The draft folder: the id pattern, the folder made private, anything but this user's closed directory
 // refused, and the start-up sweep's names.
 #include "base/errors.h"
+#include "base/workers.h"
 #include "platform/folders.h"
 #include "store/voice_drafts.h"
 #include "tests/support/run_sync.h"
@@ -71,7 +72,8 @@ TEST_F(VoiceDrafts, AFileAtTheFolderFailsEveryStartAndTheNextSweepRemovesIt)
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"), folders())).rfind("FileSystemException: Invalid voice draft directory", 0),
                   0u);
-    runSync(recoverVoiceDrafts(folders()));
+    WorkerPools pools;
+    runSync(recoverVoiceDrafts(folders(), pools.pool("files")));
     EXPECT_FALSE(QFileInfo::exists(drafts()));
     EXPECT_EQ(failureOf(createVoiceDraftFile(QStringLiteral("voice-1-2"), folders())), "no failure");
 }
@@ -115,7 +117,8 @@ TEST_F(VoiceDrafts, TheSweepRemovesTheFolderAndLegacyDraftsOnly)
     const Case cases[] = {{"voice-17-42.voice.m4a", true}, {"voice-17-42.m4a", false}, {"voice-x-1.voice.m4a", false},
                           {"other.voice.m4a", false}};
     for (const Case& c : cases) touch(QDir(temporary()).filePath(QString::fromLatin1(c.name)));
-    runSync(recoverVoiceDrafts(folders()));
+    WorkerPools pools;
+    runSync(recoverVoiceDrafts(folders(), pools.pool("files")));
     EXPECT_FALSE(QFileInfo::exists(drafts()));
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(QDir(temporary()).filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;

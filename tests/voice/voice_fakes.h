@@ -70,7 +70,7 @@ protected:
             return found == deadlines.end() ? std::nullopt : std::optional<Timestamp>(found->second);
         };
         services.mediaInvalidated = [this](const QString& id) { return invalidated.contains(id); };
-        recognition = std::make_shared<OfflineVoiceRecognition>(channel, countingRecognizers(log), clock);
+        recognition = std::make_shared<OfflineVoiceRecognition>(channel, countingRecognizers(log), clock, state->services().workers);
         feature = new VoiceFeature(*state, std::move(services), recognition);
     }
 

@@ -48,12 +48,15 @@ protected:
     }
     FfmpegAudioPlayer playerOn(PcmLayout layout)
     {
-        return FfmpegAudioPlayer([this, layout] {
-            auto made = std::make_unique<RecordingPcmOutput>(layout);
-            output = made.get();
-            return made;
-        });
+        return FfmpegAudioPlayer(
+            [this, layout] {
+                auto made = std::make_unique<RecordingPcmOutput>(layout);
+                output = made.get();
+                return made;
+            },
+            workers);
     }
+    std::shared_ptr<WorkerPools> workers = std::make_shared<WorkerPools>();
     RecordingPcmOutput* output = nullptr;
 };
 
@@ -186,15 +189,15 @@ TEST_F(VoicePlayerAdapter, NoOutputOrAReleaseWhileDecodingEndsTheLoad)
             [[nodiscard]] qint64 pendingBytes() const override { return 0; }
         };
         return std::make_unique<NoDevice>();
-    });
+    }, workers);
     EXPECT_EQ(failureOf(silent.load(path)), "StateError: No loudspeaker is available");
 
     // Both threads of the media pool held, so that the decode is still waiting when the player is released.
     QSemaphore started;
     QSemaphore proceed;
     std::vector<QFuture<void>> holds;
-    for (int i = 0; i < workerPool("media").maxThreadCount(); ++i)
-        holds.push_back(QtConcurrent::run(&workerPool("media"), [&started, &proceed] {
+    for (int i = 0; i < workers->pool("media").maxThreadCount(); ++i)
+        holds.push_back(QtConcurrent::run(&workers->pool("media"), [&started, &proceed] {
             started.release();
             proceed.acquire();
         }));

@@ -151,7 +151,8 @@ TEST_F(VoiceRecognition, ACancelBetweenWindowsStopsTheWorkerAndDeletesTheWav)
 TEST_F(VoiceRecognition, AnUncaughtFailureOfTheWorkerFailsTheJob)
 {
     recognition = std::make_shared<OfflineVoiceRecognition>(
-        channel, [](const SpeechRecognizerSettings&) -> std::unique_ptr<SpeechRecognizer> { throw 42; }, clock);
+        channel, [](const SpeechRecognizerSettings&) -> std::unique_ptr<SpeechRecognizer> { throw 42; }, clock,
+        state->services().workers);
     std::string failure;
     try {
         failure = failureOf(recognition->recognize(file(QStringLiteral("a.m4a")), false));
@@ -172,7 +173,7 @@ TEST_F(VoiceRecognition, TheEnergySavingFlagReachesTheRecognisersSettings)
             seen->push_back(settings.conserveEnergy);
             return std::make_unique<CountingRecognizer>(log);
         },
-        clock);
+        clock, state->services().workers);
     (void)recognize(true);
     (void)recognize(false);
     EXPECT_EQ(*seen, (std::vector<bool>{true, false}));

@@ -1,6 +1,7 @@
 // The speech engine of this build: PocketSphinx on two recordings of pocketsphinx-testdata within a word
 // error bound, "prepare" without the model files, a cancel while the audio is converted, and the road from
 // the bubble's menu to the transcript line through the real channel and worker on a recorded voice message.
+#include "base/workers.h"
 #include "conversation/conversation_neighbours.h"
 #include "platform/speech/speech_engine.h"
 #include "platform/speech/speech_models.h"
@@ -39,7 +40,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        drainWorkerPools();
+        state->workers().drain();
         VoiceTest::TearDown();
     }
     // The feature over the engine's channel and recognisers; models from these folders.
@@ -47,10 +48,10 @@ protected:
     {
         delete feature.data();
         VoiceServices services;
-        services.channel = speechTranscriptionChannel(folders, StandardFolders(folder()), work);
+        services.channel = speechTranscriptionChannel(folders, StandardFolders(folder()), state->services().workers, work);
         services.ensureMediaAvailable = [this](ChatMessage) -> QCoro::Task<QString> { co_return mediaPath; };
         engineChannel = services.channel;
-        recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), clock);
+        recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), clock, state->services().workers);
         feature = new VoiceFeature(*state, std::move(services), recognition);
     }
     [[nodiscard]] QStringList workFiles() const { return QDir(work).entryList(QDir::Files); }
@@ -90,7 +91,8 @@ TEST_F(VoiceSpeechEngine, TwoRecordingsAreRecognisedWithinTheWordErrorBound)
 
 TEST_F(VoiceSpeechEngine, PrepareWithoutTheModelFilesAsksConsentWithThePackageSize)
 {
-    const auto channel = speechTranscriptionChannel({file(QStringLiteral("no-models"))}, StandardFolders(folder()), work);
+    const auto channel = speechTranscriptionChannel({file(QStringLiteral("no-models"))}, StandardFolders(folder()),
+                                                    state->services().workers, work);
     try {
         (void)runSync(channel->invoke(QStringLiteral("prepare")));
         FAIL() << "prepare answered without models";
@@ -101,7 +103,7 @@ TEST_F(VoiceSpeechEngine, PrepareWithoutTheModelFilesAsksConsentWithThePackageSi
     }
     EXPECT_EQ(runSync(channel->invoke(QStringLiteral("confirmModelsDownload"))), QVariant(false));
     // With the package's folder the answer is the map of its files.
-    const QVariantMap models = runSync(speechTranscriptionChannel(speechModelFolders(), StandardFolders(folder()), work)->invoke(QStringLiteral("prepare"))).toMap();
+    const QVariantMap models = runSync(speechTranscriptionChannel(speechModelFolders(), StandardFolders(folder()), state->services().workers, work)->invoke(QStringLiteral("prepare"))).toMap();
     for (const char* key : {"tokens", "encoder", "decoder"})
         EXPECT_TRUE(QFileInfo::exists(models.value(QString::fromLatin1(key)).toString())) << key;
 }
@@ -143,7 +145,7 @@ TEST_F(VoiceSpeechEngine, ACancelWhileTheAudioIsConvertedLeavesNoEntryAndNoFile)
     fireAndForget(transcribeVoiceMessage(*state, message, {}, {}, {}), "test");
     ASSERT_TRUE(pumpUntil([&] { return !workFiles().isEmpty(); }, 20'000)) << "the conversion began";
     lock();
-    ASSERT_TRUE(pumpUntil([&] { return !recognition->running() && workerPoolsIdle() && workFiles().isEmpty(); }, 60'000))
+    ASSERT_TRUE(pumpUntil([&] { return !recognition->running() && state->workers().idle() && workFiles().isEmpty(); }, 60'000))
         << workFiles().join(u',').toStdString();
     EXPECT_EQ(store().size(), 0u);
     EXPECT_TRUE(workFiles().isEmpty());

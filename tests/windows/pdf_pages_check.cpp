@@ -5,6 +5,7 @@
 //   pdf_pages_check OUTPUT.PNG
 //
 // Ends with 0 when the view shows the page (blue in the quarter, white paper, dark text), 1 otherwise.
+#include "base/workers.h"
 #include "media/reader/pdf_page_view.h"
 #include "media/reader/pdf_pages.h"
 
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
     }
     say(QStringLiteral("opening with %1").arg(adapters.front().name));
     const QTemporaryDir temporary;
-    kavo::PdfPageView* view = kavo::makePdfPageView(writePdf(temporary.path()), kavo::buildPdfPagesOpener());
+    kavo::PdfPageView* view = kavo::makePdfPageView(writePdf(temporary.path()), kavo::buildPdfPagesOpener(),
+                                                         std::make_shared<kavo::WorkerPools>());
     if (!view || !view->isShowable() || view->pageCount() != 1) {
         say(QStringLiteral("the file did not open as one page"));
         return 1;

@@ -14,6 +14,7 @@
 #include "platform/audio/program_audio_player.h"
 #include "platform/audio/voice_wav_conversion.h"
 #include "base/errors.h"
+#include "base/workers.h"
 #include "tests/support/run_sync.h"
 #include "tests/voice/recording_pcm_output.h"
 
@@ -103,11 +104,13 @@ bool decodedIsTheTone(const QString& take, const QString& wav)
 bool playedIsTheTone(const QString& take)
 {
     kavo::test::RecordingPcmOutput* output = nullptr;
-    kavo::FfmpegAudioPlayer player([&output] {
-        auto made = std::make_unique<kavo::test::RecordingPcmOutput>(kDeviceLayout);
-        output = made.get();
-        return made;
-    });
+    kavo::FfmpegAudioPlayer player(
+        [&output] {
+            auto made = std::make_unique<kavo::test::RecordingPcmOutput>(kDeviceLayout);
+            output = made.get();
+            return made;
+        },
+        std::make_shared<kavo::WorkerPools>());
     kavo::runSync(player.load(take));
     kavo::runSync(player.play());
     output->pullAll();
@@ -128,7 +131,7 @@ bool playedIsTheTone(const QString& take)
 // Loads the take into the program's player and plays it to its end on the loudspeaker.
 bool playsToItsEnd(const QString& take)
 {
-    const std::unique_ptr<kavo::AudioPlayer> player = kavo::programAudioPlayerFactory()();
+    const std::unique_ptr<kavo::AudioPlayer> player = kavo::programAudioPlayerFactory(std::make_shared<kavo::WorkerPools>())();
     kavo::runSync(player->load(take));
     const std::int64_t duration = player->durationMs().value_or(-1);
     say(QStringLiteral("the player loaded %1 ms").arg(duration));

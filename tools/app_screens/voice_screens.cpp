@@ -100,13 +100,16 @@ struct ScreenVoice {
                                                     ? recordedVoiceMessage()
                                                     : std::nullopt;
         if (recorded) {
-            services.channel = speechTranscriptionChannel(speechModelFolders(), state.folders(), voiceScreenFolder());
+            services.channel = speechTranscriptionChannel(speechModelFolders(), state.folders(), state.services().workers,
+                                                         voiceScreenFolder());
             services.ensureMediaAvailable = [m4a = *recorded](ChatMessage) -> QCoro::Task<QString> { co_return m4a; };
-            auto engine = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());
+            auto engine = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock(),
+                                                                    state.services().workers);
             new VoiceFeature(state, std::move(services), std::move(engine));
             return;
         }
-        auto recognizer = std::make_shared<OfflineVoiceRecognition>(channel, test::countingRecognizers(log), state.clock());
+        auto recognizer = std::make_shared<OfflineVoiceRecognition>(channel, test::countingRecognizers(log), state.clock(),
+                                                                   state.services().workers);
         new VoiceFeature(state, std::move(services), std::move(recognizer));
     }
 };

@@ -113,9 +113,9 @@ void addChessScreens()
                      pageScreen(phone, {{}, {"e7e5", "b8c6"}, {"e2e4", "g1f3"}, milliseconds(0), [](ChessAiPage& p) { p.flip(); }}));
     GameScreens::add(QStringLiteral("chess-ai-thinking"),
                      pageScreen(phone, {{}, {"e7e5"}, {"e2e4"}, milliseconds(100'000)}, milliseconds(1200)));
+    // The scholar's mate played from the start, so the board's four moves and the sheet's count agree.
     GameScreens::add(QStringLiteral("chess-ai-result"),
-                     pageScreen(phone, {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", {}, {"h5f7"}},
-                                milliseconds(2600)));
+                     pageScreen(phone, {{}, {"e7e5", "b8c6", "g8f6"}, {"e2e4", "f1c4", "d1h5", "h5f7"}}, milliseconds(4200)));
     GameScreens::add(QStringLiteral("chess-ai-wide"),
                      pageScreen(QSize(1040, 640), {{}, {"c7c5", "d7d6", "c5d4"}, {"e2e4", "g1f3", "d2d4"}}));
     GameScreens::add(QStringLiteral("chess-ai-narrow"),

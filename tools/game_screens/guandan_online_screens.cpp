@@ -137,7 +137,7 @@ void gdRoomScreen(QWidget& host, GameScreenFixture& fixture, const GdRoomShot& s
     contract.gameId = QStringLiteral("guandan");
     auto* column = new QVBoxLayout(&host);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* view = new gd::GuandanOnlineView(contract, gd::GdOnlineServices{&fixture.feedback, &fixture.clock, {}, nullptr}, &host);
+    auto* view = new gd::GuandanOnlineView(contract, gd::GdOnlineServices{&fixture.feedback, fixture.clock, {}, nullptr}, &host);
     column->addWidget(view);
     if (!shot.previous.is_null()) {
         contract.position = shot.position;

@@ -133,7 +133,7 @@ void pdkRoomScreen(QWidget& host, GameScreenFixture& fixture, const PdkRoomShot&
     contract.gameId = QStringLiteral("paodekuai");
     auto* column = new QVBoxLayout(&host);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* view = new pdk::PdkOnlineView(contract, pdk::PdkOnlineServices{&fixture.feedback, &fixture.clock, {}}, &host);
+    auto* view = new pdk::PdkOnlineView(contract, pdk::PdkOnlineServices{&fixture.feedback, fixture.clock, {}}, &host);
     column->addWidget(view);
     if (!shot.previous.is_null()) {
         contract.position = shot.position;

@@ -208,7 +208,7 @@ std::vector<int> DdzHandGesture::finish()
 }
 
 DdzHandView::DdzHandView(DdzHandInputs inputs, QWidget* parent, DdzCardArt* art)
-    : CardsHandView(QStringLiteral("ddz-hand"), {kDealStepMs, 1.6}, art, parent), inputs_(std::move(inputs)),
+    : CardsHandViewOf(QStringLiteral("ddz-hand"), {kDealStepMs, 1.6}, std::move(inputs), art, parent),
       gesture_(&inputs_.layout, int(inputs_.cards.size()))
 {
     start();
@@ -216,10 +216,8 @@ DdzHandView::DdzHandView(DdzHandInputs inputs, QWidget* parent, DdzCardArt* art)
 
 void DdzHandView::setInputs(DdzHandInputs inputs)
 {
-    const DdzHandInputs old = std::move(inputs_);
-    inputs_ = std::move(inputs);
+    CardsHandViewOf::setInputs(std::move(inputs));
     gesture_ = DdzHandGesture(&inputs_.layout, int(inputs_.cards.size()));
-    adopt(old);
 }
 
 DdzCardPainter DdzHandView::cardPainter(int index) const

@@ -111,7 +111,7 @@ struct DdzHandInputs : CardsHandInputs {
     std::set<int> glow;
 };
 
-class DdzHandView final : public CardsHandView {
+class DdzHandView final : public CardsHandViewOf<DdzHandInputs> {
 public:
     static constexpr int kDealStepMs = 35;
 
@@ -119,7 +119,6 @@ public:
 
     // A new configuration: a different dealSerial replays the deal; moved cards slide over 100 ms.
     void setInputs(DdzHandInputs inputs);
-    [[nodiscard]] const DdzHandInputs& inputs() const { return inputs_; }
 
     [[nodiscard]] const std::vector<int>& swiped() const { return gesture_.swiped(); }
     // The card's painter as drawn now (tint, ring).
@@ -130,8 +129,6 @@ public:
     void dragEnd(double velocityY) override;
 
 protected:
-    [[nodiscard]] const CardsHandInputs& hand() const override { return inputs_; }
-    [[nodiscard]] const CardsHandPlaces& places() const override { return inputs_.layout; }
     [[nodiscard]] double riseOf(int index) const override { return inputs_.layout.riseOf(index); }
     void nameItem(QWidget* item, int index) const override;
     void paintCard(QPainter& painter, int index, QSizeF size) const override;
@@ -140,7 +137,6 @@ protected:
     void keySwipeEnd() override;
 
 private:
-    DdzHandInputs inputs_;
     DdzHandGesture gesture_;
 };
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace kavo {
@@ -139,6 +140,32 @@ private:
     bool keySwipe_ = false;
     bool pendingDeal_ = false;
     std::vector<QWidget*> items_;
+};
+
+// A hand view holding the game's inputs (CardsHandInputs with its layout's places as `layout`).
+template <class Inputs>
+class CardsHandViewOf : public CardsHandView {
+public:
+    // A new configuration: a different dealSerial replays the deal; moved cards slide.
+    void setInputs(Inputs inputs)
+    {
+        const Inputs old = std::move(inputs_);
+        inputs_ = std::move(inputs);
+        adopt(old);
+    }
+    [[nodiscard]] const Inputs& inputs() const { return inputs_; }
+
+protected:
+    // The game's constructor still calls start: the hand's items need the game's own overrides.
+    CardsHandViewOf(const QString& name, Deal deal, Inputs inputs, DdzCardArt* art, QWidget* parent)
+        : CardsHandView(name, deal, art, parent), inputs_(std::move(inputs))
+    {
+    }
+
+    [[nodiscard]] const CardsHandInputs& hand() const final { return inputs_; }
+    [[nodiscard]] const CardsHandPlaces& places() const final { return inputs_.layout; }
+
+    Inputs inputs_;
 };
 
 } // namespace kavo::cards

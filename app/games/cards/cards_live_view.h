@@ -19,6 +19,7 @@ template <class View>
 class CardsLiveViewOf final : public CardsLiveSignal {
 public:
     explicit CardsLiveViewOf(View view, QObject* parent = nullptr) : CardsLiveSignal(parent), view_(std::move(view)) {}
+    explicit CardsLiveViewOf(QObject* parent = nullptr) : CardsLiveSignal(parent) {}
     [[nodiscard]] const View& view() const { return view_; }
     void set(View view)
     {

@@ -4,6 +4,7 @@
 // over ready values; none reads a game's state.
 #pragma once
 
+#include "games/cards/cards_clock.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_painters.h"
 #include "games/shell/game_now.h"
@@ -37,26 +38,8 @@ struct DdzTrickArea {
     [[nodiscard]] Fit fit(int count, double startWidth, double min = 26) const;
 };
 
-// The time the table's countdowns are read at: set by its owner's timer; only the views that show time
-// listen to it.
-class DdzClock final : public QObject {
-    Q_OBJECT
-public:
-    explicit DdzClock(GameInstant now, QObject* parent = nullptr) : QObject(parent), now_(now) {}
-    [[nodiscard]] GameInstant now() const { return now_; }
-    void set(GameInstant now)
-    {
-        if (now == now_) return;
-        now_ = now;
-        emit changed();
-    }
-
-signals:
-    void changed();
-
-private:
-    GameInstant now_;
-};
+// The time the table's countdowns are read at.
+using DdzClock = CardsClockOf<GameInstant>;
 
 struct DdzCountdown {
     int leftMs = 0;

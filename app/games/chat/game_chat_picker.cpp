@@ -2,6 +2,7 @@
 #include "games/chat/game_chat_picker.h"
 
 #include "games/shell/game_rounded_fill.h"
+#include "games/shell/game_scroll_fade.h"
 #include "games/shell/game_services.h"
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_style.h"
@@ -334,6 +335,8 @@ GameChatPickerSheet::GameChatPickerSheet(AppState& state, GameChatConversation c
     new QVBoxLayout(body_);
     body_->layout()->setContentsMargins(0, 4, 0, 0);
     veradSetSeeThroughWidget(scroll, body_);
+    // A sheet too low for its tiles fades its last row out rather than cutting it at a hard edge.
+    new GameScrollFade(scroll);
     column->addWidget(scroll, 1);
     setHeight([this](int hostHeight) {
         const int width = std::max(1, card->width() > 0 ? card->width() - 40 : 360);

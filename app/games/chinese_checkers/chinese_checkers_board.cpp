@@ -2,18 +2,13 @@
 #include "games/chinese_checkers/chinese_checkers_board.h"
 
 #include "games/chinese_checkers/chinese_checkers_strings.h"
-#include "games/shell/board_key_cursor.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/zoomable_board.h"
 #include "verad/verad_animation.h"
-#include "verad/verad_focus_ring.h"
 
-#include <QAccessible>
 #include <QEasingCurve>
 #include <QEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -92,14 +87,10 @@ constexpr std::array<CcLayer, 3> kCcMarbleLayers{CcLayer::under, CcLayer::marble
 } // namespace
 
 CcBoardView::CcBoardView(CcBoardInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)),
-      clock_(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock()), frame_(new ZoomableBoard(ccFrameLook(), this)),
-      raster_(new BoardRaster(clock_, this)), partyTimer_(clock_)
+    : ZoomableBoardView(ccFrameLook(), inputs.feedback, kCcGrid, parent), inputs_(std::move(inputs)),
+      clock_(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock()), partyTimer_(clock_)
 {
     setAccessibleName(inputs_.semanticLabel);
-    frame_->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(frame_);
-    frame_->installEventFilter(this);
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         const QRectF b = box();
         painter.translate(b.topLeft());
@@ -134,23 +125,28 @@ CcBoardView::CcBoardView(CcBoardInputs inputs, QWidget* parent)
         refresh();
     });
     frame_->setOnTap([this](QPointF at) {
-        if (keyboard_) {
-            keyboard_ = false;
+        if (keysUsed()) {
+            keys_->forget();
             refresh();
         }
         tap(geometry().holeAt(at - box().topLeft()));
     });
-    connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool zoomed) { zoomChanged(zoomed); });
+    connect(frame_, &ZoomableBoard::zoomedChanged, this, [this] {
+        placeFitButton();
+        frame_->layers()[0]->update();
+    });
 
     attach(inputs_.controller);
     for (const int h : CcGeo::instance().holes) {
         if (inputs_.myColor && inputs_.cells[std::size_t(h)] == *inputs_.myColor) {
-            cursor_ = h;
+            cursorHole_ = h;
             break;
         }
     }
     painted_ = paintInputs();
-    announceCursor();
+    holdKeys([this] { tap(cursorHole_); }, [this] { clear(); }, [this] { return holeDescription(cursorHole_); },
+             [this](QPoint step) { moveCursor(step); });
+    keys_->announce();
 }
 
 CcBoardView::~CcBoardView()
@@ -159,7 +155,6 @@ CcBoardView::~CcBoardView()
     partyTimer_.stop();
     partyAfterMove_ = false;
     detach();
-    raster_->dispose();
 }
 
 void CcBoardView::attach(CcBoardController* controller)
@@ -205,7 +200,7 @@ void CcBoardView::setInputs(CcBoardInputs next)
         }
     }
     syncPulse();
-    announceCursor();
+    keys_->announce();
     refresh();
 }
 
@@ -246,13 +241,13 @@ CcPiecesPaint CcBoardView::paintInputs() const
         paint.animT = move_->value();
     }
     paint.pulse = pulse_->value();
-    if (flash_->isRunning()) paint.flashCell = rejected_;
+    paint.flashCell = flashedPoint();
     paint.flash = flash_->value();
     if (partying()) {
         paint.party = celebration_;
         paint.partyT = party_->value();
     }
-    if (keyboard_ && frame_->hasFocus()) paint.cursor = cursor_;
+    if (keysUsed() && frame_->hasFocus()) paint.cursor = cursorHole_;
     paint.fontFamily = font().family();
     return paint;
 }
@@ -329,11 +324,7 @@ void CcBoardView::clear()
 
 void CcBoardView::reject(int hole, CcTapRejection reason)
 {
-    if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
-    rejected_ = hole;
-    flash_->jumpTo(0);
-    flash_->animateTo(1, kFlash, QEasingCurve(QEasingCurve::Linear));
-    refresh();
+    refusePoint(hole, true, inputs_.feedback);
     if (const auto onReject = inputs_.onReject) onReject(hole, reason);
 }
 
@@ -425,14 +416,6 @@ void CcBoardView::syncPulse()
     else if (!wanted && pulse_->isRunning()) pulse_->jumpTo(0);
 }
 
-void CcBoardView::zoomChanged(bool zoomed)
-{
-    if (zoomed == zoomed_) return;
-    zoomed_ = zoomed;
-    placeFitButton();
-    frame_->layers()[0]->update();
-}
-
 void CcBoardView::refresh()
 {
     const CcPiecesPaint paint = paintInputs();
@@ -476,7 +459,7 @@ void CcBoardView::moveCursor(QPoint step)
 {
     const CcBoardGeometry g = geometry();
     const double u = g.unit();
-    const QPointF from = g.hole(cursor_);
+    const QPointF from = g.hole(cursorHole_);
     std::optional<int> best;
     double bestScore = 0;
     for (const int h : CcGeo::instance().holes) {
@@ -496,57 +479,13 @@ void CcBoardView::moveCursor(QPoint step)
             bestScore = score;
         }
     }
-    if (best) cursor_ = *best;
-}
-
-void CcBoardView::announceCursor()
-{
-    const QString name = holeDescription(cursor_);
-    if (name == frame_->accessibleName()) return;
-    frame_->setAccessibleName(name);
-    if (frame_->hasFocus()) {
-        QAccessibleEvent changed(frame_, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
-}
-
-bool CcBoardView::handleKey(QKeyEvent& event)
-{
-    if (!BoardKeyCursor::takes(event)) return frame_->handleZoomKey(event);
-    keyboard_ = true;
-    // A cursor of one step each way reads the key as a direction.
-    BoardKeyCursor reader(3, 3, QPoint(1, 1));
-    switch (reader.handle(event)) {
-    case BoardKeyCursor::Key::moved: moveCursor(reader.cell() - QPoint(1, 1)); break;
-    case BoardKeyCursor::Key::activate: tap(cursor_); break;
-    case BoardKeyCursor::Key::cancel: clear(); break;
-    case BoardKeyCursor::Key::none: break;
-    }
-    announceCursor();
-    refresh();
-    return true;
+    if (best) cursorHole_ = *best;
 }
 
 bool CcBoardView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == frame_) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (handleKey(*static_cast<QKeyEvent*>(event))) {
-                event->accept();
-                return true;
-            }
-            break;
-        case QEvent::FocusIn:
-            if (veradIsKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason())) keyboard_ = true;
-            refresh();
-            break;
-        case QEvent::FocusOut: refresh(); break;
-        case QEvent::Resize: QTimer::singleShot(0, this, [this] { placeFitButton(); }); break;
-        default: break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    if (watched == frame_ && event->type() == QEvent::Resize) QTimer::singleShot(0, this, [this] { placeFitButton(); });
+    return ZoomableBoardView::eventFilter(watched, event);
 }
 
 } // namespace kavo::chinese_checkers

@@ -2,11 +2,13 @@
 // description it is handed (the owner rebuilds it after every change) in a box of the plate's aspect, lets
 // the player pick a marble and a target, previews a hop chain before a second tap or the owner's confirm
 // plays it, refuses wrong taps with a reason, a cue and a shake, animates each leap with its cues, makes
-// the turn breathe, zooms, and celebrates a finished camp. The selection lives in the shared controller.
+// the turn breathe, zooms, and celebrates a finished camp. The selection lives in the shared controller. It
+// stands on the zoomable board's view (frame, raster, refusal flash, change events); its cursor walks the holes.
 #pragma once
 
 #include "base/clock.h"
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
+#include "games/shell/zoomable_board_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +22,6 @@
 namespace kavo {
 class GameFeedback;
 class VeradAnimation;
-class ZoomableBoard;
 } // namespace kavo
 
 namespace kavo::chinese_checkers {
@@ -92,11 +93,10 @@ struct CcBoardInputs {
 // Whether two legal maps hold the same marbles with the same targets (the paths not compared).
 [[nodiscard]] bool ccSameLegal(const CcLegal& a, const CcLegal& b);
 
-class CcBoardView final : public QWidget {
+class CcBoardView final : public ZoomableBoardView {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kPulse{1400};
-    static constexpr std::chrono::milliseconds kFlash{350};
     static constexpr std::chrono::milliseconds kParty{1400};
     static constexpr double kMaxZoom = 2.6;
     static constexpr double kZoomedAbove = 1.02;
@@ -107,7 +107,6 @@ public:
     void setInputs(CcBoardInputs inputs);
     [[nodiscard]] const CcBoardInputs& inputs() const { return inputs_; }
 
-    [[nodiscard]] ZoomableBoard* frame() const { return frame_; }
     // The plate's box in the frame's unzoomed square.
     [[nodiscard]] QRectF box() const;
     [[nodiscard]] CcBoardGeometry geometry() const;
@@ -118,11 +117,10 @@ public:
     [[nodiscard]] bool animating() const;
     [[nodiscard]] bool pulsing() const;
     [[nodiscard]] bool partying() const;
-    [[nodiscard]] bool zoomed() const { return zoomed_; }
-    [[nodiscard]] std::optional<int> rejectedHole() const { return rejected_; }
+    [[nodiscard]] std::optional<int> rejectedHole() const { return flashPoint_; }
     [[nodiscard]] double moveValue() const;
     [[nodiscard]] int pendingCues() const { return int(cueTimers_.size()); }
-    [[nodiscard]] int cursorHole() const { return cursor_; }
+    [[nodiscard]] int cursorHole() const { return cursorHole_; }
     // The hole's row and diagonal and its marble's colour.
     [[nodiscard]] QString holeDescription(int hole) const;
 
@@ -146,24 +144,22 @@ private:
     void playParty();
     void syncPulse();
     [[nodiscard]] bool wantsPulse() const;
-    void zoomChanged(bool zoomed);
     void attach(CcBoardController* controller);
     void detach();
-    void refresh();
+    // A confirmed point never comes: the preview is the controller's.
+    void tryPlace(int hole, bool) override { tap(hole); }
+    // The keys tell the cursor's hole anew in the new language.
+    void retitle() override {}
+    void refresh() override;
     void placeFitButton();
     void moveCursor(QPoint step);
-    void announceCursor();
-    [[nodiscard]] bool handleKey(QKeyEvent& event);
 
     CcBoardInputs inputs_;
     QPointer<CcBoardController> controller_;
     Clock& clock_;
-    ZoomableBoard* frame_;
-    BoardRaster* raster_;
     mutable CcPaintCache paintCache_;
     VeradAnimation* move_ = nullptr;
     VeradAnimation* pulse_ = nullptr;
-    VeradAnimation* flash_ = nullptr;
     VeradAnimation* party_ = nullptr;
     std::chrono::milliseconds moveDuration_{1};
     std::optional<CcBoardAnimation> current_;
@@ -174,10 +170,7 @@ private:
     // Apart from the cues: a newer animation must not drop a celebration waiting for the one before.
     ClockTimer partyTimer_;
     bool partyAfterMove_ = false; // the celebration's delay ended while marbles still moved
-    std::optional<int> rejected_;
-    bool zoomed_ = false;
-    int cursor_ = kCcCentre;
-    bool keyboard_ = false;
+    int cursorHole_ = kCcCentre;
     bool shown_ = false;
     CcPiecesPaint painted_;
 };

@@ -1,6 +1,7 @@
 // The Chinese checkers result sheet.
 #include "games/chinese_checkers/chinese_checkers_result_sheet.h"
 
+#include "games/cards/cards_result_box.h"
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/chinese_checkers/chinese_checkers_seats.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
@@ -40,30 +41,6 @@ GameLineText::Role fixed(QRgb color)
     return [color](const VeradTokens&) { return color; };
 }
 
-// A rounded box in a colour role of the theme.
-class CcResultBox final : public QWidget {
-public:
-    CcResultBox(std::function<QRgb(const VeradTokens&)> fill, QWidget* parent = nullptr) : QWidget(parent), fill_(std::move(fill))
-    {
-        veradWatchScopes(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRgb fill = fill_(gameTokens(this));
-        if (qAlpha(fill) == 0) return;
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 12, 12);
-        painter.fillPath(shape, QColor::fromRgba(fill));
-    }
-
-private:
-    std::function<QRgb(const VeradTokens&)> fill_;
-};
-
 // The card's content and the sparkles of a win behind it; the content follows the notifier.
 class CcResultHost final : public QWidget {
 public:
@@ -72,12 +49,12 @@ public:
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        if (result->value().myPlace == 1) {
+        if (result->view().myPlace == 1) {
             sparkles_ = new CcSparkles(this);
             sparkles_->setObjectName(QStringLiteral("cc-result-sparkles"));
         }
-        rebuild(result->value());
-        connect(result, &CcResultNotifier::changed, this, [this, result] { rebuild(result->value()); });
+        rebuild(result->view());
+        connect(result, &CcResultNotifier::changed, this, [this, result] { rebuild(result->view()); });
     }
 
 protected:
@@ -137,10 +114,9 @@ void CcSparkles::paintEvent(QPaintEvent*)
 
 CcResultCard::CcResultCard(CcResultData data, std::function<void()> onRematch, std::function<void()> onWatch,
                            std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent), data_(std::move(data))
+    : CardsResultSheetOf(QStringLiteral("cc-result-card"), std::move(data), parent)
 {
-    setObjectName(QStringLiteral("cc-result-card"));
-    const std::optional<int> p = data_.myPlace;
+    const std::optional<int> p = model_.myPlace;
     const bool won = p == 1;
     const bool spectator = !p.has_value();
     auto* column = new QVBoxLayout(this);
@@ -148,42 +124,42 @@ CcResultCard::CcResultCard(CcResultData data, std::function<void()> onRematch, s
     column->setSpacing(8);
 
     VeradGlyph glyph = VeradGlyph::flag;
-    if (data_.draw) glyph = VeradGlyph::people;
+    if (model_.draw) glyph = VeradGlyph::people;
     else if (won || spectator) glyph = VeradGlyph::crown;
     GameLineText::Role iconRole = gameInkSecondary;
-    if (won || (spectator && !data_.draw)) iconRole = fixed(kCcGold);
-    else if (data_.draw) iconRole = gameAccent;
+    if (won || (spectator && !model_.draw)) iconRole = fixed(kCcGold);
+    else if (model_.draw) iconRole = gameAccent;
     auto* icon = new GameGlyph(glyph, 46, iconRole, this);
     icon->setObjectName(QStringLiteral("cc-result-icon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     QString title;
-    if (data_.draw) title = gameText(this, QStringLiteral("draw"));
+    if (model_.draw) title = gameText(this, QStringLiteral("draw"));
     else if (spectator)
-        title = data_.winnerName ? ccText(this, QStringLiteral("seat_wins"), {GameTextArg(QStringLiteral("name"), *data_.winnerName)})
+        title = model_.winnerName ? ccText(this, QStringLiteral("seat_wins"), {GameTextArg(QStringLiteral("name"), *model_.winnerName)})
                                  : ccText(this, QStringLiteral("ranking"));
     else if (won) title = gameText(this, QStringLiteral("you_won"));
     else title = ccText(this, QStringLiteral("placed_n"), {GameTextArg(QStringLiteral("n"), *p)});
     auto* heading = gameSheetText(title, 24, 800, gameInk, Qt::AlignCenter, this);
     heading->setObjectName(QStringLiteral("cc-result-title"));
     column->addWidget(heading);
-    auto* reason = gameSheetText(data_.reason, 15, 400, gameInkSecondary, Qt::AlignCenter, this);
+    auto* reason = gameSheetText(model_.reason, 15, 400, gameInkSecondary, Qt::AlignCenter, this);
     reason->setObjectName(QStringLiteral("cc-result-reason"));
     column->addWidget(reason);
-    if (data_.details) column->addWidget(gameSheetText(*data_.details, 12, 400, gameInkMuted, Qt::AlignCenter, this));
+    if (model_.details) column->addWidget(gameSheetText(*model_.details, 12, 400, gameInkMuted, Qt::AlignCenter, this));
     column->addWidget(table());
 
-    if (data_.rematchBlocked) {
+    if (model_.rematchBlocked) {
         auto* blocked = gameSheetText(ccText(this, QStringLiteral("rematch_blocked")), 13, 400, gameInkMuted, Qt::AlignCenter, this);
         blocked->setObjectName(QStringLiteral("cc-rematch-blocked"));
         column->addWidget(blocked);
-    } else if (data_.canRematch) {
-        const QString label = data_.rematchAsked && data_.rematchWaiting > 0
-                                  ? ccText(this, QStringLiteral("rematch_wait_n"), {GameTextArg(QStringLiteral("n"), data_.rematchWaiting)})
+    } else if (model_.canRematch) {
+        const QString label = model_.rematchAsked && model_.rematchWaiting > 0
+                                  ? ccText(this, QStringLiteral("rematch_wait_n"), {GameTextArg(QStringLiteral("n"), model_.rematchWaiting)})
                                   : gameText(this, QStringLiteral("rematch"));
         auto* rematch = gameSheetButton(label, QStringLiteral("cc-rematch"), true, this);
         rematch->setFixedHeight(50);
-        rematch->setEnabled(!data_.rematchAsked);
+        rematch->setEnabled(!model_.rematchAsked);
         connect(rematch, &QPushButton::clicked, this, [onRematch] {
             if (onRematch) onRematch();
         });
@@ -209,7 +185,7 @@ CcResultCard::CcResultCard(CcResultData data, std::function<void()> onRematch, s
 
 QWidget* CcResultCard::table()
 {
-    auto* box = new CcResultBox([](const VeradTokens& t) { return t.surfaceRaised; }, this);
+    auto* box = new cards::CardsResultBox([](const VeradTokens& t) { return t.surfaceRaised; }, 12, this);
     box->setObjectName(QStringLiteral("cc-result-table"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(8, 8, 8, 8);
@@ -230,14 +206,15 @@ QWidget* CcResultCard::table()
     distance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(distance);
     column->addLayout(header);
-    for (const CcResultRow& entry : data_.rows) column->addWidget(row(entry));
+    for (const CcResultRow& entry : model_.rows) column->addWidget(row(entry));
     return box;
 }
 
 QWidget* CcResultCard::row(const CcResultRow& entry)
 {
-    auto* line = new CcResultBox(entry.me ? [](const VeradTokens& t) { return veradOver(t.accentSoft, t.surface); }
-                                          : [](const VeradTokens&) { return QRgb(0); });
+    auto* line = new cards::CardsResultBox(entry.me ? [](const VeradTokens& t) { return veradOver(t.accentSoft, t.surface); }
+                                                    : [](const VeradTokens&) { return QRgb(0); },
+                                           12, nullptr);
     line->setObjectName(QStringLiteral("cc-result-row-%1").arg(entry.seat));
     auto* cells = new QHBoxLayout(line);
     cells->setContentsMargins(6, 5, 6, 5);

@@ -4,6 +4,9 @@
 // marbles across the card.
 #pragma once
 
+#include "games/cards/cards_live_view.h"
+#include "games/cards/cards_result_sheet.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -44,23 +47,7 @@ struct CcResultData {
 };
 
 // The screen's result, which the open sheet follows.
-class CcResultNotifier final : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    [[nodiscard]] const CcResultData& value() const { return value_; }
-    void set(CcResultData value)
-    {
-        value_ = std::move(value);
-        emit changed();
-    }
-
-signals:
-    void changed();
-
-private:
-    CcResultData value_;
-};
+using CcResultNotifier = cards::CardsLiveViewOf<CcResultData>;
 
 // Marbles thrown up in pairs and falling back, fading over the last 55 % of 1900 ms.
 class CcSparkles final : public QWidget {
@@ -77,18 +64,14 @@ private:
 };
 
 // The card's content for one result; rebuilt by the sheet on every change of the notifier.
-class CcResultCard final : public QWidget {
-    Q_OBJECT
+class CcResultCard final : public cards::CardsResultSheetOf<CcResultData> {
 public:
     CcResultCard(CcResultData data, std::function<void()> onRematch, std::function<void()> onWatch,
                  std::function<void()> onBack, QWidget* parent = nullptr);
-    [[nodiscard]] const CcResultData& data() const { return data_; }
 
 private:
     QWidget* table();
     QWidget* row(const CcResultRow& row);
-
-    CcResultData data_;
 };
 
 // Opens the sheet; completes when it closes however it was closed. onLeave runs after "Back" closed it,

@@ -32,6 +32,7 @@ GameAiDescription connect4AiDescription()
     game.prefix = QStringLiteral("connect4");
     game.rules = showConnect4Rules;
     game.title = [](const QWidget* context) { return connect4Text(context, QStringLiteral("connect4")); };
+    game.hint = [](const QWidget* context) { return connect4Text(context, QStringLiteral("hint")); };
     game.titleMarks = [](QWidget* parent) {
         return std::vector<QWidget*>{new Connect4DiscIcon(kConnect4Red, 22, parent), new Connect4DiscIcon(kConnect4Yellow, 22, parent)};
     };

@@ -55,7 +55,6 @@ private:
     [[nodiscard]] QString barSubtitle(int side, bool human) const override;
     [[nodiscard]] QString topBarSubtitle() const override;
     void refreshGame() override;
-    [[nodiscard]] QString hintLabel() const override { return connect4Word("hint"); }
     [[nodiscard]] int toastTop() const override;
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;

@@ -75,18 +75,17 @@ Connect4BoardView::Connect4BoardView(Connect4BoardInputs inputs, QWidget* parent
         marks->update();
     });
     line_ = new VeradAnimation(marks, 0);
-    pulse_ = new VeradAnimation(marks, 0);
+    glow_.emplace(marks, kPulse, kPulsePasses);
     flash_ = new VeradAnimation(marks, 0);
     line_->setOnFinished([this] {
-        if (line_->value() >= 1 && !inputs_.winningLine.empty()) glow();
+        if (line_->value() >= 1 && !inputs_.winningLine.empty()) glow_->start();
     });
-    pulse_->setOnFinished([this] { pulseStep(); });
     link_.hold(inputs_.controller);
     // A finished game shown afresh: the line stands at once and its rings pulse.
     if (!inputs_.winningLine.empty()) {
         line_->jumpTo(1);
         QTimer::singleShot(0, this, [this] {
-            if (!inputs_.winningLine.empty()) glow();
+            if (!inputs_.winningLine.empty()) glow_->start();
         });
     }
     veradWatchScopes(this, [this] { refresh(); });
@@ -130,7 +129,7 @@ void Connect4BoardView::setInputs(Connect4BoardInputs next)
     } else if (inputs_.winningLine.empty() && !old.winningLine.empty()) {
         lineTimer_->stop();
         line_->jumpTo(0);
-        stopGlow();
+        glow_->stop();
     }
     // An aim that can no longer be played is cleared once this frame is drawn, never while the page builds.
     if (link_.preview() && (!inputs_.myDisc || !landing(*link_.preview()))) {
@@ -176,34 +175,7 @@ void Connect4BoardView::startLine()
 {
     line_->jumpTo(0);
     line_->animateTo(1, kLine, QEasingCurve(QEasingCurve::Linear));
-    if (!line_->isRunning() && line_->value() >= 1) glow();
-}
-
-void Connect4BoardView::glow()
-{
-    pulsePasses_ = 1;
-    pulse_->jumpTo(0);
-    pulse_->animateTo(1, kPulse, QEasingCurve(QEasingCurve::Linear));
-    if (!pulse_->isRunning()) stopGlow();
-}
-
-void Connect4BoardView::pulseStep()
-{
-    if (pulsePasses_ == 0) return;
-    if (pulsePasses_ >= kPulsePasses) {
-        pulsePasses_ = 0;
-        pulse_->jumpTo(0);
-        return;
-    }
-    ++pulsePasses_;
-    pulse_->animateTo(pulsePasses_ % 2 == 1 ? 1 : 0, kPulse, QEasingCurve(QEasingCurve::Linear));
-    if (!pulse_->isRunning()) pulsePasses_ = 0;
-}
-
-void Connect4BoardView::stopGlow()
-{
-    pulsePasses_ = 0;
-    pulse_->jumpTo(0);
+    if (!line_->isRunning() && line_->value() >= 1) glow_->start();
 }
 
 Connect4Geometry Connect4BoardView::geometry() const
@@ -234,7 +206,7 @@ std::optional<int> Connect4BoardView::landing(int column) const
 
 bool Connect4BoardView::dropping() const { return drop_->isRunning() && drop_->target() >= 1; }
 double Connect4BoardView::lineValue() const { return line_->value(); }
-double Connect4BoardView::pulseValue() const { return pulse_->value(); }
+double Connect4BoardView::pulseValue() const { return glow_->value(); }
 bool Connect4BoardView::flashing() const { return flash_->isRunning(); }
 
 Connect4Paint Connect4BoardView::paintInputs() const
@@ -261,7 +233,7 @@ Connect4Paint Connect4BoardView::paintInputs() const
     paint.dropping = dropping();
     paint.flashColumn = flashColumn_;
     paint.line = line_->value();
-    paint.pulse = pulse_->value();
+    paint.pulse = glow_->value();
     paint.flash = flash_->value();
     paint.flashing = flash_->isRunning();
     return paint;

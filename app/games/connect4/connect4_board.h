@@ -7,6 +7,7 @@
 #pragma once
 
 #include "games/connect4/connect4_board_painter.h"
+#include "games/shell/board_glow.h"
 #include "games/shell/board_preview_controller.h"
 
 #include <QPointer>
@@ -83,7 +84,7 @@ public:
     [[nodiscard]] bool dropping() const;
     [[nodiscard]] double lineValue() const;
     [[nodiscard]] double pulseValue() const;
-    [[nodiscard]] bool glowing() const { return pulsePasses_ > 0; }
+    [[nodiscard]] bool glowing() const { return glow_->running(); }
     [[nodiscard]] bool flashing() const;
     [[nodiscard]] std::optional<int> flashColumn() const { return flashColumn_; }
     [[nodiscard]] std::optional<int> hover() const { return hover_; }
@@ -111,9 +112,6 @@ private:
     void reject(int column, Connect4TapRejection rejection);
     void diff();
     void startLine();
-    void glow();
-    void pulseStep();
-    void stopGlow();
     void refresh();
     void moveKeyColumn(int step);
     void announce();
@@ -128,7 +126,7 @@ private:
     QWidget* layers_[2] = {nullptr, nullptr};
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* line_ = nullptr;
-    VeradAnimation* pulse_ = nullptr;
+    std::optional<BoardGlow> glow_;
     VeradAnimation* flash_ = nullptr;
     std::unique_ptr<ClockTimer> cueTimer1_;
     std::unique_ptr<ClockTimer> cueTimer2_;
@@ -142,7 +140,6 @@ private:
     std::optional<int> aimAtDown_;
     bool pressed_ = false;
     bool keysUsed_ = false; // the keyboard's column shows only after a key was used
-    int pulsePasses_ = 0;
     int keyColumn_ = 3;
     Connect4Paint painted_[2];
 };

@@ -290,12 +290,11 @@ DdzResultModel DdzResultModel::of(const QWidget* context, const DdzView& v, int 
 DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<GameSeatInfo(int)> seatInfo,
                                std::function<void()> onRematch, std::function<void()> onClose,
                                std::function<void()> onLeave, QWidget* parent)
-    : QWidget(parent), model_(DdzResultModel::of(parent, view, mySeat, seatInfo))
+    : CardsResultSheetOf(QStringLiteral("ddz-result-sheet"), DdzResultModel::of(parent, view, mySeat, seatInfo), parent)
 {
-    setObjectName(QStringLiteral("ddz-result-sheet"));
     QColor darkWarm = QColor::fromRgba(0xFFFFE7A8);
     darkWarm.setAlphaF(0.22);
-    QVBoxLayout* column = cards::cardsResultColumn(this, model_.won, 120, darkWarm);
+    QVBoxLayout* column = bandedColumn(120, darkWarm);
     QWidget* card = column->parentWidget();
 
     auto* titleRow = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/cards/cards_live_view.h"
+#include "games/cards/cards_result_sheet.h"
 #include "games/doudizhu/doudizhu_model.h"
 #include "games/shell/game_online_views.h"
 
@@ -67,15 +68,11 @@ struct DdzResultModel {
                                            const std::function<GameSeatInfo(int)>& seatInfo);
 };
 
-class DdzResultSheet final : public QWidget {
+class DdzResultSheet final : public cards::CardsResultSheetOf<DdzResultModel> {
 public:
     DdzResultSheet(const DdzView& view, int mySeat, std::function<GameSeatInfo(int)> seatInfo,
                    std::function<void()> onRematch, std::function<void()> onClose, std::function<void()> onLeave,
                    QWidget* parent);
-    [[nodiscard]] const DdzResultModel& model() const { return model_; }
-
-private:
-    DdzResultModel model_;
 };
 
 // One line of the multiplier sheet.

@@ -477,7 +477,7 @@ void DraughtsAiPage::refreshGame()
     status_->setEmphasised(game.humanToMove() && !legal.empty() && legal.front().isCapture());
 }
 
-bool DraughtsAiPage::canHint() const { return game()->humanToMove() && !game()->hintBusy(); }
+bool DraughtsAiPage::canHint() const { return game()->humanToMove() && !game()->hinting(); }
 
 QString DraughtsAiPage::actionsState() const { return QString::number(int(canHint())); }
 

@@ -34,29 +34,22 @@ void DraughtsAiRecord::add(const GameAiRecord::StoreOpener& store, DraughtsVaria
 }
 
 LocalDraughtsGame::LocalDraughtsGame(LocalDraughtsOptions options, QObject* parent)
-    : GameAiMatch(parent), feedback_(options.feedback), human_(options.human == kBlack ? kBlack : kWhite),
-      level_(std::clamp(options.level, 1, 6)),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : DraughtsAiMoveFunction(draughtsAiMove)),
-      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
-      position_(options.board ? DraughtsPosition::from(options.variant, *options.board) : DraughtsPosition(options.variant)),
-      cue_(*clock_)
+    : GameOwnMatchOf(options, options.human == kBlack ? kBlack : kWhite, 6, kMinReplyDelay,
+                     options.board ? DraughtsPosition::from(options.variant, *options.board) : DraughtsPosition(options.variant), parent),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : DraughtsAiMoveFunction(draughtsAiMove)), cue_(*clock_)
 {
 }
 
-LocalDraughtsGame::~LocalDraughtsGame() { life_.end(); }
-
 int LocalDraughtsGame::moveMs(const DraughtsMove& move) const { return draughtsMoveMs(move, position_.size()); }
 
-void LocalDraughtsGame::start()
+void LocalDraughtsGame::next()
 {
-    if (disposed_) return;
-    if (feedback_ != nullptr) feedback_->play(GameCue::start);
     if (position_.status() != DraughtsStatus::playing) {
         finish();
         emit changed();
         return;
     }
-    next(kStartDelay);
+    nextAfter(kStartDelay);
 }
 
 bool LocalDraughtsGame::humanToMove() const
@@ -84,13 +77,13 @@ bool LocalDraughtsGame::playHuman(const DraughtsMove& move)
     const auto found = std::find(moves.begin(), moves.end(), move);
     if (found == moves.end()) return false;
     const DraughtsMove played = *found;
-    hint_.reset();
+    hintMove_.reset();
     apply(played);
-    next(std::chrono::milliseconds(moveMs(played)));
+    nextAfter(std::chrono::milliseconds(moveMs(played)));
     return true;
 }
 
-void LocalDraughtsGame::next(std::chrono::milliseconds delay)
+void LocalDraughtsGame::nextAfter(std::chrono::milliseconds delay)
 {
     if (!disposed_ && end_ == DraughtsEnd::none && position_.status() == DraughtsStatus::playing && position_.turn() == aiColor())
         (void)aiTurn(delay);
@@ -152,11 +145,7 @@ void LocalDraughtsGame::finish()
     recordResult();
 }
 
-void LocalDraughtsGame::recordResult()
-{
-    const QString outcome = winner_ == 0 ? QStringLiteral("d") : winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l");
-    DraughtsAiRecord::add(store_, position_.variant(), level_, outcome);
-}
+void LocalDraughtsGame::recordResult() { DraughtsAiRecord::add(store_, position_.variant(), level_, outcome()); }
 
 bool LocalDraughtsGame::canUndo() const
 {
@@ -179,65 +168,29 @@ void LocalDraughtsGame::undo()
     end_ = DraughtsEnd::none;
     winner_ = 0;
     thinking_ = false;
-    hint_.reset();
+    hintMove_.reset();
     animation_.reset();
     lastMove_ = position_.moves().empty() ? std::nullopt : std::optional(position_.moves().back());
     if (feedback_ != nullptr) feedback_->play(GameCue::select);
     emit changed();
-    next(std::chrono::milliseconds(0));
+    nextAfter(std::chrono::milliseconds(0));
 }
 
 QCoro::Task<void> LocalDraughtsGame::requestHint()
 {
-    if (!humanToMove() || hintBusy_) co_return;
-    hintBusy_ = true;
-    emit changed();
-    const auto alive = life_.watch();
-    const std::uint64_t asked = generation_.current();
     DraughtsAiRequest request;
     request.variant = position_.variant();
     request.board = position_.board();
     request.toMove = human_;
     request.level = kHintLevel;
     request.history = draughtsGameHistoryOf(position_);
-    std::optional<DraughtsMove> answer;
-    try {
-        auto task = aiMove_(std::move(request));
-        answer = co_await std::move(task);
-    } catch (...) {
-        answer.reset();
-    }
-    if (!alive.alive() || disposed_) co_return;
-    hintBusy_ = false;
-    if (generation_.is(asked) && humanToMove() && answer) {
+    return askHintOf<DraughtsMove>([move = aiMove_, request] { return move(request); }, [this](const DraughtsMove& answer) {
         const auto& moves = legal();
-        const auto found = std::find(moves.begin(), moves.end(), *answer);
-        if (found != moves.end()) {
-            hint_ = *found;
-            if (feedback_ != nullptr) feedback_->play(GameCue::select);
-        }
-    }
-    emit changed();
-}
-
-void LocalDraughtsGame::resign()
-{
-    if (disposed_ || end_ != DraughtsEnd::none) return;
-    generation_.advance();
-    thinking_ = false;
-    end_ = DraughtsEnd::resign;
-    winner_ = aiColor();
-    recordResult();
-    emit changed();
-}
-
-void LocalDraughtsGame::dispose()
-{
-    if (disposed_) return;
-    disposed_ = true;
-    generation_.advance();
-    cue_.stop();
-    disconnect(this, &LocalDraughtsGame::changed, nullptr, nullptr);
+        const auto found = std::find(moves.begin(), moves.end(), answer);
+        if (found == moves.end()) return false;
+        hintMove_ = *found;
+        return true;
+    });
 }
 
 } // namespace kavo::draughts

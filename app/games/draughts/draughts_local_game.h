@@ -5,12 +5,12 @@
 #pragma once
 
 #include "base/clock.h"
-#include "base/life_guard.h"
 #include "games/draughts/draughts_ai_async.h"
 #include "games/draughts/draughts_board_animation.h"
 #include "games/draughts/draughts_position.h"
 #include "games/shell/game_ai_record.h"
-#include "games/shell/game_local_match.h"
+#include "games/shell/game_match_options.h"
+#include "games/shell/game_own_match.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -20,10 +20,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace kavo {
-class GameFeedback;
-}
 
 namespace kavo::draughts {
 
@@ -38,19 +34,17 @@ public:
     static void add(const GameAiRecord::StoreOpener& store, DraughtsVariant variant, int level, const QString& outcome);
 };
 
-struct LocalDraughtsOptions {
-    GameFeedback* feedback = nullptr;
+// The match's own choices besides the shared ones (its levels are 1..6).
+struct LocalDraughtsOptions : GameMatchOptions {
     int human = kWhite;
-    int level = 2; // 1..6
     DraughtsVariant variant = DraughtsVariant::international;
     DraughtsAiMoveFunction aiMove; // empty: draughtsAiMove
-    Clock* clock = nullptr;        // empty: the system clock
-    GameAiRecord::StoreOpener store;
     // An arranged board with White to move instead of the variant's start (lessons, tests, screens).
     std::optional<DraughtsBoard> board;
 };
 
-class LocalDraughtsGame final : public GameAiMatch {
+// White (colour 2) moves first: the page's side 0.
+class LocalDraughtsGame final : public GameOwnMatchOf<DraughtsPosition, DraughtsEnd> {
     Q_OBJECT
 public:
     using Options = LocalDraughtsOptions;
@@ -60,18 +54,14 @@ public:
     static constexpr int kHintLevel = 5;
 
     explicit LocalDraughtsGame(LocalDraughtsOptions options, QObject* parent = nullptr);
-    ~LocalDraughtsGame() override;
 
-    // Plays the start cue; the computer opens after 250 ms when its colour moves first.
-    void start() override;
+    // start() plays the start cue; the computer opens after 250 ms when its colour moves first.
     // False, changing nothing, unless it is the user's turn and the move is one of `legal`.
     bool playHuman(const DraughtsMove& move);
     [[nodiscard]] bool canUndo() const override;
     // Back to before the user's last move, with every computer move after it.
     void undo() override;
     QCoro::Task<void> requestHint();
-    void resign() override;
-    void dispose() override;
 
     // The user's legal moves (kept until the next move); empty when it is not the user's turn.
     [[nodiscard]] const std::vector<DraughtsMove>& legal() const;
@@ -79,21 +69,13 @@ public:
     [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] int humanColor() const { return human_; }
     [[nodiscard]] int aiColor() const { return draughtsOther(human_); }
-    [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] DraughtsVariant variant() const { return position_.variant(); }
-    [[nodiscard]] const DraughtsPosition& position() const { return position_; }
-    [[nodiscard]] bool thinking() const override { return thinking_; }
-    [[nodiscard]] bool hintBusy() const { return hintBusy_; }
-    [[nodiscard]] const std::optional<DraughtsMove>& hint() const { return hint_; }
+    // The hinted route (a whole move, where the other games' hints are points).
+    [[nodiscard]] const std::optional<DraughtsMove>& hint() const { return hintMove_; }
     [[nodiscard]] const std::optional<DraughtsMove>& lastMove() const { return lastMove_; }
     [[nodiscard]] const std::shared_ptr<const DraughtsAnimation>& animation() const { return animation_; }
-    [[nodiscard]] DraughtsEnd end() const { return end_; }
-    [[nodiscard]] int winner() const { return winner_; }
     [[nodiscard]] const std::vector<int>& movers() const { return movers_; }
     [[nodiscard]] std::uint64_t generation() const { return generation_.current(); }
-    [[nodiscard]] bool disposed() const override { return disposed_; }
-    // White, side 0, moves first.
-    [[nodiscard]] bool over() const override { return end_ != DraughtsEnd::none; }
     [[nodiscard]] int sideToMove() const override { return position_.turn() == kWhite ? 0 : 1; }
     [[nodiscard]] std::optional<int> winningSide() const override
     {
@@ -102,34 +84,24 @@ public:
     [[nodiscard]] int movesPlayed() const override { return int(position_.moves().size()); }
 
 private:
-    void next(std::chrono::milliseconds delay);
+    // At the start: an arranged board already decided ends at once, else the computer opens after 250 ms.
+    void next() override;
+    void nextAfter(std::chrono::milliseconds delay);
     QCoro::Task<void> aiTurn(std::chrono::milliseconds delay);
     void apply(const DraughtsMove& move);
     void finish();
-    void recordResult();
+    void recordResult() override;
+    void stopCues() override { cue_.stop(); }
     [[nodiscard]] int moveMs(const DraughtsMove& move) const;
 
-    LifeGuard life_;
-    GameFeedback* feedback_;
-    int human_;
-    int level_;
     DraughtsAiMoveFunction aiMove_;
-    Clock* clock_;
-    GameAiRecord::StoreOpener store_;
-    DraughtsPosition position_;
     ClockTimer cue_;
-    bool thinking_ = false;
-    bool hintBusy_ = false;
-    std::optional<DraughtsMove> hint_;
+    std::optional<DraughtsMove> hintMove_;
     std::optional<DraughtsMove> lastMove_;
     std::shared_ptr<const DraughtsAnimation> animation_;
     int serial_ = 0;
-    DraughtsEnd end_ = DraughtsEnd::none;
-    int winner_ = 0;
     std::vector<int> movers_;
     mutable std::optional<std::vector<DraughtsMove>> legalCache_;
-    Generation generation_;
-    bool disposed_ = false;
 };
 
 } // namespace kavo::draughts

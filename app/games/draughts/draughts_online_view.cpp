@@ -22,8 +22,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace kavo::draughts {
@@ -76,7 +74,10 @@ DraughtsOnlineView::DraughtsOnlineView(const GameOnlineContract& contract, Servi
     wasPlaying_ = view_->playing();
     oldTurn_ = view_->turnSeat();
     markOpponentStart();
+    material_ = new DraughtsMaterialBar(this);
     start();
+    // Read with the board, as on the page against the computer: between the board and the lower bar.
+    pageLayout()->setUnderBoard(material_);
 }
 
 DraughtsOnlineView::~DraughtsOnlineView() = default;
@@ -364,15 +365,8 @@ QWidget* DraughtsOnlineView::makeBoard()
 
 QWidget* DraughtsOnlineView::makeStrip()
 {
-    auto* strip = new QWidget;
-    auto* column = new QVBoxLayout(strip);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    material_ = new DraughtsMaterialBar(strip);
-    column->addWidget(material_);
-    status_ = new DraughtsStatusLine(controller_, variant_, strip);
-    column->addWidget(status_);
-    return strip;
+    status_ = new DraughtsStatusLine(controller_, variant_);
+    return status_;
 }
 
 QString DraughtsOnlineView::shownStatus() const

@@ -488,6 +488,7 @@ GameAiDescription goAiDescription()
     game.prefix = QStringLiteral("go");
     game.rules = showGoRules;
     game.title = [](const QWidget* context) { return goText(context, QStringLiteral("go")); };
+    game.hint = [](const QWidget* context) { return goText(context, QStringLiteral("hint")); };
     game.levels = {1, 6};
     game.defaultLevel = 3;
     // The set-up sheet is go's own (size, handicap): no side tiles here.
@@ -582,7 +583,7 @@ QString GoAiPage::reasonText() const
 {
     switch (game()->end()) {
     case GoEnd::counted: return goWord("reason_score");
-    case GoEnd::resigned: return word("reason_resign");
+    case GoEnd::resign: return word("reason_resign");
     case GoEnd::aiResigned: return goWord("ai_resigned");
     case GoEnd::none: break;
     }

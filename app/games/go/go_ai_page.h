@@ -181,7 +181,6 @@ private:
     [[nodiscard]] QWidget* actionsArea(GameActionBar* bar) override;
     [[nodiscard]] std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers) override;
     [[nodiscard]] QString actionsState() const override;
-    [[nodiscard]] QString hintLabel() const override { return goWord("hint"); }
     void refreshGame() override;
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;

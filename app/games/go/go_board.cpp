@@ -67,7 +67,7 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
     // The ticks repaint only the effects layer; the drop also shows or hides its stone in the base.
     drop_ = new VeradAnimation(effects, 0);
     fade_ = new VeradAnimation(effects, 0);
-    pulse_ = new VeradAnimation(effects, 0);
+    glow_.emplace(effects, kPulse, kPulsePasses);
     flash_ = new VeradAnimation(effects, 0);
     drop_->setOnFinished([this] {
         dropPoint_.reset();
@@ -77,7 +77,6 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
         fading_.clear();
         refresh();
     });
-    pulse_->setOnFinished([this] { pulseStep(); });
     frame_->setOnTap([this](QPointF at) { tapAt(at); });
     connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool) { refresh(); });
 
@@ -86,12 +85,6 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
     painted_ = basePaint();
     syncPulse();
     if (keys_) keys_->announce();
-}
-
-GoBoardView::~GoBoardView()
-{
-    link_.hold(nullptr);
-    raster_->dispose();
 }
 
 void GoBoardView::setInputs(GoBoardInputs next)
@@ -195,7 +188,7 @@ GoFxPaint GoBoardView::fxPaint() const
     paint.flashRunning = flash_->isRunning();
     paint.dropValue = drop_->value();
     paint.fadeValue = fade_->value();
-    paint.pulseValue = pulse_->value();
+    paint.pulseValue = glow_->value();
     paint.flashValue = flash_->value();
     if (keys_ && keys_->used() && frame_->hasFocus()) paint.cursor = cursorPoint();
     paint.accent = gameTokens(this).accent;
@@ -206,7 +199,7 @@ std::optional<int> GoBoardView::dropPoint() const { return dropRunning() ? dropP
 std::optional<int> GoBoardView::flashPoint() const { return flashedPoint(); }
 bool GoBoardView::dropRunning() const { return drop_->isRunning(); }
 bool GoBoardView::fadeRunning() const { return fade_->isRunning(); }
-double GoBoardView::pulseValue() const { return pulse_->value(); }
+double GoBoardView::pulseValue() const { return glow_->value(); }
 int GoBoardView::cursorPoint() const { return cursor_.cell().y() * inputs_.size + cursor_.cell().x(); }
 int GoBoardView::stoneAt(int point) const { return point >= 0 && point < int(inputs_.board.size()) ? inputs_.board[point] : 0; }
 
@@ -254,34 +247,9 @@ void GoBoardView::syncPulse()
 {
     if (inputs_.hint == pulsePoint_) return;
     pulsePoint_ = inputs_.hint;
-    if (!pulsePoint_) {
-        pulsePasses_ = 0;
-        pulse_->jumpTo(0);
-        frame_->layers()[1]->update();
-        return;
-    }
     // Six passes out and back; a new hint begins the count anew.
-    pulsePasses_ = 1;
-    pulse_->jumpTo(0);
-    pulse_->animateTo(1, kPulse, QEasingCurve(QEasingCurve::Linear));
-    if (!pulse_->isRunning()) pulsePasses_ = 0;
-}
-
-void GoBoardView::pulseStep()
-{
-    if (pulsePasses_ == 0) return;
-    if (pulsePasses_ >= kPulsePasses) {
-        pulsePasses_ = 0;
-        pulse_->jumpTo(0);
-        return;
-    }
-    ++pulsePasses_;
-    pulse_->animateTo(pulsePasses_ % 2 == 1 ? 1 : 0, kPulse, QEasingCurve(QEasingCurve::Linear));
-    // Hidden, the run jumps to its end without finishing: the pulse rests there.
-    if (!pulse_->isRunning()) {
-        pulsePasses_ = 0;
-        pulse_->jumpTo(0);
-    }
+    if (pulsePoint_) glow_->start();
+    else glow_->stop();
 }
 
 void GoBoardView::refresh()

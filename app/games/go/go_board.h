@@ -9,6 +9,7 @@
 
 #include "games/go/go_board_painter.h"
 #include "games/go/go_position.h"
+#include "games/shell/board_glow.h"
 #include "games/shell/board_preview_controller.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/shell/zoomable_board_view.h"
@@ -65,7 +66,6 @@ public:
     static constexpr int kPulsePasses = 6;
 
     explicit GoBoardView(GoBoardInputs inputs, QWidget* parent = nullptr);
-    ~GoBoardView() override;
 
     // 2.0 up to 9 lines, 2.6 up to 13, 3.6 above.
     [[nodiscard]] static double maxZoom(int size);
@@ -88,7 +88,7 @@ public:
     [[nodiscard]] const std::vector<GoFading>& fading() const { return fading_; }
     [[nodiscard]] bool dropRunning() const;
     [[nodiscard]] bool fadeRunning() const;
-    [[nodiscard]] bool pulseRunning() const { return pulsePasses_ > 0; }
+    [[nodiscard]] bool pulseRunning() const { return glow_->running(); }
     [[nodiscard]] double pulseValue() const;
     [[nodiscard]] int cursorPoint() const;
     // The cursor point's name, with its stone when it holds one.
@@ -100,7 +100,6 @@ private:
     void tryPlace(int point, bool confirmed = false) override;
     void reject(int point, GoTapRejection rejection);
     void syncPulse();
-    void pulseStep();
     void retitle() override;
     void refresh() override;
     [[nodiscard]] int stoneAt(int point) const;
@@ -113,11 +112,10 @@ private:
     mutable GoWoodTextures woodTextures_;
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* fade_ = nullptr;
-    VeradAnimation* pulse_ = nullptr;
+    std::optional<BoardGlow> glow_;
     std::optional<int> dropPoint_;
     std::vector<GoFading> fading_;
     std::optional<int> pulsePoint_;
-    int pulsePasses_ = 0; // passes run of the hint pulse; 0 while it rests
     GoBasePaint painted_;
 };
 

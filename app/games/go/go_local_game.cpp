@@ -53,11 +53,10 @@ QCoro::Task<std::optional<Answer>> goAnswerOrNone(QCoro::Task<Answer> task)
 } // namespace
 
 LocalGoGame::LocalGoGame(LocalGoOptions options, QObject* parent)
-    : GameOwnMatch(options.feedback, options.human == kGoWhite ? kGoWhite : kGoBlack, std::clamp(options.level, 1, 6), options.clock,
-                   std::move(options.store), kMinReplyDelay, parent),
+    : GameOwnMatchOf(options, options.human == kGoWhite ? kGoWhite : kGoBlack, 6, kMinReplyDelay,
+                     GoPosition(options.size, std::clamp(options.handicap, 0, 9)), parent),
       aiMove_(options.aiMove ? std::move(options.aiMove) : GoAiMoveFunction(productionGoMove)),
-      estimateOf_(options.estimate ? std::move(options.estimate) : GoEstimateFunction(productionGoEstimate)),
-      position_(options.size, std::clamp(options.handicap, 0, 9))
+      estimateOf_(options.estimate ? std::move(options.estimate) : GoEstimateFunction(productionGoEstimate))
 {
 }
 
@@ -241,21 +240,24 @@ void LocalGoGame::finish(GoEnd end, int winner)
     generation_.advance();
     thinking_ = false;
     winner_ = winner;
-    settle(end);
+    end_ = end;
+    ended();
+    recordResult();
     emit changed();
 }
 
-void LocalGoGame::settle(GoEnd end)
+void LocalGoGame::ended()
 {
     estimating_ = false;
     phase_ = GoPhase::finished;
-    end_ = end;
     hint_.reset();
     estimate_.reset();
-    GoAiRecord::add(store_, position_.size(), level_, winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l"));
 }
 
-void LocalGoGame::resigned() { settle(GoEnd::resigned); }
+void LocalGoGame::recordResult()
+{
+    GoAiRecord::add(store_, position_.size(), level_, winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l"));
+}
 
 void LocalGoGame::undo()
 {

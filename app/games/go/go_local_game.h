@@ -34,7 +34,7 @@ namespace kavo::go {
 
 enum class GoPhase { playing, scoring, finished };
 // Declared in this order: the page maps it to its result texts.
-enum class GoEnd { none, counted, resigned, aiResigned };
+enum class GoEnd { none, counted, resign, aiResigned };
 
 // The computer's reply for a replayed game; goAiMove in production. No seed: the worker seeds itself.
 using GoAiMoveFunction =
@@ -59,7 +59,7 @@ struct LocalGoOptions : GameMatchOptions {
     GoEstimateFunction estimate; // empty: goEstimate
 };
 
-class LocalGoGame final : public GameOwnMatch {
+class LocalGoGame final : public GameOwnMatchOf<GoPosition, GoEnd> {
     Q_OBJECT
 public:
     using Options = LocalGoOptions;
@@ -91,9 +91,7 @@ public:
     [[nodiscard]] int size() const { return position_.size(); }
     [[nodiscard]] int aiStone() const { return 3 - human_; }
     [[nodiscard]] int handicap() const { return position_.handicap(); }
-    [[nodiscard]] const GoPosition& position() const { return position_; }
     [[nodiscard]] GoPhase phase() const { return phase_; }
-    [[nodiscard]] GoEnd end() const { return end_; }
     [[nodiscard]] bool estimating() const { return estimating_; }
     [[nodiscard]] const std::optional<GoEstimate>& estimate() const { return estimate_; }
     [[nodiscard]] const std::vector<int>& deadMarks() const { return deadMarks_; }
@@ -101,7 +99,6 @@ public:
     [[nodiscard]] const std::optional<GoEstimate>& scoringEstimate() const { return scoringEstimate_; }
     [[nodiscard]] const std::optional<GoScore>& finalScore() const { return finalScore_; }
     [[nodiscard]] std::optional<int> lastPasser() const { return lastPasser_; }
-    [[nodiscard]] bool over() const override { return phase_ == GoPhase::finished; }
     // Nobody is to move while the stones are counted.
     [[nodiscard]] int sideToMove() const override { return phase_ == GoPhase::playing ? position_.toMove() - 1 : -1; }
     [[nodiscard]] int movesPlayed() const override { return int(position_.history().size()); }
@@ -110,9 +107,9 @@ public:
 
 private:
     void next() override;
-    void resigned() override;
-    // The end's state and record; the winner is set.
-    void settle(GoEnd end);
+    // The counting phase and whatever was on its way close at an end.
+    void ended() override;
+    void recordResult() override;
     QCoro::Task<void> aiTurn();
     void apply(int point);
     void pass();
@@ -123,9 +120,7 @@ private:
 
     GoAiMoveFunction aiMove_;
     GoEstimateFunction estimateOf_;
-    GoPosition position_;
     GoPhase phase_ = GoPhase::playing;
-    GoEnd end_ = GoEnd::none;
     bool estimating_ = false;
     std::optional<GoEstimate> estimate_;
     std::vector<int> deadMarks_;

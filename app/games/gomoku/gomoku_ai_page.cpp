@@ -113,6 +113,7 @@ GameAiDescription gomokuAiDescription()
     game.prefix = QStringLiteral("gomoku");
     game.rules = showGomokuRules;
     game.title = [](const QWidget* context) { return gomokuText(context, QStringLiteral("gomoku")); };
+    game.hint = [](const QWidget* context) { return gomokuText(context, QStringLiteral("hint")); };
     game.levels = {1, 8};
     game.defaultLevel = 3;
     game.sides = {{QStringLiteral("black"), {}, {}}, {QStringLiteral("random"), {}, {}}, {QStringLiteral("white"), {}, {}}};

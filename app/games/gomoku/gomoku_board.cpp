@@ -71,12 +71,11 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     // A drop and a flash repaint only the square around their point.
     drop_ = new VeradAnimation(stones, 1, [this, stones] { updateAround(stones, dropTarget_); });
     line_ = new VeradAnimation(effects, 0);
-    pulse_ = new VeradAnimation(effects, 0);
+    glow_.emplace(effects, kPulse, kPulsePasses);
     flash_ = new VeradAnimation(effects, 0, [this, effects] { updateAround(effects, flashPoint_); });
     line_->setOnFinished([this] {
-        if (line_->value() >= 1 && isVisible() && !inputs_.winLine.empty()) glow();
+        if (line_->value() >= 1 && isVisible() && !inputs_.winLine.empty()) glow_->start();
     });
-    pulse_->setOnFinished([this] { pulseStep(); });
     frame_->setOnTap([this](QPointF at) { tapAt(at); });
     connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool) { refresh(); });
 
@@ -87,12 +86,6 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     veradWatchScopes(this, [this] { refresh(); });
     painted_ = paintInputs();
     if (keys_) keys_->announce();
-}
-
-GomokuBoardView::~GomokuBoardView()
-{
-    link_.hold(nullptr);
-    raster_->dispose();
 }
 
 void GomokuBoardView::setInputs(GomokuBoardInputs next)
@@ -115,7 +108,7 @@ void GomokuBoardView::setInputs(GomokuBoardInputs next)
         line_->animateTo(1, kLine, QEasingCurve(QEasingCurve::Linear));
     } else if (inputs_.winLine.empty() && !old.winLine.empty()) {
         line_->jumpTo(0);
-        stopGlow();
+        glow_->stop();
     }
     // A stale preview is cleared once this frame is drawn, never while the page builds.
     if (link_.preview() &&
@@ -165,7 +158,7 @@ GomokuPaint GomokuBoardView::paintInputs() const
     if (keys_ && keys_->used() && frame_->hasFocus()) paint.cursor = cursorPoint();
     paint.drop = gameEaseOutCubic().valueForProgress(drop_->value());
     paint.line = gomokuEaseInOutCubic().valueForProgress(line_->value());
-    paint.pulse = pulse_->value();
+    paint.pulse = glow_->value();
     paint.flash = flash_->value();
     return paint;
 }
@@ -174,7 +167,7 @@ std::optional<int> GomokuBoardView::dropPoint() const { return drop_->isRunning(
 std::optional<int> GomokuBoardView::flashPoint() const { return flashedPoint(); }
 double GomokuBoardView::dropValue() const { return drop_->value(); }
 double GomokuBoardView::lineValue() const { return line_->value(); }
-double GomokuBoardView::pulseValue() const { return pulse_->value(); }
+double GomokuBoardView::pulseValue() const { return glow_->value(); }
 int GomokuBoardView::cursorPoint() const { return cursor_.cell().y() * kGomokuSize + cursor_.cell().x(); }
 
 QString GomokuBoardView::pointDescription(int point) const
@@ -208,36 +201,6 @@ void GomokuBoardView::tryPlace(int point, bool confirmed)
 
 void GomokuBoardView::reject(int point, GomokuTapRejection rejection) { refuseAndTell(point, rejection, inputs_.feedback, inputs_.onRejected); }
 
-void GomokuBoardView::glow()
-{
-    // Six passes out and back; a restart begins the count anew.
-    pulsePasses_ = 1;
-    pulse_->jumpTo(0);
-    pulse_->animateTo(1, kPulse, QEasingCurve(QEasingCurve::Linear));
-    // Not on screen: nothing runs, and the line rests unlit.
-    if (!pulse_->isRunning()) stopGlow();
-}
-
-void GomokuBoardView::pulseStep()
-{
-    if (pulsePasses_ == 0) return;
-    if (pulsePasses_ >= kPulsePasses) {
-        pulsePasses_ = 0;
-        if (isVisible()) pulse_->jumpTo(0);
-        return;
-    }
-    ++pulsePasses_;
-    pulse_->animateTo(pulsePasses_ % 2 == 1 ? 1 : 0, kPulse, QEasingCurve(QEasingCurve::Linear));
-    // Hidden, the run jumps to its end without finishing: the glow ends there.
-    if (!pulse_->isRunning()) pulsePasses_ = 0;
-}
-
-void GomokuBoardView::stopGlow()
-{
-    pulsePasses_ = 0;
-    pulse_->jumpTo(0);
-}
-
 void GomokuBoardView::updateAround(QWidget* layer, std::optional<int> point)
 {
     if (!point) {
@@ -270,7 +233,7 @@ void GomokuBoardView::showEvent(QShowEvent* event)
     // On screen the first time: a line the view was made with glows at once, without the sweep.
     if (shown_) return;
     shown_ = true;
-    if (!inputs_.winLine.empty() && line_->value() >= 1 && !glowing()) glow();
+    if (!inputs_.winLine.empty() && line_->value() >= 1 && !glowing()) glow_->start();
 }
 
 } // namespace kavo::gomoku

@@ -8,6 +8,7 @@
 
 #include "games/gomoku/gomoku_board_painter.h"
 #include "games/gomoku/gomoku_rules.h"
+#include "games/shell/board_glow.h"
 #include "games/shell/board_preview_controller.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/shell/zoomable_board_view.h"
@@ -60,7 +61,6 @@ public:
     static constexpr double kMaxZoom = 3.0;
 
     explicit GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent = nullptr);
-    ~GomokuBoardView() override;
 
     // The page's new description, compared with the one before.
     void setInputs(GomokuBoardInputs inputs);
@@ -79,7 +79,7 @@ public:
     [[nodiscard]] double dropValue() const;
     [[nodiscard]] double lineValue() const;
     [[nodiscard]] double pulseValue() const;
-    [[nodiscard]] bool glowing() const { return pulsePasses_ > 0; }
+    [[nodiscard]] bool glowing() const { return glow_->running(); }
     [[nodiscard]] int cursorPoint() const;
     [[nodiscard]] bool showsCursor() const { return keysUsed(); }
     // The cursor point's name and its stone or "empty".
@@ -92,9 +92,6 @@ private:
     void tapAt(QPointF boardPosition);
     void tryPlace(int point, bool confirmed = false) override;
     void reject(int point, GomokuTapRejection rejection);
-    void glow();
-    void pulseStep();
-    void stopGlow();
     void retitle() override;
     void refresh() override;
     // Repaints the layer around the point (all of it without one).
@@ -106,9 +103,8 @@ private:
     mutable GomokuStoneImages stoneImages_;
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* line_ = nullptr;
-    VeradAnimation* pulse_ = nullptr;
+    std::optional<BoardGlow> glow_;
     std::optional<int> dropTarget_;
-    int pulsePasses_ = 0; // passes run of the glow; 0 while it does not run
     bool shown_ = false;
     GomokuPaint painted_;
 };

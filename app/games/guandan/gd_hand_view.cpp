@@ -8,16 +8,9 @@
 namespace kavo::guandan {
 
 GdHandView::GdHandView(GdHandInputs inputs, QWidget* parent, cards::DdzCardArt* art)
-    : CardsHandView(QStringLiteral("gd-hand"), {kDealStepMs, 1.8}, art, parent), inputs_(std::move(inputs))
+    : CardsHandViewOf(QStringLiteral("gd-hand"), {kDealStepMs, 1.8}, std::move(inputs), art, parent)
 {
     start();
-}
-
-void GdHandView::setInputs(GdHandInputs inputs)
-{
-    const GdHandInputs old = std::move(inputs_);
-    inputs_ = std::move(inputs);
-    adopt(old);
 }
 
 GdCardPainter GdHandView::cardPainter(int index) const

@@ -21,17 +21,14 @@ struct GdHandInputs : cards::CardsHandInputs {
     std::optional<int> suggested;
 };
 
-// onSwipe none turns swipes and flicks off.
-class GdHandView final : public cards::CardsHandView {
+// onSwipe none turns swipes and flicks off. A different dealSerial restarts the deal; nothing else is
+// reset by new inputs (a swipe in progress continues).
+class GdHandView final : public cards::CardsHandViewOf<GdHandInputs> {
 public:
     static constexpr int kDealStepMs = 25;
     static constexpr double kSampleStep = 6;
 
     explicit GdHandView(GdHandInputs inputs, QWidget* parent = nullptr, cards::DdzCardArt* art = nullptr);
-
-    // A different dealSerial restarts the deal; nothing else is reset (a swipe in progress continues).
-    void setInputs(GdHandInputs inputs);
-    [[nodiscard]] const GdHandInputs& inputs() const { return inputs_; }
 
     [[nodiscard]] const std::vector<int>& path() const { return path_; }
     [[nodiscard]] GdCardPainter cardPainter(int index) const;
@@ -42,8 +39,6 @@ public:
     void dragEnd(double velocityY) override;
 
 protected:
-    [[nodiscard]] const cards::CardsHandInputs& hand() const override { return inputs_; }
-    [[nodiscard]] const cards::CardsHandPlaces& places() const override { return inputs_.layout; }
     [[nodiscard]] double riseOf(int index) const override { return inputs_.layout.liftOf(index); }
     void nameItem(QWidget* item, int index) const override;
     void paintCard(QPainter& painter, int index, QSizeF size) const override;
@@ -57,7 +52,6 @@ private:
     bool appendIndex(std::optional<int> index);
     void reportPath(std::optional<double> velocityY);
 
-    GdHandInputs inputs_;
     std::vector<int> path_;
     std::optional<QPointF> lastPoint_;
     std::optional<int> startIndex_;

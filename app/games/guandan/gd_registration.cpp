@@ -22,7 +22,7 @@ void registerGuandanGame(GameServices& games, GameCoachTip::StoreOpener store)
     registerGdRulesSheet(games.rulesSheets);
     registerGuandanSeatFill(games.preStartPanels, &games.feedback, &games.clock);
     registerGuandanComputerSeats(games.computerSeats);
-    registerGuandanOnlineView(games.onlineViews, GdOnlineServices{&games.feedback, &games.clock, std::move(store), &games.rulesSheets});
+    registerGuandanOnlineView(games.onlineViews, GdOnlineServices{&games.feedback, games.clock, std::move(store), &games.rulesSheets});
 }
 
 } // namespace kavo::guandan

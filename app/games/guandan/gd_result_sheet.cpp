@@ -1,6 +1,7 @@
 // The guandan result sheet, its place badge and its confetti.
 #include "games/guandan/gd_result_sheet.h"
 
+#include "games/cards/cards_result_box.h"
 #include "games/cards/cards_result_overlay.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_online_pieces.h"
@@ -91,31 +92,14 @@ private:
     QPointer<QWidget> cover_;
 };
 
-// A rounded fill with an optional outline behind its layout.
-class GdResultBox final : public QWidget {
-public:
-    GdResultBox(std::function<QRgb(const VeradTokens&)> fill, std::function<QRgb(const VeradTokens&)> outline, double radius, QWidget* parent)
-        : QWidget(parent), fill_(std::move(fill)), outline_(std::move(outline)), radius_(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VeradTokens& t = gameTokens(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor::fromRgba(fill_(t)));
-        if (outline_) painter.setPen(QPen(QColor::fromRgba(outline_(t)), 1));
-        else painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-    }
-
-private:
-    std::function<QRgb(const VeradTokens&)> fill_;
-    std::function<QRgb(const VeradTokens&)> outline_;
-    double radius_;
-};
+// A rounded fill with an optional outline behind its layout, half a pixel inside its edges.
+cards::CardsResultBox* gdResultBox(GameLineText::Role fill, GameLineText::Role outline, double radius, QWidget* parent)
+{
+    auto* box = new cards::CardsResultBox(std::move(fill), radius, parent);
+    box->setOutline(std::move(outline));
+    box->setInset(0.5);
+    return box;
+}
 
 // A circle of a colour around a seat's picture.
 class GdRingedFace final : public QWidget {
@@ -398,9 +382,8 @@ GdResultModel GdResultModel::of(const QWidget* context, const GdView& v, int myS
 GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameSeatInfo(int)> seatInfo, std::function<void()> onNext,
                              std::function<void()> onRematch, std::function<void()> onClose, std::function<void()> onExit,
                              QWidget* parent)
-    : QWidget(parent), model_(GdResultModel::of(parent, view, mySeat, seatInfo))
+    : CardsResultSheetOf(QStringLiteral("gd-result-sheet"), GdResultModel::of(parent, view, mySeat, seatInfo), parent)
 {
-    setObjectName(QStringLiteral("gd-result-sheet"));
     const int reference = model_.spectator ? 0 : (mySeat & 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -431,7 +414,7 @@ GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameS
     }
     if (model_.upgradeChip) {
         const QRgb chipColor = gdTeamColor(model_.upgradeTeam.value_or(0), reference);
-        auto* chip = new GdResultBox([chipColor](const VeradTokens&) { return gdAlpha(chipColor, 0.22); }, {}, 12, header);
+        auto* chip = gdResultBox([chipColor](const VeradTokens&) { return gdAlpha(chipColor, 0.22); }, {}, 12, header);
         chip->setObjectName(QStringLiteral("gd-result-upgrade"));
         auto* chipRow = new QHBoxLayout(chip);
         chipRow->setContentsMargins(12, 5, 12, 5);
@@ -456,7 +439,7 @@ GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameS
         boxes->setSpacing(10);
         for (const GdTeamLevels& team : model_.levels) {
             const QRgb color = gdTeamColor(team.team, reference);
-            auto* box = new GdResultBox([color](const VeradTokens& t) { return gdAlpha(color, t.isDark() ? 0.14 : 0.16); },
+            auto* box = gdResultBox([color](const VeradTokens& t) { return gdAlpha(color, t.isDark() ? 0.14 : 0.16); },
                                         [color](const VeradTokens&) { return gdAlpha(color, 0.6); }, 14, this);
             box->setObjectName(QStringLiteral("gd-result-team-") + QString::number(team.team));
             auto* column = new QVBoxLayout(box);
@@ -489,7 +472,7 @@ GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameS
     }
     for (const GdResultRow& row : model_.rows) {
         const GameSeatInfo info = seatInfo ? seatInfo(row.seat) : GameSeatInfo{};
-        auto* card = new GdResultBox(row.own ? std::function<QRgb(const VeradTokens&)>([](const VeradTokens& t) { return t.accentSoftOpaque(); })
+        auto* card = gdResultBox(row.own ? std::function<QRgb(const VeradTokens&)>([](const VeradTokens& t) { return t.accentSoftOpaque(); })
                                              : std::function<QRgb(const VeradTokens&)>([](const VeradTokens& t) { return gdAlpha(t.surfaceRaised, 0.6); }),
                                      {}, 16, this);
         card->setObjectName(QStringLiteral("gd-result-row-") + QString::number(row.seat));
@@ -514,7 +497,7 @@ GdResultSheet::GdResultSheet(const GdView& view, int mySeat, std::function<GameS
             line->addWidget(left);
         }
         const QRgb tagColor = gdTeamColor(row.seat & 1, reference);
-        auto* tag = new GdResultBox([tagColor](const VeradTokens&) { return gdAlpha(tagColor, 0.2); }, {}, 8, card);
+        auto* tag = gdResultBox([tagColor](const VeradTokens&) { return gdAlpha(tagColor, 0.2); }, {}, 8, card);
         auto* tagRow = new QHBoxLayout(tag);
         tagRow->setContentsMargins(7, 2, 7, 2);
         tagRow->addWidget(new GameLineText(row.teamName, 11, 700, gameInk, tag));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "games/cards/cards_live_view.h"
+#include "games/cards/cards_result_sheet.h"
 #include "games/guandan/guandan_model.h"
 #include "games/shell/game_online_views.h"
 
@@ -116,16 +117,14 @@ struct GdResultModel {
                                           const std::function<GameSeatInfo(int)>& seatInfo);
 };
 
-class GdResultSheet final : public QWidget {
+class GdResultSheet final : public cards::CardsResultSheetOf<GdResultModel> {
 public:
     GdResultSheet(const GdView& view, int mySeat, std::function<GameSeatInfo(int)> seatInfo, std::function<void()> onNext,
                   std::function<void()> onRematch, std::function<void()> onClose, std::function<void()> onExit,
                   QWidget* parent);
-    [[nodiscard]] const GdResultModel& model() const { return model_; }
     [[nodiscard]] GdConfetti* confetti() const { return confetti_; }
 
 private:
-    GdResultModel model_;
     GdConfetti* confetti_ = nullptr;
 };
 

@@ -61,7 +61,7 @@ std::string gdSortedIds(std::vector<int> ids)
 } // namespace
 
 GuandanOnlineViewState::GuandanOnlineViewState(GameOnlineContract contract, GdOnlineHooks hooks, QWidget* context)
-    : QObject(context), CardsOnlineState(contract, sign(contract.position), 4, *hooks.clock, hooks.feedback),
+    : CardsOnlineObjectOf(context, contract, sign(contract.position), 4, *hooks.clock, hooks.feedback),
       hooks_(std::move(hooks)), context_(context), view_(GdView::parse(this->contract().position)), fx_(new GdFxController(this)),
       flights_(new GdFlightController(this)), ticker_(new cards::DdzClock(gameNow(*hooks_.clock), this)),
       live_(new GdLiveView(view_, this)), freshTimer_(*hooks_.clock), arrivedAt_(gameNow(*hooks_.clock))

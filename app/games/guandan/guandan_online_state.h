@@ -8,7 +8,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
-#include "games/cards/cards_online_state.h"
+#include "games/cards/cards_online_object.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_forms.h"
 #include "games/guandan/gd_fx.h"
@@ -50,7 +50,7 @@ struct GdOnlineHooks {
     std::function<Preferences&()> store;
 };
 
-class GuandanOnlineViewState final : public QObject, public cards::CardsOnlineState {
+class GuandanOnlineViewState final : public cards::CardsOnlineObjectOf<cards::DdzCountdown> {
     Q_OBJECT
 public:
     static constexpr std::int64_t kFreshMillis = 3200;
@@ -86,7 +86,6 @@ public:
     // The countdown of the seat being timed; the own one is hidden once the user's answer is on its way.
     [[nodiscard]] std::optional<cards::DdzCountdown> countdownFor(int seat) const;
 
-    [[nodiscard]] const std::optional<cards::DdzCountdown>& countdown() const { return countdown_; }
     [[nodiscard]] cards::DdzClock* ticker() const { return ticker_; }
     [[nodiscard]] GdFxController* fx() const { return fx_; }
     [[nodiscard]] GdFlightController* flights() const { return flights_; }
@@ -135,13 +134,7 @@ public:
     void announce(const GdTrickEntry& entry);
     void openResult();
 
-signals:
-    // Something the screen shows changed: rebuild.
-    void changed();
-
 private:
-    void redraw() override { emit changed(); }
-    [[nodiscard]] bool counting() const override { return countdown_.has_value(); }
     // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
     void step() override;
     void diff(const GdView& old, const GdView& next);
@@ -163,7 +156,6 @@ private:
     GdLiveView* live_;
     ClockTimer freshTimer_;
     GameInstant arrivedAt_;
-    std::optional<cards::DdzCountdown> countdown_;
     std::set<int> selection_;
     std::vector<int> selectionOrder_;
     std::optional<GdCombo> reading_;

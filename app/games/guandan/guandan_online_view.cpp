@@ -90,7 +90,7 @@ QWidget* gdWrap(const std::vector<QWidget*>& children, int spacing, int runSpaci
 
 GuandanOnlineView::GuandanOnlineView(const GameOnlineContract& contract, GdOnlineServices services, QWidget* parent)
     : GameOnlineView(parent), services_(std::move(services)),
-      state_(new GuandanOnlineViewState(contract, GdOnlineHooks{services_.feedback, services_.clock ? services_.clock : &systemClock(), services_.store}, this))
+      state_(new GuandanOnlineViewState(contract, GdOnlineHooks{services_.feedback, &services_.clock, services_.store}, this))
 {
     cards::rebuildOnChange(*this, QStringLiteral("gd-online"), state_, [this] { rebuild(); });
 }

@@ -24,7 +24,7 @@ class GdTableLayout;
 
 struct GdOnlineServices {
     GameFeedback* feedback = nullptr;
-    Clock* clock = nullptr;
+    Clock& clock; // the builder's: the turn timers run on it
     GameCoachTip::StoreOpener store; // the tip's and the two switches'; empty: no tip, defaults
     const GameRulesSheets* rules = nullptr; // looked up when opened: the sheet may come later
 };

@@ -80,6 +80,7 @@ GameAiDescription hexAiDescription()
     game.prefix = QStringLiteral("hex");
     game.rules = showHexRules;
     game.title = [](const QWidget* context) { return hexText(context, QStringLiteral("hex")); };
+    game.hint = [](const QWidget* context) { return hexText(context, QStringLiteral("hint")); };
     game.levels = {1, 6};
     game.defaultLevel = 3;
     game.sides = {{QStringLiteral("red"), {}, {}}, {QStringLiteral("random"), {}, {}}, {QStringLiteral("blue"), {}, {}}};

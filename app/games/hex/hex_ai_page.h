@@ -70,7 +70,6 @@ private:
     [[nodiscard]] QString topBarSubtitle() const override;
     void refreshGame() override;
     [[nodiscard]] QWidget* barBelow(int side) const override { return lines_[side == 1 ? 1 : 0]; }
-    [[nodiscard]] QString hintLabel() const override { return hexWord("hint"); }
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;

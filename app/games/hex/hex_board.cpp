@@ -75,15 +75,14 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
     // Every tick repaints only the live layer.
     drop_ = new VeradAnimation(live, 0);
     path_ = new VeradAnimation(live, 0);
-    pulse_ = new VeradAnimation(live, 0);
+    glow_.emplace(live, kPulse, kPulsePasses);
     flash_ = new VeradAnimation(live, 0);
     swap_ = new VeradAnimation(live, 0);
     drop_->setOnFinished([this] { refresh(); });
     swap_->setOnFinished([this] { refresh(); });
     path_->setOnFinished([this] {
-        if (!inputs_.winningPath.empty()) startGlow();
+        if (!inputs_.winningPath.empty()) glow_->start();
     });
-    pulse_->setOnFinished([this] { pulseStep(); });
     frame_->setOnTap([this](QPointF at) { tapAt(at); });
     connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool) {
         placeFitButton();
@@ -96,12 +95,6 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
     setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
     painted_ = paint();
     if (keys_) keys_->announce();
-}
-
-HexBoardView::~HexBoardView()
-{
-    link_.hold(nullptr);
-    raster_->dispose();
 }
 
 void HexBoardView::setInputs(HexBoardInputs next)
@@ -131,13 +124,13 @@ void HexBoardView::setInputs(HexBoardInputs next)
         path_->jumpTo(0);
         path_->animateTo(1, kPath, kLinear);
         // Hidden, the run jumps to its end at once.
-        if (!path_->isRunning()) startGlow();
+        if (!path_->isRunning()) glow_->start();
     } else if (inputs_.winningPath.empty() && !old.winningPath.empty()) {
         path_->jumpTo(0);
-        stopGlow();
+        glow_->stop();
     }
-    if (inputs_.hintCell && inputs_.hintCell != old.hintCell && !pulseRunning()) startGlow();
-    else if (!inputs_.hintCell && inputs_.winningPath.empty() && pulseRunning()) stopGlow();
+    if (inputs_.hintCell && inputs_.hintCell != old.hintCell && !pulseRunning()) glow_->start();
+    else if (!inputs_.hintCell && inputs_.winningPath.empty() && pulseRunning()) glow_->stop();
     // A stale preview is cleared once this frame is drawn, never while the page builds.
     if (link_.preview()) {
         const int preview = *link_.preview();
@@ -193,7 +186,7 @@ HexPaint HexBoardView::paint() const
     p.swapRunning = swap_->isRunning();
     p.dropValue = drop_->value();
     p.pathValue = path_->value();
-    p.pulseValue = pulse_->value();
+    p.pulseValue = glow_->value();
     p.flashValue = flash_->value();
     p.swapValue = swap_->value();
     if (keys_ && keys_->used() && frame_->hasFocus()) p.cursor = cursorCell();
@@ -244,32 +237,6 @@ void HexBoardView::tryPlace(int cell, bool confirmed)
 
 void HexBoardView::reject(int cell, HexTapRejection rejection) { refuseAndTell(cell, rejection, inputs_.feedback, inputs_.onRejected); }
 
-void HexBoardView::startGlow()
-{
-    // Six passes out and back, 7.8 s in all.
-    pulsePasses_ = 1;
-    pulse_->jumpTo(0);
-    pulse_->animateTo(1, kPulse, kLinear);
-    if (!pulse_->isRunning()) stopGlow();
-}
-
-void HexBoardView::stopGlow()
-{
-    pulsePasses_ = 0;
-    pulse_->stop();
-    pulse_->jumpTo(0);
-    frame_->layers()[1]->update();
-}
-
-void HexBoardView::pulseStep()
-{
-    if (pulsePasses_ == 0) return;
-    if (pulsePasses_ >= kPulsePasses) return stopGlow();
-    ++pulsePasses_;
-    pulse_->animateTo(pulsePasses_ % 2 == 1 ? 1 : 0, kPulse, kLinear);
-    if (!pulse_->isRunning()) stopGlow();
-}
-
 void HexBoardView::refresh()
 {
     const HexPaint p = paint();
@@ -297,7 +264,7 @@ void HexBoardView::showEvent(QShowEvent* event)
     if (shown_) return;
     shown_ = true;
     // A finished game opened shows the whole path at once, glowing; otherwise a hint present from the start glows.
-    if (!inputs_.winningPath.empty() || inputs_.hintCell) startGlow();
+    if (!inputs_.winningPath.empty() || inputs_.hintCell) glow_->start();
 }
 
 void HexBoardView::resizeEvent(QResizeEvent*)

@@ -8,6 +8,7 @@
 
 #include "games/hex/hex_board_layout.h"
 #include "games/hex/hex_board_painter.h"
+#include "games/shell/board_glow.h"
 #include "games/shell/board_preview_controller.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/shell/zoomable_board_view.h"
@@ -61,7 +62,6 @@ public:
     static constexpr std::chrono::milliseconds kSwap{650};
 
     explicit HexBoardView(HexBoardInputs inputs, QWidget* parent = nullptr);
-    ~HexBoardView() override;
 
     // 3 below 15 cells a side, 4 above.
     [[nodiscard]] static double maxZoom(int size);
@@ -79,7 +79,7 @@ public:
     [[nodiscard]] bool dropRunning() const;
     [[nodiscard]] bool pathRunning() const;
     [[nodiscard]] double pathValue() const;
-    [[nodiscard]] bool pulseRunning() const { return pulsePasses_ > 0; }
+    [[nodiscard]] bool pulseRunning() const { return glow_->running(); }
     [[nodiscard]] bool swapRunning() const;
     [[nodiscard]] double swapValue() const;
     [[nodiscard]] std::optional<int> flashCell() const;
@@ -96,9 +96,6 @@ private:
     void tapAt(QPointF boardPosition);
     void tryPlace(int cell, bool confirmed = false) override;
     void reject(int cell, HexTapRejection rejection);
-    void startGlow();
-    void stopGlow();
-    void pulseStep();
     void retitle() override;
     void refresh() override;
     void placeFitButton();
@@ -109,10 +106,9 @@ private:
     mutable RecordedPictureCache statics_{kHexStaticPictures};
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* path_ = nullptr;
-    VeradAnimation* pulse_ = nullptr;
+    std::optional<BoardGlow> glow_;
     VeradAnimation* swap_ = nullptr;
     std::optional<int> dropCell_;
-    int pulsePasses_ = 0; // passes run of the glow; 0 while it rests
     bool shown_ = false;
     HexPaint painted_;
 };

@@ -117,7 +117,7 @@ QPainterPath hexRounded(const std::vector<QPointF>& points, double r)
     return path;
 }
 
-void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double sigma)
+void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double sigma, const QPainterPath& covered)
 {
     // A core fill with a few widening translucent rims in place of a Gaussian.
     painter.save();
@@ -128,7 +128,8 @@ void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, dou
         const QTransform device = painter.deviceTransform();
         std::vector<VeradRim> rims;
         for (int i = kRims; i >= 1; --i) rims.push_back({sigma * i / kRims * 1.5 * device.m11(), 0.22});
-        veradStrokeRims(*image, device.map(path).toSubpathPolygons(), rims, colour);
+        const QList<QPolygonF> under = device.map(covered).toFillPolygons();
+        veradStrokeRims(*image, device.map(path).toSubpathPolygons(), rims, colour, under.size() == 1 ? under.front() : QPolygonF());
     } else {
         for (int i = kRims; i >= 1; --i) {
             QColor c = colour;
@@ -192,7 +193,8 @@ void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& pale
     const QRectF bounds = plate.boundingRect();
 
     p.setPen(Qt::NoPen);
-    fillHexSoft(p, plate.translated(0, 0.12 * s), QColor(0, 0, 0, int(0.28 * 255 * 0.5)), 0.35 * s);
+    // The plate is opaque: the shadow's rims under it are never seen.
+    fillHexSoft(p, plate.translated(0, 0.12 * s), QColor(0, 0, 0, int(0.28 * 255 * 0.5)), 0.35 * s, plate);
 
     QLinearGradient plateFill(bounds.topLeft(), bounds.bottomRight());
     plateFill.setColorAt(0, QColor::fromRgba(palette.plate[0]));

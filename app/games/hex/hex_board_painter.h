@@ -57,7 +57,8 @@ const QPicture& hexStaticBoard(RecordedPictureCache& cache, const HexLayout& lay
 // One stone: 1 red, any other value blue; lift 0..1 raises it.
 void paintHexStone(QPainter& painter, QPointF centre, int stone, double radius, double lift = 0);
 // Shared blur stand-ins: a path filled or stroked under a soft edge of about sigma.
-void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double sigma);
+// covered: a convex shape the caller fills opaque right after, whose inside the rims may leave alone.
+void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double sigma, const QPainterPath& covered = {});
 void strokeHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double width, double sigma);
 
 // Everything the two layers paint; animation values are raw (0..1), eased here.

@@ -351,7 +351,14 @@ void paintJigsawOverlay(QPainter& painter, const JigsawPlayfield& f, QSizeF canv
     if (const auto solved = f.solvedAt(); solved && *solved >= 0 && !f.reduceMotion()) {
         const double q = double(f.now() - *solved) / 1800.0;
         if (q > 0.15 && q < 1) {
-            for (const JigsawConfettiBit& bit : jigsawConfetti((q - 0.15) / 0.85, canvas)) {
+            // The confetti flies from the table's edges and stays on it, off the tray's text.
+            const QRectF tray = f.trayRect();
+            const QRectF table = tray.isEmpty() ? QRectF(QPointF(), canvas)
+                                 : tray.top() > 0 ? QRectF(0, 0, canvas.width(), tray.top())
+                                                  : QRectF(0, 0, tray.left(), canvas.height());
+            painter.save();
+            painter.setClipRect(table);
+            for (const JigsawConfettiBit& bit : jigsawConfetti((q - 0.15) / 0.85, table.size())) {
                 painter.save();
                 painter.translate(bit.at);
                 painter.rotate(bit.angle * 180 / std::numbers::pi);
@@ -360,6 +367,7 @@ void paintJigsawOverlay(QPainter& painter, const JigsawPlayfield& f, QSizeF canv
                 painter.fillPath(bitPath, QColor::fromRgba(bit.colour));
                 painter.restore();
             }
+            painter.restore();
         }
     }
 }

@@ -106,13 +106,9 @@ std::vector<LudoGlowImages::GlowBand> glowBands(const QImage& image, double reac
 
 } // namespace
 
-void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, double width, double sigma, QColor colour,
-                           double opacity)
+const std::vector<LudoGlowImages::GlowBand>& LudoGlowImages::kept(double ratio, const QRectF& box, const QRectF& rect, double radius,
+                                                                  double width, double sigma, QColor colour)
 {
-    if (opacity <= 0) return;
-    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
-    const double reach = width / 2 + 3 * sigma;
-    const QRectF box = rect.adjusted(-reach, -reach, reach, reach);
     const auto key = std::make_tuple(int(std::lround(box.width() * ratio)), int(std::lround(box.height() * ratio)),
                                      int(std::lround(width * ratio * 100)), int(std::lround(radius * ratio * 100)),
                                      int(std::lround(sigma * ratio * 100)), int(std::lround(ratio * 100)), colour.rgba());
@@ -121,24 +117,50 @@ void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, doubl
         if (images_.size() > 32) images_.clear();
         QImage image((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
+        const QPointF inset = rect.topLeft() - box.topLeft();
         {
             QPainter q(&image);
             q.setRenderHint(QPainter::Antialiasing);
             q.scale(ratio, ratio);
             q.setPen(QPen(colour, width));
             q.setBrush(Qt::NoBrush);
-            q.drawRoundedRect(QRectF(QPointF(reach, reach), rect.size()), radius, radius);
+            q.drawRoundedRect(QRectF(inset, rect.size()), radius, radius);
         }
-        veradBlurImage(image, sigma * ratio);
-        found = images_.emplace(key, glowBands(image, reach, radius, width, sigma, ratio)).first;
+        if (sigma > 0) veradBlurImage(image, sigma * ratio);
+        found = images_.emplace(key, glowBands(image, inset.x(), radius, width, sigma, ratio)).first;
     }
+    return found->second;
+}
+
+void LudoGlowImages::draw(QPainter& p, const QRectF& box, const std::vector<GlowBand>& bands, double opacity)
+{
+    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
     p.save();
     p.setOpacity(p.opacity() * std::clamp(opacity, 0.0, 1.0));
-    for (const GlowBand& band : found->second) {
+    for (const GlowBand& band : bands) {
         const QPointF at = box.topLeft() + band.offset;
         if (!paintBoardImageCopy(p, at, band.image, ratio)) p.drawImage(at, band.image);
     }
     p.restore();
+}
+
+void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, double width, double sigma, QColor colour,
+                           double opacity)
+{
+    if (opacity <= 0) return;
+    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+    const double reach = width / 2 + 3 * sigma;
+    const QRectF box = rect.adjusted(-reach, -reach, reach, reach);
+    draw(p, box, kept(ratio, box, rect, radius, width, sigma, colour), opacity);
+}
+
+void LudoGlowImages::paintRim(QPainter& p, const QRectF& rect, double radius, double width, QColor colour)
+{
+    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+    // Its smoothed edge reaches a device pixel past the pen.
+    const double reach = width / 2 + 1 / ratio;
+    const QRectF box = rect.adjusted(-reach, -reach, reach, reach);
+    draw(p, box, kept(ratio, box, rect, radius, width, 0, colour), 1);
 }
 
 double ludoRestHeading(const LudoSpot& spot, int colour, bool legacy)
@@ -254,9 +276,12 @@ void LudoPiecesPainter::paint(QPainter& canvas, QSizeF size) const
     std::vector<std::pair<int, LudoSprite>> sprites(scene_.sprites().begin(), scene_.sprites().end());
     std::stable_sort(sprites.begin(), sprites.end(), [](const auto& a, const auto& b) { return a.second.lift < b.second.lift; });
     for (const auto& [key, sprite] : sprites) {
-        paintLudoPlane(canvas, g.toScreen(sprite.pos), hueOfSeat(key / 4), theme_.dark, g.cell(),
-                       sprite.heading + quarterTurns_ * kPieceTurn + sprite.spin,
-                       LudoPlaneStyle{1, false, sprite.lift, sprite.scale}, shadows_);
+        const double heading = sprite.heading + quarterTurns_ * kPieceTurn + sprite.spin;
+        const LudoPlaneStyle style{1, false, sprite.lift, sprite.scale};
+        if (in_.tokenImages != nullptr)
+            in_.tokenImages->paintMoving(canvas, g.toScreen(sprite.pos), hueOfSeat(key / 4), theme_.dark, g.cell(), heading, style,
+                                         shadows_);
+        else paintLudoPlane(canvas, g.toScreen(sprite.pos), hueOfSeat(key / 4), theme_.dark, g.cell(), heading, style, shadows_);
     }
     effects(canvas, g);
     canvas.restore();
@@ -323,6 +348,10 @@ void LudoPiecesPainter::activeGlow(QPainter& p, const LudoGeometry& g, double t)
             q.setPen(QPen(glow, width));
             q.drawRoundedRect(outer, 0.75 * c, 0.75 * c);
         });
+    }
+    if (in_.glowImages != nullptr) {
+        in_.glowImages->paintRim(p, inner, 0.7 * c, 0.09 * c, ludoAlpha(Qt::white, 0.95));
+        return;
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(ludoAlpha(Qt::white, 0.95), 0.09 * c));

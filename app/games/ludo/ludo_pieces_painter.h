@@ -44,7 +44,7 @@ struct LudoLaidPiece {
     double scale = 1;
 };
 
-// The turn glow's blurred strokes, made once per size, width and colour and then only drawn.
+// The turn glow's blurred strokes and its sharp rim, made once per size, width and colour and then only drawn.
 class LudoGlowImages final {
 public:
     // One kept piece of a glow's image and where it sits in it (logical units).
@@ -55,9 +55,15 @@ public:
 
     // The blurred stroke of a rounded rectangle at full opacity, in the painter's coordinates.
     void paint(QPainter& p, const QRectF& rect, double radius, double width, double sigma, QColor colour, double opacity);
+    // The sharp stroke of a rounded rectangle, kept the same way.
+    void paintRim(QPainter& p, const QRectF& rect, double radius, double width, QColor colour);
 
 private:
-    // By device size, width, corner, blur, ratio and colour.
+    const std::vector<GlowBand>& kept(double ratio, const QRectF& box, const QRectF& rect, double radius, double width, double sigma,
+                                      QColor colour);
+    static void draw(QPainter& p, const QRectF& box, const std::vector<GlowBand>& bands, double opacity);
+
+    // By device size, width, corner, blur (none for a rim), ratio and colour.
     std::map<std::tuple<int, int, int, int, int, int, QRgb>, std::vector<GlowBand>> images_;
 };
 

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <cstddef>
 #include <map>
 #include <tuple>
 
@@ -41,7 +42,17 @@ class LudoTokenImages final {
 public:
     void paint(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
                const LudoPlaneStyle& style = {});
+    // A token on the move (its scale and lift changing every frame): its disc kept per look and
+    // 1/kMovingScaleSteps of scale and copied wherever the lift takes it, its aeroplane kept per look, scale
+    // step and 1/kMovingTurnSteps of a turn (a quarter of a device pixel at its wing tips), its shadow from
+    // the given cache. Each kind keeps kMovingImages images at most, then starts afresh.
+    static constexpr int kMovingScaleSteps = 128;
+    static constexpr int kMovingTurnSteps = 512;
+    static constexpr std::size_t kMovingImages = 384;
+    void paintMoving(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
+                     const LudoPlaneStyle& style, GameBlurredOvals* shadows);
     [[nodiscard]] int size() const { return int(images_.size()); }
+    [[nodiscard]] int movingSize() const { return int(discs_.size() + glyphs_.size()); }
 
 private:
     struct Token {
@@ -49,6 +60,10 @@ private:
         QPointF offset; // from the token's centre to the image's top-left corner, in logical pixels
     };
     std::map<std::tuple<QRgb, bool, long, long, long, long, long, bool, long>, Token> images_;
+    // By hue, theme, size, scale step, alpha, dim, ratio and (for the aeroplane) heading.
+    using MovingKey = std::tuple<QRgb, bool, long, long, long, bool, long, long>;
+    std::map<MovingKey, Token> discs_;
+    std::map<MovingKey, Token> glyphs_;
 };
 
 class LudoPlaneIconPainter final {

@@ -226,7 +226,7 @@ LudoResultCard::LudoResultCard(LudoLiveView& live, int mySeat, LudoSeatInfoLooku
       onWatch_(std::move(onWatch)), onBack_(std::move(onBack))
 {
     setObjectName(QStringLiteral("ludo-result-card"));
-    const LudoView& view = live.value();
+    const LudoView& view = live.view();
     const bool won = seatedIn(view, mySeat_) && view.rankOf(mySeat_) == 1;
     if (won && !VeradMotion::reduceMotion(this)) streamers_ = new LudoStreamers(this);
     auto* column = new QVBoxLayout(this);
@@ -237,7 +237,7 @@ LudoResultCard::LudoResultCard(LudoLiveView& live, int mySeat, LudoSeatInfoLooku
 
 QString LudoResultCard::headline() const
 {
-    const LudoView& view = live_->value();
+    const LudoView& view = live_->view();
     if (seatedIn(view, mySeat_)) {
         const std::optional<int> rank = view.rankOf(mySeat_);
         if (rank == 1) return gameText(this, QStringLiteral("you_won"));
@@ -249,7 +249,7 @@ QString LudoResultCard::headline() const
 
 QString LudoResultCard::subline() const
 {
-    const LudoView& view = live_->value();
+    const LudoView& view = live_->view();
     const QString reason = QStringLiteral("reason_") + QString::fromStdString(view.reason.value_or("finish"));
     return resultWord(this, reason) + QStringLiteral(" · ") +
            resultWord(this, QStringLiteral("rolls_n"), {{QStringLiteral("n"), QString::number(view.rolls)}});
@@ -298,7 +298,7 @@ QWidget* LudoResultCard::row(const LudoRankEntry& entry, const LudoView& view)
 void LudoResultCard::rebuild()
 {
     if (!live_) return;
-    const LudoView& view = live_->value();
+    const LudoView& view = live_->view();
     delete content_;
     content_ = new QWidget(this);
     auto* column = new QVBoxLayout(content_);
@@ -376,7 +376,7 @@ QCoro::Task<void> showLudoResult(QWidget* context, int mySeat, std::function<voi
 {
     auto* sheet = new GameSheet(QStringLiteral("ludo-result-sheet"), GameSheet::Place::bottom);
     const QPointer<GameSheet> held(sheet);
-    const std::int64_t round = live.value().round;
+    const std::int64_t round = live.view().round;
     auto* card = new LudoResultCard(
         live, mySeat, std::move(seatInfo), std::move(onRematch), [held] { if (held) held->dismiss(); },
         [held, onLeave] {
@@ -387,7 +387,7 @@ QCoro::Task<void> showLudoResult(QWidget* context, int mySeat, std::function<voi
     sheet->column->addWidget(card);
     // A new round began: the card of the old one goes.
     QObject::connect(&live, &LudoLiveView::changed, sheet, [held, &live, round] {
-        if (held && live.value().round != round) held->dismiss();
+        if (held && live.view().round != round) held->dismiss();
     });
     return closing(VeradOverlayHost::of(context)->open(sheet));
 }

@@ -3,6 +3,7 @@
 // back). It follows the table's live view while open and closes itself when a new round begins.
 #pragma once
 
+#include "games/cards/cards_live_view.h"
 #include "games/ludo/ludo_model.h"
 #include "games/shell/game_online_views.h"
 
@@ -22,23 +23,7 @@ class QVariantAnimation;
 namespace kavo::ludo {
 
 // The table's current view, for the sheets that follow it.
-class LudoLiveView final : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    [[nodiscard]] const LudoView& value() const { return value_; }
-    void set(LudoView view)
-    {
-        value_ = std::move(view);
-        emit changed();
-    }
-
-signals:
-    void changed();
-
-private:
-    LudoView value_;
-};
+using LudoLiveView = cards::CardsLiveViewOf<LudoView>;
 
 using LudoSeatInfoLookup = std::function<GameSeatInfo(int seat)>;
 

@@ -451,8 +451,6 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
     const QRectF ink = inkBox(tile);
     const double kx = size / 50 * sx;
     const double ky = size / 50 * sy;
-    QString key = QStringLiteral("m3gem|") + QString::number(tile);
-    if (sx != 1 || sy != 1) key += QLatin1Char('|') + QString::number(sx) + QLatin1Char('x') + QString::number(sy);
     canvas.save();
     // On an unturned canvas the bitmap is made and copied in device pixels: a plain copy, no resampling. It
     // is anchored where the uncut square of the art's whole reach would lie, so cutting moves no pixel.
@@ -475,17 +473,36 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
         box = QSizeF(ink.width() * kx + 2, ink.height() * ky + 2);
         canvas.translate(center - inset);
     }
-    VeradRasterCache::shared().paint(
-        canvas,
-        [this, tile, inset, kx, ky, unit](QPainter& p) {
-            p.save();
-            p.scale(unit, unit);
-            p.translate(inset);
-            p.scale(kx, ky);
-            p.drawPicture(0, 0, picture(tile));
-            p.restore();
-        },
-        key, key, box * unit, ratio);
+    const QSizeF pixels = box * unit * ratio;
+    const RestKey restKey{tile,
+                          std::lround(sx * 100),
+                          std::lround(sy * 100),
+                          std::lround(size * unit * 1000),
+                          std::llround(pixels.width() * 1024),
+                          std::llround(pixels.height() * 1024),
+                          std::lround(ratio * 100)};
+    auto found = atRest_.find(restKey);
+    if (found == atRest_.end()) {
+        if (atRest_.size() >= kMaxAtRest) atRest_.clear();
+        QImage image = VeradRasterCache::rasterise(
+            [this, tile, inset, kx, ky, unit](QPainter& p) {
+                p.save();
+                p.scale(unit, unit);
+                p.translate(inset);
+                p.scale(kx, ky);
+                p.drawPicture(0, 0, picture(tile));
+                p.restore();
+            },
+            QSize(int(std::ceil(pixels.width())), int(std::ceil(pixels.height()))), ratio, 0);
+        if (image.isNull()) { // the allocation failed
+            canvas.restore();
+            return;
+        }
+        found = atRest_.emplace(restKey, std::move(image)).first;
+    }
+    const QImage& image = found->second;
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    canvas.drawImage(QRectF(0, 0, image.width() / ratio, image.height() / ratio), image, QRectF(image.rect()));
     canvas.restore();
 }
 

@@ -14,6 +14,9 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <cstddef>
+#include <map>
+#include <tuple>
 #include <utility>
 
 class QPainter;
@@ -60,8 +63,8 @@ public:
     // The gem of size (its radius in logical pixels) centred on the point; nothing for a negative tile,
     // alpha or scale not above 0.
     void draw(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& options = {});
-    // The same gem with every option at its default but the squash, through the shared raster cache: one
-    // bitmap per tile and squash (rounded to hundredths, so a bouncing gem reuses a few looks).
+    // The same gem with every option at its default but the squash, copied from a bitmap the art keeps: one
+    // per tile, squash (rounded to hundredths, so a bouncing gem reuses a few looks), size and density.
     void drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
                     std::pair<double, double> squash = {1, 1});
 
@@ -74,8 +77,13 @@ public:
     // The box around the origin, in design units, that holds every painted pixel of the tile's art with a
     // margin for smoothing at any scale: the bitmaps are cut to it, so copying them touches no empty pixels.
     [[nodiscard]] QRectF inkBox(int tile);
+    // How many bitmaps drawAtRest keeps (kMaxAtRest at most, then it starts afresh).
+    static constexpr std::size_t kMaxAtRest = 512;
+    [[nodiscard]] int atRestCount() const { return int(atRest_.size()); }
 
 private:
+    // By tile, squash, size and bitmap size in device pixels, and density.
+    using RestKey = std::tuple<int, long, long, long, long long, long long, long>;
     struct Flight {
         QImage image;
         QRectF rect; // where the bitmap lands, in logical units around the gem's centre
@@ -86,6 +94,7 @@ private:
     // The bitmaps of drawInFlight, all for one gem size and density (a new one replaces them).
     QHash<int, Flight> flight_;
     std::pair<double, double> flightFor_{0, 0};
+    std::map<RestKey, QImage> atRest_;
 };
 
 // The ice cover of a cell (layers above 3 take the colours of 3 and show one pip each); crack 0..1 flashes it.

@@ -44,6 +44,10 @@
 namespace kavo::match3 {
 namespace {
 
+// The most the lobby's content takes across: two columns, or one.
+constexpr int kTwoColumnsCap = 980;
+constexpr int kOneColumnCap = 560;
+
 // A rounded panel painted in a colour role, with the line colour as its border when asked.
 class OnlinePanel final : public QWidget {
 public:
@@ -492,7 +496,7 @@ void Match3OnlineView::tick()
 void Match3OnlineView::resizeEvent(QResizeEvent* event)
 {
     GameOnlineView::resizeEvent(event);
-    if (lobby_ != nullptr && view_ && ((width() >= kWideFrom) != twoColumns_ || (width() < kPillsWrapBelow) != pillsWrapped_)) rebuild();
+    if (lobby_ != nullptr && view_ && ((width() >= kWideFrom) != twoColumns_ || (pillsWidth_ > cardColumnWidth(width())) != pillsWrapped_)) rebuild();
 }
 
 void Match3OnlineView::rebuild()
@@ -605,7 +609,7 @@ QWidget* Match3OnlineView::buildLobby()
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(16, 16, 16, 24);
     auto* inner = new QWidget(content);
-    inner->setMaximumWidth(twoColumns_ ? 980 : 560);
+    inner->setMaximumWidth(twoColumns_ ? kTwoColumnsCap : kOneColumnCap);
     centre->addWidget(inner);
     if (twoColumns_) {
         auto* columns = new QHBoxLayout(inner);
@@ -638,6 +642,14 @@ QWidget* Match3OnlineView::buildLobby()
     veradSetSeeThroughWidget(scroll, content);
     column->addWidget(scroll, 1);
     return new M3Backdrop(page, this);
+}
+
+int Match3OnlineView::cardColumnWidth(int pageWidth)
+{
+    // The page's margins of 16, the inner width's cap, and two columns 14 apart.
+    const bool two = pageWidth >= kWideFrom;
+    const int inner = std::min(pageWidth - 32, two ? kTwoColumnsCap : kOneColumnCap);
+    return two ? (inner - 14) / 2 : inner;
 }
 
 QWidget* Match3OnlineView::heroCard(QWidget* parent)
@@ -679,7 +691,7 @@ QWidget* Match3OnlineView::heroCard(QWidget* parent)
         goals->addLayout(row);
     }
     column->addLayout(goals);
-    // The pills wrap: on a narrow window the played count goes to a line of its own.
+    // The pills wrap: where they do not fit the card's column, the played count goes to a line of its own.
     auto* pillLines = new QVBoxLayout;
     pillLines->setContentsMargins(16, 4, 16, 0);
     pillLines->setSpacing(6);
@@ -696,21 +708,28 @@ QWidget* Match3OnlineView::heroCard(QWidget* parent)
         label->setWordWrap(false);
         label->setObjectName(key);
         row->addWidget(label);
-        pills->addWidget(box);
+        return box;
     };
-    pill(VeradGlyph::games, m3Text(this, QStringLiteral("moves_n"), {{QStringLiteral("n"), QString::number(spec.moves)}}), QStringLiteral("m3-moves-pill"));
-    pill(VeradGlyph::clock, timeLeft(), QStringLiteral("m3-deadline"));
-    pillsWrapped_ = width() < kPillsWrapBelow;
+    QWidget* const shown[] = {
+        pill(VeradGlyph::games, m3Text(this, QStringLiteral("moves_n"), {{QStringLiteral("n"), QString::number(spec.moves)}}),
+             QStringLiteral("m3-moves-pill")),
+        pill(VeradGlyph::clock, timeLeft(), QStringLiteral("m3-deadline")),
+        pill(VeradGlyph::people,
+             m3Text(this, QStringLiteral("players_done"),
+                    {{QStringLiteral("n"), QString::number(view_->submittedCount())}, {QStringLiteral("m"), QString::number(view_->joined())}}),
+             QStringLiteral("m3-played"))};
+    pillsWidth_ = 32 + 2 * pills->spacing();
+    for (QWidget* box : shown) pillsWidth_ += box->sizeHint().width();
+    pillsWrapped_ = pillsWidth_ > cardColumnWidth(width());
+    pills->addWidget(shown[0]);
+    pills->addWidget(shown[1]);
     if (pillsWrapped_) {
         pills->addStretch(1);
         pills = new QHBoxLayout;
         pills->setSpacing(8);
         pillLines->addLayout(pills);
     }
-    pill(VeradGlyph::people,
-         m3Text(this, QStringLiteral("players_done"),
-                {{QStringLiteral("n"), QString::number(view_->submittedCount())}, {QStringLiteral("m"), QString::number(view_->joined())}}),
-         QStringLiteral("m3-played"));
+    pills->addWidget(shown[2]);
     pills->addStretch(1);
     column->addLayout(pillLines);
     return card;

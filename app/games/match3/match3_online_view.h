@@ -45,8 +45,8 @@ public:
     static constexpr std::chrono::seconds kTick{20};
     // From this width the lobby shows two columns.
     static constexpr int kWideFrom = 760;
-    // Below this width the challenge card's pills take two lines.
-    static constexpr int kPillsWrapBelow = 520;
+    // The width of the column the challenge card stands in on a page of that width.
+    [[nodiscard]] static int cardColumnWidth(int pageWidth);
 
     Match3OnlineView(const GameOnlineContract& contract, Match3OnlineServices services, QWidget* parent = nullptr);
     ~Match3OnlineView() override;
@@ -122,6 +122,7 @@ private:
     int tryCount_ = 0;
     bool twoColumns_ = false;
     bool pillsWrapped_ = false;
+    int pillsWidth_ = 0; // what the challenge card's pills take on one line
     std::unique_ptr<M3GemArt> art_;
     ClockTimer timer_;
     QVBoxLayout* layout_ = nullptr;

@@ -30,7 +30,7 @@ bool holdsAny(const std::vector<int>& hand, const std::vector<int>& cards)
 } // namespace
 
 PdkOnlineState::PdkOnlineState(GameOnlineContract contract, GameFeedback& feedback, Clock& clock, QWidget* context)
-    : QObject(context), CardsOnlineState(contract, sign(contract.position), 3, clock, &feedback), context_(context),
+    : CardsOnlineObjectOf(context, contract, sign(contract.position), 3, clock, &feedback), context_(context),
       view_(PdkView::parse(this->contract().position)), effects_(new cards::DdzFxController(this)),
       ticker_(new cards::DdzClock(gameNow(clock), this)), live_(new PdkLiveView(view_, this)), receivedAt_(gameNow(clock))
 {

@@ -7,7 +7,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
-#include "games/cards/cards_online_state.h"
+#include "games/cards/cards_online_object.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_table_pieces.h"
 #include "games/paodekuai/paodekuai_model.h"
@@ -32,7 +32,7 @@
 
 namespace kavo::paodekuai {
 
-class PdkOnlineState final : public QObject, public cards::CardsOnlineState {
+class PdkOnlineState final : public cards::CardsOnlineObjectOf<cards::DdzCountdown> {
     Q_OBJECT
 public:
     static constexpr std::int64_t kAnnounceGapMillis = 420;
@@ -51,7 +51,6 @@ public:
     void step() override;
 
     [[nodiscard]] const PdkView& view() const { return view_; }
-    [[nodiscard]] const std::optional<cards::DdzCountdown>& countdown() const { return countdown_; }
     [[nodiscard]] cards::DdzClock* ticker() const { return ticker_; }
     [[nodiscard]] cards::DdzFxController* effects() const { return effects_; }
     [[nodiscard]] PdkLiveView* live() const { return live_; }
@@ -85,13 +84,7 @@ public:
     void announce(const PdkTrickEntry& entry);
     void openResult();
 
-signals:
-    // Something the screen shows changed: rebuild.
-    void changed();
-
 private:
-    void redraw() override { emit changed(); }
-    [[nodiscard]] bool counting() const override { return countdown_.has_value(); }
     void diff(const PdkView& previous, const PdkView& next);
     void showResult();
     QCoro::Task<void> sendPass();
@@ -103,7 +96,6 @@ private:
     cards::DdzClock* ticker_;
     PdkLiveView* live_;
     GameInstant receivedAt_;
-    std::optional<cards::DdzCountdown> countdown_;
     std::set<int> picked_;
     int hintIndex_ = -1;
     std::optional<std::vector<int>> pendingPlay_;

@@ -140,7 +140,7 @@ void PdkActionButton::keyPressEvent(QKeyEvent* event)
 
 PdkOnlineView::PdkOnlineView(const GameOnlineContract& contract, PdkOnlineServices services, QWidget* parent)
     : GameOnlineView(parent), services_(std::move(services)),
-      state_(new PdkOnlineState(contract, *services_.feedback, services_.clock ? *services_.clock : systemClock(), this))
+      state_(new PdkOnlineState(contract, *services_.feedback, services_.clock, this))
 {
     cards::rebuildOnChange(*this, QStringLiteral("pdk-online"), state_, [this] { rebuild(); });
 }

@@ -24,7 +24,7 @@ namespace kavo::paodekuai {
 
 struct PdkOnlineServices {
     GameFeedback* feedback = nullptr;
-    Clock* clock = nullptr;
+    Clock& clock; // the builder's: the turn timers run on it
     GameCoachTip::StoreOpener store; // the tip's; empty: no tip
 };
 

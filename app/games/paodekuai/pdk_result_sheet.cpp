@@ -261,10 +261,9 @@ PdkResultModel PdkResultModel::of(const QWidget* context, const PdkView& v, int 
 PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<GameSeatInfo(int)> seatInfo,
                                std::function<void()> onRematch, std::function<void()> onClose, std::function<void()> onLeave,
                                QWidget* parent)
-    : QWidget(parent), model_(PdkResultModel::of(parent, view, mySeat, seatInfo))
+    : CardsResultSheetOf(QStringLiteral("pdk-result-sheet"), PdkResultModel::of(parent, view, mySeat, seatInfo), parent)
 {
-    setObjectName(QStringLiteral("pdk-result-sheet"));
-    QVBoxLayout* column = cards::cardsResultColumn(this, model_.won, 130, QColor::fromRgba(withAlpha(0xFFFFE7A8, 0.22)));
+    QVBoxLayout* column = bandedColumn(130, QColor::fromRgba(withAlpha(0xFFFFE7A8, 0.22)));
     QWidget* card = column->parentWidget();
     const bool amber = model_.titleAmber;
     const GameLineText::Role titleRole = amber ? GameLineText::Role([](const VeradTokens&) { return kAmber; })

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/cards/cards_live_view.h"
+#include "games/cards/cards_result_sheet.h"
 #include "games/paodekuai/paodekuai_model.h"
 #include "games/paodekuai/paodekuai_settle.h"
 #include "games/shell/game_online_views.h"
@@ -68,14 +69,10 @@ struct PdkResultModel {
                                                             const PdkSeatSettlement& settlement, bool matches);
 };
 
-class PdkResultSheet final : public QWidget {
+class PdkResultSheet final : public cards::CardsResultSheetOf<PdkResultModel> {
 public:
     PdkResultSheet(const PdkView& view, int mySeat, std::function<GameSeatInfo(int)> seatInfo, std::function<void()> onRematch,
                    std::function<void()> onClose, std::function<void()> onLeave, QWidget* parent);
-    [[nodiscard]] const PdkResultModel& model() const { return model_; }
-
-private:
-    PdkResultModel model_;
 };
 
 // Opens the result sheet over the context's window; it rebuilds itself from every new value of live.

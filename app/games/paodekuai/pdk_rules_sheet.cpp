@@ -301,7 +301,7 @@ void registerPaodekuaiGame(GameServices& games, GameCoachTip::StoreOpener store)
 {
     games.rulesSheets.add(QStringLiteral("paodekuai"), [](QWidget* context, GameRulesRequest) { return showPdkRules(context); });
     registerPdkCover(games.coverArts);
-    registerPdkOnlineView(games.onlineViews, PdkOnlineServices{&games.feedback, &games.clock, std::move(store)});
+    registerPdkOnlineView(games.onlineViews, PdkOnlineServices{&games.feedback, games.clock, std::move(store)});
     registerPdkSeatFill(games.preStartPanels, &games.feedback, &games.clock);
     registerPdkComputerSeats(games.computerSeats);
     GameHallEntry entry;

@@ -167,6 +167,7 @@ GameAiDescription reversiAiDescription()
     game.prefix = QStringLiteral("reversi");
     game.rules = showReversiRules;
     game.title = [](const QWidget* context) { return reversiText(context, QStringLiteral("reversi")); };
+    game.hint = [](const QWidget* context) { return reversiText(context, QStringLiteral("hint")); };
     game.titleMarks = [](QWidget* parent) {
         return std::vector<QWidget*>{new ReversiDiscIcon(kReversiBlack, 26, parent), new ReversiDiscIcon(kReversiWhite, 26, parent)};
     };

@@ -122,7 +122,6 @@ private:
     [[nodiscard]] QString barSubtitle(int side, bool human) const override;
     [[nodiscard]] QString topBarSubtitle() const override;
     void refreshGame() override;
-    [[nodiscard]] QString hintLabel() const override { return reversiWord("hint"); }
     [[nodiscard]] QString reasonText() const override { return reason(); }
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override;
     void matchStarted() override;

@@ -37,7 +37,7 @@ RiichiCenterPanel::RiichiCenterPanel(RiichiCenterConfig config, RiichiTicker& ti
         tiles_ = ownTiles_.get();
     }
     config_.seats.resize(4);
-    if (config_.countdown) link_ = std::make_unique<RiichiTickerLink>(ticker_, [this] { update(); });
+    if (config_.countdown) ticker_.listen(this, [this] { update(); });
     setAttribute(Qt::WA_TranslucentBackground);
     layers_ = std::make_unique<BoardRaster>(tiles_->clock());
     connect(layers_.get(), &BoardRaster::changed, this, qOverload<>(&QWidget::update));

@@ -57,7 +57,6 @@ private:
 
     RiichiCenterConfig config_;
     RiichiTicker& ticker_;
-    std::unique_ptr<RiichiTickerLink> link_;
     RiichiTilePainter* tiles_;
     std::unique_ptr<RiichiTilePainter> ownTiles_;
     std::unique_ptr<BoardRaster> layers_;

@@ -28,23 +28,6 @@ QFont pillFont(const QWidget& widget)
 
 } // namespace
 
-void RiichiTicker::set(Timestamp now)
-{
-    now_ = now;
-    // A copy: a listener may forget itself while being told.
-    const auto listeners = listeners_;
-    for (const auto& [id, onChange] : listeners)
-        if (listeners_.contains(id)) onChange();
-}
-
-int RiichiTicker::listen(std::function<void()> onChange)
-{
-    listeners_.emplace(next_, std::move(onChange));
-    return next_++;
-}
-
-void RiichiTicker::forget(int listener) { listeners_.erase(listener); }
-
 std::int64_t RiichiCountdown::remaining(Timestamp now) const
 {
     return remainingMs - ((now.micros() - startedAt.micros()) / 1000);
@@ -82,16 +65,10 @@ void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QCol
     painter.restore();
 }
 
-RiichiTickerLink::RiichiTickerLink(RiichiTicker& ticker, std::function<void()> onChange)
-    : ticker_(ticker), id_(ticker.listen(std::move(onChange)))
-{
-}
-
-RiichiTickerLink::~RiichiTickerLink() { ticker_.forget(id_); }
-
 RiichiSecondsPill::RiichiSecondsPill(RiichiCountdown countdown, RiichiTicker& ticker, QWidget* parent)
-    : QWidget(parent), countdown_(countdown), ticker_(ticker), link_(ticker, [this] { update(); })
+    : QWidget(parent), countdown_(countdown), ticker_(ticker)
 {
+    ticker.listen(this, [this] { update(); });
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
 }

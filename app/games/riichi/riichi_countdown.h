@@ -4,35 +4,18 @@
 #pragma once
 
 #include "base/timestamp.h"
+#include "games/cards/cards_clock.h"
 
 #include <QColor>
 #include <QWidget>
 
-#include <functional>
-#include <map>
 
 class QPainter;
 
 namespace kavo::riichi {
 
 // The time of the screen's clock; only countdown displays listen to it.
-class RiichiTicker final {
-public:
-    explicit RiichiTicker(Timestamp now) : now_(now) {}
-    RiichiTicker(const RiichiTicker&) = delete;
-    RiichiTicker& operator=(const RiichiTicker&) = delete;
-
-    [[nodiscard]] Timestamp now() const { return now_; }
-    void set(Timestamp now);
-    [[nodiscard]] int listen(std::function<void()> onChange);
-    void forget(int listener);
-    [[nodiscard]] int listeners() const { return int(listeners_.size()); }
-
-private:
-    Timestamp now_;
-    std::map<int, std::function<void()>> listeners_;
-    int next_ = 0;
-};
+using RiichiTicker = cards::CardsClockOf<Timestamp>;
 
 struct RiichiCountdown {
     std::int64_t remainingMs = 0; // at startedAt; negative once past
@@ -55,19 +38,6 @@ void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QCol
 // repeat count.
 void riichiPaintStick(QPainter& painter, const QRectF& box, bool honba);
 
-// A listener of the ticker that forgets itself with its widget.
-class RiichiTickerLink final {
-public:
-    RiichiTickerLink(RiichiTicker& ticker, std::function<void()> onChange);
-    ~RiichiTickerLink();
-    RiichiTickerLink(const RiichiTickerLink&) = delete;
-    RiichiTickerLink& operator=(const RiichiTickerLink&) = delete;
-
-private:
-    RiichiTicker& ticker_;
-    int id_;
-};
-
 // The seconds left beside the own action buttons, on the countdown colour.
 class RiichiSecondsPill final : public QWidget {
 public:
@@ -82,7 +52,6 @@ protected:
 private:
     RiichiCountdown countdown_;
     RiichiTicker& ticker_;
-    RiichiTickerLink link_;
 };
 
 // A point stick, length × 0.2 length: one red dot for a riichi deposit, four ink dots for a repeat count.

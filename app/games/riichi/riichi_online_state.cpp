@@ -31,7 +31,7 @@ RiichiView emptyView() { return RiichiView::parse(std::make_shared<const Json>(J
 } // namespace
 
 RiichiOnlineViewState::RiichiOnlineViewState(GameOnlineContract contract, RiichiOnlineHooks hooks, QWidget* context)
-    : QObject(context), CardsOnlineState(contract, sign(contract.position), 4, *hooks.clock, hooks.feedback),
+    : CardsOnlineObjectOf(context, contract, sign(contract.position), 4, *hooks.clock, hooks.feedback),
       hooks_(std::move(hooks)), context_(context), view_(emptyView()), ticker_(std::make_unique<RiichiTicker>(gameNow(*hooks_.clock).wall)),
       fx_(new RiichiFxController(this)), prefs_(new RiichiPrefs(hooks_.store, this)), live_(nullptr), autoTimer_(*hooks_.clock),
       syncedAt_(gameNow(*hooks_.clock))

@@ -8,7 +8,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
-#include "games/cards/cards_online_state.h"
+#include "games/cards/cards_online_object.h"
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_fx.h"
 #include "games/riichi/riichi_model.h"
@@ -69,7 +69,7 @@ struct RiichiOnlineHooks {
     RiichiPrefs::StoreOpener store;
 };
 
-class RiichiOnlineViewState final : public QObject, public cards::CardsOnlineState {
+class RiichiOnlineViewState final : public cards::CardsOnlineObjectOf<RiichiCountdown> {
     Q_OBJECT
 public:
     static constexpr std::int64_t kAutoMillis = 520;
@@ -95,7 +95,6 @@ public:
     [[nodiscard]] std::optional<RiichiCountdown> countdownFor(int seat) const;
     [[nodiscard]] static std::string resultKey(const RiichiView& view);
 
-    [[nodiscard]] const std::optional<RiichiCountdown>& countdown() const { return countdown_; }
     [[nodiscard]] RiichiTicker& ticker() const { return *ticker_; }
     [[nodiscard]] RiichiFxController* fx() const { return fx_; }
     [[nodiscard]] RiichiLive* live() const { return live_; }
@@ -141,14 +140,8 @@ public:
     [[nodiscard]] const std::optional<int>& pressed() const { return pressed_; }
     [[nodiscard]] RiichiPrefs& prefs() const { return *prefs_; }
 
-signals:
-    // Something the screen shows changed: rebuild.
-    void changed();
-
 private:
-    void redraw() override { emit changed(); }
     void liveChanged() override;
-    [[nodiscard]] bool counting() const override { return countdown_.has_value(); }
     // One step of the 200 ms clock: the ticker, overdue reloads and the low-time cue.
     void step() override;
     void diff(const RiichiView& prev, const RiichiView& next);
@@ -172,7 +165,6 @@ private:
     RiichiLive* live_;
     ClockTimer autoTimer_;
     GameInstant syncedAt_;
-    std::optional<RiichiCountdown> countdown_;
     std::optional<int> selected_;
     std::optional<int> pressed_;
     bool riichiArmed_ = false;

@@ -1,6 +1,7 @@
 // The riichi result sheet and the overlay that follows the table's live value.
 #include "games/riichi/riichi_result_sheet.h"
 
+#include "games/cards/cards_result_box.h"
 #include "games/riichi/riichi_online_state.h"
 #include "games/riichi/riichi_river.h"
 #include "games/riichi/riichi_strings.h"
@@ -66,39 +67,6 @@ QStringList rsTiles(const std::vector<std::string>& codes)
     for (const std::string& code : codes) list << rsText(code);
     return list;
 }
-
-// A box painted behind its layout: a fill (or a gradient from one colour to another) with rounded corners.
-class RsBox final : public QWidget {
-public:
-    RsBox(GameLineText::Role fill, double radius, QWidget* parent, GameLineText::Role fillEnd = {}, bool vertical = true)
-        : QWidget(parent), fill_(std::move(fill)), end_(std::move(fillEnd)), radius_(radius), vertical_(vertical)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VeradTokens& t = gameTokens(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        if (end_) {
-            QLinearGradient gradient(QPointF(0, 0), vertical_ ? QPointF(0, height()) : QPointF(width(), 0));
-            gradient.setColorAt(0, QColor::fromRgba(fill_(t)));
-            gradient.setColorAt(1, QColor::fromRgba(end_(t)));
-            painter.setBrush(gradient);
-        } else {
-            painter.setBrush(QColor::fromRgba(fill_(t)));
-        }
-        painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
-    }
-
-private:
-    GameLineText::Role fill_;
-    GameLineText::Role end_;
-    double radius_;
-    bool vertical_;
-};
 
 // A round badge with a short text: the wind letter of a seat or a place.
 class RsBadge final : public QWidget {
@@ -278,7 +246,7 @@ void RiichiResultSheet::header(QLayout* into, const QString& title, const QStrin
     title_ = title;
     subtitle_ = subtitle;
     // The warm band follows the theme it is shown in: the sheet is made before it joins the page's scope.
-    auto* box = new RsBox(warm ? GameLineText::Role([](const VeradTokens& t) { return t.isDark() ? (kRsWarm & 0x00FFFFFF) | 0x38000000 : kRsWarm; })
+    auto* box = new cards::CardsResultBox(warm ? GameLineText::Role([](const VeradTokens& t) { return t.isDark() ? (kRsWarm & 0x00FFFFFF) | 0x38000000 : kRsWarm; })
                                : GameLineText::Role([](const VeradTokens& t) { return t.surfaceRaised; }),
                           0, this, [](const VeradTokens& t) { return t.surface; });
     box->setObjectName(QStringLiteral("riichi-result-header"));
@@ -431,7 +399,7 @@ QWidget* RiichiResultSheet::winBody(const RiichiWin& win, bool first)
     column->addWidget(indicators);
 
     // The yaku, the han and fu with the limit badge, the points and the bonuses.
-    auto* panel = new RsBox([](const VeradTokens& t) { return t.surfaceRaised; }, 16, body);
+    auto* panel = new cards::CardsResultBox([](const VeradTokens& t) { return t.surfaceRaised; }, 16, body);
     auto* rows = new QVBoxLayout(panel);
     rows->setContentsMargins(14, 10, 14, 10);
     rows->setSpacing(6);
@@ -450,7 +418,7 @@ QWidget* RiichiResultSheet::winBody(const RiichiWin& win, bool first)
         row->setAccessibleName(yakuName + QStringLiteral(": ") + value);
         rows->addWidget(row);
     }
-    auto* divider = new RsBox([](const VeradTokens& t) { return t.line; }, 0, panel);
+    auto* divider = new cards::CardsResultBox([](const VeradTokens& t) { return t.line; }, 0, panel);
     divider->setFixedHeight(1);
     rows->addWidget(divider);
     auto* total = new QHBoxLayout;
@@ -461,7 +429,7 @@ QWidget* RiichiResultSheet::winBody(const RiichiWin& win, bool first)
     total->addWidget(new GameLineText(hanFu, 14, 700, gameInkSecondary, panel));
     if (const std::optional<QString> limit = riichiLimitName(this, win.fu ? std::optional<int>(int(*win.fu)) : std::nullopt,
                                                              win.han ? std::optional<int>(int(*win.han)) : std::nullopt, int(win.yakuman))) {
-        auto* badge = new RsBox(rsRole(0xFFFFC94D), 10, panel, rsRole(0xFFF08A24), false);
+        auto* badge = new cards::CardsResultBox(rsRole(0xFFFFC94D), 10, panel, rsRole(0xFFF08A24), false);
         badge->setObjectName(QStringLiteral("riichi-limit"));
         badge->setAccessibleName(*limit);
         auto* inside = new QHBoxLayout(badge);
@@ -519,7 +487,7 @@ QWidget* RiichiResultSheet::drawBody()
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(label, 1);
         const bool tenpai = r.tenpai[s];
-        auto* tag = new RsBox(tenpai ? rsRole(kRsTealFill) : GameLineText::Role([](const VeradTokens& t) { return t.surfaceRaised; }), 8, entry);
+        auto* tag = new cards::CardsResultBox(tenpai ? rsRole(kRsTealFill) : GameLineText::Role([](const VeradTokens& t) { return t.surfaceRaised; }), 8, entry);
         auto* inside = new QHBoxLayout(tag);
         inside->setContentsMargins(8, 2, 8, 2);
         const QString word = riichiText(this, tenpai ? QStringLiteral("tenpai") : QStringLiteral("noten"));
@@ -617,7 +585,7 @@ QWidget* RiichiResultSheet::standings()
     for (const int seat : order) {
         const auto s = std::size_t(seat);
         const bool own = !spectator() && seat == mySeat_;
-        auto* card = new RsBox(own ? GameLineText::Role([](const VeradTokens& t) { return t.accentSoftOpaque(); })
+        auto* card = new cards::CardsResultBox(own ? GameLineText::Role([](const VeradTokens& t) { return t.accentSoftOpaque(); })
                                    : GameLineText::Role([](const VeradTokens& t) { return t.surfaceRaised; }),
                                14, page);
         card->setObjectName(QStringLiteral("riichi-rank-") + QString::number(seat));
@@ -732,14 +700,12 @@ void RiichiResultSheet::buttons(QLayout* into)
         if (countdown_) {
             // The seconds follow the table's clock without a rebuild.
             const RiichiCountdown running = *countdown_;
-            const QPointer<QPushButton> held(next);
-            const auto show = [held, running, label, &ticker = ticker_] {
-                if (!held) return;
+            const auto show = [next, running, label, &ticker = ticker_] {
                 const int seconds = riichiPillSeconds(running.remaining(ticker.now()));
-                held->setText(label + QStringLiteral("  ") + QString::number(seconds));
+                next->setText(label + QStringLiteral("  ") + QString::number(seconds));
             };
             show();
-            links_.push_back(std::make_unique<RiichiTickerLink>(ticker_, show));
+            ticker_.listen(next, show);
         }
         add(next, offered ? actions_.onNext : std::function<void()>());
         if (spectator()) add(rsButton(gameText(this, QStringLiteral("done")), QStringLiteral("riichi-result-close"), false, block, 44), actions_.onClose);

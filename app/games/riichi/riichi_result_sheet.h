@@ -83,7 +83,6 @@ private:
     bool standings_ = false;
     QString title_;
     QString subtitle_;
-    std::vector<std::unique_ptr<RiichiTickerLink>> links_; // the next button's seconds
 };
 
 // Opens the result sheet over the context's window; it rebuilds itself from every value of live, closes

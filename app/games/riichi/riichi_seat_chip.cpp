@@ -55,7 +55,7 @@ RiichiSeatChip::RiichiSeatChip(RiichiChipConfig config, RiichiTicker& ticker, QW
     : QWidget(parent), config_(std::move(config)), ticker_(ticker)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    if (config_.countdown) link_ = std::make_unique<RiichiTickerLink>(ticker_, [this] { update(); });
+    if (config_.countdown) ticker_.listen(this, [this] { update(); });
     if (config_.seatInfo.avatar) {
         // Drawn by the chip itself, clipped to a circle and faded for a player who left.
         avatar_ = config_.seatInfo.avatar(this);

@@ -64,7 +64,6 @@ private:
 
     RiichiChipConfig config_;
     RiichiTicker& ticker_;
-    std::unique_ptr<RiichiTickerLink> link_;
     QWidget* avatar_ = nullptr;
     GameThinkingDots* dots_ = nullptr;
     QWidget* dotsBox_ = nullptr;

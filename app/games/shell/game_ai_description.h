@@ -39,6 +39,8 @@ struct GameAiDescription {
     QString prefix;
     // The game's name, for the sheet's and the page's titles.
     std::function<QString(const QWidget* context)> title;
+    // The Hint button's label in the game's words (the pages whose action bar offers a hint).
+    std::function<QString(const QWidget* context)> hint;
     // The small pieces the set-up sheet's title stands after (connect four's and reversi's two discs); empty:
     // none.
     std::function<std::vector<QWidget*>(QWidget* parent)> titleMarks;

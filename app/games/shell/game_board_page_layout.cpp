@@ -45,7 +45,8 @@ void GameBoardPageLayout::seat(bool wide)
     if (wide && side_ == nullptr) side_ = new GameSidePanel([this] { relayout(); }, this);
     if (side_ == nullptr) return;
     QWidget* onto = wide ? side_->content() : static_cast<QWidget*>(this);
-    for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), banner_.data(), strip_.data(), lower_.data(), actions_.data()}) {
+    for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), underBoard_.data(), banner_.data(), strip_.data(), lower_.data(),
+                          actions_.data()}) {
         if (part == nullptr || part->parentWidget() == onto) continue;
         const bool hidden = part->isHidden();
         part->setParent(onto);
@@ -60,6 +61,7 @@ void GameBoardPageLayout::setBoard(QWidget* board) { adopt(board_, board); }
 void GameBoardPageLayout::setStrip(QWidget* strip) { adopt(strip_, strip); }
 void GameBoardPageLayout::setActions(QWidget* actions) { adopt(actions_, actions); }
 void GameBoardPageLayout::setBanner(QWidget* banner) { adopt(banner_, banner); }
+void GameBoardPageLayout::setUnderBoard(QWidget* line) { adopt(underBoard_, line); }
 
 void GameBoardPageLayout::setPlayers(QWidget* upper, QWidget* lower)
 {
@@ -129,7 +131,8 @@ void GameBoardPageLayout::relayoutWide()
     // window's height the column scrolls, the lower group right after the upper one.
     const auto needed = [&](int width) {
         int total = 0;
-        for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), banner_.data(), strip_.data(), lower_.data(), actions_.data()})
+        for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), underBoard_.data(), banner_.data(), strip_.data(), lower_.data(),
+                              actions_.data()})
             total += heightOf(part, width);
         return total + 3 * shape_.gap + shape_.boardMargin;
     };
@@ -139,7 +142,7 @@ void GameBoardPageLayout::relayoutWide()
     const int contentHeight = std::max(h, needed(column));
     side_->setContentHeight(contentHeight);
     int y = 0;
-    for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), banner_.data()}) {
+    for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), underBoard_.data(), banner_.data()}) {
         const int ph = heightOf(part, column);
         place(part, QRect(0, y, column, ph));
         y += ph;
@@ -183,7 +186,8 @@ void GameBoardPageLayout::relayoutNarrow()
     const int barWidth = std::max(boardSide, std::min(w - 2 * shape_.boardMargin, kLeastBarWidth));
     const int upperHeight = heightOf(upper_, barWidth);
     const int lowerHeight = heightOf(lower_, barWidth);
-    const int columnHeight = upperHeight + shape_.gap + boardHeight + shape_.gap + lowerHeight;
+    const int underHeight = heightOf(underBoard_, barWidth);
+    const int columnHeight = upperHeight + shape_.gap + boardHeight + shape_.gap + underHeight + lowerHeight;
     const int left = (w - boardSide) / 2;
     const int barLeft = (w - barWidth) / 2;
     int cy = blockTop + std::max(0, (blockHeight - columnHeight) / 2);
@@ -191,6 +195,8 @@ void GameBoardPageLayout::relayoutNarrow()
     cy += upperHeight + shape_.gap;
     place(board_, QRect(left, cy, boardSide, boardHeight));
     cy += boardHeight + shape_.gap;
+    place(underBoard_, QRect(barLeft, cy, barWidth, underHeight));
+    cy += underHeight;
     place(lower_, QRect(barLeft, cy, barWidth, lowerHeight));
     place(strip_, QRect(0, h - actionsHeight - stripHeight, w, stripHeight));
     place(actions_, QRect(0, h - actionsHeight, w, actionsHeight));

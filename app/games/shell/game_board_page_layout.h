@@ -3,7 +3,7 @@
 // the move strip and, at the foot, the lower player bar and the actions (a `GameSidePanel`, which scrolls
 // when the window is too short for the column); narrow, a column of the top
 // bar, the tip, a banner, a board block, the move strip and the actions, where the block centres the upper bar, the
-// board (square unless the shape gives another aspect) and the lower bar. The parts are children of the layout widget; any may be missing.
+// board (square unless the shape gives another aspect), a line read with the board and the lower bar. The parts are children of the layout widget; any may be missing.
 #pragma once
 
 #include <QPointer>
@@ -48,6 +48,9 @@ public:
     void setBanner(QWidget* banner);
     // The bar above the board and the one below it; swapping them is a flip.
     void setPlayers(QWidget* upper, QWidget* lower);
+    // A line read with the board (draughts' material): narrow, between the board and the lower bar; wide,
+    // under the upper bar.
+    void setUnderBoard(QWidget* line);
 
     [[nodiscard]] bool isWide() const;
     [[nodiscard]] const GameBoardPageShape& shape() const { return shape_; }
@@ -79,6 +82,7 @@ private:
     QPointer<QWidget> banner_;
     QPointer<QWidget> upper_;
     QPointer<QWidget> lower_;
+    QPointer<QWidget> underBoard_;
     GameSidePanel* side_ = nullptr;
     bool relayingOut_ = false;
 };

@@ -215,12 +215,28 @@ void VeradGameArt::paintEvent(QPaintEvent*)
     QPainter p(this);
     ratio_ = std::max(1.0, veradPixelRatio(p));
     p.setRenderHint(QPainter::Antialiasing);
-    // Antialiased at the device's pixels, unlike a widget mask's one bit a logical pixel.
-    if (corners_.largest() > 0) p.setClipPath(veradRoundedPath(QRectF(rect()), corners_));
-    if (filter_)
-        VeradFilteredGameArtPainter(kind_, colors_, *filter_, dark_, ratio_).paint(p, QSizeF(size()));
-    else
-        VeradGameArtPainter(kind_, colors_, dark_, ratio_).paint(p, QSizeF(size()));
+    const QSizeF size(this->size());
+    const auto cover = [this, size](QPainter& canvas) {
+        if (filter_)
+            VeradFilteredGameArtPainter(kind_, colors_, *filter_, dark_, ratio_).paint(canvas, size);
+        else
+            VeradGameArtPainter(kind_, colors_, dark_, ratio_).paint(canvas, size);
+    };
+    if (corners_.largest() <= 0) return cover(p);
+    // Antialiased at the device's pixels, unlike a widget mask's one bit a logical pixel. The cover cut by
+    // its corners is kept as one picture: clipped anew, every frame paid the rounded clip over the whole cover.
+    const VeradCornerRadii corners = corners_;
+    const auto rounded = [&cover, corners, size](QPainter& canvas) {
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setClipPath(veradRoundedPath(QRectF(QPointF(), size), corners));
+        cover(canvas);
+    };
+    const QString look = filter_ ? VeradFilteredGameArtPainter(kind_, colors_, *filter_, dark_, ratio_).cacheKey()
+                                 : VeradGameArtPainter(kind_, colors_, dark_, ratio_).cacheKey();
+    const QString key = QStringLiteral("%1|corners|%2,%3,%4,%5")
+                            .arg(look, VeradRasterCache::keyNumber(corners.topLeft), VeradRasterCache::keyNumber(corners.topRight),
+                                 VeradRasterCache::keyNumber(corners.bottomLeft), VeradRasterCache::keyNumber(corners.bottomRight));
+    VeradRasterCache::shared().paint(p, rounded, QStringLiteral("art-rounded:") + veradGameArtKindName(kind_), key, size, ratio_);
 }
 
 QWidget* veradGameArtFor(const GameCoverArts* covers, QWidget* context, const Json& game, const GameArtFilter* filter, std::optional<double> height,

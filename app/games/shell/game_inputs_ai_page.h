@@ -63,8 +63,6 @@ protected:
         settings_->load();
     }
 
-    // The hint button's label, in the game's words.
-    [[nodiscard]] virtual QString hintLabel() const = 0;
     // Where the toast stands over the board.
     [[nodiscard]] virtual int toastTop() const { return 10; }
     [[nodiscard]] bool canHint() const { return game()->humanToMove() && !game()->hinting(); }
@@ -102,7 +100,7 @@ private:
         const QPointer<GameInputsAiPageOf> self(this);
         std::function<void()> hint;
         if (canHint()) hint = [self] { if (self && self->game()) (void)self->game()->requestHint(); };
-        return gameHintActions(this, description().prefix, over, hintLabel(), std::move(hint), std::move(handlers));
+        return gameHintActions(this, description().prefix, over, description().hint(this), std::move(hint), std::move(handlers));
     }
     [[nodiscard]] QString actionsState() const override { return QString::number(int(canHint())); }
     void scopeChanged() override { refresh(); }

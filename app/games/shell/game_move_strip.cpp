@@ -11,6 +11,7 @@
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -25,6 +26,8 @@ constexpr double kChipPadding = 8;
 constexpr double kMoveChipHeight = 26;
 constexpr double kGap = 4;
 constexpr double kFontSize = 13;
+// How far in from an edge the strip cuts a move the text fades out.
+constexpr double kEdgeFade = 20;
 
 } // namespace
 
@@ -123,13 +126,35 @@ void GameMoveStrip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const VeradTokens& t = gameTokens(this);
-    painter.translate(-offset(), 0);
+    const double shift = offset();
+    painter.translate(-shift, 0);
+    // A move an edge cuts fades out toward it rather than stopping there as a stray piece of text.
+    const bool fadeLeft = shift > 0, fadeRight = shift < maxOffset();
+    const auto penFor = [&](QRgb ink, const QRectF& box) {
+        const QColor solid = QColor::fromRgba(ink);
+        QColor clear = solid;
+        clear.setAlpha(0);
+        const double left = shift, right = shift + width();
+        if (fadeLeft && box.left() < left + kEdgeFade) {
+            QLinearGradient fade(left, 0, left + kEdgeFade, 0);
+            fade.setColorAt(0, clear);
+            fade.setColorAt(1, solid);
+            return QPen(QBrush(fade), 1);
+        }
+        if (fadeRight && box.right() > right - kEdgeFade) {
+            QLinearGradient fade(right - kEdgeFade, 0, right, 0);
+            fade.setColorAt(0, solid);
+            fade.setColorAt(1, clear);
+            return QPen(QBrush(fade), 1);
+        }
+        return QPen(solid);
+    };
     const QFont numberFont = veradPlainFont(kFontSize, 500);
     const QFont chipFont = veradPlainFont(kFontSize, 600);
     for (const Item& item : items_) {
         if (!item.chip) {
             painter.setFont(numberFont);
-            painter.setPen(QColor::fromRgba(t.inkMuted));
+            painter.setPen(penFor(t.inkMuted, item.box));
             painter.drawText(item.box, Qt::AlignVCenter | Qt::AlignLeft, item.text);
             continue;
         }
@@ -143,7 +168,7 @@ void GameMoveStrip::paintEvent(QPaintEvent*)
         QRgb ink = t.ink;
         if (latest) ink = t.accent;
         else if (firstInk_ && byFirstPlayer(item.move)) ink = firstInk_(t);
-        painter.setPen(QColor::fromRgba(ink));
+        painter.setPen(penFor(ink, item.box));
         painter.drawText(item.box, Qt::AlignCenter, item.text);
     }
 }

@@ -50,26 +50,16 @@ QString GameOwnMatch::outcome() const
 
 QCoro::Task<void> GameOwnMatch::askHint(std::function<QCoro::Task<std::optional<int>>()> ask, std::function<bool(int)> keep)
 {
-    if (!humanToMove() || hinting_) co_return;
-    hinting_ = true;
-    emit changed();
-    const auto alive = life_.watch();
-    const std::uint64_t asked = generation_.current();
-    std::optional<int> answer;
-    try {
-        auto task = ask();
-        answer = co_await std::move(task);
-    } catch (...) {
-        // A hint that failed is no hint.
-        answer.reset();
-    }
-    if (!alive.alive() || disposed_) co_return;
-    hinting_ = false;
-    if (generation_.is(asked) && humanToMove() && answer && keep(*answer)) {
-        hint_ = answer;
-        if (feedback_ != nullptr) feedback_->play(GameCue::select);
-    }
-    emit changed();
+    return askHintOf<int>(std::move(ask), [this, keep = std::move(keep)](const int& point) {
+        if (!keep(point)) return false;
+        hint_ = point;
+        return true;
+    });
+}
+
+void GameOwnMatch::hintTaken()
+{
+    if (feedback_ != nullptr) feedback_->play(GameCue::select);
 }
 
 } // namespace kavo

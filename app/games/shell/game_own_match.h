@@ -63,6 +63,29 @@ protected:
     // Asks for a hint on the user's turn; the answer is kept, with the select cue, when no move or take-back
     // came between and keep holds for it.
     QCoro::Task<void> askHint(std::function<QCoro::Task<std::optional<int>>()> ask, std::function<bool(int)> keep);
+    // The same for a hint that is a whole move (draughts' routes): take keeps the answer where the game holds
+    // it and says whether it did.
+    template <typename Answer>
+    QCoro::Task<void> askHintOf(std::function<QCoro::Task<std::optional<Answer>>()> ask, std::function<bool(const Answer&)> take)
+    {
+        if (!humanToMove() || hinting_) co_return;
+        hinting_ = true;
+        emit changed();
+        const auto alive = life_.watch();
+        const std::uint64_t asked = generation_.current();
+        std::optional<Answer> answer;
+        try {
+            auto task = ask();
+            answer = co_await std::move(task);
+        } catch (...) {
+            // A hint that failed is no hint.
+            answer.reset();
+        }
+        if (!alive.alive() || disposed_) co_return;
+        hinting_ = false;
+        if (generation_.is(asked) && humanToMove() && answer && take(*answer)) hintTaken();
+        emit changed();
+    }
 
     LifeGuard life_;
     GameFeedback* feedback_;
@@ -77,11 +100,15 @@ protected:
     int winner_ = 0;
     Generation generation_;
     bool disposed_ = false;
+
+private:
+    // The select cue of a hint kept.
+    void hintTaken();
 };
 
 // A game's own match over its position and its end (whose values include none and resign): the position and
 // the end it holds, whether the match is over, its level held to the game's range and the resigned end set
-// and recorded. The game writes its record (`recordResult`).
+// and recorded. The game writes its record (`recordResult`) and what else an end closes (`ended`).
 template <typename Position, typename End>
 class GameOwnMatchOf : public GameOwnMatch {
 public:
@@ -99,6 +126,8 @@ protected:
 
     // Adds the user's result to the game's record.
     virtual void recordResult() = 0;
+    // The game's own state at an end, before the record (go's counting phase closes).
+    virtual void ended() {}
 
     Position position_;
     End end_ = End::none;
@@ -107,6 +136,7 @@ private:
     void resigned() override
     {
         end_ = End::resign;
+        ended();
         recordResult();
     }
 };

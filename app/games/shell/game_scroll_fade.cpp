@@ -65,10 +65,11 @@ void GameScrollFade::paintEvent(QPaintEvent*)
     QLinearGradient fade = edge_ == Edge::bottom ? QLinearGradient(0, 0, 0, height())
                            : edge_ == Edge::right ? QLinearGradient(0, 0, width(), 0)
                                                   : QLinearGradient(width(), 0, 0, 0);
+    // The edge keeps a quarter of what it covers: a row the edge cuts stays in sight, dimmed, so it reads
+    // as more beyond rather than vanishing under the card's colour.
     surface.setAlpha(0);
     fade.setColorAt(0, surface);
-    surface.setAlpha(255);
-    fade.setColorAt(0.8, surface);
+    surface.setAlpha(191);
     fade.setColorAt(1, surface);
     painter.fillRect(rect(), fade);
 }

@@ -31,10 +31,15 @@ bool ZoomableBoardKeys::key(QEvent& event)
     auto& press = static_cast<QKeyEvent&>(event);
     if (!BoardKeyCursor::takes(press)) return frame_.handleZoomKey(press);
     used_ = true;
-    switch (cursor_.handle(press)) {
+    // A cursor of one step each way reads the key as a direction.
+    BoardKeyCursor direction(3, 3, QPoint(1, 1));
+    BoardKeyCursor& cursor = hooks_.step ? direction : cursor_;
+    switch (cursor.handle(press)) {
     case BoardKeyCursor::Key::activate: hooks_.activate(); break;
     case BoardKeyCursor::Key::cancel: hooks_.cancel(); break;
     case BoardKeyCursor::Key::moved:
+        if (hooks_.step) hooks_.step(direction.cell() - QPoint(1, 1));
+        break;
     case BoardKeyCursor::Key::none: break;
     }
     announce();

@@ -3,6 +3,7 @@
 // accessible name, told to assistive technology while the frame has focus.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,9 @@ public:
         std::function<QString()> cursorName;
         // Repaints what the keyboard mark and the cursor change.
         std::function<void()> refresh;
+        // A cursor that walks by the board's own geometry (Chinese checkers' holes) takes each arrow key's
+        // step (-1, 0 or 1 across and down) here; empty: the grid cursor moves.
+        std::function<void(QPoint step)> step;
     };
 
     ZoomableBoardKeys(ZoomableBoard& frame, BoardKeyCursor& cursor, Hooks hooks);

@@ -22,12 +22,20 @@ ZoomableBoardView::ZoomableBoardView(const ZoomableBoardLook& look, const GameFe
     frame_->installEventFilter(this);
 }
 
+ZoomableBoardView::~ZoomableBoardView()
+{
+    link_.hold(nullptr);
+    raster_->dispose();
+}
+
 bool ZoomableBoardView::zoomed() const { return frame_->zoomed(); }
 
-void ZoomableBoardView::holdKeys(std::function<void()> activate, std::function<void()> cancel, std::function<QString()> cursorName)
+void ZoomableBoardView::holdKeys(std::function<void()> activate, std::function<void()> cancel, std::function<QString()> cursorName,
+                                 std::function<void(QPoint)> step)
 {
     keys_.emplace(*frame_, cursor_,
-                  ZoomableBoardKeys::Hooks{std::move(activate), std::move(cancel), std::move(cursorName), [this] { refresh(); }});
+                  ZoomableBoardKeys::Hooks{std::move(activate), std::move(cancel), std::move(cursorName), [this] { refresh(); },
+                                           std::move(step)});
 }
 
 void ZoomableBoardView::previewOrPlace(int point, bool mustConfirm, GameFeedback* feedback, const std::function<void(int)>& onPlace)

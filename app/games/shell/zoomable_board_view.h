@@ -28,6 +28,9 @@ class ZoomableBoardView : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kFlash{350};
 
+    // The preview's hook is withdrawn and the raster released.
+    ~ZoomableBoardView() override;
+
     [[nodiscard]] ZoomableBoard* frame() const { return frame_; }
     [[nodiscard]] bool zoomed() const;
 
@@ -35,8 +38,10 @@ protected:
     // A board of side × side points; the raster runs on the feedback's clock (the system's without one).
     ZoomableBoardView(const ZoomableBoardLook& look, const GameFeedback* feedback, int side, QWidget* parent);
 
-    // The cursor's keys: Enter or Space acts on the cursor's point, Escape cancels, the point's name is told.
-    void holdKeys(std::function<void()> activate, std::function<void()> cancel, std::function<QString()> cursorName);
+    // The cursor's keys: Enter or Space acts on the cursor's point, Escape cancels, the point's name is told;
+    // step: the arrows' steps for a cursor of the board's own (none: the grid cursor).
+    void holdKeys(std::function<void()> activate, std::function<void()> cancel, std::function<QString()> cursorName,
+                  std::function<void(QPoint)> step = {});
     // Whether the keyboard was used since the pointer last was: the board then marks the cursor.
     [[nodiscard]] bool keysUsed() const { return keys_ && keys_->used(); }
     // A point the user may play: previewed first while it must be confirmed (with the select cue), else handed

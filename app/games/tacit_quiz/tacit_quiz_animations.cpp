@@ -10,7 +10,9 @@
 #include <QConicalGradient>
 #include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -18,8 +20,6 @@
 
 namespace kavo::tacit {
 namespace {
-
-constexpr int kOutOfSight = -100000;
 
 QEasingCurve motionLinear() { return QEasingCurve(QEasingCurve::Linear); }
 
@@ -61,11 +61,48 @@ private:
     bool started_ = false;
 };
 
+// Draws the child Qt painted into a picture through the transform, at the device's pixels; clipped, as the
+// host clips it, to the child's own box.
+class TransformLook final : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    void set(bool drawn, std::optional<QTransform> transform)
+    {
+        // As it stands the child paints without the effect: its source drawn unchanged through the effect
+        // was misplaced in a window rendered into an image.
+        setEnabled(!drawn || transform.has_value());
+        if (drawn == drawn_ && transform == transform_) return;
+        drawn_ = drawn;
+        transform_ = transform;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        if (!drawn_ || !transform_) return;
+        QPoint offset;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (picture.isNull()) return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->setTransform(*transform_, true);
+        painter->drawPixmap(offset, picture);
+        painter->restore();
+    }
+
+private:
+    bool drawn_ = true;
+    std::optional<QTransform> transform_;
+};
+
 } // namespace
 
-VeradAnimation* tacitStartedRun(QWidget* widget, int durationMs, bool atEnd)
+VeradAnimation* tacitStartedRun(QWidget* widget, int durationMs, bool atEnd, std::function<void()> onChange)
 {
-    auto* run = new VeradAnimation(widget, atEnd ? 1.0 : 0.0);
+    auto* run = new VeradAnimation(widget, atEnd ? 1.0 : 0.0, std::move(onChange));
     if (!atEnd) new MotionStart(widget, run, durationMs);
     return run;
 }
@@ -90,28 +127,32 @@ const std::vector<QRgb>& tacitBurstColors()
 
 TacitTransformHost::TacitTransformHost(QWidget* parent) : QWidget(parent) {}
 
-void TacitTransformHost::place(QWidget* child, bool inPlace)
+void TacitTransformHost::adopt(QWidget* child)
 {
-    if (!child) return;
-    child->setGeometry(inPlace ? rect() : QRect(QPoint(kOutOfSight, kOutOfSight), size()));
+    child->setParent(this);
+    child->setGeometry(rect());
+    child->setGraphicsEffect(new TransformLook(child));
 }
 
-void TacitTransformHost::paintChild(QPainter& painter, QWidget* child, const QTransform& transform)
+void TacitTransformHost::setLook(QWidget* child, bool drawn, std::optional<QTransform> transform)
 {
-    if (!child) return;
-    painter.save();
-    painter.setTransform(transform, true);
-    child->render(&painter, QPoint(), QRegion(QRect(QPoint(), child->size())), QWidget::DrawChildren);
-    painter.restore();
+    if (auto* look = dynamic_cast<TransformLook*>(child->graphicsEffect())) look->set(drawn, transform);
+}
+
+void TacitTransformHost::resizeEvent(QResizeEvent*)
+{
+    for (QObject* object : children())
+        if (auto* child = qobject_cast<QWidget*>(object); child != nullptr && child->graphicsEffect() != nullptr) child->setGeometry(rect());
+    settle();
 }
 
 TacitFlipCard::TacitFlipCard(QWidget* front, QWidget* back, std::chrono::milliseconds delay, bool shown, QWidget* parent)
     : TacitTransformHost(parent), front_(front), back_(back), delayMs_(int(delay.count()))
 {
-    front_->setParent(this);
-    back_->setParent(this);
+    adopt(front_);
+    adopt(back_);
     const bool atEnd = shown || VeradMotion::reduceMotion(parent ? parent : this);
-    run_ = tacitStartedRun(this, delayMs_ + kMotionMs, atEnd);
+    run_ = tacitStartedRun(this, delayMs_ + kMotionMs, atEnd, [this] { settle(); });
     run_->setOnFinished([this] { settle(); });
     setAccessibleName(front_->accessibleName());
     settle();
@@ -129,22 +170,12 @@ bool TacitFlipCard::showsFace() const { return angle() > M_PI / 2; }
 
 void TacitFlipCard::settle()
 {
-    const bool rest = value() >= 1;
-    place(front_, rest);
-    place(back_, false);
-    back_->setVisible(!rest);
-    update();
-}
-
-void TacitFlipCard::resizeEvent(QResizeEvent*) { settle(); }
-
-void TacitFlipCard::paintEvent(QPaintEvent*)
-{
-    if (value() >= 1) return; // the face stands in place
-    if (front_->geometry().topLeft().x() >= 0) place(front_, false);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (value() >= 1) {
+        // The face stands as it is.
+        back_->setVisible(false);
+        setLook(front_, true);
+        return;
+    }
     const double a = angle();
     const bool face = a > M_PI / 2;
     const double turn = face ? a - M_PI : a;
@@ -154,7 +185,10 @@ void TacitFlipCard::paintEvent(QPaintEvent*)
     // A turn about the vertical axis seen with the perspective 0.0012: x scales by cos a, depth −x sin a.
     transform = QTransform(std::cos(turn), 0, -0.0012 * std::sin(turn), 0, 1, 0, 0, 0, 1) * transform;
     transform.translate(-c.x(), -c.y());
-    paintChild(painter, face ? front_ : back_, transform);
+    setLook(front_, face, transform);
+    setLook(back_, !face, transform);
+    // The side in sight takes the taps.
+    (face ? front_ : back_)->raise();
 }
 
 std::vector<TacitParticle> tacitBurstParticles(double t, TacitBurstKind kind, const std::vector<QRgb>& colors, int count,
@@ -368,10 +402,11 @@ void TacitScoreRing::paintEvent(QPaintEvent*)
 TacitTilt::TacitTilt(double angle, std::chrono::milliseconds delay, QWidget* child, QWidget* parent)
     : TacitTransformHost(parent), angle_(angle), delayMs_(int(delay.count())), child_(child)
 {
-    child_->setParent(this);
-    if (angle_ != 0) run_ = tacitStartedRun(this, delayMs_ + kMotionMs, VeradMotion::reduceMotion(parent ? parent : this));
+    adopt(child_);
+    if (angle_ != 0)
+        run_ = tacitStartedRun(this, delayMs_ + kMotionMs, VeradMotion::reduceMotion(parent ? parent : this), [this] { settle(); });
     setAccessibleName(child_->accessibleName());
-    place(child_, angle_ == 0);
+    settle();
 }
 
 double TacitTilt::currentAngle() const
@@ -381,20 +416,19 @@ double TacitTilt::currentAngle() const
     return angle_ * (p >= 1 ? 1 : tacitElasticOut(p));
 }
 
-void TacitTilt::resizeEvent(QResizeEvent*) { place(child_, angle_ == 0); }
-
-void TacitTilt::paintEvent(QPaintEvent*)
+void TacitTilt::settle()
 {
-    if (angle_ == 0) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double angle = currentAngle();
+    if (angle == 0) {
+        setLook(child_, true);
+        return;
+    }
     const QPointF c(width() / 2.0, height() / 2.0);
     QTransform transform;
     transform.translate(c.x(), c.y());
-    transform.rotateRadians(currentAngle());
+    transform.rotateRadians(angle);
     transform.translate(-c.x(), -c.y());
-    paintChild(painter, child_, transform);
+    setLook(child_, true, transform);
 }
 
 TacitDelayedBurst::TacitDelayedBurst(std::chrono::milliseconds delay, TacitBurstKind kind, QWidget* parent)

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QTransform>
 #include <QWidget>
 
 #include <chrono>
@@ -31,8 +32,9 @@ enum class TacitIcon;
 [[nodiscard]] double tacitEaseOutCubic(double t);
 
 // A run of the widget's own (it owns it) whose value goes 0 → 1 linearly over the duration from the
-// widget's first show (at once under the reduced motion it finds then); atEnd: at 1 from the start.
-[[nodiscard]] VeradAnimation* tacitStartedRun(QWidget* widget, int durationMs, bool atEnd);
+// widget's first show (at once under the reduced motion it finds then); atEnd: at 1 from the start. Each
+// change repaints the widget, or calls onChange when given.
+[[nodiscard]] VeradAnimation* tacitStartedRun(QWidget* widget, int durationMs, bool atEnd, std::function<void()> onChange = {});
 [[nodiscard]] double tacitEaseOutBack(double t);
 [[nodiscard]] double tacitEaseInOutBack(double t);
 // 2^(−10t) × sin((t − 0.1) × 2π / 0.4) + 1.
@@ -41,17 +43,22 @@ enum class TacitIcon;
 // The pink, gold and light pink of every burst.
 [[nodiscard]] const std::vector<QRgb>& tacitBurstColors();
 
-// The host of one child drawn through a transform: at rest the child stands in place; while it is
-// transformed the child is kept out of sight (still shown, so its own motions run) and painted through
-// the transform.
+// The host of children drawn through a transform: each stands in place over the whole host, shown (so its
+// own motions run), and an effect on it draws what Qt painted of it through the transform, or nothing.
+// The effect draws within Qt's own paint of the child: a child rendered by hand from the host's paint
+// re-entered the window's paint and broke it.
 class TacitTransformHost : public QWidget {
 public:
     explicit TacitTransformHost(QWidget* parent = nullptr);
 
 protected:
-    // Places the child over the whole host, or out of sight.
-    void place(QWidget* child, bool inPlace);
-    void paintChild(QPainter& painter, QWidget* child, const QTransform& transform);
+    // Takes the child over the whole host, with the effect that draws it.
+    void adopt(QWidget* child);
+    // The child as it stands (no transform), through the transform, or not drawn at all.
+    void setLook(QWidget* child, bool drawn, std::optional<QTransform> transform = std::nullopt);
+    // Gives each child its look for the motion's value and the host's size.
+    virtual void settle() = 0;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // The card that turns from its back to its face in 380 ms after the delay (ease-in-out back, overshoot
@@ -70,12 +77,8 @@ public:
     [[nodiscard]] QWidget* front() const { return front_; }
     [[nodiscard]] QWidget* back() const { return back_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void settle();
+    void settle() override;
     QWidget* front_;
     QWidget* back_;
     int delayMs_;
@@ -188,11 +191,8 @@ public:
     [[nodiscard]] bool transforms() const { return angle_ != 0; }
     [[nodiscard]] QWidget* child() const { return child_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
+    void settle() override;
     double angle_;
     int delayMs_;
     QWidget* child_;

@@ -1,6 +1,7 @@
 // The quiz view kit.
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 
+#include "games/shell/game_round_face.h"
 #include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
@@ -604,15 +605,14 @@ TacitAvatar::TacitAvatar(const GameSeatInfo& seat, double size, bool done, std::
     const int outer = int(std::ceil(size + 6));
     setFixedSize(outer, outer);
     setAccessibleName(seat.label);
-    // The seat's picture, else its initials: never an empty circle.
+    // The seat's picture, else its initials: never an empty circle. The round face cuts it to a smooth disc
+    // as a child the window paints (a picture rendered by hand from the avatar's paint broke the window's).
     picture_ = gameSeatFace(seat, this);
     gameMarkSeatAvatar(this, picture_);
     if (picture_) {
         const int s = int(std::round(size));
-        picture_->setFixedSize(s, s);
-        // Kept shown but out of sight: the avatar paints it clipped to a smooth circle.
-        picture_->move(-100000, -100000);
-        picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* round = new GameRoundFace(picture_, s, this);
+        round->move((outer - s) / 2, (outer - s) / 2);
     }
     const double diameter = badge_ ? badge_->size : tacitTickDiameter(size);
     corner_ = new Corner(badge_, done_, diameter, this);
@@ -638,19 +638,6 @@ void TacitAvatar::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(kitColor(gameTokens(this).fillSubtle));
         painter.drawEllipse(c, size_ / 2, size_ / 2);
-    } else {
-        const double ratio = std::max(1.0, veradPixelRatio(painter));
-        QImage picture((QSizeF(picture_->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        picture_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QRectF box(c.x() - picture_->width() / 2.0, c.y() - picture_->height() / 2.0, picture_->width(), picture_->height());
-        QPainterPath circle;
-        circle.addEllipse(box);
-        painter.save();
-        painter.setClipPath(circle);
-        painter.drawImage(box.topLeft(), picture);
-        painter.restore();
     }
     if (ring_) {
         painter.setPen(QPen(kitColor(*ring_), 2.5));

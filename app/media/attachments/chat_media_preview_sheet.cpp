@@ -4,6 +4,7 @@
 #include "verad/verad_focus_ring.h"
 
 #include "base/async.h"
+#include "base/workers.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/document_tile.h"
 #include "media/chat_picture_decode.h"
@@ -176,7 +177,7 @@ private:
     static QCoro::Task<void> loadPicture(QPointer<Thumbnail> self, std::uint64_t number)
     {
         const QString path = self->draft_.file;
-        auto decoding = media::decodeChatPictureOffThread(path, kThumbnailWidth);
+        auto decoding = media::decodeChatPictureOffThread(self->state_.workers().pool("media"), path, kThumbnailWidth);
         const media::PictureRead read = co_await std::move(decoding);
         if (!self || self->loadNumber_ != number) co_return;
         self->image_ = read.image;
@@ -466,7 +467,7 @@ private:
     static QCoro::Task<void> loadPicture(QPointer<LargePreview> self, std::uint64_t number)
     {
         const QString path = self->draft_.file;
-        auto decoding = media::decodeChatPictureOffThread(path, kLargeWidth);
+        auto decoding = media::decodeChatPictureOffThread(self->state_.workers().pool("media"), path, kLargeWidth);
         const media::PictureRead read = co_await std::move(decoding);
         if (!self || self->loadNumber_ != number) co_return;
         if (read.image.isNull())

@@ -295,7 +295,7 @@ void GalleryImagePage::showPicture()
                 if (self && self->visibleNow()) self->fail(failure);
             };
             image_ = new BudgetedChatImage(*path_, aspect_, inputs_.current || inputs_.scrolling, budget,
-                                           std::move(callbacks), this);
+                                           std::move(callbacks), state_.workers(), this);
             image_->setObjectName(QStringLiteral("gallery-picture-") + id);
             // The gallery takes the keys and the touches; the picture keeps the mouse's zoom and pan.
             image_->setFocusPolicy(Qt::NoFocus);

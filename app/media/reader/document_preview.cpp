@@ -63,7 +63,7 @@ DocumentPreview::DocumentPreview(AppState& state, std::optional<ChatMessage> mes
     extension_ = documentNameExtension(documentName_);
     if (message_ && services_.deadlineFor) deadline_ = services_.deadlineFor(message_->id);
     build();
-    if (extension_ == QLatin1String(".pdf") && (pdf_ = makePdfPageView(path_, services_.openPdfPages))) {
+    if (extension_ == QLatin1String(".pdf") && (pdf_ = makePdfPageView(path_, services_.openPdfPages, state_.services().workers))) {
         content_ = Content::pdf;
         pdf_->setAccessibleName(documentName_);
         stack_->addWidget(pdf_);

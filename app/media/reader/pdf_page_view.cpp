@@ -26,7 +26,8 @@ constexpr int kCoarserAttempts = 4;
 // Rendered around the visible part, as a share of the viewport, so a short scroll finds pixels ready.
 constexpr double kMargin = 0.25;
 
-QCoro::Task<void> renderTile(QPointer<PdfPageView> view, PdfPageView::Renderer renderer, int page, QSizeF points,
+QCoro::Task<void> renderTile(QPointer<PdfPageView> view, std::shared_ptr<WorkerPools> workers,
+                             PdfPageView::Renderer renderer, int page, QSizeF points,
                              double pixelsPerPoint, QRectF visible, std::int64_t ceiling,
                              std::function<void(int, QImage, PdfTilePlan, std::int64_t)> land)
 {
@@ -52,7 +53,7 @@ QCoro::Task<void> renderTile(QPointer<PdfPageView> view, PdfPageView::Renderer r
     };
     Made made;
     try {
-        auto rendering = runOnWorker(workerPool("pdf-pages"), std::move(job));
+        auto rendering = runOnWorker(workers->pool("pdf-pages"), std::move(job));
         made = co_await std::move(rendering);
     } catch (const std::exception&) {
         // A renderer that throws makes no tile; the page stays white.
@@ -63,12 +64,13 @@ QCoro::Task<void> renderTile(QPointer<PdfPageView> view, PdfPageView::Renderer r
 
 } // namespace
 
-PdfPageView* makePdfPageView(const QString& path, const PdfPagesOpener& open)
+PdfPageView* makePdfPageView(const QString& path, const PdfPagesOpener& open, std::shared_ptr<WorkerPools> workers)
 {
-    return open ? new PdfPageView(open(path)) : nullptr;
+    return open ? new PdfPageView(open(path), std::move(workers)) : nullptr;
 }
 
-PdfPageView::PdfPageView(std::shared_ptr<PdfPages> pages, QWidget* parent) : QAbstractScrollArea(parent)
+PdfPageView::PdfPageView(std::shared_ptr<PdfPages> pages, std::shared_ptr<WorkerPools> workers, QWidget* parent)
+    : QAbstractScrollArea(parent), workers_(std::move(workers))
 {
     setObjectName(QStringLiteral("document-pdf-pages"));
     setAccessibleName(tr("PDF pages"));
@@ -228,7 +230,7 @@ void PdfPageView::startRender(int page)
         // until the view moves.
         if (!plan.clip.isEmpty()) self->requestVisible();
     };
-    fireAndForget(renderTile(self, renderer_, page, points_[static_cast<std::size_t>(page)], pixelsPerPoint(),
+    fireAndForget(renderTile(self, workers_, renderer_, page, points_[static_cast<std::size_t>(page)], pixelsPerPoint(),
                              visiblePoints(page, kMargin), ceilingFor(page), std::move(land)),
                   "a PDF page tile");
 }

@@ -20,9 +20,12 @@
 namespace kavo {
 
 class PdfPageView;
+class WorkerPools;
 
-// The pages of the file, opened by the adapter; none without one.
-[[nodiscard]] PdfPageView* makePdfPageView(const QString& path, const PdfPagesOpener& open);
+// The pages of the file, opened by the adapter; none without one. Tiles are drawn on the program's
+// "pdf-pages" pool.
+[[nodiscard]] PdfPageView* makePdfPageView(const QString& path, const PdfPagesOpener& open,
+                                           std::shared_ptr<WorkerPools> workers);
 
 class PdfPageView final : public QAbstractScrollArea {
     Q_OBJECT
@@ -35,7 +38,7 @@ public:
     using Renderer = std::function<QImage(int page, QSize scaledPage, QRect clip)>;
 
     // pages: none or without pages when the file is no PDF that can be shown.
-    explicit PdfPageView(std::shared_ptr<PdfPages> pages, QWidget* parent = nullptr);
+    PdfPageView(std::shared_ptr<PdfPages> pages, std::shared_ptr<WorkerPools> workers, QWidget* parent = nullptr);
     ~PdfPageView() override;
 
     // Whether the file opened as a PDF with at least one page.
@@ -82,6 +85,7 @@ private:
     void startRender(int page);
 
     Renderer renderer_;
+    std::shared_ptr<WorkerPools> workers_;
     std::vector<QSizeF> points_;
     std::vector<QRectF> rects_;
     QSizeF content_;

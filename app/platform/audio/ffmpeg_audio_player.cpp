@@ -60,8 +60,8 @@ QByteArray decodeForPlayback(const QString& path, PcmLayout layout, const std::a
 
 } // namespace
 
-FfmpegAudioPlayer::FfmpegAudioPlayer(PcmOutputFactory outputs, QObject* parent)
-    : AudioPlayer(parent), outputs_(std::move(outputs))
+FfmpegAudioPlayer::FfmpegAudioPlayer(PcmOutputFactory outputs, std::shared_ptr<WorkerPools> workers, QObject* parent)
+    : AudioPlayer(parent), outputs_(std::move(outputs)), workers_(std::move(workers))
 {
 }
 
@@ -91,7 +91,7 @@ QCoro::Task<void> FfmpegAudioPlayer::load(QString path)
     // Named first: g++ 12 (MinGW's too) destroys a closure temporary of a co_await expression twice.
     auto decode = [path, layout, cancelled] { return decodeForPlayback(path, layout, *cancelled); };
     try {
-        auto decoding = runOnWorker(workerPool("media"), std::move(decode));
+        auto decoding = runOnWorker(workers_->pool("media"), std::move(decode));
         pcm = co_await std::move(decoding);
     } catch (...) {
         failed = std::current_exception();
@@ -223,9 +223,9 @@ std::int64_t FfmpegAudioPlayer::msOfBytes(qint64 bytes) const
     return bytes / frameBytes * 1000 / layout_.rate;
 }
 
-AudioPlayerFactory ffmpegAudioPlayerFactory()
+AudioPlayerFactory ffmpegAudioPlayerFactory(std::shared_ptr<WorkerPools> workers)
 {
-    return [] { return std::make_unique<FfmpegAudioPlayer>(&makeLoudspeakerOutput); };
+    return [workers] { return std::make_unique<FfmpegAudioPlayer>(&makeLoudspeakerOutput, workers); };
 }
 
 } // namespace kavo

@@ -15,6 +15,7 @@
 namespace kavo {
 
 class PcmMemorySource;
+class WorkerPools;
 
 // The most decoded audio a player holds: 256 MiB, some 90 min of the recorder's 24 kHz mono.
 inline constexpr std::int64_t kMaxPlaybackBytes = std::int64_t(256) << 20;
@@ -24,7 +25,8 @@ inline constexpr PcmLayout kPreferredPlaybackLayout{24'000, 1, PcmSampleFormat::
 class FfmpegAudioPlayer final : public AudioPlayer {
     Q_OBJECT
 public:
-    explicit FfmpegAudioPlayer(PcmOutputFactory outputs, QObject* parent = nullptr);
+    // Files are decoded on the program's "media" pool.
+    FfmpegAudioPlayer(PcmOutputFactory outputs, std::shared_ptr<WorkerPools> workers, QObject* parent = nullptr);
     ~FfmpegAudioPlayer() override;
 
     // FormatError "Voice message cannot be played: ..." for a file FFmpeg cannot decode, one with no audio and
@@ -48,6 +50,7 @@ private:
     [[nodiscard]] std::int64_t msOfBytes(qint64 bytes) const;
 
     PcmOutputFactory outputs_;
+    std::shared_ptr<WorkerPools> workers_;
     std::unique_ptr<PcmOutput> output_;
     std::unique_ptr<PcmMemorySource> source_;
     PcmLayout layout_;
@@ -63,6 +66,6 @@ private:
 };
 
 // The player of the program's loudspeaker (the default audio output).
-[[nodiscard]] AudioPlayerFactory ffmpegAudioPlayerFactory();
+[[nodiscard]] AudioPlayerFactory ffmpegAudioPlayerFactory(std::shared_ptr<WorkerPools> workers);
 
 } // namespace kavo

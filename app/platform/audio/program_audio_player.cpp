@@ -8,11 +8,12 @@
 
 namespace kavo {
 
-AudioPlayerFactory programAudioPlayerFactory()
+AudioPlayerFactory programAudioPlayerFactory(std::shared_ptr<WorkerPools> workers)
 {
 #ifdef KAVO_AUDIO_PLAYER_FFMPEG
-    return ffmpegAudioPlayerFactory();
+    return ffmpegAudioPlayerFactory(std::move(workers));
 #else
+    (void)workers;
     return qtAudioPlayerFactory();
 #endif
 }

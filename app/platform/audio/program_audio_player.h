@@ -4,8 +4,13 @@
 
 #include "platform/audio_player.h"
 
+#include <memory>
+
 namespace kavo {
 
-[[nodiscard]] AudioPlayerFactory programAudioPlayerFactory();
+class WorkerPools;
+
+// FFmpeg's player decodes on the program's "media" pool.
+[[nodiscard]] AudioPlayerFactory programAudioPlayerFactory(std::shared_ptr<WorkerPools> workers);
 
 } // namespace kavo

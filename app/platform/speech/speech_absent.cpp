@@ -12,7 +12,7 @@ SpeechRecognizerFactory speechRecognizers()
     return {};
 }
 
-std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList, StandardFolders, QString)
+std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList, StandardFolders, std::shared_ptr<WorkerPools>, QString)
 {
     return desktopVoiceTranscriptionChannel();
 }

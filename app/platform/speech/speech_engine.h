@@ -15,6 +15,8 @@
 
 namespace kavo {
 
+class WorkerPools;
+
 // Whether this build links an engine.
 [[nodiscard]] bool speechEngineLinked();
 
@@ -24,9 +26,11 @@ namespace kavo {
 // "prepare": the model map of the first folder holding the model, else "voice_models_consent" with
 // {"bytes": the package's size, "package": its name}. "decode": the audio converted into workFolder (the
 // folders' private temporary folder when empty), named after the job. "cancel": stops every running conversion.
-// "confirmModelsDownload": false, because the models come with the system's package.
+// "confirmModelsDownload": false, because the models come with the system's package. Conversions run on
+// the program's "voice" pool.
 [[nodiscard]] std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList modelFolders,
                                                                                     StandardFolders folders,
+                                                                                    std::shared_ptr<WorkerPools> workers,
                                                                                     QString workFolder = {});
 
 } // namespace kavo

@@ -50,8 +50,8 @@ bool plainJobId(const QString& job)
     });
 }
 
-QCoro::Task<QVariant> convertForJob(std::shared_ptr<Conversions> conversions, StandardFolders folders, QString workFolder,
-                                    QVariant arguments)
+QCoro::Task<QVariant> convertForJob(std::shared_ptr<Conversions> conversions, std::shared_ptr<WorkerPools> workers,
+                                    StandardFolders folders, QString workFolder, QVariant arguments)
 {
     const QVariantMap map = arguments.toMap();
     const QString audio = map.value(QStringLiteral("path")).toString();
@@ -63,7 +63,7 @@ QCoro::Task<QVariant> convertForJob(std::shared_ptr<Conversions> conversions, St
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     conversions->add(cancelled);
     try {
-        auto converting = runOnWorker(workerPool("voice"), [audio, wav, cancelled] {
+        auto converting = runOnWorker(workers->pool("voice"), [audio, wav, cancelled] {
             convertAudioToVoiceWav(audio, wav, *cancelled, kConversionSeconds);
         });
         co_await std::move(converting);
@@ -82,8 +82,9 @@ QCoro::Task<QVariant> convertForJob(std::shared_ptr<Conversions> conversions, St
 
 class SpeechChannel final : public VoiceTranscriptionChannel {
 public:
-    SpeechChannel(QStringList modelFolders, StandardFolders folders, QString workFolder)
-        : modelFolders_(std::move(modelFolders)), folders_(std::move(folders)), workFolder_(std::move(workFolder))
+    SpeechChannel(QStringList modelFolders, StandardFolders folders, std::shared_ptr<WorkerPools> workers, QString workFolder)
+        : modelFolders_(std::move(modelFolders)), folders_(std::move(folders)), workers_(std::move(workers)),
+          workFolder_(std::move(workFolder))
     {
     }
 
@@ -95,7 +96,7 @@ public:
                                     {{QStringLiteral("bytes"), qint64(kSpeechModelPackageBytes)},
                                      {QStringLiteral("package"), QString::fromLatin1(kSpeechModelPackage)}});
         }
-        if (method == QLatin1String("decode")) return convertForJob(conversions_, folders_, workFolder_, std::move(arguments));
+        if (method == QLatin1String("decode")) return convertForJob(conversions_, workers_, folders_, workFolder_, std::move(arguments));
         if (method == QLatin1String("cancel")) {
             conversions_->cancelAll();
             return answered(QVariant());
@@ -109,6 +110,7 @@ private:
 
     QStringList modelFolders_;
     StandardFolders folders_;
+    std::shared_ptr<WorkerPools> workers_;
     QString workFolder_;
     std::shared_ptr<Conversions> conversions_ = std::make_shared<Conversions>();
 };
@@ -125,9 +127,11 @@ SpeechRecognizerFactory speechRecognizers()
     return [](const SpeechRecognizerSettings& settings) { return makePocketSphinxRecognizer(settings); };
 }
 
-std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList modelFolders, StandardFolders folders, QString workFolder)
+std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList modelFolders, StandardFolders folders,
+                                                                      std::shared_ptr<WorkerPools> workers, QString workFolder)
 {
-    return std::make_shared<SpeechChannel>(std::move(modelFolders), std::move(folders), std::move(workFolder));
+    return std::make_shared<SpeechChannel>(std::move(modelFolders), std::move(folders), std::move(workers),
+                                           std::move(workFolder));
 }
 
 } // namespace kavo

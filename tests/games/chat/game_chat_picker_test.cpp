@@ -7,6 +7,7 @@
 #include "games/chat/game_chat_launch.h"
 #include "games/chat/game_chat_ledger.h"
 #include "games/chat/game_chat_picker.h"
+#include "games/shell/game_scroll_fade.h"
 #include "tests/games/chat/game_chat_fixture.h"
 #include "verad/verad_overlay_host.h"
 
@@ -166,6 +167,25 @@ TEST_F(GameChatPicker, EveryTileShowsItsNameWholeAndTheSheetItsTilesLastLines)
         clock.advance(1s);
         QCoreApplication::processEvents();
     }
+}
+
+// A sheet too low for all its tiles fades its last row while more lies below, instead of cutting the tiles
+// at a hard edge; scrolled to the end, the fade is gone.
+TEST_F(GameChatPicker, ASheetTooLowForItsTilesFadesItsLastRow)
+{
+    screen->resize(440, 760);
+    GameChatPickerSheet& made = sheet();
+    clock.advance(1s);
+    QCoreApplication::processEvents();
+    auto* scroll = made.findChild<QAbstractScrollArea*>(QStringLiteral("game-chat-picker-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    const auto* fade = dynamic_cast<const GameScrollFade*>(scroll->findChild<QWidget*>(QStringLiteral("scroll-fade")));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->isVisible());
+    EXPECT_EQ(fade->geometry().bottom(), scroll->viewport()->geometry().bottom());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_FALSE(fade->isVisible());
 }
 
 TEST_F(GameChatPicker, OneLaunchAtATimeAndItsOperationId)

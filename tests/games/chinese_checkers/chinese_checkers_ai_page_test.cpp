@@ -280,8 +280,8 @@ TEST_F(CcAiPageFixture, AResignationOpensTheSheetAfterThreeHundredMilliseconds)
     driver.clock.advance(1ms);
     driver.flush();
     ASSERT_NE(resultSheet(), nullptr);
-    EXPECT_EQ(shown->result()->value().reason, QStringLiteral("Resignation"));
-    EXPECT_EQ(shown->result()->value().myPlace, 2);
+    EXPECT_EQ(shown->result()->view().reason, QStringLiteral("Resignation"));
+    EXPECT_EQ(shown->result()->view().myPlace, 2);
     EXPECT_TRUE(driver.sounds().join(QLatin1Char(' ')).contains(QStringLiteral("lose")));
     // Play again on the sheet closes it and starts the next match, the computer first.
     driver.click(driver.find<QPushButton>(QStringLiteral("cc-rematch")));
@@ -321,7 +321,7 @@ TEST_F(CcAiPageFixture, TheFinishingToastWaitsForTheAnimationAndTheSheetSixHundr
     driver.clock.advance(1ms);
     driver.flush();
     ASSERT_NE(resultSheet(), nullptr);
-    const CcResultData data = shown->result()->value();
+    const CcResultData data = shown->result()->view();
     EXPECT_EQ(data.myPlace, 1);
     EXPECT_EQ(data.reason, QStringLiteral("You filled the goal first"));
     ASSERT_EQ(data.rows.size(), 2u);

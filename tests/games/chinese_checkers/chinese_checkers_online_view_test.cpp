@@ -372,7 +372,7 @@ TEST_F(CcOnlineFixture, TheResultOpensOnceAndANewRoundClosesIt)
     f.next(onlineTable(2, start, {{"status", "won"}, {"winner", 0}, {"reason", "camp"}, {"ranking", ranking}, {"rematch", {false, true}}}));
     f.driver.settle(1500ms);
     EXPECT_EQ(count(GameCue::win), 1);
-    EXPECT_EQ(view->result()->value().rematchWaiting, 1);
+    EXPECT_EQ(view->result()->view().rematchWaiting, 1);
     f.clearCues();
     f.next(onlineTable(2, start, {{"round", 2}, {"turn", 0}}));
     EXPECT_FALSE(view->resultOpen());

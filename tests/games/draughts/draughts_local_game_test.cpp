@@ -264,12 +264,12 @@ TEST_F(LocalDraughtsFixture, AHintIsDroppedByUndoAndClearedByTheUsersMove)
     script->replies = {second};
     script->gate = &gate;
     auto hinting = game->requestHint();
-    EXPECT_TRUE(game->hintBusy());
+    EXPECT_TRUE(game->hinting());
     EXPECT_EQ(script->requests.back().level, LocalDraughtsGame::kHintLevel);
     game->undo();
     gate.open();
     settle(100ms);
-    EXPECT_FALSE(game->hintBusy());
+    EXPECT_FALSE(game->hinting());
     EXPECT_EQ(game->hint(), std::nullopt);
     // Asked again without an undo, the hint shows until the user moves.
     script->gate = nullptr;
@@ -294,6 +294,19 @@ TEST_F(LocalDraughtsFixture, ResigningTwiceRecordsOnceAndBlocksUndo)
     EXPECT_EQ(game->winner(), kBlack);
     EXPECT_FALSE(game->canUndo());
     EXPECT_EQ(DraughtsAiRecord::get(store(), DraughtsVariant::brazilian, 3), (GameAiResults{0, 1, 0}));
+}
+
+TEST_F(LocalDraughtsFixture, AResignationBeforeTheTurnCueSilencesIt)
+{
+    script->replies = {kBlackOpens};
+    auto game = make(kWhite, DraughtsVariant::english);
+    game->start();
+    settle(700ms);
+    ASSERT_TRUE(game->humanToMove());
+    const int before = count("turn");
+    game->resign();
+    settle(std::chrono::milliseconds(draughtsMoveMs(kBlackOpens, 8) + 60));
+    EXPECT_EQ(count("turn"), before);
 }
 
 TEST_F(LocalDraughtsFixture, RecordKeysAndAMalformedRecordIsOverwritten)

@@ -9,6 +9,7 @@
 #include "games/draughts/draughts_page_texts.h"
 #include "games/draughts/draughts_piece_art.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_clock_view.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_online_views.h"
@@ -520,6 +521,31 @@ TEST_F(DraughtsOnlineFixture, TheTopBarNamesTheVariantAndEachBarShowsItsPieceAnd
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->text(), (side == 0 ? QStringLiteral("White") : QStringLiteral("Black")) + QStringLiteral(" · 12 men · 0 kings"));
     }
+}
+
+// The material line is read with the board, as on the page against the computer: on a tall phone right
+// under the board and above the player's own bar, not far down by the actions; wide, under the upper bar.
+TEST_F(DraughtsOnlineFixture, TheMaterialLineStandsBetweenTheBoardAndTheLowerBar)
+{
+    open(roomState(draughtsStartBoard(DraughtsVariant::russian), 0), 0);
+    GameBoardPageLayout* page = view->pageLayout();
+    auto* material = view->findChild<QWidget*>(QStringLiteral("draughts-material"));
+    auto* board = view->findChild<QWidget*>(QStringLiteral("draughts-online-board"));
+    ASSERT_TRUE(material && board);
+    const auto box = [page](const QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+    page->resize(420, 900);
+    page->relayout();
+    ASSERT_FALSE(page->isWide());
+    const QRect line = box(material), below = box(view->bar(view->myColor())), above = box(view->bar(1 - view->myColor()));
+    EXPECT_GE(line.top(), box(board).bottom());
+    EXPECT_LE(line.top() - box(board).bottom(), 16);
+    EXPECT_LE(line.bottom(), below.top());
+    EXPECT_LT(above.bottom(), box(board).top());
+    page->resize(1000, 680);
+    page->relayout();
+    ASSERT_TRUE(page->isWide());
+    EXPECT_GE(box(material).top(), box(view->bar(1 - view->myColor())).bottom());
+    EXPECT_LT(box(material).bottom(), box(view->bar(view->myColor())).top());
 }
 
 } // namespace

@@ -478,7 +478,7 @@ TEST_F(LocalGoFixture, ResultsAreRecordedPerSizeAndLevel)
     auto game = make(kGoBlack, 0, 13, 5);
     game->start();
     game->resign();
-    EXPECT_EQ(game->end(), GoEnd::resigned);
+    EXPECT_EQ(game->end(), GoEnd::resign);
     EXPECT_EQ(game->winner(), kGoWhite);
     EXPECT_EQ(GoAiRecord::get(store(), 13, 5), (GameAiResults{0, 1, 0}));
     EXPECT_EQ(GoAiRecord::get(store(), 9, 5), (GameAiResults{0, 0, 0}));

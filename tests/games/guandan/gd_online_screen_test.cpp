@@ -53,7 +53,7 @@ Json gdScreenPlaying()
 
 class GdScreen : public ::testing::Test {
 protected:
-    GdScreen() { guandan::registerGuandanOnlineView(f.views, {&f.driver.feedback, &f.driver.clock, {}, nullptr}); }
+    GdScreen() { guandan::registerGuandanOnlineView(f.views, {&f.driver.feedback, f.driver.clock, {}, nullptr}); }
 
     GuandanOnlineView* open(const Json& position, int mySeat = 0)
     {
@@ -331,7 +331,7 @@ TEST_F(GuandanScreen, TheLevelBarAndTheRulesButtonOpenTheRulesSheet)
 {
     GameRulesSheets sheets;
     guandan::registerGdRulesSheet(sheets);
-    guandan::registerGuandanOnlineView(f.views, {&f.driver.feedback, &f.driver.clock, {}, &sheets});
+    guandan::registerGuandanOnlineView(f.views, {&f.driver.feedback, f.driver.clock, {}, &sheets});
     open(gdScreenPlaying());
     QWidget* bar = named<QWidget>(QStringLiteral("gd-slot-bar"));
     ASSERT_NE(bar, nullptr);

@@ -73,7 +73,7 @@ protected:
         contract.gameId = QStringLiteral("guandan");
         const QString user = users[page];
         contract.onAction = [this, user](Json action) { return sendAs(this, user, std::move(action)); };
-        pages[page] = new GuandanOnlineView(contract, {&f.driver.feedback, &f.driver.clock, {}, nullptr}, &f.driver.window());
+        pages[page] = new GuandanOnlineView(contract, {&f.driver.feedback, f.driver.clock, {}, nullptr}, &f.driver.window());
         // Left unshown: the match is played through the keyboard, and hundreds of positions need no paint.
         pages[page]->resize(420, 760);
         return pages[page];

@@ -422,6 +422,31 @@ JIGSAWPLAYFIELD_CASE(ASolveByTheModelIsReportedOnceAfterTheFlourish)
     EXPECT_EQ(solved, 1);
 }
 
+// The confetti of a solved puzzle flies over the table, never over the tray's text beside it.
+JIGSAWPLAYFIELD_CASE(TheConfettiOfASolvedPuzzleStaysOffTheTray)
+{
+    make(12, false);
+    const int piece = game->board().tray().front();
+    tapOut(piece);
+    for (const int p : std::vector<int>(game->board().tray())) game->drop(p + 1, {0, 0, 0});
+    game->drop(piece + 1, {0, 0, 0});
+    ASSERT_TRUE(game->board().solved());
+    settle(900);
+    const QImage look = field->grab().toImage();
+    const double ratio = look.devicePixelRatio();
+    const QRect tray = QRectF(field->trayRect().topLeft() * ratio, field->trayRect().size() * ratio).toAlignedRect();
+    int onTray = 0, onTable = 0;
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = 0; x < look.width(); ++x) {
+            const QColor c = look.pixelColor(x, y);
+            // The confetti's colours are the only saturated ones beside the picture's.
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) < 120) continue;
+            ++(tray.contains(x, y) ? onTray : onTable);
+        }
+    EXPECT_GT(onTable, 0);
+    EXPECT_EQ(onTray, 0);
+}
+
 TEST(JigsawPainters, TheClockReadsMinutesThenHours)
 {
     const struct {

@@ -6,6 +6,7 @@
 #include "games/ludo/ludo_scene.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
+#include "games/shell/game_blurred_oval.h"
 #include "games/shell/game_easing.h"
 #include "tests/games/ludo/ludo_screens_support.h"
 #include "tests/support/virtual_clock.h"
@@ -17,8 +18,10 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace kavo::ludo_tests {
 namespace {
@@ -461,3 +464,124 @@ TEST(LudoPieces, TheKeptTurnGlowFollowsEachKeyPart)
 } // namespace
 } // namespace kavo::ludo_tests
 
+
+namespace kavo::ludo_tests {
+namespace {
+
+// The largest difference of one channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                             std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
+TEST(LudoPieces, AMovingTokenFromItsKeptImagesIsTheLiveTokenWhateverPartOfItsLookChanges)
+{
+    // Lifts, scales and headings on whole device pixels and whole steps, where only the blend's rounding
+    // may differ; one cache across the cases, so a key that missed a part would show the old look.
+    struct Case {
+        QString hue;
+        bool dark;
+        double size;
+        double heading;
+        LudoPlaneStyle style;
+        double ratio;
+    };
+    const Case base{QStringLiteral("blue"), false, 40, std::numbers::pi / 2, {1, false, 0.5, 1.25}, 2};
+    std::vector<Case> cases{base};
+    for (int part = 0; part < 9; ++part) {
+        Case c = base;
+        switch (part) {
+        case 0: c.hue = QStringLiteral("red"); break;
+        case 1: c.dark = true; break;
+        case 2: c.size = 60; break;
+        case 3: c.heading = std::numbers::pi; break;
+        case 4: c.style.alpha = 0.5; break;
+        case 5: c.style.dim = true; break;
+        case 6: c.style.lift = 1; break;
+        case 7: c.style.scale = 1.5; break;
+        default: c.ratio = 1; break;
+        }
+        cases.push_back(c);
+    }
+    LudoTokenImages kept;
+    GameBlurredOvals shadows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hue.toStdString() << " dark " << c.dark << " size " << c.size << " heading " << c.heading
+                                        << " alpha " << c.style.alpha << " dim " << c.style.dim << " lift " << c.style.lift
+                                        << " scale " << c.style.scale << " ratio " << c.ratio);
+        QImage viaKept(int(200 * c.ratio), int(200 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+        viaKept.setDevicePixelRatio(c.ratio);
+        viaKept.fill(QColor(0xFF5A7040));
+        QImage live = viaKept;
+        {
+            QPainter p(&viaKept);
+            kept.paintMoving(p, QPointF(100, 110), ludoHue(c.hue), c.dark, c.size, c.heading, c.style, &shadows);
+        }
+        {
+            QPainter p(&live);
+            paintLudoPlane(p, QPointF(100, 110), ludoHue(c.hue), c.dark, c.size, c.heading, c.style, &shadows);
+        }
+        EXPECT_LE(largestDifference(viaKept, live), 3);
+        EXPECT_NE(viaKept.pixel(int(100 * c.ratio), int((110 - 0.55 * c.size * c.style.lift) * c.ratio)), QColor(0xFF5A7040).rgba());
+    }
+    // A disc and an aeroplane for the first look and for each part changed alone, but the heading (an
+    // aeroplane alone) and the lift, which only moves them.
+    EXPECT_EQ(kept.movingSize(), 2 + 2 * 7 + 1);
+}
+
+TEST(LudoPieces, TheKeptTurnRimIsTheLiveStrokeWhateverPartOfItChanges)
+{
+    struct Case {
+        QRectF rect;
+        double radius;
+        double width;
+        QRgb colour;
+        double ratio;
+    };
+    const Case base{{40, 30, 280, 280}, 21, 4, 0xF2FFFFFF, 2};
+    std::vector<Case> cases{base};
+    for (int part = 0; part < 5; ++part) {
+        Case c = base;
+        switch (part) {
+        case 0: c.rect = {30, 50, 200, 150}; break;
+        case 1: c.radius = 6; break;
+        case 2: c.width = 6; break;
+        case 3: c.colour = 0xFF40A0E0; break;
+        default: c.ratio = 1; break;
+        }
+        cases.push_back(c);
+    }
+    LudoGlowImages kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.width() << "x" << c.rect.height() << " r " << c.radius << " w " << c.width
+                                        << " ratio " << c.ratio);
+        QImage viaKept(int(400 * c.ratio), int(400 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+        viaKept.setDevicePixelRatio(c.ratio);
+        viaKept.fill(QColor(0xFF203040));
+        QImage live = viaKept;
+        {
+            QPainter p(&viaKept);
+            kept.paintRim(p, c.rect, c.radius, c.width, QColor::fromRgba(c.colour));
+        }
+        {
+            QPainter p(&live);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor::fromRgba(c.colour), c.width));
+            p.drawRoundedRect(c.rect, c.radius, c.radius);
+        }
+        EXPECT_LE(largestDifference(viaKept, live), 2);
+        EXPECT_NE(viaKept.pixel(int(c.rect.left() * c.ratio), int(c.rect.center().y() * c.ratio)), qRgba(0x20, 0x30, 0x40, 0xFF));
+    }
+}
+
+} // namespace
+} // namespace kavo::ludo_tests

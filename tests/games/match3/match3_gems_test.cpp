@@ -7,6 +7,9 @@
 
 #include <QPicture>
 
+#include <utility>
+#include <vector>
+
 namespace kavo::match3 {
 namespace {
 
@@ -132,6 +135,44 @@ TEST(Match3Gems, AtRestOffTheGridLooksLikeDrawnDirectly)
             const QImage rest = paintedImage(QSize(120, 120), [&](QPainter& p) { art.drawAtRest(p, tile, centre, 40, ratio); }, ratio);
             EXPECT_LT(differingPixels(direct, rest, 40), direct.width() * direct.height() / 25) << tile << "@" << ratio;
         }
+}
+
+TEST(Match3Gems, TheKeptAtRestBitmapFollowsEachPartOfItsLook)
+{
+    // One art across the cases, each drawn beside a fresh art's: a key that missed a part would copy the
+    // old look. Moving the gem keeps its bitmap.
+    struct Case {
+        int tile;
+        std::pair<double, double> squash;
+        double size;
+        double ratio;
+    };
+    const Case base{9, {1, 1}, 40, 2};
+    std::vector<Case> cases{base};
+    for (int part = 0; part < 5; ++part) {
+        Case c = base;
+        switch (part) {
+        case 0: c.tile = 10; break;
+        case 1: c.squash.first = 1.1; break;
+        case 2: c.squash.second = 0.9; break;
+        case 3: c.size = 44; break;
+        default: c.ratio = 1; break;
+        }
+        cases.push_back(c);
+    }
+    M3GemArt kept;
+    int count = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tile << " " << c.squash.first << "x" << c.squash.second << " size " << c.size << " @" << c.ratio);
+        M3GemArt fresh;
+        const auto at = [&](M3GemArt& art, QPointF centre) {
+            return paintedImage(QSize(120, 120), [&](QPainter& p) { art.drawAtRest(p, c.tile, centre, c.size, c.ratio, c.squash); }, c.ratio);
+        };
+        EXPECT_EQ(differingPixels(at(kept, QPointF(60, 60)), at(fresh, QPointF(60, 60)), 0), 0);
+        EXPECT_EQ(kept.atRestCount(), ++count);
+        (void)at(kept, QPointF(57, 62));
+        EXPECT_EQ(kept.atRestCount(), count);
+    }
 }
 
 QRect inkRect(const QImage& image)

@@ -289,6 +289,25 @@ TEST_F(Match3ChallengeScreen, TwoColumnsFrom760Wide)
     EXPECT_FALSE(view->twoColumns());
 }
 
+// At the narrowest two-column width the leaderboard's line "Cleared · 3 moves" stands on one line beside the
+// stars and the score, and both columns stay within the page: the challenge card's pills take two lines there.
+TEST_F(Match3ChallengeScreen, TheNarrowestTwoColumnLobbyKeepsEachEntryLineOnOneLine)
+{
+    const Json cleared{{"submitted", true}, {"won", true}, {"moves_used", 3}, {"final", 7900}, {"stars", 3}, {"rank", 1}};
+    open(contract(challengePosition(Json::array({openEntry(), cleared}), Json{{"level", 5}})), QSize(Match3OnlineView::kWideFrom, 900));
+    ASSERT_TRUE(view->twoColumns());
+    QLabel* line = nullptr;
+    for (QLabel* label : view->lobby()->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Cleared · 3 moves")) line = label;
+    ASSERT_NE(line, nullptr);
+    EXPECT_LT(line->height(), 2 * line->fontMetrics().lineSpacing()) << line->height();
+    for (const char* key : {"m3-leaderboard", "m3-hero"}) {
+        auto* card = view->lobby()->findChild<QWidget*>(QString::fromLatin1(key));
+        ASSERT_NE(card, nullptr);
+        EXPECT_LE(card->mapTo(view.get(), QPoint(card->width(), 0)).x(), view->width()) << key;
+    }
+}
+
 // The lobby scrolls under the design system's slim bar, not the platform's bar with its arrows and track
 // along the page's right edge.
 TEST_F(Match3ChallengeScreen, TheLobbyScrollsUnderTheSlimBar)

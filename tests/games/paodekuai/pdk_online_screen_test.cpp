@@ -51,7 +51,7 @@ Json pdkScreenPosition()
 
 class PdkScreen : public ::testing::Test {
 protected:
-    PdkScreen() { paodekuai::registerPdkOnlineView(f.views, {&f.driver.feedback, &f.driver.clock, f.driver.store()}); }
+    PdkScreen() { paodekuai::registerPdkOnlineView(f.views, {&f.driver.feedback, f.driver.clock, f.driver.store()}); }
 
     PdkOnlineView* open(const Json& position, int seat = 0)
     {

@@ -437,7 +437,7 @@ public:
     PdkSeatAtTable(OnlineContractFixture& fixture, RoomsModelDriver& rooms, QString roomId, QString user)
         : f_(fixture), rooms_(rooms), id_(std::move(roomId)), user_(std::move(user))
     {
-        paodekuai::registerPdkOnlineView(f_.views, {&f_.driver.feedback, &f_.driver.clock, {}});
+        paodekuai::registerPdkOnlineView(f_.views, {&f_.driver.feedback, f_.driver.clock, {}});
         const Json seen = rooms_.room(id_, user_);
         shown_ = seen["revision"];
         GameOnlineContract contract = f_.contract(seen["position"], shown_, seen["my_seat"].get<int>());

@@ -8,6 +8,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace kavo::test {
 namespace {
 
@@ -199,6 +202,52 @@ TEST_F(GameArt, TheViewFollowsTheThemeAndRepaintsOnlyOnAChange)
     EXPECT_TRUE(art->isDark());
     EXPECT_EQ(art->colors(), tokens().gameColors(VeradGameTone::board));
     EXPECT_GT(art->paintCount(), painted);
+}
+
+// The cover cut by its rounded corners is kept as one picture: the view paints what the cover clipped to its
+// corners gives, within a level, light or dark, plain or greyed, at 1x and 2x, the second paint as the first.
+TEST_F(GameArt, TheRoundedCoverKeptAsOnePictureIsTheCoverClippedToItsCorners)
+{
+    const VeradCornerRadii corners(24, 24, 0, 0);
+    for (const double ratio : {1.0, 2.0}) {
+        for (const bool greyed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << " greyed " << greyed);
+            const GameArtFilter* filter = greyed ? &GameArtFilter::grey() : nullptr;
+            VeradGameArt art(VeradGameArtKind::stones, board, 120.0, corners, filter, &window);
+            art.resize(239, 120);
+            const auto canvas = [ratio] {
+                QImage image(QSize(239, 120) * ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(QColor(0xFFF2F4F7));
+                return image;
+            };
+            QImage plain = canvas();
+            {
+                QPainter p(&plain);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setClipPath(veradRoundedPath(QRectF(0, 0, 239, 120), corners));
+                if (filter != nullptr)
+                    VeradFilteredGameArtPainter(VeradGameArtKind::stones, board, *filter, false, ratio).paint(p, {239, 120}, cache);
+                else
+                    VeradGameArtPainter(VeradGameArtKind::stones, board, false, ratio).paint(p, {239, 120}, cache);
+            }
+            QImage first = canvas();
+            art.render(&first, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage second = canvas();
+            art.render(&second, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_EQ(second, first);
+            int worst = 0;
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x) {
+                    const QRgb a = plain.pixel(x, y);
+                    const QRgb b = first.pixel(x, y);
+                    for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b), qAlpha(a) - qAlpha(b)})
+                        worst = std::max(worst, std::abs(d));
+                }
+            EXPECT_LE(worst, 1);
+            EXPECT_EQ(first.pixel(0, 0), 0xFFF2F4F7u); // the corner is cut
+        }
+    }
 }
 
 } // namespace

@@ -308,6 +308,27 @@ TEST_F(GameMatchWidgetsTest, TheStripNumbersEveryOtherMoveAndScrollsToItsEnd)
                      veradOver(tokens().accentSoft, tokens().surface), 12));
 }
 
+// A strip scrolled to its end fades the move its left edge cuts, instead of showing a stray piece of it
+// ("-1", "8") at a hard edge.
+TEST_F(GameMatchWidgetsTest, TheStripFadesTheMoveItsEdgeCuts)
+{
+    auto* strip = new GameMoveStrip(&window);
+    strip->setGeometry(0, 0, 200, GameMoveStrip::kHeight);
+    strip->show();
+    const auto inkAtTheLeft = [&] {
+        const QImage image = snapshot(*strip);
+        int most = 0;
+        // The strip paints no background of its own: its ink is what it covers.
+        for (double x = 0; x < 6; x += 0.5)
+            for (double y = 4; y < GameMoveStrip::kHeight - 4; y += 0.5) most = std::max(most, probe(image, QPointF(x, y)).alpha());
+        return most;
+    };
+    strip->setMoves(QStringList(12, QStringLiteral("MMMMMMMM")));
+    advance(200);
+    ASSERT_GT(strip->offset(), 0);
+    EXPECT_LT(inkAtTheLeft(), 90);
+}
+
 TEST_F(GameMatchWidgetsTest, TheStripNumbersFromWhereTheGameBeganAndInksTheFirstPlayersMoves)
 {
     auto* strip = new GameMoveStrip(&window);

@@ -327,5 +327,32 @@ TEST_F(GameSheets, ASheetsScrollingBodyFadesAtItsBottomWhileMoreLiesBelow)
     EXPECT_FALSE(fade->isVisible());
 }
 
+// A row the sheet's bottom cuts stays in sight under the fade, dimmed rather than covered: its top, ten
+// pixels above the cut, keeps a third of its contrast against the card, so the row reads as more below.
+TEST_F(GameSheets, TheRowASheetsBottomCutsStaysInSightUnderTheFade)
+{
+    auto* scroll = new GameSheetScroll(QMargins(0, 0, 0, 0), 0, &window);
+    auto* above = new QWidget;
+    above->setFixedHeight(188);
+    scroll->column()->addWidget(above);
+    auto* row = new QWidget;
+    row->setFixedHeight(40);
+    row->setAutoFillBackground(true);
+    QPalette black = row->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    row->setPalette(black);
+    scroll->column()->addWidget(row);
+    auto* below = new QWidget;
+    below->setFixedHeight(200);
+    scroll->column()->addWidget(below);
+    scroll->setGeometry(0, 0, 300, 200);
+    scroll->show();
+    QCoreApplication::processEvents();
+    const QImage look = scroll->grab().toImage();
+    const QColor shown = look.pixelColor(QPoint(150, 190) * look.devicePixelRatio());
+    const QColor surface = QColor::fromRgba(tokens().surface);
+    EXPECT_GE(surface.red() - shown.red(), surface.red() / 3) << shown.name().toStdString();
+}
+
 } // namespace
 } // namespace kavo::test

@@ -9,8 +9,10 @@
 #include "verad/verad_raster_cache.h"
 
 #include "tacit_screens_fixture.h"
+#include "tests/games/shell/game_paint_nesting.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -108,6 +110,85 @@ TEST_F(TacitAnimations, FlipCardsTurnEdgeOnAtTheHalfAndShownOnesStartFaceUp)
     advance(300);
     EXPECT_TRUE(flip->showsFace());
     EXPECT_EQ(flip->front()->geometry(), flip->rect());
+}
+
+// A side of a card of one colour.
+class TacitPlainSide final : public QWidget {
+public:
+    explicit TacitPlainSide(QColor color) : color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+
+private:
+    QColor color_;
+};
+
+// A card in mid-turn and a tilt draw their child through the transform without painting it from inside their
+// own paint (that re-entered the window's paint and broke it): the back narrowed before the edge, then the
+// face with the seat's picture in its avatar, the tilted child turned off its corner.
+TEST_F(TacitAnimations, ATurningCardAndATiltNeverPaintTheirChildFromInsideTheirOwnPaint)
+{
+    GameNestedPaintFace* picture = nullptr;
+    auto* front = new TacitPlainSide(Qt::white);
+    auto* column = new QVBoxLayout(front);
+    column->addWidget(new TacitAvatar(GameSeatInfo{QStringLiteral("Leo"),
+                                                   [&picture](QWidget* parent) -> QWidget* { return picture = new GameNestedPaintFace(parent); }},
+                                      60, false, std::nullopt, std::nullopt, front),
+                      0, Qt::AlignCenter);
+    auto* back = new GameNestedPaintFace;
+    auto* flip = new TacitFlipCard(front, back, std::chrono::milliseconds(0), false, &window);
+    flip->setGeometry(0, 0, 120, 140);
+    flip->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(picture, nullptr);
+    picture->watchAncestors();
+    back->watchAncestors();
+    const auto turnTo = [&](double least) {
+        for (int i = 0; i < 60 && flip->angle() < least; ++i) advance(5);
+    };
+    const auto repaintAll = [&] {
+        for (int i = 0; i < 3; ++i) {
+            picture->update();
+            back->update();
+            window.repaint();
+        }
+    };
+    const auto colourAt = [&](QPoint at) {
+        const QImage look = flip->grab().toImage();
+        return look.pixelColor(at * look.devicePixelRatio());
+    };
+    turnTo(0.9);
+    ASSERT_LT(flip->angle(), M_PI / 2 - 0.2);
+    repaintAll();
+    EXPECT_GT(back->paints(), 0);
+    EXPECT_EQ(back->nestedPaints(), 0);
+    EXPECT_TRUE(near(colourAt(QPoint(60, 70)), QColor(Qt::darkCyan).rgba()));
+    EXPECT_FALSE(near(colourAt(QPoint(4, 70)), QColor(Qt::darkCyan).rgba(), 60)); // turned: narrower than the card
+    turnTo(M_PI / 2 + 0.5);
+    ASSERT_LT(flip->value(), 1);
+    repaintAll();
+    EXPECT_GT(picture->paints(), 0);
+    EXPECT_EQ(picture->nestedPaints(), 0);
+    EXPECT_TRUE(near(colourAt(QPoint(60, 70)), QColor(Qt::darkCyan).rgba(), 6)) << "the avatar's picture on the face";
+
+    auto* child = new GameNestedPaintFace;
+    auto* tilt = new TacitTilt(0.3, std::chrono::milliseconds(0), child, &window);
+    tilt->setGeometry(150, 0, 120, 120);
+    tilt->show();
+    QCoreApplication::processEvents();
+    advance(600);
+    child->watchAncestors();
+    for (int i = 0; i < 3; ++i) {
+        child->update();
+        window.repaint();
+    }
+    EXPECT_GT(child->paints(), 0);
+    EXPECT_EQ(child->nestedPaints(), 0);
+    const QImage tilted = tilt->grab().toImage();
+    const double ratio = tilted.devicePixelRatio();
+    EXPECT_TRUE(near(tilted.pixelColor(QPoint(60, 60) * ratio), QColor(Qt::darkCyan).rgba()));
+    EXPECT_FALSE(near(tilted.pixelColor(QPoint(2, 2) * ratio), QColor(Qt::darkCyan).rgba(), 60));
 }
 
 TEST_F(TacitAnimations, BurstsDrawNothingAtTheirEndsOrWithoutParticles)

@@ -5,6 +5,7 @@
 #include "games/tacit_quiz/tacit_quiz_strings.h"
 
 #include "tacit_screens_fixture.h"
+#include "tests/games/shell/game_paint_nesting.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -170,6 +171,28 @@ TEST_F(TacitKit, AnAvatarWithoutAPictureShowsTheInitials)
     ASSERT_NE(initials, nullptr);
     EXPECT_TRUE(gameIsSeatAvatar(&plain));
     EXPECT_EQ(gameSeatAvatarFace(&plain), plain.picture());
+}
+
+// The picture stands in its circle as a child the window paints, never rendered by hand from the avatar's
+// own paint (that re-entered the window's paint and broke it), however often both repaint.
+TEST_F(TacitKit, AShownAvatarNeverPaintsItsPictureFromInsideItsOwnPaint)
+{
+    GameNestedPaintFace* face = nullptr;
+    const GameSeatInfo seat{QStringLiteral("Leo"), [&face](QWidget* parent) -> QWidget* { return face = new GameNestedPaintFace(parent); }};
+    TacitAvatar avatar(seat, 40, true, 0xFFFFC94D, std::nullopt, &window);
+    avatar.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(gameSeatAvatarFace(&avatar), face);
+    face->watchAncestors();
+    for (int i = 0; i < 4; ++i) {
+        face->update();
+        avatar.repaint();
+    }
+    EXPECT_GT(face->paints(), 0);
+    EXPECT_EQ(face->nestedPaints(), 0);
+    const QImage look = avatar.grab().toImage();
+    EXPECT_TRUE(near(look.pixelColor(QPoint(avatar.width() / 2, avatar.height() / 3) * look.devicePixelRatio()), QColor(Qt::darkCyan).rgba()));
 }
 
 TEST_F(TacitKit, OptionButtonsShowTheirLetterAndPressByKeyboard)
