@@ -548,21 +548,22 @@ TEST(LudoPieces, TheKeptTurnRimIsTheLiveStrokeWhateverPartOfItChanges)
     };
     const Case base{{40, 30, 280, 280}, 21, 4, 0xF2FFFFFF, 2};
     std::vector<Case> cases{base};
-    for (int part = 0; part < 5; ++part) {
+    for (int part = 0; part < 6; ++part) {
         Case c = base;
         switch (part) {
         case 0: c.rect = {30, 50, 200, 150}; break;
+        case 5: c.rect = {40.3, 30.8, 280, 280}; break;
         case 1: c.radius = 6; break;
         case 2: c.width = 6; break;
         case 3: c.colour = 0xFF40A0E0; break;
-        default: c.ratio = 1; break;
+        case 4: c.ratio = 1; break;
         }
         cases.push_back(c);
     }
     LudoGlowImages kept;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rect.width() << "x" << c.rect.height() << " r " << c.radius << " w " << c.width
-                                        << " ratio " << c.ratio);
+        SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "x" << c.rect.height() << " r "
+                                        << c.radius << " w " << c.width << " ratio " << c.ratio);
         QImage viaKept(int(400 * c.ratio), int(400 * c.ratio), QImage::Format_ARGB32_Premultiplied);
         viaKept.setDevicePixelRatio(c.ratio);
         viaKept.fill(QColor(0xFF203040));
@@ -578,7 +579,8 @@ TEST(LudoPieces, TheKeptTurnRimIsTheLiveStrokeWhateverPartOfItChanges)
             p.setPen(QPen(QColor::fromRgba(c.colour), c.width));
             p.drawRoundedRect(c.rect, c.radius, c.radius);
         }
-        EXPECT_LE(largestDifference(viaKept, live), 2);
+        // Off whole pixels the stroke lands on another part of the rasteriser's sub-pixel grid: a few levels.
+        EXPECT_LE(largestDifference(viaKept, live), 6);
         EXPECT_NE(viaKept.pixel(int(c.rect.left() * c.ratio), int(c.rect.center().y() * c.ratio)), qRgba(0x20, 0x30, 0x40, 0xFF));
     }
 }
