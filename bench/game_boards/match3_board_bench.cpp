@@ -123,6 +123,21 @@ QImage target()
     return image;
 }
 
+// The scene's board shown offscreen with its move just made, the cascade about to run.
+std::unique_ptr<Match3Board> swappedBoard(GameFeedback& feedback, Match3Game& game)
+{
+    Match3BoardParams params;
+    params.game = &game;
+    params.intro = false;
+    params.hintDelay = std::chrono::hours(24);
+    auto board = std::make_unique<Match3Board>(feedback, params);
+    board->resize(kSide, kSide);
+    board->setAttribute(Qt::WA_DontShowOnScreen);
+    board->show();
+    board->trySwap(scene().move[0], scene().move[1]);
+    return board;
+}
+
 void BM_Match3CascadeFrames(benchmark::State& state)
 {
     GameFeedback feedback(systemClock(), std::make_shared<MethodChannelGameSoundPlayer>());
@@ -131,15 +146,8 @@ void BM_Match3CascadeFrames(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         Match3Game game = scene().game.copy();
-        Match3BoardParams params;
-        params.game = &game;
-        params.intro = false;
-        params.hintDelay = std::chrono::hours(24);
-        Match3Board board(feedback, params);
-        board.resize(kSide, kSide);
-        board.setAttribute(Qt::WA_DontShowOnScreen);
-        board.show();
-        board.trySwap(scene().move[0], scene().move[1]);
+        const std::unique_ptr<Match3Board> shown = swappedBoard(feedback, game);
+        Match3Board& board = *shown;
         QElapsedTimer timer;
         timer.start();
         double elapsed = 0;
@@ -247,15 +255,8 @@ void BM_Match3CascadeFloor(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         Match3Game game = scene().game.copy();
-        Match3BoardParams params;
-        params.game = &game;
-        params.intro = false;
-        params.hintDelay = std::chrono::hours(24);
-        Match3Board board(feedback, params);
-        board.resize(kSide, kSide);
-        board.setAttribute(Qt::WA_DontShowOnScreen);
-        board.show();
-        board.trySwap(scene().move[0], scene().move[1]);
+        const std::unique_ptr<Match3Board> shown = swappedBoard(feedback, game);
+        Match3Board& board = *shown;
         double elapsed = 0;
         while (board.model().busy()) {
             std::vector<PlainFrame> batch;

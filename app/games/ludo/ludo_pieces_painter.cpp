@@ -107,11 +107,12 @@ std::vector<LudoGlowImages::GlowBand> glowBands(const QImage& image, double reac
 } // namespace
 
 const std::vector<LudoGlowImages::GlowBand>& LudoGlowImages::kept(double ratio, const QRectF& box, const QRectF& rect, double radius,
-                                                                  double width, double sigma, QColor colour)
+                                                                  double width, double sigma, QColor colour, QPoint phase)
 {
     const auto key = std::make_tuple(int(std::lround(box.width() * ratio)), int(std::lround(box.height() * ratio)),
                                      int(std::lround(width * ratio * 100)), int(std::lround(radius * ratio * 100)),
-                                     int(std::lround(sigma * ratio * 100)), int(std::lround(ratio * 100)), colour.rgba());
+                                     int(std::lround(sigma * ratio * 100)), int(std::lround(ratio * 100)), colour.rgba(), phase.x(),
+                                     phase.y());
     auto found = images_.find(key);
     if (found == images_.end()) {
         if (images_.size() > 32) images_.clear();
@@ -121,6 +122,7 @@ const std::vector<LudoGlowImages::GlowBand>& LudoGlowImages::kept(double ratio, 
         {
             QPainter q(&image);
             q.setRenderHint(QPainter::Antialiasing);
+            q.translate(QPointF(phase) / kRimPhaseSteps);
             q.scale(ratio, ratio);
             q.setPen(QPen(colour, width));
             q.setBrush(Qt::NoBrush);
@@ -132,9 +134,8 @@ const std::vector<LudoGlowImages::GlowBand>& LudoGlowImages::kept(double ratio, 
     return found->second;
 }
 
-void LudoGlowImages::draw(QPainter& p, const QRectF& box, const std::vector<GlowBand>& bands, double opacity)
+void LudoGlowImages::draw(QPainter& p, double ratio, const QRectF& box, const std::vector<GlowBand>& bands, double opacity)
 {
-    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
     p.save();
     p.setOpacity(p.opacity() * std::clamp(opacity, 0.0, 1.0));
     for (const GlowBand& band : bands) {
@@ -151,16 +152,24 @@ void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, doubl
     const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
     const double reach = width / 2 + 3 * sigma;
     const QRectF box = rect.adjusted(-reach, -reach, reach, reach);
-    draw(p, box, kept(ratio, box, rect, radius, width, sigma, colour), opacity);
+    draw(p, ratio, box, kept(ratio, box, rect, radius, width, sigma, colour, {}), opacity);
 }
 
 void LudoGlowImages::paintRim(QPainter& p, const QRectF& rect, double radius, double width, QColor colour)
 {
-    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
-    // Its smoothed edge reaches a device pixel past the pen.
-    const double reach = width / 2 + 1 / ratio;
+    const double ratio = ludoCanvasScale(p);
+    // Its smoothed edge reaches a device pixel past the pen, and its image's corner lands on a whole device
+    // pixel: the stroke is drawn into it at the part of a pixel the corner moves.
+    const double reach = width / 2 + 2 / ratio;
     const QRectF box = rect.adjusted(-reach, -reach, reach, reach);
-    draw(p, box, kept(ratio, box, rect, radius, width, 0, colour), 1);
+    QPoint phase;
+    const QTransform device = p.deviceTransform();
+    if (device.type() <= QTransform::TxScale) {
+        const QPointF corner = device.map(box.topLeft());
+        phase = QPoint(int(std::lround((corner.x() - std::round(corner.x())) * kRimPhaseSteps)),
+                       int(std::lround((corner.y() - std::round(corner.y())) * kRimPhaseSteps)));
+    }
+    draw(p, ratio, box, kept(ratio, box, rect, radius, width, 0, colour, phase), 1);
 }
 
 double ludoRestHeading(const LudoSpot& spot, int colour, bool legacy)

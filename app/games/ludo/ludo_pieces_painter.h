@@ -10,6 +10,7 @@
 #include <QEasingCurve>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -59,12 +60,14 @@ public:
     void paintRim(QPainter& p, const QRectF& rect, double radius, double width, QColor colour);
 
 private:
+    // phase: where in its first device pixel the image starts, in 1/kRimPhaseSteps of a pixel.
+    static constexpr int kRimPhaseSteps = 256;
     const std::vector<GlowBand>& kept(double ratio, const QRectF& box, const QRectF& rect, double radius, double width, double sigma,
-                                      QColor colour);
-    static void draw(QPainter& p, const QRectF& box, const std::vector<GlowBand>& bands, double opacity);
+                                      QColor colour, QPoint phase);
+    static void draw(QPainter& p, double ratio, const QRectF& box, const std::vector<GlowBand>& bands, double opacity);
 
-    // By device size, width, corner, blur (none for a rim), ratio and colour.
-    std::map<std::tuple<int, int, int, int, int, int, QRgb>, std::vector<GlowBand>> images_;
+    // By device size, width, corner, blur (none for a rim), ratio, colour and phase.
+    std::map<std::tuple<int, int, int, int, int, int, QRgb, int, int>, std::vector<GlowBand>> images_;
 };
 
 struct LudoPiecesInputs {

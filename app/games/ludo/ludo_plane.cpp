@@ -214,10 +214,17 @@ void LudoTokenImages::paint(QPainter& canvas, QPointF centre, const LudoHue& hue
         canvas.drawImage(centre + found->second.offset, found->second.image);
 }
 
+double ludoCanvasScale(const QPainter& canvas)
+{
+    const QTransform device = canvas.deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && std::abs(device.m22() - device.m11()) < 1e-9) return device.m11();
+    return canvas.device() != nullptr ? canvas.device()->devicePixelRatioF() : 1.0;
+}
+
 void LudoTokenImages::paintMoving(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
                                   const LudoPlaneStyle& style, GameBlurredOvals* shadows)
 {
-    const double ratio = canvas.device() != nullptr ? canvas.device()->devicePixelRatioF() : 1.0;
+    const double ratio = ludoCanvasScale(canvas);
     const long step = std::lround(style.scale * kMovingScaleSteps);
     LudoPlaneStyle stepped = style;
     stepped.scale = double(step) / kMovingScaleSteps;

@@ -36,6 +36,10 @@ struct LudoPlaneStyle {
 void paintLudoPlane(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
                     const LudoPlaneStyle& style = {}, GameBlurredOvals* shadows = nullptr);
 
+// The device pixels per logical unit where the painter draws: its device transform's scale where it only
+// scales and moves (a layer drawn at twice its size may sit on a device of ratio 1), else the device's ratio.
+[[nodiscard]] double ludoCanvasScale(const QPainter& canvas);
+
 // Tokens drawn once per look (hue, theme, size, heading, style, pixel ratio) into images that later
 // frames only copy: a board keeps one for its resting pieces.
 class LudoTokenImages final {

@@ -545,40 +545,48 @@ TEST(LudoPieces, TheKeptTurnRimIsTheLiveStrokeWhateverPartOfItChanges)
         double width;
         QRgb colour;
         double ratio;
+        // Drawn through the painter's own scale into an image of ratio 1, as a layer twice its size is.
+        bool layer = false;
     };
     const Case base{{40, 30, 280, 280}, 21, 4, 0xF2FFFFFF, 2};
     std::vector<Case> cases{base};
-    for (int part = 0; part < 5; ++part) {
+    for (int part = 0; part < 7; ++part) {
         Case c = base;
         switch (part) {
         case 0: c.rect = {30, 50, 200, 150}; break;
+        case 5: c.rect = {40.3, 30.8, 280, 280}; break;
         case 1: c.radius = 6; break;
         case 2: c.width = 6; break;
         case 3: c.colour = 0xFF40A0E0; break;
-        default: c.ratio = 1; break;
+        case 4: c.ratio = 1; break;
+        case 6: c.layer = true; break;
         }
         cases.push_back(c);
     }
     LudoGlowImages kept;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rect.width() << "x" << c.rect.height() << " r " << c.radius << " w " << c.width
-                                        << " ratio " << c.ratio);
+        SCOPED_TRACE(testing::Message() << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "x" << c.rect.height() << " r "
+                                        << c.radius << " w " << c.width << " ratio " << c.ratio << " layer " << c.layer);
         QImage viaKept(int(400 * c.ratio), int(400 * c.ratio), QImage::Format_ARGB32_Premultiplied);
-        viaKept.setDevicePixelRatio(c.ratio);
+        viaKept.setDevicePixelRatio(c.layer ? 1 : c.ratio);
         viaKept.fill(QColor(0xFF203040));
         QImage live = viaKept;
+        const double own = c.layer ? c.ratio : 1;
         {
             QPainter p(&viaKept);
+            p.scale(own, own);
             kept.paintRim(p, c.rect, c.radius, c.width, QColor::fromRgba(c.colour));
         }
         {
             QPainter p(&live);
+            p.scale(own, own);
             p.setRenderHint(QPainter::Antialiasing);
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QColor::fromRgba(c.colour), c.width));
             p.drawRoundedRect(c.rect, c.radius, c.radius);
         }
-        EXPECT_LE(largestDifference(viaKept, live), 2);
+        // Off whole pixels the stroke lands on another part of the rasteriser's sub-pixel grid: a few levels.
+        EXPECT_LE(largestDifference(viaKept, live), 6);
         EXPECT_NE(viaKept.pixel(int(c.rect.left() * c.ratio), int(c.rect.center().y() * c.ratio)), qRgba(0x20, 0x30, 0x40, 0xFF));
     }
 }
