@@ -454,7 +454,24 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
     const std::array<QString, 2> stoneLayers{QStringLiteral("stone-1"), QStringLiteral("stone-2")};
     for (int i = 0; i < int(paint.cells.size()); ++i) {
         if (paint.cells[i] == 0) continue;
-        if (dropping && *dropping == i) {
+        if (dropping && *dropping == i && paint.raster != nullptr && paint.pixelRatio.value_or(0) > 0) {
+            // The falling stone at one of kHexDropSteps kept steps of its fall, each its own layer, like the
+            // rings' pulse: its four gradient fills every frame cost more than the sixty resting stones' copies.
+            const int stone = paint.cells[i] == 1 ? 1 : 2;
+            const int step = int(std::lround(std::clamp(tDrop, 0.0, 1.0) * kHexDropSteps));
+            const double t = double(step) / kHexDropSteps;
+            const double x = R * (1 + 0.3 * std::pow(1 - t, 2));
+            const double side = 6 * x + 2; // the shadow of a stone at full lift reaches 2.6 x from its centre
+            const QSizeF box(side, side);
+            paintBoardPiece(
+                *paint.raster, p,
+                [stone, x, t, box](QPainter& canvas) {
+                    canvas.setOpacity(std::min(1.0, 0.25 + 1.6 * t));
+                    paintHexStone(canvas, QPointF(box.width() / 2, box.height() / 2), stone, x, 1 - t);
+                },
+                QStringLiteral("hex|drop|%1|%2|%3").arg(stone).arg(R).arg(step), QStringLiteral("drop-%1-%2").arg(stone).arg(step),
+                layout.cell(i), box, *paint.pixelRatio);
+        } else if (dropping && *dropping == i) {
             const QPointF c = layout.cell(i);
             p.save();
             p.setOpacity(std::min(1.0, 0.25 + 1.6 * tDrop));

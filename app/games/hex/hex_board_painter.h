@@ -26,6 +26,9 @@ inline constexpr QRgb kHexPaleGold = 0xFFFFF1C2;
 inline constexpr QRgb kHexAlertRed = 0xFFE5383B;
 inline constexpr int kHexStaticPictures = 11;
 inline constexpr double kHexLabelMinPoints = 6.5;
+// The kept steps of a falling stone, like the rings' sixteenths of their pulse: about a frame each of its
+// fall at 60 Hz.
+inline constexpr int kHexDropSteps = 16;
 
 struct HexPalette {
     std::array<QRgb, 2> plate;

@@ -15,6 +15,7 @@
 #include <QPicture>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace kavo;
@@ -329,5 +330,55 @@ TEST_F(HexPainterTest, TheKeptGlowAndLineKeepTheLookOfTheirVectors)
         // at a few pixels of the line's inner rim, a few levels elsewhere.
         EXPECT_EQ(pixelsBeyondHalfAPixel(image, vectors, 20), 0);
         EXPECT_LE(pixelsBeyondHalfAPixel(image, vectors, 8), 4);
+    }
+}
+
+// The falling stone kept at a step of its fall keeps the look of its vectors at that step, light and dark
+// stones, early and late in the fall, at 2x and 1.5x: it lands on a whole device pixel, so its edges move
+// by at most half a device pixel.
+TEST_F(HexPainterTest, TheKeptFallingStoneKeepsTheLookOfItsVectors)
+{
+    struct Case {
+        int stone;
+        int step; // of kHexDropSteps, along the eased fall
+        double ratio;
+    };
+    for (const Case& c : {Case{1, 2, 2}, Case{2, 4, 2}, Case{1, 8, 2}, Case{2, 14, 2}, Case{1, 15, 2}, Case{2, 8, 1.5}}) {
+        SCOPED_TRACE(testing::Message() << "stone " << c.stone << " step " << c.step << " ratio " << c.ratio);
+        HexPaint paint = hexPaintOf(7, {300, 220});
+        paint.pixelRatio = c.ratio;
+        paint.cells[24] = std::uint8_t(c.stone);
+        paint.drop = 24;
+        paint.dropRunning = true;
+        paint.dropValue = 1 - std::cbrt(1 - double(c.step) / kHexDropSteps); // eased out, the step itself
+        BoardRaster raster(clock);
+        HexPaint kept = paint;
+        kept.raster = &raster;
+        QImage image((paint.area * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            paintHexLive(p, kept);
+        }
+        EXPECT_TRUE(raster.hasImage(QStringLiteral("drop-%1-%2").arg(c.stone).arg(c.step)));
+        const QImage vectors = asVectors(paint.area, c.ratio, [&](QPainter& p) { paintHexLive(p, paint); });
+        // The gradients at another phase within the device pixel and the fade laid into the kept image: a few
+        // pixels beyond three levels, and no more beyond twelve than the resting stone's kept copy has there.
+        HexPaint resting = kept;
+        resting.dropRunning = false;
+        BoardRaster restingRaster(clock);
+        resting.raster = &restingRaster;
+        QImage rest = image;
+        rest.fill(Qt::transparent);
+        {
+            QPainter p(&rest);
+            paintHexLive(p, resting);
+        }
+        HexPaint still = paint;
+        still.dropRunning = false;
+        const QImage stillVectors = asVectors(paint.area, c.ratio, [&](QPainter& p) { paintHexLive(p, still); });
+        EXPECT_LE(pixelsBeyondHalfAPixel(image, vectors, 12), pixelsBeyondHalfAPixel(rest, stillVectors, 12));
+        EXPECT_LE(pixelsBeyondHalfAPixel(image, vectors, 3), 8);
     }
 }
