@@ -9,6 +9,7 @@
 #include "games/match3/match3_board.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/shell/board_toast.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_board_view.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_scroll_fade.h"
@@ -230,6 +231,10 @@ QStringList screenFaults(const QWidget& host)
         // Auto-play is a robot wherever a table offers it, not a stand-in glyph.
         if (shown(*button, host) && button->objectName().endsWith(QStringLiteral("-trust")) && button->facePoint() != kVeradRobotPoint)
             faults.append(QStringLiteral("%1 shows no robot").arg(nameOf(*button)));
+    }
+    for (const auto* action : host.findChildren<GameActionButton*>()) {
+        if (shown(*action, host) && action->objectName().endsWith(QStringLiteral("-trust")) && action->facePoint() != kVeradRobotPoint)
+            faults.append(QStringLiteral("%1 shows no robot").arg(nameOf(*action)));
     }
     for (const QWidget* widget : host.findChildren<QWidget*>()) {
         // A plain widget class without its own meta-object: found by its type, not by a cast through Qt.
