@@ -8,7 +8,10 @@
 #include "games/ludo/ludo_table_layout.h"
 #include "games/match3/match3_board.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
+#include "games/xiangqi/xiangqi_ai_page.h"
+#include "games/xiangqi/xiangqi_game_summary.h"
 #include "games/shell/board_toast.h"
+#include "games/shell/game_bars.h"
 #include "games/shell/game_board_view.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_scroll_fade.h"
@@ -231,6 +234,10 @@ QStringList screenFaults(const QWidget& host)
         if (shown(*button, host) && button->objectName().endsWith(QStringLiteral("-trust")) && button->facePoint() != kVeradRobotPoint)
             faults.append(QStringLiteral("%1 shows no robot").arg(nameOf(*button)));
     }
+    for (const auto* action : host.findChildren<GameActionButton*>()) {
+        if (shown(*action, host) && action->objectName().endsWith(QStringLiteral("-trust")) && action->facePoint() != kVeradRobotPoint)
+            faults.append(QStringLiteral("%1 shows no robot").arg(nameOf(*action)));
+    }
     for (const QWidget* widget : host.findChildren<QWidget*>()) {
         // A plain widget class without its own meta-object: found by its type, not by a cast through Qt.
         const auto* line = dynamic_cast<const GameLineText*>(widget);
@@ -273,6 +280,16 @@ QStringList screenFaults(const QWidget& host)
         for (int seat = 0; seat < table->view().players; ++seat)
             if (!ludo::ludoSeatFlag(table->view().bots, seat) && !table->seatInfo(seat).avatar)
                 faults.append(QStringLiteral("a person's seat %1 shows as the computer \"%2\"").arg(seat).arg(table->seatLabel(seat)));
+    }
+    for (const auto* page : host.findChildren<xiangqi::XiangqiAiPage*>()) {
+        // A game takes at most one piece a move: more taken than moved is a position set up, not played, and
+        // the page's move count would not agree with its board.
+        if (!shown(*page, host) || page->game() == nullptr) continue;
+        const xiangqi::LocalXiangqiGame& game = *page->game();
+        const std::size_t taken = xiangqi::xiangqiMissingPieces(game.position(), xiangqi::kRed).size() +
+                                  xiangqi::xiangqiMissingPieces(game.position(), xiangqi::kBlack).size();
+        if (taken > std::size_t(game.movesPlayed()))
+            faults.append(QStringLiteral("the board shows %1 pieces taken in %2 moves").arg(taken).arg(game.movesPlayed()));
     }
     checkScrollBottoms(host, faults);
     return faults;

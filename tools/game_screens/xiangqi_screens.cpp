@@ -129,8 +129,10 @@ void addXiangqiScreens()
         host.setLocale(QLocale(QLocale::Chinese, QLocale::China));
         playXiangqiScene(host, fixture, {{}, {"h9g7", "i9h9"}, {"h2e2", "h0g2"}});
     }, {}});
-    GameScreens::add(QStringLiteral("xiangqi-ai-result"), xiangqiPageScreen(phone, {"3k5/8R/R8/9/9/9/9/9/9/5K3 w - - 0 1", {}, {"a7a9"}},
-                                                                     milliseconds(2600)));
+    // A three-move mate played from the start (the cannon takes the elephant behind black's advisor), so the
+    // board and the sheet's "3 moves" agree.
+    GameScreens::add(QStringLiteral("xiangqi-ai-result"),
+                     xiangqiPageScreen(phone, {{}, {"a6a5", "f9e8"}, {"b2b4", "b4c4", "c4c9"}}, milliseconds(3600)));
     GameScreens::add(QStringLiteral("xiangqi-ai-wide"),
                      xiangqiPageScreen(QSize(1040, 660), {{}, {"h9g7", "i9h9", "b9c7"}, {"h2e2", "h0g2", "i0h0"}}));
     for (int page = 0; page < 7; ++page) {

@@ -14,6 +14,7 @@
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_match_actions.h"
 #include "games/shell/game_texts.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_tokens.h"
 
 #include <nlohmann/json.hpp>
@@ -471,7 +472,8 @@ void CcOnlineView::refreshActions()
             if (!busyNow && !ownOffer && v_.version >= 2) offer.action = sending(Json{{"type", "draw_offer"}});
             actions.push_back(std::move(offer));
         } else if (!trusted) {
-            actions.push_back({VeradGlyph::device, ccText(this, QStringLiteral("trust")), sending(Json{{"type", "trust"}}), false, QStringLiteral("cc-trust")});
+            actions.push_back({VeradGlyph::device, ccText(this, QStringLiteral("trust")), sending(Json{{"type", "trust"}}), false, QStringLiteral("cc-trust"),
+                               kVeradRobotPoint});
         } else {
             actions.push_back({VeradGlyph::person, ccText(this, QStringLiteral("untrust")), sending(Json{{"type", "untrust"}}), false,
                                QStringLiteral("cc-untrust-action")});

@@ -333,8 +333,8 @@ QString GoOnlineView::subtitle() const
     QStringList parts{goSizeText(this, size_)};
     if (v.handicap() >= 1) parts << goHandicapLabel(this, int(v.handicap()));
     parts << goKomiText(this, v.komi());
-    if (v.moveCount() && v.playing() && !v.inScoring())
-        parts << goWord("move_n", {GameTextArg(QStringLiteral("n"), int(*v.moveCount() + 1))});
+    if (v.inScoring()) parts << goWord("scoring");
+    else if (v.moveCount() && v.playing()) parts << goWord("move_n", {GameTextArg(QStringLiteral("n"), int(*v.moveCount() + 1))});
     return parts.join(kGoJoin);
 }
 
@@ -438,7 +438,6 @@ void GoOnlineView::refreshGame()
     inputs.dark = gameTokens(this).isDark();
     board_->setInputs(std::move(inputs));
     if (tip_ != nullptr && settings_->tipSeen()) tip_->setDone(true);
-    topBar()->setSubtitle(subtitle());
     refreshStrip();
 }
 

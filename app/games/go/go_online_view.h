@@ -70,6 +70,8 @@ private:
     [[nodiscard]] int shownSideToMove() const override;
     [[nodiscard]] int playedMoveCount() const override;
     [[nodiscard]] QString reasonText() const override;
+    // The room's size and komi with the move or the counting phase, not whose turn (the status line says that).
+    [[nodiscard]] QString topSubtitle() const override { return subtitle(); }
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;

@@ -295,6 +295,7 @@ GameActionButton::GameActionButton(GameAction action, QWidget* parent) : VeradPa
     setToolTip(action_.label);
     setEnabled(bool(action_.action));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    if (action_.facePoint && !registerVeradIconFont()) action_.facePoint.reset();
     if (action_.action) connect(this, &QAbstractButton::clicked, this, [this] { action_.action(); });
 }
 
@@ -330,7 +331,8 @@ void GameActionButton::paintButton(QPainter& painter)
     const QRgb color = foreground();
     painter.save();
     painter.translate((width() - kGlyphSize) / 2, 8);
-    paintVeradGlyph(painter, action_.icon, QSizeF(kGlyphSize, kGlyphSize), color, veradPixelRatio(painter));
+    if (action_.facePoint) paintVeradFacePoint(painter, *action_.facePoint, QRectF(0, 0, kGlyphSize, kGlyphSize), color);
+    else paintVeradGlyph(painter, action_.icon, QSizeF(kGlyphSize, kGlyphSize), color, veradPixelRatio(painter));
     painter.restore();
     painter.setFont(labelFont());
     painter.setPen(QColor::fromRgba(color));

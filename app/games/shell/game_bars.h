@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -151,6 +152,7 @@ struct GameAction {
     std::function<void()> action; // empty: shown disabled
     bool danger = false;
     QString key;                  // the button's object name
+    std::optional<char32_t> facePoint; // an icon of the filled icon face drawn instead of the glyph
 };
 
 // A flat button with its icon above its label.
@@ -165,6 +167,8 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override;
     // The font its label is drawn in: 12 px, or smaller down to 10 px where a narrow share needs it to show whole.
     [[nodiscard]] QFont labelFont() const;
+    // The filled face's icon it shows instead of its glyph; none where the face cannot be read.
+    [[nodiscard]] std::optional<char32_t> facePoint() const { return action_.facePoint; }
 
     static constexpr double kGlyphSize = 22;
 

@@ -9,6 +9,7 @@
 #include "games/chinese_checkers/chinese_checkers_local_game.h"
 #include "games/shell/game_bars.h"
 #include "tests/games/support/online_contract_fixture.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_overlay_host.h"
 
 #include <gtest/gtest.h>
@@ -488,6 +489,14 @@ TEST_F(CcOnlineFixture, TheActionStripByState)
         for (const char* key : c.keys) wanted.push_back(QString::fromUtf8(key));
         EXPECT_EQ(keys, wanted);
     }
+}
+
+TEST_F(CcOnlineFixture, TheAutoPlayActionShowsTheRobotOfTheOtherTables)
+{
+    open(onlineTable(3, onlineOpening(3)));
+    auto* trust = f.driver.find<GameActionButton>(QStringLiteral("cc-trust"));
+    ASSERT_NE(trust, nullptr);
+    EXPECT_EQ(trust->facePoint(), std::optional<char32_t>(kVeradRobotPoint));
 }
 
 TEST_F(CcOnlineFixture, AVersionOneTableOffersNoDraw)

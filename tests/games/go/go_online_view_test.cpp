@@ -281,6 +281,30 @@ Json counting(Json scoring, Json extra = Json::object())
     return made;
 }
 
+TEST_F(GoOnlineFixture, TheTopBarSaysTheCountingPhaseNotWhoseMoveItIs)
+{
+    struct Case {
+        const char* name;
+        Json position;
+        int seat;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"player, the opponent's turn", counting({{"dead", Json::array()}}, {{"turn", 1}}), 0, "scoring"},
+        {"player, the own turn", counting({{"dead", Json::array()}}, {{"turn", 0}}), 0, "scoring"},
+        {"spectator", counting({{"dead", Json::array()}}, {{"turn", 1}}), -1, "scoring"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.position, c.seat);
+        auto* bar = f.driver.find<GameTopBar>(QStringLiteral("game-top-bar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->subtitle().contains(goWordOf(c.says))) << bar->subtitle().toStdString();
+        EXPECT_FALSE(bar->subtitle().contains(gameText(nullptr, QStringLiteral("their_move")))) << bar->subtitle().toStdString();
+        EXPECT_FALSE(bar->subtitle().contains(gameText(nullptr, QStringLiteral("your_move")))) << bar->subtitle().toStdString();
+    }
+}
+
 TEST_F(GoOnlineFixture, MarksInTheCountingPhaseChangeTheCountAtOnceAndGoToTheServer)
 {
     open(counting({{"dead", Json::array()}, {"accepted", {false, false}}}));
