@@ -497,7 +497,9 @@ void DdzFxLayer::paintEvent(QPaintEvent*)
     const bool reduced = VeradMotion::reduceMotion(this);
     for (const DdzFxItem& item : controller_->items()) {
         if (!item.start) continue;
-        DdzFxPainter{item.kind, clamp01(item.progress), item.label, item.serial, font().family(), reduced, &stamps_, &sparks_}
+        DdzFxPainter{{.kind = item.kind, .progress = clamp01(item.progress), .label = item.label, .serial = item.serial, .fontFamily = font().family(),
+                      .reduced = reduced},
+                     &stamps_, &sparks_}
             .paint(painter, size());
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/cards/cards_fx_layer.h"
+#include "games/cards/cards_fx_paint.h"
 #include "games/cards/cards_fx_queue.h"
 
 #include <QImage>
@@ -110,24 +111,14 @@ void ddzFillRound(QPainter& painter, QPointF centre, double half, double clearIn
 // the nearest device pixel, faded by the colour's alpha. Under a turn or shear each is painted as it is.
 void ddzPaintDiscs(QPainter& painter, const std::vector<QPointF>& centres, double radius, QColor colour);
 
-struct DdzFxPainter {
-    DdzFx kind = DdzFx::bomb;
-    double progress = 0;
-    QString label;
-    int serial = 0;
-    QString fontFamily;
-    // Motion reduced: only a short fade of the label, no particles, stamps or flights.
-    bool reduced = false;
+// Motion reduced: only a short fade of the label, no particles, stamps or flights.
+struct DdzFxPainter : CardsFxPaint<DdzFx> {
     // Where the stamp's images are kept; none: drawn afresh.
     DdzFxStamps* stamps = nullptr;
     // Where the sparks' images are kept; none: stroked afresh.
     DdzFxStamps* sparks = nullptr;
 
     void paint(QPainter& painter, QSizeF size) const;
-    [[nodiscard]] bool shouldRepaint(const DdzFxPainter& old) const
-    {
-        return progress != old.progress || kind != old.kind || label != old.label;
-    }
 
     // When the stamp of an effect pops in, and when it starts to fade.
     [[nodiscard]] static double stampDelay(DdzFx kind);

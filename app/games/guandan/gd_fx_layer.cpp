@@ -178,7 +178,9 @@ void GdFxScene::diamond(QPointF centre, QColor colour, double r)
 
 void GdFxScene::kit(cards::DdzFx kind, double progress, const QString& label)
 {
-    cards::DdzFxPainter{kind, progress, label, fx_.serial, fx_.fontFamily, fx_.reduced, fx_.stamps, fx_.sparks}.paint(p, QSizeF(w, h));
+    cards::DdzFxPainter{{.kind = kind, .progress = progress, .label = label, .serial = fx_.serial, .fontFamily = fx_.fontFamily, .reduced = fx_.reduced},
+                        fx_.stamps, fx_.sparks}
+        .paint(p, QSizeF(w, h));
 }
 
 void GdFxScene::resist()
@@ -490,8 +492,9 @@ std::vector<GdFxPainter> GdFxLayer::painters() const
     std::vector<GdFxPainter> shown;
     for (const GdFxItem& item : controller_->items()) {
         if (!item.start) continue;
-        shown.push_back(GdFxPainter{item.kind, std::clamp(item.progress, 0.0, 1.0), item.label, item.serial, item.suit,
-                                    font().family(), font().families(), reduced, &stamps_, &stars_, &sparks_});
+        shown.push_back(GdFxPainter{{.kind = item.kind, .progress = std::clamp(item.progress, 0.0, 1.0), .label = item.label, .serial = item.serial,
+                                     .fontFamily = font().family(), .reduced = reduced},
+                                    item.suit, font().families(), &stamps_, &stars_, &sparks_});
     }
     return shown;
 }

@@ -5,6 +5,7 @@
 
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_fx_layer.h"
+#include "games/cards/cards_fx_paint.h"
 #include "games/guandan/gd_forms.h"
 #include "games/guandan/gd_fx.h"
 
@@ -29,16 +30,10 @@ namespace kavo::guandan {
 inline constexpr int kGdStarSteps = 64;
 inline constexpr int kGdStarsKept = 2 * (kGdStarSteps + 1) * 2;
 
-struct GdFxPainter {
-    GdFx kind = GdFx::bomb;
-    double progress = 0;
-    QString label;
-    int serial = 0;
+// Motion reduced: only the caption, fading in and out, without particles or its landing.
+struct GdFxPainter : cards::CardsFxPaint<GdFx> {
     int suit = 2;
-    QString fontFamily;
     QStringList fontFallback;
-    // Motion reduced: only the caption, fading in and out, without particles or its landing.
-    bool reduced = false;
     // Where the captions' images are kept; none: drawn afresh.
     cards::DdzFxStamps* stamps = nullptr;
     // Where the flying jokers' stars (each size step, colour and density) and the kit's sparks are kept;
@@ -47,10 +42,6 @@ struct GdFxPainter {
     cards::DdzFxStamps* sparks = nullptr;
 
     void paint(QPainter& painter, QSizeF size) const;
-    [[nodiscard]] bool shouldRepaint(const GdFxPainter& old) const
-    {
-        return progress != old.progress || kind != old.kind || label != old.label;
-    }
 
     // Where guandan's own caption of a kind comes in (none for the kinds the kit draws: -1), and when it
     // starts to fade.

@@ -245,7 +245,9 @@ void RiichiFxLayer::paintEvent(QPaintEvent*)
     const QString family = fallback.isEmpty() ? ambient.family() : fallback.takeFirst();
     for (const RiichiFxItem& item : controller_->items()) {
         if (!item.start) continue;
-        RiichiFxPainter{item.kind, clamp01(item.progress), item.label, item.pos, item.serial, family, fallback, reduced}
+        RiichiFxPainter{{.kind = item.kind, .progress = clamp01(item.progress), .label = item.label, .serial = item.serial, .fontFamily = family,
+                         .reduced = reduced},
+                        item.pos, fallback}
             .paint(painter, QSizeF(size()));
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/cards/cards_fx_layer.h"
+#include "games/cards/cards_fx_paint.h"
 #include "games/cards/cards_fx_queue.h"
 
 #include <QObject>
@@ -47,22 +48,12 @@ struct RiichiFxRay {
     double width = 3;
 };
 
-struct RiichiFxPainter {
-    RiichiFx kind = RiichiFx::call;
-    double progress = 0;
-    QString label;
+// Motion reduced: only the callout pill with a short fade, no rays, stamps or flash.
+struct RiichiFxPainter : cards::CardsFxPaint<RiichiFx, RiichiFx::call> {
     int pos = 0;
-    int serial = 0;
-    QString fontFamily;
     QStringList fontFallback;
-    // Motion reduced: only the callout pill with a short fade, no rays, stamps or flash.
-    bool reduced = false;
 
     void paint(QPainter& painter, QSizeF size) const;
-    [[nodiscard]] bool shouldRepaint(const RiichiFxPainter& old) const
-    {
-        return progress != old.progress || kind != old.kind || label != old.label;
-    }
 
     // The point an effect of this kind is drawn at: the seat point, or the centre for wins and draws.
     [[nodiscard]] static QPointF anchorOf(RiichiFx kind, int pos, QSizeF size);

@@ -118,8 +118,8 @@ TEST_F(CardFx, TheRocketsStampShowsFromPointFortyTwo)
     EXPECT_LT(DdzFxPainter::stampOpacity(0.9, 0.05, DdzFxPainter::stampVanish(DdzFx::spring)), 1);
     // At the stamp's place (x0, 0.44 h): nothing before 0.42, the label after.
     const QPointF stampAt(150, 0.44 * 300);
-    const QImage before = paintedFx({DdzFx::rocket, 0.40, QStringLiteral("ROCKET"), 1});
-    const QImage after = paintedFx({DdzFx::rocket, 0.6, QStringLiteral("ROCKET"), 1});
+    const QImage before = paintedFx({{DdzFx::rocket, 0.40, QStringLiteral("ROCKET"), 1}});
+    const QImage after = paintedFx({{DdzFx::rocket, 0.6, QStringLiteral("ROCKET"), 1}});
     EXPECT_EQ(before.pixelColor(stampAt.toPoint()).alpha(), 0);
     EXPECT_GT(after.pixelColor(stampAt.toPoint()).alpha(), 0);
 }
@@ -128,18 +128,18 @@ TEST_F(CardFx, AnEmptyLabelKeepsItsPlate)
 {
     const QSizeF box = DdzFxPainter::labelBox(QString(), QString(), 36);
     EXPECT_EQ(box, QSizeF(18, 54));
-    const QImage plate = paintedFx({DdzFx::plane, 0.5, QString(), 1});
+    const QImage plate = paintedFx({{DdzFx::plane, 0.5, QString(), 1}});
     EXPECT_GT(plate.pixelColor(150, 150).alpha(), 0);
 }
 
 TEST_F(CardFx, ParticlesAreSeededBySerialAndLeftOutWithMotionReduced)
 {
-    const QImage a = paintedFx({DdzFx::bomb, 0.3, QString(), 1});
-    const QImage again = paintedFx({DdzFx::bomb, 0.3, QString(), 1});
-    const QImage other = paintedFx({DdzFx::bomb, 0.3, QString(), 2});
+    const QImage a = paintedFx({{DdzFx::bomb, 0.3, QString(), 1}});
+    const QImage again = paintedFx({{DdzFx::bomb, 0.3, QString(), 1}});
+    const QImage other = paintedFx({{DdzFx::bomb, 0.3, QString(), 2}});
     EXPECT_EQ(a, again);
     EXPECT_NE(a, other);
-    DdzFxPainter calm{DdzFx::bomb, 0.3, QString(), 1};
+    DdzFxPainter calm{{DdzFx::bomb, 0.3, QString(), 1}};
     calm.reduced = true;
     const QImage reduced = paintedFx(calm);
     // No fireball beside the centre, only the label's plate at it.
@@ -159,7 +159,7 @@ TEST_F(CardFx, KeptStampsFollowTheSizeAndThePixelRatio)
             image.setDevicePixelRatio(ratio);
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            DdzFxPainter fx{DdzFx::bomb, 0.5, QStringLiteral("BOMB"), 1};
+            DdzFxPainter fx{{DdzFx::bomb, 0.5, QStringLiteral("BOMB"), 1}};
             fx.reduced = true; // the stamp alone, at rest
             fx.stamps = kept;
             fx.paint(painter, QSizeF(side, side));

@@ -80,9 +80,9 @@ TEST_F(GdFx, TwoEffectsOfOneFrameRunTogetherEachWithItsSerialTheLaterOnTop)
     EXPECT_EQ(painters[1].serial, 2);
     EXPECT_EQ(controller.items()[0].start, controller.items()[1].start);
     // Serials seed the patterns: the same effect of another serial looks different.
-    const QImage one = paintedFx({gd::GdFx::passA, 0.3, QString(), 1});
-    EXPECT_EQ(one, paintedFx({gd::GdFx::passA, 0.3, QString(), 1}));
-    EXPECT_NE(one, paintedFx({gd::GdFx::passA, 0.3, QString(), 2}));
+    const QImage one = paintedFx({{gd::GdFx::passA, 0.3, QString(), 1}});
+    EXPECT_EQ(one, paintedFx({{gd::GdFx::passA, 0.3, QString(), 1}}));
+    EXPECT_NE(one, paintedFx({{gd::GdFx::passA, 0.3, QString(), 2}}));
 }
 
 TEST_F(GdFx, TheShakeStartsAtEightTenthsForABombOneForTheOthersAndIsGoneAtThirtyFivePercent)
@@ -183,7 +183,7 @@ TEST_F(GdFx, CaptionsComeInAtTheirStartAndAreGoneAtTheEnd)
     EXPECT_LT(P::captionOpacity(0.9, P::captionStart(gd::GdFx::passA), P::captionVanish(gd::GdFx::passA)), 1);
     EXPECT_LT(P::captionOpacity(0.87, P::captionStart(gd::GdFx::plate), P::captionVanish(gd::GdFx::plate)), 1);
     // The plate's caption is not drawn before 0.3: under motion reduced nothing else is drawn.
-    P calm{gd::GdFx::plate, 0.29, QStringLiteral("Steel plate"), 1};
+    P calm{{gd::GdFx::plate, 0.29, QStringLiteral("Steel plate"), 1}};
     calm.reduced = true;
     EXPECT_TRUE(blank(paintedFx(calm)));
     calm.progress = 0.5;
@@ -197,10 +197,10 @@ TEST_F(GdFx, EveryKindDrawsMidEffectAndNothingOnAnEmptyCanvas)
     for (int k = 0; k <= int(gd::GdFx::resist); ++k) {
         const auto kind = gd::GdFx(k);
         SCOPED_TRACE(gd::toString(kind));
-        EXPECT_FALSE(blank(paintedFx({kind, 0.5, QStringLiteral("Bomb"), 3})));
+        EXPECT_FALSE(blank(paintedFx({{kind, 0.5, QStringLiteral("Bomb"), 3}})));
         QImage none(1, 1, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&none);
-        gd::GdFxPainter{kind, 0.5, QStringLiteral("Bomb"), 3}.paint(painter, QSizeF(0, 0));
+        gd::GdFxPainter{{.kind = kind, .progress = 0.5, .label = QStringLiteral("Bomb"), .serial = 3}}.paint(painter, QSizeF(0, 0));
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(GdFx, WithMotionReducedOnlyTheCaptionShowsAndTheTableStaysStill)
     ASSERT_EQ(shown->painters().size(), 1u);
     EXPECT_TRUE(shown->painters()[0].reduced);
     // No shock rings far from the caption.
-    gd::GdFxPainter full{gd::GdFx::bigBomb, 0.4, QStringLiteral("6-card bomb"), 1};
+    gd::GdFxPainter full{{gd::GdFx::bigBomb, 0.4, QStringLiteral("6-card bomb"), 1}};
     gd::GdFxPainter calm = full;
     calm.reduced = true;
     const QImage rings = paintedFx(full);
@@ -251,7 +251,7 @@ TEST(GdFxStars, TheKeptStarsFollowTheirSizeStepColourAndDensity)
             image.setDevicePixelRatio(c.ratio);
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            gd::GdFxPainter fx{gd::GdFx::jokerBomb, progress, QString(), 3};
+            gd::GdFxPainter fx{{gd::GdFx::jokerBomb, progress, QString(), 3}};
             fx.stars = kept;
             fx.paint(painter, QSizeF(300, 300));
             return image;

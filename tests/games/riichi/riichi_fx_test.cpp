@@ -100,7 +100,7 @@ TEST_F(RiichiFx, ANarrowCalloutKeepsItsProportions)
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
-        RiichiFxPainter{Fx::call, 0.5, QStringLiteral("Chi"), 0, 1, {}, {}, false}.paint(p, {120, 600});
+        RiichiFxPainter{{.kind = Fx::call, .progress = 0.5, .label = QStringLiteral("Chi"), .serial = 1}, 0}.paint(p, {120, 600});
     }
     const QColor body = image.pixelColor(48, 396); // inside the left end, before the label
     EXPECT_GT(body.red(), 180);
