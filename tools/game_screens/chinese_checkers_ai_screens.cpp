@@ -150,7 +150,7 @@ CcSeatData ccScreenSeat(int seat, int color, QString name, std::optional<CcCount
     data.seat = seat;
     data.color = color;
     data.home = 3 + seat;
-    data.distance = 40 - 6 * seat;
+    data.distance = kCcFullCampDistance + 40 - 6 * seat;
     data.name = std::move(name);
     // A computer's seat shows its device, a person's (Mia, Leo) the initials of the name.
     const bool computer = data.name.startsWith(QStringLiteral("Computer"));

@@ -171,6 +171,9 @@ void addRiichiOnlineScreens()
               view.state().prefs().setTapOnce(false);
               view.state().tapTile(2);
           }}},
+        {"online-confirm-unchosen",
+         {[](Json position, int&) { return position; }, {},
+          [](riichi::RiichiOnlineView& view, QWidget&, GameScreenFixture&) { view.state().prefs().setTapOnce(false); }}},
         {"online-trusted",
          {[](Json position, int& seat) {
              position["trusted"][std::size_t(seat)] = true;

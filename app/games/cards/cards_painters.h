@@ -84,8 +84,8 @@ void ddzPaintSoftPath(QPainter& painter, const QPainterPath& path, QColor color,
 void ddzPaintSoftLayers(QPainter& painter, const std::vector<QPainterPath>& layers, QColor color);
 
 // A table button's stadium in the box: a soft drop while enabled (black at dropAlpha, drop lower), the fill
-// (at 38 % when disabled), and the pen left in the ink (at 55 % when disabled) for its label. Answers the
-// shape, for the focus ring.
+// (greyed and whole when disabled), and the pen left in the ink (kept readable on the greyed fill) for its
+// label. Answers the shape, for the focus ring.
 QPainterPath ddzPaintStadium(QPainter& painter, const QRectF& box, QRgb fill, QRgb ink, bool enabled, double drop = 1.5,
                              int dropAlpha = 40);
 

@@ -248,8 +248,10 @@ QWidget* CcResultCard::row(const CcResultRow& entry)
     home->setFixedWidth(kHomeColumn);
     home->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cells->addWidget(home);
-    auto* distance = new GameLineText(entry.state == QLatin1String("retired") ? QStringLiteral("—") : QString::number(entry.distance), 14,
-                                      500, gameInkSecondary, line);
+    const QString toGo = entry.state == QLatin1String("retired") ? QStringLiteral("—")
+                                                                 : QString::number(ccToGo(entry.distance, entry.state == QLatin1String("finished")));
+    auto* distance = new GameLineText(toGo, 14, 500, gameInkSecondary, line);
+    distance->setObjectName(QStringLiteral("cc-result-to-go"));
     distance->setFixedWidth(kDistanceColumn);
     distance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cells->addWidget(distance);

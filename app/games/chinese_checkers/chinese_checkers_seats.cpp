@@ -307,7 +307,7 @@ QString ccBarStatus(const QWidget* context, const CcSeatData& data)
     if (data.retired) status = ccText(context, QStringLiteral("retired"));
     else if (!data.rank)
         status = ccText(context, QStringLiteral("in_camp"), {n(data.home)}) + QStringLiteral(" · ") +
-                 ccText(context, QStringLiteral("distance"), {n(data.distance)});
+                 ccText(context, QStringLiteral("distance"), {n(ccToGo(data.distance, false))});
     else status = ccText(context, QStringLiteral("finished_rank"), {n(*data.rank)});
     if (data.colorName) status = *data.colorName + QStringLiteral(" · ") + status;
     return status;

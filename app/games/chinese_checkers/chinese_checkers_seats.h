@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QtGui/qrgb.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -58,7 +59,7 @@ struct CcSeatData {
     int seat = 0;
     int color = 0;    // colour index of the marbles
     int home = 0;     // marbles inside the target camp
-    int distance = 0; // left to go
+    int distance = 0; // the marbles' summed distance to the goal's tip (20 with all home)
     QString name;
     CcAvatar avatar;
     bool turn = false;
@@ -176,6 +177,13 @@ private:
 };
 
 // The status words of a seat's chip and bar.
+// A full camp's own summed distance to its tip (0 + 1 + 1 + 2 + 2 + 2 + 3 + 3 + 3 + 3): the least a seat's
+// ten marbles can sum to.
+inline constexpr int kCcFullCampDistance = 20;
+// What "to go" reads for a seat whose marbles sum to `distance` from the goal's tip: the steps still to
+// travel, 0 with every marble home and for a seat that has finished.
+[[nodiscard]] constexpr int ccToGo(int distance, bool finished) { return finished ? 0 : std::max(0, distance - kCcFullCampDistance); }
+
 [[nodiscard]] QString ccChipStatus(const QWidget* context, const CcSeatData& data);
 [[nodiscard]] QString ccBarStatus(const QWidget* context, const CcSeatData& data);
 

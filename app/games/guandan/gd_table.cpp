@@ -51,7 +51,7 @@ GdAvatar::GdAvatar(GdAvatarInputs inputs, QWidget* parent) : QWidget(parent), in
 {
     setAttribute(Qt::WA_TranslucentBackground);
     const double side = inputs_.size + 10;
-    setFixedSize(int(std::ceil(side + 4)), int(std::ceil(side + kAvatarTop + 2)));
+    setFixedSize(int(std::ceil(side + 2 * room())), int(std::ceil(side + kAvatarTop + room())));
     if (inputs_.avatar) {
         const double inner = inputs_.size + 5 - 5;
         const QRectF box(square().center() - QPointF(inner / 2, inner / 2), QSizeF(inner, inner));
@@ -70,7 +70,7 @@ GdAvatar::GdAvatar(GdAvatarInputs inputs, QWidget* parent) : QWidget(parent), in
 QRectF GdAvatar::square() const
 {
     const double side = inputs_.size + 10;
-    return {2, kAvatarTop, side, side};
+    return {double(room()), kAvatarTop, side, side};
 }
 
 std::optional<GdRingPainter> GdAvatar::ring() const
@@ -138,6 +138,7 @@ GdSeatView::GdSeatView(GdSeatInputs inputs, QWidget* parent) : QWidget(parent), 
     avatar.dimmed = inputs_.place.has_value();
     avatar.place = inputs_.place;
     avatar.placeLabel = inputs_.placeLabel;
+    avatar.glowRoom = !inputs_.horizontal;
     avatar_ = new GdAvatar(std::move(avatar), this);
     if (!inputs_.place) pill_ = new GdCountPill(inputs_.count, inputs_.reported, this);
     const QFontMetricsF nameMetrics(sized(font(), 12, QFont::Bold));
@@ -145,8 +146,10 @@ GdSeatView::GdSeatView(GdSeatInputs inputs, QWidget* parent) : QWidget(parent), 
     const double nameW = std::min(nameMetrics.horizontalAdvance(inputs_.info.label) + 2, 120.0);
     const double tagW = inputs_.tag ? tagMetrics.horizontalAdvance(*inputs_.tag) + 12 : 0;
     const QSize a = avatar_->size();
+    // The names keep their places beside the avatar's square, 8 right of it or 3 below.
+    const QRectF square = avatar_->square();
     if (inputs_.horizontal) {
-        const double x = a.width() + 6;
+        const double x = square.right() + 8;
         nameBox_ = QRectF(x, kAvatarTop + 2, nameW, 16);
         if (inputs_.tag) tagBox_ = QRectF(nameBox_.right() + 4, nameBox_.top() + 1, tagW, 14);
         if (pill_) pill_->move(int(x), int(nameBox_.bottom() + 4));
@@ -155,7 +158,7 @@ GdSeatView::GdSeatView(GdSeatInputs inputs, QWidget* parent) : QWidget(parent), 
     } else {
         const double w = std::max({double(a.width()), nameW, tagW, pill_ ? double(pill_->width()) : 0.0});
         avatar_->move(int((w - a.width()) / 2), 0);
-        nameBox_ = QRectF((w - nameW) / 2, a.height() + 1, nameW, 16);
+        nameBox_ = QRectF((w - nameW) / 2, square.bottom() + 3, nameW, 16);
         double y = nameBox_.bottom() + 2;
         if (inputs_.tag) {
             tagBox_ = QRectF((w - tagW) / 2, y, tagW, 14);
@@ -602,7 +605,10 @@ void GdTableLayout::layOut()
     place(inputs_.partner, QStringLiteral("gd-slot-seat-partner"), g.seatPartner, Qt::AlignCenter, false);
     place(inputs_.left, QStringLiteral("gd-slot-seat-left"), g.seatLeft, Qt::AlignTop | Qt::AlignHCenter, true);
     place(inputs_.right, QStringLiteral("gd-slot-seat-right"), g.seatRight, Qt::AlignTop | Qt::AlignHCenter, true);
-    place(inputs_.mySeat, QStringLiteral("gd-slot-seat-me"), g.seatMe, Qt::AlignLeft | Qt::AlignBottom, false);
+    // The own chip stands out to the left by its avatar's glow room, so its square and names stay in line
+    // with the side seats.
+    place(inputs_.mySeat, QStringLiteral("gd-slot-seat-me"), g.seatMe.adjusted(-GdAvatar::kGlowBeyond, 0, 0, 0), Qt::AlignLeft | Qt::AlignBottom,
+          false);
     place(inputs_.tools, QStringLiteral("gd-slot-tools"), g.tools, Qt::AlignRight | Qt::AlignBottom, true);
     if (inputs_.actions) {
         const QSize hint = inputs_.actions->sizeHint();

@@ -35,11 +35,20 @@ struct GdAvatarInputs {
     bool dimmed = false;
     std::optional<int> place;
     std::optional<QString> placeLabel;
+    // Room for the whole turn glow; without it (the partner's row, which a low table gives no more height)
+    // the glow stops 2 px past the square.
+    bool glowRoom = true;
 };
 
-// A square of size + 10 with 10 above it for the place badge.
+// A square of size + 10 with 10 above it for the place badge and kGlowRoom on the other sides for the turn
+// glow, which reaches 8 beyond the square and fades out a pixel short of the edge (2 without glowRoom).
 class GdAvatar final : public QWidget {
 public:
+    static constexpr int kGlowRoom = 9;
+    // The room beyond the 2 px the pieces beside the avatar keep from its square: a chip standing at a
+    // left edge moves out by it so its square and names stay where they stood.
+    static constexpr int kGlowBeyond = kGlowRoom - 2;
+
     explicit GdAvatar(GdAvatarInputs inputs, QWidget* parent = nullptr);
     [[nodiscard]] QRectF square() const;
     [[nodiscard]] const GdAvatarInputs& inputs() const { return inputs_; }
@@ -50,6 +59,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] int room() const { return inputs_.glowRoom ? kGlowRoom : 2; }
+
     GdAvatarInputs inputs_;
     QWidget* face_ = nullptr;
     GdKeptRing ring_;

@@ -444,7 +444,8 @@ QWidget* GuandanOnlineView::mySeatChip(QWidget* parent)
     chip->setAttribute(Qt::WA_TranslucentBackground);
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    // The avatar's glow room beside its square stands for the names' 6-px gap.
+    row->setSpacing(std::max(0, 6 - GdAvatar::kGlowBeyond));
     GdAvatarInputs avatar;
     avatar.avatar = state_->seatInfo(me).avatar;
     avatar.size = wide() ? 48 : 38;
@@ -467,6 +468,7 @@ QWidget* GuandanOnlineView::mySeatChip(QWidget* parent)
         if (v.cardCounts[0] && !v.handOver()) count = state_->text(QStringLiteral("cards_left"), {{QStringLiteral("n"), *v.cardCounts[0]}});
     }
     auto* names = gdColumn({new GdLine(name, 13, 800, 0xFFFFFFFF), count ? new GdLine(*count, 12, 700, 0xCCFFFFFF) : nullptr}, 2, chip, Qt::AlignLeft);
+    names->setContentsMargins(names->contentsMargins() + QMargins(0, 0, 0, GdAvatar::kGlowBeyond));
     row->addWidget(names, 0, Qt::AlignVCenter);
     chip->setObjectName(QStringLiteral("gd-my-seat"));
     chip->setAccessibleName(count ? name + QStringLiteral(", ") + *count : name);

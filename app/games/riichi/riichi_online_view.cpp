@@ -2,6 +2,7 @@
 // area, or the unavailable page.
 #include "games/riichi/riichi_online_view.h"
 
+#include "games/cards/cards_painters.h"
 #include "games/cards/cards_view_content.h"
 #include "games/riichi/riichi_center_panel.h"
 #include "games/riichi/riichi_entrance.h"
@@ -73,16 +74,8 @@ protected:
     {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(kOuter, 0, -kOuter, 0);
-        QPainterPath shape;
-        shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-        QColor fill = QColor::fromRgba(fill_);
-        QColor ink = QColor::fromRgba(ink_);
-        if (!isEnabled()) {
-            fill.setAlphaF(0.38);
-            ink.setAlphaF(0.55);
-        }
-        painter.fillPath(shape, fill);
-        painter.setPen(ink);
+        // The kit's stadium, without its drop: the pills lie flat on the felt.
+        const QPainterPath shape = cards::ddzPaintStadium(painter, box, fill_, ink_, isEnabled(), 0, 0);
         painter.setFont(font());
         painter.drawText(box, Qt::AlignCenter, text());
         paintFocusRing(painter, shape);

@@ -1,5 +1,6 @@
 // The Chinese checkers seat chips, countdowns, status line, frame, toast and result sheet, each on its own
 // in a themed window over the virtual clock.
+#include "games/chinese_checkers/chinese_checkers_geo.h"
 #include "games/chinese_checkers/chinese_checkers_page_controls.h"
 #include "games/chinese_checkers/chinese_checkers_result_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_seats.h"
@@ -34,7 +35,7 @@ protected:
         data.seat = seat;
         data.color = 3;
         data.home = 4;
-        data.distance = 41;
+        data.distance = kCcFullCampDistance + 41;
         data.name = QStringLiteral("Computer %1").arg(seat);
         data.avatar = CcAvatar{CcAvatar::Kind::bot, 3, {}};
         return data;
@@ -335,8 +336,8 @@ protected:
     static CcResultData threeSeats()
     {
         CcResultData data;
-        data.rows = {{2, 1, 4, 10, 0, QStringLiteral("Computer 2"), QStringLiteral("finished"), false},
-                     {0, 2, 0, 7, 12, QStringLiteral("You"), QStringLiteral("active"), true},
+        data.rows = {{2, 1, 4, 10, 20, QStringLiteral("Computer 2"), QStringLiteral("finished"), false},
+                     {0, 2, 0, 7, 32, QStringLiteral("You"), QStringLiteral("active"), true},
                      {1, 3, 2, 0, 60, QStringLiteral("Computer 1"), QStringLiteral("retired"), false}};
         data.reason = QStringLiteral("Computer 2 filled the goal first");
         data.details = QStringLiteral("212 moves in all · 3 players · Club");
@@ -370,6 +371,36 @@ TEST_F(CcResultSheetTest, TheRowsComeInPlaceOrderWithTheViewerMarked)
     button("cc-result-back")->click();
     advance(400);
     EXPECT_EQ(left, 1);
+}
+
+// "To go" counts the steps still to travel: none with every marble home or once the seat has finished
+// (even with marbles kept outside by others in its camp), the sum past a full camp's otherwise.
+TEST_F(CcResultSheetTest, ToGoReadsTheStepsLeftAndNoneForAFinishedSeat)
+{
+    const CcGeo& geo = CcGeo::instance();
+    for (int camp = 0; camp < kCcCamps; ++camp) {
+        int full = 0;
+        for (const int hole : geo.camps[std::size_t(camp)]) full += geo.toApex[std::size_t(camp)][std::size_t(hole)];
+        EXPECT_EQ(full, kCcFullCampDistance) << camp;
+    }
+    CcResultData data = threeSeats();
+    data.rows.push_back({3, 4, 1, 8, 26, QStringLiteral("Computer 3"), QStringLiteral("finished"), false});
+    CcResultNotifier result;
+    result.set(data);
+    (void)showCcResult(&window, &result, [] {}, [] {});
+    advance(400);
+    for (const auto& [seat, shown] : std::vector<std::pair<int, QString>>{{2, QStringLiteral("0")}, {0, QStringLiteral("12")}, {1, QStringLiteral("—")}, {3, QStringLiteral("0")}}) {
+        auto* row = window.findChild<QWidget*>(QStringLiteral("cc-result-row-%1").arg(seat));
+        ASSERT_NE(row, nullptr) << seat;
+        auto* toGo = row->findChild<GameLineText*>(QStringLiteral("cc-result-to-go"));
+        ASSERT_NE(toGo, nullptr) << seat;
+        EXPECT_EQ(toGo->text(), shown) << seat;
+    }
+    // A seat line reads the same steps.
+    CcSeatData home;
+    home.home = 10;
+    home.distance = kCcFullCampDistance;
+    EXPECT_EQ(ccBarStatus(&window, home), QStringLiteral("10/10 home · 0 to go"));
 }
 
 TEST_F(CcResultSheetTest, TheRematchCountFollowsTheNotifierWhileTheSheetIsOpen)

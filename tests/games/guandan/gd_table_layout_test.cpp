@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+
 using namespace kavo;
 using namespace kavo::guandan;
 using kavo::test::GdTable;
@@ -340,6 +344,29 @@ TEST_F(GdTable, LevelBarTeamsAndFailedTries)
     EXPECT_EQ(theirs.failDots(true), (std::vector<QRgb>(3, 0xFFFF5A6E)));
     EXPECT_EQ(GdLevelBar::wildCardOf(14), 2);
     EXPECT_EQ(GdLevelBar::wildCardOf(5), 18);
+}
+
+// The turn glow fades out inside the avatar's own edges at every size the table uses: none of it is cut
+// off in a hard square at the widget's left, right or bottom.
+TEST_F(GdTable, AnActiveAvatarsGlowFadesOutInsideItsEdges)
+{
+    for (const double size : {38.0, 44.0, 48.0, 54.0}) {
+        SCOPED_TRACE(size);
+        GdAvatarInputs inputs;
+        inputs.size = size;
+        inputs.active = true;
+        GdAvatar avatar(std::move(inputs), &window);
+        QImage image(avatar.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        avatar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            strongest = std::max({strongest, qAlpha(image.pixel(0, y)), qAlpha(image.pixel(image.width() - 1, y))});
+        for (int x = 0; x < image.width(); ++x) strongest = std::max(strongest, qAlpha(image.pixel(x, image.height() - 1)));
+        EXPECT_LE(strongest, 10);
+        // The glow itself is there, beside the disc.
+        EXPECT_GT(qAlpha(image.pixel(int(avatar.square().left()) - 2, int(avatar.square().center().y()))), 40);
+    }
 }
 
 TEST_F(GdTable, SeatsRingsAndPlaces)

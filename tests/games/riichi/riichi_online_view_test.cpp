@@ -4,6 +4,7 @@
 #include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_table_layout.h"
 #include "tests/games/support/online_contract_fixture.h"
+#include "verad/verad_color.h"
 #include "verad/verad_segmented.h"
 #include "verad/verad_switch.h"
 
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QWindow>
 
@@ -324,6 +326,33 @@ TEST_F(RiichiActions, TheButtonsWearTheColoursOfTheirCalls)
         open(*position);
         const QColor got = fillOf(key);
         EXPECT_TRUE(near(got, fill)) << key << " " << got.name().toStdString();
+    }
+}
+
+// A disabled action ("Discard" in confirm mode before a tile is chosen) is quieter but still reads: drawn
+// on the felt of either theme, its label stands out from its fill as text must.
+TEST_F(RiichiActions, ADisabledActionKeepsItsLabelReadableOnEitherFelt)
+{
+    open(raPosition(Json::array({Json{{"type", "discard"}, {"tile", "m3"}}, Json{{"type", "discard"}, {"tile", "m4"}}})));
+    view->state().prefs().setTapOnce(false);
+    QCoreApplication::processEvents();
+    QWidget* discard = view->keyed(QStringLiteral("riichi-discard"));
+    ASSERT_NE(discard, nullptr);
+    ASSERT_FALSE(discard->isEnabled());
+    // The felt's middle and edge, light and dark.
+    for (const QRgb felt : {QRgb(0xFF2D8574), QRgb(0xFF134C42), QRgb(0xFF235A4F), QRgb(0xFF0C2420)}) {
+        SCOPED_TRACE(QString::number(felt, 16).toStdString());
+        QImage image(discard->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor::fromRgba(felt));
+        {
+            QPainter painter(&image);
+            discard->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        const QRgb fill = image.pixel(image.width() / 2, 9);
+        double strongest = 1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 12; y < image.height() - 12; ++y) strongest = std::max(strongest, veradContrast(image.pixel(x, y), fill));
+        EXPECT_GE(strongest, 4.5);
     }
 }
 
