@@ -1,6 +1,8 @@
-// Named worker pools. A job gets copies of its inputs, runs on a pool thread and hands back one result;
+// Jobs on a worker pool. A job gets copies of its inputs, runs on a pool thread and hands back one result;
 // its failure is rethrown on the awaiting (interface) thread.
 #pragma once
+
+#include "base/worker_pools.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -13,37 +15,7 @@
 #include <type_traits>
 #include <utility>
 
-class QThreadPool;
-
 namespace kavo {
-
-// The named worker pools of one program, owned by its composition root and handed to what runs jobs on
-// them: two programs in one process have their own threads and drain their own work. A pool is made at
-// its name's first use: "media" runs at most two jobs at a time, the others as many as the machine has
-// cores. The destructor waits for every job.
-class WorkerPools final {
-public:
-    WorkerPools();
-    ~WorkerPools();
-    WorkerPools(const WorkerPools&) = delete;
-    WorkerPools& operator=(const WorkerPools&) = delete;
-
-    // Thread-safe.
-    [[nodiscard]] QThreadPool& pool(const char* name);
-    // Waits until every pool is idle (for orderly shut-down and tests).
-    void drain();
-    // Whether no pool runs a job now (tests tell a quiet program from one still at work).
-    [[nodiscard]] bool idle() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// The process's own pools, for the callers not yet handed theirs by a composition root.
-[[nodiscard]] QThreadPool& workerPool(const char* name);
-void drainWorkerPools();
-[[nodiscard]] bool workerPoolsIdle();
 
 namespace detail {
 template <typename R>

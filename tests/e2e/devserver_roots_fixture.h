@@ -43,6 +43,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <array>
@@ -193,17 +194,39 @@ protected:
         // server answers in real time: a whole second's step waits a fifth of a second for the events, so a
         // loaded machine's slow answer is not cut off by a limit the clock ran through.
         const int pumpMillis = int(std::min<std::int64_t>(step.count(), step >= std::chrono::seconds(1) ? 200 : 40));
-        for (std::chrono::milliseconds waited{0}; waited < total; waited += step) {
+        // A step in which a root's worker still runs a job (the speech engine reads in real time) is not
+        // counted and the clock stays: the wait is for that work, however slow the machine, up to a bound
+        // of its own against a job that never ends.
+        QElapsedTimer working;
+        qint64 workedMillis = 0;
+        for (std::chrono::milliseconds waited{0}; waited < total;) {
+            const bool busy = !workersIdle(rootWorkers());
+            working.start();
             if (pumpUntil([&] {
                     VeradFrames::pump();
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     return condition();
                 }, pumpMillis))
                 return true;
+            if (busy && workedMillis < kWorkBoundMillis) {
+                workedMillis += working.elapsed();
+                continue;
+            }
             clock.advance(step);
+            waited += step;
         }
         return condition();
     }
+    // The worker pools of the installed roots.
+    [[nodiscard]] ProgramWorkers rootWorkers() const
+    {
+        ProgramWorkers workers;
+        for (const Person* each : {&ana, &ben})
+            if (each->root) workers.push_back(&each->root->state().workers());
+        return workers;
+    }
+    // The real time one wait gives the roots' worker jobs beyond its steps.
+    static constexpr qint64 kWorkBoundMillis = 300'000;
 
     // The person's conversation with the peer opened from its row, loaded.
     ConversationPage* openConversation(const Person& person, const Person& peer)

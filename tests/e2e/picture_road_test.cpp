@@ -124,11 +124,12 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
     contactRoutes.setKey(QStringLiteral("peer"), peerPhone.publicKey());
     KavoPrivateChatApp& root = makeProductionRoot({}, QSize(480, 720));
     AppState& state = root.state();
+    const ProgramWorkers workers{&state.workers()};
     startPrimarySession(root);
     ASSERT_TRUE(settleUntil([&] { return root.gate() && root.gate()->screen() == EntryScreen::passwordIntroduction; }));
     find<QAbstractButton>(QStringLiteral("skip-local-password"))->click();
     ASSERT_TRUE(settleUntil([&] { return find<HomeScreen>(QStringLiteral("home-screen")) != nullptr; }));
-    ASSERT_TRUE(advanceUntil(clock, [&] { return shown(QStringLiteral("conversation-row-peer")) != nullptr; }));
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] { return shown(QStringLiteral("conversation-row-peer")) != nullptr; }));
 
     // The contact's row opens the conversation.
     QTest::mouseClick(shown(QStringLiteral("conversation-row-peer")), Qt::LeftButton);
@@ -153,14 +154,14 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
 
     // Attach, Photos, the file dialog, and the preview sheet's "Send (1)".
     QTest::mouseClick(chat->composer()->attachButton(), Qt::LeftButton);
-    ASSERT_TRUE(advanceUntil(clock, [&] { return shown(QStringLiteral("chat-attachment-chooseImage")) != nullptr; }, 5));
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] { return shown(QStringLiteral("chat-attachment-chooseImage")) != nullptr; }, 5));
     QTest::mouseClick(shown(QStringLiteral("chat-attachment-chooseImage")), Qt::LeftButton);
     const auto openDialog = [] () -> QFileDialog* {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
         return nullptr;
     };
-    ASSERT_TRUE(advanceUntil(clock, [&] { return openDialog() != nullptr; }, 5));
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] { return openDialog() != nullptr; }, 5));
     QFileDialog* dialog = openDialog();
     EXPECT_EQ(dialog->parentWidget(), root_->window());
     auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -168,7 +169,7 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
     // The path as pasted into the name field (typing it would open the field's completion list).
     fileName->setText(userPicture);
     QTest::keyClick(fileName, Qt::Key_Return);
-    ASSERT_TRUE(advanceUntil(clock, [&] {
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] {
         auto* send = shown<QAbstractButton>(QStringLiteral("media-preview-send"));
         return send && send->isEnabled();
     }));
@@ -178,20 +179,20 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
     QTest::mouseClick(send, Qt::LeftButton);
 
     // The pending row shows the picture from its local file while the send is held.
-    ASSERT_TRUE(advanceUntil(clock, [&] {
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] {
         return !chat->transcript()->keys().isEmpty() && chat->transcript()->keys().front().startsWith(QStringLiteral("pending-"));
     }));
     const QString rowKey = chat->transcript()->keys().front();
-    ASSERT_TRUE(advanceUntil(clock, [&] {
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] {
         MediaMessageBubble* bubble = bubbleOf(*chat, rowKey);
         return bubble && bubble->showsPicture();
     }));
 
     // The upload arrived; the send carries its manifest for the peer.
-    ASSERT_TRUE(advanceUntil(clock, [&] { return server.openHeld() > 0; }));
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] { return server.openHeld() > 0; }));
     server.unhold("POST", QStringLiteral("/messages/send"));
     server.releaseHeld();
-    ASSERT_TRUE(advanceUntil(clock, [&] { return !sends.empty(); }));
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] { return !sends.empty(); }));
     const Json sent = sends.back();
     EXPECT_EQ(sent.value("receiver_id", std::string()), "peer");
     EXPECT_EQ(sent.value("message_type", std::string()), "image");
@@ -226,17 +227,17 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
             if (chat->thread().rowIdOf(*message) == rowKey && !message->id.startsWith(QStringLiteral("pending-"))) return message;
         return nullptr;
     };
-    ASSERT_TRUE(advanceUntil(clock, [&] { return storedPicture() && storedPicture()->status == QStringLiteral("sent"); }));
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] { return storedPicture() && storedPicture()->status == QStringLiteral("sent"); }));
     EXPECT_EQ(storedPicture()->media->mediaId, mediaId);
     EXPECT_TRUE(chat->transcript()->keys().contains(rowKey));
-    ASSERT_TRUE(advanceUntil(clock, [&] {
+    ASSERT_TRUE(advanceUntil(clock, workers, [&] {
         MediaMessageBubble* bubble = bubbleOf(*chat, rowKey);
         return bubble && bubble->showsPicture() && bubble->inputs().message.id == storedPicture()->id;
     }));
     EXPECT_TRUE(state.features().outbox->entriesFor(QStringLiteral("peer")).empty());
     runSync(state.features().outbox->writesSettled());
     EXPECT_TRUE(runSync(loadOutbox(root.features()->kernel().store, root.features()->kernel().crypto)).rows.empty());
-    EXPECT_TRUE(advanceUntil(clock, [&] { return leftIn(privateTemporaryFolder(state.folders())).isEmpty(); }))
+    EXPECT_TRUE(advanceUntil(clock, workers, [&] { return leftIn(privateTemporaryFolder(state.folders())).isEmpty(); }))
         << leftIn(privateTemporaryFolder(state.folders())).join(u',').toStdString();
 }
 

@@ -20,14 +20,16 @@ namespace kavo::test {
     });
 }
 
-[[nodiscard]] inline bool advanceUntil(VirtualClock& clock, const std::function<bool()>& condition, int seconds = 60)
+// The programs are quiet once no event comes and none of their workers' jobs runs.
+[[nodiscard]] inline bool advanceUntil(VirtualClock& clock, const ProgramWorkers& workers,
+                                       const std::function<bool()>& condition, int seconds = 60)
 {
     const auto framed = [&] {
         VeradFrames::pump();
         return condition();
     };
     for (int step = 0; step < seconds; ++step) {
-        if (pumpUntilQuiet(framed)) return true;
+        if (pumpUntilQuiet(framed, workers)) return true;
         clock.advance(std::chrono::seconds(1));
     }
     return condition();

@@ -80,7 +80,7 @@ protected:
 
     bool advanceUntil(const std::function<bool()>& condition, int seconds = 60)
     {
-        return test::advanceUntil(clock, condition, seconds);
+        return test::advanceUntil(clock, {&root_->state().workers()}, condition, seconds);
     }
 
     [[nodiscard]] int callsOf(const QString& method) const { return int(desktop.methods().count(method)); }

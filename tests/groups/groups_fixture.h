@@ -72,6 +72,7 @@ protected:
         store::LocalStore::Services storeServices;
         storeServices.folders = folders();
         storeServices.cipher = &cipher;
+        storeServices.workers = workers;
         localStore = std::make_unique<store::LocalStore>(std::move(storeServices), clock);
         runSync(localStore->selectAccount(QStringLiteral("a"), false));
         gate = std::make_shared<SendGate>(state);
@@ -130,7 +131,7 @@ protected:
         // What still waits on the server ends now, while its objects are alive.
         closeTransport(&http);
         // Work left on the workers (a file's encryption) ends, and what it asks next ends as aborted.
-        drainWorkersAndLoop();
+        drainWorkersAndLoop({workers.get()});
         if (outbox) outbox->dispose();
         outbox.reset();
         ports_.reset();

@@ -80,6 +80,7 @@ protected:
 
         storeServices.folders = folders();
         storeServices.cipher = &cipher;
+        storeServices.workers = workers;
         localStore = std::make_unique<store::LocalStore>(std::move(storeServices), clock);
         runSync(localStore->selectAccount(QStringLiteral("u1"), false));
         makeEngine();

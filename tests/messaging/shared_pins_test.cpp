@@ -274,10 +274,11 @@ TEST_F(SharedPinsTest, TheStoredPinsAreReadOnceTheStoreIsBoundToTheAccountAndAFa
     store::LocalStore::Services storeServices;
     storeServices.folders = folders();
     storeServices.cipher = &cipher;
+    storeServices.workers = workers;
     store::LocalStore unopened(std::move(storeServices), clock);
     pins = std::make_unique<SharedPins>(*state_, SharedPins::Services{&unopened, lifecycle.get(), &clock, &diagnostics});
     state_->notifyFeatureChange(StateSlice::session);
-    drainWorkersAndLoop();
+    drainWorkersAndLoop({workers.get()});
     EXPECT_EQ(shown(QStringLiteral("bob")), std::nullopt);
     runSync(unopened.selectAccount(QStringLiteral("u1"), false));
     state_->notifyFeatureChange(StateSlice::session);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/errors.h"
+#include "base/worker_pools.h"
 #include "model/send_diagnostics.h"
 #include "platform/folders.h"
 #include "platform/memory_secret_store.h"
@@ -136,6 +137,7 @@ protected:
         services.afterFrame = [this](std::function<void()> callback) { frames.push_back(std::move(callback)); };
         services.devices = devices;
         services.folders = folders();
+        services.workers = workers;
         state_ = std::make_unique<AppState>(std::move(services), clock);
         return *state_;
     }
@@ -173,6 +175,8 @@ protected:
     }
 
     VirtualClock clock;
+    // The worker pools of the made states (and of what a test hands them to); gone after the state.
+    std::shared_ptr<WorkerPools> workers = std::make_shared<WorkerPools>();
     std::shared_ptr<TeardownRecorder> recorder = std::make_shared<TeardownRecorder>();
     std::shared_ptr<RecordingSecretStore> secrets = std::make_shared<RecordingSecretStore>(recorder);
     std::shared_ptr<FakeLocalData> localData = std::make_shared<FakeLocalData>();

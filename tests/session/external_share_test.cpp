@@ -39,7 +39,6 @@ protected:
         ports.skippedNotice = [](AppLanguage, const QStringList& names) -> QString { return QStringLiteral("skipped ") + names.join(QLatin1Char(',')); };
         intake = std::make_unique<ExternalShareIntake>(state, messengers.appSide(), file(QStringLiteral("share")), std::move(ports));
         intake->configure();
-        workers = &state.workers();
         return state;
     }
     QString original(const QString& name)
@@ -59,7 +58,7 @@ protected:
     // Deletions run in the background.
     void settle()
     {
-        if (workers) workers->drain();
+        workers->drain();
         QCoreApplication::processEvents();
     }
     void TearDown() override
@@ -71,8 +70,6 @@ protected:
 
     engine::LinkedMessengers messengers;
     std::unique_ptr<ExternalShareIntake> intake;
-    // The started state's pools, where the copies and deletions run.
-    WorkerPools* workers = nullptr;
 };
 
 TEST_F(ShareTest, SharedFilesAreCopiesAndDismissalDeletesOnlyThem)

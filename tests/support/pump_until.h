@@ -1,6 +1,8 @@
 // Running the event loop until a condition holds, with a generous cap against a broken test hanging; and
-// letting what the worker pools were left with end at a tear-down.
+// letting what the worker pools of the programs a test drives were left with end at a tear-down.
 #pragma once
+
+#include "base/worker_pools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,14 +12,21 @@
 
 #include <cstdint>
 #include <functional>
-
-namespace kavo {
-// base/workers.h, without its coroutine and concurrency headers
-void drainWorkerPools();
-[[nodiscard]] bool workerPoolsIdle();
-}
+#include <vector>
 
 namespace kavo::test {
+
+// The worker pools of the programs a test drives (a root's AppState::workers(), a test user's).
+using ProgramWorkers = std::vector<WorkerPools*>;
+
+// Whether none of the programs' pools runs a job, nor the process's own (where the callers not handed
+// their program's pools yet still run).
+[[nodiscard]] inline bool workersIdle(const ProgramWorkers& programs)
+{
+    for (const WorkerPools* each : programs)
+        if (!each->idle()) return false;
+    return workerPoolsIdle();
+}
 
 // Runs the event loop until the condition holds; false when the cap passed first. The cap bounds the
 // wait only: no test asserts on how long it took.
@@ -53,10 +62,11 @@ private:
     std::uint64_t count_ = 0;
 };
 
-// Runs the event loop until the condition holds (true), or until the program falls quiet (false): no event
-// for `quietMs` while no worker job runs, so that nothing more happens until the clock moves. The cap bounds
-// a loop that never falls quiet.
-[[nodiscard]] inline bool pumpUntilQuiet(const std::function<bool()>& condition, int quietMs = 200, int capMs = 10'000)
+// Runs the event loop until the condition holds (true), or until the programs fall quiet (false): no event
+// for `quietMs` while none of their worker jobs runs, so that nothing more happens until the clock moves.
+// The cap bounds a loop that never falls quiet.
+[[nodiscard]] inline bool pumpUntilQuiet(const std::function<bool()>& condition, const ProgramWorkers& workers,
+                                         int quietMs = 200, int capMs = 10'000)
 {
     DeliveredEvents events;
     std::uint64_t seen = events.count();
@@ -64,9 +74,12 @@ private:
     elapsed.start();
     QElapsedTimer quiet;
     quiet.start();
-    while (!condition()) {
+    while (true) {
+        // Read before the condition: a job that ended by then has set what the condition reads.
+        const bool working = !workersIdle(workers);
+        if (condition()) return true;
         if (elapsed.elapsed() > capMs) return false;
-        if (events.count() != seen || !workerPoolsIdle()) {
+        if (events.count() != seen || working) {
             seen = events.count();
             quiet.restart();
         } else if (quiet.elapsed() >= quietMs) {
@@ -74,13 +87,13 @@ private:
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
-    return true;
 }
 
-// Lets the jobs left on the worker pools end, then the loop take the turns their answers need (a
-// fixture's tear-down, so that nothing stays suspended once the services go).
-inline void drainWorkersAndLoop(int turns = 4)
+// Lets the jobs left on the programs' worker pools (and the process's own) end, then the loop take the
+// turns their answers need (a fixture's tear-down, so that nothing stays suspended once the services go).
+inline void drainWorkersAndLoop(const ProgramWorkers& workers, int turns = 4)
 {
+    for (WorkerPools* each : workers) each->drain();
     drainWorkerPools();
     for (int turn = 0; turn < turns; ++turn) QCoreApplication::processEvents();
 }

@@ -47,7 +47,7 @@ TestUser::~TestUser()
     // What still waits on the server ends now, while its objects are alive.
     closeTransport(&http);
     // Work left on the workers ends, and what it asks next ends as aborted.
-    drainWorkersAndLoop();
+    drainWorkersAndLoop({workers.get()});
     if (messaging.outbox) messaging.outbox->dispose();
     inbox = {};
     messaging = {};
@@ -115,6 +115,7 @@ TestUser& TestUsers::add(const QString& id)
     services.account = std::make_shared<FakeAccountRestore>();
     services.afterFrame = [](std::function<void()> callback) { callback(); };
     services.folders = StandardFolders(folder_);
+    services.workers = user.workers;
     user.state = std::make_unique<AppState>(std::move(services), clock_);
     AppState& state = *user.state;
     runSync(state.init());
@@ -136,6 +137,7 @@ TestUser& TestUsers::add(const QString& id)
     store::LocalStore::Services storeServices;
     storeServices.cipher = user.crypto.get();
     storeServices.folders = StandardFolders(folder_);
+    storeServices.workers = user.workers;
     user.store = std::make_unique<store::LocalStore>(std::move(storeServices), clock_);
     runSync(user.store->selectAccount(id, false));
     user.keyPins = std::make_unique<ContactKeyPins>(state, *user.lifecycle, *user.store, ContactKeyPins::Ports{});

@@ -7,6 +7,7 @@
 // folder; each database is a file of its own account there.
 #pragma once
 
+#include "base/worker_pools.h"
 #include "crypto/crypto_service.h"
 #include "crypto/media_file_cipher.h"
 #include "messaging/group_link.h"
@@ -72,6 +73,8 @@ struct TestUser {
     // "tok-" and the id.
     QByteArray token;
     QString folder;
+    // The user's own worker pools, handed to its state and store; gone last.
+    std::shared_ptr<WorkerPools> workers = std::make_shared<WorkerPools>();
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     std::unique_ptr<crypto::CryptoService> crypto;
     QString publicKey;

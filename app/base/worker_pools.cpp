@@ -1,5 +1,5 @@
 // The named worker pools of one program.
-#include "base/workers.h"
+#include "base/worker_pools.h"
 
 #include <QMutex>
 #include <QThreadPool>
