@@ -76,12 +76,11 @@ if(KAVO_WINDOWS_APP AND KAVO_API_BASE MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$
       $<TARGET_FILE:send_quit_for_update> ${KAVO_LINUX_DEVSERVER} ${CMAKE_MATCH_1})
   # The tests whose server listens on the build's origin take turns.
   set_tests_properties(windows.wine_pairing PROPERTIES LABELS windows TIMEOUT 600 RESOURCE_LOCK kavo_windows_origin)
-  # Two Kavos.exe sign in, play connect four from the games hall and exchange a text and a picture.
+  # Two Kavos.exe sign in, play connect four from the games hall and exchange texts and a picture.
   add_test(NAME windows.kavos_road
     COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_road ${CMAKE_BINARY_DIR}/package/Kavos ${KAVO_LINUX_DEVSERVER}
-      ${CMAKE_MATCH_1} ${PROJECT_SOURCE_DIR}/runner/win32/resources/kavos_64.png)
-  # Label wine_road, outside `-L windows` until it has passed under Wine.
-  set_tests_properties(windows.kavos_road PROPERTIES LABELS wine_road TIMEOUT 900 RESOURCE_LOCK kavo_windows_origin)
+      ${CMAKE_MATCH_1})
+  set_tests_properties(windows.kavos_road PROPERTIES LABELS "windows;wine_road" TIMEOUT 900 RESOURCE_LOCK kavo_windows_origin)
 endif()
 # Two players of one online room, each a Windows program opening the room's event socket through the
 # build's adapter (libwebsockets here), against the Linux build's development server.
