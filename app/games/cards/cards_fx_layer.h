@@ -5,6 +5,7 @@
 // layer (CardsFxLayerOf its controller) steps its items, with its shake where it has one, and paints them.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <cmath>
@@ -93,6 +94,24 @@ protected:
     [[nodiscard]] auto stepped(std::int64_t elapsed) const { return steppedFx(controller_->items(), elapsed, DurationOf); }
 
     Controller* controller_;
+};
+
+// What a table's effects painter paints from, whatever its effects: the effect's kind and progress, its
+// label, its serial (the seed of its particles), the label's font and whether motion is reduced (then only
+// the label, fading). It repaints when the progress, the kind or the label moved.
+template <class Kind, Kind kFirst = Kind{}>
+struct CardsFxPaint {
+    Kind kind = kFirst;
+    double progress = 0;
+    QString label;
+    int serial = 0;
+    QString fontFamily;
+    bool reduced = false;
+
+    [[nodiscard]] bool shouldRepaint(const CardsFxPaint& old) const
+    {
+        return progress != old.progress || kind != old.kind || label != old.label;
+    }
 };
 
 } // namespace kavo::cards

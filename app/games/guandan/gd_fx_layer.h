@@ -5,7 +5,6 @@
 
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_fx_layer.h"
-#include "games/cards/cards_fx_paint.h"
 #include "games/guandan/gd_forms.h"
 #include "games/guandan/gd_fx.h"
 

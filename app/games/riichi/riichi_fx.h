@@ -4,7 +4,6 @@
 #pragma once
 
 #include "games/cards/cards_fx_layer.h"
-#include "games/cards/cards_fx_paint.h"
 #include "games/cards/cards_fx_queue.h"
 
 #include <QObject>
