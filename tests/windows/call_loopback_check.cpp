@@ -19,9 +19,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
+
+// A failure ends the program at once: the stack's threads still serve the open connections, and its end
+// with them open stops the process in a check of its own, which under Wine ended with 0.
+[[noreturn]] void fail()
+{
+    std::_Exit(1);
+}
 
 void say(const char* line)
 {
@@ -86,7 +94,7 @@ QCoro::Task<void> meetAndClose(kavo::CallMediaStack& stack)
         QCoreApplication::exit(0);
     } catch (const std::exception& error) {
         say(error.what());
-        QCoreApplication::exit(1);
+        fail();
     }
 }
 
@@ -102,7 +110,7 @@ int main(int argc, char** argv)
     kavo::WebRtcCallMediaStack stack(options);
     QTimer::singleShot(60'000, &application, [] {
         say("audio and pictures did not reach both ends in a minute");
-        QCoreApplication::exit(1);
+        fail();
     });
     kavo::fireAndForget(meetAndClose(stack), "the loopback meeting");
     return application.exec();
