@@ -42,6 +42,31 @@ private:
     QSize size_;
 };
 
+// A hand of the layout's size with nothing in it: these tests read where the pieces stand.
+QWidget* blankHand(const GdHandLayout& layout, QWidget* parent)
+{
+    auto* hand = new QWidget(parent);
+    hand->resize(layout.size.toSize());
+    return hand;
+}
+
+// The table of the inputs, with blank hands, shown at a size in the window.
+GdTableLayout* shownTable(GdTableInputs inputs, QWidget& window, QSize size)
+{
+    inputs.handBuilder = blankHand;
+    auto* table = new GdTableLayout(std::move(inputs), &window);
+    table->resize(size);
+    table->show();
+    return table;
+}
+
+// Where a slot's piece stands; empty where the table has none.
+QRect slotAt(const GdTableLayout& table, const char* key)
+{
+    QWidget* shown = table.slotWidget(QString::fromLatin1(key));
+    return shown != nullptr ? shown->geometry() : QRect();
+}
+
 } // namespace
 
 
@@ -112,14 +137,7 @@ TEST_F(GdTable, RectanglesTooSmallAreEmptyAndTheirPiecesLeftOut)
         view->resize(20, 20);
         return view;
     };
-    inputs.handBuilder = [](const GdHandLayout& layout, QWidget* parent) {
-        auto* hand = new QWidget(parent);
-        hand->resize(layout.size.toSize());
-        return hand;
-    };
-    auto* table = new GdTableLayout(std::move(inputs), &window);
-    table->resize(100, 100);
-    table->show();
+    auto* table = shownTable(std::move(inputs), window, {100, 100});
     QWidget* left = table->slotWidget(QStringLiteral("gd-slot-trick-left"));
     ASSERT_NE(left, nullptr);
     EXPECT_FALSE(left->isVisible());
@@ -187,18 +205,8 @@ TEST_F(GdTable, TheOwnChipAndTheToolsLeaveTheSideSeatsClearOnAWideTable)
         inputs.right = side("Bot 2");
         inputs.mySeat = piece({120, 48});
         inputs.tools = piece({96, 64});
-        inputs.handBuilder = [](const GdHandLayout& layout, QWidget* parent) {
-            auto* hand = new QWidget(parent);
-            hand->resize(layout.size.toSize());
-            return hand;
-        };
-        auto* table = new GdTableLayout(std::move(inputs), &window);
-        table->resize(size);
-        table->show();
-        const auto at = [table](const char* key) {
-            QWidget* shown = table->slotWidget(QString::fromLatin1(key));
-            return shown != nullptr ? shown->geometry() : QRect();
-        };
+        auto* table = shownTable(std::move(inputs), window, size);
+        const auto at = [table](const char* key) { return slotAt(*table, key); };
         const std::string named = std::to_string(size.width()) + "x" + std::to_string(size.height());
         ASSERT_FALSE(at("gd-slot-seat-left").isEmpty()) << named;
         EXPECT_FALSE(at("gd-slot-seat-me").intersects(at("gd-slot-seat-left"))) << named;
@@ -222,15 +230,8 @@ TEST_F(GdTable, TheAutoPlayBannerLeavesTheOwnChipClear)
     inputs.mySeat = piece({100, 48});
     inputs.tools = piece({90, 64});
     inputs.banner = new Sized({400, 52});
-    inputs.handBuilder = [](const GdHandLayout& layout, QWidget* parent) {
-        auto* hand = new QWidget(parent);
-        hand->resize(layout.size.toSize());
-        return hand;
-    };
-    auto* table = new GdTableLayout(std::move(inputs), &window);
-    table->resize(420, 764);
-    table->show();
-    const auto at = [table](const char* key) { return table->slotWidget(QString::fromLatin1(key))->geometry(); };
+    auto* table = shownTable(std::move(inputs), window, {420, 764});
+    const auto at = [table](const char* key) { return slotAt(*table, key); };
     EXPECT_FALSE(at("gd-slot-banner").intersects(at("gd-slot-seat-me")));
     EXPECT_FALSE(at("gd-slot-banner").intersects(at("gd-slot-tools")));
     EXPECT_LE(at("gd-slot-banner").bottom(), at("gd-slot-hand").top());
@@ -272,18 +273,8 @@ TEST_F(GdTable, ALowWideTableKeepsThePartnersSeatAndPlayClearOfTheActionsAndTheH
             pass->setFixedSize(72, 38);
             return pass;
         };
-        inputs.handBuilder = [](const GdHandLayout& layout, QWidget* parent) {
-            auto* hand = new QWidget(parent);
-            hand->resize(layout.size.toSize());
-            return hand;
-        };
-        auto* table = new GdTableLayout(std::move(inputs), &window);
-        table->resize(size);
-        table->show();
-        const auto at = [table](const char* key) {
-            QWidget* shown = table->slotWidget(QString::fromLatin1(key));
-            return shown != nullptr ? shown->geometry() : QRect();
-        };
+        auto* table = shownTable(std::move(inputs), window, size);
+        const auto at = [table](const char* key) { return slotAt(*table, key); };
         ASSERT_FALSE(at("gd-slot-actions").isEmpty()) << named;
         ASSERT_FALSE(at("gd-slot-trick-partner").isEmpty()) << named;
         EXPECT_FALSE(at("gd-slot-actions").intersects(at("gd-slot-seat-partner"))) << named;
