@@ -37,7 +37,7 @@ const QSet<QString> kNotCounts{QStringLiteral("name"), QStringLiteral("team"), Q
 // Counts that never fall below two where they are shown, with why.
 const QSet<QString> kNeverOne{
     QStringLiteral("players_n"), QStringLiteral("players"), QStringLiteral("playersRange"), // a table seats two or more
-    QStringLiteral("meta_players"), QStringLiteral("start_now"), QStringLiteral("board_label"),
+    QStringLiteral("meta_players"), QStringLiteral("board_label"),
     QStringLiteral("handicap_n"),                                     // a handicap is two stones or more
     QStringLiteral("path_n"),                                         // a winning chain spans the board
     QStringLiteral("reason_no_progress"), QStringLiteral("reason_move_limit"), // the rule's fixed counts
