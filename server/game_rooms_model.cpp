@@ -89,6 +89,17 @@ std::optional<std::int64_t> intOf(const Json& object, const char* key)
     return value ? jsonInt64(*value) : std::nullopt;
 }
 
+// The conversation a room is made from, in the form its cards read: a one-to-one chat named by its other
+// user ({"type": "direct", "user_id": ...}) binds the two users of that conversation, the maker and the
+// other; a binding that already names its users, a group's and any other form stay as given.
+void bindChatUsers(Json& options, const QString& maker)
+{
+    const auto chat = options.find("chat");
+    if (chat == options.end() || !chat->is_object() || textOf(*chat, "type") != u"direct" || chat->contains("users")) return;
+    const QString other = textOf(*chat, "user_id");
+    if (!other.isEmpty()) (*chat)["users"] = Json::array({maker, other});
+}
+
 } // namespace
 
 struct GameRoomsModel::Room {
@@ -341,6 +352,7 @@ GameRoomsReply GameRoomsModel::create(const QString& user, const Route& route, c
         if (!options) room->options = previous->options;
         room->previousRoomId = previousId;
     }
+    bindChatUsers(room->options, user);
     Room& made = *room;
     rooms_.push_back(std::move(room));
     if (!previousId.isEmpty()) {
