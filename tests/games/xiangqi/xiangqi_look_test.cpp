@@ -3,6 +3,7 @@
 #include "games/xiangqi/xiangqi_board_painter.h"
 #include "games/xiangqi/xiangqi_notation.h"
 #include "games/xiangqi/xiangqi_look.h"
+#include "tests/support/image_difference.h"
 #include "verad/verad_color.h"
 
 #include <gtest/gtest.h>
@@ -114,19 +115,6 @@ QImage restingPiece(XiangqiPiecePainter& pieces, QPointF centre, bool kept)
     return image;
 }
 
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                             std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
-}
-
 TEST(XiangqiPieceCacheTest, AKeptRestingPieceEqualsThePieceDrawnAfresh)
 {
     // On whole points, on half a device pixel, and off the grid of device pixels; the shadow and the piece
@@ -135,7 +123,7 @@ TEST(XiangqiPieceCacheTest, AKeptRestingPieceEqualsThePieceDrawnAfresh)
         XiangqiPiecePainter kept;
         XiangqiPiecePainter live;
         (void)restingPiece(kept, centre, true);
-        EXPECT_LE(largestDifference(restingPiece(kept, centre, true), restingPiece(live, centre, false)), 2)
+        EXPECT_LE(test::largestDifference(restingPiece(kept, centre, true), restingPiece(live, centre, false)), 2)
             << centre.x() << "," << centre.y();
     }
 }
