@@ -1,5 +1,5 @@
-// One frame of a 150-piece jigsaw table with a dragged group beside its plain form (the still layers as one
-// prepared image and the same pieces and shadows as batched sheet fragments); and the cut of both sheets of
+// One frame of a 150-piece jigsaw table with a dragged group beside its plain form (the still layers and the
+// pieces that stay as one prepared image, the lifted group as batched sheet fragments); and the cut of both sheets of
 // a 150-piece puzzle beside the picture drawn clipped to each outline.
 #include "games/jigsaw/jigsaw_local_game.h"
 #include "games/jigsaw/jigsaw_painters.h"
@@ -80,9 +80,9 @@ void BM_JigsawDragFrame150(benchmark::State& state)
 }
 BENCHMARK(BM_JigsawDragFrame150)->Unit(benchmark::kMillisecond);
 
-// The plain form of the same frame: the table's still layers as one prepared image, then the same loose
-// pieces (the lifted group among them) with their shadows as fragments of the two sheets, drawn smoothly in
-// two batched calls.
+// The plain form of the same frame: the table's still layers with the pieces that stay as one prepared
+// image, then the lifted group's pieces with their shadows as fragments of the two sheets, drawn smoothly
+// in two batched calls.
 void BM_JigsawDragFrameFloor(benchmark::State& state)
 {
     JigsawBenchTable table;
@@ -97,19 +97,29 @@ void BM_JigsawDragFrameFloor(benchmark::State& state)
     const JigsawPlayfield& field = *table.field;
     const double size = 1000 * field.zoom();
     const double drop = std::max(2.0, 26 * field.zoom());
-    std::vector<QPainter::PixmapFragment> shadows, pieces;
+    std::vector<QPainter::PixmapFragment> stayShadows, stayPieces, shadows, pieces;
     // The board is a copy: held here, not read from a temporary the loop would outlive.
     const auto board = table.game.board();
+    const int lifted = field.drag()->group;
     for (const auto& group : board.groups())
         for (const int piece : board.members(group.id)) {
             const auto xf = field.current(piece);
             if (!xf) continue;
             const QPointF at = field.toScreen(xf->centre) - QPointF(size / 2, size / 2);
             const int turns = int(std::lround(xf->rot));
-            shadows.push_back(table.sprites->shadowFragment(piece, at + QPointF(0.4 * drop, drop), turns, size, 1.0));
-            pieces.push_back(table.sprites->spriteFragment(piece, at, turns, size));
+            (group.id == lifted ? shadows : stayShadows)
+                .push_back(table.sprites->shadowFragment(piece, at + QPointF(0.4 * drop, drop), turns, size, 1.0));
+            (group.id == lifted ? pieces : stayPieces).push_back(table.sprites->spriteFragment(piece, at, turns, size));
         }
-    state.counters["pieces"] = double(pieces.size());
+    {
+        QPainter painter(&backdrop);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setOpacity(0.5);
+        painter.drawPixmapFragments(stayShadows.data(), int(stayShadows.size()), table.sprites->shadows());
+        painter.setOpacity(1);
+        painter.drawPixmapFragments(stayPieces.data(), int(stayPieces.size()), table.sprites->atlas());
+    }
+    state.counters["pieces"] = double(stayPieces.size() + pieces.size());
     QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     for (auto _ : state) {

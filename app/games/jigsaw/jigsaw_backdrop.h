@@ -4,6 +4,7 @@
 // where the camera puts the table and the board.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -33,11 +34,22 @@ public:
     // Draws the layers at the painter's origin: from the kept image when the painter only moves by whole
     // device pixels, else painted straight through `paint`. True when it painted the image anew.
     bool draw(QPainter& painter, const JigsawBackdropKey& key, const std::function<void(QPainter&)>& paint);
+    // The layers with the settled pieces over them, kept as a second image while neither they nor what the
+    // pieces show (`pieces`, the bytes of every placement drawn) change: a drag's frame then copies one
+    // image under the lifted group. Painted straight through both painters where the layers would be.
+    bool drawSettled(QPainter& painter, const JigsawBackdropKey& key, const QByteArray& pieces,
+                     const std::function<void(QPainter&)>& paint, const std::function<void(QPainter&)>& paintPieces);
     [[nodiscard]] const QImage& image() const { return image_; }
+    [[nodiscard]] const QImage& settled() const { return settled_; }
 
 private:
+    bool prepare(const JigsawBackdropKey& key, const std::function<void(QPainter&)>& paint);
+
     JigsawBackdropKey key_;
     QImage image_;
+    JigsawBackdropKey settledKey_;
+    QByteArray settledPieces_;
+    QImage settled_;
 };
 
 } // namespace kavo::jigsaw

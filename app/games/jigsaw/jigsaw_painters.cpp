@@ -209,12 +209,14 @@ JigsawBackdropKey jigsawBackdropKey(const QPainter& painter, const JigsawPlayfie
 
 void paintJigsawTable(QPainter& painter, const JigsawPlayfield& f, bool dark, QSizeF canvas, JigsawBackdrop& backdrop)
 {
-    backdrop.draw(painter, jigsawBackdropKey(painter, f, dark, canvas),
-                  [&](QPainter& art) { paintJigsawBackdrop(art, f, dark, canvas); });
+    const JigsawBackdropKey key = jigsawBackdropKey(painter, f, dark, canvas);
+    const auto paintBackdrop = [&](QPainter& art) { paintJigsawBackdrop(art, f, dark, canvas); };
     const auto& sp = f.sprites();
-    if (!sp || sp->disposed()) return;
+    if (!sp || sp->disposed()) {
+        backdrop.draw(painter, key, paintBackdrop);
+        return;
+    }
     const TableColours colours = tableColours(dark);
-    painter.setRenderHint(QPainter::Antialiasing, true);
     const double zoom = f.zoom();
     const QRectF board = screenRect(f, f.boardWorld());
     const JigsawCropRect crop = sp->crop();
@@ -262,28 +264,59 @@ void paintJigsawTable(QPainter& painter, const JigsawPlayfield& f, bool dark, QS
     for (int piece = 0; piece < model.cut().count(); ++piece)
         if (b.pieces()[std::size_t(piece)] == 0 && f.animations().contains(piece)) place(piece, true, {}, loosePieces);
 
-    drawBatch(painter, boardBatch, sp->atlas());
-    for (const Held& h : held)
-        if (const auto xf = f.current(h.piece))
-            drawTinted(painter, *sp, h.piece, f.toScreen(xf->centre), zoom, xf->rot * std::numbers::pi / 2, 1.16, h.colour,
-                       QPainter::CompositionMode_SourceOver);
-    {
-        // The shadow sheet is already black; the layer's opacity makes the theme's shadow strength.
-        drawBatch(painter, looseShadows, sp->shadows(), colours.shadow);
-    }
-    drawBatch(painter, loosePieces, sp->atlas());
-    for (const Held& h : held) {
-        const auto xf = f.current(h.piece);
-        if (!xf) continue;
-        painter.save();
-        painter.translate(f.toScreen(xf->centre));
-        painter.rotate(xf->rot * 90);
-        painter.scale(zoom, zoom);
-        painter.translate(-500, -500);
-        QPen pen(h.colour, 3);
-        pen.setCosmetic(true);
-        painter.strokePath(jigsawPainterPath(model.cut().outline(h.piece)), pen);
-        painter.restore();
+    // Every placement the settled pieces are drawn with, as bytes: equal bytes draw equal pixels.
+    const auto settledPieces = [&] {
+        QByteArray bytes;
+        const auto add = [&bytes](const void* data, std::size_t size) { bytes.append(static_cast<const char*>(data), qsizetype(size)); };
+        for (const auto* batch : {&boardBatch, &looseShadows, &loosePieces}) {
+            const std::size_t count = batch->size();
+            add(&count, sizeof count);
+            add(batch->data(), count * sizeof(QPainter::PixmapFragment));
+        }
+        for (const Held& h : held) {
+            const QRgb rgba = h.colour.rgba();
+            add(&h.piece, sizeof h.piece);
+            add(&rgba, sizeof rgba);
+        }
+        const qint64 sheets[2] = {sp->atlas().cacheKey(), sp->shadows().cacheKey()};
+        add(sheets, sizeof sheets);
+        add(&zoom, sizeof zoom);
+        return bytes;
+    };
+    const auto paintPieces = [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        drawBatch(painter, boardBatch, sp->atlas());
+        for (const Held& h : held)
+            if (const auto xf = f.current(h.piece))
+                drawTinted(painter, *sp, h.piece, f.toScreen(xf->centre), zoom, xf->rot * std::numbers::pi / 2, 1.16, h.colour,
+                           QPainter::CompositionMode_SourceOver);
+        {
+            // The shadow sheet is already black; the layer's opacity makes the theme's shadow strength.
+            drawBatch(painter, looseShadows, sp->shadows(), colours.shadow);
+        }
+        drawBatch(painter, loosePieces, sp->atlas());
+        for (const Held& h : held) {
+            const auto xf = f.current(h.piece);
+            if (!xf) continue;
+            painter.save();
+            painter.translate(f.toScreen(xf->centre));
+            painter.rotate(xf->rot * 90);
+            painter.scale(zoom, zoom);
+            painter.translate(-500, -500);
+            QPen pen(h.colour, 3);
+            pen.setCosmetic(true);
+            painter.strokePath(jigsawPainterPath(model.cut().outline(h.piece)), pen);
+            painter.restore();
+        }
+    };
+    if (f.animations().empty() && !f.shakingGroup()) {
+        // While nothing on the table moves but the lifted group, the pieces under it are kept with the layers.
+        backdrop.drawSettled(painter, key, settledPieces(), paintBackdrop,
+                             paintPieces);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    } else {
+        backdrop.draw(painter, key, paintBackdrop);
+        paintPieces(painter);
     }
     for (const auto& [piece, start] : f.flashes()) {
         if (clock < start) continue;

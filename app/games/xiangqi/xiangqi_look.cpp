@@ -360,6 +360,63 @@ void XiangqiPiecePainter::paint(QPainter& painter, QPointF centre, Piece piece, 
                                 double lift, double opacity, double scale)
 {
     if (piece == 0 || radius <= 0 || opacity <= 0) return;
+    if (lift == 0 && opacity == 1 && scale == 1 && paintResting(painter, centre, piece, font, radius)) return;
+    paintLive(painter, centre, piece, font, radius, lift, opacity, scale);
+}
+
+QString XiangqiPiecePainter::restingKey(Piece piece, double radius, const XiangqiPieceFont& font, const QTransform& device,
+                                        QPointF centre)
+{
+    const QPointF at = device.map(centre);
+    return key(piece, std::max(1, int(std::lround(4 * radius))), font) +
+           QStringLiteral("|%1|%2|%3|%4|%5")
+               .arg(radius, 0, 'f', 4)
+               .arg(device.m11(), 0, 'f', 4)
+               .arg(device.m22(), 0, 'f', 4)
+               .arg(at.x() - std::floor(at.x()), 0, 'f', 3)
+               .arg(at.y() - std::floor(at.y()), 0, 'f', 3);
+}
+
+// A resting piece and its shadow cost two copies of a frame's 32: the two drawn once, at the same place
+// within a device pixel, into one image kept per piece, size and font, then copied in one.
+bool XiangqiPiecePainter::paintResting(QPainter& painter, QPointF centre, Piece piece, const XiangqiPieceFont& font, double radius)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.device() == nullptr ||
+        painter.device()->devType() == QInternal::Picture)
+        return false;
+    // The piece, its relief and its shadow lie within 1.4 radii of the centre.
+    const QPointF at = device.map(centre);
+    const double reach = 1.4 * radius;
+    const QPoint corner(int(std::floor(at.x() - reach * device.m11())) - 2, int(std::floor(at.y() - reach * device.m22())) - 2);
+    const QSize side(int(std::ceil(2 * reach * device.m11())) + 5, int(std::ceil(2 * reach * device.m22())) + 5);
+    if (side.width() > 1024 || side.height() > 1024) return false;
+    const QString restKey = restingKey(piece, radius, font, device, centre);
+    QImage* image = resting_.object(restKey);
+    if (image == nullptr) {
+        auto made = std::make_unique<QImage>(side, QImage::Format_ARGB32_Premultiplied);
+        made->fill(Qt::transparent);
+        {
+            QPainter canvas(made.get());
+            canvas.setRenderHints(painter.renderHints());
+            // The live drawing moved by whole device pixels: it rounds as it would on the board.
+            canvas.setWorldTransform(device * QTransform::fromTranslate(-corner.x(), -corner.y()));
+            paintLive(canvas, centre, piece, font, radius, 0, 1, 1);
+        }
+        image = made.get();
+        resting_.insert(restKey, made.release(), side.width() * side.height() * 4);
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) * device.inverted() * painter.worldTransform());
+    painter.drawImage(QPointF(0, 0), *image);
+    painter.restore();
+    return true;
+}
+
+void XiangqiPiecePainter::paintLive(QPainter& painter, QPointF centre, Piece piece, const XiangqiPieceFont& font, double radius,
+                                    double lift, double opacity, double scale)
+{
     const double r = radius * scale * (1 + 0.06 * lift);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -18,6 +18,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <QWidget>
 
 #include <optional>
@@ -115,11 +116,21 @@ public:
     [[nodiscard]] GameBlurredOvals& shadows() { return shadows_; }
     [[nodiscard]] static QString key(Piece piece, int quarterRadius, const XiangqiPieceFont& font);
 
+    // The piece drawn afresh, its shadow then its picture, as a resting piece's kept image is made.
+    void paintLive(QPainter& painter, QPointF centre, Piece piece, const XiangqiPieceFont& font, double radius, double lift = 0,
+                   double opacity = 1, double scale = 1);
+    // The key of a resting piece's kept image with its shadow: the piece, its size, its font, the device
+    // scale and where the centre falls within a device pixel.
+    [[nodiscard]] static QString restingKey(Piece piece, double radius, const XiangqiPieceFont& font, const QTransform& device,
+                                            QPointF centre);
+
 private:
     static void record(QPainter& painter, Piece piece, const XiangqiPieceFont& font, double radius);
+    bool paintResting(QPainter& painter, QPointF centre, Piece piece, const XiangqiPieceFont& font, double radius);
 
     RecordedPictureCache pictures_{kCacheCapacity};
     QCache<QString, QImage> images_{24 * 1024 * 1024};
+    QCache<QString, QImage> resting_{24 * 1024 * 1024};
     GameBlurredOvals shadows_;
 };
 

@@ -297,6 +297,79 @@ JIGSAWPLAYFIELD_CASE(TheKeptBackdropFollowsTheThemeTheGhostTheCameraTheCanvasAnd
     check("density", true, {760, 700}, 1);
 }
 
+// The settled pieces come from a second kept image over the layers: drawn from it they match the layers
+// and pieces painted straight, and a new placement, theme or canvas alone paints it anew.
+JIGSAWPLAYFIELD_CASE(TheKeptSettledPiecesMatchAFreshPaintAndFollowThePlacementsTheThemeAndTheCanvas)
+{
+    make(12, false);
+    JigsawBackdrop backdrop;
+    const auto paintOnce = [&](bool dark, QSizeF canvas, const QByteArray& pieces, bool kept, bool* painted = nullptr) {
+        QImage image((canvas * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        const auto layers = [&](QPainter& art) { paintJigsawBackdrop(art, *field, dark, canvas); };
+        // The pieces stand for what the bytes place: a stroked disc where they say.
+        const auto piecesPainter = [&](QPainter& art) {
+            art.setRenderHint(QPainter::Antialiasing, true);
+            art.setPen(QPen(Qt::darkRed, 3.5));
+            art.setBrush(QColor(40, 120, 200, 180));
+            art.drawEllipse(QPointF(100.3 + pieces.size(), 80.7), 33.2, 21.6);
+        };
+        if (kept) {
+            const bool fresh =
+                backdrop.drawSettled(painter, jigsawBackdropKey(painter, *field, dark, canvas), pieces, layers, piecesPainter);
+            if (painted != nullptr) *painted = fresh;
+        } else {
+            layers(painter);
+            piecesPainter(painter);
+        }
+        painter.end();
+        return image;
+    };
+    const struct {
+        const char* step;
+        bool dark;
+        QSizeF canvas;
+        QByteArray pieces;
+    } steps[] = {{"first", false, {800, 700}, "a"}, {"placements", false, {800, 700}, "ab"}, {"theme", true, {800, 700}, "ab"},
+                 {"canvas", true, {760, 700}, "ab"}};
+    for (const auto& step : steps) {
+        bool painted = false;
+        EXPECT_EQ(paintOnce(step.dark, step.canvas, step.pieces, true, &painted), paintOnce(step.dark, step.canvas, step.pieces, false))
+            << step.step;
+        EXPECT_TRUE(painted) << step.step;
+        EXPECT_EQ(paintOnce(step.dark, step.canvas, step.pieces, true, &painted), paintOnce(step.dark, step.canvas, step.pieces, false))
+            << step.step;
+        EXPECT_FALSE(painted) << step.step;
+    }
+}
+
+// A drop changes what the table's settled pieces show: the table painted over a kept image equals one
+// painted afresh after it.
+JIGSAWPLAYFIELD_CASE(ADropRepaintsTheKeptTable)
+{
+    make(12, false);
+    const std::vector<int> tray = game->board().tray();
+    const auto t = jigsawTable(game->cut().rows(), game->cut().cols());
+    JigsawBackdrop kept;
+    const auto table = [&](JigsawBackdrop& backdrop) {
+        QImage image(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintJigsawTable(painter, *field, false, QSizeF(1000, 700), backdrop);
+        painter.end();
+        return image;
+    };
+    for (int i = 0; i < 2; ++i) {
+        game->drop(tray[std::size_t(i)] + 1, {t[0] + 600 + 1900 * i, t[1] + 600, 0});
+        clock.advance(std::chrono::seconds(1));
+        JigsawBackdrop fresh;
+        EXPECT_EQ(table(kept), table(fresh)) << i;
+    }
+}
+
 JIGSAWPLAYFIELD_CASE(ADoubleTapZoomsInAtFitAndBackToTheFitElsewhere)
 {
     make(12, false);

@@ -3,6 +3,7 @@
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_pieces_painter.h"
 #include "games/ludo/ludo_plane.h"
+#include "tests/support/image_difference.h"
 #include "games/ludo/ludo_scene.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
@@ -468,20 +469,6 @@ TEST(LudoPieces, TheKeptTurnGlowFollowsEachKeyPart)
 namespace kavo::ludo_tests {
 namespace {
 
-// The largest difference of one channel between two images of one size.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                             std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
-}
-
 TEST(LudoPieces, AMovingTokenFromItsKeptImagesIsTheLiveTokenWhateverPartOfItsLookChanges)
 {
     // Lifts, scales and headings on whole device pixels and whole steps, where only the blend's rounding
@@ -529,7 +516,7 @@ TEST(LudoPieces, AMovingTokenFromItsKeptImagesIsTheLiveTokenWhateverPartOfItsLoo
             QPainter p(&live);
             paintLudoPlane(p, QPointF(100, 110), ludoHue(c.hue), c.dark, c.size, c.heading, c.style, &shadows);
         }
-        EXPECT_LE(largestDifference(viaKept, live), 3);
+        EXPECT_LE(test::largestDifference(viaKept, live), 3);
         EXPECT_NE(viaKept.pixel(int(100 * c.ratio), int((110 - 0.55 * c.size * c.style.lift) * c.ratio)), QColor(0xFF5A7040).rgba());
     }
     // A disc and an aeroplane for the first look and for each part changed alone, but the heading (an
@@ -586,7 +573,7 @@ TEST(LudoPieces, TheKeptTurnRimIsTheLiveStrokeWhateverPartOfItChanges)
             p.drawRoundedRect(c.rect, c.radius, c.radius);
         }
         // Off whole pixels the stroke lands on another part of the rasteriser's sub-pixel grid: a few levels.
-        EXPECT_LE(largestDifference(viaKept, live), 6);
+        EXPECT_LE(test::largestDifference(viaKept, live), 6);
         EXPECT_NE(viaKept.pixel(int(c.rect.left() * c.ratio), int(c.rect.center().y() * c.ratio)), qRgba(0x20, 0x30, 0x40, 0xFF));
     }
 }

@@ -3,6 +3,7 @@
 #include "games/xiangqi/xiangqi_board_painter.h"
 #include "games/xiangqi/xiangqi_notation.h"
 #include "games/xiangqi/xiangqi_look.h"
+#include "tests/support/image_difference.h"
 #include "verad/verad_color.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,53 @@ TEST(XiangqiPieceFontTest, TheCjkFamilyEndsTheFallbacksAndTheCacheKey)
     EXPECT_EQ(XiangqiPieceFont{}.cacheKey(), QStringLiteral("null|null"));
     // The characters of the pieces are drawn, not boxes: the family has them.
     EXPECT_TRUE(QFontMetricsF(font.font(20, 800)).inFontUcs4(U'帅'));
+}
+
+// A piece on a backdrop at 2x, through the painter (kept == true, the second time from its kept image) or
+// drawn afresh.
+QImage restingPiece(XiangqiPiecePainter& pieces, QPointF centre, bool kept)
+{
+    QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(QColor(190, 140, 90));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const XiangqiPieceFont font{QStringLiteral("rest-test"), QStringList{}};
+    if (kept) pieces.paint(painter, centre, makePiece(kRed, kCannon), font, 27);
+    else pieces.paintLive(painter, centre, makePiece(kRed, kCannon), font, 27);
+    return image;
+}
+
+TEST(XiangqiPieceCacheTest, AKeptRestingPieceEqualsThePieceDrawnAfresh)
+{
+    // On whole points, on half a device pixel, and off the grid of device pixels; the shadow and the piece
+    // blended into their image first round once more than blended onto the board one after the other.
+    for (const QPointF centre : {QPointF(40, 40), QPointF(40.25, 39.5), QPointF(41.3, 38.7)}) {
+        XiangqiPiecePainter kept;
+        XiangqiPiecePainter live;
+        (void)restingPiece(kept, centre, true);
+        EXPECT_LE(test::largestDifference(restingPiece(kept, centre, true), restingPiece(live, centre, false)), 2)
+            << centre.x() << "," << centre.y();
+    }
+}
+
+TEST(XiangqiPieceCacheTest, EachPartOfARestingPiecesKeyChangedAloneMakesItAnew)
+{
+    const XiangqiPieceFont font{QStringLiteral("rest-test"), QStringList{}};
+    const QTransform device = QTransform::fromScale(2, 2);
+    const QString base = XiangqiPiecePainter::restingKey(makePiece(kRed, kCannon), 27, font, device, QPointF(40, 40));
+    const std::vector<QString> changed{
+        XiangqiPiecePainter::restingKey(makePiece(kBlack, kCannon), 27, font, device, QPointF(40, 40)),
+        XiangqiPiecePainter::restingKey(makePiece(kRed, kCannon), 27.1, font, device, QPointF(40, 40)),
+        XiangqiPiecePainter::restingKey(makePiece(kRed, kCannon), 27, XiangqiPieceFont{QStringLiteral("other"), QStringList{}}, device,
+                                        QPointF(40, 40)),
+        XiangqiPiecePainter::restingKey(makePiece(kRed, kCannon), 27, font, QTransform::fromScale(1, 1), QPointF(40, 40)),
+        XiangqiPiecePainter::restingKey(makePiece(kRed, kCannon), 27, font, device, QPointF(40.25, 40)),
+        XiangqiPiecePainter::restingKey(makePiece(kRed, kCannon), 27, font, device, QPointF(40, 40.25)),
+    };
+    for (std::size_t i = 0; i < changed.size(); ++i) EXPECT_NE(changed[i], base) << i;
+    // A whole device pixel away is the same image.
+    EXPECT_EQ(XiangqiPiecePainter::restingKey(makePiece(kRed, kCannon), 27, font, device, QPointF(40.5, 41)), base);
 }
 
 TEST(XiangqiPieceCacheTest, TheHundredAndSixtyFirstPictureEvictsTheOldest)
