@@ -1,6 +1,7 @@
 #include "games/cards/cards_painters.h"
 
 #include "verad/verad_color.h"
+#include "verad/verad_raster_cache.h"
 #include "verad/verad_tokens.h"
 
 #include <QLinearGradient>
@@ -74,6 +75,40 @@ const std::vector<QPainterPath>& DdzKeptSoftLayers::of(const QPainterPath& path,
         ++makings_;
     }
     return layers_;
+}
+
+void DdzKeptSoftImage::paint(QPainter& painter, const QPainterPath& path, double sigma, QColor color)
+{
+    const std::vector<QPainterPath>& layers = layers_.of(path, sigma);
+    const double ratio = veradPixelRatio(painter);
+    const QTransform& world = painter.worldTransform();
+    const auto whole = [ratio](double v) { return std::abs(v * ratio - std::round(v * ratio)) < 1e-6; };
+    if (world.type() > QTransform::TxTranslate || !whole(world.dx()) || !whole(world.dy()) || layers.empty()) {
+        ddzPaintSoftLayers(painter, layers, color);
+        return;
+    }
+    if (path != path_ || sigma != sigma_ || color.rgba() != color_ || ratio != ratio_ || image_.isNull()) {
+        // The widest layer holds the others; the image starts on a whole device pixel, one pixel out.
+        const QRectF bounds = layers.front().boundingRect();
+        const QPoint from(int(std::floor(bounds.left() * ratio)) - 1, int(std::floor(bounds.top() * ratio)) - 1);
+        const QPoint to(int(std::ceil(bounds.right() * ratio)) + 1, int(std::ceil(bounds.bottom() * ratio)) + 1);
+        image_ = QImage(QSize(to.x() - from.x(), to.y() - from.y()), QImage::Format_ARGB32_Premultiplied);
+        image_.setDevicePixelRatio(ratio);
+        image_.fill(Qt::transparent);
+        origin_ = QPointF(from) / ratio;
+        {
+            QPainter onto(&image_);
+            onto.setRenderHints(painter.renderHints());
+            onto.translate(-origin_);
+            ddzPaintSoftLayers(onto, layers, color);
+        }
+        path_ = path;
+        sigma_ = sigma;
+        color_ = color.rgba();
+        ratio_ = ratio;
+        ++makings_;
+    }
+    painter.drawImage(origin_, image_);
 }
 
 void ddzPaintSoftPath(QPainter& painter, const QPainterPath& path, QColor color, double sigma)
@@ -211,7 +246,8 @@ void DdzPillBackPainter::paint(QPainter& p, QSizeF size) const
     if (active) {
         QColor glow = painterColour(0xFFFF4D6D);
         glow.setAlphaF(std::clamp(0.35 + 0.4 * pulse, 0.0, 1.0));
-        if (glowLayers) ddzPaintSoftLayers(p, glowLayers->of(pill, 5), glow);
+        if (glowImage) glowImage->paint(p, pill, 5, glow);
+        else if (glowLayers) ddzPaintSoftLayers(p, glowLayers->of(pill, 5), glow);
         else ddzPaintSoftPath(p, pill, glow, 5);
     }
     p.fillPath(pill, fill());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -63,12 +64,34 @@ private:
     int makings_ = 0;
 };
 
+// A path's soft blur kept as one image per path, sigma, colour and pixel ratio: its six layers are large
+// antialiased fills the raster engine hands to its threads, drawn once instead of on every frame. Drawn as
+// the layers would be (within rounding) where the painter sits on whole device pixels; elsewhere (a scale,
+// a turn, a part of a pixel) it paints the kept layers.
+class DdzKeptSoftImage final {
+public:
+    void paint(QPainter& painter, const QPainterPath& path, double sigma, QColor color);
+    [[nodiscard]] int makings() const { return makings_; }
+
+private:
+    DdzKeptSoftLayers layers_;
+    QPainterPath path_;
+    double sigma_ = -1;
+    QRgb color_ = 0;
+    double ratio_ = 0;
+    QPointF origin_;
+    QImage image_;
+    int makings_ = 0;
+};
+
 struct DdzPillBackPainter {
     double pulse = 0;
     bool active = false;
     QRgb color = 0;
     // Where the glow's layers are kept; none: made afresh.
     DdzKeptSoftLayers* glowLayers = nullptr;
+    // Where the glow is kept as an image; it comes before the layers above.
+    DdzKeptSoftImage* glowImage = nullptr;
     [[nodiscard]] QColor fill() const;
     void paint(QPainter& painter, QSizeF size) const;
     friend bool operator==(const DdzPillBackPainter&, const DdzPillBackPainter&) = default;

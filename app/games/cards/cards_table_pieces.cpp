@@ -335,7 +335,7 @@ void DdzCountPill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    DdzPillBackPainter{pulse_->value(), warn_, 0x59000000, &glowLayers_}.paint(painter, size());
+    DdzPillBackPainter{pulse_->value(), warn_, 0x59000000, nullptr, &glowImage_}.paint(painter, size());
     const double mid = height() / 2.0;
     double x = 4;
     if (warn_) {

@@ -169,7 +169,7 @@ private:
     bool warn_;
     VeradAnimation* pulse_ = nullptr;
     DdzCardArt art_;
-    DdzKeptSoftLayers glowLayers_;
+    DdzKeptSoftImage glowImage_;
 };
 
 enum class DdzBubbleTone { plain, warm, hot };

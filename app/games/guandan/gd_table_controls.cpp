@@ -267,7 +267,7 @@ void GdCountPill::paintEvent(QPaintEvent*)
     back.active = alarm();
     back.pulse = pulse();
     back.color = color();
-    back.glowLayers = &glowLayers_;
+    back.glowImage = &glowImage_;
     back.paint(p, QSizeF(size()));
     const double cardW = 11;
     const QRectF card(8, (height() - cardW / 0.7) / 2, cardW, cardW / 0.7);

@@ -100,7 +100,7 @@ private:
     bool reported_;
     VeradAnimation* pulse_ = nullptr;
     cards::DdzCardArt art_;
-    cards::DdzKeptSoftLayers glowLayers_;
+    cards::DdzKeptSoftImage glowImage_;
 };
 
 struct GdFlight {

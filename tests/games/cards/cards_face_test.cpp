@@ -271,6 +271,37 @@ TEST(CardFaces, ThePillsKeptGlowLayersFollowItsSize)
     }
 }
 
+// The alarm pill's glow kept as an image draws as its layers do, within the six layers' rounding, over the felt; the
+// image is made anew when the size, the pulse (its colour) or the pixel ratio changes alone, and kept
+// otherwise; under a turn it paints the layers.
+TEST(CardFaces, ThePillsKeptGlowImageFollowsItsSizePulseAndRatio)
+{
+    DdzKeptSoftImage kept;
+    const struct {
+        QSizeF size;
+        double pulse;
+        double ratio;
+        bool turned;
+        int makings;
+    } cases[] = {{{54, 24}, 0.2, 2, false, 1}, {{54, 24}, 0.2, 2, false, 1}, {{60, 24}, 0.2, 2, false, 2},
+                 {{60, 24}, 0.9, 2, false, 3}, {{60, 24}, 0.9, 1, false, 4}, {{60, 24}, 0.9, 1, false, 4},
+                 {{60, 24}, 0.9, 1, true, 4}};
+    for (const auto& c : cases) {
+        const auto shot = [&](DdzKeptSoftImage* image) {
+            QImage frame(int(160 * c.ratio), int(100 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+            frame.setDevicePixelRatio(c.ratio);
+            frame.fill(QColor(0x2E, 0x7D, 0x5B));
+            QPainter painter(&frame);
+            painter.translate(10, 10);
+            if (c.turned) painter.rotate(7);
+            DdzPillBackPainter{c.pulse, true, 0, nullptr, image}.paint(painter, c.size);
+            return frame;
+        };
+        EXPECT_LE(cardsWorstChannelDifference(shot(&kept), shot(nullptr)), 3) << c.size.width() << " " << c.pulse << " " << c.ratio;
+        EXPECT_EQ(kept.makings(), c.makings) << c.size.width() << " " << c.pulse << " " << c.ratio;
+    }
+}
+
 } // namespace
 
 // Soft layers made once about the origin paint a moved and turned copy as the soft path of that copy does, to
