@@ -238,7 +238,8 @@ QSize DdzSecondsPill::sizeHint() const
     const QFont font = pieceFont(this, 13, 800);
     const double w = 8 + 14 + 3 + textWidth(font, QStringLiteral("00")) + 8;
     const double h = 3 + std::max(14.0, QFontMetricsF(font).height()) + 3;
-    return QSizeF(w, h).toSize() + QSize(1, 1);
+    const int reach = int(DdzPillBackPainter::kGlowReach);
+    return QSizeF(w, h).toSize() + QSize(1 + 2 * reach, 1 + 2 * reach);
 }
 
 void DdzSecondsPill::paintEvent(QPaintEvent*)
@@ -259,8 +260,9 @@ DdzPillBackground::DdzPillBackground(QWidget* child, bool active, QRgb color, QW
     painter_.color = color;
     if (child) {
         child->setParent(this);
-        child->move(0, 0);
-        setFixedSize(child->sizeHint().expandedTo(child->size()));
+        const int reach = int(DdzPillBackPainter::kGlowReach);
+        child->move(reach, reach);
+        setFixedSize(child->sizeHint().expandedTo(child->size()) + QSize(2 * reach, 2 * reach));
         child->show();
     }
 }
@@ -328,7 +330,8 @@ QSize DdzCountPill::sizeHint() const
     const double icon = warn_ ? 14 : 11;
     const double w = 4 + icon + 4 + textWidth(font, QString::number(count_)) + 8;
     const double h = 3 + std::max(warn_ ? 14.0 : 11 / kDdzCardAspect, QFontMetricsF(font).height()) + 3;
-    return QSizeF(w, h).toSize() + QSize(1, 1);
+    const int reach = int(DdzPillBackPainter::kGlowReach);
+    return QSizeF(w, h).toSize() + QSize(1 + 2 * reach, 1 + 2 * reach);
 }
 
 void DdzCountPill::paintEvent(QPaintEvent*)
@@ -337,7 +340,7 @@ void DdzCountPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     DdzPillBackPainter{pulse_->value(), warn_, 0x59000000, &glowLayers_}.paint(painter, size());
     const double mid = height() / 2.0;
-    double x = 4;
+    double x = DdzPillBackPainter::pillBox(size()).left() + 4;
     if (warn_) {
         drawGlyph(painter, VeradGlyph::info, QPointF(x + 7, mid), 14, 0xFFFFFFFF);
         x += 14;
@@ -505,7 +508,8 @@ QSize DdzPlayedCards::sizeHint() const
     const QSizeF chip = chipSize();
     const double w = std::max(row.width(), chip.width());
     const double h = row.height() + (label_ ? 3 + chip.height() : 0);
-    return QSizeF(w, h).toSize() + QSize(1, 1);
+    const int reach = int(DdzPillBackPainter::kGlowReach);
+    return QSizeF(w, h).toSize() + QSize(1 + 2 * reach, 1 + 2 * reach);
 }
 
 void DdzPlayedCards::paintEvent(QPaintEvent*)
