@@ -238,8 +238,7 @@ QSize DdzSecondsPill::sizeHint() const
     const QFont font = pieceFont(this, 13, 800);
     const double w = 8 + 14 + 3 + textWidth(font, QStringLiteral("00")) + 8;
     const double h = 3 + std::max(14.0, QFontMetricsF(font).height()) + 3;
-    const int reach = int(DdzPillBackPainter::kGlowReach);
-    return QSizeF(w, h).toSize() + QSize(1 + 2 * reach, 1 + 2 * reach);
+    return QSizeF(w, h).toSize() + QSize(1, 1);
 }
 
 void DdzSecondsPill::paintEvent(QPaintEvent*)
@@ -330,17 +329,25 @@ QSize DdzCountPill::sizeHint() const
     const double icon = warn_ ? 14 : 11;
     const double w = 4 + icon + 4 + textWidth(font, QString::number(count_)) + 8;
     const double h = 3 + std::max(warn_ ? 14.0 : 11 / kDdzCardAspect, QFontMetricsF(font).height()) + 3;
-    const int reach = int(DdzPillBackPainter::kGlowReach);
+    const int reach = glowRoom();
     return QSizeF(w, h).toSize() + QSize(1 + 2 * reach, 1 + 2 * reach);
 }
+
+int DdzCountPill::glowRoom() const { return warn_ ? int(DdzPillBackPainter::kGlowReach) : 0; }
 
 void DdzCountPill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    DdzPillBackPainter{pulse_->value(), warn_, 0x59000000, &glowLayers_}.paint(painter, size());
+    // Only the glowing pill holds room for its glow; a calm one keeps its place among the seat's lines and
+    // fills the widget.
+    const double room = DdzPillBackPainter::kGlowReach - glowRoom();
+    painter.save();
+    painter.translate(-room, -room);
+    DdzPillBackPainter{pulse_->value(), warn_, 0x59000000, &glowLayers_}.paint(painter, QSizeF(size()) + QSizeF(2 * room, 2 * room));
+    painter.restore();
     const double mid = height() / 2.0;
-    double x = DdzPillBackPainter::pillBox(size()).left() + 4;
+    double x = glowRoom() + 4;
     if (warn_) {
         drawGlyph(painter, VeradGlyph::info, QPointF(x + 7, mid), 14, 0xFFFFFFFF);
         x += 14;
@@ -508,8 +515,7 @@ QSize DdzPlayedCards::sizeHint() const
     const QSizeF chip = chipSize();
     const double w = std::max(row.width(), chip.width());
     const double h = row.height() + (label_ ? 3 + chip.height() : 0);
-    const int reach = int(DdzPillBackPainter::kGlowReach);
-    return QSizeF(w, h).toSize() + QSize(1 + 2 * reach, 1 + 2 * reach);
+    return QSizeF(w, h).toSize() + QSize(1, 1);
 }
 
 void DdzPlayedCards::paintEvent(QPaintEvent*)
