@@ -237,18 +237,26 @@ QColor DdzPillBackPainter::fill() const
     return active ? mixColor(0xFFE11D48, 0xFFFF6B6B, std::clamp(pulse, 0.0, 1.0)) : painterColour(color);
 }
 
+// The soft layers grow a path by up to 1.5 sigmas; one pixel more keeps the antialiased rim inside.
+static_assert(1.5 * DdzPillBackPainter::kGlowSigma + 1 <= DdzPillBackPainter::kGlowReach);
+
+QRectF DdzPillBackPainter::pillBox(QSizeF size)
+{
+    return QRectF(QPointF(0, 0), size).adjusted(kGlowReach, kGlowReach, -kGlowReach, -kGlowReach);
+}
+
 void DdzPillBackPainter::paint(QPainter& p, QSizeF size) const
 {
     QPainterPath pill;
-    pill.addRoundedRect(QRectF(QPointF(0, 0), size), 10, 10);
+    pill.addRoundedRect(pillBox(size), 10, 10);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (active) {
         QColor glow = painterColour(0xFFFF4D6D);
         glow.setAlphaF(std::clamp(0.35 + 0.4 * pulse, 0.0, 1.0));
-        if (glowImage) glowImage->paint(p, pill, 5, glow);
-        else if (glowLayers) ddzPaintSoftLayers(p, glowLayers->of(pill, 5), glow);
-        else ddzPaintSoftPath(p, pill, glow, 5);
+        if (glowImage) glowImage->paint(p, pill, kGlowSigma, glow);
+        else if (glowLayers) ddzPaintSoftLayers(p, glowLayers->of(pill, kGlowSigma), glow);
+        else ddzPaintSoftPath(p, pill, glow, kGlowSigma);
     }
     p.fillPath(pill, fill());
     p.restore();

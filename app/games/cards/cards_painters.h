@@ -92,6 +92,11 @@ struct DdzPillBackPainter {
     DdzKeptSoftLayers* glowLayers = nullptr;
     // Where the glow is kept as an image; it comes before the layers above.
     DdzKeptSoftImage* glowImage = nullptr;
+    // How far the glow reaches beyond the pill: the pill is painted that far inside the size it is given, so a
+    // widget of that size holds the whole glow, and keeps the place whether or not it glows.
+    static constexpr double kGlowSigma = 5;
+    static constexpr double kGlowReach = 9;
+    [[nodiscard]] static QRectF pillBox(QSizeF size);
     [[nodiscard]] QColor fill() const;
     void paint(QPainter& painter, QSizeF size) const;
     friend bool operator==(const DdzPillBackPainter&, const DdzPillBackPainter&) = default;

@@ -259,8 +259,9 @@ DdzPillBackground::DdzPillBackground(QWidget* child, bool active, QRgb color, QW
     painter_.color = color;
     if (child) {
         child->setParent(this);
-        child->move(0, 0);
-        setFixedSize(child->sizeHint().expandedTo(child->size()));
+        const int reach = int(DdzPillBackPainter::kGlowReach);
+        child->move(reach, reach);
+        setFixedSize(child->sizeHint().expandedTo(child->size()) + QSize(2 * reach, 2 * reach));
         child->show();
     }
 }
@@ -328,16 +329,25 @@ QSize DdzCountPill::sizeHint() const
     const double icon = warn_ ? 14 : 11;
     const double w = 4 + icon + 4 + textWidth(font, QString::number(count_)) + 8;
     const double h = 3 + std::max(warn_ ? 14.0 : 11 / kDdzCardAspect, QFontMetricsF(font).height()) + 3;
-    return QSizeF(w, h).toSize() + QSize(1, 1);
+    const int reach = glowRoom();
+    return QSizeF(w, h).toSize() + QSize(1 + 2 * reach, 1 + 2 * reach);
 }
+
+int DdzCountPill::glowRoom() const { return warn_ ? int(DdzPillBackPainter::kGlowReach) : 0; }
 
 void DdzCountPill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    DdzPillBackPainter{pulse_->value(), warn_, 0x59000000, nullptr, &glowImage_}.paint(painter, size());
+    // Only the glowing pill holds room for its glow; a calm one keeps its place among the seat's lines and
+    // fills the widget.
+    const double room = DdzPillBackPainter::kGlowReach - glowRoom();
+    painter.save();
+    painter.translate(-room, -room);
+    DdzPillBackPainter{pulse_->value(), warn_, 0x59000000, nullptr, &glowImage_}.paint(painter, QSizeF(size()) + QSizeF(2 * room, 2 * room));
+    painter.restore();
     const double mid = height() / 2.0;
-    double x = 4;
+    double x = glowRoom() + 4;
     if (warn_) {
         drawGlyph(painter, VeradGlyph::info, QPointF(x + 7, mid), 14, 0xFFFFFFFF);
         x += 14;

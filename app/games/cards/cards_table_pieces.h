@@ -164,6 +164,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The room kept round the pill for its glow: all of the glow's reach while warn, none while calm.
+    [[nodiscard]] int glowRoom() const;
     void sync();
     int count_;
     bool warn_;

@@ -118,7 +118,9 @@ void paintGdCard(QPainter& painter, const QRectF& rect, int card, bool faceUp, c
 
 void paintGdGlow(QPainter& painter, const QRectF& rect, double radius, QRgb color, double blur, double spread)
 {
-    constexpr int kLayers = 5;
+    // Enough thin layers that the outermost ends in a faint rim, spaced wider toward the reach so the glow
+    // trails off there as a blur does; a few thick ones ended in a hard edge that read as a square halo.
+    constexpr int kLayers = 12;
     QColor colour = QColor::fromRgba(color);
     colour.setAlphaF(float(1 - std::pow(1 - colour.alphaF(), 1.0 / kLayers)));
     painter.save();
@@ -126,7 +128,7 @@ void paintGdGlow(QPainter& painter, const QRectF& rect, double radius, QRgb colo
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     for (int i = 0; i < kLayers; ++i) {
-        const double grow = spread + blur * (kLayers - i) / kLayers;
+        const double grow = spread + blur * std::pow(double(kLayers - i) / kLayers, 1.3);
         painter.drawRoundedRect(rect.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
     }
     painter.restore();

@@ -2,6 +2,7 @@
 
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_fx_layer.h"
+#include "games/cards/cards_painters.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_strings.h"
 #include "games/guandan/guandan_cards.h"
@@ -152,9 +153,12 @@ GdSeatView::GdSeatView(GdSeatInputs inputs, QWidget* parent) : QWidget(parent), 
         const double x = square.right() + 8;
         nameBox_ = QRectF(x, kAvatarTop + 2, nameW, 16);
         if (inputs_.tag) tagBox_ = QRectF(nameBox_.right() + 4, nameBox_.top() + 1, tagW, 14);
-        if (pill_) pill_->move(int(x), int(nameBox_.bottom() + 4));
-        const double right = std::max({nameBox_.right(), tagBox_.right(), x + (pill_ ? pill_->width() : 0)});
-        setFixedSize(int(std::ceil(right + 2)), std::max(a.height(), int(nameBox_.bottom() + 4 + (pill_ ? pill_->height() : 0))));
+        // The pill's widget holds its glow around it: the pill itself lines up with the name.
+        const int reach = int(cards::DdzPillBackPainter::kGlowReach);
+        const double pillTop = nameBox_.bottom() + 4 - reach;
+        if (pill_) pill_->move(int(x) - reach, int(pillTop));
+        const double right = std::max({nameBox_.right(), tagBox_.right(), pill_ ? x - reach + pill_->width() : 0.0});
+        setFixedSize(int(std::ceil(right + 2)), std::max({a.height(), int(nameBox_.bottom() + 4), pill_ ? int(pillTop) + pill_->height() : 0}));
     } else {
         const double w = std::max({double(a.width()), nameW, tagW, pill_ ? double(pill_->width()) : 0.0});
         avatar_->move(int((w - a.width()) / 2), 0);
@@ -165,8 +169,10 @@ GdSeatView::GdSeatView(GdSeatInputs inputs, QWidget* parent) : QWidget(parent), 
             y = tagBox_.bottom() + 2;
         }
         if (pill_) {
-            pill_->move(int((w - pill_->width()) / 2), int(y));
-            y += pill_->height();
+            // The glow around the pill may reach over the name's gap; the seat holds the whole widget.
+            const int reach = int(cards::DdzPillBackPainter::kGlowReach);
+            pill_->move(int((w - pill_->width()) / 2), int(y) - reach);
+            y += pill_->height() - reach;
         }
         setFixedSize(int(std::ceil(w)), int(std::ceil(y + 1)));
     }

@@ -234,7 +234,11 @@ bool GdCountPill::pulsing() const { return pulse_ && pulse_->isRunning(); }
 
 double GdCountPill::pulse() const { return pulse_ ? pulse_->value() : 0; }
 
-QSize GdCountPill::sizeHint() const { return {54, 24}; }
+QSize GdCountPill::sizeHint() const
+{
+    const int reach = int(cards::DdzPillBackPainter::kGlowReach);
+    return {54 + 2 * reach, 24 + 2 * reach};
+}
 
 void GdCountPill::sync()
 {
@@ -269,8 +273,9 @@ void GdCountPill::paintEvent(QPaintEvent*)
     back.color = color();
     back.glowImage = &glowImage_;
     back.paint(p, QSizeF(size()));
+    const QRectF pill = cards::DdzPillBackPainter::pillBox(QSizeF(size()));
     const double cardW = 11;
-    const QRectF card(8, (height() - cardW / 0.7) / 2, cardW, cardW / 0.7);
+    const QRectF card(pill.left() + 8, (height() - cardW / 0.7) / 2, cardW, cardW / 0.7);
     cards::paintDdzCard(p, card, 0, font().family(), {false, false}, &art_);
     QFont f = font();
     // Qt 6.4 sets no font features; the count is one or two figures at a fixed place.
@@ -278,7 +283,7 @@ void GdCountPill::paintEvent(QPaintEvent*)
     f.setWeight(QFont::ExtraBold);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRectF(card.right() + 4, 0, width() - card.right() - 8, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(QRectF(card.right() + 4, 0, pill.right() - card.right() - 8, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
 void GdFlightController::launch(int card, GdSpot from, std::optional<GdSpot> to, int delayMs)

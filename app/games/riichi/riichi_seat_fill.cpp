@@ -1,6 +1,7 @@
 #include "games/riichi/riichi_seat_fill.h"
 
 #include "base/json.h"
+#include "games/cards/cards_painters.h"
 #include "games/cards/cards_wrapped_text.h"
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_seat_text.h"
@@ -10,6 +11,7 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_round_face.h"
 #include "games/shell/game_texts.h"
+#include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_raster_cache.h"
@@ -96,32 +98,37 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         QPainterPath shape;
-        shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-        painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         if (pill_) {
-            painter.fillPath(shape, QColor::fromRgba(tokens.accentFill));
-            painter.setPen(QColor(0xFF, 0xFF, 0xFF));
+            // The kit's stadium, flat: greyed and whole when disabled, its label kept readable on it.
+            shape = cards::ddzPaintStadium(painter, box, tokens.accentFill, 0xFFFFFFFF, isEnabled(), 0, 0);
             // Narrower than icon and label together: the label alone, centred.
             if (width() >= sizeHint().width()) {
                 const QRectF icon(box.left() + 8, box.center().y() - 7, 14, 14);
                 painter.save();
                 painter.translate(icon.topLeft());
-                paintVeradGlyph(painter, VeradGlyph::device, icon.size(), 0xFFFFFFFF, veradPixelRatio(painter));
+                paintVeradGlyph(painter, VeradGlyph::device, icon.size(), painter.pen().color().rgba(), veradPixelRatio(painter));
                 painter.restore();
                 painter.drawText(box.adjusted(8 + 14 + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
             } else {
                 drawFitted(painter, box.adjusted(5, 0, -5, 0));
             }
         } else {
+            shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
             if (underMouse() && isEnabled()) painter.fillPath(shape, QColor::fromRgba(tokens.fillSubtle));
-            painter.setPen(QColor::fromRgba(tokens.inkSecondary));
+            painter.setPen(QColor::fromRgba(isEnabled() ? tokens.inkSecondary : quietInk(tokens)));
             drawFitted(painter, box.adjusted(2, 0, -2, 0));
         }
-        painter.setOpacity(1.0);
         paintFocusRing(painter, shape);
     }
 
 private:
+    // A disabled text button's label: quieter than the secondary ink, yet still reading on the panel.
+    static QRgb quietInk(const VeradTokens& tokens)
+    {
+        const QRgb quiet = veradLerp(tokens.inkSecondary, tokens.surface, 0.35);
+        return veradEnsureContrast(quiet, {tokens.surface, tokens.surfaceRaised}, tokens.isDark());
+    }
+
     // A label too long for a narrow seat column is drawn smaller, down to 9.5, before it is cut.
     void drawFitted(QPainter& painter, const QRectF& area) const
     {

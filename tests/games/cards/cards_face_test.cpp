@@ -239,6 +239,34 @@ TEST(CardFaces, BubbleTailsKeepFourteenPixelsFromTheEdge)
     EXPECT_FALSE((DdzBubblePainter{0, QPointF(0, 0)}).tailOnTop());
 }
 
+// The pulsing pill's glow fades out inside the box it is given: no square edge where a widget of that size clips
+// it, at either scale, while the glow still shows between the box's edge and the pill.
+TEST(CardFaces, ThePillsGlowFadesOutInsideItsBox)
+{
+    for (const double scale : {1.0, 2.0}) {
+        const QSizeF size(74, 40);
+        QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            DdzPillBackPainter{1, true, 0}.paint(painter, size);
+        }
+        int edgeAlpha = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            edgeAlpha = std::max({edgeAlpha, qAlpha(image.pixel(x, 0)), qAlpha(image.pixel(x, image.height() - 1))});
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            edgeAlpha = std::max({edgeAlpha, qAlpha(image.pixel(0, y)), qAlpha(image.pixel(image.width() - 1, y))});
+        }
+        EXPECT_EQ(edgeAlpha, 0) << scale;
+        const QRectF pill = DdzPillBackPainter::pillBox(size);
+        EXPECT_GT(pill.left(), 0);
+        EXPECT_GT(qAlpha(image.pixel(int(pill.left() / 2 * scale), int(size.height() / 2 * scale))), 0) << scale;
+        EXPECT_EQ(qAlpha(image.pixel(int(pill.center().x() * scale), int(pill.center().y() * scale))), 255) << scale;
+    }
+}
+
 TEST(CardFaces, ThePulsingPillMovesFromRoseToCoral)
 {
     EXPECT_EQ((DdzPillBackPainter{0, true, 0}).fill().rgba(), 0xFFE11D48u);

@@ -113,6 +113,34 @@ TEST_F(GdCards, TintVeilsAndRingOutlines)
     EXPECT_TRUE(other.shouldRepaint(painter));
 }
 
+// A hand card's glow fades out toward its reach instead of ending in a hard rim (what read as a square halo
+// round a glowing card on the felt), and is still strong beside the card.
+TEST_F(GdCards, AGlowFadesOutTowardItsReach)
+{
+    for (const double scale : {1.0, 2.0}) {
+        const QRectF card(20, 20, 64, 64 / 0.7);
+        QImage image(int(104 * scale), int((card.bottom() + 20) * scale), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.scale(scale, scale);
+            paintGdGlow(painter, card, 0.09 * card.width(), 0xB3FFC94A, 10, 1);
+        }
+        const int y = int(card.center().y() * scale);
+        // Along a row leftward from the card's edge: the alpha falls, in no step more than a fifth of the
+        // colour's, to nothing by the reach.
+        int previous = qAlpha(image.pixel(int(card.left() * scale) - 1, y));
+        EXPECT_GE(previous, 0xB3 / 2) << scale;
+        for (int x = int(card.left() * scale) - 2; x >= 0; --x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            EXPECT_LE(alpha, previous) << scale << " " << x;
+            EXPECT_LE(previous - alpha, 0xB3 / 5) << scale << " " << x;
+            previous = alpha;
+        }
+        EXPECT_EQ(qAlpha(image.pixel(int((card.left() - 12) * scale), y)), 0) << scale;
+    }
+}
+
 TEST_F(GdCards, CardsAreNamedWithTheirMarks)
 {
     GdCard wild(GdCardPainter{18, 5}, 64, &window);

@@ -5,7 +5,10 @@
 #include "games/riichi/riichi_seat_fill.h"
 #include "games/riichi/riichi_strings.h"
 #include "games/shell/game_line_text.h"
+#include "verad/verad_app_theme.h"
+#include "verad/verad_color.h"
 #include "verad/verad_text_fit.h"
+#include "verad/verad_theme_scope.h"
 #include "server/game_referees.h"
 #include "server/game_rooms_model.h"
 #include "tests/games/support/online_contract_fixture.h"
@@ -230,6 +233,36 @@ TEST_F(RiichiSeatFill, BothButtonsWaitForTheAnswerAndARefusalPlaysTheIllegalCue)
     EXPECT_FALSE(panel->busy());
     const std::vector<GameCue> raised = f.cueNames();
     EXPECT_NE(std::find(raised.begin(), raised.end(), GameCue::illegal), raised.end());
+}
+
+// While an action is in flight both buttons are disabled, quieter but still read: the label stands out from
+// what is drawn behind it as text must, in the light theme and the dark.
+TEST_F(RiichiSeatFill, DisabledButtonsKeepTheirLabelsReadableInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        open(Json::array({"ana", nullptr, "bot:2", nullptr}), true);
+        if (dark) new VeradThemeScope(panel, std::make_shared<VeradAppTheme>(veradThemeData(VeradTokens::dark(), KavoThemeAccents{})));
+        f.hold();
+        f.driver.click(find<QAbstractButton>(QStringLiteral("riichi-add-bot")));
+        f.driver.flush();
+        for (const QString& key : {QStringLiteral("riichi-add-bot"), QStringLiteral("riichi-remove-bot-2")}) {
+            auto* button = find<QAbstractButton>(key);
+            ASSERT_NE(button, nullptr);
+            ASSERT_FALSE(button->isEnabled());
+            // The button alone on the panel's surface, as the panel paints behind it.
+            QImage shot(button->size(), QImage::Format_ARGB32_Premultiplied);
+            shot.fill(QColor::fromRgba(VeradThemeScope::tokensOf(button).surface));
+            button->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QRgb behind = shot.pixel(4, shot.height() / 2);
+            double strongest = 1;
+            for (int x = shot.width() / 4; x < shot.width() * 3 / 4; ++x)
+                for (int y = 4; y < shot.height() - 4; ++y) strongest = std::max(strongest, veradContrast(shot.pixel(x, y), behind));
+            EXPECT_GE(strongest, 4.5) << key.toStdString();
+        }
+        f.release();
+        f.driver.flush();
+    }
 }
 
 TEST_F(RiichiSeatFill, TheButtonsAreReachedWithTabAndNamedByTheirTexts)
