@@ -248,9 +248,11 @@ void RiichiResultSheet::header(QLayout* into, const QString& title, const QStrin
     title_ = title;
     subtitle_ = subtitle;
     // The warm band follows the theme it is shown in: the sheet is made before it joins the page's scope.
+    // It tops the card flush, so it takes the card's corners (its foot fades into the surface, where its own
+    // rounding cannot be seen).
     auto* box = new cards::CardsResultBox(warm ? GameLineText::Role([](const VeradTokens& t) { return t.isDark() ? (kRsWarm & 0x00FFFFFF) | 0x38000000 : kRsWarm; })
                                : GameLineText::Role([](const VeradTokens& t) { return t.surfaceRaised; }),
-                          0, this, [](const VeradTokens& t) { return t.surface; });
+                          kGameSheetCardRadius, this, [](const VeradTokens& t) { return t.surface; });
     box->setObjectName(QStringLiteral("riichi-result-header"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(18, 20, 18, 12);

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -347,6 +348,12 @@ TEST_F(RiichiResult, OnAWideWindowTheCardIsSixHundredWideAndShowsItsBodyWithoutS
     // The window has the room: the whole body shows and no scroll bar appears.
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    // The header band tops the card flush: the card's round corner shows what lies behind it, not a square
+    // of the band.
+    const QImage picture = f.driver.window().grab().toImage();
+    const QPoint corner = shown->mapTo(&f.driver.window(), QPoint(3, 3));
+    const QPoint band = shown->mapTo(&f.driver.window(), QPoint(shown->width() / 2, 3));
+    EXPECT_NE(picture.pixel(corner), picture.pixel(band));
     live.close();
     (void)f.driver.pumpUntil([&] { return done; });
 }
