@@ -209,11 +209,10 @@ RiichiResultSheet::RiichiResultSheet(const RiichiView& view, std::optional<Riich
                                      std::function<GameSeatInfo(int)> seatInfo, RiichiResultChoice choice,
                                      RiichiResultActions actions, RiichiTicker& ticker, RiichiTilePainter* tiles, QWidget* parent,
                                      double screenWidth)
-    : QWidget(parent), v_(view), countdown_(countdown), mySeat_(mySeat), seatInfo_(std::move(seatInfo)), choice_(choice),
+    : CardsResultSheetOf(QStringLiteral("riichi-result-sheet"), view, parent), countdown_(countdown), mySeat_(mySeat), seatInfo_(std::move(seatInfo)), choice_(choice),
       actions_(std::move(actions)), ticker_(ticker), tiles_(tiles),
       screenWidth_(screenWidth > 0 ? screenWidth : (parent && parent->window() ? parent->window()->width() : 420))
 {
-    setObjectName(QStringLiteral("riichi-result-sheet"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -222,7 +221,7 @@ RiichiResultSheet::RiichiResultSheet(const RiichiView& view, std::optional<Riich
     auto* scroll = new GameSheetScroll(QMargins(0, 0, 0, 8), 10, this);
     QVBoxLayout* column = scroll->column();
     QWidget* body = scroll->widget();
-    standings_ = v_.finished() && v_.finalStandings && !choice_.showLastHand;
+    standings_ = model_.finished() && model_.finalStandings && !choice_.showLastHand;
     if (standings_) {
         QWidget* shown = standings();
         shown->setParent(body);
@@ -294,13 +293,13 @@ QWidget* RiichiResultSheet::round()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (!v_.result) {
+    if (!model_.result) {
         auto* strip = new QWidget(page);
         strip->setFixedHeight(40);
         column->addWidget(strip);
         return page;
     }
-    const RiichiRoundResult& r = *v_.result;
+    const RiichiRoundResult& r = *model_.result;
     if (r.isWin() && !r.wins.empty()) {
         const int index = std::clamp(choice_.winIndex, 0, int(r.wins.size()) - 1);
         shownWin_ = index;
@@ -447,7 +446,7 @@ QWidget* RiichiResultSheet::winBody(const RiichiWin& win, bool first)
     points->setObjectName(QStringLiteral("riichi-points"));
     total->addWidget(points);
     rows->addLayout(total);
-    const RiichiRoundResult& r = *v_.result;
+    const RiichiRoundResult& r = *model_.result;
     if (first && (r.honba > 0 || r.riichiSticks > 0)) {
         auto* bonus = new QHBoxLayout;
         bonus->setSpacing(6);
@@ -470,7 +469,7 @@ QWidget* RiichiResultSheet::winBody(const RiichiWin& win, bool first)
 
 QWidget* RiichiResultSheet::drawBody()
 {
-    const RiichiRoundResult& r = *v_.result;
+    const RiichiRoundResult& r = *model_.result;
     const double screen = screenWidth_;
     const double a = std::min((screen - 70) / 14.5, 24.0);
     auto* list = new QWidget(this);
@@ -528,7 +527,7 @@ QWidget* RiichiResultSheet::drawBody()
 
 QWidget* RiichiResultSheet::payments()
 {
-    const RiichiRoundResult& r = *v_.result;
+    const RiichiRoundResult& r = *model_.result;
     auto* list = new QWidget(this);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
@@ -542,20 +541,20 @@ QWidget* RiichiResultSheet::payments()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        const bool dealer = std::int64_t(seat) == v_.dealer;
-        line->addWidget(new RsBadge(riichiText(this, QStringLiteral("wind_") + QString::number(v_.winds[s])), 22,
+        const bool dealer = std::int64_t(seat) == model_.dealer;
+        line->addWidget(new RsBadge(riichiText(this, QStringLiteral("wind_") + QString::number(model_.winds[s])), 22,
                                     dealer ? rsRole(kRsRed) : GameLineText::Role([](const VeradTokens& t) { return t.surfaceRaised; }),
                                     dealer ? rsRole(0xFFFFFFFF) : GameLineText::Role(gameInkSecondary), row));
         auto* label = new GameLineText(name(seat), 14, !spectator() && seat == mySeat_ ? 800 : 500, gameInk, row);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(label, 1);
-        line->addWidget(new GameLineText(QString::number(v_.scores[s]), 13, 500, gameInkSecondary, row));
+        line->addWidget(new GameLineText(QString::number(model_.scores[s]), 13, 500, gameInkSecondary, row));
         const std::int64_t paid = r.payments[s];
         auto* delta = new GameLineText(riichiSigned(paid), 14, 800, rsSignedRole(paid), row);
         delta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         delta->setFixedWidth(78);
         line->addWidget(delta);
-        row->setAccessibleName(name(seat) + QStringLiteral(": ") + QString::number(v_.scores[s]) + QStringLiteral(", ") + riichiSigned(paid));
+        row->setAccessibleName(name(seat) + QStringLiteral(": ") + QString::number(model_.scores[s]) + QStringLiteral(", ") + riichiSigned(paid));
         column->addWidget(row);
     }
     return section(riichiText(this, QStringLiteral("score_change")), list);
@@ -563,7 +562,7 @@ QWidget* RiichiResultSheet::payments()
 
 QWidget* RiichiResultSheet::standings()
 {
-    const RiichiFinal& f = *v_.finalStandings;
+    const RiichiFinal& f = *model_.finalStandings;
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -571,15 +570,15 @@ QWidget* RiichiResultSheet::standings()
     std::array<int, 4> order{0, 1, 2, 3};
     std::ranges::stable_sort(order, [&f](int a, int b) { return f.ranks[std::size_t(a)] < f.ranks[std::size_t(b)]; });
     std::optional<QString> reason;
-    if (v_.reason == std::optional<std::string>("bust")) {
+    if (model_.reason == std::optional<std::string>("bust")) {
         for (int seat = 0; seat < 4 && !reason; ++seat)
             if (f.points[std::size_t(seat)] < 0) reason = riichiText(this, QStringLiteral("reason_bust"), {{QStringLiteral("name"), name(seat)}});
-    } else if (v_.reason == std::optional<std::string>("abandoned")) {
+    } else if (model_.reason == std::optional<std::string>("abandoned")) {
         reason = riichiText(this, QStringLiteral("reason_abandoned"));
     } else {
         reason = riichiText(this, QStringLiteral("reason_complete"));
     }
-    const QString played = riichiText(this, QStringLiteral("rounds_played"), {{QStringLiteral("n"), int(v_.history.size())}});
+    const QString played = riichiText(this, QStringLiteral("rounds_played"), {{QStringLiteral("n"), int(model_.history.size())}});
     const bool first = !spectator() && f.ranks[std::size_t(mySeat_)] == 1;
     header(column, riichiText(this, QStringLiteral("final_title")), reason ? *reason + QStringLiteral(" · ") + played : played,
            first || spectator() ? VeradGlyph::crown : VeradGlyph::flag, first);
@@ -618,13 +617,13 @@ QWidget* RiichiResultSheet::standings()
         cards->addWidget(card);
     }
     column->addLayout(cards);
-    if (!v_.history.empty()) {
+    if (!model_.history.empty()) {
         auto* list = new QWidget(page);
         list->setObjectName(QStringLiteral("riichi-result-history"));
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(4);
-        for (const RiichiHistoryEntry& entry : v_.history) {
+        for (const RiichiHistoryEntry& entry : model_.history) {
             auto* line = new QHBoxLayout;
             line->setSpacing(8);
             QString hand = riichiText(this, QStringLiteral("round_name"),
@@ -671,22 +670,22 @@ void RiichiResultSheet::buttons(QLayout* into)
         if (run) QObject::connect(button, &QPushButton::clicked, button, [run = std::move(run)] { run(); });
         column->addWidget(button);
     };
-    if (v_.finished()) {
-        if (v_.finalStandings && v_.result) {
+    if (model_.finished()) {
+        if (model_.finalStandings && model_.result) {
             add(rsButton(riichiText(this, standings_ ? QStringLiteral("last_hand") : QStringLiteral("final_title")),
                          QStringLiteral("riichi-result-toggle"), false, block, 40),
                 actions_.onToggleLastHand);
         }
-        const bool canRematch = v_.v2 && std::ranges::none_of(v_.left, [](bool gone) { return gone; });
+        const bool canRematch = model_.v2 && std::ranges::none_of(model_.left, [](bool gone) { return gone; });
         if (!spectator() && canRematch) {
-            const bool asked = v_.rematch[std::size_t(mySeat_)];
-            const int missing = int(std::ranges::count(v_.rematch, false));
+            const bool asked = model_.rematch[std::size_t(mySeat_)];
+            const int missing = int(std::ranges::count(model_.rematch, false));
             QPushButton* rematch = rsButton(asked ? riichiText(this, QStringLiteral("rematch_wait_n"), {{QStringLiteral("n"), missing}})
                                                   : gameText(this, QStringLiteral("rematch")),
                                             QStringLiteral("riichi-result-rematch"), true, block, 50);
             rematch->setEnabled(!asked);
             add(rematch, asked ? std::function<void()>() : actions_.onRematch);
-        } else if (!spectator() && v_.v2) {
+        } else if (!spectator() && model_.v2) {
             auto* note = gameSheetText(riichiText(this, QStringLiteral("cant_rematch")), 12.5, 500, gameInkMuted, Qt::AlignCenter, block);
             note->setObjectName(QStringLiteral("riichi-result-cant-rematch"));
             column->addWidget(note);
@@ -696,8 +695,8 @@ void RiichiResultSheet::buttons(QLayout* into)
                 if (close) close();
                 if (exit) exit();
             });
-    } else if (v_.betweenHands()) {
-        const bool offered = !spectator() && v_.has("next");
+    } else if (model_.betweenHands()) {
+        const bool offered = !spectator() && model_.has("next");
         const QString label = riichiText(this, offered || spectator() ? QStringLiteral("next_round") : QStringLiteral("next_wait"));
         QPushButton* next = rsButton(label, QStringLiteral("riichi-result-next"), true, block, 50);
         next->setEnabled(offered);

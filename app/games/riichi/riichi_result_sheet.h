@@ -5,6 +5,7 @@
 // and next, rematch, close and back. It scores nothing: every number is the server's.
 #pragma once
 
+#include "games/cards/cards_result_parts.h"
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_model.h"
 #include "games/shell/game_online_views.h"
@@ -44,7 +45,7 @@ struct RiichiResultChoice {
     bool showLastHand = false;
 };
 
-class RiichiResultSheet final : public QWidget {
+class RiichiResultSheet final : public cards::CardsResultSheetOf<RiichiView> {
 public:
     RiichiResultSheet(const RiichiView& view, std::optional<RiichiCountdown> countdown, int mySeat,
                       std::function<GameSeatInfo(int)> seatInfo, RiichiResultChoice choice, RiichiResultActions actions,
@@ -70,7 +71,6 @@ private:
     [[nodiscard]] QWidget* standings();
     void buttons(QLayout* into);
 
-    RiichiView v_;
     std::optional<RiichiCountdown> countdown_;
     int mySeat_;
     std::function<GameSeatInfo(int)> seatInfo_;
