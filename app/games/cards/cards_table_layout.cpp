@@ -115,21 +115,21 @@ std::optional<QRect> CardsTableLayout::bannerRect(const CardsTableGeometry& g) c
 {
     QWidget* banner = inputs_.banner;
     if (!banner || g.banner.isEmpty()) return std::nullopt;
-    QRect rect;
+    QRect shown;
     if (notes_ == CardsNotesFit::natural) {
-        rect = placed(*banner, g.banner, Qt::AlignTop | Qt::AlignHCenter, false);
+        shown = placed(*banner, g.banner, Qt::AlignTop | Qt::AlignHCenter, false);
     } else {
         // The banner spans its box at its natural height for that width.
         const int width = int(g.banner.width());
         const int natural = banner->hasHeightForWidth() ? banner->heightForWidth(width) : banner->sizeHint().height();
-        rect = QRect(int(g.banner.left()), int(g.banner.top()), width, std::max(natural, 1));
+        shown = QRect(int(g.banner.left()), int(g.banner.top()), width, std::max(natural, 1));
     }
     // Where it would lie over the own seat's chip, it stands in the row above the chip instead.
     if (inputs_.seatChip && !g.seatChip.isEmpty()) {
         const QRect chip = placed(*inputs_.seatChip, g.seatChip, Qt::AlignBottom | Qt::AlignLeft, false);
-        if (rect.intersects(chip)) rect.moveBottom(chip.top() - kClearGap);
+        if (shown.intersects(chip)) shown.moveBottom(chip.top() - kClearGap);
     }
-    return rect;
+    return shown;
 }
 
 void CardsTableLayout::placeNotes(const CardsTableGeometry& g, const std::optional<QRect>& bannerAt)
