@@ -70,8 +70,10 @@ public:
     static void at(QWidget* child, const QRectF& box, Qt::Alignment align = Qt::AlignCenter, bool fit = false);
     // Where `at` places the child in a box that is not empty.
     [[nodiscard]] static QRect placed(const QWidget& child, const QRectF& box, Qt::Alignment align, bool fit);
-    // The own seat's chip, as given (the table places it).
+    // The own seat's chip and the opponents' seats, as given (the table places them).
     [[nodiscard]] QWidget* seatChip() const { return inputs_.seatChip; }
+    [[nodiscard]] QWidget* leftSeat() const { return inputs_.leftSeat; }
+    [[nodiscard]] QWidget* rightSeat() const { return inputs_.rightSeat; }
 
 protected:
     // The felt is made on the stage, under every piece.
