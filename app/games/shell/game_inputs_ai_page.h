@@ -1,13 +1,14 @@
 // The vs-computer page of a board game that keeps its own local match and draws an inputs-driven board
-// (connect four, reversi, gomoku): the match made of the game's options with the page's side, level and
-// services; the board with its aim controller and toast; the board switches, loaded before the first match
-// and redrawn on a change; the status line; and Hint where Flip would stand. The game brings its board's
-// inputs, its strip and tip, its texts and its ends.
+// (connect four, reversi, gomoku, hex, go): the match made of the game's options with the page's side, level
+// and services; the board with its aim controller and toast; the board switches, loaded before the first
+// match and redrawn on a change; the status line; Hint where Flip would stand; and the board's way in for the
+// user's moves. The game brings its board's inputs, its strip and tip, its texts and its ends.
 #pragma once
 
 #include "games/shell/board_status_line.h"
 #include "games/shell/board_toast.h"
 #include "games/shell/game_ai_page.h"
+#include "games/shell/game_feedback.h"
 #include "games/shell/game_switch_settings.h"
 
 #include <QCoro/QCoroTask>
@@ -30,7 +31,7 @@ struct GameOwnAiServices {
     [[nodiscard]] GameAiServices shared() const { return {feedback, store, {}, clock, coin, {}}; }
 };
 
-// Game: the local match, constructed (Game::Options, parent), with humanToMove, hinting and requestHint;
+// Game: the local match, constructed (Game::Options, parent), with humanToMove, playHuman, hinting and requestHint;
 // its options carry feedback, level, clock, store and, unless the colour is the game's own, human (1 moves
 // first, 2 second). Board: constructed
 // from its empty inputs. Controller: the board's aim (parent). Toast: the toast's timings (clock, parent).
@@ -66,6 +67,16 @@ protected:
     // Where the toast stands over the board.
     [[nodiscard]] virtual int toastTop() const { return 10; }
     [[nodiscard]] bool canHint() const { return game()->humanToMove() && !game()->hinting(); }
+    // The board's way in for the user's move: one the match refuses plays the illegal cue; nothing happens
+    // once the page or its match has gone.
+    [[nodiscard]] std::function<void(int)> humanMove()
+    {
+        const QPointer<GameInputsAiPageOf> self(this);
+        return [self](int move) {
+            if (!self || self->game() == nullptr) return;
+            if (!self->game()->playHuman(move)) self->feedback().play(GameCue::illegal);
+        };
+    }
     // A game with notices of its own clears them here after the aim.
     void matchStarted() override { controller_->clear(); }
 
