@@ -28,7 +28,8 @@ struct GameOwnAiServices {
     MoveFunction aiMove;              // empty: the game's real computer
     Clock* clock = nullptr;           // empty: the system clock
     std::function<bool()> coin;       // "random": true gives the first side
-    [[nodiscard]] GameAiServices shared() const { return {feedback, store, {}, clock, coin, {}}; }
+    WorkerPools* workers = nullptr;   // the program's pools the real computer runs on
+    [[nodiscard]] GameAiServices shared() const { return {feedback, store, {}, clock, coin, {}, workers}; }
 };
 
 // Game: the local match, constructed (Game::Options, parent), with humanToMove, playHuman, hinting and requestHint;
@@ -93,6 +94,7 @@ private:
         own.level = options.level;
         own.clock = options.clock;
         own.store = std::move(options.store);
+        own.workers = options.workers;
         return new Game(std::move(own), this);
     }
     [[nodiscard]] QWidget* makeBoard() override

@@ -385,7 +385,7 @@ TEST_F(PdkScreen, EnterPressesTheFocusedButtonAndTheGameRegistersItsPieces)
     f.driver.press(hint, Qt::Key_Return);
     EXPECT_EQ(view->state().hintIndex(), 0);
 
-    GameServices games(f.driver.clock);
+    GameServices games(f.driver.clock, f.driver.workers);
     paodekuai::registerPaodekuaiGame(games);
     EXPECT_NE(games.onlineViews.find(QStringLiteral("paodekuai")), nullptr);
     EXPECT_NE(games.preStartPanels.find(QStringLiteral("paodekuai")), nullptr);
