@@ -36,6 +36,7 @@ QFont textFont(const QWidget* widget, double size, bool semibold)
 
 // The leading view and the two lines; paints the texts, leaves pointer input to the area around it.
 class HeaderTitleContent final : public QWidget {
+    Q_OBJECT
 public:
     HeaderTitleContent(QString title, double titleLeast, QString subtitle, QWidget* leading, QWidget* parent)
         : QWidget(parent), title_(std::move(title)), titleLeast_(titleLeast), subtitle_(std::move(subtitle)), leading_(leading)
@@ -307,3 +308,5 @@ bool veradCompactConversationHeader(const QWidget* context)
 }
 
 } // namespace kavo
+
+#include "verad_conversation_header.moc"

@@ -79,6 +79,7 @@ struct VeradMessageRowInputs {
 };
 
 class VeradMessageRow final : public QWidget {
+    Q_OBJECT
 public:
     static constexpr double swipeTrigger = 64;
     static constexpr double swipeReach = 88;

@@ -9,6 +9,7 @@ class QVBoxLayout;
 namespace kavo {
 
 class EntryLayout final : public QScrollArea {
+    Q_OBJECT
 public:
     static constexpr int kMaxWidth = 440;
     static constexpr int kMargin = 24;

@@ -40,6 +40,7 @@ private:
 [[nodiscard]] int fallbackAvatarPreset(const QString& name, std::optional<int> preset);
 
 class UserAvatar final : public QWidget {
+    Q_OBJECT
 public:
     UserAvatar(QString name, double size, QRgb iconColor = kAvatarIconColor, std::optional<int> avatarPreset = {},
                std::optional<QString> avatarImage = {}, QWidget* parent = nullptr);

@@ -30,6 +30,7 @@ namespace {
 // A row of the page: a radio row of a mode or a check row of a friend, pressed by a click or Space, and
 // left for the row above or below by the arrow keys.
 class ChoiceRow final : public VeradPaintedButton {
+    Q_OBJECT
 public:
     enum class Mark { radio, check };
 
@@ -323,3 +324,5 @@ QCoro::Task<std::optional<CircleAudience>> chooseCircleAudience(QWidget* context
 }
 
 } // namespace kavo
+
+#include "circle_audience.moc"

@@ -19,6 +19,7 @@ class SocialController;
 class SocialMediaLease;
 
 class SocialImage final : public QWidget {
+    Q_OBJECT
 public:
     static constexpr std::int64_t previewLimit = 65'536;
     static constexpr std::int64_t fullFallbackLimit = 524'288;

@@ -22,6 +22,7 @@ struct VeradShadowLook {
 };
 
 class VeradShadowUnder final : public QWidget {
+    Q_OBJECT
 public:
     // The look is asked at every paint and placement; an empty list paints nothing.
     VeradShadowUnder(QWidget* owner, std::function<VeradShadowLook()> look);

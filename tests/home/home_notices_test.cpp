@@ -268,7 +268,11 @@ TEST_F(HomeNoticesTest, TheStatusLineShowsTheTextAndItsCloseEmptiesIt)
     state.setStatus(QStringLiteral("Could not save"));
     settle();
     ASSERT_TRUE(line->isVisible());
-    auto* strip = line->findChild<V2Status::Strip*>();
+    // The strip class has no meta-object of its own (a nested class): told apart by its C++ type.
+    V2Status::Strip* strip = nullptr;
+    for (QWidget* child : line->findChildren<QWidget*>())
+        if (auto* typed = dynamic_cast<V2Status::Strip*>(child); typed && !strip) strip = typed;
+    ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->label()->text(), QStringLiteral("Could not save"));
     EXPECT_EQ(strip->closeButton()->toolTip(), QStringLiteral("Close"));
     strip->closeButton()->click();

@@ -47,16 +47,17 @@ private:
     QProcess process_;
 };
 
-// Every tag exiftool reads from the file that names a position or comes from XMP, one per line.
+// Every tag exiftool reads from the file that names a position or comes from XMP, one per line. The
+// file system's own lines (its folder and name, which hold random letters) are not the file's tags.
 QString positionTags(Exiftool& tool, const QString& path)
 {
-    static const QRegularExpression located(QStringLiteral("^\\[(GPS|XMP[^\\]]*)\\]|GPS|Location|ISO6709|Coordinates"),
+    const QRegularExpression located(QStringLiteral("^\\[(GPS|XMP[^\\]]*)\\]|GPS|Location|ISO6709|Coordinates"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QString all = QString::fromUtf8(tool.run({QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"),
                                                     QStringLiteral("-n"), QStringLiteral("-ee"), path}));
     QStringList found;
     for (const QString& line : all.split(u'\n', Qt::SkipEmptyParts))
-        if (located.match(line).hasMatch() && !line.contains(QStringLiteral("FileName"))) found.push_back(line.trimmed());
+        if (!line.startsWith(QStringLiteral("[System]")) && located.match(line).hasMatch()) found.push_back(line.trimmed());
     return found.join(u'\n');
 }
 

@@ -13,6 +13,7 @@
 namespace kavo::cards {
 
 class DdzSeatButton final : public VeradPaintedButton {
+    Q_OBJECT
 public:
     static constexpr double kPoints = 12.5;
     static constexpr double kSmallestPoints = 9;

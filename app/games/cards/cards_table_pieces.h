@@ -100,6 +100,7 @@ struct DdzAvatarInputs {
 // A square of size + 10 with the glow, the disc, the countdown ring, the hat, the doubled tag and the
 // robot badge. The widget leaves room around the square for the pieces that stick out of it.
 class DdzAvatar final : public QWidget {
+    Q_OBJECT
 public:
     explicit DdzAvatar(DdzAvatarInputs inputs, QWidget* parent = nullptr);
     // The square within the widget.

@@ -62,6 +62,7 @@ struct Match3BoardParams {
 };
 
 class Match3Board final : public QWidget {
+    Q_OBJECT
 public:
     static constexpr double kMaxFrameMs = 100;
     static constexpr double kDragThreshold = 0.38; // of a cell

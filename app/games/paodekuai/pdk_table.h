@@ -93,6 +93,7 @@ struct PdkPipPainter {
 // A text whose suit characters are drawn as pips: wrapped at spaces within its width, at most maxLines
 // lines (the last one cut with an ellipsis when elide is set).
 class PdkSuitText final : public QWidget {
+    Q_OBJECT
 public:
     PdkSuitText(QString text, PdkTextStyle style, Qt::Alignment alignment = Qt::AlignLeft,
                 std::optional<int> maxLines = std::nullopt, bool elide = false, QWidget* parent = nullptr);

@@ -24,6 +24,7 @@ namespace kavo {
 [[nodiscard]] inline QRgb gamePositive(const VeradTokens& t) { return t.positive; }
 
 class GameLineText final : public QWidget {
+    Q_OBJECT
 public:
     using Role = std::function<QRgb(const VeradTokens&)>;
 

@@ -198,6 +198,7 @@ void paintTacitBadge(QPainter& painter, const TacitBadge& badge, QPointF centre,
 
 // A seat's picture in a circle, with an optional outer ring and a tick or badge at its corner.
 class TacitAvatar final : public QWidget {
+    Q_OBJECT
 public:
     TacitAvatar(const GameSeatInfo& seat, double size, bool done, std::optional<QRgb> ring = std::nullopt,
                 std::optional<TacitBadge> badge = std::nullopt, QWidget* parent = nullptr);
@@ -278,6 +279,7 @@ struct TacitOptionLook {
 
 // One answer: a letter disc and the text; pressed by pointer, Enter or Space; named "A. text".
 class TacitOptionButton final : public QAbstractButton {
+    Q_OBJECT
 public:
     TacitOptionButton(int index, QString text, TacitHue hue, TacitOptionState state, std::function<void()> onTap,
                       QWidget* parent = nullptr, double minHeight = 62);
@@ -323,6 +325,7 @@ private:
 // be tapped (pointer, Enter or Space). Size and colour move from the replaced dot's in 180 ms from the
 // first show; at once under reduced motion.
 class TacitProgressDot final : public QAbstractButton {
+    Q_OBJECT
 public:
     TacitProgressDot(QRgb color, bool current, QString name, bool tappable, QWidget* parent = nullptr);
     void animateFrom(QRgb color, bool current);

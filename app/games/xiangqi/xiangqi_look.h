@@ -136,6 +136,7 @@ private:
 
 // A square of that side showing one piece.
 class XiangqiPieceIcon final : public GamePieceIcon {
+    Q_OBJECT
 public:
     XiangqiPieceIcon(Piece piece, int extent, QWidget* parent = nullptr) : GamePieceIcon(piece, extent, parent) {}
 
