@@ -441,7 +441,7 @@ QRectF M3GemArt::inkBox(int tile)
 }
 
 void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
-                          std::pair<double, double> squash)
+                          std::pair<double, double> squash, double spin)
 {
     if (tile < 0 || size <= 0) return;
     const double sx = std::round(squash.first * 100) / 100;
@@ -480,17 +480,20 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
                           std::lround(size * unit * 1000),
                           std::llround(pixels.width() * 1024),
                           std::llround(pixels.height() * 1024),
-                          std::lround(ratio * 100)};
+                          std::lround(ratio * 100),
+                          tile == 32 ? int(std::lround((spin - std::floor(spin)) * kRainbowTurns)) % kRainbowTurns : 0};
     auto found = atRest_.find(restKey);
     if (found == atRest_.end()) {
         if (atRest_.size() >= kMaxAtRest) atRest_.clear();
+        const double step = double(std::get<7>(restKey)) / kRainbowTurns;
         QImage image = VeradRasterCache::rasterise(
-            [this, tile, inset, kx, ky, unit](QPainter& p) {
+            [this, tile, inset, kx, ky, unit, step](QPainter& p) {
                 p.save();
                 p.scale(unit, unit);
                 p.translate(inset);
                 p.scale(kx, ky);
-                p.drawPicture(0, 0, picture(tile));
+                if (tile == 32) paintM3Rainbow(p, step);
+                else p.drawPicture(0, 0, picture(tile));
                 p.restore();
             },
             QSize(int(std::ceil(pixels.width())), int(std::ceil(pixels.height()))), ratio, 0);

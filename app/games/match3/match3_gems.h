@@ -63,10 +63,12 @@ public:
     // The gem of size (its radius in logical pixels) centred on the point; nothing for a negative tile,
     // alpha or scale not above 0.
     void draw(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& options = {});
-    // The same gem with every option at its default but the squash, copied from a bitmap the art keeps: one
-    // per tile, squash (rounded to hundredths, so a bouncing gem reuses a few looks), size and density.
+    // The same gem with every option at its default but the squash and spin, copied from a bitmap the art
+    // keeps: one per tile, squash (rounded to hundredths, so a bouncing gem reuses a few looks), size,
+    // density and, for the rainbow gem, its spin at the nearest of kRainbowTurns steps a turn.
+    static constexpr int kRainbowTurns = 128;
     void drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
-                    std::pair<double, double> squash = {1, 1});
+                    std::pair<double, double> squash = {1, 1}, double spin = 0);
 
     // A gem in flight (scaled at most kFlightScale, turned, fading as one layer, unsquashed, not the rainbow
     // gem) copied smoothly from a bitmap made once per tile at kFlightScale times the device's density;
@@ -82,8 +84,8 @@ public:
     [[nodiscard]] int atRestCount() const { return int(atRest_.size()); }
 
 private:
-    // By tile, squash, size and bitmap size in device pixels, and density.
-    using RestKey = std::tuple<int, long, long, long, long long, long long, long>;
+    // By tile, squash, size and bitmap size in device pixels, density and the rainbow's spin step.
+    using RestKey = std::tuple<int, long, long, long, long long, long long, long, int>;
     struct Flight {
         QImage image;
         QRectF rect; // where the bitmap lands, in logical units around the gem's centre

@@ -7,6 +7,7 @@
 
 #include <QPicture>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -173,6 +174,34 @@ TEST(Match3Gems, TheKeptAtRestBitmapFollowsEachPartOfItsLook)
         (void)at(kept, QPointF(57, 62));
         EXPECT_EQ(kept.atRestCount(), count);
     }
+}
+
+TEST(Match3Gems, TheKeptRainbowIsTheLiveRainbowAtItsSpinStep)
+{
+    // The rainbow gem at rest turns in kRainbowTurns steps: each kept bitmap is the live gem at its step,
+    // whatever the size, density and spin between steps; a turn later it is the same bitmap.
+    struct Case {
+        double spin;
+        double size;
+        double ratio;
+    };
+    M3GemArt kept;
+    M3GemArt vectors;
+    for (const Case c : {Case{0, 40, 2}, Case{0.3, 40, 2}, Case{0.3, 44, 2}, Case{0.77, 40, 1}, Case{17.0 / 128, 36, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "spin " << c.spin << " size " << c.size << " @" << c.ratio);
+        const double step = std::round(c.spin * M3GemArt::kRainbowTurns) / M3GemArt::kRainbowTurns;
+        const QImage live =
+            paintedImage(QSize(120, 120), [&](QPainter& p) { vectors.draw(p, 32, QPointF(60, 60), c.size, {.spin = step}); }, c.ratio);
+        const QImage rest = paintedImage(
+            QSize(120, 120), [&](QPainter& p) { kept.drawAtRest(p, 32, QPointF(60, 60), c.size, c.ratio, {1, 1}, c.spin); }, c.ratio);
+        // As the other gems' kept bitmaps: only edge pixels differ (the bitmap is laid on whole device pixels).
+        EXPECT_LT(differingPixels(live, rest, 40), live.width() * live.height() / 25);
+        const int count = kept.atRestCount();
+        (void)paintedImage(
+            QSize(120, 120), [&](QPainter& p) { kept.drawAtRest(p, 32, QPointF(57, 62), c.size, c.ratio, {1, 1}, c.spin + 1); }, c.ratio);
+        EXPECT_EQ(kept.atRestCount(), count);
+    }
+    EXPECT_EQ(kept.atRestCount(), 5);
 }
 
 QRect inkRect(const QImage& image)
