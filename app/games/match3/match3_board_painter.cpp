@@ -107,7 +107,7 @@ void M3BoardPainter::paint(QPainter& canvas)
         }
         if (tile > 7) idleGlow(canvas, tile, p, c);
         if (pixelRatio_ && s == 1) art_.drawAtRest(canvas, tile, p, r, *pixelRatio_, {1, 1}, spin);
-        else if (tile == 32 || !art_.drawInFlight(canvas, tile, p, r, {.scale = s})) art_.draw(canvas, tile, p, r, {.scale = s, .spin = spin});
+        else if (!art_.drawInFlight(canvas, tile, p, r, {.scale = s, .spin = spin})) art_.draw(canvas, tile, p, r, {.scale = s, .spin = spin});
         if (tile >= 8 && tile <= 31 && pose == model_.poses.end()) shimmer(canvas, tile, p, r);
     }
 
@@ -116,7 +116,7 @@ void M3BoardPainter::paint(QPainter& canvas)
         const M3GemDraw options{.alpha = m.alpha, .rotation = m.rotation, .scale = m.scale, .spin = spin, .squash = m.squash};
         // A mover at its plain size, upright and opaque (falling, bouncing, landed or waiting for its pop)
         // takes the raster road with its squash (the rainbow gem with its spin); scaled, turned or fading ones
-        // are copied from their flight bitmap, and vectors are left for what that cannot take (the rainbow gem).
+        // are copied from their flight bitmap, and vectors are left for what that cannot take.
         const bool still = pixelRatio_ && m.scale == 1 && m.alpha >= 1 && m.rotation == 0;
         const auto drawMover = [&] {
             if (still) art_.drawAtRest(canvas, m.tile, centre, r, *pixelRatio_, m.squash, spin);

@@ -6,7 +6,6 @@
 #include "games/match3/match3_gems.h"
 #include "games/match3/match3_shard_fill.h"
 #include "games/shell/game_rounded_fill.h"
-#include "games/shell/game_sparkle.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -339,7 +338,7 @@ void M3Bolt::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
     canvas.restore();
 }
 
-void M3Forge::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
+void M3Forge::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites)
 {
     const double p = progress(now);
     const double cs = geo.cell;
@@ -349,13 +348,11 @@ void M3Forge::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     ring(canvas, c, r, 0.5 + k, fxAlpha(color < 0 ? QColor(Qt::white) : m3Color(color).glow, 1 - p));
-    // The six twinkles lie apart on the ring: one fill paints them all.
-    QPainterPath twinkles;
+    // The six twinkles lie apart on the ring, each copied from the kept ones.
     for (int i = 0; i < 6; ++i) {
         const double q = i * kFxPi / 3 + 1.6 * p;
-        twinkles.addPath(gameSparkle(c + QPointF(std::cos(q), std::sin(q)) * 1.1 * r, k));
+        sprites.twinkle(canvas, c + QPointF(std::cos(q), std::sin(q)) * 1.1 * r, k, 0, 1 - p);
     }
-    canvas.fillPath(twinkles, fxAlpha(Qt::white, 1 - p));
     canvas.restore();
 }
 

@@ -204,6 +204,31 @@ TEST(Match3Gems, TheKeptRainbowIsTheLiveRainbowAtItsSpinStep)
     EXPECT_EQ(kept.atRestCount(), 5);
 }
 
+TEST(Match3Gems, ABouncesSquashedBitmapsMakeRoomBeforeTheRestingGems)
+{
+    // A cascade's bounces fill the kept bitmaps with squashed looks while the resting gems are copied every
+    // frame; once full, the looks not copied lately go and the resting gems' bitmaps stay (starting afresh
+    // would make every gem again in the middle of the cascade).
+    M3GemArt art;
+    QImage image(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    const auto frame = [&] {
+        art.drawAtRest(p, 9, QPointF(20, 20), 6, 1);
+        art.drawAtRest(p, 27, QPointF(20, 20), 6, 1);
+    };
+    for (int i = 0; art.atRestCount() < int(M3GemArt::kMaxAtRest); ++i) {
+        if (i % 30 == 0) frame();
+        art.drawAtRest(p, i % 30, QPointF(20, 20), 6, 1, {0.5 + 0.01 * (i / 30), 1});
+    }
+    art.drawAtRest(p, 3, QPointF(20, 20), 6, 1, {0.9, 1.1});
+    const int kept = art.atRestCount();
+    EXPECT_LT(kept, int(M3GemArt::kMaxAtRest));
+    EXPECT_GT(kept, int(M3GemArt::kMaxAtRest) / 2);
+    frame();
+    EXPECT_EQ(art.atRestCount(), kept);
+}
+
 QRect inkRect(const QImage& image)
 {
     QRect ink;
@@ -228,7 +253,8 @@ TEST(Match3Gems, AFadingGemStaysInPlaceOnADenseScreen)
 
 TEST(Match3Gems, InFlightLooksLikeDrawnDirectly)
 {
-    // Scaled, turned and fading gems copied smoothly from their flight bitmap; only resampled edges differ.
+    // Scaled, turned and fading gems copied smoothly from their flight bitmap (the rainbow gem's at its spin
+    // step); only resampled edges differ.
     M3GemArt art;
     struct Case {
         int tile;
@@ -236,7 +262,8 @@ TEST(Match3Gems, InFlightLooksLikeDrawnDirectly)
     };
     for (const double ratio : {1.0, 2.0})
         for (const Case& c : {Case{1, {.alpha = 0.6, .rotation = 0.3, .scale = 0.8}}, Case{12, {.rotation = -0.6, .scale = 1.2}},
-                             Case{26, {.alpha = 0.35, .scale = 0.5}}}) {
+                             Case{26, {.alpha = 0.35, .scale = 0.5}}, Case{32, {.alpha = 0.7, .rotation = 0.2, .scale = 0.9, .spin = 5.0 / 128}},
+                             Case{32, {.scale = 1.25, .spin = 77.0 / 128}}}) {
             const QPointF centre(60.3, 59.6);
             const QImage direct = paintedImage(QSize(120, 120), [&](QPainter& p) { art.draw(p, c.tile, centre, 40, c.pose); }, ratio);
             const QImage copied = paintedImage(QSize(120, 120), [&](QPainter& p) { EXPECT_TRUE(art.drawInFlight(p, c.tile, centre, 40, c.pose)); }, ratio);
