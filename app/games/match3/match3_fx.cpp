@@ -45,11 +45,9 @@ constexpr double kDirectRingWidth = 4; // device pixels
 std::pair<M3DirectTarget, double> strokeTarget(QPainter& canvas)
 {
     const M3DirectTarget direct = m3DirectTarget(canvas);
-    const QTransform& device = canvas.deviceTransform();
-    if (direct.image == nullptr || !canvas.testRenderHint(QPainter::Antialiasing) || std::abs(device.m11() - device.m22()) > 1e-9 ||
-        !(device.m11() > 0))
-        return {};
-    return {direct, device.m11()};
+    const double density = m3EvenDensity(canvas);
+    if (direct.image == nullptr || !canvas.testRenderHint(QPainter::Antialiasing) || density == 0) return {};
+    return {direct, density};
 }
 
 void ring(QPainter& canvas, QPointF c, double radius, double width, const QColor& color)
@@ -75,19 +73,6 @@ QFont fxFont(const std::optional<QFont>& style, double pixels, int weight)
 
 } // namespace
 
-namespace {
-
-// Device pixels per logical unit of a canvas scaled alike on both axes and not turned; 0 for any other.
-double fxEvenDensity(const QPainter& canvas)
-{
-    const QTransform device = canvas.deviceTransform();
-    const double density = device.m11();
-    const bool even = device.type() <= QTransform::TxScale && density > 0 && std::abs(device.m22() - density) < 1e-9;
-    return even ? density : 0;
-}
-
-} // namespace
-
 void paintM3Glow(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha)
 {
     if (radius <= 0) return;
@@ -104,7 +89,7 @@ void paintM3Glow(QPainter& canvas, QPointF centre, const QColor& color, double r
 void M3GlowSprites::paint(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha)
 {
     if (radius <= 0 || alpha <= 0) return;
-    const double density = fxEvenDensity(canvas);
+    const double density = m3EvenDensity(canvas);
     if (radius * density < kMinDeviceRadius || radius * density > 1024) {
         paintM3Glow(canvas, centre, color, radius, alpha);
         return;

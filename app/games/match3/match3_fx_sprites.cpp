@@ -14,19 +14,6 @@
 
 namespace kavo::match3 {
 
-namespace {
-
-// Device pixels per logical unit of a canvas scaled alike on both axes and not turned; 0 for any other.
-double evenDensity(const QPainter& canvas)
-{
-    const QTransform device = canvas.deviceTransform();
-    const double density = device.m11();
-    const bool even = device.type() <= QTransform::TxScale && density > 0 && std::abs(device.m22() - density) < 1e-9;
-    return even ? density : 0;
-}
-
-} // namespace
-
 void paintM3TwinkleVectors(QPainter& canvas, QPointF centre, double size, double angle, double alpha)
 {
     if (size <= 0 || alpha <= 0) return;
@@ -43,7 +30,7 @@ void paintM3TwinkleVectors(QPainter& canvas, QPointF centre, double size, double
 void M3FxSprites::twinkle(QPainter& canvas, QPointF centre, double size, double angle, double alpha)
 {
     if (size <= 0 || alpha <= 0) return;
-    const double halves = std::round(size * evenDensity(canvas) * 2); // the size in half device pixels
+    const double halves = std::round(size * m3EvenDensity(canvas) * 2); // the size in half device pixels
     if (halves < 1 || halves > 512) {
         paintM3TwinkleVectors(canvas, centre, size, angle, alpha);
         return;

@@ -4,6 +4,8 @@
 #include "games/match3/match3_direct_strokes.h"
 #include "tests/support/image_difference.h"
 
+#include "tests/games/match3/match3_paint_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -18,12 +20,7 @@
 namespace kavo::match3 {
 namespace {
 
-QImage strokeCanvas(QRgb background)
-{
-    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
-    image.fill(background);
-    return image;
-}
+QImage strokeCanvas(QRgb background) { return testing::filledImage(QSize(200, 200), background); }
 
 // The summed alpha of the image's pixels over that of the background's.
 double ink(const QImage& image, QRgb background)
