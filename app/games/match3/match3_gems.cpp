@@ -447,6 +447,11 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
     const double sx = std::round(squash.first * 100) / 100;
     const double sy = std::round(squash.second * 100) / 100;
     if (sx <= 0 || sy <= 0) return;
+    // A bouncing rainbow gem shows a new squash at a new spin each frame: a bitmap would never be copied twice.
+    if (tile == 32 && (sx != 1 || sy != 1)) {
+        draw(canvas, tile, center, size, {.spin = spin, .squash = {sx, sy}});
+        return;
+    }
     // The bitmap holds the ink box at the gem's scale and squash, a logical pixel wider on every side.
     const QRectF ink = inkBox(tile);
     const double kx = size / 50 * sx;

@@ -66,7 +66,8 @@ public:
     void draw(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& options = {});
     // The same gem with every option at its default but the squash and spin, copied from a bitmap the art
     // keeps: one per tile, squash (rounded to hundredths, so a bouncing gem reuses a few looks), size,
-    // density and, for the rainbow gem, its spin at the nearest of kRainbowTurns steps a turn.
+    // density and, for the rainbow gem, its spin at the nearest of kRainbowTurns steps a turn (a squashed
+    // rainbow gem is drawn from vectors).
     static constexpr int kRainbowTurns = 128;
     void drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
                     std::pair<double, double> squash = {1, 1}, double spin = 0);

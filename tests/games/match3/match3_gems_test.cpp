@@ -202,6 +202,14 @@ TEST(Match3Gems, TheKeptRainbowIsTheLiveRainbowAtItsSpinStep)
         EXPECT_EQ(kept.atRestCount(), count);
     }
     EXPECT_EQ(kept.atRestCount(), 5);
+    // A bouncing rainbow gem is a new squash at a new spin every frame: it is drawn from vectors, keeping
+    // nothing.
+    const QImage squashed = paintedImage(
+        QSize(120, 120), [&](QPainter& p) { kept.drawAtRest(p, 32, QPointF(60, 60), 40, 2, {1.1, 0.9}, 0.3); }, 2);
+    const QImage live =
+        paintedImage(QSize(120, 120), [&](QPainter& p) { vectors.draw(p, 32, QPointF(60, 60), 40, {.spin = 0.3, .squash = {1.1, 0.9}}); }, 2);
+    EXPECT_EQ(differingPixels(live, squashed, 0), 0);
+    EXPECT_EQ(kept.atRestCount(), 5);
 }
 
 TEST(Match3Gems, ABouncesSquashedBitmapsMakeRoomBeforeTheRestingGems)
