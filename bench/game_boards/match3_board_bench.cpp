@@ -176,7 +176,7 @@ struct PlainFrame {
     QPointF effectsAt;
 };
 
-PlainFrame plainFrame(M3Anim& model, const QImage& canvas)
+PlainFrame plainFrame(M3Anim& model, const QImage& canvas, M3FxSprites& sprites)
 {
     PlainFrame frame;
     const M3Geo& geo = *model.geo;
@@ -195,7 +195,7 @@ PlainFrame plainFrame(M3Anim& model, const QImage& canvas)
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);
         for (const auto& fx : model.effects)
-            if (fx->start <= model.now) fx->paint(p, geo, model.now);
+            if (fx->start <= model.now) fx->paint(p, geo, model.now, sprites);
     }
     int left = layer.width();
     int right = -1;
@@ -227,6 +227,7 @@ void BM_Match3CascadeFloor(benchmark::State& state)
     GameFeedback feedback(systemClock(), std::make_shared<MethodChannelGameSoundPlayer>());
     QImage image = target();
     M3GemArt art;
+    M3FxSprites sprites; // the effects are laid out untimed: their kept bitmaps only speed that
     const double cell = kSide / 9.3;
     QImage wells = target();
     wells.fill(Qt::transparent);
@@ -263,7 +264,7 @@ void BM_Match3CascadeFloor(benchmark::State& state)
             while (board.model().busy() && batch.size() < std::size_t(kBatch)) {
                 elapsed += 16;
                 board.onFrame(elapsed);
-                batch.push_back(plainFrame(board.model(), image));
+                batch.push_back(plainFrame(board.model(), image, sprites));
                 for (const auto& [tile, at] : batch.back().gems) (void)gemImage(tile);
             }
             QElapsedTimer timer;

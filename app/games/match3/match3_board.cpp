@@ -502,7 +502,7 @@ void Match3Board::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const VeradTokens& tokens = gameTokens(this);
-    M3BoardPainter painter(model_, M3BoardStyle{tokens.isDark()}, raster_, art_, glows_, p.device()->devicePixelRatioF());
+    M3BoardPainter painter(model_, M3BoardStyle{tokens.isDark()}, raster_, art_, glows_, fxSprites_, p.device()->devicePixelRatioF());
     painter.paint(p);
     if (showCursor_ && hasFocus() && model_.geo && shownGame_ != nullptr) {
         const QRectF cell = model_.geo->cellRect(cursorIndex());

@@ -135,6 +135,7 @@ private:
     BoardRaster raster_;
     M3GemArt art_;
     M3GlowSprites glows_;
+    M3FxSprites fxSprites_;
     QAbstractAnimation* ticker_ = nullptr;
     double lastElapsed_ = 0;
     double timeMs_ = 0;

@@ -106,8 +106,8 @@ void M3BoardPainter::paint(QPainter& canvas)
             s *= 1.07 + 0.03 * std::sin(2 * kPainterPi * q);
         }
         if (tile > 7) idleGlow(canvas, tile, p, c);
-        if (pixelRatio_ && s == 1 && tile != 32) art_.drawAtRest(canvas, tile, p, r, *pixelRatio_);
-        else if (tile == 32 || !art_.drawInFlight(canvas, tile, p, r, {.scale = s})) art_.draw(canvas, tile, p, r, {.scale = s, .spin = spin});
+        if (pixelRatio_ && s == 1) art_.drawAtRest(canvas, tile, p, r, *pixelRatio_, {1, 1}, spin);
+        else if (!art_.drawInFlight(canvas, tile, p, r, {.scale = s, .spin = spin})) art_.draw(canvas, tile, p, r, {.scale = s, .spin = spin});
         if (tile >= 8 && tile <= 31 && pose == model_.poses.end()) shimmer(canvas, tile, p, r);
     }
 
@@ -115,11 +115,11 @@ void M3BoardPainter::paint(QPainter& canvas)
         const QPointF centre = geo.origin + QPointF((m.col + 0.5) * c, (m.row + 0.5) * c);
         const M3GemDraw options{.alpha = m.alpha, .rotation = m.rotation, .scale = m.scale, .spin = spin, .squash = m.squash};
         // A mover at its plain size, upright and opaque (falling, bouncing, landed or waiting for its pop)
-        // takes the raster road with its squash; scaled, turned or fading ones are copied from their flight
-        // bitmap, and vectors are left for what that cannot take (the spinning rainbow gem).
-        const bool still = pixelRatio_ && m.tile != 32 && m.scale == 1 && m.alpha >= 1 && m.rotation == 0;
+        // takes the raster road with its squash (the rainbow gem with its spin); scaled, turned or fading ones
+        // are copied from their flight bitmap, and vectors are left for what that cannot take.
+        const bool still = pixelRatio_ && m.scale == 1 && m.alpha >= 1 && m.rotation == 0;
         const auto drawMover = [&] {
-            if (still) art_.drawAtRest(canvas, m.tile, centre, r, *pixelRatio_, m.squash);
+            if (still) art_.drawAtRest(canvas, m.tile, centre, r, *pixelRatio_, m.squash, spin);
             else if (!art_.drawInFlight(canvas, m.tile, centre, r, options)) art_.draw(canvas, m.tile, centre, r, options);
         };
         if (m.clipRow) {
@@ -143,7 +143,7 @@ void M3BoardPainter::paint(QPainter& canvas)
     }
 
     for (const auto& fx : model_.effects)
-        if (fx->start <= now) fx->paint(canvas, geo, now);
+        if (fx->start <= now) fx->paint(canvas, geo, now, sprites_);
 
     paintGuide(canvas, geo);
     canvas.restore();

@@ -19,6 +19,7 @@ class BoardRaster;
 namespace kavo::match3 {
 
 class M3GemArt;
+class M3FxSprites;
 class M3GlowSprites;
 
 struct M3BoardColors {
@@ -32,8 +33,8 @@ struct M3BoardColors {
 class M3BoardPainter final {
 public:
     M3BoardPainter(M3Anim& model, M3BoardStyle style, BoardRaster& raster, M3GemArt& art, M3GlowSprites& glows,
-                   std::optional<double> pixelRatio)
-        : model_(model), style_(style), raster_(raster), art_(art), glows_(glows), pixelRatio_(pixelRatio)
+                   M3FxSprites& sprites, std::optional<double> pixelRatio)
+        : model_(model), style_(style), raster_(raster), art_(art), glows_(glows), sprites_(sprites), pixelRatio_(pixelRatio)
     {
     }
 
@@ -53,6 +54,7 @@ private:
     BoardRaster& raster_;
     M3GemArt& art_;
     M3GlowSprites& glows_;
+    M3FxSprites& sprites_;
     std::optional<double> pixelRatio_;
 };
 

@@ -1,12 +1,11 @@
 // The match-3 board effects.
 #include "games/match3/match3_fx.h"
 
+#include "games/match3/match3_direct_strokes.h"
 #include "games/match3/match3_easing.h"
 #include "games/match3/match3_gems.h"
 #include "games/match3/match3_shard_fill.h"
 #include "games/shell/game_rounded_fill.h"
-#include "games/shell/game_sparkle.h"
-#include "verad/verad_raster_cache.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -40,8 +39,25 @@ QColor mix(const QColor& a, const QColor& b, double t)
                             float(a.blueF() + (b.blueF() - a.blueF()) * t), 1.0f);
 }
 
+constexpr double kDirectRingWidth = 4; // device pixels
+
+// The painter's image and its even density when wide strokes may be blended straight into it.
+std::pair<M3DirectTarget, double> strokeTarget(QPainter& canvas)
+{
+    const M3DirectTarget direct = m3DirectTarget(canvas);
+    const double density = m3EvenDensity(canvas);
+    if (direct.image == nullptr || !canvas.testRenderHint(QPainter::Antialiasing) || density == 0) return {};
+    return {direct, density};
+}
+
 void ring(QPainter& canvas, QPointF c, double radius, double width, const QColor& color)
 {
+    // Under a few pixels the raster engine's stroker lays the rims thinner than the true circle: those stay
+    // with it, so the thin end of a ring looks as it always did.
+    if (const auto [direct, density] = strokeTarget(canvas); direct.image != nullptr && width * density >= kDirectRingWidth) {
+        m3StrokeRing(direct, canvas.deviceTransform().map(c), radius * density, width * density, color);
+        return;
+    }
     canvas.setBrush(Qt::NoBrush);
     canvas.setPen(QPen(color, width));
     canvas.drawEllipse(c, radius, radius);
@@ -53,19 +69,6 @@ QFont fxFont(const std::optional<QFont>& style, double pixels, int weight)
     font.setPixelSize(std::max(1, int(std::lround(pixels))));
     font.setWeight(QFont::Weight(weight));
     return font;
-}
-
-} // namespace
-
-namespace {
-
-// Device pixels per logical unit of a canvas scaled alike on both axes and not turned; 0 for any other.
-double fxEvenDensity(const QPainter& canvas)
-{
-    const QTransform device = canvas.deviceTransform();
-    const double density = device.m11();
-    const bool even = device.type() <= QTransform::TxScale && density > 0 && std::abs(device.m22() - density) < 1e-9;
-    return even ? density : 0;
 }
 
 } // namespace
@@ -86,7 +89,7 @@ void paintM3Glow(QPainter& canvas, QPointF centre, const QColor& color, double r
 void M3GlowSprites::paint(QPainter& canvas, QPointF centre, const QColor& color, double radius, double alpha)
 {
     if (radius <= 0 || alpha <= 0) return;
-    const double density = fxEvenDensity(canvas);
+    const double density = m3EvenDensity(canvas);
     if (radius * density < kMinDeviceRadius || radius * density > 1024) {
         paintM3Glow(canvas, centre, color, radius, alpha);
         return;
@@ -137,48 +140,7 @@ const std::vector<M3Shards::Part>& M3Shards::parts()
     return *parts_;
 }
 
-void paintM3TwinkleVectors(QPainter& canvas, QPointF centre, double size, double angle, double alpha)
-{
-    if (size <= 0 || alpha <= 0) return;
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.translate(centre);
-    canvas.rotate(angle * 180 / kFxPi);
-    canvas.fillPath(gameSparkle(QPointF(0, 0), size), fxAlpha(Qt::white, alpha));
-    canvas.restore();
-}
-
-void paintM3Twinkle(QPainter& canvas, QPointF centre, double size, double angle, double alpha)
-{
-    if (size <= 0 || alpha <= 0) return;
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
-    const double density = fxEvenDensity(canvas);
-    const double half = std::round(size * density * 2) / 2;
-    if (half < 0.5 || half > 256) {
-        canvas.restore();
-        paintM3TwinkleVectors(canvas, centre, size, angle, alpha);
-        return;
-    }
-    const double turns = angle / (kFxPi / 2); // the twinkle looks the same every quarter turn
-    const int step = int(std::lround((turns - std::floor(turns)) * kTwinkleTurns)) % kTwinkleTurns;
-    const double middle = std::ceil(half) + 1;
-    m3SnapToDevicePixels(canvas, centre);
-    canvas.translate(-middle, -middle);
-    canvas.setOpacity(canvas.opacity() * std::min(alpha, 1.0));
-    const QString key = QStringLiteral("m3twinkle|%1|%2").arg(half).arg(step);
-    VeradRasterCache::shared().paint(
-        canvas,
-        [half, step, middle](QPainter& p) {
-            p.translate(middle, middle);
-            p.rotate(90.0 * step / kTwinkleTurns);
-            p.fillPath(gameSparkle(QPointF(0, 0), half), Qt::white);
-        },
-        key, key, QSizeF(2 * middle, 2 * middle), 1);
-    canvas.restore();
-}
-
-void M3Shards::paint(QPainter& canvas, const M3Geo& geo, double now)
+void M3Shards::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites)
 {
     const double p = progress(now);
     const double t = (now - start) / 1000;
@@ -195,7 +157,7 @@ void M3Shards::paint(QPainter& canvas, const M3Geo& geo, double now)
         const QPointF at = c + QPointF(part.vx * t * cs, (part.vy * t + 4.2 * t * t) * cs);
         const double angle = part.angle + 9 * t;
         if (color < 0 || part.mix > 0.62) {
-            paintM3Twinkle(canvas, at, s, angle, opacity);
+            sprites.twinkle(canvas, at, s, angle, opacity);
         } else {
             const QTransform turn = QTransform::fromTranslate(at.x(), at.y()).rotateRadians(angle);
             const QPointF kite[4] = {turn.map(QPointF(0, -s)), turn.map(QPointF(0.7 * s, 0)), turn.map(QPointF(0, s)),
@@ -234,7 +196,7 @@ QRectF M3Beam::span(const M3Geo& geo, double now) const
     return {QPointF(c.x() - w / 2, y0), QPointF(c.x() + w / 2, y1)};
 }
 
-void M3Beam::paint(QPainter& canvas, const M3Geo& geo, double now)
+void M3Beam::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
 {
     const double p = progress(now);
     const double fade = p < 0.5 ? 1 : 1 - (p - 0.5) / 0.5;
@@ -285,7 +247,7 @@ std::optional<double> M3Blast::flashRadius(const M3Geo& geo, double now) const
     return (radius + 0.5) * geo.cell * (0.6 + p);
 }
 
-void M3Blast::paint(QPainter& canvas, const M3Geo& geo, double now)
+void M3Blast::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
 {
     const double p = progress(now);
     const double cs = geo.cell;
@@ -327,7 +289,7 @@ std::vector<QPointF> M3Bolt::points(const M3Geo& geo, double now) const
     return out;
 }
 
-void M3Bolt::paint(QPainter& canvas, const M3Geo& geo, double now)
+void M3Bolt::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
 {
     const std::vector<QPointF> zigzag = points(geo, now);
     if (zigzag.empty()) return;
@@ -335,12 +297,20 @@ void M3Bolt::paint(QPainter& canvas, const M3Geo& geo, double now)
     const double fade = p < 0.55 ? 1 : 1 - (p - 0.55) / 0.45;
     const QColor col = fxColor(color, 0xFFE9B8FF);
     const double cs = geo.cell;
-    QPainterPath line(zigzag.front());
-    for (std::size_t i = 1; i < zigzag.size(); ++i) line.lineTo(zigzag[i]);
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.strokePath(line, QPen(fxAlpha(col, 0.5 * fade), 0.3 * cs, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    canvas.strokePath(line, QPen(fxAlpha(Qt::white, fade), 0.085 * cs, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (const auto [direct, density] = strokeTarget(canvas); direct.image != nullptr) {
+        std::vector<QPointF> device;
+        device.reserve(zigzag.size());
+        for (const QPointF& point : zigzag) device.push_back(canvas.deviceTransform().map(point));
+        m3StrokePolyline(direct, device.data(), int(device.size()), 0.3 * cs * density, fxAlpha(col, 0.5 * fade));
+        m3StrokePolyline(direct, device.data(), int(device.size()), 0.085 * cs * density, fxAlpha(Qt::white, fade));
+    } else {
+        QPainterPath line(zigzag.front());
+        for (std::size_t i = 1; i < zigzag.size(); ++i) line.lineTo(zigzag[i]);
+        canvas.strokePath(line, QPen(fxAlpha(col, 0.5 * fade), 0.3 * cs, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        canvas.strokePath(line, QPen(fxAlpha(Qt::white, fade), 0.085 * cs, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
     if (m3EaseOut(std::clamp(p / 0.35, 0.0, 1.0)) >= 1) {
         const QPointF z = geo.cellCenter(to);
         QRadialGradient g(z, 0.45 * cs);
@@ -353,7 +323,7 @@ void M3Bolt::paint(QPainter& canvas, const M3Geo& geo, double now)
     canvas.restore();
 }
 
-void M3Forge::paint(QPainter& canvas, const M3Geo& geo, double now)
+void M3Forge::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites)
 {
     const double p = progress(now);
     const double cs = geo.cell;
@@ -363,13 +333,11 @@ void M3Forge::paint(QPainter& canvas, const M3Geo& geo, double now)
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     ring(canvas, c, r, 0.5 + k, fxAlpha(color < 0 ? QColor(Qt::white) : m3Color(color).glow, 1 - p));
-    // The six twinkles lie apart on the ring: one fill paints them all.
-    QPainterPath twinkles;
+    // The six twinkles lie apart on the ring, each copied from the kept ones.
     for (int i = 0; i < 6; ++i) {
         const double q = i * kFxPi / 3 + 1.6 * p;
-        twinkles.addPath(gameSparkle(c + QPointF(std::cos(q), std::sin(q)) * 1.1 * r, k));
+        sprites.twinkle(canvas, c + QPointF(std::cos(q), std::sin(q)) * 1.1 * r, k, 0, 1 - p);
     }
-    canvas.fillPath(twinkles, fxAlpha(Qt::white, 1 - p));
     canvas.restore();
 }
 
@@ -423,7 +391,7 @@ void M3FloatText::render(double ratio)
     p.fillPath(glyphs_, fill);
 }
 
-void M3FloatText::paint(QPainter& canvas, const M3Geo& geo, double now)
+void M3FloatText::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
 {
     const QPointF point = placeAt(geo, now);
     const double ratio = canvas.device() != nullptr ? canvas.device()->devicePixelRatioF() : 1.0;
@@ -445,7 +413,7 @@ void M3FloatText::paint(QPainter& canvas, const M3Geo& geo, double now)
     canvas.restore();
 }
 
-void M3Flash::paint(QPainter& canvas, const M3Geo& geo, double now)
+void M3Flash::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
 {
     const double p = progress(now);
     const double v = p < 0.2 ? p / 0.2 : 1 - (p - 0.2) / 0.8;
@@ -461,7 +429,7 @@ double M3Banner::opening(double now) const
     return 1;
 }
 
-void M3Banner::paint(QPainter& canvas, const M3Geo& geo, double now)
+void M3Banner::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
 {
     const double s = opening(now);
     const double cs = geo.cell;

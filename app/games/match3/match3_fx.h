@@ -3,6 +3,7 @@
 #pragma once
 
 #include "games/core/xorshift32.h"
+#include "games/match3/match3_fx_sprites.h"
 #include "games/match3/match3_geo.h"
 
 #include <QColor>
@@ -39,13 +40,6 @@ private:
     QHash<quint64, QImage> sprites_;
 };
 
-// The four-pointed white twinkle of half-size around the centre, turned by angle (radians), at alpha: on an
-// unturned canvas copied from the shared raster cache, one bitmap per half device pixel of size and
-// 64th of a quarter turn, centred on the device pixel nearest the centre; from vectors otherwise.
-inline constexpr int kTwinkleTurns = 64;
-void paintM3Twinkle(QPainter& canvas, QPointF centre, double size, double angle, double alpha);
-void paintM3TwinkleVectors(QPainter& canvas, QPointF centre, double size, double angle, double alpha);
-
 class M3Fx {
 public:
     M3Fx(double start, double duration) : start(start), duration(duration) {}
@@ -53,7 +47,7 @@ public:
 
     // (now − start) / duration, clamped to 0..1.
     [[nodiscard]] double progress(double now) const;
-    virtual void paint(QPainter& canvas, const M3Geo& geo, double now) = 0;
+    virtual void paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites) = 0;
 
     double start;
     double duration;
@@ -78,7 +72,7 @@ public:
         : M3Fx(start, duration), cell(cell), color(color), count(count), power(power), random_(random)
     {
     }
-    void paint(QPainter& canvas, const M3Geo& geo, double now) override;
+    void paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites) override;
     // The pieces, made from the source on first use.
     const std::vector<Part>& parts();
 
@@ -98,7 +92,7 @@ public:
         : M3Fx(start, duration), cell(cell), horizontal(horizontal), color(color)
     {
     }
-    void paint(QPainter& canvas, const M3Geo& geo, double now) override;
+    void paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites) override;
     // The lit span at the moment, and whether its ends still glow.
     [[nodiscard]] QRectF span(const M3Geo& geo, double now) const;
     [[nodiscard]] double reach(double now) const;
@@ -114,7 +108,7 @@ public:
         : M3Fx(start, duration), cell(cell), color(color), radius(radius)
     {
     }
-    void paint(QPainter& canvas, const M3Geo& geo, double now) override;
+    void paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites) override;
     // The outer ring's radius, and the flash disc's (none once it has gone).
     [[nodiscard]] double ringRadius(const M3Geo& geo, double now) const;
     [[nodiscard]] std::optional<double> flashRadius(const M3Geo& geo, double now) const;
@@ -130,7 +124,7 @@ public:
         : M3Fx(start, duration), from(from), to(to), color(color), seed(seed)
     {
     }
-    void paint(QPainter& canvas, const M3Geo& geo, double now) override;
+    void paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites) override;
     // The zigzag at the moment: empty when the bolt is shorter than a pixel.
     [[nodiscard]] std::vector<QPointF> points(const M3Geo& geo, double now) const;
 
@@ -143,7 +137,7 @@ public:
 class M3Forge final : public M3Fx {
 public:
     M3Forge(double start, double duration, int cell, int color) : M3Fx(start, duration), cell(cell), color(color) {}
-    void paint(QPainter& canvas, const M3Geo& geo, double now) override;
+    void paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites) override;
 
     int cell;
     int color;
@@ -156,7 +150,7 @@ public:
         : M3Fx(start, duration), text(std::move(text)), at(at), color(color), style(std::move(style)), size(size), rise(rise)
     {
     }
-    void paint(QPainter& canvas, const M3Geo& geo, double now) override;
+    void paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites) override;
     // The centre the text is painted around at the moment (pushed inside the board).
     [[nodiscard]] QPointF placeAt(const M3Geo& geo, double now);
     [[nodiscard]] int layouts() const { return layouts_; }
@@ -187,7 +181,7 @@ private:
 class M3Flash final : public M3Fx {
 public:
     using M3Fx::M3Fx;
-    void paint(QPainter& canvas, const M3Geo& geo, double now) override;
+    void paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites) override;
 };
 
 class M3Banner final : public M3Fx {
@@ -196,7 +190,7 @@ public:
         : M3Fx(start, duration), text(std::move(text)), style(std::move(style))
     {
     }
-    void paint(QPainter& canvas, const M3Geo& geo, double now) override;
+    void paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites& sprites) override;
     // The ribbon's open factor s at the moment, and whether the text shows.
     [[nodiscard]] double opening(double now) const;
     [[nodiscard]] bool textShown(double now) const { return opening(now) > 0.3 + 1e-9; }

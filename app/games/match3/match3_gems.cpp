@@ -441,12 +441,17 @@ QRectF M3GemArt::inkBox(int tile)
 }
 
 void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
-                          std::pair<double, double> squash)
+                          std::pair<double, double> squash, double spin)
 {
     if (tile < 0 || size <= 0) return;
     const double sx = std::round(squash.first * 100) / 100;
     const double sy = std::round(squash.second * 100) / 100;
     if (sx <= 0 || sy <= 0) return;
+    // A bouncing rainbow gem shows a new squash at a new spin each frame: a bitmap would never be copied twice.
+    if (tile == 32 && (sx != 1 || sy != 1)) {
+        draw(canvas, tile, center, size, {.spin = spin, .squash = {sx, sy}});
+        return;
+    }
     // The bitmap holds the ink box at the gem's scale and squash, a logical pixel wider on every side.
     const QRectF ink = inkBox(tile);
     const double kx = size / 50 * sx;
@@ -480,17 +485,31 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
                           std::lround(size * unit * 1000),
                           std::llround(pixels.width() * 1024),
                           std::llround(pixels.height() * 1024),
-                          std::lround(ratio * 100)};
+                          std::lround(ratio * 100),
+                          tile == 32 ? int(std::lround((spin - std::floor(spin)) * kRainbowTurns)) % kRainbowTurns : 0};
     auto found = atRest_.find(restKey);
     if (found == atRest_.end()) {
-        if (atRest_.size() >= kMaxAtRest) atRest_.clear();
+        if (atRest_.size() >= kMaxAtRest) {
+            // The looks not drawn lately (a bounce's squashes) go first; the board's resting gems, drawn every
+            // frame, and the rainbow gem's spin steps at this size keep theirs, or every gem would be made
+            // afresh in the middle of a cascade.
+            const std::uint64_t lately = draws_ > kMaxAtRest ? draws_ - kMaxAtRest : 0;
+            const long sizeKey = std::get<3>(restKey);
+            std::erase_if(atRest_, [lately, sizeKey](const auto& entry) {
+                const bool spinStep = std::get<0>(entry.first) == 32 && std::get<3>(entry.first) == sizeKey;
+                return entry.second.drawn < lately && !spinStep;
+            });
+            if (atRest_.size() >= kMaxAtRest) atRest_.clear();
+        }
+        const double step = double(std::get<7>(restKey)) / kRainbowTurns;
         QImage image = VeradRasterCache::rasterise(
-            [this, tile, inset, kx, ky, unit](QPainter& p) {
+            [this, tile, inset, kx, ky, unit, step](QPainter& p) {
                 p.save();
                 p.scale(unit, unit);
                 p.translate(inset);
                 p.scale(kx, ky);
-                p.drawPicture(0, 0, picture(tile));
+                if (tile == 32) paintM3Rainbow(p, step);
+                else p.drawPicture(0, 0, picture(tile));
                 p.restore();
             },
             QSize(int(std::ceil(pixels.width())), int(std::ceil(pixels.height()))), ratio, 0);
@@ -498,9 +517,10 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
             canvas.restore();
             return;
         }
-        found = atRest_.emplace(restKey, std::move(image)).first;
+        found = atRest_.emplace(restKey, Rest{std::move(image), 0}).first;
     }
-    const QImage& image = found->second;
+    found->second.drawn = ++draws_;
+    const QImage& image = found->second.image;
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
     canvas.drawImage(QRectF(0, 0, image.width() / ratio, image.height() / ratio), image, QRectF(image.rect()));
     canvas.restore();
@@ -508,7 +528,7 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
 
 bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& o)
 {
-    if (tile < 0 || tile == 32 || size <= 0 || o.squash != std::pair{1.0, 1.0} || o.scale > kFlightScale) return false;
+    if (tile < 0 || size <= 0 || o.squash != std::pair{1.0, 1.0} || o.scale > kFlightScale) return false;
     const QTransform device = canvas.deviceTransform();
     const double density = device.m11();
     if (device.type() > QTransform::TxScale || !(density > 0) || std::abs(device.m22() - density) > 1e-9) return false;
@@ -524,18 +544,22 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
         flight_.clear();
         flightFor_ = {size, density};
     }
-    auto found = flight_.find(tile);
+    // The rainbow gem by its spin step as well (tile values stay below 64).
+    const int step = tile == 32 ? int(std::lround((o.spin - std::floor(o.spin)) * kRainbowTurns)) % kRainbowTurns : 0;
+    const int key = tile + 64 * step;
+    auto found = flight_.find(key);
     if (found == flight_.end()) {
         QImage image = VeradRasterCache::rasterise(
-            [this, tile, area, k, unit](QPainter& p) {
+            [this, tile, area, k, unit, step](QPainter& p) {
                 p.scale(unit, unit);
                 p.translate(-area.topLeft());
                 p.scale(k, k);
-                p.drawPicture(0, 0, picture(tile));
+                if (tile == 32) paintM3Rainbow(p, double(step) / kRainbowTurns);
+                else p.drawPicture(0, 0, picture(tile));
             },
             QSize(width, height), 1, 0);
         if (image.isNull()) return false;
-        found = flight_.insert(tile, Flight{std::move(image), QRectF(area.topLeft(), QSizeF(width / unit, height / unit))});
+        found = flight_.insert(key, Flight{std::move(image), QRectF(area.topLeft(), QSizeF(width / unit, height / unit))});
     }
     canvas.save();
     canvas.translate(center);

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -63,27 +64,32 @@ public:
     // The gem of size (its radius in logical pixels) centred on the point; nothing for a negative tile,
     // alpha or scale not above 0.
     void draw(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& options = {});
-    // The same gem with every option at its default but the squash, copied from a bitmap the art keeps: one
-    // per tile, squash (rounded to hundredths, so a bouncing gem reuses a few looks), size and density.
+    // The same gem with every option at its default but the squash and spin, copied from a bitmap the art
+    // keeps: one per tile, squash (rounded to hundredths, so a bouncing gem reuses a few looks), size,
+    // density and, for the rainbow gem, its spin at the nearest of kRainbowTurns steps a turn (a squashed
+    // rainbow gem is drawn from vectors).
+    static constexpr int kRainbowTurns = 128;
     void drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
-                    std::pair<double, double> squash = {1, 1});
+                    std::pair<double, double> squash = {1, 1}, double spin = 0);
 
-    // A gem in flight (scaled at most kFlightScale, turned, fading as one layer, unsquashed, not the rainbow
-    // gem) copied smoothly from a bitmap made once per tile at kFlightScale times the device's density;
-    // false, with nothing drawn, for any other pose or a turned or skewed canvas.
+    // A gem in flight (scaled at most kFlightScale, turned, fading as one layer, unsquashed) copied smoothly
+    // from a bitmap made once per tile (the rainbow gem's per spin step) at kFlightScale times the device's
+    // density; false, with nothing drawn, for any other pose or a turned or skewed canvas.
     static constexpr double kFlightScale = 1.3;
     bool drawInFlight(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& options);
 
     // The box around the origin, in design units, that holds every painted pixel of the tile's art with a
     // margin for smoothing at any scale: the bitmaps are cut to it, so copying them touches no empty pixels.
     [[nodiscard]] QRectF inkBox(int tile);
-    // How many bitmaps drawAtRest keeps (kMaxAtRest at most, then it starts afresh).
+    // How many bitmaps drawAtRest keeps: kMaxAtRest at most, then it drops those not copied in the last
+    // kMaxAtRest copies (but the rainbow gem's spin steps at the size drawn), and starts afresh if the
+    // others alone fill it.
     static constexpr std::size_t kMaxAtRest = 512;
     [[nodiscard]] int atRestCount() const { return int(atRest_.size()); }
 
 private:
-    // By tile, squash, size and bitmap size in device pixels, and density.
-    using RestKey = std::tuple<int, long, long, long, long long, long long, long>;
+    // By tile, squash, size and bitmap size in device pixels, density and the rainbow's spin step.
+    using RestKey = std::tuple<int, long, long, long, long long, long long, long, int>;
     struct Flight {
         QImage image;
         QRectF rect; // where the bitmap lands, in logical units around the gem's centre
@@ -91,10 +97,16 @@ private:
 
     RecordedPictureCache pictures_{64};
     QHash<int, QRectF> inkBoxes_;
-    // The bitmaps of drawInFlight, all for one gem size and density (a new one replaces them).
+    // The bitmaps of drawInFlight by tile and spin step, all for one gem size and density (a new one
+    // replaces them).
     QHash<int, Flight> flight_;
     std::pair<double, double> flightFor_{0, 0};
-    std::map<RestKey, QImage> atRest_;
+    struct Rest {
+        QImage image;
+        std::uint64_t drawn; // the count of drawAtRest copies when it was last copied
+    };
+    std::map<RestKey, Rest> atRest_;
+    std::uint64_t draws_ = 0;
 };
 
 // The ice cover of a cell (layers above 3 take the colours of 3 and show one pip each); crack 0..1 flashes it.

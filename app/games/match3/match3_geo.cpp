@@ -32,4 +32,12 @@ double m3SnapToDevicePixels(QPainter& canvas, QPointF logical)
     return scale;
 }
 
+double m3EvenDensity(const QPainter& canvas)
+{
+    const QTransform device = canvas.deviceTransform();
+    const double density = device.m11();
+    const bool even = device.type() <= QTransform::TxScale && density > 0 && std::abs(device.m22() - density) < 1e-9;
+    return even ? density : 0;
+}
+
 } // namespace kavo::match3

@@ -26,6 +26,8 @@ struct M3Geo {
 // logical point, so cached bitmaps are copied pixel for pixel instead of resampled. Returns the device
 // pixels per logical unit, or 0 with the canvas unchanged when it is turned, skewed or unevenly scaled.
 double m3SnapToDevicePixels(QPainter& canvas, QPointF logical);
+// Device pixels per logical unit of a canvas scaled alike on both axes and not turned; 0 for any other.
+[[nodiscard]] double m3EvenDensity(const QPainter& canvas);
 
 struct M3BoardStyle {
     bool dark = false;

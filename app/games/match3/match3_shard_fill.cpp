@@ -1,8 +1,6 @@
 // Exact-area fills of small convex polygons blended into a painter's own image.
 #include "games/match3/match3_shard_fill.h"
 
-#include "verad/verad_direct_blend.h"
-
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -22,11 +20,26 @@ struct Edge {
     double a, b, c;
 };
 
-// The area of the unit square at (x, y) inside every edge: the square cut by each half-plane that crosses it
-// (its centre nearer the edge than half a diagonal), in turn.
+// The area of the unit square at (x, y) inside every edge. Most edge pixels are crossed by one edge: its
+// closed form; near a corner the square is cut by each crossing half-plane in turn.
 double coveredArea(const Edge* edges, int count, double x, double y)
 {
-    constexpr double kHalfDiagonal = 0.7072;
+    std::array<double, kMaxCorners> centres{};
+    int crossing = -1;
+    int crossings = 0;
+    for (int e = 0; e < count; ++e) {
+        const Edge& edge = edges[e];
+        const double centre = edge.a * (x + 0.5) + edge.b * (y + 0.5) + edge.c;
+        const double half = (std::abs(edge.a) + std::abs(edge.b)) / 2;
+        if (centre <= -half) return 0;
+        centres[std::size_t(e)] = centre;
+        if (centre < half) {
+            crossing = e;
+            ++crossings;
+        }
+    }
+    if (crossings == 0) return 1;
+    if (crossings == 1) return m3HalfPlaneCoverage(edges[crossing].a, edges[crossing].b, centres[std::size_t(crossing)]);
     std::array<QPointF, 4 + kMaxCorners> first{QPointF(x, y), QPointF(x + 1, y), QPointF(x + 1, y + 1), QPointF(x, y + 1)};
     std::array<QPointF, 4 + kMaxCorners> second{};
     QPointF* ring = first.data();
@@ -34,9 +47,8 @@ double coveredArea(const Edge* edges, int count, double x, double y)
     int size = 4;
     for (int e = 0; e < count && size > 0; ++e) {
         const Edge& edge = edges[e];
-        const double centre = edge.a * (x + 0.5) + edge.b * (y + 0.5) + edge.c;
-        if (centre >= kHalfDiagonal) continue;
-        if (centre <= -kHalfDiagonal) return 0;
+        const double half = (std::abs(edge.a) + std::abs(edge.b)) / 2;
+        if (centres[std::size_t(e)] >= half) continue;
         int kept = 0;
         for (int i = 0; i < size; ++i) {
             const QPointF& p = ring[i];
@@ -59,6 +71,21 @@ double coveredArea(const Edge* edges, int count, double x, double y)
 }
 
 } // namespace
+
+// The pixel's extent along the normal is a trapezoid of slopes u and v, so its corner triangles and middle
+// band have closed forms.
+double m3HalfPlaneCoverage(double a, double b, double d)
+{
+    const double u = std::min(std::abs(a), std::abs(b));
+    const double v = std::max(std::abs(a), std::abs(b));
+    const double half = (u + v) / 2;
+    const double band = (v - u) / 2;
+    if (d >= half) return 1;
+    if (d <= -half) return 0;
+    if (d < -band) return (half + d) * (half + d) / (2 * u * v);
+    if (d > band) return 1 - (half - d) * (half - d) / (2 * u * v);
+    return 0.5 + d / v;
+}
 
 M3DirectTarget m3DirectTarget(QPainter& painter)
 {
@@ -149,9 +176,7 @@ void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count
                 coverage = quint32(std::lround(std::clamp(area, 0.0, 1.0) * 255));
                 if (coverage == 0) continue;
             }
-            const quint32 src = coverage == 255 ? source : veradByteMul(source, coverage);
-            const quint32 alpha = src >> 24;
-            line[x] = alpha == 255 ? src : src + veradByteMul(line[x], 255 - alpha);
+            m3BlendCovered(line[x], source, coverage);
         }
     }
 }

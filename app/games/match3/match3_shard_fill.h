@@ -3,6 +3,8 @@
 // core, a hand-off to its thread pool per sixty-four spans).
 #pragma once
 
+#include "verad/verad_direct_blend.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QRect>
@@ -20,6 +22,18 @@ struct M3DirectTarget {
     QRect bounds;
 };
 [[nodiscard]] M3DirectTarget m3DirectTarget(QPainter& painter);
+
+// The area of a unit pixel inside the half-plane whose unit normal (pointing inside) is (a, b) and whose
+// edge lies d inside the pixel's centre (d < 0: outside): 0..1.
+[[nodiscard]] double m3HalfPlaneCoverage(double a, double b, double d);
+
+// Source-over of the premultiplied source at the coverage (0..255) onto the pixel.
+inline void m3BlendCovered(quint32& pixel, quint32 source, quint32 coverage)
+{
+    const quint32 src = coverage >= 255 ? source : veradByteMul(source, coverage);
+    const quint32 alpha = src >> 24;
+    pixel = alpha == 255 ? src : src + veradByteMul(pixel, 255 - alpha);
+}
 
 // Blends the convex polygon (device pixels, in either turn) in the colour over the target, source-over,
 // each pixel at the area of it the polygon covers.

@@ -16,7 +16,8 @@ const M3Geo kGeo{QPointF(10, 10), 40, 9, 9};
 
 QImage fxImage(M3Fx& fx, double now)
 {
-    return paintedImage(QSize(380, 380), [&](QPainter& p) { fx.paint(p, kGeo, now); });
+    M3FxSprites sprites;
+    return paintedImage(QSize(380, 380), [&](QPainter& p) { fx.paint(p, kGeo, now, sprites); });
 }
 
 TEST(Match3Fx, ProgressIsClamped)
@@ -133,6 +134,7 @@ TEST(Match3Fx, CopiedTwinklesPaintLikeTheirVectors)
 {
     // Copies land on the nearest device pixel, turned to the nearest 64th of a quarter turn and sized to the
     // nearest half pixel: the same ink, each edge within about half a device pixel.
+    M3FxSprites sprites;
     struct Case {
         QPointF centre;
         double size;
@@ -146,7 +148,9 @@ TEST(Match3Fx, CopiedTwinklesPaintLikeTheirVectors)
             return paintedImage(QSize(60, 60), [&](QPainter& p) { paint(p, c.centre, c.size, c.angle, c.alpha); }, c.ratio);
         };
         const QImage direct = image(paintM3TwinkleVectors);
-        const QImage copied = image(paintM3Twinkle);
+        const QImage copied = image([&](QPainter& p, QPointF centre, double size, double angle, double alpha) {
+            sprites.twinkle(p, centre, size, angle, alpha);
+        });
         double inkDirect = 0;
         double inkCopied = 0;
         int painted = 0;
@@ -159,6 +163,11 @@ TEST(Match3Fx, CopiedTwinklesPaintLikeTheirVectors)
         EXPECT_NEAR(inkCopied / inkDirect, 1.0, 0.06) << c.size;
         EXPECT_LT(differingPixels(direct, copied, 140), painted / 20 + 2) << c.size;
     }
+    // The same size and turn a quarter turn on, elsewhere and fainter, is the kept bitmap again.
+    const int kept = sprites.twinkleCount();
+    EXPECT_EQ(kept, 4);
+    (void)paintedImage(QSize(60, 60), [&](QPainter& p) { sprites.twinkle(p, QPointF(20.4, 35.1), 12.7, 0.31 + 3 * 1.5707963267948966, 0.2); }, 2.0);
+    EXPECT_EQ(sprites.twinkleCount(), kept);
 }
 
 TEST(Match3Fx, BannerTextOnlyWhileTheRibbonIsOpen)

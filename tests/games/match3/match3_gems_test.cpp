@@ -7,6 +7,7 @@
 
 #include <QPicture>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,67 @@ TEST(Match3Gems, TheKeptAtRestBitmapFollowsEachPartOfItsLook)
     }
 }
 
+TEST(Match3Gems, TheKeptRainbowIsTheLiveRainbowAtItsSpinStep)
+{
+    // The rainbow gem at rest turns in kRainbowTurns steps: each kept bitmap is the live gem at its step,
+    // whatever the size, density and spin between steps; a turn later it is the same bitmap.
+    struct Case {
+        double spin;
+        double size;
+        double ratio;
+    };
+    M3GemArt kept;
+    M3GemArt vectors;
+    for (const Case c : {Case{0, 40, 2}, Case{0.3, 40, 2}, Case{0.3, 44, 2}, Case{0.77, 40, 1}, Case{17.0 / 128, 36, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "spin " << c.spin << " size " << c.size << " @" << c.ratio);
+        const double step = std::round(c.spin * M3GemArt::kRainbowTurns) / M3GemArt::kRainbowTurns;
+        const QImage live =
+            paintedImage(QSize(120, 120), [&](QPainter& p) { vectors.draw(p, 32, QPointF(60, 60), c.size, {.spin = step}); }, c.ratio);
+        const QImage rest = paintedImage(
+            QSize(120, 120), [&](QPainter& p) { kept.drawAtRest(p, 32, QPointF(60, 60), c.size, c.ratio, {1, 1}, c.spin); }, c.ratio);
+        // As the other gems' kept bitmaps: only edge pixels differ (the bitmap is laid on whole device pixels).
+        EXPECT_LT(differingPixels(live, rest, 40), live.width() * live.height() / 25);
+        const int count = kept.atRestCount();
+        (void)paintedImage(
+            QSize(120, 120), [&](QPainter& p) { kept.drawAtRest(p, 32, QPointF(57, 62), c.size, c.ratio, {1, 1}, c.spin + 1); }, c.ratio);
+        EXPECT_EQ(kept.atRestCount(), count);
+    }
+    EXPECT_EQ(kept.atRestCount(), 5);
+    // A bouncing rainbow gem is a new squash at a new spin every frame: it is drawn from vectors, keeping
+    // nothing.
+    const QImage squashed = paintedImage(
+        QSize(120, 120), [&](QPainter& p) { kept.drawAtRest(p, 32, QPointF(60, 60), 40, 2, {1.1, 0.9}, 0.3); }, 2);
+    const QImage live =
+        paintedImage(QSize(120, 120), [&](QPainter& p) { vectors.draw(p, 32, QPointF(60, 60), 40, {.spin = 0.3, .squash = {1.1, 0.9}}); }, 2);
+    EXPECT_EQ(differingPixels(live, squashed, 0), 0);
+    EXPECT_EQ(kept.atRestCount(), 5);
+}
+
+TEST(Match3Gems, ABouncesSquashedBitmapsMakeRoomBeforeTheRestingGems)
+{
+    // A cascade's bounces fill the kept bitmaps with squashed looks while the resting gems are copied every
+    // frame; once full, the looks not copied lately go and the resting gems' bitmaps stay (starting afresh
+    // would make every gem again in the middle of the cascade).
+    M3GemArt art;
+    QImage image(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    const auto frame = [&] {
+        art.drawAtRest(p, 9, QPointF(20, 20), 6, 1);
+        art.drawAtRest(p, 27, QPointF(20, 20), 6, 1);
+    };
+    for (int i = 0; art.atRestCount() < int(M3GemArt::kMaxAtRest); ++i) {
+        if (i % 30 == 0) frame();
+        art.drawAtRest(p, i % 30, QPointF(20, 20), 6, 1, {0.5 + 0.01 * (i / 30), 1});
+    }
+    art.drawAtRest(p, 3, QPointF(20, 20), 6, 1, {0.9, 1.1});
+    const int kept = art.atRestCount();
+    EXPECT_LT(kept, int(M3GemArt::kMaxAtRest));
+    EXPECT_GT(kept, int(M3GemArt::kMaxAtRest) / 2);
+    frame();
+    EXPECT_EQ(art.atRestCount(), kept);
+}
+
 QRect inkRect(const QImage& image)
 {
     QRect ink;
@@ -199,7 +261,8 @@ TEST(Match3Gems, AFadingGemStaysInPlaceOnADenseScreen)
 
 TEST(Match3Gems, InFlightLooksLikeDrawnDirectly)
 {
-    // Scaled, turned and fading gems copied smoothly from their flight bitmap; only resampled edges differ.
+    // Scaled, turned and fading gems copied smoothly from their flight bitmap (the rainbow gem's at its spin
+    // step); only resampled edges differ.
     M3GemArt art;
     struct Case {
         int tile;
@@ -207,7 +270,8 @@ TEST(Match3Gems, InFlightLooksLikeDrawnDirectly)
     };
     for (const double ratio : {1.0, 2.0})
         for (const Case& c : {Case{1, {.alpha = 0.6, .rotation = 0.3, .scale = 0.8}}, Case{12, {.rotation = -0.6, .scale = 1.2}},
-                             Case{26, {.alpha = 0.35, .scale = 0.5}}}) {
+                             Case{26, {.alpha = 0.35, .scale = 0.5}}, Case{32, {.alpha = 0.7, .rotation = 0.2, .scale = 0.9, .spin = 5.0 / 128}},
+                             Case{32, {.scale = 1.25, .spin = 77.0 / 128}}}) {
             const QPointF centre(60.3, 59.6);
             const QImage direct = paintedImage(QSize(120, 120), [&](QPainter& p) { art.draw(p, c.tile, centre, 40, c.pose); }, ratio);
             const QImage copied = paintedImage(QSize(120, 120), [&](QPainter& p) { EXPECT_TRUE(art.drawInFlight(p, c.tile, centre, 40, c.pose)); }, ratio);

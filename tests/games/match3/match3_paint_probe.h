@@ -21,6 +21,14 @@ inline QImage paintedImage(QSize logical, const std::function<void(QPainter&)>& 
     return image;
 }
 
+// An image of the pixel size filled with one premultiplied colour, at ratio 1.
+inline QImage filledImage(QSize pixels, QRgb background)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    return image;
+}
+
 inline QColor pixelAt(const QImage& image, QPointF logical)
 {
     const double r = image.devicePixelRatio();

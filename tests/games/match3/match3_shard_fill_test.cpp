@@ -2,6 +2,8 @@
 // painters that may take that road.
 #include "games/match3/match3_shard_fill.h"
 
+#include "tests/games/match3/match3_paint_probe.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -15,12 +17,7 @@
 namespace kavo::match3 {
 namespace {
 
-QImage canvas(QRgb background)
-{
-    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
-    image.fill(background);
-    return image;
-}
+QImage canvas(QRgb background) { return testing::filledImage(QSize(96, 96), background); }
 
 struct Difference {
     int largest = 0; // of any channel of any pixel

@@ -1,0 +1,34 @@
+// The bitmaps a board's effects keep and copy instead of filling the same vectors every frame: the white
+// twinkles by size and turn.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+
+class QPainter;
+
+namespace kavo::match3 {
+
+// The four-pointed white twinkle of half-size around the centre, turned by angle (radians), at alpha, from
+// vectors.
+void paintM3TwinkleVectors(QPainter& canvas, QPointF centre, double size, double angle, double alpha);
+
+class M3FxSprites final {
+public:
+    static constexpr int kTwinkleTurns = 64; // steps of a quarter turn (the twinkle's own symmetry)
+    // A burst's twinkles shrink through some forty sizes at every turn: a few thousand small bitmaps. Past
+    // this many bytes they are made afresh.
+    static constexpr qsizetype kMaxTwinkleBytes = 16 << 20;
+
+    // The twinkle on an unturned canvas copied from a bitmap kept per half device pixel of size and 64th
+    // of a quarter turn, centred on the device pixel nearest the centre; from vectors otherwise.
+    void twinkle(QPainter& canvas, QPointF centre, double size, double angle, double alpha);
+    [[nodiscard]] int twinkleCount() const { return int(twinkles_.size()); }
+
+private:
+    QHash<quint32, QImage> twinkles_;
+    qsizetype twinkleBytes_ = 0;
+};
+
+} // namespace kavo::match3
