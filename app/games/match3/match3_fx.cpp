@@ -6,7 +6,7 @@
 #include "games/match3/match3_shard_fill.h"
 #include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_sparkle.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -167,7 +167,7 @@ void paintM3Twinkle(QPainter& canvas, QPointF centre, double size, double angle,
     canvas.translate(-middle, -middle);
     canvas.setOpacity(canvas.opacity() * std::min(alpha, 1.0));
     const QString key = QStringLiteral("m3twinkle|%1|%2").arg(half).arg(step);
-    VeradRasterCache::shared().paint(
+    veradPaintCached(
         canvas,
         [half, step, middle](QPainter& p) {
             p.translate(middle, middle);
