@@ -4,6 +4,7 @@
 #include "platform/dark_preference.h"
 #include "session/app_state.h"
 #include "verad/verad_motion.h"
+#include "verad/verad_paint_caches.h"
 #include "verad/verad_theme_crossfade.h"
 #include "verad/verad_theme_scope.h"
 
@@ -19,7 +20,7 @@ AppThemeController::AppThemeController(const AppState& state, std::shared_ptr<Da
     const AppearanceSlice& appearance = state_.appearance();
     themes_.update(appVisualThemeFromName(appearance.visualThemeName), appearance.interfaceFontFamily,
                    appearance.interfaceFontScale);
-    scope_ = new VeradThemeScope(root_, themes_.forBrightness(darkShown()));
+    scope_ = new VeradThemeScope(root_, themes_.forBrightness(darkShown()), state_.clock());
 }
 
 AppThemeController::~AppThemeController()
@@ -31,6 +32,8 @@ void AppThemeController::wrap(QWidget* content)
 {
     crossfade_ = new VeradThemeCrossfade(content, [root = root_] { root->update(); }, fadeDuration_, root_);
 }
+
+VeradPaintCaches& AppThemeController::paintCaches() const { return *scope_->caches(); }
 
 bool AppThemeController::darkShown() const
 {

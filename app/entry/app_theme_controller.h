@@ -20,12 +20,13 @@ namespace kavo {
 
 class AppState;
 class DarkPreference;
+class VeradPaintCaches;
 class VeradThemeScope;
 
 class AppThemeController final : public QObject {
     Q_OBJECT
 public:
-    // Builds the themes and scopes `root` with the one shown; `mayFade` adds the root's own reasons
+    // Builds the themes and scopes `root` with the one shown, the scope holding the root's painted-art caches; `mayFade` adds the root's own reasons
     // against a fade (a cover in front).
     AppThemeController(const AppState& state, std::shared_ptr<DarkPreference> darkPreference, QWidget* root,
                        std::chrono::milliseconds fade, std::function<bool()> mayFade);
@@ -38,6 +39,7 @@ public:
     [[nodiscard]] bool darkShown() const;
     [[nodiscard]] const VeradAppThemes& themes() const { return themes_; }
     [[nodiscard]] VeradThemeCrossfade& crossfade() const { return *crossfade_; }
+    [[nodiscard]] VeradPaintCaches& paintCaches() const;
 
     // After a change of the state: rebuilds when what the look is made of changed, cross-fading unless
     // the account changed (a new account never fades); a new account applies the theme in any case.

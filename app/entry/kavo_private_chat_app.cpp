@@ -56,8 +56,7 @@
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
-#include "verad/verad_raster_cache.h"
-#include "verad/verad_shadow_paint.h"
+#include "verad/verad_paint_caches.h"
 #include "verad/verad_theme_crossfade.h"
 
 #include <QApplication>
@@ -195,10 +194,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     media::configureImageCacheBudget(false);
     state_->resourcePolicy().setImageCacheBudget([](bool conserve) { media::configureImageCacheBudget(conserve); });
     state_->clearableCaches().add(QStringLiteral("decoded pictures"), [] { media::clearCachedPixmaps(); });
-    state_->clearableCaches().add(QStringLiteral("painted art"), [] {
-        VeradRasterCache::shared().clear();
-        veradForgetBoxShadows();
-    });
+    state_->clearableCaches().add(QStringLiteral("painted art"), [&caches = themes_->paintCaches()] { caches.clear(); });
     if (resourceMonitor_) {
         connect(resourceMonitor_.get(), &DeviceResourceMonitor::changed, this, [this] { resourcesChanged(); });
         fireAndForget(resourceMonitor_->start(), "the device resource monitor's start");

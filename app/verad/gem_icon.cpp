@@ -4,7 +4,7 @@
 #include "verad/verad_blur.h"
 #include "verad/verad_color.h"
 #include "verad/verad_gem.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -148,7 +148,9 @@ void paintGemIcon(QPainter& painter, const GemIconData& icon, double size, QRgb 
 void paintGemIcon(QPainter& painter, const GemIconData& icon, double size, QRgb color,
                   const VeradShadowList& extraShadows, QSizeF canvas, double pixelRatio)
 {
-    paintGemIcon(painter, icon, size, color, extraShadows, canvas, pixelRatio, VeradRasterCache::shared());
+    veradWithPaintCaches(painter, [&](VeradPaintCaches& caches) {
+        paintGemIcon(painter, icon, size, color, extraShadows, canvas, pixelRatio, caches.raster());
+    });
 }
 
 GemIcon::GemIcon(GemIconData icon, QWidget* parent) : QWidget(parent), icon_(std::move(icon))

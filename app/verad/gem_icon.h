@@ -43,6 +43,7 @@ struct GemRasterKey {
 // Paints the gem centred in the canvas at the painter's origin.
 void paintGemIcon(QPainter& painter, const GemIconData& icon, double size, QRgb color,
                   const VeradShadowList& extraShadows, QSizeF canvas, double pixelRatio, VeradRasterCache& cache);
+// Through the raster cache of the painter's root (verad_paint_caches.h).
 void paintGemIcon(QPainter& painter, const GemIconData& icon, double size, QRgb color,
                   const VeradShadowList& extraShadows, QSizeF canvas, double pixelRatio);
 

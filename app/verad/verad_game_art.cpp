@@ -5,7 +5,7 @@
 #include "verad/verad_blur.h"
 #include "verad/verad_color.h"
 #include "verad/verad_game_art_canvas.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -91,7 +91,10 @@ bool VeradGameArtPainter::shouldRepaint(const VeradGameArtPainter& old) const
     return old.kind_ != kind_ || old.colors_ != colors_ || old.dark_ != dark_ || old.ratio_ != ratio_;
 }
 
-void VeradGameArtPainter::paint(QPainter& painter, QSizeF size) const { paint(painter, size, VeradRasterCache::shared()); }
+void VeradGameArtPainter::paint(QPainter& painter, QSizeF size) const
+{
+    veradWithPaintCaches(painter, [&](VeradPaintCaches& caches) { paint(painter, size, caches.raster()); });
+}
 
 void VeradGameArtPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
 {

@@ -1,6 +1,6 @@
 // The cover of a game: a tile in the game's tone with a small illustration of its kind (a board with
 // stones, two playing cards, mahjong tiles...), drawn in a 120 × 76 design box fitted into any tile and
-// kept as an image in the shared raster cache.
+// kept as an image in the raster cache of the painter's root.
 #pragma once
 
 #include "verad/verad_tokens.h"

@@ -4,7 +4,7 @@
 #include "verad/verad_blur.h"
 #include "verad/verad_color.h"
 #include "verad/verad_gem.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -71,7 +71,9 @@ void paintVeradGlyph(QPainter& painter, VeradGlyph glyph, QSizeF size, QRgb colo
 
 void paintVeradGlyph(QPainter& painter, VeradGlyph glyph, QSizeF size, QRgb color, double pixelRatio)
 {
-    paintVeradGlyph(painter, glyph, size, color, pixelRatio, VeradRasterCache::shared());
+    veradWithPaintCaches(painter, [&](VeradPaintCaches& caches) {
+        paintVeradGlyph(painter, glyph, size, color, pixelRatio, caches.raster());
+    });
 }
 
 VeradGlyphIcon::VeradGlyphIcon(VeradGlyph glyph, double size, QRgb color, QWidget* parent)

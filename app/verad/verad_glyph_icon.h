@@ -24,6 +24,7 @@ struct VeradGlyphRasterKey {
 // Paints the glyph at the painter's origin; the 24-unit grid fills the shorter side of the size.
 void paintVeradGlyph(QPainter& painter, VeradGlyph glyph, QSizeF size, QRgb color, double pixelRatio,
                      VeradRasterCache& cache);
+// Through the raster cache of the painter's root (verad_paint_caches.h).
 void paintVeradGlyph(QPainter& painter, VeradGlyph glyph, QSizeF size, QRgb color, double pixelRatio);
 
 class VeradGlyphIcon final : public QWidget {

@@ -19,17 +19,11 @@ struct VeradRasterCache::Entry {
     std::int64_t bytes = 0;
 };
 
-VeradRasterCache::VeradRasterCache(Clock& clock) : clock_(clock) {}
+VeradRasterCache::VeradRasterCache(Clock& clock) : clock_(&clock) {}
+
+VeradRasterCache::VeradRasterCache() : clock_(nullptr) {}
 
 VeradRasterCache::~VeradRasterCache() = default;
-
-VeradRasterCache& VeradRasterCache::shared()
-{
-    // Process-wide by design: it holds only pixels painted from constant art keyed by its look, which two
-    // programs may share; each program's memory-pressure clear empties it.
-    static VeradRasterCache cache(systemClock());
-    return cache;
-}
 
 QString VeradRasterCache::keyNumber(double value)
 {
@@ -125,7 +119,8 @@ void VeradRasterCache::clear()
 
 bool VeradRasterCache::animating(const QString& identity, const QString& fullKey)
 {
-    const std::int64_t now = clock_.monotonicMicros();
+    if (clock_ == nullptr) return false;
+    const std::int64_t now = clock_->monotonicMicros();
     auto it = recent_.find(identity);
     if (it == recent_.end() || now - it->windowStart > kAnimationWindowMicros) {
         recent_.insert(identity, Renders{now, {fullKey}});

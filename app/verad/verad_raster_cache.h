@@ -1,6 +1,6 @@
-// The process-wide bitmap cache of costly painted art (glyphs, gems, game covers): drawn once at the
-// device's pixel density within a fixed memory budget, least recently used out first, and painted
-// directly while a piece of art changes on every frame.
+// The bitmap cache of costly painted art (glyphs, gems, game covers): drawn once at the device's pixel
+// density within a fixed memory budget, least recently used out first, and painted directly while a piece
+// of art changes on every frame. Each root holds its own (VeradPaintCaches).
 #pragma once
 
 #include <QHash>
@@ -40,12 +40,11 @@ public:
     using Painter = std::function<void(QPainter&)>;
 
     explicit VeradRasterCache(Clock& clock);
+    // A cache kept for one painting: without a clock no art counts as animating.
+    VeradRasterCache();
     ~VeradRasterCache();
     VeradRasterCache(const VeradRasterCache&) = delete;
     VeradRasterCache& operator=(const VeradRasterCache&) = delete;
-
-    // The one cache of the process (on the system clock).
-    [[nodiscard]] static VeradRasterCache& shared();
 
     // Paints the art at the origin of the target. identity names one piece of art across its looks;
     // key changes whenever the look changes; bleed is the margin the drawing may use around the size.
@@ -83,7 +82,7 @@ private:
     [[nodiscard]] bool animating(const QString& identity, const QString& fullKey);
     void evict(std::int64_t incomingBytes);
 
-    Clock& clock_;
+    Clock* clock_;
     EntryList entries_; // oldest first
     QHash<QString, EntryList::iterator> index_;
     QHash<QString, Renders> recent_;

@@ -4,20 +4,17 @@
 #include "verad/verad_shadow_paint.h"
 
 #include "verad/verad_blur.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QHashFunctions>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <list>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 namespace kavo {
@@ -83,7 +80,8 @@ double veradShadowBleed(const VeradShadowList& shadows)
 namespace {
 
 // The slices of every shadow of the box, each a piece of the short box's cached bitmap.
-void paintSlices(QPainter& painter, const QRectF& box, double r, const VeradShadowList& shadows, double bleed, bool skipMiddle)
+void paintSlices(QPainter& painter, VeradRasterCache& cache, const QRectF& box, double r, const VeradShadowList& shadows,
+                 double bleed, bool skipMiddle)
 {
     const double ratio = veradPixelRatio(painter);
     const QTransform device = painter.deviceTransform();
@@ -128,121 +126,19 @@ void paintSlices(QPainter& painter, const QRectF& box, double r, const VeradShad
                                 Qt::IntersectClip);
             painter.translate(x.offset[i], y.offset[j]);
             painter.scale(x.scale[i], y.scale[j]);
-            VeradRasterCache::shared().paint(painter, draw, identity, look, shortBox, ratio, bleed);
+            cache.paint(painter, draw, identity, look, shortBox, ratio, bleed);
             painter.restore();
         }
     }
 }
 
-// The slices of a box laid together once, for boxes repainted as they are (a list scrolling moves its
-// rows over several frames): one bitmap copy then stands for the nine pieces of each shadow. Kept for
-// whole device pixels only, where the slices fall on the same pixels wherever the box lies. A box held to
-// its own rect shows only its four corners: of those only the corners are kept, small enough that the
-// short boxes of a long transcript's many bubble sizes all stay.
-class WholeShadows final {
-public:
-    struct Key {
-        double width = 0;
-        double height = 0;
-        double radius = 0;
-        int ratio = 1;
-        bool skipMiddle = false;
-        bool cornersOnly = false;
-        VeradShadowList shadows;
-        friend bool operator==(const Key&, const Key&) = default;
+// The slices of the key's whole shadow, drawn through the raster cache beside the kept shadows.
+VeradWholeShadows::Slices slicesOf(VeradPaintCaches& caches, const VeradWholeShadows::Key& key, double bleed)
+{
+    return [&caches, &key, bleed](QPainter& painter, const QRectF& box) {
+        paintSlices(painter, caches.raster(), box, key.radius, key.shadows, bleed, key.skipMiddle);
     };
-    static constexpr std::size_t kEntries = 2048;
-    static constexpr std::int64_t kBytes = 8'388'608;
-
-    // Process-wide: painted shadows keyed by their box and look, a pure memo emptied with the painted art.
-    static WholeShadows& shared()
-    {
-        static WholeShadows cache;
-        return cache;
-    }
-
-    // The whole shadow of the key's box, pad device pixels around it; for a corners-only key its corners
-    // of side device pixels, laid together (see cornerPieces).
-    const QImage& image(const Key& key, int pad, int side = 0)
-    {
-        if (const auto found = index_.find(key); found != index_.end()) {
-            entries_.splice(entries_.begin(), entries_, found->second);
-            return found->second->second;
-        }
-        QImage image(int(key.width) * key.ratio + 2 * pad, int(key.height) * key.ratio + 2 * pad, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(key.ratio, key.ratio);
-            const double at = double(pad) / key.ratio;
-            paintSlices(painter, QRectF(at, at, key.width, key.height), key.radius, key.shadows,
-                        veradShadowBleed(key.shadows), key.skipMiddle);
-        }
-        if (key.cornersOnly) image = corners(image, pad, key, side);
-        image.setDevicePixelRatio(key.ratio);
-        bytes_ += image.sizeInBytes();
-        entries_.emplace_front(key, std::move(image));
-        index_.emplace(key, entries_.begin());
-        while (entries_.size() > 1 && (entries_.size() > kEntries || bytes_ > kBytes)) {
-            bytes_ -= entries_.back().second.sizeInBytes();
-            index_.erase(entries_.back().first);
-            entries_.pop_back();
-        }
-        return entries_.front().second;
-    }
-
-    // Along one side of a box of length device pixels, how far its near and its far corner reach: side
-    // each, meeting without an overlap on a box shorter than both.
-    struct Pieces {
-        int nearX, farX, nearY, farY;
-    };
-    static Pieces cornerPieces(int width, int height, int side)
-    {
-        const int nearX = std::min(side, width);
-        const int nearY = std::min(side, height);
-        return {nearX, std::min(side, width - nearX), nearY, std::min(side, height - nearY)};
-    }
-
-    void clear()
-    {
-        entries_.clear();
-        index_.clear();
-        bytes_ = 0;
-    }
-    [[nodiscard]] int count() const { return int(entries_.size()); }
-
-private:
-    // The four corners of a whole shadow, each where cornerPieces puts it: the near ones at the top left.
-    static QImage corners(const QImage& whole, int pad, const Key& key, int side)
-    {
-        const int width = int(key.width) * key.ratio;
-        const int height = int(key.height) * key.ratio;
-        const Pieces p = cornerPieces(width, height, side);
-        QImage kept(p.nearX + p.farX, p.nearY + p.farY, QImage::Format_ARGB32_Premultiplied);
-        kept.fill(Qt::transparent);
-        QPainter painter(&kept);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), whole, QRect(pad, pad, p.nearX, p.nearY));
-        painter.drawImage(QPoint(p.nearX, 0), whole, QRect(pad + width - p.farX, pad, p.farX, p.nearY));
-        painter.drawImage(QPoint(0, p.nearY), whole, QRect(pad, pad + height - p.farY, p.nearX, p.farY));
-        painter.drawImage(QPoint(p.nearX, p.nearY), whole, QRect(pad + width - p.farX, pad + height - p.farY, p.farX, p.farY));
-        return kept;
-    }
-
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const
-        {
-            std::size_t h = qHashMulti(0, k.width, k.height, k.radius, k.ratio, k.skipMiddle, k.cornersOnly);
-            for (const VeradShadow& s : k.shadows) h = qHashMulti(h, s.color, s.dx, s.dy, s.blur, s.spread);
-            return h;
-        }
-    };
-    using Entries = std::list<std::pair<Key, QImage>>; // newest first
-    Entries entries_;
-    std::unordered_map<Key, Entries::iterator, KeyHash> index_;
-    std::int64_t bytes_ = 0;
-};
+}
 
 bool whole(double value) { return std::isfinite(value) && value == std::floor(value); }
 
@@ -262,19 +158,20 @@ std::optional<QRect> reachable(QPainter& painter)
 // Copies the four corners of a box's whole shadow when they are all that shows: the painter reaches
 // nowhere outside the box, and the fill hides the box but for its rounded corners. Near a corner a box's
 // shadow is its short box's, whose whole shadow is kept once for every box that shares it.
-bool paintCorners(QPainter& painter, const QRectF& box, double r, const VeradShadowList& shadows, double bleed, double ratio)
+bool paintCorners(QPainter& painter, VeradPaintCaches& caches, const QRectF& box, double r, const VeradShadowList& shadows,
+                  double bleed, double ratio)
 {
     const std::optional<QRect> area = reachable(painter);
     const QPointF origin = painter.deviceTransform().map(box.topLeft());
     const QRect device(int(origin.x()), int(origin.y()), int(box.width() * ratio), int(box.height() * ratio));
     if (!area || !device.contains(*area)) return false;
     const double shortLength = 2 * shadowReach(r, shadows) + kStripe;
-    const WholeShadows::Key key{std::min(box.width(), shortLength), std::min(box.height(), shortLength), r, int(ratio), true, true, shadows};
+    const VeradWholeShadows::Key key{std::min(box.width(), shortLength), std::min(box.height(), shortLength), r, int(ratio), true, true, shadows};
     const int pad = int(std::ceil(bleed * ratio));
     const int side = int(std::ceil(r * ratio));
-    const QImage& image = WholeShadows::shared().image(key, pad, side);
+    const QImage& image = caches.wholeShadows().image(key, pad, side, slicesOf(caches, key, bleed));
     // A box longer than its short box has the short box's corners: the same pieces.
-    const WholeShadows::Pieces p = WholeShadows::cornerPieces(device.width(), device.height(), side);
+    const VeradWholeShadows::Pieces p = VeradWholeShadows::cornerPieces(device.width(), device.height(), side);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // x and y in device pixels from the box's top left, width and height the piece's.
@@ -300,6 +197,16 @@ void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, c
 {
     if (shadows.empty() || box.isEmpty())
         return;
+    veradWithPaintCaches(painter, [&](VeradPaintCaches& caches) {
+        veradPaintBoxShadows(painter, caches, box, radius, shadows, coveredInside);
+    });
+}
+
+void veradPaintBoxShadows(QPainter& painter, VeradPaintCaches& caches, const QRectF& box, double radius,
+                          const VeradShadowList& shadows, bool coveredInside)
+{
+    if (shadows.empty() || box.isEmpty())
+        return;
     const double r = std::min(radius, std::min(box.width(), box.height()) / 2);
     const double bleed = veradShadowBleed(shadows);
     // The middle piece lies inside the shape by the corner and the shadows' whole reach: an opaque fill
@@ -313,12 +220,13 @@ void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, c
                           device.m22() == ratio && whole(origin.x()) && whole(origin.y()) && whole(box.width()) &&
                           whole(box.height()) && box.width() * box.height() * ratio * ratio <= 1'000'000;
     if (!onPixels) {
-        paintSlices(painter, box, r, shadows, bleed, skipMiddle);
+        paintSlices(painter, caches.raster(), box, r, shadows, bleed, skipMiddle);
         return;
     }
-    if (skipMiddle && paintCorners(painter, box, r, shadows, bleed, ratio)) return;
+    if (skipMiddle && paintCorners(painter, caches, box, r, shadows, bleed, ratio)) return;
     const int pad = int(std::ceil(bleed * ratio));
-    const QImage& image = WholeShadows::shared().image({box.width(), box.height(), r, int(ratio), skipMiddle, false, shadows}, pad);
+    const VeradWholeShadows::Key key{box.width(), box.height(), r, int(ratio), skipMiddle, false, shadows};
+    const QImage& image = caches.wholeShadows().image(key, pad, 0, slicesOf(caches, key, bleed));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QPointF at = box.topLeft() - QPointF(pad, pad) / ratio;
@@ -341,9 +249,5 @@ void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, c
     }
     painter.restore();
 }
-
-void veradForgetBoxShadows() { WholeShadows::shared().clear(); }
-
-int veradKeptBoxShadows() { return WholeShadows::shared().count(); }
 
 } // namespace kavo

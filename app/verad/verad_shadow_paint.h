@@ -1,4 +1,4 @@
-// Box shadows under own-painted rounded shapes, drawn through the raster cache.
+// Box shadows under own-painted rounded shapes, drawn through the painted-art caches of the painter's root.
 #pragma once
 
 #include "verad/verad_tokens.h"
@@ -9,6 +9,8 @@ class QPainter;
 
 namespace kavo {
 
+class VeradPaintCaches;
+
 // How far the shadows of the list reach past their shape on any side.
 [[nodiscard]] double veradShadowBleed(const VeradShadowList& shadows);
 
@@ -18,10 +20,8 @@ namespace kavo {
 // A box on whole device pixels is drawn from a bitmap of its whole shadow kept for boxes of that size.
 void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
                           bool coveredInside = false);
-
-// Forgets the kept bitmaps of whole shadows (memory release).
-void veradForgetBoxShadows();
-// How many whole shadows are kept.
-[[nodiscard]] int veradKeptBoxShadows();
+// The same through the given caches.
+void veradPaintBoxShadows(QPainter& painter, VeradPaintCaches& caches, const QRectF& box, double radius,
+                          const VeradShadowList& shadows, bool coveredInside = false);
 
 } // namespace kavo

@@ -6,7 +6,7 @@
 #include "verad/verad_blur.h"
 #include "verad/verad_color.h"
 #include "verad/verad_frames.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QAccessible>
@@ -66,7 +66,7 @@ void paintThumb(QPainter& painter, const QRectF& thumb)
     const QString width = VeradRasterCache::keyNumber(thumb.width());
     painter.save();
     painter.translate(thumb.topLeft());
-    VeradRasterCache::shared().paint(
+    veradPaintCached(
         painter,
         [&](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing);

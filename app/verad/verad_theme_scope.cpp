@@ -2,6 +2,7 @@
 #include "verad/verad_theme_scope.h"
 
 #include "verad/verad_button_keys.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QWidget>
 
@@ -14,6 +15,14 @@ VeradThemeScope::VeradThemeScope(QWidget* host, std::shared_ptr<const VeradAppTh
     VeradButtonKeys::install();
     apply();
 }
+
+VeradThemeScope::VeradThemeScope(QWidget* host, std::shared_ptr<const VeradAppTheme> theme, Clock& clock)
+    : VeradThemeScope(host, std::move(theme))
+{
+    caches_ = std::make_unique<VeradPaintCaches>(clock);
+}
+
+VeradThemeScope::~VeradThemeScope() = default;
 
 void VeradThemeScope::setTheme(std::shared_ptr<const VeradAppTheme> theme)
 {
@@ -30,6 +39,18 @@ const VeradAppTheme& VeradThemeScope::of(const QObject* context)
         return scope->theme();
     static const VeradAppTheme fallback = frontendV2ThemeFor(AppVisualTheme::verad, QString(), 1.0);
     return fallback;
+}
+
+VeradPaintCaches* VeradThemeScope::cachesOf(const QObject* context)
+{
+    // A scope without caches (a screen's own theme) defers to the ones above it.
+    for (const QObject* level = context; level != nullptr;) {
+        const auto* scope = veradNearestScope<VeradThemeScope>(level);
+        if (scope == nullptr) return nullptr;
+        if (scope->caches_) return scope->caches_.get();
+        level = scope->host()->parent();
+    }
+    return nullptr;
 }
 
 void VeradThemeScope::apply()

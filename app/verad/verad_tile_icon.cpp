@@ -6,7 +6,7 @@
 #include "verad/verad_color.h"
 #include "verad/verad_gem.h"
 #include "verad/verad_glyph_icon.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -48,7 +48,7 @@ QString symbolText(const VeradTileIconData& tile)
     return QStringLiteral("icon:") + tile.icon.value_or(QString());
 }
 
-void drawTile(QPainter& painter, const VeradTileIconData& tile, double pixelRatio)
+void drawTile(QPainter& painter, const VeradTileIconData& tile, double pixelRatio, VeradRasterCache& cache)
 {
     const double s = tile.size;
     const VeradColorRamp ramp = VeradGem::tileRamp(tile.color);
@@ -82,11 +82,11 @@ void drawTile(QPainter& painter, const VeradTileIconData& tile, double pixelRati
     painter.save();
     painter.translate((s - symbol) / 2, (s - symbol) / 2);
     if (tile.glyph) {
-        paintVeradGlyph(painter, *tile.glyph, QSizeF(symbol, symbol), 0xFFFFFFFF, pixelRatio);
+        paintVeradGlyph(painter, *tile.glyph, QSizeF(symbol, symbol), 0xFFFFFFFF, pixelRatio, cache);
     } else {
         const VeradShadow extra{veradWithAlpha(veradLerp(ramp.deep, 0xFF000000, 0.45), 0.45), 0, 0.03 * s, 0.05 * s};
         const GemIconData icon = GemIconData::fromGlyph(veradGlyphFor(tile.icon.value_or(QString())));
-        paintGemIcon(painter, icon, symbol, 0xFFFFFFFF, {extra}, QSizeF(symbol, symbol), pixelRatio);
+        paintGemIcon(painter, icon, symbol, 0xFFFFFFFF, {extra}, QSizeF(symbol, symbol), pixelRatio, cache);
     }
     painter.restore();
 }
@@ -113,8 +113,11 @@ void paintVeradTileIcon(QPainter& painter, const VeradTileIconData& tile, double
     const QString key = identity + QLatin1Char('|') + QString::number(tile.color) + QLatin1Char('|') +
                         VeradRasterCache::keyNumber(tile.glyphScale);
     const double bleed = std::ceil(0.08 * tile.size + 3 * veradBlurSigma(0.2 * tile.size)) + 1;
-    VeradRasterCache::shared().paint(painter, [&](QPainter& p) { drawTile(p, tile, pixelRatio); }, identity, key,
-                                     QSizeF(tile.size, tile.size), pixelRatio, bleed);
+    veradWithPaintCaches(painter, [&](VeradPaintCaches& caches) {
+        VeradRasterCache& cache = caches.raster();
+        cache.paint(painter, [&](QPainter& p) { drawTile(p, tile, pixelRatio, cache); }, identity, key,
+                    QSizeF(tile.size, tile.size), pixelRatio, bleed);
+    });
 }
 
 VeradTileIcon::VeradTileIcon(VeradTileIconData tile, QWidget* parent) : QWidget(parent), tile_(std::move(tile))

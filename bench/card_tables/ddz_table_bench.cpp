@@ -1,5 +1,6 @@
 // One frame of the doudizhu table at 1280 × 800 and pixel ratio 2 (a 20-card hand mid-deal, three played
 // sets and a bomb), beside the floor of the same frame's widgets drawn as prepared images by a plain painter.
+#include "bench_root_scope.h"
 #include "base/clock.h"
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_fx.h"
@@ -92,6 +93,7 @@ struct Table {
         inputs.effects = &fx;
         layout = std::make_unique<DdzTableLayout>(inputs);
         layout->resize(1280, 800);
+        bench::benchRootScope(*layout, clock);
         layout->show();
         QCoreApplication::processEvents();
         clock.advance(std::chrono::milliseconds(200));

@@ -1,6 +1,7 @@
 // One frame of the guandan joker-bomb effect over the table at 1280 × 800 and pixel ratio 2 (a 27-card
 // hand in columns, the effect at a third of its run), beside the floor of the same frame's widgets drawn as
 // prepared images by a plain painter.
+#include "bench_root_scope.h"
 #include "games/guandan/gd_fx.h"
 #include "games/guandan/gd_fx_layer.h"
 #include "games/guandan/gd_hand_view.h"
@@ -49,6 +50,7 @@ struct GdFxBenchTable {
         inputs.shake = fx.shake();
         layout = std::make_unique<GdTableLayout>(std::move(inputs));
         layout->resize(1280, 800);
+        bench::benchRootScope(*layout, clock);
         layout->show();
         QCoreApplication::processEvents();
         fx.fire(GdFx::jokerBomb, QStringLiteral("Four jokers"));

@@ -1,6 +1,7 @@
 // One frame of the guandan table at 1280 × 800 and pixel ratio 2: a 27-card hand in columns mid-deal, two
 // flights and the seats, beside the floor of the same frame's widgets drawn as prepared images by a plain
 // painter.
+#include "bench_root_scope.h"
 #include "games/guandan/gd_hand_view.h"
 #include "games/guandan/gd_table.h"
 #include "tests/support/virtual_clock.h"
@@ -76,6 +77,7 @@ struct GdBenchTable {
     {
         layout = std::make_unique<GdTableLayout>(seats());
         layout->resize(1280, 800);
+        bench::benchRootScope(*layout, clock);
         layout->show();
         QCoreApplication::processEvents();
         flights.launch(53, GdSpot::left, GdSpot::me);

@@ -1,6 +1,7 @@
 // One frame of the paodekuai table at 1280 × 800 and pixel ratio 2 (a 16-card hand, three played slots
 // with their entrances running, the card tracker and a bomb), beside the floor of the same frame's widgets
 // drawn as prepared images by a plain painter.
+#include "bench_root_scope.h"
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
@@ -83,6 +84,7 @@ struct PdkBenchTable {
         inputs.effects = &fx;
         layout = std::make_unique<PdkTableLayout>(inputs);
         layout->resize(1280, 800);
+        bench::benchRootScope(*layout, clock);
         layout->show();
         QCoreApplication::processEvents();
         fx.fire(DdzFx::bomb, QStringLiteral("Bomb"));

@@ -1,6 +1,7 @@
 // One frame of a landscape riichi table at 1280 × 800 and pixel ratio 2 (four rivers of 18 tiles, three
 // concealed hands with calls, the own 14 tiles and the centre panel, every face from the picture cache),
 // beside the floor of the same tiles drawn as prepared images with a plain painter.
+#include "bench_root_scope.h"
 #include "games/riichi/riichi_center_panel.h"
 #include "games/riichi/riichi_felt.h"
 #include "games/riichi/riichi_table.h"
@@ -76,6 +77,7 @@ struct RiichiBenchTable {
         };
         table = std::make_unique<RiichiTableLayout>(std::move(parts), false);
         table->resize(1280, 800);
+        bench::benchRootScope(*table, clock);
         table->show();
         QCoreApplication::processEvents();
         // The entrances have played: a frame at rest.

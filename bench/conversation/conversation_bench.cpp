@@ -13,6 +13,7 @@
 // scan it, a cost the app never has. The window's paint requests are held: the step's render paints.
 #include <benchmark/benchmark.h>
 
+#include "bench_root_scope.h"
 #include "appearance/bubble_style.h"
 #include "base/clock.h"
 #include "conversation/chat_transcript_view.h"
@@ -181,6 +182,7 @@ double scrollTranscript(benchmark::State& state, const char* name, const QString
     for (auto _ : state) {
         ChatTranscriptView view(systemClock(), builder);
         view.resize(360, kViewport);
+        bench::benchRootScope(view, systemClock());
         HoldPaintRequests hold;
         view.installEventFilter(&hold);
         view.show();
@@ -347,6 +349,7 @@ void TranscriptScrollBubblesFloor(benchmark::State& state)
         list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         list.setUniformItemSizes(false);
         list.resize(360, kViewport);
+        bench::benchRootScope(list, systemClock());
         HoldPaintRequests hold;
         list.installEventFilter(&hold);
         list.show();

@@ -4,6 +4,7 @@
 // same count of iterations.
 #include <benchmark/benchmark.h>
 
+#include "bench_root_scope.h"
 #include "base/clock.h"
 #include "conversation/conversation_page.h"
 #include "conversation/direct_conversation.h"
@@ -82,6 +83,7 @@ void BM_ApplyOneReceivedMessage(benchmark::State& state)
 
     QWidget window;
     window.resize(480, 720);
+    bench::benchRootScope(window, systemClock());
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* navigator = new VeradNavigator(&window);

@@ -1,4 +1,4 @@
-// Seventeen hall covers at 160 x 90 and ratio 2 painted through the shared raster cache (warm), beside the
+// Seventeen hall covers at 160 x 90 and ratio 2 painted through a raster cache (warm), beside the
 // floor: the same seventeen prepared images drawn into the same rectangles, timed alternately in the same
 // run. Aim: within 1.5x the floor.
 #include <benchmark/benchmark.h>
@@ -6,7 +6,7 @@
 #include "games/shell/game_cover_art.h"
 #include "median_limit.h"
 #include "verad/verad_game_art.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -23,6 +23,7 @@ constexpr QSizeF kTile(160, 90);
 constexpr int kCovers = 17;
 
 struct Bench {
+    VeradPaintCaches caches;
     QImage canvas{int(4 * 170 * kRatio), int(5 * 100 * kRatio), QImage::Format_ARGB32_Premultiplied};
     std::vector<VeradGameArtPainter> painters;
     std::vector<QImage> prepared;
@@ -54,7 +55,7 @@ struct Bench {
         for (int i = 0; i < kCovers; ++i) {
             p.save();
             p.translate(at(i));
-            painters[std::size_t(i)].paint(p, kTile);
+            painters[std::size_t(i)].paint(p, kTile, caches.raster());
             p.restore();
         }
         return kCovers;

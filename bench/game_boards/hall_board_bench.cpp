@@ -4,6 +4,7 @@
 // prepared images by a plain painter over the same background, in the same run.
 #include <benchmark/benchmark.h>
 
+#include "bench_root_scope.h"
 #include "base/clock.h"
 #include "base/json.h"
 #include "games/hall/hall_cards.h"
@@ -39,6 +40,7 @@ struct HallGridBench {
     {
         canvas.setDevicePixelRatio(kHallRatio);
         window.resize(kHallWidth, kHallHeight);
+        bench::benchRootScope(window, systemClock());
         const std::pair<const char*, const char*> games[] = {
             {"doudizhu", "cards"},  {"gomoku", "board"},    {"xiangqi", "xiangqi"},  {"go_19", "board"},   {"ludo", "ludo"},
             {"guandan", "guandan"}, {"chess", "chess"},     {"chinese_checkers", "board"}, {"riichi", "mahjong"},

@@ -1,6 +1,7 @@
 // The match-3 board while a seeded 9 × 9 move with a line, a bomb and a rainbow combo cascades through its
 // waves: frames painted back to back offscreen at 600 × 600, ratio 2, the board clock 16 ms a frame, beside
 // the floor of the same frames in their plain form (the wells, each gem and the effects as prepared images).
+#include "bench_root_scope.h"
 #include "games/match3/match3_board.h"
 #include "games/match3/match3_board_anim.h"
 #include "games/match3/match3_fx.h"
@@ -132,6 +133,7 @@ std::unique_ptr<Match3Board> swappedBoard(GameFeedback& feedback, Match3Game& ga
     params.hintDelay = std::chrono::hours(24);
     auto board = std::make_unique<Match3Board>(feedback, params);
     board->resize(kSide, kSide);
+    bench::benchRootScope(*board, systemClock());
     board->setAttribute(Qt::WA_DontShowOnScreen);
     board->show();
     board->trySwap(scene().move[0], scene().move[1]);

@@ -3,6 +3,7 @@
 // images with a plain painter.
 #include <benchmark/benchmark.h>
 
+#include "bench_root_scope.h"
 #include "base/clock.h"
 #include "games/tacit_quiz/tacit_quiz_animations.h"
 #include "games/tacit_quiz/tacit_quiz_view.h"
@@ -80,6 +81,7 @@ struct TacitRevealWindow {
     TacitRevealWindow()
     {
         window.resize(1280, 800);
+        bench::benchRootScope(window, clock);
         auto* view = new TacitQuizView(sixSeatReveal(), &window);
         view->setGeometry(0, 0, 1280, 800);
         auto* words = new TacitPopText(QStringLiteral("Great minds!"), 0xFFFF4F81, std::nullopt, 30, std::chrono::milliseconds(0), false, &window);

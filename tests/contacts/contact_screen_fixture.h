@@ -81,7 +81,7 @@ protected:
         window.resize(480, 760);
         QApplication::setStyle(style());
         themes.update(AppVisualTheme::verad, QString(), 1.0);
-        theme = new VeradThemeScope(&window, themes.forBrightness(false));
+        theme = new VeradThemeScope(&window, themes.forBrightness(false), clock);
         host = new VeradOverlayHost(&window);
         window.show();
         QCoreApplication::processEvents();

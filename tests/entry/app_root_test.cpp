@@ -20,9 +20,13 @@
 #include "texts/local_text.h"
 #include "verad/primary_action.h"
 #include "verad/verad_app_theme.h"
+#include "verad/verad_glyph_icon.h"
+#include "verad/verad_glyphs.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_paint_caches.h"
 #include "verad/verad_theme_crossfade.h"
+#include "verad/verad_theme_scope.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +193,32 @@ TEST_F(RootTest, MemoryPressureAndTheBackgroundEmptyTheRegisteredCaches)
     EXPECT_EQ(cleared, 1);
     clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(cleared, 2);
+}
+
+// The root's memory release empties the painted art its own screens keep, and no other root's.
+TEST_F(RootTest, MemoryPressureEmptiesThePaintedArtOfItsOwnRootOnly)
+{
+    KavoPrivateChatApp& root = makeRoot();
+    QWidget other;
+    auto* otherScope = new VeradThemeScope(
+        &other, std::make_shared<const VeradAppTheme>(veradThemeData(VeradTokens::light(), KavoThemeAccents{})), clock);
+    const auto paintGlyphIn = [](QWidget& window) {
+        auto* icon = new VeradGlyphIcon(VeradGlyph::lock, 24, 0xFF4F46E5, &window);
+        QImage image(icon->size(), QImage::Format_ARGB32_Premultiplied);
+        icon->render(&image);
+    };
+    paintGlyphIn(root);
+    paintGlyphIn(other);
+    VeradPaintCaches* own = VeradThemeScope::cachesOf(&root);
+    ASSERT_NE(own, nullptr);
+    ASSERT_GT(own->raster().entryCount(), 0);
+    const int othersKept = otherScope->caches()->raster().entryCount();
+    ASSERT_GT(othersKept, 0);
+
+    root.didHaveMemoryPressure();
+    EXPECT_EQ(own->raster().entryCount(), 0);
+    EXPECT_EQ(own->wholeShadows().count(), 0);
+    EXPECT_EQ(otherScope->caches()->raster().entryCount(), othersKept);
 }
 
 TEST_F(RootTest, EnergySavingFollowsTheResourceMonitorOnResume)

@@ -157,7 +157,7 @@ protected:
     {
         window_ = std::make_unique<QWidget>();
         themes_.update(AppVisualTheme::verad, QStringLiteral("system"), 1.0);
-        new VeradThemeScope(window_.get(), themes_.forBrightness(false));
+        new VeradThemeScope(window_.get(), themes_.forBrightness(false), clock);
         screen->setParent(window_.get());
         screen->setGeometry(QRect(QPoint(), size));
         window_->resize(size);

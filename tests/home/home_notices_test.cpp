@@ -58,7 +58,7 @@ protected:
     W* show(W* widget, QSize size = {480, 640})
     {
         window_ = std::make_unique<QWidget>();
-        new VeradThemeScope(window_.get(), themes_.light());
+        new VeradThemeScope(window_.get(), themes_.light(), clock);
         auto* layout = new QVBoxLayout(window_.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(widget);

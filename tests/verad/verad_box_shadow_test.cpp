@@ -2,8 +2,11 @@
 // whole box, at whole and fractional pixel ratios and off the pixel grid.
 #include "verad/verad_blur.h"
 #include "verad/verad_corner_radii.h"
-#include "verad/verad_raster_cache.h"
+#include "tests/support/virtual_clock.h"
+#include "verad/verad_app_theme.h"
+#include "verad/verad_paint_caches.h"
 #include "verad/verad_shadow_paint.h"
+#include "verad/verad_theme_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace kavo {
@@ -81,20 +85,20 @@ TEST(VeradBoxShadow, ALongBoxMatchesTheBlurOfTheWholeBox)
 
 TEST(VeradBoxShadow, BoxesOfManyLengthsShareOneBitmap)
 {
-    VeradRasterCache::shared().clear();
+    VeradPaintCaches caches;
     for (int width = 200; width < 600; width += 37) {
         QImage image = canvas({700, 200}, 1);
         QPainter painter(&image);
-        veradPaintBoxShadows(painter, QRectF(40, 40, width, 120), 20, kShadows);
+        veradPaintBoxShadows(painter, caches, QRectF(40, 40, width, 120), 20, kShadows);
     }
-    EXPECT_EQ(VeradRasterCache::shared().entryCount(), 1);
+    EXPECT_EQ(caches.raster().entryCount(), 1);
 }
 
 // A box on whole pixels comes from the bitmap of its whole shadow, kept for its size: the same pixels as
 // its slices (drawn adding onto a clear canvas, which keeps them off the kept bitmaps), wherever it lies.
 TEST(VeradBoxShadow, ABoxOnWholePixelsIsTheSlicesLaidTogether)
 {
-    veradForgetBoxShadows();
+    VeradPaintCaches caches;
     for (const double ratio : {1.0, 2.0}) {
         for (const bool covered : {false, true}) {
             const QRectF box(40, 30, 300, 120);
@@ -103,16 +107,16 @@ TEST(VeradBoxShadow, ABoxOnWholePixelsIsTheSlicesLaidTogether)
             QImage moved = canvas({400, 200}, ratio);
             {
                 QPainter painter(&kept);
-                veradPaintBoxShadows(painter, box, 20, kShadows, covered);
+                veradPaintBoxShadows(painter, caches, box, 20, kShadows, covered);
             }
             {
                 QPainter painter(&sliced);
                 painter.setCompositionMode(QPainter::CompositionMode_Plus);
-                veradPaintBoxShadows(painter, box, 20, kShadows, false);
+                veradPaintBoxShadows(painter, caches, box, 20, kShadows, false);
             }
             {
                 QPainter painter(&moved);
-                veradPaintBoxShadows(painter, box.translated(-7, 11), 20, kShadows, covered);
+                veradPaintBoxShadows(painter, caches, box.translated(-7, 11), 20, kShadows, covered);
             }
             if (!covered) {
                 EXPECT_TRUE(kept == sliced) << "at " << ratio;
@@ -124,9 +128,9 @@ TEST(VeradBoxShadow, ABoxOnWholePixelsIsTheSlicesLaidTogether)
                 << "at " << ratio << (covered ? " covered" : "");
         }
     }
-    EXPECT_EQ(veradKeptBoxShadows(), 4);
-    veradForgetBoxShadows();
-    EXPECT_EQ(veradKeptBoxShadows(), 0);
+    EXPECT_EQ(caches.wholeShadows().count(), 4);
+    caches.clear();
+    EXPECT_EQ(caches.wholeShadows().count(), 0);
 }
 
 // Under an opaque fill of the shape, a shadow told the fill comes next looks as the whole shadow does.
@@ -152,6 +156,7 @@ TEST(VeradBoxShadow, ACoveredShadowUnderItsFillLooksAsTheWholeShadow)
 // A box filling its widget, its shadow under it told the fill comes next, over the ground.
 class ShadowedBox final : public QWidget {
 public:
+    using QWidget::QWidget;
     VeradCornerRadii radii{20, 8, 20, 6};
 
 protected:
@@ -165,15 +170,25 @@ protected:
     }
 };
 
+// A root whose scope holds the caches the boxes below it paint into.
+struct ShadowRoot {
+    test::VirtualClock clock;
+    QWidget window;
+    VeradThemeScope* scope = new VeradThemeScope(
+        &window, std::make_shared<const VeradAppTheme>(veradThemeData(VeradTokens::light(), KavoThemeAccents{})), clock);
+    [[nodiscard]] VeradWholeShadows& kept() const { return scope->caches()->wholeShadows(); }
+};
+
 // A widget's painting is held to its own rect: its shadow shows only in its rounded corners, which come
 // from one kept shadow for the boxes of many sizes, and look as the whole shadow does there.
 TEST(VeradBoxShadow, AShadowHeldToItsBoxShowsTheWholeShadowsCorners)
 {
     const VeradCornerRadii radii(20, 8, 20, 6);
+    ShadowRoot root;
     for (const double ratio : {1.0, 2.0}) {
-        veradForgetBoxShadows();
+        root.kept().clear();
         for (const QSize size : {QSize(300, 120), QSize(280, 150), QSize(90, 37), QSize(260, 200), QSize(30, 300)}) {
-            ShadowedBox widget;
+            ShadowedBox widget(&root.window);
             widget.resize(size);
             QImage held((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             held.setDevicePixelRatio(ratio);
@@ -185,42 +200,40 @@ TEST(VeradBoxShadow, AShadowHeldToItsBoxShowsTheWholeShadowsCorners)
             {
                 QPainter painter(&whole);
                 painter.setRenderHint(QPainter::Antialiasing);
-                veradPaintBoxShadows(painter, box, radii.largest(), kShadows, false);
+                veradPaintBoxShadows(painter, *root.scope->caches(), box, radii.largest(), kShadows, false);
                 painter.fillPath(veradRoundedPath(box, radii), QColor(0xFF, 0xFF, 0xFF));
             }
             const QImage under = whole.copy(QRect((box.topLeft() * ratio).toPoint(), held.size()));
             EXPECT_TRUE(under.convertToFormat(held.format()) == held.copy())
                 << size.width() << "x" << size.height() << " at " << ratio;
             if (size == QSize(280, 150)) {
-                EXPECT_EQ(veradKeptBoxShadows(), 3) << "one for both held boxes, one for each whole shadow";
+                EXPECT_EQ(root.kept().count(), 3) << "one for both held boxes, one for each whole shadow";
             }
         }
     }
-    veradForgetBoxShadows();
 }
 
 // A transcript holds bubbles of a few hundred short-box sizes (all narrower than a short box here), each
 // held to its rect: their shadows all stay kept, so scrolling back over them blurs nothing again.
 TEST(VeradBoxShadow, TheHeldShadowsOfManyBoxSizesAllStayKept)
 {
-    veradForgetBoxShadows();
+    ShadowRoot root;
     std::vector<QSize> sizes;
     for (int width = 30; width < 110; ++width)
         for (const int height : {37, 56, 75}) sizes.emplace_back(width, height);
     const auto paintAll = [&] {
         for (const QSize size : sizes) {
-            ShadowedBox widget;
+            ShadowedBox widget(&root.window);
             widget.resize(size);
             QImage held(size, QImage::Format_ARGB32_Premultiplied);
             widget.render(&held);
         }
     };
     paintAll();
-    const int kept = veradKeptBoxShadows();
+    const int kept = root.kept().count();
     EXPECT_EQ(kept, int(sizes.size()));
     paintAll();
-    EXPECT_EQ(veradKeptBoxShadows(), kept) << "none made again";
-    veradForgetBoxShadows();
+    EXPECT_EQ(root.kept().count(), kept) << "none made again";
 }
 
 } // namespace

@@ -261,7 +261,7 @@ int openWindow(const QString& name, const QStringList& arguments, VeradAppThemes
     Fixture fixture(systemClock());
     Page window;
     window.setWindowTitle(name);
-    new VeradThemeScope(&window, themes.light());
+    new VeradThemeScope(&window, themes.light(), systemClock());
     new VeradOverlayHost(&window);
     window.resize(it->second.size);
     GameScreenFixture screen{*fixture.state, fixture.games.feedback, fixture.games, fixture.chat, systemClock(), *themes.light(), arguments};
@@ -402,7 +402,7 @@ int main(int argc, char** argv)
                 Fixture fixture(clock);
                 const std::shared_ptr<const VeradAppTheme> theme = dark ? themes.dark() : themes.light();
                 Page host;
-                new VeradThemeScope(&host, theme);
+                new VeradThemeScope(&host, theme, clock);
                 new VeradOverlayHost(&host);
                 host.resize(screen.size);
                 host.show();

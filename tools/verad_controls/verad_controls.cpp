@@ -222,7 +222,7 @@ QPixmap renderScene(Scene kind, std::shared_ptr<const VeradAppTheme> theme, Qt::
     QWidget scene;
     scene.setAttribute(Qt::WA_DontShowOnScreen);
     scene.setLayoutDirection(direction);
-    new VeradThemeScope(&scene, theme);
+    new VeradThemeScope(&scene, theme, heldClock());
     scene.resize(kScene);
     auto* page = new ScenePage(false);
     page->setParent(&scene);
@@ -280,7 +280,7 @@ QPixmap renderFocused(QWidget* control, std::shared_ptr<const VeradAppTheme> the
     QWidget window;
     window.setLayoutDirection(direction);
     window.setAutoFillBackground(true);
-    new VeradThemeScope(&window, std::move(theme));
+    new VeradThemeScope(&window, std::move(theme), heldClock());
     auto* line = new QHBoxLayout(&window);
     line->setContentsMargins(20, 20, 20, 20); // room for the shadows
     control->setParent(&window);
@@ -521,7 +521,7 @@ QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirect
     panel->setAttribute(Qt::WA_DontShowOnScreen);
     panel->setLayoutDirection(direction);
     panel->setAutoFillBackground(true);
-    new VeradThemeScope(panel, theme);
+    new VeradThemeScope(panel, theme, clock);
     const VeradTokens& t = theme->tokens;
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 16, 20, 20);

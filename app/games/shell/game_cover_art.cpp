@@ -3,7 +3,7 @@
 
 #include "games/shell/game_catalog.h"
 #include "games/shell/game_texts.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
 
@@ -143,7 +143,7 @@ bool VeradFilteredGameArtPainter::shouldRepaint(const VeradFilteredGameArtPainte
 
 void VeradFilteredGameArtPainter::paint(QPainter& painter, QSizeF size) const
 {
-    paint(painter, size, VeradRasterCache::shared());
+    veradWithPaintCaches(painter, [&](VeradPaintCaches& caches) { paint(painter, size, caches.raster()); });
 }
 
 void VeradFilteredGameArtPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
@@ -236,7 +236,7 @@ void VeradGameArt::paintEvent(QPaintEvent*)
     const QString key = QStringLiteral("%1|corners|%2,%3,%4,%5")
                             .arg(look, VeradRasterCache::keyNumber(corners.topLeft), VeradRasterCache::keyNumber(corners.topRight),
                                  VeradRasterCache::keyNumber(corners.bottomLeft), VeradRasterCache::keyNumber(corners.bottomRight));
-    VeradRasterCache::shared().paint(p, rounded, QStringLiteral("art-rounded:") + veradGameArtKindName(kind_), key, size, ratio_);
+    veradPaintCached(p, rounded, QStringLiteral("art-rounded:") + veradGameArtKindName(kind_), key, size, ratio_);
 }
 
 QWidget* veradGameArtFor(const GameCoverArts* covers, QWidget* context, const Json& game, const GameArtFilter* filter, std::optional<double> height,

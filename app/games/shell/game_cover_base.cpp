@@ -2,7 +2,7 @@
 #include "games/shell/game_cover_base.h"
 
 #include "games/shell/game_cover_canvas.h"
-#include "verad/verad_raster_cache.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QPainter>
 
@@ -13,7 +13,10 @@ GameCoverPainter::GameCoverPainter(QString identity, std::optional<double> pixel
 {
 }
 
-void GameCoverPainter::paint(QPainter& painter, QSizeF size) const { paint(painter, size, VeradRasterCache::shared()); }
+void GameCoverPainter::paint(QPainter& painter, QSizeF size) const
+{
+    veradWithPaintCaches(painter, [&](VeradPaintCaches& caches) { paint(painter, size, caches.raster()); });
+}
 
 void GameCoverPainter::paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const
 {

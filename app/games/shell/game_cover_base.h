@@ -1,4 +1,4 @@
-// The base of a cover a game draws itself: the painter's way through the shared raster cache and its filter
+// The base of a cover a game draws itself: the painter's way through its root's raster cache and its filter
 // around the game's picture, and the decorative view that clips its painting to a rounded rectangle.
 #pragma once
 
@@ -22,7 +22,7 @@ public:
     GameCoverPainter& operator=(const GameCoverPainter&) = default;
     virtual ~GameCoverPainter() = default;
 
-    // Through the shared raster cache when the pixel ratio is known, else directly.
+    // Through the raster cache of the painter's root when the pixel ratio is known, else directly.
     void paint(QPainter& painter, QSizeF size) const;
     void paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const;
     // The cover alone, or with the filter composed as one layer through it.

@@ -160,7 +160,7 @@ protected:
         p->client = userId == u"me" ? me : &client(userId);
         p->window = std::make_unique<QWidget>();
         p->window->resize(900, 680);
-        new VeradThemeScope(p->window.get(), std::make_shared<VeradAppTheme>(veradThemeData(VeradTokens::light(), KavoThemeAccents{})));
+        new VeradThemeScope(p->window.get(), std::make_shared<VeradAppTheme>(veradThemeData(VeradTokens::light(), KavoThemeAccents{})), clock);
         p->navigator = new VeradNavigator(p->window.get());
         p->navigator->setGeometry(p->window->rect());
         (void)p->navigator->pushPage(new QWidget, QStringLiteral("home"), VeradRouteOptions{.instant = true});

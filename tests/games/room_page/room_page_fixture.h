@@ -41,7 +41,7 @@ protected:
         driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(8));
         window.resize(420, 720);
         themeScope = new VeradThemeScope(&window, std::make_shared<VeradAppTheme>(
-                                                      veradThemeData(VeradTokens::light(), KavoThemeAccents{})));
+                                                      veradThemeData(VeradTokens::light(), KavoThemeAccents{})), clock);
         navigator = new VeradNavigator(&window);
         navigator->setGeometry(window.rect());
         home = new QWidget;

@@ -21,7 +21,7 @@ protected:
     {
         window.resize(420, 640);
         scope = new VeradThemeScope(&window, std::make_shared<VeradAppTheme>(
-                                                 veradThemeData(VeradTokens::light(), KavoThemeAccents{})));
+                                                 veradThemeData(VeradTokens::light(), KavoThemeAccents{})), clock);
         host = new VeradOverlayHost(&window);
         showExposed(window);
     }

@@ -45,7 +45,7 @@ VsComputerDriver::VsComputerDriver(QSize size, bool dark, std::chrono::milliseco
 {
     window_.resize(size);
     scope_ = new VeradThemeScope(&window_, std::make_shared<VeradAppTheme>(veradThemeData(
-                                               dark ? VeradTokens::dark() : VeradTokens::light(), KavoThemeAccents{})));
+                                               dark ? VeradTokens::dark() : VeradTokens::light(), KavoThemeAccents{})), clock);
     auto* column = new QVBoxLayout(&window_);
     column->setContentsMargins(0, 0, 0, 0);
     navigator_ = new VeradNavigator(&window_);
