@@ -225,11 +225,6 @@ void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& pale
     }
     p.restore();
 
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(palette.grout));
-    for (int row = 1; row < n - 1; ++row)
-        for (int column = 1; column < n - 1; ++column) p.drawPath(layout.hexagon(row * n + column, 1));
-
     const QPen outline(QColor::fromRgba(palette.outline), std::max(0.025 * s, 0.6));
     // Every cell is the same shaded hexagon moved: drawn about its centre, at the origin.
     const QPointF first = layout.cell(0);
@@ -243,22 +238,37 @@ void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& pale
         canvas.setBrush(fill);
         canvas.drawPath(shape.translated(c));
     };
+    // The grout between inner cells: each inner cell's full hexagon under its shaded one.
+    const QPainterPath groutShape = layout.hexagon(0, 1).translated(-first);
+    const QColor grout = QColor::fromRgba(palette.grout);
+    const auto groutCell = [&](QPainter& canvas, QPointF c) {
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(grout);
+        canvas.drawPath(groutShape.translated(c));
+    };
+    const auto inner = [n](int i) { return i / n > 0 && i / n < n - 1 && i % n > 0 && i % n < n - 1; };
     const double scale = p.deviceTransform().m11();
-    QImage stamp;
-    QPointF stampCorner;
+    bool copied = false;
     if (cells == HexCells::Copied && scale > 0) {
-        // A hundred and more gradient fills cost a first frame most of its time: one image of the cell,
-        // copied at whole device pixels.
+        // A hundred and more gradient and grout fills cost a first frame most of its time: one image of the
+        // grout's hexagon and one of the shaded cell, copied at whole device pixels, all the grout first as
+        // its fills were.
         const double pad = outline.widthF() + 2 / scale;
-        const QRectF box = shape.boundingRect().adjusted(-pad, -pad, pad, pad);
-        stampCorner = box.topLeft();
-        stamp = paintBoardImage((box.size() * scale).toSize() + QSize(1, 1), scale, stampCorner,
-                                [&](QPainter& canvas) { shadedCell(canvas, QPointF()); });
+        const QRectF box = groutShape.boundingRect().adjusted(-pad, -pad, pad, pad);
+        const QPointF corner = box.topLeft();
+        const QSize pixels = (box.size() * scale).toSize() + QSize(1, 1);
+        const QImage groutImage = paintBoardImage(pixels, scale, corner, [&](QPainter& canvas) { groutCell(canvas, QPointF()); });
+        const QImage cellImage = paintBoardImage(pixels, scale, corner, [&](QPainter& canvas) { shadedCell(canvas, QPointF()); });
+        // The painter copies every image or, at the first, none: its transform decides, not the cell.
+        copied = true;
+        for (int i = 0; i < n * n && copied; ++i)
+            if (inner(i)) copied = paintBoardImageCopy(p, layout.cell(i) + corner, groutImage, scale);
+        for (int i = 0; i < n * n && copied; ++i) copied = paintBoardImageCopy(p, layout.cell(i) + corner, cellImage, scale);
     }
-    for (int i = 0; i < n * n; ++i) {
-        const QPointF c = layout.cell(i);
-        if (!stamp.isNull() && paintBoardImageCopy(p, c + stampCorner, stamp, scale)) continue;
-        shadedCell(p, c);
+    if (!copied) {
+        for (int i = 0; i < n * n; ++i)
+            if (inner(i)) groutCell(p, layout.cell(i));
+        for (int i = 0; i < n * n; ++i) shadedCell(p, layout.cell(i));
     }
 
     if (hexLabelsShown(layout, coordinates)) {

@@ -7,6 +7,7 @@
 #include "games/shell/board_raster.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "tests/games/shell/game_shell_fixture.h"
+#include "tests/support/image_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 using namespace kavo;
 using namespace kavo::hex;
+using kavo::test::pixelsBeyondHalfAPixel;
 
 namespace {
 
@@ -215,34 +217,6 @@ TEST_F(HexPainterTest, TheKeptPathGlowLineAndRingsFollowThePathTheSizeTheRatioAn
 }
 
 namespace {
-
-// The pixels of the image further than `levels` from the reference, where the reference's neighbours (an edge
-// moved by up to half a device pixel) do not reach them either.
-int pixelsBeyondHalfAPixel(const QImage& image, const QImage& reference, int levels)
-{
-    int beyond = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            bool near = true;
-            for (const int shift : {24, 16, 8, 0}) {
-                const int v = int((p >> shift) & 0xFF);
-                int low = 255;
-                int high = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int qx = std::clamp(x + dx, 0, image.width() - 1);
-                        const int qy = std::clamp(y + dy, 0, image.height() - 1);
-                        const int q = int((reference.pixel(qx, qy) >> shift) & 0xFF);
-                        low = std::min(low, q);
-                        high = std::max(high, q);
-                    }
-                if (v < low - levels || v > high + levels) near = false;
-            }
-            if (!near) ++beyond;
-        }
-    return beyond;
-}
 
 // What the painting draws as vectors: recorded into a picture, replayed onto an image at the ratio.
 QImage asVectors(QSizeF area, double ratio, const std::function<void(QPainter&)>& paint)
