@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -134,6 +135,31 @@ void paintGoDeadCross(QPainter& p, QPointF at, int colour, double r, double widt
     p.setPen(QPen(goAlpha(colour == kGoBlack ? 0xFFFFFFFF : kGoNearBlack, 0.7), width, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(at + QPointF(-half, -half), at + QPointF(half, half));
     p.drawLine(at + QPointF(half, -half), at + QPointF(-half, half));
+}
+
+// What the painting draws centred in a square of that side about the point, from the raster's layer where
+// one is given: a mark's antialiased strokes every frame cost many times the copy.
+void paintGoKept(QPainter& p, BoardRaster* raster, std::optional<double> pixelRatio, QPointF centre, double side,
+                 const QString& key, const QString& layer, const std::function<void(QPainter&, QPointF)>& paint)
+{
+    if (raster == nullptr || pixelRatio.value_or(0) <= 0) {
+        paint(p, centre);
+        return;
+    }
+    paintBoardPiece(
+        *raster, p,
+        [&paint, side](QPainter& canvas) {
+            canvas.setRenderHint(QPainter::Antialiasing);
+            paint(canvas, QPointF(side / 2, side / 2));
+        },
+        key, layer, centre, QSizeF(side, side), *pixelRatio);
+}
+
+void paintGoRing(QPainter& p, QPointF at, double radius, const QPen& pen)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(pen);
+    p.drawEllipse(at, radius, radius);
 }
 
 // The standard ease-in: the cubic Bézier with the control points (0.42, 0) and (1, 1).
@@ -418,6 +444,8 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
     const int points = paint.n * paint.n;
     const double c = g.cell;
     const double r = kGoStoneRadius * c;
+    // Zoomed, the marks stay vectors: a kept image would be resampled.
+    BoardRaster* const kept = paint.direct ? nullptr : paint.raster;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     // Ownership beneath the stones.
@@ -440,7 +468,11 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
             paint.stoneImages->paint(p, g.point(point), stone, point, r, dead ? 0.5 : 1);
         else
             paintGoStone(p, g.point(point), stone, point, r, 0, dead ? 0.5 : 1);
-        if (dead) paintGoDeadCross(p, g.point(point), stone, r, std::max(1.1, 0.07 * c));
+        if (!dead) continue;
+        const double width = std::max(1.1, 0.07 * c);
+        paintGoKept(p, kept, paint.pixelRatio, g.point(point), 0.76 * r + width + 2,
+                    QStringLiteral("go|dead|%1|%2|%3").arg(stone).arg(r).arg(width), QStringLiteral("dead-cross-%1").arg(stone),
+                    [stone, r, width](QPainter& canvas, QPointF at) { paintGoDeadCross(canvas, at, stone, r, width); });
     }
     if (!paint.ownership && paint.territory && int(paint.territory->size()) == points) {
         for (int point = 0; point < points; ++point) {
@@ -456,9 +488,10 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
     if (goOnBoard(paint.lastMove, paint.n) && goStoneAt(paint.stones, *paint.lastMove) != 0 && paint.hidden != paint.lastMove &&
         !paint.dead.contains(*paint.lastMove)) {
         const bool black = paint.stones[*paint.lastMove] == kGoBlack;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(black ? goAlpha(0xFFFFFFFF, 0.92) : QColor::fromRgba(kGoMarkRed), std::max(1.4, 0.085 * c)));
-        p.drawEllipse(g.point(*paint.lastMove), 0.46 * r, 0.46 * r);
+        const QPen pen(black ? goAlpha(0xFFFFFFFF, 0.92) : QColor::fromRgba(kGoMarkRed), std::max(1.4, 0.085 * c));
+        paintGoKept(p, kept, paint.pixelRatio, g.point(*paint.lastMove), 0.92 * r + pen.widthF() + 2,
+                    QStringLiteral("go|last|%1|%2").arg(black ? 1 : 2).arg(c), QStringLiteral("last-ring"),
+                    [pen, r](QPainter& canvas, QPointF at) { paintGoRing(canvas, at, 0.46 * r, pen); });
     }
     if (goOnBoard(paint.ko, paint.n) && goStoneAt(paint.stones, *paint.ko) == 0) {
         const double half = 0.23 * c;
@@ -502,17 +535,28 @@ void paintGoEffects(QPainter& p, const GoFxPaint& paint, double side)
         p.setPen(QPen(goAlpha(paint.accent, 0.95), std::max(1.2, 0.07 * c)));
         p.drawEllipse(at, 1.1 * r, 1.1 * r);
     }
+    // The rings pulse and spread every frame: with a raster, one kept ring per step of each, its own layer, so
+    // that the animation never makes a layer change.
+    const bool stepped = paint.raster != nullptr && paint.pixelRatio.value_or(0) > 0;
     if (goOnBoard(paint.hint, paint.n) && goStoneAt(paint.stones, *paint.hint) == 0) {
-        const double pulse = paint.pulseValue;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(goAlpha(paint.accent, 0.6 + 0.35 * pulse), std::max(1.4, 0.09 * c)));
-        p.drawEllipse(g.point(*paint.hint), (0.8 + 0.2 * pulse) * r, (0.8 + 0.2 * pulse) * r);
+        const int step = int(std::lround(std::clamp(paint.pulseValue, 0.0, 1.0) * kGoHintSteps));
+        const double pulse = stepped ? double(step) / kGoHintSteps : paint.pulseValue;
+        const QPen pen(goAlpha(paint.accent, 0.6 + 0.35 * pulse), std::max(1.4, 0.09 * c));
+        const double radius = (0.8 + 0.2 * pulse) * r;
+        paintGoKept(p, paint.raster, paint.pixelRatio, g.point(*paint.hint), 2 * radius + pen.widthF() + 2,
+                    QStringLiteral("go|hint|%1|%2|%3").arg(c).arg(step).arg(paint.accent), QStringLiteral("hint-ring-%1").arg(step),
+                    [pen, radius](QPainter& canvas, QPointF at) { paintGoRing(canvas, at, radius, pen); });
     }
     if (paint.flashRunning && goOnBoard(paint.flash, paint.n) && paint.flashValue < 1) {
-        const double v = paint.flashValue;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(goAlpha(kGoAlarmRed, 1 - v), 0.1 * c * (1 - v)));
-        p.drawEllipse(g.point(*paint.flash), (0.7 + 0.6 * v) * r, (0.7 + 0.6 * v) * r);
+        const int step = int(std::lround(std::clamp(paint.flashValue, 0.0, 1.0) * kGoFlashSteps));
+        const double v = stepped ? double(step) / kGoFlashSteps : paint.flashValue;
+        if (v < 1) {
+            const QPen pen(goAlpha(kGoAlarmRed, 1 - v), 0.1 * c * (1 - v));
+            const double radius = (0.7 + 0.6 * v) * r;
+            paintGoKept(p, paint.raster, paint.pixelRatio, g.point(*paint.flash), 2 * radius + pen.widthF() + 2,
+                        QStringLiteral("go|flash|%1|%2").arg(c).arg(step), QStringLiteral("flash-ring-%1").arg(step),
+                        [pen, radius](QPainter& canvas, QPointF at) { paintGoRing(canvas, at, radius, pen); });
+        }
     }
     if (paint.cursor && *paint.cursor >= 0 && *paint.cursor < points) {
         const QPointF at = g.point(*paint.cursor);

@@ -4,7 +4,10 @@
 #include "games/go/go_board_painter.h"
 
 #include "games/go/go_position.h"
+#include "games/shell/board_raster.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "tests/support/image_difference.h"
+#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -324,4 +327,63 @@ TEST(GoPainterTest, KeptTerritorySquaresLandWhereTheVectorSquaresDo)
             inkDrawn += qAlpha(drawn.pixel(x, y));
         }
     EXPECT_NEAR(inkKept / inkDrawn, 1.0, 0.03);
+}
+
+// The hint ring and the flash at a kept step, the last-move ring and the dead crosses, copied from the images
+// the raster keeps, look as their vectors at that step, one key part changed at a time: the steps, the
+// stones' colours, the size, the ratio. Edges move by at most half a device pixel.
+TEST(GoPainterTest, TheKeptRingsAndMarksKeepTheLookOfTheirVectors)
+{
+    struct Case {
+        int hintStep;
+        int flashStep;
+        int lastColour;
+        double side;
+        double ratio;
+    };
+    for (const Case& c : {Case{0, 3, kGoBlack, kSide, 2}, Case{16, 20, kGoBlack, kSide, 2}, Case{7, 31, kGoWhite, kSide, 2},
+                          Case{9, 12, kGoWhite, kSide + 37, 2}, Case{5, 8, kGoBlack, kSide, 1.5}}) {
+        SCOPED_TRACE(testing::Message() << "hint " << c.hintStep << " flash " << c.flashStep << " side " << c.side << " ratio "
+                                        << c.ratio);
+        GoBasePaint base = nine();
+        base.pixelRatio = c.ratio;
+        base.stones[kE5] = std::uint8_t(c.lastColour);
+        base.stones[kE5 + 2] = kGoBlack;
+        base.stones[kE5 + 3] = kGoWhite;
+        base.lastMove = kE5;
+        base.dead = {kE5 + 2, kE5 + 3};
+        GoFxPaint effects;
+        effects.n = kN;
+        effects.coordinates = false;
+        effects.stones = base.stones;
+        effects.pixelRatio = c.ratio;
+        effects.hint = kE5 - 9;
+        effects.pulseValue = double(c.hintStep) / kGoHintSteps;
+        effects.flash = kE5 + 9;
+        effects.flashRunning = true;
+        effects.flashValue = double(c.flashStep) / kGoFlashSteps;
+        const auto painted = [&](BoardRaster* raster) {
+            GoBasePaint marks = base;
+            marks.raster = raster;
+            GoFxPaint fx = effects;
+            fx.raster = raster;
+            QImage image(int(c.side * c.ratio), int(c.side * c.ratio), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            paintGoBoardMarks(p, marks, c.side);
+            paintGoEffects(p, fx, c.side);
+            return image;
+        };
+        test::VirtualClock clock;
+        BoardRaster raster(clock);
+        const QImage kept = painted(&raster);
+        for (const QString& layer : {QStringLiteral("hint-ring-%1").arg(c.hintStep), QStringLiteral("flash-ring-%1").arg(c.flashStep),
+                                     QStringLiteral("last-ring"), QStringLiteral("dead-cross-1"), QStringLiteral("dead-cross-2")})
+            EXPECT_TRUE(raster.hasImage(layer)) << layer.toStdString();
+        // The strokes' antialiasing at another phase within the device pixel: a few pixels beyond two levels.
+        const QImage vectors = painted(nullptr);
+        EXPECT_EQ(test::pixelsBeyondHalfAPixel(kept, vectors, 8), 0);
+        EXPECT_LE(test::pixelsBeyondHalfAPixel(kept, vectors, 2), 8);
+    }
 }
