@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QPicture>
 #include <QRadialGradient>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -138,11 +139,15 @@ void paintGoDeadCross(QPainter& p, QPointF at, int colour, double r, double widt
 }
 
 // What the painting draws centred in a square of that side about the point, from the raster's layer where
-// one is given: a mark's antialiased strokes every frame cost many times the copy.
+// one is given: a mark's antialiased strokes every frame cost many times the copy. The layer is made at the
+// painter's own density, as the stones' images are, so that it is copied pixel for pixel.
 void paintGoKept(QPainter& p, BoardRaster* raster, std::optional<double> pixelRatio, QPointF centre, double side,
                  const QString& key, const QString& layer, const std::function<void(QPainter&, QPointF)>& paint)
 {
-    if (raster == nullptr || pixelRatio.value_or(0) <= 0) {
+    const QTransform& device = p.deviceTransform();
+    const double scale = device.m11();
+    if (raster == nullptr || pixelRatio.value_or(0) <= 0 || device.type() > QTransform::TxScale || !(scale > 0) ||
+        device.m22() != scale) {
         paint(p, centre);
         return;
     }
@@ -152,7 +157,7 @@ void paintGoKept(QPainter& p, BoardRaster* raster, std::optional<double> pixelRa
             canvas.setRenderHint(QPainter::Antialiasing);
             paint(canvas, QPointF(side / 2, side / 2));
         },
-        key, layer, centre, QSizeF(side, side), *pixelRatio);
+        key, layer, centre, QSizeF(side, side), scale);
 }
 
 void paintGoRing(QPainter& p, QPointF at, double radius, const QPen& pen)

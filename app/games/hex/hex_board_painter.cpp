@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <utility>
 
 namespace kavo::hex {
 namespace {
@@ -254,16 +256,17 @@ void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& pale
         // grout's hexagon and one of the shaded cell, copied at whole device pixels, all the grout first as
         // its fills were.
         const double pad = outline.widthF() + 2 / scale;
-        const QRectF box = groutShape.boundingRect().adjusted(-pad, -pad, pad, pad);
-        const QPointF corner = box.topLeft();
-        const QSize pixels = (box.size() * scale).toSize() + QSize(1, 1);
-        const QImage groutImage = paintBoardImage(pixels, scale, corner, [&](QPainter& canvas) { groutCell(canvas, QPointF()); });
-        const QImage cellImage = paintBoardImage(pixels, scale, corner, [&](QPainter& canvas) { shadedCell(canvas, QPointF()); });
+        const auto stamp = [&](const QPainterPath& edge, const std::function<void(QPainter&)>& draw) {
+            const QRectF box = edge.boundingRect().adjusted(-pad, -pad, pad, pad);
+            return std::pair(paintBoardImage((box.size() * scale).toSize() + QSize(1, 1), scale, box.topLeft(), draw), box.topLeft());
+        };
+        const auto [groutImage, groutCorner] = stamp(groutShape, [&](QPainter& canvas) { groutCell(canvas, QPointF()); });
+        const auto [cellImage, cellCorner] = stamp(shape, [&](QPainter& canvas) { shadedCell(canvas, QPointF()); });
         // The painter copies every image or, at the first, none: its transform decides, not the cell.
         copied = true;
         for (int i = 0; i < n * n && copied; ++i)
-            if (inner(i)) copied = paintBoardImageCopy(p, layout.cell(i) + corner, groutImage, scale);
-        for (int i = 0; i < n * n && copied; ++i) copied = paintBoardImageCopy(p, layout.cell(i) + corner, cellImage, scale);
+            if (inner(i)) copied = paintBoardImageCopy(p, layout.cell(i) + groutCorner, groutImage, scale);
+        for (int i = 0; i < n * n && copied; ++i) copied = paintBoardImageCopy(p, layout.cell(i) + cellCorner, cellImage, scale);
     }
     if (!copied) {
         for (int i = 0; i < n * n; ++i)
