@@ -356,3 +356,41 @@ TEST_F(HexPainterTest, TheKeptFallingStoneKeepsTheLookOfItsVectors)
         EXPECT_LE(pixelsBeyondHalfAPixel(image, vectors, 3), 8);
     }
 }
+
+// The resting stones and the path's rings kept at the scale rounded to an eighth of a device pixel keep the
+// look of their vectors at the exact scale, for areas between the eighths, light and dark stones, at 2x and
+// 1.5x: their edges move by at most half a device pixel.
+TEST_F(HexPainterTest, TheKeptStonesAndRingsKeepTheLookOfTheirVectorsBetweenEighthsOfAPixel)
+{
+    for (const double width : {300.0, 300.37, 301.11}) {
+        for (const double ratio : {2.0, 1.5}) {
+            SCOPED_TRACE(testing::Message() << width << " ratio " << ratio);
+            HexPaint paint = hexPaintOf(7, {width, 220});
+            paint.pixelRatio = ratio;
+            for (int row = 0; row < 7; ++row) paint.path.push_back(row * 7 + 3);
+            for (const int cell : paint.path) paint.cells[std::size_t(cell)] = 1;
+            paint.cells[10] = 2;
+            paint.cells[30] = 2;
+            paint.pathValue = 1;
+            paint.pulseValue = 0.5;
+            BoardRaster raster(clock);
+            HexPaint kept = paint;
+            kept.raster = &raster;
+            QImage image((paint.area * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                paintHexLive(p, kept);
+            }
+            EXPECT_TRUE(raster.hasImage(QStringLiteral("stone-2")));
+            EXPECT_TRUE(raster.hasImage(QStringLiteral("path-ring-8")));
+            const QImage vectors = asVectors(paint.area, ratio, [&](QPainter& p) { paintHexLive(p, paint); });
+            // The glow's and line's rims from their distance, the stones' gradients at another phase: as the
+            // kept glow and line allow at 2x; at 1.5x, whose device pixels fall between points, a few dozen
+            // pixels of the stones' edges beyond that, none beyond 48 levels.
+            EXPECT_EQ(pixelsBeyondHalfAPixel(image, vectors, ratio == 2 ? 20 : 48), 0);
+            EXPECT_LE(pixelsBeyondHalfAPixel(image, vectors, 20), 40);
+        }
+    }
+}
