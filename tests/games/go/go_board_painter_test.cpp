@@ -387,3 +387,73 @@ TEST(GoPainterTest, TheKeptRingsAndMarksKeepTheLookOfTheirVectors)
         EXPECT_LE(test::pixelsBeyondHalfAPixel(kept, vectors, 2), 8);
     }
 }
+
+// A raster that kept the rings and marks of one look paints another as a fresh raster does, one key part
+// changed at a time: the hint's step and accent, the flash's step, the last stone's colour, the size, the
+// ratio.
+TEST(GoPainterTest, TheKeptRingsAndMarksFollowStepAccentColourSizeAndRatio)
+{
+    struct Look {
+        int hintStep = 4;
+        int flashStep = 10;
+        QRgb accent = 0xFF4F46E5;
+        int lastColour = kGoBlack;
+        double side = kSide;
+        double ratio = 2;
+    };
+    const auto painted = [](const Look& look, BoardRaster& raster) {
+        GoBasePaint base = nine();
+        base.raster = &raster;
+        base.pixelRatio = look.ratio;
+        base.stones[kE5] = std::uint8_t(look.lastColour);
+        base.stones[kE5 + 2] = kGoWhite;
+        base.lastMove = kE5;
+        base.dead = {kE5 + 2};
+        GoFxPaint effects;
+        effects.raster = &raster;
+        effects.pixelRatio = look.ratio;
+        effects.n = kN;
+        effects.coordinates = false;
+        effects.stones = base.stones;
+        effects.accent = look.accent;
+        effects.hint = kE5 - 9;
+        effects.pulseValue = double(look.hintStep) / kGoHintSteps;
+        effects.flash = kE5 + 9;
+        effects.flashRunning = true;
+        effects.flashValue = double(look.flashStep) / kGoFlashSteps;
+        QImage image(int(look.side * look.ratio), int(look.side * look.ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(look.ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintGoBoardMarks(p, base, look.side);
+        paintGoEffects(p, effects, look.side);
+        return image;
+    };
+    const Look before;
+    const auto with = [&before](const std::function<void(Look&)>& change) {
+        Look look = before;
+        change(look);
+        return look;
+    };
+    const struct {
+        const char* name;
+        Look now;
+    } changes[] = {
+        {"hint step", with([](Look& l) { l.hintStep = 12; })},
+        {"accent", with([](Look& l) { l.accent = 0xFFE5489A; })},
+        {"flash step", with([](Look& l) { l.flashStep = 22; })},
+        {"last stone", with([](Look& l) { l.lastColour = kGoWhite; })},
+        {"size", with([](Look& l) { l.side = kSide + 40; })},
+        {"ratio", with([](Look& l) { l.ratio = 1.5; })},
+    };
+    for (const auto& change : changes) {
+        test::VirtualClock clock;
+        BoardRaster kept(clock);
+        (void)painted(before, kept);
+        BoardRaster fresh(clock);
+        const QImage expected = painted(change.now, fresh);
+        BoardRaster other(clock);
+        EXPECT_NE(expected, painted(before, other)) << change.name;
+        EXPECT_EQ(painted(change.now, kept), expected) << change.name;
+    }
+}
