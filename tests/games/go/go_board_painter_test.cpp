@@ -329,60 +329,79 @@ TEST(GoPainterTest, KeptTerritorySquaresLandWhereTheVectorSquaresDo)
     EXPECT_NEAR(inkKept / inkDrawn, 1.0, 0.03);
 }
 
+namespace {
+
+// What a nine-line board shows of the kept marks and rings: a last stone, a dead stone of each colour, the
+// hint ring and the flash at their steps.
+struct GoMarksLook {
+    int hintStep = 4;
+    int flashStep = 10;
+    QRgb accent = 0xFF4F46E5;
+    int lastColour = kGoBlack;
+    double side = kSide;
+    double ratio = 2;
+};
+
+// The marks and the effects of the look, through the raster given (none: as vectors).
+QImage paintedMarks(const GoMarksLook& look, BoardRaster* raster)
+{
+    GoBasePaint base = nine();
+    base.raster = raster;
+    base.pixelRatio = look.ratio;
+    base.stones[kE5] = std::uint8_t(look.lastColour);
+    base.stones[kE5 + 2] = kGoBlack;
+    base.stones[kE5 + 3] = kGoWhite;
+    base.lastMove = kE5;
+    base.dead = {kE5 + 2, kE5 + 3};
+    GoFxPaint effects;
+    effects.raster = raster;
+    effects.pixelRatio = look.ratio;
+    effects.n = kN;
+    effects.coordinates = false;
+    effects.stones = base.stones;
+    effects.accent = look.accent;
+    effects.hint = kE5 - 9;
+    effects.pulseValue = double(look.hintStep) / kGoHintSteps;
+    effects.flash = kE5 + 9;
+    effects.flashRunning = true;
+    effects.flashValue = double(look.flashStep) / kGoFlashSteps;
+    QImage image(int(look.side * look.ratio), int(look.side * look.ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(look.ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintGoBoardMarks(p, base, look.side);
+    paintGoEffects(p, effects, look.side);
+    return image;
+}
+
+} // namespace
+
 // The hint ring and the flash at a kept step, the last-move ring and the dead crosses, copied from the images
 // the raster keeps, look as their vectors at that step, one key part changed at a time: the steps, the
 // stones' colours, the size, the ratio. Edges move by at most half a device pixel.
 TEST(GoPainterTest, TheKeptRingsAndMarksKeepTheLookOfTheirVectors)
 {
-    struct Case {
-        int hintStep;
-        int flashStep;
-        int lastColour;
-        double side;
-        double ratio;
+    const auto look = [](int hintStep, int flashStep, int lastColour, double side, double ratio) {
+        GoMarksLook l;
+        l.hintStep = hintStep;
+        l.flashStep = flashStep;
+        l.lastColour = lastColour;
+        l.side = side;
+        l.ratio = ratio;
+        return l;
     };
-    for (const Case& c : {Case{0, 3, kGoBlack, kSide, 2}, Case{16, 20, kGoBlack, kSide, 2}, Case{7, 31, kGoWhite, kSide, 2},
-                          Case{9, 12, kGoWhite, kSide + 37, 2}, Case{5, 8, kGoBlack, kSide, 1.5}}) {
+    for (const GoMarksLook& c : {look(0, 3, kGoBlack, kSide, 2), look(16, 20, kGoBlack, kSide, 2), look(7, 31, kGoWhite, kSide, 2),
+                                 look(9, 12, kGoWhite, kSide + 37, 2), look(5, 8, kGoBlack, kSide, 1.5)}) {
         SCOPED_TRACE(testing::Message() << "hint " << c.hintStep << " flash " << c.flashStep << " side " << c.side << " ratio "
                                         << c.ratio);
-        GoBasePaint base = nine();
-        base.pixelRatio = c.ratio;
-        base.stones[kE5] = std::uint8_t(c.lastColour);
-        base.stones[kE5 + 2] = kGoBlack;
-        base.stones[kE5 + 3] = kGoWhite;
-        base.lastMove = kE5;
-        base.dead = {kE5 + 2, kE5 + 3};
-        GoFxPaint effects;
-        effects.n = kN;
-        effects.coordinates = false;
-        effects.stones = base.stones;
-        effects.pixelRatio = c.ratio;
-        effects.hint = kE5 - 9;
-        effects.pulseValue = double(c.hintStep) / kGoHintSteps;
-        effects.flash = kE5 + 9;
-        effects.flashRunning = true;
-        effects.flashValue = double(c.flashStep) / kGoFlashSteps;
-        const auto painted = [&](BoardRaster* raster) {
-            GoBasePaint marks = base;
-            marks.raster = raster;
-            GoFxPaint fx = effects;
-            fx.raster = raster;
-            QImage image(int(c.side * c.ratio), int(c.side * c.ratio), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(c.ratio);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            paintGoBoardMarks(p, marks, c.side);
-            paintGoEffects(p, fx, c.side);
-            return image;
-        };
         test::VirtualClock clock;
         BoardRaster raster(clock);
-        const QImage kept = painted(&raster);
+        const QImage kept = paintedMarks(c, &raster);
         for (const QString& layer : {QStringLiteral("hint-ring-%1").arg(c.hintStep), QStringLiteral("flash-ring-%1").arg(c.flashStep),
                                      QStringLiteral("last-ring"), QStringLiteral("dead-cross-1"), QStringLiteral("dead-cross-2")})
             EXPECT_TRUE(raster.hasImage(layer)) << layer.toStdString();
         // The strokes' antialiasing at another phase within the device pixel: a few pixels beyond two levels.
-        const QImage vectors = painted(nullptr);
+        const QImage vectors = paintedMarks(c, nullptr);
         EXPECT_EQ(test::pixelsBeyondHalfAPixel(kept, vectors, 8), 0);
         EXPECT_LE(test::pixelsBeyondHalfAPixel(kept, vectors, 2), 8);
     }
@@ -393,67 +412,31 @@ TEST(GoPainterTest, TheKeptRingsAndMarksKeepTheLookOfTheirVectors)
 // ratio.
 TEST(GoPainterTest, TheKeptRingsAndMarksFollowStepAccentColourSizeAndRatio)
 {
-    struct Look {
-        int hintStep = 4;
-        int flashStep = 10;
-        QRgb accent = 0xFF4F46E5;
-        int lastColour = kGoBlack;
-        double side = kSide;
-        double ratio = 2;
-    };
-    const auto painted = [](const Look& look, BoardRaster& raster) {
-        GoBasePaint base = nine();
-        base.raster = &raster;
-        base.pixelRatio = look.ratio;
-        base.stones[kE5] = std::uint8_t(look.lastColour);
-        base.stones[kE5 + 2] = kGoWhite;
-        base.lastMove = kE5;
-        base.dead = {kE5 + 2};
-        GoFxPaint effects;
-        effects.raster = &raster;
-        effects.pixelRatio = look.ratio;
-        effects.n = kN;
-        effects.coordinates = false;
-        effects.stones = base.stones;
-        effects.accent = look.accent;
-        effects.hint = kE5 - 9;
-        effects.pulseValue = double(look.hintStep) / kGoHintSteps;
-        effects.flash = kE5 + 9;
-        effects.flashRunning = true;
-        effects.flashValue = double(look.flashStep) / kGoFlashSteps;
-        QImage image(int(look.side * look.ratio), int(look.side * look.ratio), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(look.ratio);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        paintGoBoardMarks(p, base, look.side);
-        paintGoEffects(p, effects, look.side);
-        return image;
-    };
-    const Look before;
-    const auto with = [&before](const std::function<void(Look&)>& change) {
-        Look look = before;
+    const GoMarksLook before;
+    const auto with = [&before](const std::function<void(GoMarksLook&)>& change) {
+        GoMarksLook look = before;
         change(look);
         return look;
     };
     const struct {
         const char* name;
-        Look now;
+        GoMarksLook now;
     } changes[] = {
-        {"hint step", with([](Look& l) { l.hintStep = 12; })},
-        {"accent", with([](Look& l) { l.accent = 0xFFE5489A; })},
-        {"flash step", with([](Look& l) { l.flashStep = 22; })},
-        {"last stone", with([](Look& l) { l.lastColour = kGoWhite; })},
-        {"size", with([](Look& l) { l.side = kSide + 40; })},
-        {"ratio", with([](Look& l) { l.ratio = 1.5; })},
+        {"hint step", with([](GoMarksLook& l) { l.hintStep = 12; })},
+        {"accent", with([](GoMarksLook& l) { l.accent = 0xFFE5489A; })},
+        {"flash step", with([](GoMarksLook& l) { l.flashStep = 22; })},
+        {"last stone", with([](GoMarksLook& l) { l.lastColour = kGoWhite; })},
+        {"size", with([](GoMarksLook& l) { l.side = kSide + 40; })},
+        {"ratio", with([](GoMarksLook& l) { l.ratio = 1.5; })},
     };
     for (const auto& change : changes) {
         test::VirtualClock clock;
         BoardRaster kept(clock);
-        (void)painted(before, kept);
+        (void)paintedMarks(before, &kept);
         BoardRaster fresh(clock);
-        const QImage expected = painted(change.now, fresh);
+        const QImage expected = paintedMarks(change.now, &fresh);
         BoardRaster other(clock);
-        EXPECT_NE(expected, painted(before, other)) << change.name;
-        EXPECT_EQ(painted(change.now, kept), expected) << change.name;
+        EXPECT_NE(expected, paintedMarks(before, &other)) << change.name;
+        EXPECT_EQ(paintedMarks(change.now, &kept), expected) << change.name;
     }
 }
