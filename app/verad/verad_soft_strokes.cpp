@@ -61,17 +61,25 @@ void blurPlane(std::vector<float>& plane, int w, int h, const std::vector<float>
     }
 }
 
-// Calls visit(y, from, to) for each row's columns [from, to) of a w × h area outside its covered columns.
+// Calls visit(y, from, to) for each row's columns [from, to) of a w × h area outside its covered columns and,
+// where given, within its reached ones.
 template <typename Visit>
-void forUncovered(int w, int h, const std::vector<std::pair<int, int>>& covered, const Visit& visit)
+void forUncovered(int w, int h, const std::vector<std::pair<int, int>>& covered, const Visit& visit,
+                  const std::vector<std::pair<int, int>>& reached = {})
 {
     for (int y = 0; y < h; ++y) {
         const std::pair<int, int> skip = covered.empty() ? std::pair(0, 0) : covered[std::size_t(y)];
+        const std::pair<int, int> span = reached.empty() ? std::pair(0, w) : reached[std::size_t(y)];
+        const auto part = [&](int from, int to) {
+            from = std::max(from, span.first);
+            to = std::min(to, span.second);
+            if (from < to) visit(y, from, to);
+        };
         if (skip.first >= skip.second) {
-            visit(y, 0, w);
+            part(0, w);
         } else {
-            visit(y, 0, skip.first);
-            visit(y, skip.second, w);
+            part(0, skip.first);
+            part(skip.second, w);
         }
     }
 }
@@ -79,7 +87,7 @@ void forUncovered(int w, int h, const std::vector<std::pair<int, int>>& covered,
 // Blends the colour over the image's area at each pixel's cover (a plane of the area's size), outside the
 // covered columns.
 void blendCover(QImage& image, const QRect& area, const std::vector<float>& plane, QColor colour,
-                const std::vector<std::pair<int, int>>& covered = {})
+                const std::vector<std::pair<int, int>>& covered = {}, const std::vector<std::pair<int, int>>& reached = {})
 {
     const int w = area.width();
     const int h = area.height();
@@ -101,7 +109,7 @@ void blendCover(QImage& image, const QRect& area, const std::vector<float>& plan
             };
             pixels[x] = channel(24, source[0]) | channel(16, source[1]) | channel(8, source[2]) | channel(0, source[3]);
         }
-    });
+    }, reached);
 }
 
 // The image's pixels within reach of the polylines' bounds.
@@ -149,10 +157,13 @@ std::vector<std::pair<int, int>> coveredColumns(const QPolygonF& convex, const Q
 }
 
 // Each pixel's squared distance (from its centre) to the nearest segment of the polylines, for the pixels
-// of the area within reach of one and outside the covered columns; reach squared elsewhere.
+// of the area within reach of one and outside the covered columns; reach squared elsewhere. `reached`, where
+// given, gets per row the columns [first, end) that some segment's reach spans (none where first >= end).
 std::vector<float> nearestSquaredDistances(const QList<QPolygonF>& polylines, const QRect& area, double reach,
-                                           const std::vector<std::pair<int, int>>& covered = {})
+                                           const std::vector<std::pair<int, int>>& covered = {},
+                                           std::vector<std::pair<int, int>>* reached = nullptr)
 {
+    if (reached != nullptr) reached->assign(std::size_t(area.height()), {area.width(), 0});
     const int w = area.width();
     const int h = area.height();
     const float far = float(reach * reach);
@@ -185,6 +196,10 @@ std::vector<float> nearestSquaredDistances(const QList<QPolygonF>& polylines, co
                 }
                 const int x0 = std::max(0, int(std::floor(left)));
                 const int x1 = std::min(w - 1, int(std::ceil(right)));
+                if (reached != nullptr && x0 <= x1) {
+                    std::pair<int, int>& span = (*reached)[std::size_t(y)];
+                    span = {std::min(span.first, x0), std::max(span.second, x1 + 1)};
+                }
                 const auto measure = [&](int from, int to) {
                     for (int x = from; x <= to; ++x) {
                         const float px = float(x) + 0.5f - ax;
@@ -267,7 +282,10 @@ void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std
     const QRect area = reachedArea(image, polylines, reach);
     if (area.isEmpty()) return;
     const std::vector<std::pair<int, int>> hidden = coveredColumns(covered, area);
-    std::vector<float> plane = nearestSquaredDistances(polylines, area, reach, hidden);
+    // Only the columns some segment reaches are measured, laid and blended: the rest of a large shape's box
+    // lies beyond every rim.
+    std::vector<std::pair<int, int>> reached;
+    std::vector<float> plane = nearestSquaredDistances(polylines, area, reach, hidden, &reached);
     const float strength = float(colour.alphaF());
     const float far = float(reach * reach);
     forUncovered(area.width(), area.height(), hidden, [&](int y, int from, int to) {
@@ -275,7 +293,7 @@ void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std
         for (int x = from; x < to; ++x) {
             float& v = row[x];
             if (v >= far) {
-                v = 0.0f; // beyond every rim: most of a large shape's box
+                v = 0.0f; // beyond every rim
                 continue;
             }
             const float distance = std::sqrt(v);
@@ -287,10 +305,10 @@ void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std
             }
             v = 1.0f - through;
         }
-    });
+    }, reached);
     QColor opaque = colour;
     opaque.setAlphaF(1);
-    blendCover(image, area, plane, opaque, hidden);
+    blendCover(image, area, plane, opaque, hidden, reached);
 }
 
 } // namespace kavo

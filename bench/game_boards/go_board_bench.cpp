@@ -62,6 +62,8 @@ struct GoFrameBench {
         base.ownership = ownership;
         base.lastMove = 180;
         base.dead = {60, 61};
+        effects.raster = &raster;
+        effects.pixelRatio = kGoRatio;
         effects.n = kGoLines;
         effects.stones = base.stones;
         effects.hint = 100;
@@ -176,6 +178,8 @@ void BM_GoBoardFirstFrame19(benchmark::State& state)
     base.territoryImages = &territories;
     GoWoodTextures textures;
     base.textures = &textures;
+    GoFxPaint effects = warm.effects;
+    effects.raster = &raster;
     QImage canvas(int(kGoSide * kGoRatio), int(kGoSide * kGoRatio), QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(kGoRatio);
     int frames = 0;
@@ -185,7 +189,7 @@ void BM_GoBoardFirstFrame19(benchmark::State& state)
         QPainter p(&canvas);
         p.setRenderHint(QPainter::Antialiasing);
         paintGoBase(p, base, side);
-        paintGoEffects(p, warm.effects, side);
+        paintGoEffects(p, effects, side);
         p.end();
         benchmark::DoNotOptimize(canvas.constBits());
     }

@@ -133,9 +133,9 @@ void BM_HexBoardFrameFloor(benchmark::State& state)
     }
 }
 
-// The first frame after a resize: every iteration an area not drawn before, so the plate is recorded and
-// rasterised and the stone images made anew; the clock moves a second between frames, as a settled
-// resize would.
+// The first frame after a resize: every iteration an area not drawn before, so the plate is rasterised
+// anew, and the stones and rings are made anew each time the scale passes an eighth of a device pixel (every
+// few iterations); the clock moves a second between frames, as a settled resize would.
 void BM_HexBoardFirstFrame(benchmark::State& state)
 {
     const HexFrameBench& warm = hexFrameBench();

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <utility>
 
 namespace kavo::draughts {
 namespace {
@@ -79,9 +81,9 @@ private:
     {
         if (!in_.lastMove) return;
         const DraughtsMove& m = *in_.lastMove;
-        const QColor tint = tone(kDraughtsGold, in_.dark ? 0.22 : 0.32);
-        canvas_.fillRect(g_.rect(m.from), tint);
-        canvas_.fillRect(g_.rect(m.to()), tint);
+        const QColor gold = tone(kDraughtsGold, in_.dark ? 0.22 : 0.32);
+        tint(m.from, gold, QStringLiteral("last-tint"));
+        tint(m.to(), gold, QStringLiteral("last-tint"));
         if (m.path.size() >= 2 || m.isCapture())
             polyline(squaresOf(m), tone(kDraughtsGold, 0.55), false, 0.06 * g_.cell, true, 0);
     }
@@ -109,6 +111,19 @@ private:
             centre, box, in_.pixelRatio);
     }
 
+    // A square's tint from an image the raster keeps, per colour and size: a translucent fill of a square's
+    // rows every frame goes through Qt's threaded fills.
+    void tint(int square, const QColor& colour, const QString& layerId)
+    {
+        const QRectF rect = g_.rect(square);
+        const QSizeF size = rect.size();
+        kept(rect.center(), size,
+             QStringLiteral("draughts|tint|%1|%2x%3").arg(colour.rgba(), 8, 16).arg(size.width(), 0, 'f', 3).arg(size.height(), 0, 'f', 3),
+             layerId, [colour, size](QPainter& p, QPointF at) {
+                 p.fillRect(QRectF(at - QPointF(size.width() / 2, size.height() / 2), size), colour);
+             });
+    }
+
     // A piece in its plain look (lifted or not) is kept per code, look and size.
     void piece(QPointF centre, std::uint8_t code, const DraughtsPieceLook& look)
     {
@@ -123,7 +138,12 @@ private:
         // The piece with its relief, crown and shadow lies within 1.4 radii of its centre, lifted within
         // 1.5 across and 1.7 up and down.
         const QSizeF box = look.lift == 0 ? QSizeF(2.8 * r_, 2.8 * r_) : QSizeF(3 * r_, 3.4 * r_);
-        kept(centre, box, draughtsPieceRasterKey(code, dark, r_, look.lift), QStringLiteral("piece-%1-%2").arg(code).arg(look.lift), draw);
+        // A board asks for the same few pieces forty times a frame: their keys and layers named once.
+        const int lift = look.lift == 0 ? 0 : 1;
+        std::pair<QString, QString>& names = pieceNames_[{code, lift}];
+        if (names.first.isEmpty())
+            names = {draughtsPieceRasterKey(code, dark, r_, look.lift), QStringLiteral("piece-%1-%2").arg(code).arg(look.lift)};
+        kept(centre, box, names.first, names.second, draw);
     }
 
     // A ring, filled or not, kept per colour, size and width.
@@ -173,7 +193,7 @@ private:
             for (const int square : in_.flashMovable)
                 strokeBoardCircle(canvas_, c(square), (1.15 + 0.25 * s) * r_, 0.16 * r_, tone(kDraughtsAmber, 0.9 * s));
         }
-        if (in_.selected) canvas_.fillRect(g_.rect(*in_.selected), tone(in_.primary, 0.28));
+        if (in_.selected) tint(*in_.selected, tone(in_.primary, 0.28), QStringLiteral("selected-tint"));
     }
 
     void pieces()
@@ -207,7 +227,7 @@ private:
         }
         if (in_.hint) route(*in_.hint, tone(kDraughtsHintGreen, 0.55 + 0.4 * in_.pulse));
         if (in_.dragFrom && in_.dragPoint) {
-            if (in_.hover && *in_.hover != *in_.dragFrom) canvas_.fillRect(g_.rect(*in_.hover), tone(in_.primary, 0.25));
+            if (in_.hover && *in_.hover != *in_.dragFrom) tint(*in_.hover, tone(in_.primary, 0.25), QStringLiteral("hover-tint"));
             const std::uint8_t code = *in_.dragFrom >= 0 && *in_.dragFrom < int(in_.board.size()) ? in_.board[std::size_t(*in_.dragFrom)] : 0;
             DraughtsPieceLook look;
             look.lift = 1;
@@ -328,6 +348,7 @@ private:
     DraughtsBoardCaches& caches_;
     const DraughtsBoardGeometry g_;
     const double r_;
+    std::map<std::pair<std::uint8_t, int>, std::pair<QString, QString>> pieceNames_;
 };
 
 QPointF normalOf(QPointF a, QPointF b)

@@ -60,7 +60,15 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
         paint.direct = at.zoomed;
         paintGoBase(painter, paint, at.side);
     });
-    frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) { paintGoEffects(painter, fxPaint(), at.side); });
+    frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
+        GoFxPaint paint = fxPaint();
+        // Zoomed, the rings stay vectors: a kept image would be resampled.
+        if (!at.zoomed) {
+            paint.raster = raster_;
+            paint.pixelRatio = at.pixelRatio;
+        }
+        paintGoEffects(painter, paint, at.side);
+    });
     BoardLayer* base = frame_->layers()[0];
     BoardLayer* effects = frame_->layers()[1];
     connect(raster_, &BoardRaster::changed, base, qOverload<>(&QWidget::update));

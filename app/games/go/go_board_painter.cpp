@@ -19,9 +19,11 @@
 #include <QPainterPath>
 #include <QPicture>
 #include <QRadialGradient>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -134,6 +136,43 @@ void paintGoDeadCross(QPainter& p, QPointF at, int colour, double r, double widt
     p.setPen(QPen(goAlpha(colour == kGoBlack ? 0xFFFFFFFF : kGoNearBlack, 0.7), width, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(at + QPointF(-half, -half), at + QPointF(half, half));
     p.drawLine(at + QPointF(half, -half), at + QPointF(-half, half));
+}
+
+// What the painting draws centred in a square of that side about the point, from the raster's layer where
+// one is given: a mark's antialiased strokes every frame cost many times the copy. The layer is made at the
+// painter's own density, as the stones' images are, so that it is copied pixel for pixel.
+void paintGoKept(QPainter& p, BoardRaster* raster, std::optional<double> pixelRatio, QPointF centre, double side,
+                 const QString& key, const QString& layer, const std::function<void(QPainter&, QPointF)>& paint)
+{
+    const QTransform& device = p.deviceTransform();
+    const double scale = device.m11();
+    if (raster == nullptr || pixelRatio.value_or(0) <= 0 || device.type() > QTransform::TxScale || !(scale > 0) ||
+        device.m22() != scale) {
+        paint(p, centre);
+        return;
+    }
+    paintBoardPiece(
+        *raster, p,
+        [&paint, side](QPainter& canvas) {
+            canvas.setRenderHint(QPainter::Antialiasing);
+            paint(canvas, QPointF(side / 2, side / 2));
+        },
+        key, layer, centre, QSizeF(side, side), scale);
+}
+
+// The cell a kept mark is made for: rounded to an eighth of the painter's device pixel where it is kept, as
+// the stones' images are, so that a resize by less makes no new images.
+double goKeptCell(const QPainter& p, double cell, bool kept)
+{
+    const double scale = p.deviceTransform().m11();
+    return kept && scale > 0 ? std::round(cell * scale * 8) / (scale * 8) : cell;
+}
+
+void paintGoRing(QPainter& p, QPointF at, double radius, const QPen& pen)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(pen);
+    p.drawEllipse(at, radius, radius);
 }
 
 // The standard ease-in: the cubic Bézier with the control points (0.42, 0) and (1, 1).
@@ -418,6 +457,10 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
     const int points = paint.n * paint.n;
     const double c = g.cell;
     const double r = kGoStoneRadius * c;
+    // Zoomed, the marks stay vectors: a kept image would be resampled.
+    BoardRaster* const kept = paint.direct ? nullptr : paint.raster;
+    const double markCell = goKeptCell(p, c, kept != nullptr && paint.pixelRatio.value_or(0) > 0);
+    const double markR = kGoStoneRadius * markCell;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     // Ownership beneath the stones.
@@ -440,7 +483,11 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
             paint.stoneImages->paint(p, g.point(point), stone, point, r, dead ? 0.5 : 1);
         else
             paintGoStone(p, g.point(point), stone, point, r, 0, dead ? 0.5 : 1);
-        if (dead) paintGoDeadCross(p, g.point(point), stone, r, std::max(1.1, 0.07 * c));
+        if (!dead) continue;
+        const double width = std::max(1.1, 0.07 * markCell);
+        paintGoKept(p, kept, paint.pixelRatio, g.point(point), 0.76 * markR + width + 2,
+                    QStringLiteral("go|dead|%1|%2|%3").arg(stone).arg(markR).arg(width), QStringLiteral("dead-cross-%1").arg(stone),
+                    [stone, markR, width](QPainter& canvas, QPointF at) { paintGoDeadCross(canvas, at, stone, markR, width); });
     }
     if (!paint.ownership && paint.territory && int(paint.territory->size()) == points) {
         for (int point = 0; point < points; ++point) {
@@ -456,9 +503,10 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
     if (goOnBoard(paint.lastMove, paint.n) && goStoneAt(paint.stones, *paint.lastMove) != 0 && paint.hidden != paint.lastMove &&
         !paint.dead.contains(*paint.lastMove)) {
         const bool black = paint.stones[*paint.lastMove] == kGoBlack;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(black ? goAlpha(0xFFFFFFFF, 0.92) : QColor::fromRgba(kGoMarkRed), std::max(1.4, 0.085 * c)));
-        p.drawEllipse(g.point(*paint.lastMove), 0.46 * r, 0.46 * r);
+        const QPen pen(black ? goAlpha(0xFFFFFFFF, 0.92) : QColor::fromRgba(kGoMarkRed), std::max(1.4, 0.085 * markCell));
+        paintGoKept(p, kept, paint.pixelRatio, g.point(*paint.lastMove), 0.92 * markR + pen.widthF() + 2,
+                    QStringLiteral("go|last|%1|%2").arg(black ? 1 : 2).arg(markCell), QStringLiteral("last-ring"),
+                    [pen, markR](QPainter& canvas, QPointF at) { paintGoRing(canvas, at, 0.46 * markR, pen); });
     }
     if (goOnBoard(paint.ko, paint.n) && goStoneAt(paint.stones, *paint.ko) == 0) {
         const double half = 0.23 * c;
@@ -502,17 +550,30 @@ void paintGoEffects(QPainter& p, const GoFxPaint& paint, double side)
         p.setPen(QPen(goAlpha(paint.accent, 0.95), std::max(1.2, 0.07 * c)));
         p.drawEllipse(at, 1.1 * r, 1.1 * r);
     }
+    // The rings pulse and spread every frame: with a raster, one kept ring per step of each, its own layer, so
+    // that the animation never makes a layer change.
+    const bool stepped = paint.raster != nullptr && paint.pixelRatio.value_or(0) > 0;
+    const double ringCell = goKeptCell(p, c, stepped);
+    const double ringR = kGoStoneRadius * ringCell;
     if (goOnBoard(paint.hint, paint.n) && goStoneAt(paint.stones, *paint.hint) == 0) {
-        const double pulse = paint.pulseValue;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(goAlpha(paint.accent, 0.6 + 0.35 * pulse), std::max(1.4, 0.09 * c)));
-        p.drawEllipse(g.point(*paint.hint), (0.8 + 0.2 * pulse) * r, (0.8 + 0.2 * pulse) * r);
+        const int step = int(std::lround(std::clamp(paint.pulseValue, 0.0, 1.0) * kGoHintSteps));
+        const double pulse = stepped ? double(step) / kGoHintSteps : paint.pulseValue;
+        const QPen pen(goAlpha(paint.accent, 0.6 + 0.35 * pulse), std::max(1.4, 0.09 * ringCell));
+        const double radius = (0.8 + 0.2 * pulse) * ringR;
+        paintGoKept(p, paint.raster, paint.pixelRatio, g.point(*paint.hint), 2 * radius + pen.widthF() + 2,
+                    QStringLiteral("go|hint|%1|%2|%3").arg(ringCell).arg(step).arg(paint.accent), QStringLiteral("hint-ring-%1").arg(step),
+                    [pen, radius](QPainter& canvas, QPointF at) { paintGoRing(canvas, at, radius, pen); });
     }
     if (paint.flashRunning && goOnBoard(paint.flash, paint.n) && paint.flashValue < 1) {
-        const double v = paint.flashValue;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(goAlpha(kGoAlarmRed, 1 - v), 0.1 * c * (1 - v)));
-        p.drawEllipse(g.point(*paint.flash), (0.7 + 0.6 * v) * r, (0.7 + 0.6 * v) * r);
+        const int step = int(std::lround(std::clamp(paint.flashValue, 0.0, 1.0) * kGoFlashSteps));
+        const double v = stepped ? double(step) / kGoFlashSteps : paint.flashValue;
+        if (v < 1) {
+            const QPen pen(goAlpha(kGoAlarmRed, 1 - v), 0.1 * ringCell * (1 - v));
+            const double radius = (0.7 + 0.6 * v) * ringR;
+            paintGoKept(p, paint.raster, paint.pixelRatio, g.point(*paint.flash), 2 * radius + pen.widthF() + 2,
+                        QStringLiteral("go|flash|%1|%2").arg(ringCell).arg(step), QStringLiteral("flash-ring-%1").arg(step),
+                        [pen, radius](QPainter& canvas, QPointF at) { paintGoRing(canvas, at, radius, pen); });
+        }
     }
     if (paint.cursor && *paint.cursor >= 0 && *paint.cursor < points) {
         const QPointF at = g.point(*paint.cursor);

@@ -141,7 +141,8 @@ struct GoBasePaint {
 void paintGoBase(QPainter& painter, const GoBasePaint& paint, double side);
 // The wood layer as vectors: texture, frame, grid, border, stars, coordinates.
 void paintGoWood(QPainter& painter, const GoBasePaint& paint, QSizeF size);
-// The live marks: ownership, stones with dead crosses, territory, last-move ring, ko square.
+// The live marks: ownership, stones with dead crosses, territory, last-move ring, ko square; the crosses and
+// the ring from images the raster keeps where the base has one and is not zoomed.
 void paintGoBoardMarks(QPainter& painter, const GoBasePaint& paint, double side);
 
 struct GoFading {
@@ -150,8 +151,15 @@ struct GoFading {
     bool operator==(const GoFading&) const = default;
 };
 
+// The steps of the pulsing hint ring and of the refusal flash kept as images, each about a frame of its
+// animation at 60 Hz.
+inline constexpr int kGoHintSteps = 16;
+inline constexpr int kGoFlashSteps = 32;
+
 // What the effects layer paints; the animation values are raw (0..1), eased here.
 struct GoFxPaint {
+    BoardRaster* raster = nullptr;    // none: the rings painted as vectors
+    std::optional<double> pixelRatio; // none: painted directly
     int n = 19;
     bool coordinates = true;
     GoCells stones;
@@ -171,6 +179,7 @@ struct GoFxPaint {
     std::optional<int> cursor; // the keyboard cursor, once the keyboard is used
     QRgb accent = 0xFF4F46E5;
 };
+// The hint ring and the flash from images the raster keeps, at their nearest step, where the paint has one.
 void paintGoEffects(QPainter& painter, const GoFxPaint& paint, double side);
 
 // A square of that side with one stone.

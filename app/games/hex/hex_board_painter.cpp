@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <utility>
 
 namespace kavo::hex {
 namespace {
@@ -225,11 +227,6 @@ void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& pale
     }
     p.restore();
 
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(palette.grout));
-    for (int row = 1; row < n - 1; ++row)
-        for (int column = 1; column < n - 1; ++column) p.drawPath(layout.hexagon(row * n + column, 1));
-
     const QPen outline(QColor::fromRgba(palette.outline), std::max(0.025 * s, 0.6));
     // Every cell is the same shaded hexagon moved: drawn about its centre, at the origin.
     const QPointF first = layout.cell(0);
@@ -243,22 +240,38 @@ void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& pale
         canvas.setBrush(fill);
         canvas.drawPath(shape.translated(c));
     };
+    // The grout between inner cells: each inner cell's full hexagon under its shaded one.
+    const QPainterPath groutShape = layout.hexagon(0, 1).translated(-first);
+    const QColor grout = QColor::fromRgba(palette.grout);
+    const auto groutCell = [&](QPainter& canvas, QPointF c) {
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(grout);
+        canvas.drawPath(groutShape.translated(c));
+    };
+    const auto inner = [n](int i) { return i / n > 0 && i / n < n - 1 && i % n > 0 && i % n < n - 1; };
     const double scale = p.deviceTransform().m11();
-    QImage stamp;
-    QPointF stampCorner;
+    bool copied = false;
     if (cells == HexCells::Copied && scale > 0) {
-        // A hundred and more gradient fills cost a first frame most of its time: one image of the cell,
-        // copied at whole device pixels.
+        // A hundred and more gradient and grout fills cost a first frame most of its time: one image of the
+        // grout's hexagon and one of the shaded cell, copied at whole device pixels, all the grout first as
+        // its fills were.
         const double pad = outline.widthF() + 2 / scale;
-        const QRectF box = shape.boundingRect().adjusted(-pad, -pad, pad, pad);
-        stampCorner = box.topLeft();
-        stamp = paintBoardImage((box.size() * scale).toSize() + QSize(1, 1), scale, stampCorner,
-                                [&](QPainter& canvas) { shadedCell(canvas, QPointF()); });
+        const auto stamp = [&](const QPainterPath& edge, const std::function<void(QPainter&)>& draw) {
+            const QRectF box = edge.boundingRect().adjusted(-pad, -pad, pad, pad);
+            return std::pair(paintBoardImage((box.size() * scale).toSize() + QSize(1, 1), scale, box.topLeft(), draw), box.topLeft());
+        };
+        const auto [groutImage, groutCorner] = stamp(groutShape, [&](QPainter& canvas) { groutCell(canvas, QPointF()); });
+        const auto [cellImage, cellCorner] = stamp(shape, [&](QPainter& canvas) { shadedCell(canvas, QPointF()); });
+        // The painter copies every image or, at the first, none: its transform decides, not the cell.
+        copied = true;
+        for (int i = 0; i < n * n && copied; ++i)
+            if (inner(i)) copied = paintBoardImageCopy(p, layout.cell(i) + groutCorner, groutImage, scale);
+        for (int i = 0; i < n * n && copied; ++i) copied = paintBoardImageCopy(p, layout.cell(i) + cellCorner, cellImage, scale);
     }
-    for (int i = 0; i < n * n; ++i) {
-        const QPointF c = layout.cell(i);
-        if (!stamp.isNull() && paintBoardImageCopy(p, c + stampCorner, stamp, scale)) continue;
-        shadedCell(p, c);
+    if (!copied) {
+        for (int i = 0; i < n * n; ++i)
+            if (inner(i)) groutCell(p, layout.cell(i));
+        for (int i = 0; i < n * n; ++i) shadedCell(p, layout.cell(i));
     }
 
     if (hexLabelsShown(layout, coordinates)) {
@@ -406,6 +419,11 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
     const HexLayout& layout = paint.layout;
     const double s = layout.scale();
     const double R = 0.4 * s;
+    // The kept stones and rings are made at the scale rounded to an eighth of a device pixel, as go's stones
+    // are: a resize by less makes no new images, and they stay within a sixteenth of a device pixel of it.
+    const double ratio = paint.pixelRatio.value_or(0);
+    const double keptS = ratio > 0 ? std::round(s * ratio * 8) / (ratio * 8) : s;
+    const double keptR = 0.4 * keptS;
     const double tDrop = easeOutCubic(paint.dropValue);
     const double tPath = easeInOutCubic(paint.pathValue);
     const double pulse = paint.pulseValue;
@@ -450,7 +468,8 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
     }
 
     // The stones' keys and layers, named once a frame rather than once a stone.
-    const std::array<QString, 2> stoneKeys{QStringLiteral("hex|stone|%1|%2").arg(1).arg(R), QStringLiteral("hex|stone|%1|%2").arg(2).arg(R)};
+    const std::array<QString, 2> stoneKeys{QStringLiteral("hex|stone|%1|%2").arg(1).arg(keptR),
+                                           QStringLiteral("hex|stone|%1|%2").arg(2).arg(keptR)};
     const std::array<QString, 2> stoneLayers{QStringLiteral("stone-1"), QStringLiteral("stone-2")};
     for (int i = 0; i < int(paint.cells.size()); ++i) {
         if (paint.cells[i] == 0) continue;
@@ -460,7 +479,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
             const int stone = paint.cells[i] == 1 ? 1 : 2;
             const int step = int(std::lround(std::clamp(tDrop, 0.0, 1.0) * kHexDropSteps));
             const double t = double(step) / kHexDropSteps;
-            const double x = R * (1 + 0.3 * std::pow(1 - t, 2));
+            const double x = keptR * (1 + 0.3 * std::pow(1 - t, 2));
             const double side = 6 * x + 2; // the shadow of a stone at full lift reaches 2.6 x from its centre
             const QSizeF box(side, side);
             paintBoardPiece(
@@ -469,7 +488,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
                     canvas.setOpacity(std::min(1.0, 0.25 + 1.6 * t));
                     paintHexStone(canvas, QPointF(box.width() / 2, box.height() / 2), stone, x, 1 - t);
                 },
-                QStringLiteral("hex|drop|%1|%2|%3").arg(stone).arg(R).arg(step), QStringLiteral("drop-%1-%2").arg(stone).arg(step),
+                QStringLiteral("hex|drop|%1|%2|%3").arg(stone).arg(keptR).arg(step), QStringLiteral("drop-%1-%2").arg(stone).arg(step),
                 layout.cell(i), box, *paint.pixelRatio);
         } else if (dropping && *dropping == i) {
             const QPointF c = layout.cell(i);
@@ -482,9 +501,10 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         } else {
             // One image per colour and size: a full board is over a hundred stones of gradients.
             const int stone = paint.cells[i] == 1 ? 1 : 2;
-            const QSizeF box(3.2 * R + 2, 3.2 * R + 2); // the shadow reaches 1.45 R below
+            const QSizeF box(3.2 * keptR + 2, 3.2 * keptR + 2); // the shadow reaches 1.45 R below
             paintBoardPiece(
-                *paint.raster, p, [stone, R, box](QPainter& canvas) { paintHexStone(canvas, QPointF(box.width() / 2, box.height() / 2), stone, R); },
+                *paint.raster, p,
+                [stone, keptR, box](QPainter& canvas) { paintHexStone(canvas, QPointF(box.width() / 2, box.height() / 2), stone, keptR); },
                 stoneKeys[std::size_t(stone - 1)], stoneLayers[std::size_t(stone - 1)], layout.cell(i), box, *paint.pixelRatio);
         }
     }
@@ -531,27 +551,27 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
                 },
                 key, QStringLiteral("path-line"), bounds, *paint.pixelRatio);
         }
-        const auto ring = [R, s](QPainter& canvas, QPointF centre, double value) {
+        const auto ring = [](QPainter& canvas, QPointF centre, double value, double scale) {
             canvas.setBrush(Qt::NoBrush);
-            canvas.setPen(QPen(withAlpha(kHexGold, 0.6 + 0.35 * value), (0.06 + 0.04 * value) * s));
-            canvas.drawEllipse(centre, 1.07 * R, 1.07 * R);
+            canvas.setPen(QPen(withAlpha(kHexGold, 0.6 + 0.35 * value), (0.06 + 0.04 * value) * scale));
+            canvas.drawEllipse(centre, 1.07 * 0.4 * scale, 1.07 * 0.4 * scale);
         };
         if (paint.raster == nullptr || paint.pixelRatio.value_or(0) <= 0) {
-            for (int j = 0; j < reached; ++j) ring(p, layout.cell(paint.path[j]), pulse);
+            for (int j = 0; j < reached; ++j) ring(p, layout.cell(paint.path[j]), pulse, s);
         } else {
             // The rings pulse: one kept ring per sixteenth of the pulse, each its own layer, so the pulse
             // never makes a layer change.
             const int step = int(std::lround(std::clamp(pulse, 0.0, 1.0) * 16));
-            const double side = 2 * (1.07 * R + 0.1 * s) + 2;
+            const double side = 2 * (1.07 * keptR + 0.1 * keptS) + 2;
             const QSizeF box(side, side);
-            const QString ringKey = QStringLiteral("hex|ring|%1|%2").arg(s).arg(step);
+            const QString ringKey = QStringLiteral("hex|ring|%1|%2").arg(keptS).arg(step);
             const QString ringLayer = QStringLiteral("path-ring-%1").arg(step);
             for (int j = 0; j < reached; ++j)
                 paintBoardPiece(
                     *paint.raster, p,
-                    [&ring, box, step](QPainter& canvas) {
+                    [&ring, box, step, keptS](QPainter& canvas) {
                         canvas.setRenderHint(QPainter::Antialiasing);
-                        ring(canvas, QPointF(box.width() / 2, box.height() / 2), step / 16.0);
+                        ring(canvas, QPointF(box.width() / 2, box.height() / 2), step / 16.0, keptS);
                     },
                     ringKey, ringLayer, layout.cell(paint.path[j]), box, *paint.pixelRatio);
         }

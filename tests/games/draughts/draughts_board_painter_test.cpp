@@ -4,6 +4,7 @@
 
 #include "draughts_test_support.h"
 #include "games/shell/board_raster.h"
+#include "tests/support/image_difference.h"
 #include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
@@ -199,5 +200,50 @@ TEST(DraughtsTopLayerTest, ItsKeptPiecesAndMarksFollowTheLookTheRatioTheSizeAndT
         const QImage expected = paintedTop(now, fresh, freshCaches);
         EXPECT_NE(expected, paintedTop(before, fresh, freshCaches)) << change.name;
         EXPECT_EQ(paintedTop(now, kept, caches), expected) << change.name;
+    }
+}
+
+// The selected and the hovered square's tints copied from the images the raster keeps look as their fills,
+// one key part changed at a time: the ratio, a side whose squares fall between device pixels, the accent. A
+// square's edge moves by at most half a device pixel. (The last move's tints are kept alike, on the wood.)
+TEST(DraughtsTintTest, TheKeptTintsKeepTheLookOfTheirFills)
+{
+    struct Case {
+        double ratio;
+        double side;
+        QRgb primary;
+    };
+    for (const Case& c : {Case{2, 400, 0xFF4F46E5}, Case{1.5, 400, 0xFF4F46E5}, Case{2, 333.3, 0xFF4F46E5}, Case{1.5, 333.3, 0xFF4F46E5},
+                          Case{2, 400, 0xFFE5489A}}) {
+        SCOPED_TRACE(::testing::Message() << "ratio " << c.ratio << " side " << c.side);
+        DraughtsPaintInputs in = still();
+        in.layer = DraughtsLayer::top;
+        in.geometry = DraughtsBoardGeometry::of(c.side, 8, false);
+        in.pixelRatio = c.ratio;
+        in.primary = c.primary;
+        in.board.assign(64, 0);
+        in.selected = sq8(2, 1);
+        in.dragFrom = sq8(2, 1);
+        in.dragPoint = in.geometry.centre(sq8(4, 3));
+        in.hover = sq8(5, 4);
+        const auto painted = [&in](kavo::BoardRaster* raster) {
+            DraughtsPaintInputs part = in;
+            part.raster = raster;
+            QImage image((QSizeF(in.geometry.side, in.geometry.side) * in.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(in.pixelRatio);
+            image.fill(Qt::transparent);
+            QPainter canvas(&image);
+            DraughtsBoardCaches caches;
+            paintDraughtsLayer(canvas, part, caches);
+            return image;
+        };
+        kavo::test::VirtualClock clock;
+        kavo::BoardRaster raster(clock);
+        const QImage kept = painted(&raster);
+        EXPECT_TRUE(raster.hasImage(QStringLiteral("selected-tint")));
+        EXPECT_TRUE(raster.hasImage(QStringLiteral("hover-tint")));
+        const QImage fills = painted(nullptr);
+        // The selected piece's ring, kept as before, differs from its vectors at a few pixels of its edge.
+        EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, fills, 2), 6);
     }
 }

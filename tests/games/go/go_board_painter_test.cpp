@@ -4,7 +4,10 @@
 #include "games/go/go_board_painter.h"
 
 #include "games/go/go_position.h"
+#include "games/shell/board_raster.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "tests/support/image_difference.h"
+#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -324,4 +327,116 @@ TEST(GoPainterTest, KeptTerritorySquaresLandWhereTheVectorSquaresDo)
             inkDrawn += qAlpha(drawn.pixel(x, y));
         }
     EXPECT_NEAR(inkKept / inkDrawn, 1.0, 0.03);
+}
+
+namespace {
+
+// What a nine-line board shows of the kept marks and rings: a last stone, a dead stone of each colour, the
+// hint ring and the flash at their steps.
+struct GoMarksLook {
+    int hintStep = 4;
+    int flashStep = 10;
+    QRgb accent = 0xFF4F46E5;
+    int lastColour = kGoBlack;
+    double side = kSide;
+    double ratio = 2;
+};
+
+// The marks and the effects of the look, through the raster given (none: as vectors).
+QImage paintedMarks(const GoMarksLook& look, BoardRaster* raster)
+{
+    GoBasePaint base = nine();
+    base.raster = raster;
+    base.pixelRatio = look.ratio;
+    base.stones[kE5] = std::uint8_t(look.lastColour);
+    base.stones[kE5 + 2] = kGoBlack;
+    base.stones[kE5 + 3] = kGoWhite;
+    base.lastMove = kE5;
+    base.dead = {kE5 + 2, kE5 + 3};
+    GoFxPaint effects;
+    effects.raster = raster;
+    effects.pixelRatio = look.ratio;
+    effects.n = kN;
+    effects.coordinates = false;
+    effects.stones = base.stones;
+    effects.accent = look.accent;
+    effects.hint = kE5 - 9;
+    effects.pulseValue = double(look.hintStep) / kGoHintSteps;
+    effects.flash = kE5 + 9;
+    effects.flashRunning = true;
+    effects.flashValue = double(look.flashStep) / kGoFlashSteps;
+    QImage image(int(look.side * look.ratio), int(look.side * look.ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(look.ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintGoBoardMarks(p, base, look.side);
+    paintGoEffects(p, effects, look.side);
+    return image;
+}
+
+} // namespace
+
+// The hint ring and the flash at a kept step, the last-move ring and the dead crosses, copied from the images
+// the raster keeps, look as their vectors at that step, one key part changed at a time: the steps, the
+// stones' colours, the size, the ratio. Edges move by at most half a device pixel.
+TEST(GoPainterTest, TheKeptRingsAndMarksKeepTheLookOfTheirVectors)
+{
+    const auto look = [](int hintStep, int flashStep, int lastColour, double side, double ratio) {
+        GoMarksLook l;
+        l.hintStep = hintStep;
+        l.flashStep = flashStep;
+        l.lastColour = lastColour;
+        l.side = side;
+        l.ratio = ratio;
+        return l;
+    };
+    for (const GoMarksLook& c : {look(0, 3, kGoBlack, kSide, 2), look(16, 20, kGoBlack, kSide, 2), look(7, 31, kGoWhite, kSide, 2),
+                                 look(9, 12, kGoWhite, kSide + 37, 2), look(5, 8, kGoBlack, kSide, 1.5)}) {
+        SCOPED_TRACE(testing::Message() << "hint " << c.hintStep << " flash " << c.flashStep << " side " << c.side << " ratio "
+                                        << c.ratio);
+        test::VirtualClock clock;
+        BoardRaster raster(clock);
+        const QImage kept = paintedMarks(c, &raster);
+        for (const QString& layer : {QStringLiteral("hint-ring-%1").arg(c.hintStep), QStringLiteral("flash-ring-%1").arg(c.flashStep),
+                                     QStringLiteral("last-ring"), QStringLiteral("dead-cross-1"), QStringLiteral("dead-cross-2")})
+            EXPECT_TRUE(raster.hasImage(layer)) << layer.toStdString();
+        // The strokes' antialiasing at another phase within the device pixel: a few pixels beyond two levels.
+        const QImage vectors = paintedMarks(c, nullptr);
+        EXPECT_EQ(test::pixelsBeyondHalfAPixel(kept, vectors, 8), 0);
+        EXPECT_LE(test::pixelsBeyondHalfAPixel(kept, vectors, 2), 8);
+    }
+}
+
+// A raster that kept the rings and marks of one look paints another as a fresh raster does, one key part
+// changed at a time: the hint's step and accent, the flash's step, the last stone's colour, the size, the
+// ratio.
+TEST(GoPainterTest, TheKeptRingsAndMarksFollowStepAccentColourSizeAndRatio)
+{
+    const GoMarksLook before;
+    const auto with = [&before](const std::function<void(GoMarksLook&)>& change) {
+        GoMarksLook look = before;
+        change(look);
+        return look;
+    };
+    const struct {
+        const char* name;
+        GoMarksLook now;
+    } changes[] = {
+        {"hint step", with([](GoMarksLook& l) { l.hintStep = 12; })},
+        {"accent", with([](GoMarksLook& l) { l.accent = 0xFFE5489A; })},
+        {"flash step", with([](GoMarksLook& l) { l.flashStep = 22; })},
+        {"last stone", with([](GoMarksLook& l) { l.lastColour = kGoWhite; })},
+        {"size", with([](GoMarksLook& l) { l.side = kSide + 40; })},
+        {"ratio", with([](GoMarksLook& l) { l.ratio = 1.5; })},
+    };
+    for (const auto& change : changes) {
+        test::VirtualClock clock;
+        BoardRaster kept(clock);
+        (void)paintedMarks(before, &kept);
+        BoardRaster fresh(clock);
+        const QImage expected = paintedMarks(change.now, &fresh);
+        BoardRaster other(clock);
+        EXPECT_NE(expected, paintedMarks(before, &other)) << change.name;
+        EXPECT_EQ(paintedMarks(change.now, &kept), expected) << change.name;
+    }
 }

@@ -7,6 +7,7 @@
 #include "games/shell/board_raster.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "tests/games/shell/game_shell_fixture.h"
+#include "tests/support/image_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 using namespace kavo;
 using namespace kavo::hex;
+using kavo::test::pixelsBeyondHalfAPixel;
 
 namespace {
 
@@ -216,34 +218,6 @@ TEST_F(HexPainterTest, TheKeptPathGlowLineAndRingsFollowThePathTheSizeTheRatioAn
 
 namespace {
 
-// The pixels of the image further than `levels` from the reference, where the reference's neighbours (an edge
-// moved by up to half a device pixel) do not reach them either.
-int pixelsBeyondHalfAPixel(const QImage& image, const QImage& reference, int levels)
-{
-    int beyond = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            bool near = true;
-            for (const int shift : {24, 16, 8, 0}) {
-                const int v = int((p >> shift) & 0xFF);
-                int low = 255;
-                int high = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int qx = std::clamp(x + dx, 0, image.width() - 1);
-                        const int qy = std::clamp(y + dy, 0, image.height() - 1);
-                        const int q = int((reference.pixel(qx, qy) >> shift) & 0xFF);
-                        low = std::min(low, q);
-                        high = std::max(high, q);
-                    }
-                if (v < low - levels || v > high + levels) near = false;
-            }
-            if (!near) ++beyond;
-        }
-    return beyond;
-}
-
 // What the painting draws as vectors: recorded into a picture, replayed onto an image at the ratio.
 QImage asVectors(QSizeF area, double ratio, const std::function<void(QPainter&)>& paint)
 {
@@ -380,5 +354,43 @@ TEST_F(HexPainterTest, TheKeptFallingStoneKeepsTheLookOfItsVectors)
         const QImage stillVectors = asVectors(paint.area, c.ratio, [&](QPainter& p) { paintHexLive(p, still); });
         EXPECT_LE(pixelsBeyondHalfAPixel(image, vectors, 12), pixelsBeyondHalfAPixel(rest, stillVectors, 12));
         EXPECT_LE(pixelsBeyondHalfAPixel(image, vectors, 3), 8);
+    }
+}
+
+// The resting stones and the path's rings kept at the scale rounded to an eighth of a device pixel keep the
+// look of their vectors at the exact scale, for areas between the eighths, light and dark stones, at 2x and
+// 1.5x: their edges move by at most half a device pixel.
+TEST_F(HexPainterTest, TheKeptStonesAndRingsKeepTheLookOfTheirVectorsBetweenEighthsOfAPixel)
+{
+    for (const double width : {300.0, 300.37, 301.11}) {
+        for (const double ratio : {2.0, 1.5}) {
+            SCOPED_TRACE(testing::Message() << width << " ratio " << ratio);
+            HexPaint paint = hexPaintOf(7, {width, 220});
+            paint.pixelRatio = ratio;
+            for (int row = 0; row < 7; ++row) paint.path.push_back(row * 7 + 3);
+            for (const int cell : paint.path) paint.cells[std::size_t(cell)] = 1;
+            paint.cells[10] = 2;
+            paint.cells[30] = 2;
+            paint.pathValue = 1;
+            paint.pulseValue = 0.5;
+            BoardRaster raster(clock);
+            HexPaint kept = paint;
+            kept.raster = &raster;
+            QImage image((paint.area * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                paintHexLive(p, kept);
+            }
+            EXPECT_TRUE(raster.hasImage(QStringLiteral("stone-2")));
+            EXPECT_TRUE(raster.hasImage(QStringLiteral("path-ring-8")));
+            const QImage vectors = asVectors(paint.area, ratio, [&](QPainter& p) { paintHexLive(p, paint); });
+            // The glow's and line's rims from their distance, the stones' gradients at another phase: as the
+            // kept glow and line allow at 2x; at 1.5x, whose device pixels fall between points, a few dozen
+            // pixels of the stones' edges beyond that, none beyond 48 levels.
+            EXPECT_EQ(pixelsBeyondHalfAPixel(image, vectors, ratio == 2 ? 20 : 48), 0);
+            EXPECT_LE(pixelsBeyondHalfAPixel(image, vectors, 20), 40);
+        }
     }
 }
