@@ -66,7 +66,7 @@ bool mustShowWhole(const QWidget& widget)
 
 QRect boxIn(const QWidget& widget, const QWidget& host) { return {widget.mapTo(&host, QPoint(0, 0)), widget.size()}; }
 
-// A sheet or dialog over the page covers it on purpose, and a toast is gone in a moment.
+// A sheet or dialog over the page covers it on purpose; a toast is checked against its own board below.
 bool coversOnPurpose(const QWidget& widget)
 {
     return qobject_cast<const VeradOverlay*>(&widget) != nullptr || dynamic_cast<const BoardToast*>(&widget) != nullptr ||
@@ -211,6 +211,14 @@ void checkScrollBottoms(const QWidget& host, QStringList& faults)
     }
 }
 
+// The bar's own line of that name (the class has no meta-object of its own: found by its type).
+const GameLineText* lineNamed(const QWidget& bar, const QString& name)
+{
+    for (const QWidget* child : bar.findChildren<QWidget*>(name))
+        if (const auto* line = dynamic_cast<const GameLineText*>(child)) return line;
+    return nullptr;
+}
+
 } // namespace
 
 QStringList screenFaults(const QWidget& host)
@@ -222,6 +230,13 @@ QStringList screenFaults(const QWidget& host)
         if (!shown(*widget, host) || !mustShowWhole(*widget)) continue;
         for (const QString& over : drawnOver(*widget, host))
             faults.append(QStringLiteral("%1 is drawn over the %2").arg(over, nameOf(*widget)));
+    }
+    for (const auto* toast : host.findChildren<BoardToast*>()) {
+        // Even for a moment a toast leaves the board in sight; one not told its board stands over what holds it.
+        if (!shown(*toast, host)) continue;
+        const QRect board = toast->parentWidget() == nullptr ? QRect() : toast->keptOff(host).isEmpty() ? boxIn(*toast->parentWidget(), host) : toast->keptOff(host);
+        if (toast->card(host).intersects(board))
+            faults.append(QStringLiteral("the toast \"%1\" is drawn over its board").arg(toast->accessibleName().left(40)));
     }
     for (const QWidget* widget : host.findChildren<QWidget*>()) {
         // A widget mask is one bit a logical pixel: a face or picture cut by it has a stepped edge at 2x. The
@@ -290,6 +305,16 @@ QStringList screenFaults(const QWidget& host)
                                   xiangqi::xiangqiMissingPieces(game.position(), xiangqi::kBlack).size();
         if (taken > std::size_t(game.movesPlayed()))
             faults.append(QStringLiteral("the board shows %1 pieces taken in %2 moves").arg(taken).arg(game.movesPlayed()));
+    }
+    for (const auto* bar : host.findChildren<GameTopBar*>()) {
+        // A subtitle says what the title does not: a room named after its game does not read its name twice.
+        if (!shown(*bar, host)) continue;
+        const GameLineText* title = lineNamed(*bar, QStringLiteral("game-title"));
+        const GameLineText* subtitle = lineNamed(*bar, QStringLiteral("game-subtitle"));
+        if (title == nullptr || subtitle == nullptr || !shown(*subtitle, host)) continue;
+        for (const QString& part : subtitle->text().split(QStringLiteral(" · ")))
+            if (!title->text().trimmed().isEmpty() && part.trimmed().compare(title->text().trimmed(), Qt::CaseInsensitive) == 0)
+                faults.append(QStringLiteral("the subtitle \"%1\" repeats the title").arg(subtitle->text()));
     }
     checkScrollBottoms(host, faults);
     return faults;

@@ -25,30 +25,21 @@
 
 namespace kavo::draughts {
 
-DraughtsBoardArea::DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* parent)
-    : QWidget(parent), board_(board), toast_(new DraughtsToast(toast, this))
+DraughtsBoardArea::DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page, QWidget* parent)
+    : QWidget(parent), board_(board), toast_(new DraughtsToast(toast, page))
 {
     setObjectName(QStringLiteral("draughts-board-area"));
     board_->setParent(this);
     setFocusProxy(board_);
-    toast_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(toast, &BoardToastController::changed, this, [this] { place(); });
-    place();
+    toast_->keepOff(board_);
 }
 
-void DraughtsBoardArea::resizeEvent(QResizeEvent*)
+void DraughtsBoardArea::resizeEvent(QResizeEvent*) { board_->setGeometry(rect()); }
+
+DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page)
 {
-    board_->setGeometry(rect());
-    place();
+    return new DraughtsBoardArea(board, toast, page);
 }
-
-void DraughtsBoardArea::place()
-{
-    toast_->move((width() - toast_->width()) / 2, 10);
-    toast_->raise();
-}
-
-DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast) { return new DraughtsBoardArea(board, toast); }
 
 namespace {
 

@@ -44,10 +44,10 @@ public:
 
 using DraughtsToast = BoardToast;
 
-// The board view with the toast over it, centred across the width 10 below the top; taps fall through.
+// The board view filling its area, with the toast on the page kept off it; taps fall through the toast.
 class DraughtsBoardArea final : public QWidget {
 public:
-    DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* parent = nullptr);
+    DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page, QWidget* parent = nullptr);
     [[nodiscard]] QWidget* board() const { return board_; }
     [[nodiscard]] DraughtsToast* toast() const { return toast_; }
 
@@ -55,11 +55,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void place();
     QWidget* board_;
     DraughtsToast* toast_;
 };
-[[nodiscard]] DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast);
+[[nodiscard]] DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page);
 
 // The strip under the board, 58 high. With two or more routes to choose from: the caption, a chip per
 // route in its route colour ("takes n", named "Route n") and a cancel button; otherwise one line, the
