@@ -15,12 +15,14 @@
 #include "games/shell/game_board_view.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_scroll_fade.h"
+#include "games/shell/game_sheet_scroll.h"
 #include "tools/support/widget_render.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_color.h"
 #include "verad/verad_icon_font.h"
 #include "verad/verad_overlay_host.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QHash>
@@ -219,6 +221,22 @@ const GameLineText* lineNamed(const QWidget& bar, const QString& name)
     return nullptr;
 }
 
+// A control its scroll area's bottom edge cuts to a sliver reads as a stray line, not as more to come.
+void checkScrollSlivers(const QWidget& host, QStringList& faults)
+{
+    for (const QAbstractScrollArea* area : host.findChildren<QAbstractScrollArea*>()) {
+        if (!shown(*area, host) || !shown(*area->viewport(), host)) continue;
+        const QRect view = shownPart(*area->viewport(), host);
+        for (const QAbstractButton* button : area->viewport()->findChildren<QAbstractButton*>()) {
+            if (!shown(*button, host)) continue;
+            const QRect box = boxIn(*button, host);
+            if (box.left() >= view.right() || box.right() <= view.left()) continue;
+            if (GameSheetScroll::isSliver(view.bottom() - box.top() + 1, box.height()))
+                faults.append(QStringLiteral("%1 peeks %2 px above the bottom of its scroll area").arg(nameOf(*button)).arg(view.bottom() - box.top() + 1));
+        }
+    }
+}
+
 } // namespace
 
 QStringList screenFaults(const QWidget& host)
@@ -317,6 +335,7 @@ QStringList screenFaults(const QWidget& host)
                 faults.append(QStringLiteral("the subtitle \"%1\" repeats the title").arg(subtitle->text()));
     }
     checkScrollBottoms(host, faults);
+    checkScrollSlivers(host, faults);
     return faults;
 }
 
