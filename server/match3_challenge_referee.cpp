@@ -44,8 +44,9 @@ std::optional<std::vector<Match3Move>> challengeMovesOf(const Json& action)
     return moves;
 }
 
-// The entry a replayed try leaves: the server's score, whether it cleared the level, its stars and moves.
-void scoreTry(Json& entry, const Match3Game& game, bool stopped, std::optional<std::int64_t> claimed, std::int64_t nowMillis)
+// The entry a replayed try leaves: the server's score, whether it cleared the level, its stars and moves. A
+// claimed score (an integer, or null when none was sent) that differs marks the try out of step.
+void scoreTry(Json& entry, const Match3Game& game, bool stopped, const Json& claimed, std::int64_t nowMillis)
 {
     const std::int64_t total = game.score() + game.bonus();
     entry["submitted"] = true;
@@ -55,7 +56,7 @@ void scoreTry(Json& entry, const Match3Game& game, bool stopped, std::optional<s
     entry["moves_used"] = std::int64_t(game.moveLog().size());
     entry["submitted_at"] = nowMillis;
     if (stopped) entry["stopped"] = true;
-    if (claimed && *claimed != total) entry["desync"] = true;
+    if (claimed.is_number_integer() && claimed.get<std::int64_t>() != total) entry["desync"] = true;
 }
 
 // Ranks the sent tries: cleared first, then the higher final score, then fewer moves; equal tries share a
@@ -162,7 +163,7 @@ Json Match3ChallengeReferee::startTable(const GameTable& table, const Json& opti
             continue;
         }
         Json entry{{"joined_at", table.nowMillis}, {"submitted", false}};
-        if (table.computers[std::size_t(seat)]) scoreTry(entry, computerChallengeTry(spec, seed), false, std::nullopt, table.nowMillis);
+        if (table.computers[std::size_t(seat)]) scoreTry(entry, computerChallengeTry(spec, seed), false, Json(), table.nowMillis);
         entries.push_back(std::move(entry));
     }
     position["entries"] = std::move(entries);
@@ -203,9 +204,7 @@ GameReferee::Outcome Match3ChallengeReferee::applyAt(const Json& position, int s
     const std::optional<std::vector<Match3Move>> moves = challengeMovesOf(action);
     if (!moves) return challengeRefused("moves must be a list of [from, to] pairs");
     const bool stopped = action.value("stopped", false) == true;
-    const Json claimedValue = action.value("score", Json());
-    const std::optional<std::int64_t> claimed =
-        claimedValue.is_number_integer() ? std::optional<std::int64_t>(claimedValue.get<std::int64_t>()) : std::nullopt;
+    const Json claimed = action.value("score", Json());
     try {
         const Match3Spec spec = Match3Spec::fromJson(position.value("spec", Json::object()));
         const Match3Game game = Match3Game::replay(spec, position.value("seed", std::int64_t(0)), *moves);

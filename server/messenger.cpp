@@ -51,6 +51,7 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
     messages_->clock = &clock;
     circle_->clock = &clock;
     groups_->clock = &clock;
+    tasks_->clock = &clock;
     // An upload is its uploader's; a circle photo is fetched by its uploader and its posts' audience.
     media_->uploaderOf = [this](const Request& request) { return circle_->viewer(request); };
     media_->groupMembersOf = [this](const QString& groupId) {

@@ -1,6 +1,7 @@
 // The server's task and task-card routes.
 #include "server/task_routes.h"
 
+#include "base/clock.h"
 #include "base/timestamp.h"
 #include "server/inbox_routes.h"
 #include "server/request_reader.h"
@@ -270,7 +271,10 @@ void TaskRoutes::fileCards(const Context& context, const QString& creatorId, con
                                const Json& deliveries, bool burnAfterRead)
 {
     const QString cardId = cardIdOf(taskId);
-    const QString sentAt = Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(++sequence_)).toIso();
+    // Without a clock one second apart from a fixed start, so every card has its own time.
+    ++sequence_;
+    const QString sentAt = clock ? clock->now().toIso()
+                                 : Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(sequence_)).toIso();
     const bool group = context.kind == QLatin1String("group");
     for (const Json& delivery : deliveries) {
         const QString recipient = textOf(delivery, "recipient_id");

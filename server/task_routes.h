@@ -20,6 +20,10 @@
 #include <optional>
 #include <vector>
 
+namespace kavo {
+class Clock;
+}
+
 namespace kavo::server {
 
 class InboxRoutes;
@@ -68,6 +72,8 @@ public:
         std::int64_t revision = 1;
     };
     std::function<std::optional<GroupMembers>(const QString& groupId)> groupOf;
+    // The server's time of a new task card, when set.
+    const Clock* clock = nullptr;
 
     void addUser(const QByteArray& token, User user);
     [[nodiscard]] User& user(const QString& id);

@@ -83,10 +83,8 @@ GameReferee::Outcome TwoSeatReferee::apply(const Json& position, int seat, const
     next["draw_offer"] = Json();
     if (move.end) {
         using Result = Played::Result;
-        const std::optional<int> winner = move.result == Result::draw ? std::nullopt
-                                          : move.result == Result::moverWins ? std::optional<int>(seat)
-                                                                               : std::optional<int>(1 - seat);
-        finish(next, move.end->c_str(), winner);
+        if (move.result == Result::draw) finish(next, move.end->c_str(), std::nullopt);
+        else finish(next, move.end->c_str(), move.result == Result::moverWins ? seat : 1 - seat);
     }
     return {next, {}};
 }

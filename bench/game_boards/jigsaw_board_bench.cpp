@@ -1,6 +1,7 @@
 // One frame of a 150-piece jigsaw table with a dragged group beside its plain form (the still layers and the
 // pieces that stay as one prepared image, the lifted group as batched sheet fragments); and the cut of both sheets of
 // a 150-piece puzzle beside the picture drawn clipped to each outline.
+#include "base/worker_pools.h"
 #include "games/jigsaw/jigsaw_local_game.h"
 #include "games/jigsaw/jigsaw_painters.h"
 #include "games/jigsaw/jigsaw_playfield.h"
@@ -34,7 +35,7 @@ struct JigsawBenchTable {
     JigsawBenchTable()
         : game(150, false, JigsawArtSource{"land_sea", 1, {3, 2}}, clock, nullptr, 77u)
     {
-        sprites = kavo::runSync(JigsawSprites::build(game.cut(), jigsawBenchPicture({2048, 1365})));
+        sprites = kavo::runSync(JigsawSprites::build(workers, game.cut(), jigsawBenchPicture({2048, 1365})));
         JigsawPlayfield::Inputs in;
         in.model = &game;
         in.sprites = sprites;
@@ -58,6 +59,8 @@ struct JigsawBenchTable {
         field->pointerMove(0, at + QPointF(40, 30));
     }
 
+    // The bench program's pools the pieces are cut on.
+    kavo::WorkerPools workers;
     kavo::test::VirtualClock clock;
     JigsawLocalGame game;
     std::shared_ptr<JigsawSprites> sprites;
@@ -141,8 +144,9 @@ void BM_JigsawSpritesBuild150(benchmark::State& state)
     const JigsawCut cut(10, 15, 5);
     const QImage picture = jigsawBenchPicture({2048, 1536});
     for (int i = 0; i < cut.count(); ++i) (void)cut.outline(i);
+    kavo::WorkerPools workers;
     for (auto _ : state) {
-        auto sprites = kavo::runSync(JigsawSprites::build(cut, picture));
+        auto sprites = kavo::runSync(JigsawSprites::build(workers, cut, picture));
         benchmark::DoNotOptimize(sprites.get());
     }
 }

@@ -1,6 +1,7 @@
 // Two programs in one process keep their own worker pools: one's busy or draining pools leave the other's
 // jobs alone.
 #include "base/workers.h"
+#include "tests/support/held_threads.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -17,10 +18,7 @@ public:
     explicit HeldPool(QThreadPool& pool) : threads_(pool.maxThreadCount())
     {
         for (int i = 0; i < threads_; ++i)
-            pool.start([gate = gate_] {
-                gate->started.release();
-                gate->release.acquire();
-            });
+            pool.start([gate = gate_] { gate->hold(); });
         gate_->started.acquire(threads_);
     }
     ~HeldPool() { gate_->release.release(threads_); }
@@ -28,11 +26,7 @@ public:
     HeldPool& operator=(const HeldPool&) = delete;
 
 private:
-    struct Gate {
-        QSemaphore started;
-        QSemaphore release;
-    };
-    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    std::shared_ptr<kavo::test::HeldThreads> gate_ = std::make_shared<kavo::test::HeldThreads>();
     int threads_;
 };
 

@@ -268,6 +268,33 @@ TEST_F(DevServerMessenger, ATaskOneUserGivesAnotherIsOnBothListsAndItsCardReache
     EXPECT_EQ(call("GET", path, ana.token).body["tasks"][0]["status"], "doing");
 }
 
+TEST_F(DevServerMessenger, ATaskCardAndItsEchoCarryTheServersTime)
+{
+    // A card dated apart from the conversation's other messages would stand before them, under a day of its own.
+    const std::string anaPublic = toBase64(crypto::x25519PublicKey(anaKey)).toStdString();
+    const std::string benPublic = toBase64(crypto::x25519PublicKey(benKey)).toStdString();
+    const QString path = QStringLiteral("/collaboration/direct/") + ben.id + QStringLiteral("/tasks");
+    const Json list = call("GET", path, ana.token).body;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const Json task{{"operation_id", "op-t1"}, {"task_id", "t-1"}, {"assignee_id", ben.id}, {"author_public_key", anaPublic},
+                    {"membership_revision", list["membership_revision"]},
+                    {"deliveries", Json::array({Json{{"recipient_id", ana.id}, {"recipient_public_key", anaPublic}, {"ciphertext", "for-ana"}, {"card_ciphertext", "card-ana"}},
+                                                Json{{"recipient_id", ben.id}, {"recipient_public_key", benPublic}, {"ciphertext", "for-ben"}, {"card_ciphertext", "card-ben"}}})}};
+    ASSERT_EQ(call("POST", path, ana.token, task).status, 200);
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+
+    const Json cards = synced(ben);
+    ASSERT_EQ(cards.size(), 1u);
+    const Json echoes = call("GET", QStringLiteral("/collaboration/cards/echoes"), ana.token).body["echoes"];
+    ASSERT_EQ(echoes.size(), 1u);
+    for (const Json& timed : {cards[0], echoes[0]}) {
+        const auto sentAt = QDateTime::fromString(QString::fromStdString(timed.value("sent_at", "")), Qt::ISODateWithMs);
+        ASSERT_TRUE(sentAt.isValid());
+        EXPECT_GE(sentAt, before);
+        EXPECT_LE(sentAt, after);
+    }
+}
+
 TEST_F(DevServerMessenger, ACirclePostReachesOnlyItsAudienceAndACommentOnItTellsTheAuthor)
 {
     codes << QStringLiteral("333333");

@@ -71,8 +71,10 @@ TEST_F(GamesModuleTest, TheGamesAreRegisteredOnceInTheInstallationsRegistries)
     KavoPrivateChatApp& root = makeProductionRoot();
     GameServices* games = gameServicesOf(root.state());
     ASSERT_NE(games, nullptr);
-    // The games run on the installation's clock and read the calls through the port the module holds.
+    // The games run on the installation's clock and the program's worker pools, and read the calls through
+    // the port the module holds.
     EXPECT_EQ(&games->clock, &root.state().clock());
+    EXPECT_EQ(&games->workers, &root.state().workers());
     EXPECT_NE(games->calls, nullptr);
     // Every game the hall lists, and every variant through its family, finds its pieces.
     QStringList ids = hallGameOrder();

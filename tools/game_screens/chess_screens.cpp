@@ -8,6 +8,7 @@
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_rules_sheet.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_services.h"
 #include "platform/preferences.h"
 
 #include <QPointer>
@@ -42,6 +43,7 @@ void playScene(QWidget& host, GameScreenFixture& fixture, Scene scene)
     services.feedback = &fixture.feedback;
     services.store = screenStore();
     services.clock = &fixture.clock;
+    services.workers = &fixture.games.workers;
     services.start = scene.start;
     services.moves = scriptedComputer(scene.replies, scene.replyDelay, fixture.clock);
     auto* page = new ChessAiPage(3, scene.side, services, &host);

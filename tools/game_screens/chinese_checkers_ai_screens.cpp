@@ -8,6 +8,7 @@
 #include "games/chinese_checkers/chinese_checkers_ai_page.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_now.h"
+#include "games/shell/game_services.h"
 #include "platform/preferences.h"
 
 #include <QPointer>
@@ -54,6 +55,7 @@ void playCcScene(QWidget& host, GameScreenFixture& fixture, CcPageScene scene)
     services.feedback = &fixture.feedback;
     services.store = screenStore();
     services.clock = &fixture.clock;
+    services.workers = &fixture.games.workers;
     services.from = scene.from;
     services.ai = ccScriptedMoves(scene.replies, scene.delay, fixture.clock);
     auto* page = new CcAiPage(scene.players, scene.level, services, &host);

@@ -11,6 +11,7 @@
 #include "games/connect4/connect4_rules_sheet.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_online_views.h"
+#include "games/shell/game_services.h"
 #include "games/shell/rules_sheet_frame.h"
 #include "platform/preferences.h"
 
@@ -59,6 +60,7 @@ void playConnect4Scene(QWidget& host, GameScreenFixture& fixture, Connect4Scene 
     services.feedback = &fixture.feedback;
     services.store = screenStore();
     services.clock = &fixture.clock;
+    services.workers = &fixture.games.workers;
     services.aiMove = scriptedColumns(scene.replies);
     auto* page = new Connect4AiPage(3, kConnect4Red, services, &host);
     auto* layout = new QVBoxLayout(&host);

@@ -8,6 +8,7 @@
 #include "games/draughts/draughts_page_controls.h"
 #include "games/draughts/draughts_settings.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_services.h"
 #include "platform/preferences.h"
 #include "tests/games/draughts/draughts_test_support.h"
 
@@ -55,6 +56,7 @@ void playDraughtsScene(QWidget& host, GameScreenFixture& fixture, const Draughts
     services.feedback = &fixture.feedback;
     services.store = screenStore();
     services.clock = &fixture.clock;
+    services.workers = &fixture.games.workers;
     services.board = scene.board;
     services.aiMove = scriptedDraughtsReplies(scene.replies);
     auto* page = new DraughtsAiPage(scene.variant, 2, scene.human, services, &host);

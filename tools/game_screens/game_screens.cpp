@@ -122,9 +122,10 @@ bool picked(const QString& name, const QStringList& only)
 
 struct Fixture {
     explicit Fixture(Clock& clock)
-        : games(clock)
+        : games(clock, *workers)
     {
         AppStateServices services;
+        services.workers = workers;
         services.secureStorage = std::make_shared<MemorySecretStore>();
         const QString file = folder.filePath(QStringLiteral("p.json"));
         services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
@@ -149,6 +150,8 @@ struct Fixture {
         state->contacts().contactsKnown = true;
     }
     QTemporaryDir folder;
+    // The program's pools: the state's and the games'.
+    std::shared_ptr<WorkerPools> workers = std::make_shared<WorkerPools>();
     GameServices games;
     GameChatRegistries chat;
     std::unique_ptr<AppState> state;

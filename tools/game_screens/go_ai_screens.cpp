@@ -9,6 +9,7 @@
 #include "games/go/go_ai_page.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_services.h"
 #include "platform/preferences.h"
 
 #include <QAbstractButton>
@@ -91,6 +92,7 @@ void playGoScene(QWidget& host, GameScreenFixture& fixture, GoScene scene)
     services.feedback = &fixture.feedback;
     services.store = screenStore();
     services.clock = &fixture.clock;
+    services.workers = &fixture.games.workers;
     if (scene.replies) {
         auto list = std::make_shared<std::deque<int>>(*scene.replies);
         Clock* clock = &fixture.clock;

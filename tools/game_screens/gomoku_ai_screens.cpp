@@ -5,6 +5,7 @@
 
 #include "games/gomoku/gomoku_ai_page.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_services.h"
 #include "platform/preferences.h"
 #include "tests/games/gomoku/gomoku_test_boards.h"
 
@@ -54,6 +55,7 @@ void playGomokuScene(QWidget& host, GameScreenFixture& fixture, GomokuScene scen
     services.feedback = &fixture.feedback;
     services.store = screenStore();
     services.clock = &fixture.clock;
+    services.workers = &fixture.games.workers;
     services.record = scene.record;
     services.aiMove = scriptedPoints(scene.replies, milliseconds(0), fixture.clock);
     auto* page = new GomokuAiPage(scene.rule, 3, scene.human, services, &host);

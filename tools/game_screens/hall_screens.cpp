@@ -70,8 +70,8 @@ public:
     static void registerGames(GameScreenFixture& fixture)
     {
         const GameAiRecord::StoreOpener store = [&state = fixture.state]() -> Preferences& { return state.requirePreferences(); };
-        chess::registerChessGame(fixture.games, chess::ChessAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock});
-        xiangqi::registerXiangqiGame(fixture.games, xiangqi::XiangqiAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock});
+        chess::registerChessGame(fixture.games, chess::ChessAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock, .workers = &fixture.games.workers});
+        xiangqi::registerXiangqiGame(fixture.games, xiangqi::XiangqiAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock, .workers = &fixture.games.workers});
     }
 
     void capabilities(bool hall)

@@ -10,6 +10,7 @@
 #include "games/hex/hex_ai_page.h"
 #include "games/hex/hex_online_view.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_services.h"
 #include "platform/preferences.h"
 
 #include <nlohmann/json.hpp>
@@ -59,6 +60,7 @@ void playHexScene(QWidget& host, GameScreenFixture& fixture, HexScene scene)
     services.feedback = &fixture.feedback;
     services.store = screenStore();
     services.clock = &fixture.clock;
+    services.workers = &fixture.games.workers;
     services.aiMove = scriptedHexCells(scene.replies, fixture.clock);
     auto* page = new HexAiPage(11, 3, scene.red, services, &host);
     auto* layout = new QVBoxLayout(&host);

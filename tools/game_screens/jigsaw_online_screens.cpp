@@ -85,7 +85,7 @@ GameOnlineContract onlineContract(Json position, int mySeat, int revision = 1)
 // The view over the whole host, its picture cache living as long as it does.
 jigsaw::JigsawOnlineView* onlineView(QWidget& host, GameScreenFixture& f, const GameOnlineContract& contract)
 {
-    auto* images = new jigsaw::JigsawImages();
+    auto* images = new jigsaw::JigsawImages(f.games.workers);
     auto* view = new jigsaw::JigsawOnlineView(contract, jigsaw::JigsawOnlineServices{images, &f.clock, &f.feedback, {}, [](QWidget*) {}}, &host);
     QObject::connect(view, &QObject::destroyed, [images] { delete images; });
     auto* column = new QVBoxLayout(&host);

@@ -30,7 +30,10 @@ using namespace kavo::jigsaw;
 // What a jigsaw screen keeps for as long as its host lives.
 class JigsawScreenKeep final : public QObject {
 public:
-    explicit JigsawScreenKeep(QObject* host, JigsawImages::ChatPort chat = {}) : QObject(host), images(std::move(chat)) {}
+    JigsawScreenKeep(QObject* host, WorkerPools& workers, JigsawImages::ChatPort chat = {})
+        : QObject(host), images(workers, std::move(chat))
+    {
+    }
     JigsawImages images;
     std::shared_ptr<JigsawSprites> sprites;
 };
@@ -47,7 +50,7 @@ std::shared_ptr<JigsawSprites> jigsawScreenSprites(JigsawScreenKeep& keep, const
             *done = std::shared_ptr<JigsawSprites>();
             co_return;
         }
-        auto building = JigsawSprites::build(cut, *picture);
+        auto building = JigsawSprites::build(images.workers(), cut, *picture);
         std::shared_ptr<JigsawSprites> sprites = co_await std::move(building);
         *done = sprites;
     };
@@ -73,7 +76,7 @@ struct JigsawFrameScreen {
 JigsawFrameScreen jigsawFrameScreen(QWidget& host, GameScreenFixture& f, const QString& art, int pieces, bool rotate,
                                     std::uint32_t seed)
 {
-    auto* keep = new JigsawScreenKeep(&host);
+    auto* keep = new JigsawScreenKeep(&host, f.games.workers);
     const JigsawSource source = JigsawArtSource{art.toStdString(), 7, {4, 3}};
     auto* game = new JigsawLocalGame(pieces, rotate, source, f.clock, nullptr, seed, std::nullopt, 0, 0, keep);
     const auto sprites = jigsawScreenSprites(*keep, source, game->cut());
@@ -246,8 +249,8 @@ void addJigsawPieces()
                          // The pictures and their names keep together at the top; the rest of the page stays free.
                          grid->setRowStretch(3, 1);
                      }});
-    GameScreens::add(QStringLiteral("jigsaw-thumbnails"), {{720, 200}, [](QWidget& host, GameScreenFixture&) {
-                         auto* keep = new JigsawScreenKeep(&host, [](QString, QString) -> QCoro::Task<std::optional<QByteArray>> {
+    GameScreens::add(QStringLiteral("jigsaw-thumbnails"), {{720, 200}, [](QWidget& host, GameScreenFixture& f) {
+                         auto* keep = new JigsawScreenKeep(&host, f.games.workers, [](QString, QString) -> QCoro::Task<std::optional<QByteArray>> {
                              co_return std::nullopt;
                          });
                          auto* row = new QHBoxLayout(&host);
@@ -260,8 +263,8 @@ void addJigsawPieces()
                          photo->setFixedSize(160, 120);
                          row->addWidget(photo);
                      }});
-    GameScreens::add(QStringLiteral("jigsaw-sprites"), {{760, 900}, [](QWidget& host, GameScreenFixture&) {
-                         auto* keep = new JigsawScreenKeep(&host);
+    GameScreens::add(QStringLiteral("jigsaw-sprites"), {{760, 900}, [](QWidget& host, GameScreenFixture& f) {
+                         auto* keep = new JigsawScreenKeep(&host, f.games.workers);
                          const JigsawSource source = JigsawArtSource{"land_mountains", 5, {4, 3}};
                          const auto sprites = jigsawScreenSprites(*keep, source, JigsawCut(6, 8, 99));
                          auto* layout = new QVBoxLayout(&host);
@@ -269,8 +272,8 @@ void addJigsawPieces()
                          layout->addWidget(new JigsawSheetsView(sprites, &host));
                      }});
     const auto builderScreen = [](const char* name, JigsawImages::ChatPort chat, JigsawSpritesBuilder::Maker maker) {
-        GameScreens::add(QString::fromLatin1(name), {{700, 500}, [chat, maker](QWidget& host, GameScreenFixture&) {
-                             auto* keep = new JigsawScreenKeep(&host, chat);
+        GameScreens::add(QString::fromLatin1(name), {{700, 500}, [chat, maker](QWidget& host, GameScreenFixture& f) {
+                             auto* keep = new JigsawScreenKeep(&host, f.games.workers, chat);
                              auto* layout = new QVBoxLayout(&host);
                              layout->addWidget(new JigsawSpritesBuilder(keep->images, JigsawChatSource{"p", "m", {4, 3}},
                                                                         JigsawCut(3, 4, 1), {}, [] {}, &host, maker));

@@ -2,6 +2,8 @@
 // new-puzzle question; and the result sheet of a solo puzzle, a team and a lost race.
 #include "tools/game_screens/game_screens.h"
 
+#include "games/shell/game_services.h"
+
 #include "games/jigsaw/jigsaw_images.h"
 #include "games/jigsaw/jigsaw_gallery.h"
 #include "games/jigsaw/jigsaw_grid.h"
@@ -36,7 +38,7 @@ jigsaw::JigsawSoloPage* jigsawSoloScreen(QWidget& host, GameScreenFixture& f)
         saved.pause();
         saved.save();
     }
-    auto* images = new JigsawImages();
+    auto* images = new JigsawImages(f.games.workers);
     auto* page = new JigsawSoloPage(JigsawSoloServices{images, &f.clock, &f.feedback, [] () -> Preferences& {
                                         return screenPreferences();
                                     }}, &host);

@@ -12,6 +12,8 @@
 #include "games/ludo/ludo_result_sheet.h"
 #include "games/ludo/ludo_scene.h"
 #include "games/ludo/ludo_settings.h"
+#include "games/ludo/ludo_setup.h"
+#include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_table.h"
 #include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_feedback.h"
@@ -84,7 +86,7 @@ void finishedTable(QWidget& host, GameScreenFixture& fixture, int mySeat)
     LudoTableInputs in;
     in.position = game.view();
     in.mySeat = mySeat;
-    in.title = QStringLiteral("Flying Chess");
+    in.title = ludoText(&host, QStringLiteral("ludo")); // the game's name, as the room names it
     if (mySeat < 0) {
         in.online = true;
         in.seats = roomPeople();
@@ -104,7 +106,7 @@ LudoTableView* tableOn(QWidget& host, GameScreenFixture& fixture, Json position,
     in.mySeat = mySeat;
     in.online = online;
     in.seats = std::move(seats);
-    in.title = QStringLiteral("Flying Chess");
+    in.title = ludoText(&host, QStringLiteral("ludo")); // the game's name, as the room names it
     in.feedback = &fixture.feedback;
     auto* table = new LudoTableView(std::move(in), fixture.clock, &host);
     auto* layout = new QVBoxLayout(&host);
@@ -145,9 +147,11 @@ void resultOn(QWidget& host, int mySeat, LudoView view)
 {
     auto* live = new LudoLiveView(&host);
     live->set(std::move(view));
-    // Mira and the player are people (their initials, as the table gives them); the other seats are computers.
-    (void)showLudoResult(&host, mySeat, {}, {}, [mySeat](int seat) {
-        if (seat != 0 && seat != mySeat) return GameSeatInfo{QStringLiteral("Computer %1").arg(seat), {}};
+    // Mira and the player are people (their initials, as the table gives them); the other seats are the room's
+    // computers, named as the room names them.
+    const Json room{{"seats", Json::array({"mira", "ana", "bot:2", "bot:3"})}, {"options", {{"rule", "flight"}}}};
+    (void)showLudoResult(&host, mySeat, {}, {}, [&host, mySeat, room](int seat) {
+        if (seat != 0 && seat != mySeat) return ludoComputerSeat(&host, room, seat);
         GameSeatInfo person{seat == 0 ? QStringLiteral("Mira") : QStringLiteral("Ana"), {}};
         person.avatar = gameSeatFaceMaker(person);
         return person;

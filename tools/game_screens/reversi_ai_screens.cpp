@@ -6,6 +6,7 @@
 
 #include "games/reversi/reversi_ai_page.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_services.h"
 #include "platform/preferences.h"
 
 #include <QPointer>
@@ -75,6 +76,7 @@ void playReversiScene(QWidget& host, GameScreenFixture& fixture, ReversiScene sc
     services.feedback = &fixture.feedback;
     services.store = screenStore();
     services.clock = &fixture.clock;
+    services.workers = &fixture.games.workers;
     services.aiMove = reversiScripted(std::move(replies));
     auto* page = new ReversiAiPage(3, scene.human, services, &host);
     auto* layout = new QVBoxLayout(&host);

@@ -3,6 +3,7 @@
 
 #include "games/cards/cards_hand_view.h"
 #include "games/cards/cards_seat_button.h"
+#include "games/cards/cards_table_layout.h"
 #include "games/doudizhu/ddz_table.h"
 #include "games/ludo/ludo_table.h"
 #include "games/ludo/ludo_table_layout.h"
@@ -255,6 +256,27 @@ QStringList screenFaults(const QWidget& host)
         const QRect board = toast->parentWidget() == nullptr ? QRect() : toast->keptOff(host).isEmpty() ? boxIn(*toast->parentWidget(), host) : toast->keptOff(host);
         if (toast->card(host).intersects(board))
             faults.append(QStringLiteral("the toast \"%1\" is drawn over its board").arg(toast->accessibleName().left(40)));
+    }
+    for (const QWidget* widget : host.findChildren<QWidget*>()) {
+        // The own seat's chip on a card table: the player's picture, name and cards left.
+        const auto* table = dynamic_cast<const cards::CardsTableLayout*>(widget);
+        const QWidget* chip = table != nullptr ? table->seatChip() : nullptr;
+        if (chip == nullptr || !shown(*chip, host)) continue;
+        for (const QString& over : drawnOver(*chip, host)) faults.append(QStringLiteral("%1 is drawn over the own seat's chip").arg(over));
+    }
+    for (const QWidget* widget : host.findChildren<QWidget*>()) {
+        // An opponent's played set or bubble under its seat starts below the seat's count pill and its glow.
+        const auto* table = dynamic_cast<const cards::CardsTableLayout*>(widget);
+        if (table == nullptr) continue;
+        const std::pair<const QWidget*, const QWidget*> sides[] = {{table->leftSeat(), table->leftTrick()}, {table->rightSeat(), table->rightTrick()}};
+        for (const auto& [seat, played] : sides) {
+            if (seat == nullptr || played == nullptr || !shown(*seat, host) || !shown(*played, host)) continue;
+            const QRect above = boxIn(*seat, host);
+            const QRect set = boxIn(*played, host);
+            const bool under = set.center().x() >= above.left() && set.center().x() <= above.right() && set.top() > above.center().y();
+            if (under && set.top() <= above.bottom())
+                faults.append(QStringLiteral("the played set under the seat \"%1\" touches it").arg(seat->accessibleName()));
+        }
     }
     for (const QWidget* widget : host.findChildren<QWidget*>()) {
         // A widget mask is one bit a logical pixel: a face or picture cut by it has a stepped edge at 2x. The

@@ -3,6 +3,7 @@
 #include "game_screens.h"
 #include "vs_computer_screens.h"
 
+#include "games/shell/game_services.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
 #include "games/xiangqi/xiangqi_board.h"
 #include "games/xiangqi/xiangqi_notation.h"
@@ -46,6 +47,7 @@ void playXiangqiScene(QWidget& host, GameScreenFixture& fixture, XiangqiScene sc
     services.feedback = &fixture.feedback;
     services.store = screenStore();
     services.clock = &fixture.clock;
+    services.workers = &fixture.games.workers;
     services.start = scene.start;
     services.moves = scriptedComputer(scene.replies, scene.replyDelay, fixture.clock);
     auto* page = new XiangqiAiPage(3, scene.side, services, &host);

@@ -5,7 +5,9 @@
 #include "games/shell/game_rounded_fill.h"
 #include "verad/gem_icon.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -64,6 +66,16 @@ void CardsRuleDeckRow::paintEvent(QPaintEvent*)
     for (std::size_t i = 0; i < ids_.size(); ++i)
         paintDdzCard(painter, QRectF(places[i] + QPointF(left, 0), QSizeF(w, w / kDdzCardAspect)), ids_[i], font().family(), {},
                      &art_);
+}
+
+void cardsRuleCentredRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing)
+{
+    auto* line = new QHBoxLayout;
+    line->setSpacing(spacing);
+    line->addStretch(1);
+    for (QWidget* item : items) line->addWidget(item, 0, Qt::AlignCenter);
+    line->addStretch(1);
+    column->addLayout(line);
 }
 
 } // namespace kavo::cards

@@ -1,5 +1,5 @@
-// The widgets the card tables' rules sheets share: the chip that pads a label on a pill, the glyph icon and
-// the deck in one row whose card width follows the width the row is given.
+// The widgets the card tables' rules sheets share: the chip that pads a label on a pill, the glyph icon,
+// the deck in one row whose card width follows the width the row is given, and the centred row of items.
 #pragma once
 
 #include "games/cards/cards_face.h"
@@ -8,8 +8,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
+class QVBoxLayout;
 enum class VeradGlyph;
 
 namespace kavo::cards {
@@ -47,5 +49,8 @@ private:
     double (*cardWidth_)(double available);
     DdzCardArt art_;
 };
+
+// A row at the foot of the column with the items side by side in its middle, `spacing` apart.
+void cardsRuleCentredRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing = 6);
 
 } // namespace kavo::cards

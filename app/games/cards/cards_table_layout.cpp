@@ -9,6 +9,11 @@
 #include <cmath>
 
 namespace kavo::cards {
+namespace {
+
+constexpr int kClearGap = 4; // between a piece and the one it stands clear of
+
+} // namespace
 
 CardsTableLayout::CardsTableLayout(CardsTableInputs inputs, const QString& name, CardsNotesFit notes,
                                    const std::function<QWidget*(bool dark, QWidget* stage)>& felt, QWidget* parent)
@@ -28,6 +33,20 @@ CardsTableLayout::CardsTableLayout(CardsTableInputs inputs, const QString& name,
 
 QPointF CardsTableLayout::shakeOffset(double s) { return {7 * s * std::sin(60 * s), 4 * s * std::cos(47 * s)}; }
 
+QRect CardsTableLayout::placed(const QWidget& child, const QRectF& box, Qt::Alignment align, bool fit)
+{
+    QSizeF size = child.sizeHint().isValid() ? QSizeF(child.sizeHint()) : QSizeF(child.size());
+    // A child of fixed size keeps it (and stays aligned in the box, overflowing evenly).
+    if (fit) size = size.boundedTo(box.size()).expandedTo(QSizeF(child.minimumSize()));
+    double x = box.left() + (box.width() - size.width()) / 2;
+    double y = box.top() + (box.height() - size.height()) / 2;
+    if (align & Qt::AlignLeft) x = box.left();
+    if (align & Qt::AlignRight) x = box.right() - size.width();
+    if (align & Qt::AlignTop) y = box.top();
+    if (align & Qt::AlignBottom) y = box.bottom() - size.height();
+    return QRectF(QPointF(x, y), size).toAlignedRect();
+}
+
 void CardsTableLayout::at(QWidget* child, const QRectF& box, Qt::Alignment align, bool fit)
 {
     if (!child) return;
@@ -35,16 +54,7 @@ void CardsTableLayout::at(QWidget* child, const QRectF& box, Qt::Alignment align
         child->hide();
         return;
     }
-    QSizeF size = child->sizeHint().isValid() ? QSizeF(child->sizeHint()) : QSizeF(child->size());
-    // A child of fixed size keeps it (and stays aligned in the box, overflowing evenly).
-    if (fit) size = size.boundedTo(box.size()).expandedTo(QSizeF(child->minimumSize()));
-    double x = box.left() + (box.width() - size.width()) / 2;
-    double y = box.top() + (box.height() - size.height()) / 2;
-    if (align & Qt::AlignLeft) x = box.left();
-    if (align & Qt::AlignRight) x = box.right() - size.width();
-    if (align & Qt::AlignTop) y = box.top();
-    if (align & Qt::AlignBottom) y = box.bottom() - size.height();
-    child->setGeometry(QRectF(QPointF(x, y), size).toAlignedRect());
+    child->setGeometry(placed(*child, box, align, fit));
     child->show();
     child->raise();
 }
@@ -57,7 +67,19 @@ void CardsTableLayout::resizeEvent(QResizeEvent* event)
 
 void CardsTableLayout::relayout()
 {
-    const CardsTableGeometry& g = arrange(size());
+    CardsTableGeometry g = arrange(size());
+    // A seat taller than its box (a glowing count pill, a tag) pushes down the played set that lies under it.
+    const auto under = [](QRectF& trick, QWidget* seat, const QRectF& box) {
+        if (!seat || box.isEmpty() || trick.isEmpty() || trick.top() < box.bottom()) return;
+        const QRect shown = placed(*seat, box, Qt::AlignTop | Qt::AlignHCenter, true);
+        trick.setTop(std::min(trick.bottom(), std::max(trick.top(), double(shown.top() + shown.height() + kClearGap))));
+    };
+    under(g.leftTrick, inputs_.leftSeat, g.leftSeat);
+    under(g.rightTrick, inputs_.rightSeat, g.rightSeat);
+    const std::optional<QRect> banner = bannerRect(g);
+    // The banner has a row of its own: the middle played set ends above it.
+    if (banner && banner->intersects(g.middleTrick.toAlignedRect()))
+        g.middleTrick.setBottom(std::max(g.middleTrick.top(), double(banner->top() - kClearGap)));
     stage_->setGeometry(QRect(shakeOffset(inputs_.effects ? inputs_.effects->shake()->value() : 0).toPoint(), size()));
     felt_->setGeometry(QRect(QPoint(0, 0), size()));
     at(inputs_.centerInfo, g.centre, Qt::AlignTop | Qt::AlignHCenter, true);
@@ -86,19 +108,35 @@ void CardsTableLayout::relayout()
     hand_ = nullptr;
     if (inputs_.hand && !g.handBand.isEmpty()) hand_ = inputs_.hand(g.hand, stage_);
     at(hand_, g.handBand, Qt::AlignCenter, false);
-    placeNotes(g);
+    placeNotes(g, banner);
 }
 
-void CardsTableLayout::placeNotes(const CardsTableGeometry& g)
+std::optional<QRect> CardsTableLayout::bannerRect(const CardsTableGeometry& g) const
 {
     QWidget* banner = inputs_.banner;
+    if (!banner || g.banner.isEmpty()) return std::nullopt;
+    QRect shown;
     if (notes_ == CardsNotesFit::natural) {
-        at(banner, g.banner, Qt::AlignTop | Qt::AlignHCenter, false);
-    } else if (banner && !g.banner.isEmpty()) {
+        shown = placed(*banner, g.banner, Qt::AlignTop | Qt::AlignHCenter, false);
+    } else {
         // The banner spans its box at its natural height for that width.
         const int width = int(g.banner.width());
         const int natural = banner->hasHeightForWidth() ? banner->heightForWidth(width) : banner->sizeHint().height();
-        banner->setGeometry(QRect(int(g.banner.left()), int(g.banner.top()), width, std::max(natural, 1)));
+        shown = QRect(int(g.banner.left()), int(g.banner.top()), width, std::max(natural, 1));
+    }
+    // Where it would lie over the own seat's chip, it stands in the row above the chip instead.
+    if (inputs_.seatChip && !g.seatChip.isEmpty()) {
+        const QRect chip = placed(*inputs_.seatChip, g.seatChip, Qt::AlignBottom | Qt::AlignLeft, false);
+        if (shown.intersects(chip)) shown.moveBottom(chip.top() - kClearGap);
+    }
+    return shown;
+}
+
+void CardsTableLayout::placeNotes(const CardsTableGeometry& g, const std::optional<QRect>& bannerAt)
+{
+    QWidget* banner = inputs_.banner;
+    if (banner && bannerAt) {
+        banner->setGeometry(*bannerAt);
         banner->show();
         banner->raise();
     } else if (banner) {

@@ -6,6 +6,7 @@
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_table_pieces.h"
 
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -53,6 +54,8 @@ struct CardsTableInputs {
 enum class CardsNotesFit { natural, box };
 
 // Takes all the space it is given. A piece whose box is empty is hidden, and an empty area gets no played set.
+// What the geometry's boxes would pile up is kept apart: the banner keeps a row of its own, clear of the own
+// seat's chip and the middle played set, and a seat taller than its box pushes down the played set under it.
 class CardsTableLayout : public QWidget {
 public:
     [[nodiscard]] QWidget* stage() const { return stage_; }
@@ -65,6 +68,12 @@ public:
     [[nodiscard]] static QPointF shakeOffset(double s);
     // Places the child in the box by the alignment; with fit first limited to the box. An empty box hides it.
     static void at(QWidget* child, const QRectF& box, Qt::Alignment align = Qt::AlignCenter, bool fit = false);
+    // Where `at` places the child in a box that is not empty.
+    [[nodiscard]] static QRect placed(const QWidget& child, const QRectF& box, Qt::Alignment align, bool fit);
+    // The own seat's chip and the opponents' seats, as given (the table places them).
+    [[nodiscard]] QWidget* seatChip() const { return inputs_.seatChip; }
+    [[nodiscard]] QWidget* leftSeat() const { return inputs_.leftSeat; }
+    [[nodiscard]] QWidget* rightSeat() const { return inputs_.rightSeat; }
 
 protected:
     // The felt is made on the stage, under every piece.
@@ -77,7 +86,9 @@ protected:
 
 private:
     void relayout();
-    void placeNotes(const CardsTableGeometry& g);
+    // The banner's place: in its box, or in the row above the own seat's chip where the box would lie over it.
+    [[nodiscard]] std::optional<QRect> bannerRect(const CardsTableGeometry& g) const;
+    void placeNotes(const CardsTableGeometry& g, const std::optional<QRect>& bannerAt);
     void placeToast(const CardsTableGeometry& g);
 
     CardsTableInputs inputs_;

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::chess {
 
 class ChessGameMemory;
 
-// Runs chessAiMoveSync on a pool thread of the "games" pool; its errors fail the task. Without a seed the
+// Runs chessAiMoveSync on a pool thread of the program's "games" pool; its errors fail the task. Without a seed the
 // wall clock in microseconds, read before the worker starts, is the seed. Only the game's memory, when
 // given, is shared between requests; none is cancelled: telling stale answers apart is the caller's task.
-[[nodiscard]] QCoro::Task<std::optional<std::string>> chessAiMove(std::string fen, int level,
+[[nodiscard]] QCoro::Task<std::optional<std::string>> chessAiMove(WorkerPools& workers, std::string fen, int level,
                                                                  std::vector<std::string> moves = {},
                                                                  std::optional<std::int64_t> seed = std::nullopt,
                                                                  std::shared_ptr<ChessGameMemory> memory = {});

@@ -17,12 +17,12 @@ constexpr std::array kValues{0, 1, 3, 3, 5, 9, 0};
 
 } // namespace
 
-ChessMoveSource chessComputerMoves()
+ChessMoveSource chessComputerMoves(WorkerPools& workers)
 {
     // One memory per source, and so per game: the computer's next move goes on from what its last found.
-    return [memory = std::make_shared<ChessGameMemory>()](std::string fen, int level, std::vector<std::string> moves,
-                                                          std::optional<std::int64_t> seed) {
-        return chessAiMove(std::move(fen), level, std::move(moves), seed, memory);
+    return [&workers, memory = std::make_shared<ChessGameMemory>()](std::string fen, int level, std::vector<std::string> moves,
+                                                                    std::optional<std::int64_t> seed) {
+        return chessAiMove(workers, std::move(fen), level, std::move(moves), seed, memory);
     };
 }
 

@@ -29,7 +29,8 @@ namespace kavo::chess {
 // one game's search memory, so each game takes its own.
 using ChessMoveSource = GameEngineCall;
 
-[[nodiscard]] ChessMoveSource chessComputerMoves();
+// It runs on the program's pools.
+[[nodiscard]] ChessMoveSource chessComputerMoves(WorkerPools& workers);
 
 inline constexpr char kChessRecordPrefix[] = "games.chess.ai.";
 using ChessAiRecord = GameAiLevelRecord<kChessRecordPrefix>;

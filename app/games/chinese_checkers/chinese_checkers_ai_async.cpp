@@ -1,4 +1,4 @@
-// The Chinese checkers computer's move on a worker of the "games" pool.
+// The Chinese checkers computer's move on a worker of the program's "games" pool.
 #include "games/chinese_checkers/chinese_checkers_ai_async.h"
 
 #include "base/seeded_random.h"
@@ -23,7 +23,7 @@ std::optional<CcMove> ccWithPath(const CcGame& game, int seat, const std::option
     return moves.front();
 }
 
-QCoro::Task<std::optional<CcMove>> ccAiMove(CcGame game, int seat, int level, std::optional<std::int64_t> seed)
+QCoro::Task<std::optional<CcMove>> ccAiMove(WorkerPools& workers, CcGame game, int seat, int level, std::optional<std::int64_t> seed)
 {
     const std::int64_t chosenSeed = seed.value_or(SeededRandom(static_cast<std::uint64_t>(games::defaultGameSeed())).nextInt(1 << 30));
     std::vector<int> out = game.finished();
@@ -32,7 +32,7 @@ QCoro::Task<std::optional<CcMove>> ccAiMove(CcGame game, int seat, int level, st
     auto job = [level, out = std::move(out), pieces = game.pieces(), players = game.players(), seat, chosenSeed]() {
         return ccAiPick(level, out, pieces, players, seat, chosenSeed);
     };
-    QCoro::Task<std::optional<std::pair<int, int>>> task = games::runGameAi(std::move(job));
+    QCoro::Task<std::optional<std::pair<int, int>>> task = games::runGameAi(workers, std::move(job));
     const std::optional<std::pair<int, int>> pick = co_await std::move(task);
     co_return ccWithPath(game, seat, pick);
 }

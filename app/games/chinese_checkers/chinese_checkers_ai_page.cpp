@@ -118,6 +118,7 @@ void CcAiPage::newGame()
     options.ai = services_.ai;
     options.clock = clock_;
     options.store = services_.store;
+    options.workers = services_.workers;
     if (gamesStarted_ == 0) options.from = services_.from;
     game_ = new LocalCcGame(std::move(options), this);
     connect(game_, &LocalCcGame::changed, this, &CcAiPage::changed);

@@ -25,6 +25,7 @@ class GameActionBar;
 class GameCoachTip;
 class GameFeedback;
 class GameTopBar;
+class WorkerPools;
 } // namespace kavo
 
 namespace kavo::chinese_checkers {
@@ -36,6 +37,7 @@ struct CcAiServices {
     CcAiMoveFunction ai;              // empty: ccAiMove
     Clock* clock = nullptr;           // empty: the system clock
     std::optional<CcGame> from;       // a match to go on from (examples); empty: the opening
+    WorkerPools* workers = nullptr;   // the program's pools the real computer runs on
 };
 
 // Reads the choice, shows the sheet, stores the answer and pushes the page; completes when the page is

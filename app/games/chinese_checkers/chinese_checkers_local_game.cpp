@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "games/chinese_checkers/chinese_checkers_ai_async.h"
+#include "games/core/ai_worker.h"
 #include "games/shell/game_feedback.h"
 #include "platform/preferences.h"
 
@@ -72,8 +73,8 @@ CcSettings::CcSettings(GameAiRecord::StoreOpener store, QObject* parent)
 
 LocalCcGame::LocalCcGame(LocalCcOptions options, QObject* parent)
     : QObject(parent), players_(options.from ? options.from->players() : validPlayers(options.players)), level_(std::clamp(options.level, 1, 4)),
-      feedback_(options.feedback), ai_(options.ai ? std::move(options.ai) : CcAiMoveFunction([](CcGame game, int seat, int level) {
-                                            return ccAiMove(std::move(game), seat, level);
+      feedback_(options.feedback), ai_(options.ai ? std::move(options.ai) : games::gameAiOn<CcAiMoveFunction>(options.workers, [](WorkerPools& workers, CcGame game, int seat, int level) {
+                                            return ccAiMove(workers, std::move(game), seat, level);
                                         })),
       clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
       game_(options.from ? *options.from : CcGame(players_, ccComputerSeats(players_), std::clamp(options.first, 0, players_ - 1)))

@@ -27,6 +27,7 @@
 namespace kavo {
 class Clock;
 class GameFeedback;
+class WorkerPools;
 } // namespace kavo
 
 namespace kavo::chinese_checkers {
@@ -80,6 +81,7 @@ struct LocalCcOptions {
     GameAiRecord::StoreOpener store;
     // A match to go on from (examples, tests); its seat count wins over `players`. Empty: the opening.
     std::optional<CcGame> from;
+    WorkerPools* workers = nullptr; // the program's pools the real computer runs on
 };
 
 class LocalCcGame final : public QObject {

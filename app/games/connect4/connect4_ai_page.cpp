@@ -137,10 +137,7 @@ void Connect4AiPage::refreshGame()
     inputs.confirmMoves = settings()->confirmMoves();
     inputs.controller = controller();
     const QPointer<Connect4AiPage> self(this);
-    inputs.onDrop = [self](int column) {
-        if (!self || self->game() == nullptr) return;
-        if (!self->game()->playHuman(column)) self->feedback().play(GameCue::illegal);
-    };
+    inputs.onDrop = humanMove();
     inputs.onRejected = [self](int, Connect4TapRejection rejection) {
         if (self) self->rejected(rejection);
     };

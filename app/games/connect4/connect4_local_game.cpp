@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "games/connect4/connect4_board_painter.h"
+#include "games/core/ai_worker.h"
 #include "games/shell/game_feedback.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position)
 
 LocalConnect4Game::LocalConnect4Game(LocalConnect4Options options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red, 6, kMinReplyDelay, Connect4Position(), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : Connect4AiMoveFunction(connect4AiMove)),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<Connect4AiMoveFunction>(options.workers, connect4AiMove)),
       turnCue_(std::make_unique<ClockTimer>(*clock_))
 {
 }

@@ -1,4 +1,4 @@
-// The draughts computer's move on a worker of the "games" pool.
+// The draughts computer's move on a worker of the program's "games" pool.
 #include "games/draughts/draughts_ai_async.h"
 
 #include "games/core/ai_worker.h"
@@ -8,7 +8,7 @@
 
 namespace kavo::draughts {
 
-QCoro::Task<std::optional<DraughtsMove>> draughtsAiMove(DraughtsAiRequest request)
+QCoro::Task<std::optional<DraughtsMove>> draughtsAiMove(WorkerPools& workers, DraughtsAiRequest request)
 {
     const std::int64_t seed = request.seed.value_or(draughtsDefaultSeed());
     // Named locals rather than temporaries inside the co_await: g++ 12 mishandles the latter.
@@ -16,7 +16,7 @@ QCoro::Task<std::optional<DraughtsMove>> draughtsAiMove(DraughtsAiRequest reques
                 variant = request.variant, history = request.history]() {
         return draughtsAiMoveSync(board, level, seed, toMove, variant, history);
     };
-    QCoro::Task<DraughtsAiAnswer> task = games::runGameAi(std::move(job));
+    QCoro::Task<DraughtsAiAnswer> task = games::runGameAi(workers, std::move(job));
     const DraughtsAiAnswer answer = co_await std::move(task);
     co_return draughtsMoveForAnswer(request.variant, request.board, request.toMove, answer);
 }

@@ -11,6 +11,10 @@
 #include <functional>
 #include <optional>
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::draughts {
 
 struct DraughtsAiRequest {
@@ -23,9 +27,9 @@ struct DraughtsAiRequest {
     DraughtsGameHistory history{};
 };
 
-// Runs draughtsAiMoveSync on the "games" pool and maps its answer onto the legal moves of the request's
+// Runs draughtsAiMoveSync on the program's "games" pool and maps its answer onto the legal moves of the request's
 // board, so a stale or damaged answer becomes the first legal move. Errors of a bad request fail the task.
-[[nodiscard]] QCoro::Task<std::optional<DraughtsMove>> draughtsAiMove(DraughtsAiRequest request);
+[[nodiscard]] QCoro::Task<std::optional<DraughtsMove>> draughtsAiMove(WorkerPools& workers, DraughtsAiRequest request);
 
 // The shape of draughtsAiMove, for owners that keep the move function replaceable.
 using DraughtsAiMoveFunction = std::function<QCoro::Task<std::optional<DraughtsMove>>(DraughtsAiRequest)>;

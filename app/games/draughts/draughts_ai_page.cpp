@@ -324,6 +324,7 @@ GameAiMatch* DraughtsAiPage::makeMatch(GameLocalMatchOptions shared)
     options.aiMove = aiMove_;
     options.clock = shared.clock;
     options.store = std::move(shared.store);
+    options.workers = shared.workers;
     options.board = start_;
     return new LocalDraughtsGame(std::move(options), this);
 }

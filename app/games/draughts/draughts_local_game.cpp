@@ -1,6 +1,7 @@
 // The draughts match against the computer.
 #include "games/draughts/draughts_local_game.h"
 
+#include "games/core/ai_worker.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/local_match_turn.h"
 
@@ -36,7 +37,7 @@ void DraughtsAiRecord::add(const GameAiRecord::StoreOpener& store, DraughtsVaria
 LocalDraughtsGame::LocalDraughtsGame(LocalDraughtsOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kBlack ? kBlack : kWhite, 6, kMinReplyDelay,
                      options.board ? DraughtsPosition::from(options.variant, *options.board) : DraughtsPosition(options.variant), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : DraughtsAiMoveFunction(draughtsAiMove)), cue_(*clock_)
+      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<DraughtsAiMoveFunction>(options.workers, draughtsAiMove)), cue_(*clock_)
 {
 }
 

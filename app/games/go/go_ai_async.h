@@ -9,17 +9,21 @@
 #include <optional>
 #include <vector>
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::go {
 
-// Each runs its synchronous twin on a pool thread of the "games" pool; errors fail the task. Without a
+// Each runs its synchronous twin on a pool thread of the program's "games" pool; errors fail the task. Without a
 // seed the wall clock in microseconds, read before the worker starts, is the seed. Nothing is shared
 // and none is cancelled: telling stale answers apart is the caller's task.
-[[nodiscard]] QCoro::Task<GoAiReply> goAiMove(int size, std::vector<int> moves, int level, int handicap = 0,
+[[nodiscard]] QCoro::Task<GoAiReply> goAiMove(WorkerPools& workers, int size, std::vector<int> moves, int level, int handicap = 0,
                                               std::optional<double> komi = std::nullopt,
                                               std::optional<std::int64_t> seed = std::nullopt, bool hint = false);
-[[nodiscard]] QCoro::Task<GoEstimate> goEstimate(int size, std::vector<int> moves, int handicap = 0,
+[[nodiscard]] QCoro::Task<GoEstimate> goEstimate(WorkerPools& workers, int size, std::vector<int> moves, int handicap = 0,
                                                  std::optional<double> komi = std::nullopt, int playouts = 1500,
                                                  std::optional<std::int64_t> seed = std::nullopt);
-[[nodiscard]] QCoro::Task<GoEstimate> goEstimateBoard(GoCells board, int koPoint, int size, int toMove, double komi);
+[[nodiscard]] QCoro::Task<GoEstimate> goEstimateBoard(WorkerPools& workers, GoCells board, int koPoint, int size, int toMove, double komi);
 
 } // namespace kavo::go

@@ -630,10 +630,7 @@ void GoAiPage::refreshGame()
     inputs.coordinates = settings()->coordinates();
     inputs.controller = controller();
     const QPointer<GoAiPage> self(this);
-    inputs.onPlace = [self](int point) {
-        if (!self || self->game() == nullptr) return;
-        if (!self->game()->playHuman(point)) self->feedback().play(GameCue::illegal);
-    };
+    inputs.onPlace = humanMove();
     inputs.onRejected = [self](int, GoTapRejection rejection) {
         if (self) self->rejected(rejection);
     };

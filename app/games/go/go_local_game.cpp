@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "games/go/go_ai_async.h"
 #include "games/go/go_marking.h"
+#include "games/core/ai_worker.h"
 #include "games/shell/game_feedback.h"
 
 #include <algorithm>
@@ -21,16 +22,18 @@ QCoro::Task<std::optional<int>> askGoMove(GoAiMoveFunction move, int size, std::
     co_return reply.move;
 }
 
-QCoro::Task<GoAiReply> productionGoMove(int size, std::vector<int> moves, int level, int handicap, double komi, bool hint)
+QCoro::Task<GoAiReply> productionGoMove(WorkerPools& workers, int size, std::vector<int> moves, int level, int handicap,
+                                        double komi, bool hint)
 {
-    auto task = goAiMove(size, std::move(moves), level, handicap, komi, std::nullopt, hint);
+    auto task = goAiMove(workers, size, std::move(moves), level, handicap, komi, std::nullopt, hint);
     GoAiReply reply = co_await std::move(task);
     co_return reply;
 }
 
-QCoro::Task<GoEstimate> productionGoEstimate(int size, std::vector<int> moves, int handicap, double komi, int playouts)
+QCoro::Task<GoEstimate> productionGoEstimate(WorkerPools& workers, int size, std::vector<int> moves, int handicap,
+                                             double komi, int playouts)
 {
-    auto task = goEstimate(size, std::move(moves), handicap, komi, playouts);
+    auto task = goEstimate(workers, size, std::move(moves), handicap, komi, playouts);
     GoEstimate estimate = co_await std::move(task);
     co_return estimate;
 }
@@ -55,8 +58,8 @@ QCoro::Task<std::optional<Answer>> goAnswerOrNone(QCoro::Task<Answer> task)
 LocalGoGame::LocalGoGame(LocalGoOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kGoWhite ? kGoWhite : kGoBlack, 6, kMinReplyDelay,
                      GoPosition(options.size, std::clamp(options.handicap, 0, 9)), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : GoAiMoveFunction(productionGoMove)),
-      estimateOf_(options.estimate ? std::move(options.estimate) : GoEstimateFunction(productionGoEstimate))
+      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<GoAiMoveFunction>(options.workers, productionGoMove)),
+      estimateOf_(options.estimate ? std::move(options.estimate) : games::gameAiOn<GoEstimateFunction>(options.workers, productionGoEstimate))
 {
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "base/errors.h"
+#include "games/core/ai_worker.h"
 #include "games/core/room_reader.h"
 #include "games/go/go_ai_async.h"
 #include "games/go/go_marking.h"
@@ -66,7 +67,9 @@ GoOnlineView::GoOnlineView(const GameOnlineContract& contract, Services services
     : BoardRoomReadingOf(contract, goLook(), std::move(services), showGoSettings, parent), size_(sizeOf(contract)), estimateOf_(std::move(estimate))
 {
     setObjectName(QStringLiteral("go-online"));
-    if (!estimateOf_) estimateOf_ = goEstimateBoard;
+    if (!estimateOf_) {
+        estimateOf_ = games::gameAiOn<GoBoardEstimateFunction>(this->services().workers, goEstimateBoard);
+    }
     start();
 }
 

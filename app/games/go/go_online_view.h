@@ -31,7 +31,8 @@ using GoBoardEstimateFunction = std::function<QCoro::Task<GoEstimate>(GoCells, i
 class GoOnlineView final : public BoardRoomReadingOf<GoServerView, GoBoardView, GoBoardController, GoToastController, GoSettings> {
     Q_OBJECT
 public:
-    // The size comes from the room's game id (contract.boardSize); an empty estimate runs goEstimateBoard.
+    // The size comes from the room's game id (contract.boardSize); an empty estimate runs goEstimateBoard on
+    // the services' pools.
     GoOnlineView(const GameOnlineContract& contract, Services services, GoBoardEstimateFunction estimate = {},
                  QWidget* parent = nullptr);
     ~GoOnlineView() override;

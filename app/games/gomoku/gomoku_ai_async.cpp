@@ -1,4 +1,4 @@
-// The gomoku computer's point on a worker of the "games" pool.
+// The gomoku computer's point on a worker of the program's "games" pool.
 #include "games/gomoku/gomoku_ai_async.h"
 
 #include "games/core/ai_worker.h"
@@ -9,7 +9,7 @@
 
 namespace kavo::gomoku {
 
-QCoro::Task<std::optional<int>> gomokuAiMove(GomokuRule rule, std::vector<int> moves, int level,
+QCoro::Task<std::optional<int>> gomokuAiMove(WorkerPools& workers, GomokuRule rule, std::vector<int> moves, int level,
                                              std::optional<std::int64_t> seed)
 {
     const std::int64_t chosenSeed = seed.value_or(games::defaultGameSeed());
@@ -17,7 +17,7 @@ QCoro::Task<std::optional<int>> gomokuAiMove(GomokuRule rule, std::vector<int> m
     auto job = [rule, moves = std::move(moves), level, chosenSeed]() {
         return gomokuAiMoveSync(level, moves, rule, chosenSeed);
     };
-    QCoro::Task<std::optional<int>> task = games::runGameAi(std::move(job));
+    QCoro::Task<std::optional<int>> task = games::runGameAi(workers, std::move(job));
     std::optional<int> point = co_await std::move(task);
     co_return point;
 }

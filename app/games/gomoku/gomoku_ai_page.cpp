@@ -321,10 +321,7 @@ void GomokuAiPage::refreshGame()
     inputs.confirmMoves = settings()->confirmMoves();
     inputs.controller = controller();
     const QPointer<GomokuAiPage> self(this);
-    inputs.onPlace = [self](int point) {
-        if (!self || self->game() == nullptr) return;
-        if (!self->game()->playHuman(point)) self->feedback().play(GameCue::illegal);
-    };
+    inputs.onPlace = humanMove();
     inputs.onRejected = [self](int point, GomokuTapRejection rejection) {
         if (self) self->rejected(point, rejection);
     };

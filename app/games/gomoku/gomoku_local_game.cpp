@@ -2,6 +2,7 @@
 #include "games/gomoku/gomoku_local_game.h"
 
 #include "base/clock.h"
+#include "games/core/ai_worker.h"
 #include "games/shell/game_feedback.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ GomokuSettings::GomokuSettings(GameAiRecord::StoreOpener store, QObject* parent)
 LocalGomokuGame::LocalGomokuGame(LocalGomokuOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kGomokuWhite ? kGomokuWhite : kGomokuBlack, 8, kMinReplyDelay,
                      GomokuPosition::fromMoves(options.rule, options.record), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : GomokuAiMoveFunction(gomokuAiMove))
+      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<GomokuAiMoveFunction>(options.workers, gomokuAiMove))
 {
 }
 

@@ -139,16 +139,6 @@ QWidget* seatDot(const QString& label, QRgb colour, bool me = false)
 
 QWidget* arrow(const QString& glyph = QStringLiteral("→"), QRgb colour = kRuleInk) { return ruleText(glyph, 20, 800, colour); }
 
-void centred(QVBoxLayout* layout, std::initializer_list<QWidget*> items, int spacing = 6)
-{
-    auto* line = new QHBoxLayout;
-    line->setSpacing(spacing);
-    line->addStretch(1);
-    for (QWidget* item : items) line->addWidget(item, 0, Qt::AlignCenter);
-    line->addStretch(1);
-    layout->addLayout(line);
-}
-
 // The single order from the big joker down to the 2, its card width following the width it is given.
 class GdLevelOrderRow final : public QWidget {
 public:
@@ -244,11 +234,11 @@ void fillGoal(GdRulesIllustration* felt, QVBoxLayout* layout)
 
 void fillLevel(GdRulesIllustration* felt, QVBoxLayout* layout)
 {
-    centred(layout, {chip(gdText(felt, QStringLiteral("level_of"), {{QStringLiteral("r"), QStringLiteral("7")}}), kRuleChipGold, kRuleChipGoldInk)});
+    cards::cardsRuleCentredRow(layout, {chip(gdText(felt, QStringLiteral("level_of"), {{QStringLiteral("r"), QStringLiteral("7")}}), kRuleChipGold, kRuleChipGoldInk)});
     layout->addSpacing(2);
     layout->addWidget(new GdLevelOrderRow);
     layout->addWidget(new GdOrderLine);
-    centred(layout, {example(QStringLiteral("5 6 7s 8 9"), gdTypeName(felt, QStringLiteral("straight")), 7, 30)});
+    cards::cardsRuleCentredRow(layout, {example(QStringLiteral("5 6 7s 8 9"), gdTypeName(felt, QStringLiteral("straight")), 7, 30)});
 }
 
 void fillExamples(GdRulesIllustration* felt, QVBoxLayout* layout, const QString& id)
@@ -258,38 +248,38 @@ void fillExamples(GdRulesIllustration* felt, QVBoxLayout* layout, const QString&
     for (const GdRuleExample& e : kGdRuleExamples)
         if (id == QLatin1String(e.page)) shown.push_back(example(QString::fromLatin1(e.cards), exampleCaption(felt, e), e.level));
     for (std::size_t i = 0; i < shown.size(); i += 2) {
-        if (i + 1 < shown.size()) centred(layout, {shown[i], shown[i + 1]}, 14);
-        else centred(layout, {shown[i]}, 14);
+        if (i + 1 < shown.size()) cards::cardsRuleCentredRow(layout, {shown[i], shown[i + 1]}, 14);
+        else cards::cardsRuleCentredRow(layout, {shown[i]}, 14);
     }
 }
 
 void fillBeat(GdRulesIllustration* felt, QVBoxLayout* layout)
 {
     const QString pair = gdTypeName(felt, QStringLiteral("pair"));
-    centred(layout, {example(QStringLiteral("4 4"), pair, 2, 32), arrow(), example(QStringLiteral("Q Q"), pair, 2, 32), arrow(),
-                     example(QStringLiteral("3 3 3 3"), gdText(felt, QStringLiteral("bomb_n"), {{QStringLiteral("n"), 4}}), 2, 32)});
+    cards::cardsRuleCentredRow(layout, {example(QStringLiteral("4 4"), pair, 2, 32), arrow(), example(QStringLiteral("Q Q"), pair, 2, 32), arrow(),
+                                        example(QStringLiteral("3 3 3 3"), gdText(felt, QStringLiteral("bomb_n"), {{QStringLiteral("n"), 4}}), 2, 32)});
     layout->addSpacing(4);
     const QString report = gdText(felt, QStringLiteral("report"), {{QStringLiteral("name"), QString()}, {QStringLiteral("n"), 8}}).trimmed();
-    centred(layout, {chip(gdText(felt, QStringLiteral("pass"))), chip(report, 0xE6F59E0B, 0xFFFFFFFF)});
+    cards::cardsRuleCentredRow(layout, {chip(gdText(felt, QStringLiteral("pass"))), chip(report, 0xE6F59E0B, 0xFFFFFFFF)});
 }
 
 void fillTribute(GdRulesIllustration* felt, QVBoxLayout* layout)
 {
     const auto badge = [felt](int place) { return new GdPlaceBadge(place, gdText(felt, QStringLiteral("place_%1").arg(place)), false); };
-    centred(layout, {badge(4), arrow(QStringLiteral("→"), 0xFFFFE08A), card(QStringLiteral("A"), 2, 34), arrow(QStringLiteral("→"), 0xFFFFE08A), badge(1)}, 8);
-    centred(layout, {badge(1), arrow(QStringLiteral("↩"), 0xFFFFE08A), card(QStringLiteral("6"), 2, 34), arrow(QStringLiteral("→"), 0xFFFFE08A), badge(4)}, 8);
-    centred(layout, {new GdCardRow(gdRuleCards(QStringLiteral("BJ BJ"), 2), 30, 2, 0.36, 10, cards::DdzRowAlign::center),
-                     chip(gdText(felt, QStringLiteral("fx_resist")), 0xFFEA580C, 0xFFFFFFFF)}, 8);
+    cards::cardsRuleCentredRow(layout, {badge(4), arrow(QStringLiteral("→"), 0xFFFFE08A), card(QStringLiteral("A"), 2, 34), arrow(QStringLiteral("→"), 0xFFFFE08A), badge(1)}, 8);
+    cards::cardsRuleCentredRow(layout, {badge(1), arrow(QStringLiteral("↩"), 0xFFFFE08A), card(QStringLiteral("6"), 2, 34), arrow(QStringLiteral("→"), 0xFFFFE08A), badge(4)}, 8);
+    cards::cardsRuleCentredRow(layout, {new GdCardRow(gdRuleCards(QStringLiteral("BJ BJ"), 2), 30, 2, 0.36, 10, cards::DdzRowAlign::center),
+                                        chip(gdText(felt, QStringLiteral("fx_resist")), 0xFFEA580C, 0xFFFFFFFF)}, 8);
 }
 
 void fillUpgrade(GdRulesIllustration* felt, QVBoxLayout* layout)
 {
     const auto badge = [felt](int place) { return new GdPlaceBadge(place, gdText(felt, QStringLiteral("place_%1").arg(place)), false); };
     for (const auto& [place, up] : std::array<std::pair<int, int>, 3>{{{2, 3}, {3, 2}, {4, 1}}})
-        centred(layout, {badge(1), ruleText(QStringLiteral(" + "), 14, 900, kRuleInk), badge(place),
-                         chip(gdText(felt, QStringLiteral("upgrade_n"), {{QStringLiteral("n"), up}}), kRuleChipGold, kRuleChipGoldInk)}, 4);
+        cards::cardsRuleCentredRow(layout, {badge(1), ruleText(QStringLiteral(" + "), 14, 900, kRuleInk), badge(place),
+                                            chip(gdText(felt, QStringLiteral("upgrade_n"), {{QStringLiteral("n"), up}}), kRuleChipGold, kRuleChipGoldInk)}, 4);
     layout->addSpacing(2);
-    centred(layout, {card(QStringLiteral("A"), 14, 30), chip(gdText(felt, QStringLiteral("fx_pass_a")), 0xFFE11D48, 0xFFFFFFFF)}, 8);
+    cards::cardsRuleCentredRow(layout, {card(QStringLiteral("A"), 14, 30), chip(gdText(felt, QStringLiteral("fx_pass_a")), 0xFFE11D48, 0xFFFFFFFF)}, 8);
 }
 
 void fillTime(GdRulesIllustration* felt, QVBoxLayout* layout)

@@ -1,4 +1,4 @@
-// The hex computer's move on a worker of the "games" pool.
+// The hex computer's move on a worker of the program's "games" pool.
 #include "games/hex/hex_ai_async.h"
 
 #include "games/core/ai_worker.h"
@@ -10,7 +10,7 @@
 
 namespace kavo::hex {
 
-QCoro::Task<std::optional<int>> hexAiMove(int size, std::vector<int> moves, int level, bool swapRule,
+QCoro::Task<std::optional<int>> hexAiMove(WorkerPools& workers, int size, std::vector<int> moves, int level, bool swapRule,
                                           std::optional<std::int64_t> seed)
 {
     const std::int64_t chosenSeed = seed.value_or(games::defaultGameSeed());
@@ -21,7 +21,7 @@ QCoro::Task<std::optional<int>> hexAiMove(int size, std::vector<int> moves, int 
         if (!reply) return std::nullopt;
         return reply->cell;
     };
-    QCoro::Task<std::optional<int>> task = games::runGameAi(std::move(job));
+    QCoro::Task<std::optional<int>> task = games::runGameAi(workers, std::move(job));
     std::optional<int> cell = co_await std::move(task);
     co_return cell;
 }

@@ -315,10 +315,7 @@ void HexAiPage::refreshGame()
     inputs.coordinates = settings()->coordinates();
     inputs.controller = controller();
     const QPointer<HexAiPage> self(this);
-    inputs.onPlace = [self](int cell) {
-        if (!self || self->game() == nullptr) return;
-        if (!self->game()->playHuman(cell)) self->feedback().play(GameCue::illegal);
-    };
+    inputs.onPlace = humanMove();
     inputs.onRejected = [self](int, HexTapRejection rejection) {
         if (self) self->rejected(rejection);
     };

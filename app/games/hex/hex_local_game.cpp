@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "games/hex/hex_ai_async.h"
+#include "games/core/ai_worker.h"
 #include "games/shell/game_feedback.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ int sizeOrStandard(int size) { return size == 9 || size == 11 || size == 13 || s
 
 LocalHexGame::LocalHexGame(LocalHexOptions options, QObject* parent)
     : GameOwnMatchOf(options, 1, 6, kMinReplyDelay, HexPosition(sizeOrStandard(options.size), true), parent),
-      humanPlaysRed_(options.humanPlaysRed), aiMove_(options.aiMove ? std::move(options.aiMove) : HexAiMoveFunction(hexAiMove))
+      humanPlaysRed_(options.humanPlaysRed), aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<HexAiMoveFunction>(options.workers, hexAiMove))
 {
 }
 

@@ -40,7 +40,7 @@ QSizeF jigsawArtSize(JigsawAspect aspect)
     return {std::round(w * 2048.0 / h), 2048.0};
 }
 
-QCoro::Task<std::optional<QImage>> renderJigsawArt(QString artId, std::int64_t seed, JigsawAspect aspect)
+QCoro::Task<std::optional<QImage>> renderJigsawArt(WorkerPools& workers, QString artId, std::int64_t seed, JigsawAspect aspect)
 {
     const QSizeF size = jigsawArtSize(aspect);
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() < 1 || size.height() < 1)
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<QImage>> renderJigsawArt(QString artId, std::int64_t s
         image = std::move(raster);
         return image;
     };
-    auto task = runOnWorker(workerPool("games"), std::move(job));
+    auto task = runOnWorker(workers.pool("games"), std::move(job));
     std::optional<QImage> image = co_await std::move(task);
     co_return image;
 }

@@ -16,6 +16,10 @@
 
 class QPainter;
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::jigsaw {
 
 // The sixteen art ids in gallery order.
@@ -31,7 +35,8 @@ void paintJigsawArt(QPainter& canvas, QSizeF size, const QString& artId, std::in
 [[nodiscard]] QSizeF jigsawArtSize(JigsawAspect aspect);
 
 // The picture recorded once and rasterised at jigsawArtSize on a worker; none when a side comes to 0.
-[[nodiscard]] QCoro::Task<std::optional<QImage>> renderJigsawArt(QString artId, std::int64_t seed, JigsawAspect aspect);
+[[nodiscard]] QCoro::Task<std::optional<QImage>> renderJigsawArt(WorkerPools& workers, QString artId, std::int64_t seed,
+                                                                 JigsawAspect aspect);
 
 // Paints a picture into a size when both sides are positive.
 class JigsawArtPainter final {

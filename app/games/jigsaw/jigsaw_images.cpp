@@ -59,10 +59,10 @@ std::optional<QImage> decodeJigsawImageNow(const QByteArray& bytes)
     return image;
 }
 
-QCoro::Task<std::optional<QImage>> decodeJigsawImage(QByteArray bytes)
+QCoro::Task<std::optional<QImage>> decodeJigsawImage(WorkerPools& workers, QByteArray bytes)
 {
     auto job = [bytes = std::move(bytes)] { return decodeJigsawImageNow(bytes); };
-    auto task = runOnWorker(workerPool("games"), std::move(job));
+    auto task = runOnWorker(workers.pool("games"), std::move(job));
     std::optional<QImage> image = co_await std::move(task);
     co_return image;
 }
@@ -91,15 +91,15 @@ std::optional<JigsawAspect> jigsawPhotoAspectNow(const QByteArray& bytes)
     return JigsawAspect{w, h};
 }
 
-QCoro::Task<std::optional<JigsawAspect>> jigsawPhotoAspect(QByteArray bytes)
+QCoro::Task<std::optional<JigsawAspect>> jigsawPhotoAspect(WorkerPools& workers, QByteArray bytes)
 {
     auto job = [bytes = std::move(bytes)] { return jigsawPhotoAspectNow(bytes); };
-    auto task = runOnWorker(workerPool("games"), std::move(job));
+    auto task = runOnWorker(workers.pool("games"), std::move(job));
     std::optional<JigsawAspect> aspect = co_await std::move(task);
     co_return aspect;
 }
 
-JigsawImages::JigsawImages(ChatPort chat) : chat_(std::move(chat)) {}
+JigsawImages::JigsawImages(WorkerPools& workers, ChatPort chat) : workers_(workers), chat_(std::move(chat)) {}
 
 SharedTask<JigsawImages::Picture> JigsawImages::load(const JigsawSource& source)
 {
@@ -145,8 +145,10 @@ QCoro::Task<JigsawImages::Picture> JigsawImages::settle(std::string key, std::ui
 
 QCoro::Task<JigsawImages::Picture> JigsawImages::fetch(JigsawSource source)
 {
+    // The pools outlive the images, so the reading may go on after they are gone.
+    WorkerPools& workers = workers_;
     if (const auto* art = std::get_if<JigsawArtSource>(&source.kind())) {
-        auto render = renderJigsawArt(QString::fromStdString(art->artId), art->artSeed, art->aspect);
+        auto render = renderJigsawArt(workers, QString::fromStdString(art->artId), art->artSeed, art->aspect);
         Picture picture = co_await std::move(render);
         co_return picture;
     }
@@ -156,7 +158,7 @@ QCoro::Task<JigsawImages::Picture> JigsawImages::fetch(JigsawSource source)
         auto fetchBytes = port(QString::fromStdString(chat->mediaId), QString::fromStdString(chat->messageId));
         const std::optional<QByteArray> bytes = co_await std::move(fetchBytes);
         if (!bytes) co_return std::nullopt;
-        auto decode = decodeJigsawImage(*bytes);
+        auto decode = decodeJigsawImage(workers, *bytes);
         Picture picture = co_await std::move(decode);
         co_return picture;
     }
@@ -165,7 +167,7 @@ QCoro::Task<JigsawImages::Picture> JigsawImages::fetch(JigsawSource source)
     if (!input.exists() || !input.open(QIODevice::ReadOnly)) co_return std::nullopt;
     QByteArray bytes = input.readAll();
     input.close();
-    auto decode = decodeJigsawImage(std::move(bytes));
+    auto decode = decodeJigsawImage(workers, std::move(bytes));
     Picture picture = co_await std::move(decode);
     co_return picture;
 }

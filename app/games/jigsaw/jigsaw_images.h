@@ -17,15 +17,20 @@
 #include <optional>
 #include <string>
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::jigsaw {
 
 class JigsawArtView;
 
 // The decoded photo with its orientation applied, at most 2048 pixels on its longer side; none on failure.
-[[nodiscard]] QCoro::Task<std::optional<QImage>> decodeJigsawImage(QByteArray bytes);
+// The asynchronous readings run on the program's "games" pool.
+[[nodiscard]] QCoro::Task<std::optional<QImage>> decodeJigsawImage(WorkerPools& workers, QByteArray bytes);
 [[nodiscard]] std::optional<QImage> decodeJigsawImageNow(const QByteArray& bytes);
 // [width, height] as the photo is displayed (turned when its orientation says so); none on failure.
-[[nodiscard]] QCoro::Task<std::optional<JigsawAspect>> jigsawPhotoAspect(QByteArray bytes);
+[[nodiscard]] QCoro::Task<std::optional<JigsawAspect>> jigsawPhotoAspect(WorkerPools& workers, QByteArray bytes);
 [[nodiscard]] std::optional<JigsawAspect> jigsawPhotoAspectNow(const QByteArray& bytes);
 
 class JigsawImages final {
@@ -36,7 +41,10 @@ public:
 
     static constexpr std::size_t kKept = 4;
 
-    explicit JigsawImages(ChatPort chat = {});
+    // The pictures are decoded and painted on the program's pools.
+    explicit JigsawImages(WorkerPools& workers, ChatPort chat = {});
+
+    [[nodiscard]] WorkerPools& workers() const { return workers_; }
 
     // The shared load of the source's picture; a load that yields none leaves the cache so the next one
     // tries again.
@@ -51,6 +59,7 @@ private:
     QCoro::Task<Picture> settle(std::string key, std::uint64_t generation, std::shared_ptr<bool> empty,
                                 QCoro::Task<Picture> task);
 
+    WorkerPools& workers_;
     ChatPort chat_;
     std::map<std::string, SharedTask<Picture>> entries_;
     std::deque<std::string> recency_;

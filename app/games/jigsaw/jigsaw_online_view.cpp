@@ -480,14 +480,15 @@ void JigsawOnlineView::showResult()
     const bool race = model_->race();
     const Json& position = model_->position();
     const Json* winnerValue = jsonMember(position, "winner");
-    const std::optional<std::int64_t> winner = winnerValue ? jsonInt64(*winnerValue) : std::nullopt;
-    const bool won = !race || (winner && *winner == contract_.mySeat && contract_.mySeat >= 0);
+    // A seat number, or -1 while the position names no winner.
+    const std::int64_t winner = winnerValue ? jsonInt64(*winnerValue).value_or(-1) : -1;
+    const bool won = !race || (winner >= 0 && winner == contract_.mySeat);
     JigsawResultOpened opened;
     opened.outcome = !race ? JigsawOutcome::team : won ? JigsawOutcome::won : JigsawOutcome::lost;
     cue(int(won ? GameCue::win : GameCue::lose), 1.0);
     const Json* reasonValue = jsonMember(position, "reason");
     const bool forfeit = reasonValue && reasonValue->is_string() && reasonValue->get<std::string>() == "forfeit";
-    const QString winnerName = winner ? seatName(int(*winner)) : QStringLiteral("?");
+    const QString winnerName = winner >= 0 ? seatName(int(winner)) : QStringLiteral("?");
     if (!race) opened.message = jigsawText(this, QStringLiteral("team_done"));
     else if (won) opened.message = jigsawText(this, forfeit ? QStringLiteral("race_forfeit") : QStringLiteral("race_won"));
     else opened.message = jigsawText(this, QStringLiteral("race_lost"), {{QStringLiteral("name"), winnerName}});
@@ -501,7 +502,7 @@ void JigsawOnlineView::showResult()
         row.colour = jigsawSeatColors[seat % jigsawSeatColors.size()];
         row.placed = int(jigsawPlayerCount(*players[seat], "placed"));
         row.mine = int(seat) == contract_.mySeat;
-        row.winner = winner && *winner == std::int64_t(seat);
+        row.winner = winner == std::int64_t(seat);
         row.left = jigsawPlayerLeft(players[seat]);
         opened.rows.push_back(std::move(row));
     }

@@ -12,22 +12,22 @@
 
 namespace kavo::jigsaw {
 
-QCoro::Task<std::optional<JigsawPhoto>> pickJigsawPhoto(QWidget* context, std::shared_ptr<ImagePicker> picker,
-                                                        JigsawPickGuard guard)
+QCoro::Task<std::optional<JigsawPhoto>> pickJigsawPhoto(WorkerPools& workers, QWidget* context,
+                                                        std::shared_ptr<ImagePicker> picker, JigsawPickGuard guard)
 {
     const QPointer<QWidget> parent(context);
     std::function<QCoro::Task<std::optional<QString>>()> pick = [picker, parent] { return picker->pickImage(parent.data()); };
     auto picking = guard ? guard(std::move(pick)) : pick();
     const std::optional<QString> file = co_await std::move(picking);
     if (!file) co_return std::nullopt;
-    auto reading = runOnWorker(workerPool("games"), [path = *file]() -> std::optional<QByteArray> {
+    auto reading = runOnWorker(workers.pool("games"), [path = *file]() -> std::optional<QByteArray> {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
         return in.readAll();
     });
     std::optional<QByteArray> bytes = co_await std::move(reading);
     if (!bytes) throw StateError("The picked photo cannot be read");
-    auto probing = jigsawPhotoAspect(*bytes);
+    auto probing = jigsawPhotoAspect(workers, *bytes);
     const std::optional<JigsawAspect> aspect = co_await std::move(probing);
     if (!aspect) co_return std::nullopt;
     co_return JigsawPhoto{std::move(*bytes), *aspect};

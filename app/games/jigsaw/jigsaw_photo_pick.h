@@ -17,6 +17,10 @@ namespace kavo {
 class ImagePicker;
 }
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::jigsaw {
 
 // Runs a pick (answering the picked file or none) inside the root's media access guard.
@@ -25,7 +29,8 @@ using JigsawPickGuard =
 
 // The picked photo with its displayed shape; none when cancelled or when its shape cannot be read. The
 // guard's, the picker's and the file's failures reach the caller. Without a guard the pick runs as it is.
-QCoro::Task<std::optional<JigsawPhoto>> pickJigsawPhoto(QWidget* context, std::shared_ptr<ImagePicker> picker,
-                                                        JigsawPickGuard guard = {});
+// The file is read on the program's pools.
+QCoro::Task<std::optional<JigsawPhoto>> pickJigsawPhoto(WorkerPools& workers, QWidget* context,
+                                                        std::shared_ptr<ImagePicker> picker, JigsawPickGuard guard = {});
 
 } // namespace kavo::jigsaw

@@ -2,6 +2,7 @@
 #include "games/jigsaw/jigsaw_registration.h"
 
 #include "base/async.h"
+#include "base/errors.h"
 #include "base/json.h"
 #include "games/jigsaw/jigsaw_cover.h"
 #include "games/jigsaw/jigsaw_images.h"
@@ -54,17 +55,25 @@ QCoro::Task<std::optional<Json>> askJigsawRoom(QWidget* context, JigsawSoloServi
     co_return setup->roomOptions();
 }
 
+WorkerPools& poolsOf(const JigsawRootServices& services)
+{
+    if (services.workers == nullptr) throw ArgumentError("The jigsaw needs the program's worker pools");
+    return *services.workers;
+}
+
 } // namespace
 
 JigsawGame::JigsawGame(JigsawRootServices services)
-    : services_(std::move(services)), images_(std::make_shared<JigsawImages>(services_.chatPhotos))
+    : services_(std::move(services)), images_(std::make_shared<JigsawImages>(poolsOf(services_), services_.chatPhotos))
 {
 }
 
 std::function<QCoro::Task<std::optional<JigsawPhoto>>(QWidget*)> JigsawGame::photoPicker() const
 {
     if (!services_.picker) return {};
-    return [picker = services_.picker, guard = services_.guard](QWidget* context) { return pickJigsawPhoto(context, picker(), guard); };
+    return [workers = services_.workers, picker = services_.picker, guard = services_.guard](QWidget* context) {
+        return pickJigsawPhoto(*workers, context, picker(), guard);
+    };
 }
 
 void registerJigsawGame(GameServices& games, std::shared_ptr<JigsawGame> game)

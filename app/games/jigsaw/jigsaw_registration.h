@@ -19,6 +19,7 @@ namespace kavo {
 class GameServices;
 class ImagePicker;
 class Preferences;
+class WorkerPools;
 } // namespace kavo
 
 namespace kavo::jigsaw {
@@ -32,6 +33,8 @@ struct JigsawRootServices {
     std::function<std::shared_ptr<ImagePicker>()> picker;
     JigsawPickGuard guard;
     StandardFolders folders;
+    // The program's pools the pictures are read, decoded and cut on.
+    WorkerPools* workers = nullptr;
 };
 
 // The installation's puzzle pictures, shared by the solo page and the rooms, and the photo picker of its

@@ -162,7 +162,7 @@ JigsawSheets paintJigsawSheets(const std::vector<JigsawPath>& outlines, int rows
     return sheets;
 }
 
-QCoro::Task<std::shared_ptr<JigsawSprites>> JigsawSprites::build(JigsawCut cut, QImage picture)
+QCoro::Task<std::shared_ptr<JigsawSprites>> JigsawSprites::build(WorkerPools& workers, JigsawCut cut, QImage picture)
 {
     const JigsawCropRect crop = jigsawCrop(cut.rows(), cut.cols(), picture.width(), picture.height());
     const JigsawSpriteGeometry geometry = jigsawSpriteGeometry(cut.rows(), cut.cols(), crop);
@@ -172,7 +172,7 @@ QCoro::Task<std::shared_ptr<JigsawSprites>> JigsawSprites::build(JigsawCut cut, 
     auto job = [outlines = std::move(outlines), rows = cut.rows(), cols = cut.cols(), picture, crop, geometry] {
         return paintJigsawSheets(outlines, rows, cols, picture, crop, geometry);
     };
-    auto task = runOnWorker(workerPool("games"), std::move(job));
+    auto task = runOnWorker(workers.pool("games"), std::move(job));
     JigsawSheets sheets = co_await std::move(task);
     auto sprites = std::make_shared<JigsawSprites>(std::move(cut), std::move(picture), crop, geometry,
                                                    std::move(sheets.atlas), std::move(sheets.shadows));
@@ -270,7 +270,9 @@ private:
 JigsawSpritesBuilder::JigsawSpritesBuilder(JigsawImages& images, JigsawSource source, JigsawCut cut, Builder builder,
                                            std::function<void()> onLeave, QWidget* parent, Maker maker)
     : QWidget(parent), images_(images), source_(std::move(source)), cut_(std::move(cut)), builder_(std::move(builder)),
-      onLeave_(std::move(onLeave)), maker_(maker ? std::move(maker) : Maker(&JigsawSprites::build))
+      onLeave_(std::move(onLeave)), maker_(maker ? std::move(maker) : Maker([&workers = images.workers()](JigsawCut cut, QImage picture) {
+          return JigsawSprites::build(workers, std::move(cut), std::move(picture));
+      }))
 {
     setObjectName(QStringLiteral("jigsaw-sprites"));
     stack_ = new QStackedLayout(this);

@@ -21,6 +21,10 @@
 
 class QStackedLayout;
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::jigsaw {
 
 class JigsawImages;
@@ -49,7 +53,7 @@ class JigsawSprites final {
 public:
     // Both sheets painted on the games worker from copies of the outlines and the picture; StateError when
     // a sheet cannot be made.
-    [[nodiscard]] static QCoro::Task<std::shared_ptr<JigsawSprites>> build(JigsawCut cut, QImage picture);
+    [[nodiscard]] static QCoro::Task<std::shared_ptr<JigsawSprites>> build(WorkerPools& workers, JigsawCut cut, QImage picture);
 
     JigsawSprites(JigsawCut cut, QImage picture, JigsawCropRect crop, JigsawSpriteGeometry geometry, QImage atlas,
                   QImage shadows);

@@ -188,7 +188,8 @@ void paintLudoPlane(QPainter& canvas, QPointF centre, const LudoHue& hue, bool d
 void LudoTokenImages::paint(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
                             const LudoPlaneStyle& style)
 {
-    const double ratio = canvas.device() != nullptr ? canvas.device()->devicePixelRatioF() : 1.0;
+    // The canvas's own scale too (a layer drawn at twice its size), so the kept token is made at the pixels it lands on.
+    const double ratio = ludoCanvasScale(canvas);
     const auto key = std::make_tuple(hue.base, dark, std::lround(size * ratio * 8), std::lround(heading * 1000),
                                      std::lround(style.scale * 1000), std::lround(style.alpha * 255), std::lround(style.lift * 200),
                                      style.dim, std::lround(ratio * 100));

@@ -54,7 +54,9 @@ void LudoTableView::buildScreen()
     column->setContentsMargins(12, 8, 12, 12);
     column->setSpacing(8);
     auto* bar = new QHBoxLayout;
-    bar->setSpacing(4);
+    // The round buttons stand edge to edge (each keeps its own padding), so the bar's one-line subtitle keeps
+    // the room for the set's name and the player's colour.
+    bar->setSpacing(0);
     // The rules of the set the shown match plays.
     topBar_ = new GameTopBar(in_.title, QString(), [self] {
         if (self) fireAndForget(showLudoRules(self, QString::fromStdString(self->view_.rule)), "the ludo rules");

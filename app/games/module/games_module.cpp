@@ -55,7 +55,7 @@ GameChatJigsawSetup gameChatJigsawSetupOf(const jigsaw::JigsawSetup& setup)
 } // namespace
 
 GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
-    : state_(kernel.state), games_(std::make_unique<GameServices>(kernel.clock, std::move(neighbours.sounds))),
+    : state_(kernel.state), games_(std::make_unique<GameServices>(kernel.clock, kernel.workers(), std::move(neighbours.sounds))),
       chat_(std::make_unique<GameChatRegistries>())
 {
     AppState* state = &kernel.state;
@@ -89,6 +89,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     jigsaw::JigsawRootServices jigsawServices;
     jigsawServices.store = preferences;
     jigsawServices.folders = kernel.state.folders();
+    jigsawServices.workers = &kernel.workers();
     jigsawServices.chatPhotos = [live](QString mediaId, QString messageId) -> QCoro::Task<std::optional<QByteArray>> {
         if (!live) co_return std::nullopt;
         auto reading = gameChatPhotoBytes(*live, std::move(mediaId), std::move(messageId));

@@ -132,16 +132,6 @@ void spread(QVBoxLayout* layout, std::initializer_list<QWidget*> items)
     layout->addLayout(line);
 }
 
-void centred(QVBoxLayout* layout, std::initializer_list<QWidget*> items, int spacing = 6)
-{
-    auto* line = new QHBoxLayout;
-    line->setSpacing(spacing);
-    line->addStretch(1);
-    for (QWidget* item : items) line->addWidget(item, 0, Qt::AlignCenter);
-    line->addStretch(1);
-    layout->addLayout(line);
-}
-
 // The ♠2 with its gold glow.
 class GlowCard final : public QWidget {
 public:
@@ -190,14 +180,14 @@ void fill(PdkRulesIllustration* felt, const QString& id)
             cross->move((box->width() - 40) / 2, (box->height() - 40) / 2);
             removed.push_back(box);
         }
-        centred(layout, {removed[0], removed[1], removed[2], removed[3],
-                         feltText(pdkRulesText(felt, QStringLiteral("removed")), 13, 700, kRose, nullptr)});
+        cards::cardsRuleCentredRow(layout, {removed[0], removed[1], removed[2], removed[3],
+                                            feltText(pdkRulesText(felt, QStringLiteral("removed")), 13, 700, kRose, nullptr)});
         layout->addSpacing(2);
         layout->addWidget(new cards::CardsRuleDeckRow(QStringLiteral("pdk-rules-deck-row"),
                                                     pdkRuleCards(QStringLiteral("3 4 5 6 7 8 9 10 J Q K A 2")),
                                                     &PdkRulesIllustration::deckCardWidth, felt));
-        centred(layout, {feltText(QStringLiteral("↙"), 16, 800, 0xCCDCE6F7, nullptr), feltText(QStringLiteral("———————"), 12, 400, 0xCCDCE6F7, nullptr),
-                         feltText(QStringLiteral("↗"), 18, 800, kGold, nullptr)});
+        cards::cardsRuleCentredRow(layout, {feltText(QStringLiteral("↙"), 16, 800, 0xCCDCE6F7, nullptr), feltText(QStringLiteral("———————"), 12, 400, 0xCCDCE6F7, nullptr),
+                                            feltText(QStringLiteral("↗"), 18, 800, kGold, nullptr)});
     } else if (id == u"basic" || id == u"trio") {
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(14);
@@ -211,15 +201,15 @@ void fill(PdkRulesIllustration* felt, const QString& id)
         }
         layout->addLayout(grid);
     } else if (id == u"bomb") {
-        centred(layout, {example(felt, QStringLiteral("A A A 3 5"), QStringLiteral("triple2"), false, 30, felt), arrow(felt),
-                         example(felt, QStringLiteral("4 4 4 4"), QStringLiteral("bomb"), false, 30, felt), arrow(felt),
-                         example(felt, QStringLiteral("9 9 9 9"), QStringLiteral("bomb"), false, 30, felt)});
-        centred(layout, {chip(QStringLiteral("+10 × 2"), felt, 0xFFE11D48, 0xFFFFFFFF)});
+        cards::cardsRuleCentredRow(layout, {example(felt, QStringLiteral("A A A 3 5"), QStringLiteral("triple2"), false, 30, felt), arrow(felt),
+                                            example(felt, QStringLiteral("4 4 4 4"), QStringLiteral("bomb"), false, 30, felt), arrow(felt),
+                                            example(felt, QStringLiteral("9 9 9 9"), QStringLiteral("bomb"), false, 30, felt)});
+        cards::cardsRuleCentredRow(layout, {chip(QStringLiteral("+10 × 2"), felt, 0xFFE11D48, 0xFFFFFFFF)});
     } else if (id == u"beat") {
-        centred(layout, {new cards::DdzCard(kPdkSpade3, 40, true, true), chip(t("spade3_tag"), nullptr, 0xFFFFC145)}, 10);
-        centred(layout, {example(felt, QStringLiteral("5 6 7 8 9"), QStringLiteral("straight"), false, 30, felt), arrow(felt),
-                         example(felt, QStringLiteral("7 8 9 10 J"), QStringLiteral("straight"), false, 30, felt)});
-        centred(layout, {chip(t("pass"), felt, 0x59FFFFFF, 0x991F2433), cards::cardsRuleIcon(VeradGlyph::block, 18, kRose, felt)});
+        cards::cardsRuleCentredRow(layout, {new cards::DdzCard(kPdkSpade3, 40, true, true), chip(t("spade3_tag"), nullptr, 0xFFFFC145)}, 10);
+        cards::cardsRuleCentredRow(layout, {example(felt, QStringLiteral("5 6 7 8 9"), QStringLiteral("straight"), false, 30, felt), arrow(felt),
+                                            example(felt, QStringLiteral("7 8 9 10 J"), QStringLiteral("straight"), false, 30, felt)});
+        cards::cardsRuleCentredRow(layout, {chip(t("pass"), felt, 0x59FFFFFF, 0x991F2433), cards::cardsRuleIcon(VeradGlyph::block, 18, kRose, felt)});
     } else if (id == u"report") {
         auto* reported = column({seatFigure(1, 1, nullptr), new PdkReportTag(t("report_tag"))}, 4, felt);
         auto* top = column({new GlowCard(4), cards::cardsRuleIcon(VeradGlyph::check, 22, 0xFF4ADE80)}, 0, nullptr);

@@ -326,10 +326,7 @@ void ReversiAiPage::refreshGame()
     inputs.confirmMoves = settings()->confirmMoves();
     inputs.controller = controller();
     const QPointer<ReversiAiPage> self(this);
-    inputs.onPlace = [self](int point) {
-        if (!self || self->game() == nullptr) return;
-        if (!self->game()->playHuman(point)) self->feedback().play(GameCue::illegal);
-    };
+    inputs.onPlace = humanMove();
     inputs.onRejected = [self](int, ReversiTapRejection rejection) {
         if (self) self->rejected(rejection);
     };

@@ -1,6 +1,7 @@
 // The local reversi match against the computer.
 #include "games/reversi/reversi_local_game.h"
 
+#include "games/core/ai_worker.h"
 #include "games/shell/game_feedback.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ ReversiSettings::ReversiSettings(GameAiRecord::StoreOpener store, QObject* paren
 
 LocalReversiGame::LocalReversiGame(LocalReversiOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kReversiWhite ? kReversiWhite : kReversiBlack, 6, kMinReplyDelay, ReversiPosition(), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : ReversiAiMoveFunction(reversiAiMove)), turnAfterPass_(*clock_, kAfterHumanPass),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<ReversiAiMoveFunction>(options.workers, reversiAiMove)), turnAfterPass_(*clock_, kAfterHumanPass),
       cue_(*clock_)
 {
     for (const int point : options.record) {

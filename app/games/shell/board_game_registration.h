@@ -24,13 +24,14 @@ class GameOnlineViews;
 // The hall's line under "vs computer": "<n> levels · works offline", n the last of the game's levels.
 [[nodiscard]] std::function<QString(QWidget* context)> gameAiLevelsSubtitle(GameAiLevelRange levels);
 
-// The pages' services on the installation's feedback and clock where they name none. Services: the
+// The pages' services on the installation's feedback, clock and worker pools where they name none. Services: the
 // template's GameAiServices or a game's own (GameOwnAiServices), with feedback, clock and store.
 template <class Services>
 [[nodiscard]] Services boardGameServices(GameServices& games, Services services)
 {
     if (services.feedback == nullptr) services.feedback = &games.feedback;
     if (services.clock == nullptr) services.clock = &games.clock;
+    if (services.workers == nullptr) services.workers = &games.workers;
     return services;
 }
 
@@ -47,7 +48,7 @@ template <class Services>
 template <class Services>
 [[nodiscard]] BoardRoomFrame::Services boardRoomServices(const Services& services)
 {
-    return BoardRoomFrame::Services{services.feedback, services.store, services.clock};
+    return BoardRoomFrame::Services{services.feedback, services.store, services.clock, services.workers};
 }
 
 // The hall entry that opens the page against the computer, with the levels line; a game with a sheet

@@ -36,6 +36,7 @@ class GameActionBar;
 class GameClockView;
 class GameFeedback;
 class GamePlayerBar;
+class WorkerPools;
 class GameTopBar;
 class Preferences;
 enum class GameResultKind;
@@ -85,6 +86,7 @@ public:
         GameFeedback* feedback = nullptr; // empty: a silent one of its own
         StoreOpener store;                // for the tips; may throw
         Clock* clock = nullptr;           // the games' clock; empty: the system clock
+        WorkerPools* workers = nullptr;   // the program's pools, for a view's own computing
     };
 
     ~BoardRoomFrame() override;

@@ -5,6 +5,7 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
+#include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_tokens.h"
 
@@ -66,16 +67,20 @@ void BoardPlaceButton::paintButton(QPainter& painter)
     QPainterPath pill;
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.fillPath(pill, QColor::fromRgba(t.accentFill));
+    // A pill that cannot act (go's Pass while the other side moves) is the design system's quiet stadium:
+    // a faint neutral fill with the label in the secondary ink, still readable.
+    const bool acts = isEnabled();
+    const QRgb ink = acts ? t.onAccent : t.inkSecondary;
+    painter.fillPath(pill, QColor::fromRgba(acts ? t.accentFill : veradWithAlpha(t.ink, 0.10)));
     if (check_) {
         painter.save();
         painter.translate(16, (height() - 18) / 2.0);
-        paintVeradGlyph(painter, VeradGlyph::check, QSizeF(18, 18), t.onAccent, devicePixelRatioF());
+        paintVeradGlyph(painter, VeradGlyph::check, QSizeF(18, 18), ink, devicePixelRatioF());
         painter.restore();
     }
     const double textLeft = check_ ? 16 + 18 + 6 : 16;
     painter.setFont(placeFont());
-    painter.setPen(QColor::fromRgba(t.onAccent));
+    painter.setPen(QColor::fromRgba(ink));
     painter.drawText(QRectF(textLeft, 0, width() - textLeft, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
     paintFocusRing(painter, pill);
 }

@@ -257,6 +257,7 @@ void GameAiPage::newGame()
     options.moves = services_.moves;
     options.clock = clock_;
     options.start = services_.start;
+    options.workers = services_.workers;
     match_ = makeMatch(std::move(options));
     connect(match_, &GameAiMatch::changed, this, &GameAiPage::changed);
     result_->reset();

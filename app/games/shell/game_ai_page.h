@@ -31,6 +31,7 @@ class GameFeedback;
 class GamePlayerBar;
 class GameResultOnce;
 class GameTopBar;
+class WorkerPools;
 enum class GameResultKind;
 
 // What a game's pages against the computer are given by whoever opens them.
@@ -41,6 +42,7 @@ struct GameAiServices {
     Clock* clock = nullptr;            // the games' clock; empty: the system clock
     std::function<bool()> coin;        // "random": true gives the first side; empty: an unseeded generator
     std::string start;                 // the position matches start from; empty: the standard one
+    WorkerPools* workers = nullptr;    // the program's pools the real computer runs on
 };
 
 // The shared game text of the key as a label of the description.

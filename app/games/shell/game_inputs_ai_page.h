@@ -1,13 +1,14 @@
 // The vs-computer page of a board game that keeps its own local match and draws an inputs-driven board
-// (connect four, reversi, gomoku): the match made of the game's options with the page's side, level and
-// services; the board with its aim controller and toast; the board switches, loaded before the first match
-// and redrawn on a change; the status line; and Hint where Flip would stand. The game brings its board's
-// inputs, its strip and tip, its texts and its ends.
+// (connect four, reversi, gomoku, hex, go): the match made of the game's options with the page's side, level
+// and services; the board with its aim controller and toast; the board switches, loaded before the first
+// match and redrawn on a change; the status line; Hint where Flip would stand; and the board's way in for the
+// user's moves. The game brings its board's inputs, its strip and tip, its texts and its ends.
 #pragma once
 
 #include "games/shell/board_status_line.h"
 #include "games/shell/board_toast.h"
 #include "games/shell/game_ai_page.h"
+#include "games/shell/game_feedback.h"
 #include "games/shell/game_switch_settings.h"
 
 #include <QCoro/QCoroTask>
@@ -27,10 +28,11 @@ struct GameOwnAiServices {
     MoveFunction aiMove;              // empty: the game's real computer
     Clock* clock = nullptr;           // empty: the system clock
     std::function<bool()> coin;       // "random": true gives the first side
-    [[nodiscard]] GameAiServices shared() const { return {feedback, store, {}, clock, coin, {}}; }
+    WorkerPools* workers = nullptr;   // the program's pools the real computer runs on
+    [[nodiscard]] GameAiServices shared() const { return {feedback, store, {}, clock, coin, {}, workers}; }
 };
 
-// Game: the local match, constructed (Game::Options, parent), with humanToMove, hinting and requestHint;
+// Game: the local match, constructed (Game::Options, parent), with humanToMove, playHuman, hinting and requestHint;
 // its options carry feedback, level, clock, store and, unless the colour is the game's own, human (1 moves
 // first, 2 second). Board: constructed
 // from its empty inputs. Controller: the board's aim (parent). Toast: the toast's timings (clock, parent).
@@ -66,6 +68,16 @@ protected:
     // The part of the board the toast keeps off, in the board's terms (a board drawn inside its view).
     [[nodiscard]] virtual QRect toastKeepsOff() const { return board_->rect(); }
     [[nodiscard]] bool canHint() const { return game()->humanToMove() && !game()->hinting(); }
+    // The board's way in for the user's move: one the match refuses plays the illegal cue; nothing happens
+    // once the page or its match has gone.
+    [[nodiscard]] std::function<void(int)> humanMove()
+    {
+        const QPointer<GameInputsAiPageOf> self(this);
+        return [self](int move) {
+            if (!self || self->game() == nullptr) return;
+            if (!self->game()->playHuman(move)) self->feedback().play(GameCue::illegal);
+        };
+    }
     // A game with notices of its own clears them here after the aim.
     void matchStarted() override { controller_->clear(); }
 
@@ -82,6 +94,7 @@ private:
         own.level = options.level;
         own.clock = options.clock;
         own.store = std::move(options.store);
+        own.workers = options.workers;
         return new Game(std::move(own), this);
     }
     [[nodiscard]] QWidget* makeBoard() override

@@ -2,14 +2,26 @@
 #include "games/shell/game_local_match.h"
 
 #include "base/clock.h"
+#include "base/errors.h"
 #include "games/shell/game_feedback.h"
 
 namespace kavo {
 
+namespace {
+
+// The game's real computer, which plays on the program's pools.
+GameEngineCall realEngine(const GameLocalMatchGame& game, WorkerPools* workers)
+{
+    if (workers == nullptr) throw ArgumentError("The computer opponent needs the program's worker pools");
+    return game.engine(*workers);
+}
+
+} // namespace
+
 GameLocalMatch::GameLocalMatch(GameLocalMatchOptions options, const GameLocalMatchGame& game, QObject* parent)
     : GameAiMatch(parent), humanSide_(options.humanSide == 1 ? 1 : 0), level_(options.level), feedback_(options.feedback),
       store_(std::move(options.store)), recordPrefix_(QString::fromLatin1(game.recordPrefix)),
-      engine_(options.moves ? std::move(options.moves) : game.engine()),
+      engine_(options.moves ? std::move(options.moves) : realEngine(game, options.workers)),
       start_(options.start.empty() ? std::string(game.standardStart) : std::move(options.start)),
       turn_(options.clock != nullptr ? *options.clock : systemClock(), game.floor)
 {

@@ -26,6 +26,7 @@
 namespace kavo {
 
 class GameFeedback;
+class WorkerPools;
 enum class GameCue;
 
 // The record of wins, losses and draws at a level, under the game's prefix ("games.<game>.ai.") and the level.
@@ -71,6 +72,7 @@ struct GameLocalMatchOptions {
     GameEngineCall moves;   // empty: the game's real computer
     Clock* clock = nullptr; // the games' clock; empty: the system clock
     std::string start;      // the position the match starts from; empty: the standard one
+    WorkerPools* workers = nullptr; // the program's pools the real computer runs on
 };
 
 // What a game's local match is: its record, its reply floor (a reply never lands sooner after the
@@ -79,7 +81,7 @@ struct GameLocalMatchGame {
     const char* recordPrefix = ""; // the level is appended
     std::chrono::milliseconds floor{450};
     const char* standardStart = "";
-    std::function<GameEngineCall()> engine; // a fresh engine for one match
+    std::function<GameEngineCall(WorkerPools&)> engine; // a fresh engine for one match, on the program's pools
 };
 
 // What the vs-computer page asks of the match it shows, whichever way the game plays it: the local match

@@ -4,8 +4,8 @@
 
 namespace kavo {
 
-GameServices::GameServices(Clock& clock, std::shared_ptr<GameSoundPlayer> player)
-    : clock(clock), feedback(clock, player ? std::move(player) : std::make_shared<MethodChannelGameSoundPlayer>())
+GameServices::GameServices(Clock& clock, WorkerPools& workers, std::shared_ptr<GameSoundPlayer> player)
+    : clock(clock), workers(workers), feedback(clock, player ? std::move(player) : std::make_shared<MethodChannelGameSoundPlayer>())
 {
 }
 

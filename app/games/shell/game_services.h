@@ -3,6 +3,7 @@
 // with its switches. The games module owns it; screens reach it through their state.
 #pragma once
 
+#include "base/worker_pools.h"
 #include "games/shell/game_cover_art.h"
 #include "games/shell/game_family.h"
 #include "games/shell/game_feedback.h"
@@ -31,13 +32,16 @@ struct GamePieces {
 
 class GameServices final {
 public:
-    // The games run on the clock; the feedback plays through the player (none: the silent one of this system).
-    explicit GameServices(Clock& clock, std::shared_ptr<GameSoundPlayer> player = nullptr);
+    // The games run on the clock and their computers on the program's pools; the feedback plays through the
+    // player (none: the silent one of this system).
+    GameServices(Clock& clock, WorkerPools& workers, std::shared_ptr<GameSoundPlayer> player = nullptr);
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
 
     // The games' clock: the installation's, or a test's virtual one. Every game's timing reads it.
     Clock& clock;
+    // The program's worker pools: the computer opponents and the games' heavy reading run on them.
+    WorkerPools& workers;
 
     // The pieces registered for the id (each none when its game did not register one).
     [[nodiscard]] GamePieces piecesOf(const QString& gameId) const;

@@ -1,4 +1,4 @@
-// The xiangqi computer's move on a worker of the "games" pool.
+// The xiangqi computer's move on a worker of the program's "games" pool.
 #include "games/xiangqi/xiangqi_ai_async.h"
 
 #include <utility>
@@ -9,11 +9,11 @@
 
 namespace kavo::xiangqi {
 
-QCoro::Task<std::optional<std::string>> xiangqiAiMove(std::string fen, int level, std::vector<std::string> moves,
+QCoro::Task<std::optional<std::string>> xiangqiAiMove(WorkerPools& workers, std::string fen, int level, std::vector<std::string> moves,
                                                       std::optional<std::int64_t> seed)
 {
     const std::int64_t chosenSeed = seed.value_or(games::defaultGameSeed());
-    return games::runGameAi([fen = std::move(fen), level, moves = std::move(moves), chosenSeed] {
+    return games::runGameAi(workers, [fen = std::move(fen), level, moves = std::move(moves), chosenSeed] {
         return xiangqiAiMoveSync(fen, level, moves, chosenSeed);
     });
 }

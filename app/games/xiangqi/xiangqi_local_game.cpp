@@ -17,10 +17,10 @@ QString xiangqiLocalEndName(XiangqiLocalEnd end)
 
 namespace {
 
-GameEngineCall xiangqiComputer()
+GameEngineCall xiangqiComputer(WorkerPools& workers)
 {
-    return [](std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t> seed) {
-        return xiangqiAiMove(std::move(fen), level, std::move(moves), seed);
+    return [&workers](std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t> seed) {
+        return xiangqiAiMove(workers, std::move(fen), level, std::move(moves), seed);
     };
 }
 

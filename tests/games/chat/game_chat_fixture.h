@@ -37,7 +37,8 @@ struct SentCard {
 
 class GameChatFixture : public RoomFixture {
 protected:
-    GameServices games{clock};
+    WorkerPools workers;
+    GameServices games{clock, workers};
     GameChatRegistries chat;
 
     void SetUp() override

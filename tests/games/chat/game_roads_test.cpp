@@ -40,7 +40,8 @@ protected:
     }
 
     VirtualClock clock;
-    GameServices games{clock};
+    WorkerPools workers;
+    GameServices games{clock, workers};
 };
 
 // The room the server makes for the game: its id twice, as the room page and the chat read it, and a

@@ -42,6 +42,7 @@ protected:
         s.feedback = &driver.feedback;
         s.store = driver.store();
         s.clock = &driver.clock;
+        s.workers = &driver.workers;
         s.moves = std::move(moves);
         return s;
     }
@@ -228,7 +229,7 @@ TEST_F(ChessAiPageTest, TheComputersBarShowsAChipAndTheUsersAPerson)
 
 TEST_F(ChessAiPageTest, TheGameRegistersItsHallEntryAndRulesSheet)
 {
-    GameServices games(driver.clock);
+    GameServices games(driver.clock, driver.workers);
     registerChessGame(games, services());
     ASSERT_TRUE(games.hallEntries.contains(QStringLiteral("chess")));
     EXPECT_TRUE(games.hallEntries.find(QStringLiteral("chess"))->computerPage);
@@ -316,8 +317,8 @@ TEST_F(ChessAiPageTest, TheComputerThinksOffTheInterfaceThread)
         std::shared_ptr<std::counting_semaphore<8>> gate;
         ~Release() { gate->release(2); }
     } release{gate};
-    const ChessMoveSource blocked = [gate](std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t>) {
-        return games::runGameAi([gate, fen, level, moves] {
+    const ChessMoveSource blocked = [workers = &driver.workers, gate](std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t>) {
+        return games::runGameAi(*workers, [gate, fen, level, moves] {
             gate->acquire();
             return chessAiMoveSync(fen, level, moves, 1);
         });

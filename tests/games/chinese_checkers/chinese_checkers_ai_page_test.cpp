@@ -43,6 +43,7 @@ protected:
         s.feedback = &driver.feedback;
         s.store = driver.store();
         s.clock = &driver.clock;
+        s.workers = &driver.workers;
         s.ai = ai ? std::move(ai) : firstMoves();
         return s;
     }
@@ -421,13 +422,13 @@ TEST_F(CcAiPageFixture, TheComputerThinksOffTheInterfaceThread)
         std::shared_ptr<std::counting_semaphore<8>> gate;
         ~Release() { gate->release(4); }
     } release{gate};
-    const CcAiMoveFunction blocked = [gate](CcGame game, int seat, int level) -> QCoro::Task<std::optional<CcMove>> {
+    const CcAiMoveFunction blocked = [workers = &driver.workers, gate](CcGame game, int seat, int level) -> QCoro::Task<std::optional<CcMove>> {
         auto job = [gate, game, seat, level] {
             gate->acquire();
             std::vector<int> out = game.finished();
             return ccAiPick(level, out, game.pieces(), game.players(), seat, 1);
         };
-        QCoro::Task<std::optional<std::pair<int, int>>> task = games::runGameAi(std::move(job));
+        QCoro::Task<std::optional<std::pair<int, int>>> task = games::runGameAi(*workers, std::move(job));
         const std::optional<std::pair<int, int>> pick = co_await std::move(task);
         co_return ccWithPath(game, seat, pick);
     };
@@ -453,7 +454,7 @@ namespace {
 
 TEST_F(CcAiPageFixture, TheHallEntryOpensTheSetUpSheetUnderItsSubtitle)
 {
-    GameServices games(driver.clock);
+    GameServices games(driver.clock, driver.workers);
     registerChineseCheckersGame(games, driver.store());
     const GameHallEntry* entry = games.hallEntries.find(QStringLiteral("chinese_checkers"));
     ASSERT_NE(entry, nullptr);

@@ -153,7 +153,8 @@ protected:
 
 TEST_F(CcRulesSheetTest, SevenPagesWithCountersAndBack)
 {
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     registerChineseCheckersGame(games);
     const GameRulesSheet* registered = games.rulesSheets.find(QStringLiteral("chinese_checkers"));
     ASSERT_NE(registered, nullptr);

@@ -131,7 +131,7 @@ TEST(CcSeatFillTest, TheBusyFlagOutlivesARebuild)
 TEST(CcSeatFillTest, TheGameRegistersItsViewPanelAndSheet)
 {
     test::VsComputerDriver driver;
-    GameServices games(driver.clock);
+    GameServices games(driver.clock, driver.workers);
     registerChineseCheckersGame(games, driver.store());
     const GamePieces pieces = games.piecesOf(QStringLiteral("chinese_checkers"));
     EXPECT_NE(pieces.onlineView, nullptr);

@@ -37,6 +37,7 @@ protected:
         s.feedback = &driver.feedback;
         s.store = driver.store();
         s.clock = &driver.clock;
+        s.workers = &driver.workers;
         s.aiMove = moves ? std::move(moves) : replies();
         return s;
     }
@@ -256,8 +257,8 @@ TEST_F(Connect4AiPageFixture, TheComputerThinksOffTheInterfaceThread)
         std::shared_ptr<std::counting_semaphore<8>> gate;
         ~Release() { gate->release(2); }
     } release{gate};
-    const Connect4AiMoveFunction blocked = [gate](int level, std::vector<int> moves, int rows, std::optional<std::int64_t>) {
-        return games::runGameAi([gate, level, moves, rows] {
+    const Connect4AiMoveFunction blocked = [workers = &driver.workers, gate](int level, std::vector<int> moves, int rows, std::optional<std::int64_t>) {
+        return games::runGameAi(*workers, [gate, level, moves, rows] {
             gate->acquire();
             return connect4AiMoveSync(level, moves, rows, 1);
         });

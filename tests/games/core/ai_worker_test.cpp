@@ -60,13 +60,14 @@ TYPED_TEST_SUITE(AiWorkerTest, ResultTypes);
 
 TYPED_TEST(AiWorkerTest, JobRunsOffTheCallingThreadAndItsResultComesBack)
 {
+    WorkerPools pools;
     QThread* const caller = QThread::currentThread();
     QThread* ranOn = nullptr;
     auto job = [&ranOn] {
         ranOn = QThread::currentThread();
         return sample<TypeParam>();
     };
-    const TypeParam result = kavo::runSync(runGameAi(job));
+    const TypeParam result = kavo::runSync(runGameAi(pools, job));
     EXPECT_EQ(result, sample<TypeParam>());
     ASSERT_NE(ranOn, nullptr);
     EXPECT_NE(ranOn, caller);
@@ -74,14 +75,16 @@ TYPED_TEST(AiWorkerTest, JobRunsOffTheCallingThreadAndItsResultComesBack)
 
 TYPED_TEST(AiWorkerTest, EmptyResultComesBackAsSuch)
 {
+    WorkerPools pools;
     auto job = [] { return TypeParam{}; };
-    EXPECT_EQ(kavo::runSync(runGameAi(job)), TypeParam{});
+    EXPECT_EQ(kavo::runSync(runGameAi(pools, job)), TypeParam{});
 }
 
 TYPED_TEST(AiWorkerTest, ErrorOfTheJobFailsTheTaskWithItsKind)
 {
+    WorkerPools pools;
     auto job = []() -> TypeParam { throw kavo::ArgumentError("bad level"); };
-    EXPECT_THROW(kavo::runSync(runGameAi(job)), kavo::ArgumentError);
+    EXPECT_THROW(kavo::runSync(runGameAi(pools, job)), kavo::ArgumentError);
 }
 
 // Answers of every game as text, so one table holds them all.
@@ -140,7 +143,7 @@ const std::vector<std::string> kXiangqiPastTheBook{"h2e2", "h9g7", "h0g2", "i9h9
 const std::vector<int> kGomokuMoves{112, 113, 98, 126};
 const std::vector<int> kGomokuWon{105, 0, 106, 2, 107, 4, 108, 6, 109};
 
-std::vector<GameEntry> gameEntries()
+std::vector<GameEntry> gameEntries(WorkerPools& pools)
 {
     using chess::chessAiMove;
     using chinese_checkers::ccAiMove;
@@ -162,92 +165,98 @@ std::vector<GameEntry> gameEntries()
     chinese_checkers::CcGame retired(2, {false, true}, 0);
     retired.retire();
     return {
-        {"chess", [] { return text(kavo::runSync(chessAiMove(std::string(chess::kChessStartFen), 4, kChessMoves, 77))); },
+        {"chess", [&pools] { return text(kavo::runSync(chessAiMove(pools, std::string(chess::kChessStartFen), 4, kChessMoves, 77))); },
          [] { return text(chess::chessAiMoveSync(chess::kChessStartFen, 4, kChessMoves, 77)); },
-         [] { return text(kavo::runSync(chessAiMove(std::string(chess::kChessStartFen), 2))); },
-         [] { return text(kavo::runSync(chessAiMove("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 8))); },
-         [] { return text(kavo::runSync(chessAiMove(std::string(chess::kChessStartFen), 3, {"e2e5"}))); }},
-        {"connect four", [] { return text(kavo::runSync(connect4AiMove(4, {3, 3, 2, 4}, 6, 77))); },
+         [&pools] { return text(kavo::runSync(chessAiMove(pools, std::string(chess::kChessStartFen), 2))); },
+         [&pools] { return text(kavo::runSync(chessAiMove(pools, "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 8))); },
+         [&pools] { return text(kavo::runSync(chessAiMove(pools, std::string(chess::kChessStartFen), 3, {"e2e5"}))); }},
+        {"connect four", [&pools] { return text(kavo::runSync(connect4AiMove(pools, 4, {3, 3, 2, 4}, 6, 77))); },
          [] { return text(connect4::connect4AiMoveSync(4, {3, 3, 2, 4}, 6, 77)); },
-         [] { return text(kavo::runSync(connect4AiMove(2, {}))); },
-         [] { return text(kavo::runSync(connect4AiMove(3, {3, 3, 3, 3, 3, 3, 3}, 6, 1))); },
-         [] { return text(kavo::runSync(connect4AiMove(3, {}, 11, 1))); }},
+         [&pools] { return text(kavo::runSync(connect4AiMove(pools, 2, {}))); },
+         [&pools] { return text(kavo::runSync(connect4AiMove(pools, 3, {3, 3, 3, 3, 3, 3, 3}, 6, 1))); },
+         [&pools] { return text(kavo::runSync(connect4AiMove(pools, 3, {}, 11, 1))); }},
         // The worker entry takes the side to move before the level; the synchronous choice takes it last.
-        {"reversi", [start] { return text(kavo::runSync(reversiAiMove(start, reversi::kReversiWhite, 3, 77))); },
+        {"reversi", [&pools, start] { return text(kavo::runSync(reversiAiMove(pools, start, reversi::kReversiWhite, 3, 77))); },
          [start] { return text(reversi::reversiAiMoveSync(start, 3, 77, reversi::kReversiWhite)); },
-         [start] { return text(kavo::runSync(reversiAiMove(start, reversi::kReversiBlack, 2))); },
-         [wiped] { return text(kavo::runSync(reversiAiMove(wiped, reversi::kReversiWhite, 6, 1))); },
-         [start] { return text(kavo::runSync(reversiAiMove(start, 3, 1, 1))); }},
+         [&pools, start] { return text(kavo::runSync(reversiAiMove(pools, start, reversi::kReversiBlack, 2))); },
+         [&pools, wiped] { return text(kavo::runSync(reversiAiMove(pools, wiped, reversi::kReversiWhite, 6, 1))); },
+         [&pools, start] { return text(kavo::runSync(reversiAiMove(pools, start, 3, 1, 1))); }},
         {"xiangqi",
-         [] { return text(kavo::runSync(xiangqiAiMove(std::string(xiangqi::kXiangqiStartFen), 4, kXiangqiPastTheBook, 77))); },
+         [&pools] { return text(kavo::runSync(xiangqiAiMove(pools, std::string(xiangqi::kXiangqiStartFen), 4, kXiangqiPastTheBook, 77))); },
          [] { return text(xiangqi::xiangqiAiMoveSync(xiangqi::kXiangqiStartFen, 4, kXiangqiPastTheBook, 77)); },
-         [] { return text(kavo::runSync(xiangqiAiMove(std::string(xiangqi::kXiangqiStartFen), 2, kXiangqiPastTheBook))); },
-         [] { return text(kavo::runSync(xiangqiAiMove("5k3/R8/4R4/9/9/9/9/9/9/3K5 b - - 0 1", 8))); },
-         [] { return text(kavo::runSync(xiangqiAiMove(std::string(xiangqi::kXiangqiStartFen), 3, {"h2e3"}))); }},
-        {"gomoku", [] { return text(kavo::runSync(gomokuAiMove(GomokuRule::renju, kGomokuMoves, 3, 77))); },
+         [&pools] { return text(kavo::runSync(xiangqiAiMove(pools, std::string(xiangqi::kXiangqiStartFen), 2, kXiangqiPastTheBook))); },
+         [&pools] { return text(kavo::runSync(xiangqiAiMove(pools, "5k3/R8/4R4/9/9/9/9/9/9/3K5 b - - 0 1", 8))); },
+         [&pools] { return text(kavo::runSync(xiangqiAiMove(pools, std::string(xiangqi::kXiangqiStartFen), 3, {"h2e3"}))); }},
+        {"gomoku", [&pools] { return text(kavo::runSync(gomokuAiMove(pools, GomokuRule::renju, kGomokuMoves, 3, 77))); },
          [] { return text(gomoku::gomokuAiMoveSync(3, kGomokuMoves, GomokuRule::renju, 77)); },
-         [] { return text(kavo::runSync(gomokuAiMove(GomokuRule::freestyle, {}, 8))); },
-         [] { return text(kavo::runSync(gomokuAiMove(GomokuRule::freestyle, kGomokuWon, 2, 1))); },
-         [] { return text(kavo::runSync(gomokuAiMove(GomokuRule::renju, {112, 112}, 1, 1))); }},
+         [&pools] { return text(kavo::runSync(gomokuAiMove(pools, GomokuRule::freestyle, {}, 8))); },
+         [&pools] { return text(kavo::runSync(gomokuAiMove(pools, GomokuRule::freestyle, kGomokuWon, 2, 1))); },
+         [&pools] { return text(kavo::runSync(gomokuAiMove(pools, GomokuRule::renju, {112, 112}, 1, 1))); }},
         // The worker answers with the caller's own legal move for the engine's answer.
         {"draughts",
-         [brazilian] { return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::brazilian, brazilian, draughts::kWhite, 3, 77}))); },
+         [&pools, brazilian] { return text(kavo::runSync(draughtsAiMove(pools, {draughts::DraughtsVariant::brazilian, brazilian, draughts::kWhite, 3, 77}))); },
          [brazilian] {
              return text(draughts::draughtsMoveForAnswer(
                  draughts::DraughtsVariant::brazilian, brazilian, draughts::kWhite,
                  draughts::draughtsAiMoveSync(brazilian, 3, 77, draughts::kWhite, draughts::DraughtsVariant::brazilian)));
          },
-         [] {
-             return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::english,
+         [&pools] {
+             return text(kavo::runSync(draughtsAiMove(pools, {draughts::DraughtsVariant::english,
                                                       draughts::draughtsStartBoard(draughts::DraughtsVariant::english),
                                                       draughts::kBlack, 2, std::nullopt})));
          },
-         [lone] { return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::english, lone, draughts::kBlack, 6, 1}))); },
-         [lone] { return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::english, lone, 0, 6, 1}))); }},
+         [&pools, lone] { return text(kavo::runSync(draughtsAiMove(pools, {draughts::DraughtsVariant::english, lone, draughts::kBlack, 6, 1}))); },
+         [&pools, lone] { return text(kavo::runSync(draughtsAiMove(pools, {draughts::DraughtsVariant::english, lone, 0, 6, 1}))); }},
         // Go always answers (a pass or a resignation is a move); a stone on a taken point is a state error.
         // Its searches stop on the wall clock, so two equal requests are compared where the seeded book
         // answers; a searched answer is checked below for being legal.
-        {"go", [] { return text(kavo::runSync(goAiMove(9, {}, 1, 0, std::nullopt, 5))); },
+        {"go", [&pools] { return text(kavo::runSync(goAiMove(pools, 9, {}, 1, 0, std::nullopt, 5))); },
          [] { return text(go::goAiMoveSync(9, {}, 0, std::nullopt, 1, 5, false)); },
-         [] { return Answer(text(kavo::runSync(goAiMove(9, {40, 30}, 1)))); },
+         [&pools] { return Answer(text(kavo::runSync(goAiMove(pools, 9, {40, 30}, 1)))); },
          nullptr,
-         [] { return text(kavo::runSync(goAiMove(9, {40, 40}, 1))); }, "StateError"},
+         [&pools] { return text(kavo::runSync(goAiMove(pools, 9, {40, 40}, 1))); }, "StateError"},
         // An estimate reads the clock only past its first 64 simulations.
-        {"go estimate", [] { return text(kavo::runSync(go::goEstimate(9, {40}, 0, std::nullopt, 64, 3))); },
+        {"go estimate", [&pools] { return text(kavo::runSync(go::goEstimate(pools, 9, {40}, 0, std::nullopt, 64, 3))); },
          [] { return text(go::goEstimateSync(9, {40}, 0, std::nullopt, 64, 3)); },
-         [] { return text(kavo::runSync(go::goEstimate(9, {40}, 0, std::nullopt, 200))); },
+         [&pools] { return text(kavo::runSync(go::goEstimate(pools, 9, {40}, 0, std::nullopt, 200))); },
          nullptr,
-         [] { return text(kavo::runSync(go::goEstimate(9, {40, 40}, 0, std::nullopt, 200, 3))); }, "StateError"},
+         [&pools] { return text(kavo::runSync(go::goEstimate(pools, 9, {40, 40}, 0, std::nullopt, 200, 3))); }, "StateError"},
         // The estimate of a bare board draws its own seed: only its size can be compared.
-        {"go board estimate", [] { return points(kavo::runSync(go::goEstimateBoard(go::GoCells(25, 0), -1, 5, go::kGoBlack, 0.5))); },
+        {"go board estimate", [&pools] { return points(kavo::runSync(go::goEstimateBoard(pools, go::GoCells(25, 0), -1, 5, go::kGoBlack, 0.5))); },
          [] { return points(go::goEstimateBoardSync(go::GoCells(25, 0), -1, 5, go::kGoBlack, 0.5, 0)); },
-         [] { return points(kavo::runSync(go::goEstimateBoard(go::GoCells(25, 0), -1, 5, go::kGoBlack, 0.5))); },
+         [&pools] { return points(kavo::runSync(go::goEstimateBoard(pools, go::GoCells(25, 0), -1, 5, go::kGoBlack, 0.5))); },
          nullptr,
-         [] { return text(kavo::runSync(go::goEstimateBoard(go::GoCells(24, 0), -1, 5, go::kGoBlack, 0.5))); }},
+         [&pools] { return text(kavo::runSync(go::goEstimateBoard(pools, go::GoCells(24, 0), -1, 5, go::kGoBlack, 0.5))); }},
         // Hex shortcuts do not depend on the clock, so these answers equal the synchronous ones.
-        {"hex", [] { return text(kavo::runSync(hexAiMove(11, {}, 1, true, 5))); },
+        {"hex", [&pools] { return text(kavo::runSync(hexAiMove(pools, 11, {}, 1, true, 5))); },
          [] { return text(hex::hexAiChoose(hex::HexPosition(11), 1, 5)->cell); },
-         [] { return text(kavo::runSync(hexAiMove(9, {40}, 4))); },
-         [] { return text(kavo::runSync(hexAiMove(3, {1, 0, 4, 2, 7}, 3, true, 1))); },
-         [] { return text(kavo::runSync(hexAiMove(11, {5, 5}, 3, true, 1))); }},
-        {"chinese checkers", [three] { return text(kavo::runSync(ccAiMove(three.copy(), 1, 2, 42))); },
+         [&pools] { return text(kavo::runSync(hexAiMove(pools, 9, {40}, 4))); },
+         [&pools] { return text(kavo::runSync(hexAiMove(pools, 3, {1, 0, 4, 2, 7}, 3, true, 1))); },
+         [&pools] { return text(kavo::runSync(hexAiMove(pools, 11, {5, 5}, 3, true, 1))); }},
+        {"chinese checkers", [&pools, three] { return text(kavo::runSync(ccAiMove(pools, three.copy(), 1, 2, 42))); },
          [three] { return text(ccWithPath(three, 1, chinese_checkers::ccAiPick(2, {}, three.pieces(), 3, 1, 42))); },
-         [three] { return text(kavo::runSync(ccAiMove(three.copy(), 1, 2))); },
-         [retired] { return text(kavo::runSync(ccAiMove(retired.copy(), 0, 4))); },
-         [three] { return text(kavo::runSync(ccAiMove(three.copy(), 7, 2, 42))); }},
+         [&pools, three] { return text(kavo::runSync(ccAiMove(pools, three.copy(), 1, 2))); },
+         [&pools, retired] { return text(kavo::runSync(ccAiMove(pools, retired.copy(), 0, 4))); },
+         [&pools, three] { return text(kavo::runSync(ccAiMove(pools, three.copy(), 7, 2, 42))); }},
     };
 }
 
-// Owners keep the entries replaceable through these function types.
-static_assert(std::is_convertible_v<decltype(&connect4::connect4AiMove), connect4::Connect4AiMoveFunction>);
-static_assert(std::is_convertible_v<decltype(&reversi::reversiAiMove), reversi::ReversiAiMoveFunction>);
-static_assert(std::is_convertible_v<decltype(&xiangqi::xiangqiAiMove), xiangqi::XiangqiAiMoveFunction>);
-static_assert(std::is_convertible_v<decltype(&gomoku::gomokuAiMove), gomoku::GomokuAiMoveFunction>);
-static_assert(std::is_convertible_v<decltype(&draughts::draughtsAiMove), draughts::DraughtsAiMoveFunction>);
+// Owners keep the entries replaceable through these function types: an entry takes the program's pools, then
+// the function type's arguments.
+template <class Entry, class Function>
+struct TakesPoolsThen;
+template <class Entry, class R, class... Args>
+struct TakesPoolsThen<Entry, std::function<R(Args...)>> : std::is_invocable_r<R, Entry, WorkerPools&, Args...> {};
+static_assert(TakesPoolsThen<decltype(&connect4::connect4AiMove), connect4::Connect4AiMoveFunction>::value);
+static_assert(TakesPoolsThen<decltype(&reversi::reversiAiMove), reversi::ReversiAiMoveFunction>::value);
+static_assert(TakesPoolsThen<decltype(&xiangqi::xiangqiAiMove), xiangqi::XiangqiAiMoveFunction>::value);
+static_assert(TakesPoolsThen<decltype(&gomoku::gomokuAiMove), gomoku::GomokuAiMoveFunction>::value);
+static_assert(TakesPoolsThen<decltype(&draughts::draughtsAiMove), draughts::DraughtsAiMoveFunction>::value);
 
 TEST(GameAiEntryTest, EachGameHandsItsRequestToItsSynchronousChoice)
 {
-    for (const GameEntry& entry : gameEntries()) {
+    WorkerPools pools;
+    for (const GameEntry& entry : gameEntries(pools)) {
         const Answer answer = entry.onWorker();
         ASSERT_TRUE(answer.has_value()) << entry.game;
         EXPECT_EQ(answer, entry.onCaller()) << entry.game;
@@ -262,29 +271,30 @@ TEST(GameAiEntryTest, EachGameHandsItsRequestToItsSynchronousChoice)
 TEST(GameAiEntryTest, TheAnswersOfEachGameComeBackUnchanged)
 {
     using gomoku::GomokuRule;
+    WorkerPools pools;
     // Every gomoku level, the default seed's opening, and the pass of a side left with only forbidden points.
     for (int level = 1; level <= 4; ++level) {
-        EXPECT_EQ(kavo::runSync(gomoku::gomokuAiMove(GomokuRule::renju, kGomokuMoves, level, 77)),
+        EXPECT_EQ(kavo::runSync(gomoku::gomokuAiMove(pools, GomokuRule::renju, kGomokuMoves, level, 77)),
                   gomoku::gomokuAiMoveSync(level, kGomokuMoves, GomokuRule::renju, 77)) << level;
     }
-    EXPECT_EQ(kavo::runSync(gomoku::gomokuAiMove(GomokuRule::freestyle, {}, 8)), 112);
+    EXPECT_EQ(kavo::runSync(gomoku::gomokuAiMove(pools, GomokuRule::freestyle, {}, 8)), 112);
     const std::vector<int> mustPass =
         gomoku::testing::movesFor(gomoku::testing::boardFromRows(gomoku::testing::onlyOverlineLeftRows()));
-    EXPECT_EQ(kavo::runSync(gomoku::gomokuAiMove(GomokuRule::renju, mustPass, 1, 1)), gomoku::kGomokuPass);
+    EXPECT_EQ(kavo::runSync(gomoku::gomokuAiMove(pools, GomokuRule::renju, mustPass, 1, 1)), gomoku::kGomokuPass);
 
     // Hex: the winning cell, the centre opening without the swap rule, and the swap of a first stone.
-    EXPECT_EQ(kavo::runSync(hex::hexAiMove(3, {1, 3, 7, 5}, 2, true, 11)), 4);
-    EXPECT_EQ(kavo::runSync(hex::hexAiMove(11, {}, 1, false, 11)), 60);
-    EXPECT_EQ(kavo::runSync(hex::hexAiMove(9, {40}, 4)), hex::kHexSwap);
-    EXPECT_THROW(kavo::runSync(hex::hexAiMove(30, {}, 3, true, 1)), kavo::ArgumentError);
+    EXPECT_EQ(kavo::runSync(hex::hexAiMove(pools, 3, {1, 3, 7, 5}, 2, true, 11)), 4);
+    EXPECT_EQ(kavo::runSync(hex::hexAiMove(pools, 11, {}, 1, false, 11)), 60);
+    EXPECT_EQ(kavo::runSync(hex::hexAiMove(pools, 9, {40}, 4)), hex::kHexSwap);
+    EXPECT_THROW(kavo::runSync(hex::hexAiMove(pools, 30, {}, 3, true, 1)), kavo::ArgumentError);
 
     // A go answer is a legal point or a pass.
-    const go::GoAiReply reply = kavo::runSync(go::goAiMove(9, {40, 30}, 1, 0, std::nullopt, 5));
+    const go::GoAiReply reply = kavo::runSync(go::goAiMove(pools, 9, {40, 30}, 1, 0, std::nullopt, 5));
     EXPECT_TRUE(go::GoPosition::fromMoves(9, {40, 30}).isLegal(reply.move) || reply.move == go::kGoPass);
 
     // A seedless draughts answer is legal, and the seed drawn for it stays below 2^30.
     const draughts::DraughtsBoard english = draughts::draughtsStartBoard(draughts::DraughtsVariant::english);
-    const auto move = kavo::runSync(draughts::draughtsAiMove({draughts::DraughtsVariant::english, english, draughts::kBlack, 2, std::nullopt}));
+    const auto move = kavo::runSync(draughts::draughtsAiMove(pools, {draughts::DraughtsVariant::english, english, draughts::kBlack, 2, std::nullopt}));
     ASSERT_TRUE(move.has_value());
     draughts::DraughtsBoard copy = english;
     const auto legal = draughts::DraughtsMoveGen::of(draughts::DraughtsVariant::english).generate(copy, draughts::kBlack);
@@ -295,7 +305,7 @@ TEST(GameAiEntryTest, TheAnswersOfEachGameComeBackUnchanged)
 
     // The Chinese checkers answer carries its path, which ends on the target hole.
     const chinese_checkers::CcGame game(3, {false, true, true}, 1);
-    const auto cc = kavo::runSync(chinese_checkers::ccAiMove(game.copy(), 1, 2, 42));
+    const auto cc = kavo::runSync(chinese_checkers::ccAiMove(pools, game.copy(), 1, 2, 42));
     ASSERT_TRUE(cc.has_value());
     EXPECT_FALSE(cc->path.empty());
     EXPECT_EQ(cc->path.back(), cc->to);

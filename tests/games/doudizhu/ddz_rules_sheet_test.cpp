@@ -87,7 +87,8 @@ TEST_F(DdzRules, EveryIllustrationStandsOnTheFeltInBothThemes)
 TEST_F(DdzRules, TheSheetIsRegisteredForDoudizhu)
 {
     test::VirtualClock virtualClock;
-    GameServices games(virtualClock, nullptr);
+    WorkerPools workers;
+    GameServices games(virtualClock, workers, nullptr);
     registerDoudizhuGame(games);
     EXPECT_TRUE(games.rulesSheets.contains(QStringLiteral("doudizhu")));
 }

@@ -35,6 +35,7 @@ protected:
         s.feedback = &driver.feedback;
         s.store = driver.store();
         s.clock = &driver.clock;
+        s.workers = &driver.workers;
         auto list = replies_;
         s.aiMove = [list](DraughtsAiRequest) -> QCoro::Task<std::optional<DraughtsMove>> {
             std::optional<DraughtsMove> reply;
@@ -262,6 +263,7 @@ TEST(DraughtsAiPage, PlaysAWholeGameAgainstTheComputer)
     services.feedback = &driver.feedback;
     services.store = driver.store();
     services.clock = &driver.clock;
+    services.workers = &driver.workers;
     // English: the computer plays Black and opens, on the games worker.
     auto* page = new DraughtsAiPage(DraughtsVariant::english, 1, kWhite, services);
     (void)driver.run([](VeradNavigator* nav, QWidget* p) -> QCoro::Task<void> {
@@ -303,6 +305,7 @@ TEST(DraughtsAiPage, AHeldSearchKeepsThePagePaintingWithTheThinkingDots)
     services.feedback = &driver.feedback;
     services.store = driver.store();
     services.clock = &driver.clock;
+    services.workers = &driver.workers;
     services.aiMove = [gate](DraughtsAiRequest) -> QCoro::Task<std::optional<DraughtsMove>> {
         co_await gate->wait();
         co_return std::nullopt;

@@ -190,7 +190,8 @@ protected:
 
 TEST_F(DraughtsRulesSheetTest, EnglishThenInternationalOnTheSamePage)
 {
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     registerDraughtsGame(games);
     const GameRulesSheet* registered = games.rulesSheets.find(QStringLiteral("draughts_10"));
     ASSERT_NE(registered, nullptr);

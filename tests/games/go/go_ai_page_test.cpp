@@ -52,6 +52,7 @@ protected:
         s.feedback = &driver.feedback;
         s.store = driver.store();
         s.clock = &driver.clock;
+        s.workers = &driver.workers;
         auto list = list_;
         s.aiMove = [list](int, std::vector<int>, int, int, double, bool) { return listedReply(list); };
         auto estimates = estimates_;
@@ -213,8 +214,8 @@ TEST_F(GoAiPageFixture, ATapWhileTheComputerThinksSaysWaitAndAfterTheEndNothing)
     GoAiServices s = services();
     auto gate = std::make_shared<std::counting_semaphore<8>>(0);
     GoGateRelease release{gate};
-    s.aiMove = [gate](int size, std::vector<int> moves, int level, int handicap, double komi, bool hint) {
-        return games::runGameAi([gate, size, moves, level, handicap, komi, hint] {
+    s.aiMove = [workers = &driver.workers, gate](int size, std::vector<int> moves, int level, int handicap, double komi, bool hint) {
+        return games::runGameAi(*workers, [gate, size, moves, level, handicap, komi, hint] {
             gate->acquire();
             return goAiMoveSync(size, moves, handicap, komi, level, 1, hint);
         });
@@ -497,14 +498,14 @@ TEST_F(GoAiPageFixture, TheSearchesRunOffTheInterfaceThread)
     auto gate = std::make_shared<std::counting_semaphore<8>>(0);
     GoGateRelease release{gate};
     GoAiServices s = services();
-    s.aiMove = [gate](int size, std::vector<int> moves, int level, int handicap, double komi, bool hint) {
-        return games::runGameAi([gate, size, moves, level, handicap, komi, hint] {
+    s.aiMove = [workers = &driver.workers, gate](int size, std::vector<int> moves, int level, int handicap, double komi, bool hint) {
+        return games::runGameAi(*workers, [gate, size, moves, level, handicap, komi, hint] {
             gate->acquire();
             return goAiMoveSync(size, moves, handicap, komi, level, 1, hint);
         });
     };
-    s.estimate = [gate](int size, std::vector<int> moves, int handicap, double komi, int playouts) {
-        return games::runGameAi([gate, size, moves, handicap, komi, playouts] {
+    s.estimate = [workers = &driver.workers, gate](int size, std::vector<int> moves, int handicap, double komi, int playouts) {
+        return games::runGameAi(*workers, [gate, size, moves, handicap, komi, playouts] {
             gate->acquire();
             return goEstimateSync(size, moves, handicap, komi, playouts, 1);
         });

@@ -82,7 +82,8 @@ TEST(GoRoomOptionsTest, VariantsAndTheHandicapChoicesFollowTheSize)
 TEST(GoRoomOptionsTest, GosHallEntryHandsTheSheetItsChoicesAndTheRoomPageItsView)
 {
     test::VirtualClock clock;
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     registerGoGame(games);
     for (const char* id : {"go_9", "go_13", "go_19"}) {
         const GameHallEntry* entry = games.hallEntries.find(QString::fromLatin1(id));

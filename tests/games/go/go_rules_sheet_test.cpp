@@ -162,7 +162,8 @@ TEST_F(GoRulesSheetTest, WidthsCardHeightsAndTheLanguage)
 
 TEST_F(GoRulesSheetTest, EightPagesAndDoneOnTheLast)
 {
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     registerGoGame(games);
     ASSERT_NE(games.rulesSheets.find(QStringLiteral("go")), nullptr);
     const GameRulesSheet* registered = games.rulesSheets.find(QStringLiteral("go_9"));

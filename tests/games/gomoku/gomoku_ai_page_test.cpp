@@ -41,6 +41,7 @@ protected:
         s.feedback = &driver.feedback;
         s.store = driver.store();
         s.clock = &driver.clock;
+        s.workers = &driver.workers;
         s.aiMove = moves ? std::move(moves) : replies();
         return s;
     }
@@ -304,8 +305,8 @@ TEST_F(GomokuAiPageFixture, TheComputerThinksOffTheInterfaceThread)
         std::shared_ptr<std::counting_semaphore<8>> gate;
         ~Release() { gate->release(2); }
     } release{gate};
-    const GomokuAiMoveFunction blocked = [gate](GomokuRule rule, std::vector<int> moves, int level, std::optional<std::int64_t>) {
-        return games::runGameAi([gate, rule, moves, level] {
+    const GomokuAiMoveFunction blocked = [workers = &driver.workers, gate](GomokuRule rule, std::vector<int> moves, int level, std::optional<std::int64_t>) {
+        return games::runGameAi(*workers, [gate, rule, moves, level] {
             gate->acquire();
             return gomokuAiMoveSync(level, moves, rule, 1);
         });

@@ -85,7 +85,8 @@ protected:
 
 TEST_F(GomokuRulesSheetTest, SevenPagesAndDoneOnTheLast)
 {
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     registerGomokuGame(games);
     const GameRulesSheet* registered = games.rulesSheets.find(QStringLiteral("gomoku"));
     ASSERT_NE(registered, nullptr);

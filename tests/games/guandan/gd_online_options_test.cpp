@@ -21,7 +21,8 @@ TEST(GuandanOnline, RoomOptionsClampTheComputerSeats)
 TEST(GuandanOnline, TheHallEntryNamesTheModeSheetAndCreatesRoomsWithAndWithoutComputers)
 {
     test::VirtualClock clock;
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     registerGuandanGame(games);
     const GameHallEntry* entry = games.hallEntries.find(QStringLiteral("guandan"));
     ASSERT_NE(entry, nullptr);

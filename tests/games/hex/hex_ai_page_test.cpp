@@ -41,6 +41,7 @@ protected:
         s.feedback = &driver.feedback;
         s.store = driver.store();
         s.clock = &driver.clock;
+        s.workers = &driver.workers;
         s.aiMove = moves ? std::move(moves) : replies();
         return s;
     }
@@ -367,8 +368,8 @@ TEST_F(HexAiPageFixture, TheComputerThinksOffTheInterfaceThread)
         std::shared_ptr<std::counting_semaphore<8>> gate;
         ~Release() { gate->release(2); }
     } release{gate};
-    const HexAiMoveFunction blocked = [gate](int size, std::vector<int> moves, int level, bool, std::optional<std::int64_t>) {
-        return games::runGameAi([gate, size, moves, level]() -> std::optional<int> {
+    const HexAiMoveFunction blocked = [workers = &driver.workers, gate](int size, std::vector<int> moves, int level, bool, std::optional<std::int64_t>) {
+        return games::runGameAi(*workers, [gate, size, moves, level]() -> std::optional<int> {
             gate->acquire();
             const std::optional<HexAiReply> reply = hexAiChoose(HexPosition::fromMoves(size, moves), level, 1);
             return reply ? std::optional<int>(reply->cell == kHexSwap ? 0 : reply->cell) : std::nullopt;

@@ -72,7 +72,8 @@ TEST_F(HexRulesSheetTest, HeightsWidthsAndTheLanguage)
 
 TEST_F(HexRulesSheetTest, TheRegistrationAddsTheSheetAndTheComputerPage)
 {
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     registerHexGame(games, {});
     EXPECT_TRUE(games.rulesSheets.contains(QStringLiteral("hex")));
     EXPECT_TRUE(games.hallEntries.contains(QStringLiteral("hex")));

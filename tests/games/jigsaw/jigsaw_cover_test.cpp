@@ -129,7 +129,8 @@ TEST(JigsawCover, ACardWithoutAreaIsOnlyItsFill)
 TEST(JigsawCover, TheHallGetsTheCoverInTheToneColours)
 {
     VirtualClock clock;
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     jigsaw::registerJigsawCover(games.coverArts);
     const GameCoverArt* make = games.coverArts.find(QStringLiteral("jigsaw"));
     ASSERT_NE(make, nullptr);

@@ -1,5 +1,6 @@
 // The gallery: generator starts, the size rule, the art painter's repaint rule, and for each landscape
 // identical repaints with a fixed count of generator draws.
+#include "base/worker_pools.h"
 #include "games/jigsaw/jigsaw_art_kit.h"
 #include "games/jigsaw/jigsaw_gallery.h"
 
@@ -131,12 +132,13 @@ TEST(JigsawGallery, ThePainterRepaintsOnlyForAnotherIdOrSeed)
 
 TEST(JigsawGallery, RenderingGivesThePuzzleSizeOrNoneForAZeroSide)
 {
-    const std::optional<QImage> image = runSync(renderJigsawArt(QStringLiteral("land_forest"), 9, {4, 3}));
+    WorkerPools pools;
+    const std::optional<QImage> image = runSync(renderJigsawArt(pools, QStringLiteral("land_forest"), 9, {4, 3}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(2048, 1536));
     EXPECT_NE(image->pixel(1000, 700), image->pixel(10, 10));
-    EXPECT_FALSE(runSync(renderJigsawArt(QStringLiteral("land_forest"), 9, {0, 5})).has_value());
-    EXPECT_FALSE(runSync(renderJigsawArt(QStringLiteral("land_forest"), 9, {5000, 1})).has_value());
+    EXPECT_FALSE(runSync(renderJigsawArt(pools, QStringLiteral("land_forest"), 9, {0, 5})).has_value());
+    EXPECT_FALSE(runSync(renderJigsawArt(pools, QStringLiteral("land_forest"), 9, {5000, 1})).has_value());
 }
 
 } // namespace

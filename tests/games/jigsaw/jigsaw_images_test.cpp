@@ -1,5 +1,6 @@
 // Picture loading: decode sizes, the displayed shape of turned photos, the cache's sharing and eviction,
 // missing chat photos and deleted files, and the thumbnail.
+#include "base/worker_pools.h"
 #include "games/jigsaw/jigsaw_images.h"
 
 #include "games/jigsaw/jigsaw_photo_pick.h"
@@ -33,36 +34,38 @@ QByteArray encodedPhoto(QSize size, QImageIOHandler::Transformations turn = QIma
 
 TEST(JigsawImages, PhotosDecodeAtMost2048OnTheLongerSide)
 {
+    WorkerPools pools;
     const struct {
         QSize photo;
         QSize decoded;
     } cases[] = {// Only the width is asked for; the codec keeps the shape for the height.
                  {{4000, 3000}, {2048, 1536}}, {{2048, 100}, {2048, 100}}, {{1000, 5000}, {410, 2050}}};
     for (const auto& c : cases) {
-        const std::optional<QImage> image = runSync(decodeJigsawImage(encodedPhoto(c.photo)));
+        const std::optional<QImage> image = runSync(decodeJigsawImage(pools, encodedPhoto(c.photo)));
         ASSERT_TRUE(image.has_value()) << c.photo.width();
         EXPECT_EQ(image->size(), c.decoded) << c.photo.width() << "x" << c.photo.height();
     }
-    EXPECT_FALSE(runSync(decodeJigsawImage(QByteArray("not a picture"))).has_value());
-    EXPECT_FALSE(runSync(decodeJigsawImage(QByteArray())).has_value());
+    EXPECT_FALSE(runSync(decodeJigsawImage(pools, QByteArray("not a picture"))).has_value());
+    EXPECT_FALSE(runSync(decodeJigsawImage(pools, QByteArray())).has_value());
 }
 
 TEST(JigsawImages, ATurnedPhotoShowsItsDisplayedShape)
 {
-    const auto plain = runSync(jigsawPhotoAspect(encodedPhoto({400, 300})));
+    WorkerPools pools;
+    const auto plain = runSync(jigsawPhotoAspect(pools, encodedPhoto({400, 300})));
     ASSERT_TRUE(plain.has_value());
     EXPECT_EQ(*plain, (JigsawAspect{400, 300}));
-    const auto turned = runSync(jigsawPhotoAspect(encodedPhoto({400, 300}, QImageIOHandler::TransformationRotate90)));
+    const auto turned = runSync(jigsawPhotoAspect(pools, encodedPhoto({400, 300}, QImageIOHandler::TransformationRotate90)));
     ASSERT_TRUE(turned.has_value());
     EXPECT_EQ(*turned, (JigsawAspect{300, 400}));
-    const auto square = runSync(jigsawPhotoAspect(encodedPhoto({300, 300}, QImageIOHandler::TransformationRotate90)));
+    const auto square = runSync(jigsawPhotoAspect(pools, encodedPhoto({300, 300}, QImageIOHandler::TransformationRotate90)));
     ASSERT_TRUE(square.has_value());
     EXPECT_EQ(*square, (JigsawAspect{300, 300}));
     const std::optional<QImage> decoded =
-        runSync(decodeJigsawImage(encodedPhoto({400, 300}, QImageIOHandler::TransformationRotate90)));
+        runSync(decodeJigsawImage(pools, encodedPhoto({400, 300}, QImageIOHandler::TransformationRotate90)));
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->size(), QSize(300, 400));
-    EXPECT_FALSE(runSync(jigsawPhotoAspect(QByteArray("junk"))).has_value());
+    EXPECT_FALSE(runSync(jigsawPhotoAspect(pools, QByteArray("junk"))).has_value());
 }
 
 // A conversation whose photos are small pictures, counting the fetches; ids listed in `gone` have none.
@@ -89,8 +92,9 @@ std::vector<std::string> keysOf(const JigsawImages& images)
 
 TEST(JigsawImages, TheCacheSharesALoadAndKeepsTheLastFour)
 {
+    WorkerPools pools;
     PhotoChat chat;
-    JigsawImages images(chat.port());
+    JigsawImages images(pools, chat.port());
     const SharedTask<JigsawImages::Picture> first = images.load(chatPhoto("a"));
     EXPECT_TRUE(images.load(chatPhoto("a")) == first);
     EXPECT_EQ(chat.fetches, 1);
@@ -103,8 +107,9 @@ TEST(JigsawImages, TheCacheSharesALoadAndKeepsTheLastFour)
 
 TEST(JigsawImages, AskingAgainForTheOldestMakesTheNextOneGo)
 {
+    WorkerPools pools;
     PhotoChat chat;
-    JigsawImages images(chat.port());
+    JigsawImages images(pools, chat.port());
     for (const char* id : {"a", "b", "c", "d"}) (void)images.load(chatPhoto(id));
     (void)images.load(chatPhoto("a"));
     (void)images.load(chatPhoto("e"));
@@ -114,20 +119,22 @@ TEST(JigsawImages, AskingAgainForTheOldestMakesTheNextOneGo)
 
 TEST(JigsawImages, AMissingChatPhotoIsFetchedAgainNextTime)
 {
+    WorkerPools pools;
     PhotoChat chat;
     chat.gone.insert(QStringLiteral("x"));
-    JigsawImages images(chat.port());
+    JigsawImages images(pools, chat.port());
     EXPECT_FALSE(runSync(images.load(chatPhoto("x")).join()).has_value());
     EXPECT_FALSE(images.holds(chatPhoto("x")));
     chat.gone.clear();
     EXPECT_TRUE(runSync(images.load(chatPhoto("x")).join()).has_value());
     EXPECT_EQ(chat.fetches, 2);
-    JigsawImages without;
+    JigsawImages without(pools);
     EXPECT_FALSE(runSync(without.load(chatPhoto("y")).join()).has_value());
 }
 
 TEST(JigsawImages, AFileLoadsUntilItIsDeleted)
 {
+    WorkerPools pools;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("solo_1.img"));
@@ -136,12 +143,12 @@ TEST(JigsawImages, AFileLoadsUntilItIsDeleted)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(encodedPhoto({64, 48}));
     }
-    JigsawImages images;
+    JigsawImages images(pools);
     const JigsawSource source = JigsawFileSource{path.toStdString(), {4, 3}};
     const auto picture = runSync(images.load(source).join());
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->size(), QSize(64, 48));
-    JigsawImages fresh;
+    JigsawImages fresh(pools);
     QFile::remove(path);
     EXPECT_FALSE(runSync(fresh.load(source).join()).has_value());
     EXPECT_FALSE(fresh.holds(source));
@@ -149,7 +156,8 @@ TEST(JigsawImages, AFileLoadsUntilItIsDeleted)
 
 TEST(JigsawImages, ABuiltInPictureIsRenderedAtPuzzleSize)
 {
-    JigsawImages images;
+    WorkerPools pools;
+    JigsawImages images(pools);
     const auto picture = runSync(images.load(JigsawArtSource{"land_sea", 3, {3, 4}}).join());
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->size(), QSize(1536, 2048));
@@ -157,8 +165,9 @@ TEST(JigsawImages, ABuiltInPictureIsRenderedAtPuzzleSize)
 
 TEST(JigsawImages, AThumbnailOfABuiltInPictureNeverTouchesTheCache)
 {
+    WorkerPools pools;
     PhotoChat chat;
-    JigsawImages images(chat.port());
+    JigsawImages images(pools, chat.port());
     JigsawThumbnail thumbnail(JigsawArtSource{"land_city", 2, {4, 3}}, images);
     thumbnail.resize(120, 90);
     (void)thumbnail.grab();
@@ -174,6 +183,7 @@ TEST(JigsawImages, AThumbnailOfABuiltInPictureNeverTouchesTheCache)
 // file that cannot be read fails, and every pick runs inside the guard.
 TEST(JigsawImages, APickedPhotoComesWithItsDisplayedShapeInsideTheGuard)
 {
+    WorkerPools pools;
     QTemporaryDir folder;
     const QString turned = folder.filePath(QStringLiteral("turned.jpg"));
     const QString text = folder.filePath(QStringLiteral("notes.jpg"));
@@ -191,27 +201,28 @@ TEST(JigsawImages, APickedPhotoComesWithItsDisplayedShapeInsideTheGuard)
         ++guarded;
         return pick();
     };
-    const std::optional<JigsawPhoto> photo = runSync(pickJigsawPhoto(nullptr, picker, guard));
+    const std::optional<JigsawPhoto> photo = runSync(pickJigsawPhoto(pools, nullptr, picker, guard));
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->aspect, (JigsawAspect{300, 400}));
     QFile in(turned);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(photo->bytes, in.readAll());
-    EXPECT_FALSE(runSync(pickJigsawPhoto(nullptr, picker, guard)));  // no shape
-    EXPECT_FALSE(runSync(pickJigsawPhoto(nullptr, picker, guard)));  // cancelled
+    EXPECT_FALSE(runSync(pickJigsawPhoto(pools, nullptr, picker, guard)));  // no shape
+    EXPECT_FALSE(runSync(pickJigsawPhoto(pools, nullptr, picker, guard)));  // cancelled
     EXPECT_EQ(guarded, 3);
     EXPECT_EQ(picker->picks(), 3);
 }
 
 TEST(JigsawImages, APickedFileThatCannotBeReadFailsAndAGuardThatRefusesStopsThePick)
 {
+    WorkerPools pools;
     auto picker = std::make_shared<FixtureImagePicker>(QStringList{QStringLiteral("/no/such/photo.jpg")});
-    EXPECT_ANY_THROW(runSync(pickJigsawPhoto(nullptr, picker)));
+    EXPECT_ANY_THROW(runSync(pickJigsawPhoto(pools, nullptr, picker)));
     JigsawPickGuard refusing = [](std::function<QCoro::Task<std::optional<QString>>()>) -> QCoro::Task<std::optional<QString>> {
         throw std::runtime_error("App must be unlocked before selecting media");
         co_return std::nullopt;
     };
-    EXPECT_ANY_THROW(runSync(pickJigsawPhoto(nullptr, picker, refusing)));
+    EXPECT_ANY_THROW(runSync(pickJigsawPhoto(pools, nullptr, picker, refusing)));
     EXPECT_EQ(picker->picks(), 1);
 }
 

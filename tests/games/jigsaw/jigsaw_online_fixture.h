@@ -143,7 +143,8 @@ protected:
         return in ? in->findChild<QPushButton*>(QString::fromLatin1(key)) : nullptr;
     }
 
-    jigsaw::JigsawImages images;
+    WorkerPools workers;
+    jigsaw::JigsawImages images{workers};
     std::vector<Json> actions;
     std::function<void()> duringAction;
     bool answer = true;
@@ -170,7 +171,8 @@ protected:
         p->store = std::make_unique<Preferences>(file(QStringLiteral("jigsaw-") + userId + QStringLiteral(".json")));
         Preferences* store = p->store.get();
         jigsaw::registerJigsawGame(**p->games, std::make_shared<jigsaw::JigsawGame>(jigsaw::JigsawRootServices{
-                                                   [store]() -> Preferences& { return *store; }, {}, {}, {}, StandardFolders(folder())}));
+                                                   [store]() -> Preferences& { return *store; }, {}, {}, {}, StandardFolders(folder()),
+                                                   &p->client->state->workers()}));
         return p;
     }
     // A jigsaw room made by "me" with the options, the guests seated and ready, started.

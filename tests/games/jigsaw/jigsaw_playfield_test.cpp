@@ -1,6 +1,7 @@
 // The play field on the virtual clock: gestures by pointer events, the camera's limits, the tray and its
 // drops, the painters' numbers, the frame's notices, whole puzzles solved by pointer and by keys, and an
 // online room's held groups.
+#include "base/worker_pools.h"
 #include "games/jigsaw/jigsaw_frame.h"
 #include "games/jigsaw/jigsaw_local_game.h"
 #include "games/jigsaw/jigsaw_online_model.h"
@@ -54,7 +55,7 @@ protected:
     void make(int pieces, bool rotate, QSize size = {1000, 700})
     {
         game = std::make_unique<JigsawLocalGame>(pieces, rotate, JigsawArtSource{"land_sea", 1, {4, 3}}, clock, nullptr, 31u);
-        sprites = runSync(JigsawSprites::build(game->cut(), fieldPicture()));
+        sprites = runSync(JigsawSprites::build(pools, game->cut(), fieldPicture()));
         JigsawPlayfield::Inputs in;
         in.model = game.get();
         in.sprites = sprites;
@@ -152,7 +153,7 @@ protected:
         online->setHolders({JigsawHolder{QStringLiteral("Me"), jigsawSeatColors[0], {}},
                             JigsawHolder{QStringLiteral("Ada"), jigsawSeatColors[1], {}}});
         online->apply(roomPosition(true), 1);
-        sprites = runSync(JigsawSprites::build(online->cut(), fieldPicture()));
+        sprites = runSync(JigsawSprites::build(pools, online->cut(), fieldPicture()));
         JigsawPlayfield::Inputs in;
         in.model = online.get();
         in.sprites = sprites;
@@ -176,6 +177,7 @@ protected:
     std::unique_ptr<JigsawOnlineModel> online;
     std::vector<Json> sent;
     std::unique_ptr<JigsawLocalGame> game;
+    WorkerPools pools;
     std::shared_ptr<JigsawSprites> sprites;
     std::unique_ptr<JigsawPlayfield> field;
     int solved = 0;

@@ -52,7 +52,8 @@ protected:
 
     QTemporaryDir dir;
     VirtualClock gameClock;
-    jigsaw::JigsawImages images;
+    WorkerPools workers;
+    jigsaw::JigsawImages images{workers};
     std::unique_ptr<Preferences> store;
 };
 
@@ -233,10 +234,10 @@ TEST_F(JigsawSoloFromTheHall, PlaysFromTheHall)
         QTest::mouseClick(button, Qt::LeftButton);
         settleFor(400);
     };
-    GameServices games(clock);
+    GameServices games(clock, workers);
     Preferences& prefs = *store;
     jigsaw::registerJigsawGame(games, std::make_shared<jigsaw::JigsawGame>(jigsaw::JigsawRootServices{
-                                          [&prefs]() -> Preferences& { return prefs; }, {}, {}, {}}));
+                                          [&prefs]() -> Preferences& { return prefs; }, {}, {}, {}, {}, &workers}));
     const GameHallEntry* entry = games.hallEntries.find(QStringLiteral("jigsaw"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->ownSheet && entry->soloPage);

@@ -27,11 +27,11 @@ QImage spritePicture(QSize size)
     return image;
 }
 
-void settleLoop()
+void settleLoop(WorkerPools& pools)
 {
     for (int i = 0; i < 200; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        drainWorkerPools();
+        pools.drain();
     }
     QCoreApplication::processEvents();
 }
@@ -41,7 +41,7 @@ class JigsawSpritesDraw : public ::testing::Test {
 protected:
     void makeSprites()
     {
-        sprites = runSync(JigsawSprites::build(JigsawCut(4, 6, 17), spritePicture({300, 200})));
+        sprites = runSync(JigsawSprites::build(pools, JigsawCut(4, 6, 17), spritePicture({300, 200})));
         ASSERT_NE(sprites, nullptr);
     }
 
@@ -54,6 +54,8 @@ protected:
         return canvas;
     }
 
+    // The test program's pools the pictures are read and cut on.
+    WorkerPools pools;
     std::shared_ptr<JigsawSprites> sprites;
 };
 
@@ -158,16 +160,16 @@ JIGSAWSPRITES_CASE(AMissingPictureShowsTheFailureAndRetryLoadsAgain)
 {
     SpriteChat chat;
     chat.gone = true;
-    JigsawImages images(chat.port());
+    JigsawImages images(pools, chat.port());
     BuilderRun run;
     int left = 0;
     JigsawSpritesBuilder view(images, spritePhoto("a"), JigsawCut(2, 3, 1), run.builder(), [&] { ++left; });
-    settleLoop();
+    settleLoop(pools);
     EXPECT_EQ(view.phase(), JigsawSpritesBuilder::Phase::failed);
     chat.gone = false;
     view.retry();
     EXPECT_NE(view.phase(), JigsawSpritesBuilder::Phase::failed);
-    settleLoop();
+    settleLoop(pools);
     EXPECT_EQ(view.phase(), JigsawSpritesBuilder::Phase::ready);
     EXPECT_EQ(run.built, 1);
     EXPECT_EQ(left, 0);
@@ -176,14 +178,14 @@ JIGSAWSPRITES_CASE(AMissingPictureShowsTheFailureAndRetryLoadsAgain)
 JIGSAWSPRITES_CASE(ASheetThatCannotBePaintedShowsTheFailure)
 {
     SpriteChat chat;
-    JigsawImages images(chat.port());
+    JigsawImages images(pools, chat.port());
     BuilderRun run;
     JigsawSpritesBuilder view(images, spritePhoto("a"), JigsawCut(2, 3, 1), run.builder(), {}, nullptr,
                               [](JigsawCut, QImage) -> QCoro::Task<std::shared_ptr<JigsawSprites>> {
                                   throw StateError("the piece sheets could not be made");
                                   co_return std::shared_ptr<JigsawSprites>();
                               });
-    settleLoop();
+    settleLoop(pools);
     EXPECT_EQ(view.phase(), JigsawSpritesBuilder::Phase::failed);
     EXPECT_EQ(run.built, 0);
 }
@@ -191,48 +193,48 @@ JIGSAWSPRITES_CASE(ASheetThatCannotBePaintedShowsTheFailure)
 JIGSAWSPRITES_CASE(AnotherPictureOfTheSameCutKeepsTheOldPiecesUntilTheNewOnesArrive)
 {
     SpriteChat chat;
-    JigsawImages images(chat.port());
+    JigsawImages images(pools, chat.port());
     BuilderRun run;
     JigsawSpritesBuilder view(images, spritePhoto("a"), JigsawCut(2, 3, 1), run.builder(), {});
-    settleLoop();
+    settleLoop(pools);
     ASSERT_EQ(view.phase(), JigsawSpritesBuilder::Phase::ready);
     const std::shared_ptr<JigsawSprites> first = view.sprites();
     view.setPuzzle(spritePhoto("b"), JigsawCut(2, 3, 1));
     EXPECT_EQ(view.phase(), JigsawSpritesBuilder::Phase::ready);
     EXPECT_EQ(view.sprites(), first);
-    settleLoop();
+    settleLoop(pools);
     EXPECT_NE(view.sprites(), first);
     EXPECT_TRUE(first->disposed());
     view.setPuzzle(spritePhoto("b"), JigsawCut(2, 3, 2));
     EXPECT_NE(view.phase(), JigsawSpritesBuilder::Phase::ready);
     // An equal source and cut loads nothing.
-    settleLoop();
+    settleLoop(pools);
     const int built = run.built;
     view.setPuzzle(spritePhoto("b"), JigsawCut(2, 3, 2));
-    settleLoop();
+    settleLoop(pools);
     EXPECT_EQ(run.built, built);
 }
 
 JIGSAWSPRITES_CASE(SheetsThatArriveAfterTheViewWentAreReleased)
 {
     SpriteChat chat;
-    JigsawImages images(chat.port());
+    JigsawImages images(pools, chat.port());
     std::shared_ptr<JigsawSprites> late;
     auto view = std::make_unique<JigsawSpritesBuilder>(
         images, spritePhoto("a"), JigsawCut(2, 3, 1), BuilderRun().builder(), std::function<void()>(), nullptr,
-        [&late](JigsawCut cut, QImage picture) -> QCoro::Task<std::shared_ptr<JigsawSprites>> {
-            auto building = JigsawSprites::build(std::move(cut), std::move(picture));
+        [&late, workers = &pools](JigsawCut cut, QImage picture) -> QCoro::Task<std::shared_ptr<JigsawSprites>> {
+            auto building = JigsawSprites::build(*workers, std::move(cut), std::move(picture));
             auto made = co_await std::move(building);
             late = made;
             co_return made;
         });
     for (int i = 0; i < 50 && view->phase() != JigsawSpritesBuilder::Phase::cutting; ++i) {
-        drainWorkerPools();
+        pools.drain();
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(view->phase(), JigsawSpritesBuilder::Phase::cutting);
     view.reset();
-    settleLoop();
+    settleLoop(pools);
     ASSERT_NE(late, nullptr);
     EXPECT_TRUE(late->disposed());
 }

@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(FlightOnAutoPlay, LudoAiMatches, ::testing::Values(Whol
 TEST(LudoAiPage, TheGameRegistersItsComputerPageUnderLudo)
 {
     test::VsComputerDriver driver;
-    GameServices games(driver.clock);
+    GameServices games(driver.clock, driver.workers);
     registerLudoGame(games, LudoAiServices{driver.store(), nullptr, ludoSeededRandom(3)});
     const GamePieces pieces = games.piecesOf(QStringLiteral("ludo"));
     ASSERT_NE(pieces.hallEntry, nullptr);

@@ -524,6 +524,33 @@ TEST(LudoPieces, AMovingTokenFromItsKeptImagesIsTheLiveTokenWhateverPartOfItsLoo
     EXPECT_EQ(kept.movingSize(), 2 + 2 * 7 + 1);
 }
 
+// A layer twice its size draws the board through the painter's own scale into an image of ratio 1: a resting
+// token kept at that scale is the live token, not a picture of ratio 1 blown up.
+TEST(LudoPieces, ARestingTokenDrawnThroughThePaintersOwnScaleIsTheLiveToken)
+{
+    const LudoPlaneStyle style{1, false, 0, 1};
+    // The kept picture's corner (2 r left of and 1.2 r above the centre, r = 0.43 × 40) on a whole pixel.
+    const QPointF centre(100.4, 110.64);
+    for (const double own : {1.0, 2.0}) {
+        SCOPED_TRACE(own);
+        LudoTokenImages kept;
+        QImage viaKept(int(200 * own), int(200 * own), QImage::Format_ARGB32_Premultiplied);
+        viaKept.fill(QColor(0xFF5A7040));
+        QImage live = viaKept;
+        {
+            QPainter p(&viaKept);
+            p.scale(own, own);
+            kept.paint(p, centre, ludoHue(QStringLiteral("blue")), false, 40, std::numbers::pi / 2, style);
+        }
+        {
+            QPainter p(&live);
+            p.scale(own, own);
+            paintLudoPlane(p, centre, ludoHue(QStringLiteral("blue")), false, 40, std::numbers::pi / 2, style);
+        }
+        EXPECT_LE(test::largestDifference(viaKept, live), 3);
+    }
+}
+
 TEST(LudoPieces, TheKeptTurnRimIsTheLiveStrokeWhateverPartOfItChanges)
 {
     struct Case {

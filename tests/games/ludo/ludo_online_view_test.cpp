@@ -179,7 +179,7 @@ TEST(LudoOnline, ALateAnswerAfterTheViewIsGoneIsIgnored)
 TEST(LudoOnline, TheRoomPageFindsTheViewForLudoRooms)
 {
     OnlineRun run;
-    GameServices games(run.driver.clock);
+    GameServices games(run.driver.clock, run.driver.workers);
     registerLudoGame(games, LudoAiServices{run.driver.store(), nullptr, ludoSeededRandom(3)});
     const GameOnlineViewFactory* factory = games.onlineViews.find(QStringLiteral("ludo"));
     ASSERT_NE(factory, nullptr);

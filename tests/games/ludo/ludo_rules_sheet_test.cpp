@@ -101,7 +101,7 @@ TEST(LudoRules, TheButtonTurnsUntilTheLastPageThenCloses)
 TEST(LudoRules, TheGameRegistersItsSheetUnderLudo)
 {
     test::VsComputerDriver driver;
-    GameServices games(driver.clock);
+    GameServices games(driver.clock, driver.workers);
     registerLudoGame(games, LudoAiServices{driver.store(), nullptr, ludoSeededRandom(3)});
     const GameRulesSheet* sheet = games.rulesSheets.find(QStringLiteral("ludo"));
     ASSERT_NE(sheet, nullptr);

@@ -157,7 +157,7 @@ TEST(LudoSetup, EachChoiceClosesTheSheetBeforeItsAction)
 TEST(LudoSetup, TheHallEntryOpensTheModeSheetAndAnswersTheRoomOptions)
 {
     test::VsComputerDriver driver;
-    GameServices games(driver.clock);
+    GameServices games(driver.clock, driver.workers);
     registerLudoGame(games, LudoAiServices{driver.store(), nullptr, ludoSeededRandom(3)});
     const GamePieces pieces = games.piecesOf(QStringLiteral("ludo"));
     ASSERT_NE(pieces.hallEntry, nullptr);
@@ -181,7 +181,7 @@ TEST(LudoSetup, TheHallEntryOpensTheModeSheetAndAnswersTheRoomOptions)
 TEST(LudoSetup, TheComputerTileOpensTheGameAgainstTheComputerAndAnswersNone)
 {
     test::VsComputerDriver driver;
-    GameServices games(driver.clock);
+    GameServices games(driver.clock, driver.workers);
     registerLudoGame(games, LudoAiServices{driver.store(), nullptr, ludoSeededRandom(3)});
     const GamePieces pieces = games.piecesOf(QStringLiteral("ludo"));
     auto answer = std::make_shared<std::optional<Json>>(Json::object());
@@ -352,7 +352,7 @@ TEST(LudoSeatFill, TheButtonsAreReachedWithTabPressedWithSpaceAndNamedByTheirTex
 TEST(LudoSeatFill, TheWaitingRoomPanelReadsTheRoomsRule)
 {
     test::VsComputerDriver driver;
-    GameServices games(driver.clock);
+    GameServices games(driver.clock, driver.workers);
     registerLudoGame(games, LudoAiServices{driver.store(), nullptr, ludoSeededRandom(3)});
     const GamePieces pieces = games.piecesOf(QStringLiteral("ludo"));
     ASSERT_NE(pieces.preStartPanel, nullptr);

@@ -5,6 +5,7 @@
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_table.h"
 #include "games/ludo/ludo_table_layout.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "tests/verad/verad_widget_fixture.h"
 
@@ -113,5 +114,31 @@ TEST_F(LudoTableScreen, TheTablePlacesAPanelPerSeatAndTheOwnOneHasNoDie)
         }
         EXPECT_EQ(table.panel(0)->inputs().name, gameTextFor(u"en", QStringLiteral("you")));
         EXPECT_TRUE(table.panel(0)->inputs().countdown == std::nullopt) << "no countdown against the computer";
+    }
+}
+
+// The top bar's subtitle is one line: the set, the player's colour and the round read whole, not broken
+// after the set's name, on the narrowest table with the auto-play and more buttons beside it.
+TEST_F(LudoTableScreen, TheSubtitleReadsWholeOnOneLine)
+{
+    LudoLocalGame game(3, "flight", clock, ludoSeededRandom(4));
+    LudoTableInputs in;
+    in.position = game.view();
+    in.position["bots"] = {true, false, true, true};
+    in.mySeat = 1;
+    in.online = true;
+    in.title = ludoTextFor(u"en", QStringLiteral("ludo"));
+    LudoTableView table(in, clock);
+    for (const int width : {420, 480}) {
+        table.resize(width, 780);
+        showExposed(table);
+        QCoreApplication::processEvents();
+        auto* subtitle = table.findChild<GameLineText*>(QStringLiteral("game-subtitle"));
+        ASSERT_NE(subtitle, nullptr);
+        ASSERT_TRUE(table.findChild<QWidget*>(QStringLiteral("ludo-trust"))->isVisible());
+        EXPECT_EQ(subtitle->text(), QStringLiteral("Flying Chess · You fly Yellow"));
+        EXPECT_FALSE(subtitle->isElided()) << width << ": " << subtitle->width() << " px for " << subtitle->sizeHint().width();
+        EXPECT_EQ(subtitle->heightForWidth(subtitle->width()), subtitle->sizeHint().height())
+            << width << ": two lines, " << subtitle->width() << " px for " << subtitle->sizeHint().width();
     }
 }

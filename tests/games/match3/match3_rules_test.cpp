@@ -54,7 +54,8 @@ TEST_F(Match3Rules, OpenedAtTheChallengePageItShowsItsDotAndDoneAndCloses)
 
 TEST_F(Match3Rules, TheHallsSheetOpensAtTheFirstPage)
 {
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     registerMatch3Game(games, {});
     const GameRulesSheet* registered = games.rulesSheets.find(QStringLiteral("match3"));
     ASSERT_NE(registered, nullptr);

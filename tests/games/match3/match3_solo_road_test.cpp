@@ -33,7 +33,7 @@ const QString kRoadProgressKey = QString::fromLatin1(kMatch3ProgressKey.data());
 // One run of the program: the services registered as the games module does, seeds counted from 1.
 struct SoloRun {
     explicit SoloRun(test::VsComputerDriver& driver, QString resource = QString::fromLatin1(kMatch3LevelPackResource))
-        : window(driver.window()), games(driver.clock)
+        : window(driver.window()), games(driver.clock, driver.workers)
     {
         Match3Services services;
         services.store = [&driver]() -> Preferences& { return driver.preferences(); };

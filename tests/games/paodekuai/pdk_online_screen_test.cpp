@@ -173,6 +173,33 @@ TEST_F(PdkScreen, TheOwnSeatsNameStandsBesideItsPicture)
     }
 }
 
+// The spade-3 badge at the picture's top right keeps its room: "You" starts past it, not against it.
+TEST_F(PdkScreen, TheOwnSeatsNameStandsClearOfItsSpadeThreeBadge)
+{
+    for (const QSize size : {QSize(1100, 720), QSize(420, 800)}) {
+        SCOPED_TRACE(size.width());
+        Json position = pdkScreenPosition();
+        position["first_play"] = true;
+        open(position);
+        view->resize(size);
+        f.driver.flush();
+        QWidget* chip = find(QStringLiteral("pdk-my-seat"));
+        ASSERT_NE(chip, nullptr);
+        const paodekuai::PdkAvatar* avatar = nullptr;
+        const QWidget* name = nullptr;
+        for (const QWidget* child : chip->findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<const paodekuai::PdkAvatar*>(child)) avatar = found;
+            if (dynamic_cast<const paodekuai::PdkSuitText*>(child) && name == nullptr) name = child;
+        }
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_NE(avatar->badge(), nullptr);
+        ASSERT_NE(name, nullptr);
+        const paodekuai::PdkSpade3Badge& badge = *avatar->badge();
+        const double badgeRight = badge.mapTo(chip, QPoint()).x() + badge.box().right();
+        EXPECT_GE(name->mapTo(chip, QPoint()).x() - badgeRight, 4);
+    }
+}
+
 TEST_F(PdkScreen, ASpectatorSeesAFaceDownFanAndNoTip)
 {
     open(pdkScreenPosition(), -1);
@@ -358,7 +385,7 @@ TEST_F(PdkScreen, EnterPressesTheFocusedButtonAndTheGameRegistersItsPieces)
     f.driver.press(hint, Qt::Key_Return);
     EXPECT_EQ(view->state().hintIndex(), 0);
 
-    GameServices games(f.driver.clock);
+    GameServices games(f.driver.clock, f.driver.workers);
     paodekuai::registerPaodekuaiGame(games);
     EXPECT_NE(games.onlineViews.find(QStringLiteral("paodekuai")), nullptr);
     EXPECT_NE(games.preStartPanels.find(QStringLiteral("paodekuai")), nullptr);

@@ -114,7 +114,8 @@ TEST_F(PdkRules, NinePagesTheArrowsTheKeysAndDoneOnTheLast)
 
 TEST_F(PdkRules, TheRulesAndTheCoverAreRegistered)
 {
-    GameServices games(clock, nullptr);
+    WorkerPools workers;
+    GameServices games(clock, workers, nullptr);
     registerPaodekuaiGame(games);
     EXPECT_NE(games.rulesSheets.find(QStringLiteral("paodekuai")), nullptr);
     EXPECT_NE(games.coverArts.find(QStringLiteral("paodekuai")), nullptr);

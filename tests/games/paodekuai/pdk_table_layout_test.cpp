@@ -193,6 +193,64 @@ TEST_F(PdkTableLayout, ALongToastWrapsInsideItsBoxAndAShortOneKeepsItsWidth)
     }
 }
 
+// A played set that fills the area it is given, so its box shows where the area went.
+QWidget* filling(const cards::DdzTrickArea& area, QWidget* parent)
+{
+    auto* set = new QWidget(parent);
+    set->setFixedSize(area.size.toSize());
+    return set;
+}
+
+TEST_F(PdkTableLayout, ABannerStandsInARowOfItsOwnAboveTheOwnSeatsChip)
+{
+    for (const QSize size : {QSize(420, 800), QSize(360, 640), QSize(1000, 700)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        PdkTableInputs inputs;
+        inputs.handCount = 16;
+        auto* chip = new QWidget;
+        chip->setFixedSize(130, 56);
+        inputs.seatChip = chip;
+        auto* banner = new PdkSuitText(QStringLiteral("Bot 2 is down to one card! A single must be your highest (2)."),
+                                       {12.5, 700, 0xFFFFD166}, Qt::AlignHCenter, 2, true);
+        inputs.banner = banner;
+        inputs.middleTrick = filling;
+        auto* table = new paodekuai::PdkTableLayout(inputs, &window);
+        table->resize(size);
+        table->show();
+        const QRect over = banner->geometry();
+        EXPECT_FALSE(over.intersects(chip->geometry())) << over.bottom() << " over a chip from " << chip->geometry().top();
+        // Its lines are whole, and the middle played set ends above it.
+        EXPECT_GE(over.height(), banner->heightForWidth(over.width()));
+        ASSERT_NE(table->middleTrick(), nullptr);
+        EXPECT_LT(table->middleTrick()->geometry().bottom(), over.top());
+        delete table;
+    }
+}
+
+TEST_F(PdkTableLayout, ASeatTallerThanItsBoxPushesDownThePlayedSetUnderIt)
+{
+    // The seat down to one card: the tag above its picture and the glowing pill under its name.
+    PdkTableInputs inputs;
+    inputs.handCount = 16;
+    auto* right = new PdkSeatView(seat(1, true, false));
+    auto* left = new PdkSeatView(seat(5, false, false));
+    inputs.rightSeat = right;
+    inputs.leftSeat = left;
+    inputs.rightTrick = filling;
+    inputs.leftTrick = filling;
+    auto* table = new paodekuai::PdkTableLayout(inputs, &window);
+    table->resize(420, 800);
+    table->show();
+    const PdkTableGeometry& g = table->geometry();
+    ASSERT_GT(right->height(), g.rightSeat.height());
+    ASSERT_NE(table->rightTrick(), nullptr);
+    EXPECT_GT(table->rightTrick()->geometry().top(), right->geometry().bottom());
+    // A seat inside its box leaves the area where the geometry puts it.
+    ASSERT_LE(left->height(), g.leftSeat.height());
+    ASSERT_NE(table->leftTrick(), nullptr);
+    EXPECT_EQ(table->leftTrick()->geometry().top(), int(g.leftTrick.top()));
+}
+
 TEST_F(PdkTableLayout, OneCardShowsTheWarningAndTheTagTwoCardsNeither)
 {
     auto* one = new PdkSeatView(seat(1, true, false), &window);

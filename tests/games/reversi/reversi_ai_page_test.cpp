@@ -55,6 +55,7 @@ protected:
         s.feedback = &driver.feedback;
         s.store = driver.store();
         s.clock = &driver.clock;
+        s.workers = &driver.workers;
         s.aiMove = moves ? std::move(moves) : replies();
         return s;
     }
@@ -366,8 +367,8 @@ TEST_F(ReversiAiPageFixture, TheComputerThinksOffTheInterfaceThread)
         std::shared_ptr<std::counting_semaphore<8>> gate;
         ~Release() { gate->release(2); }
     } release{gate};
-    const ReversiAiMoveFunction blocked = [gate](ReversiBoard board, int toMove, int level, std::optional<std::int64_t>) {
-        return games::runGameAi([gate, board, toMove, level] {
+    const ReversiAiMoveFunction blocked = [workers = &driver.workers, gate](ReversiBoard board, int toMove, int level, std::optional<std::int64_t>) {
+        return games::runGameAi(*workers, [gate, board, toMove, level] {
             gate->acquire();
             return reversiAiMoveSync(board, level, 1, toMove);
         });

@@ -153,7 +153,8 @@ protected:
 
 TEST_F(ReversiRulesSheetTest, SixPagesAndDoneOnTheLast)
 {
-    GameServices games(clock);
+    WorkerPools workers;
+    GameServices games(clock, workers);
     registerReversiGame(games);
     const GameRulesSheet* registered = games.rulesSheets.find(QStringLiteral("reversi"));
     ASSERT_NE(registered, nullptr);

@@ -71,7 +71,8 @@ protected:
 
     AppState* state = nullptr;
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
-    GameServices games{clock, player};
+    WorkerPools workers;
+    GameServices games{clock, workers, player};
     GameFeedback& feedback = games.feedback;
     std::shared_ptr<ScriptedCalls> calls = std::make_shared<ScriptedCalls>();
     QStringList played;

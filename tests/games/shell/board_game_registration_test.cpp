@@ -16,13 +16,15 @@ struct OwnServices {
     GameFeedback* feedback = nullptr;
     GameAiRecord::StoreOpener store;
     Clock* clock = nullptr;
+    WorkerPools* workers = nullptr;
     int marker = 0;
 };
 
 class BoardGameRegistrationTest : public ::testing::Test {
 protected:
     VirtualClock clock;
-    GameServices games{clock};
+    WorkerPools workers;
+    GameServices games{clock, workers};
     std::vector<OwnServices> opened;
     std::vector<BoardRoomFrame::Services> viewServices;
     int rulesShown = 0;
@@ -53,10 +55,12 @@ TEST_F(BoardGameRegistrationTest, ThePagesAndTheViewPlayOnTheInstallationsFeedba
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].feedback, &games.feedback);
     EXPECT_EQ(opened[0].clock, &clock);
+    EXPECT_EQ(opened[0].workers, &workers);
     EXPECT_EQ(opened[0].marker, 7) << "the rest of the game's services is passed on";
     ASSERT_EQ(viewServices.size(), 1u);
     EXPECT_EQ(viewServices[0].feedback, &games.feedback);
     EXPECT_EQ(viewServices[0].clock, &clock);
+    EXPECT_EQ(viewServices[0].workers, &workers);
     ASSERT_TRUE(games.rulesSheets.contains(QStringLiteral("stones")));
     (void)(*games.rulesSheets.find(QStringLiteral("stones")))(nullptr, GameRulesRequest{});
     EXPECT_EQ(rulesShown, 1);
@@ -66,14 +70,17 @@ TEST_F(BoardGameRegistrationTest, ServicesThatNameTheirOwnFeedbackAndClockKeepTh
 {
     VirtualClock other;
     GameFeedback feedback(other, nullptr);
+    WorkerPools otherPools;
     OwnServices services;
     services.feedback = &feedback;
     services.clock = &other;
+    services.workers = &otherPools;
     registerBoardGame(games, services, game({1, 6}));
     games.hallEntries.find(QStringLiteral("stones"))->computerPage(nullptr, Json::object());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].feedback, &feedback);
     EXPECT_EQ(opened[0].clock, &other);
+    EXPECT_EQ(opened[0].workers, &otherPools);
 }
 
 TEST_F(BoardGameRegistrationTest, TheHallsLevelsLineTellsTheLastLevelTheGameOffers)

@@ -18,7 +18,8 @@ namespace {
 class GameRegistries : public ::testing::Test {
 protected:
     VirtualClock clock;
-    GameServices games{clock};
+    WorkerPools workers;
+    GameServices games{clock, workers};
 };
 
 TEST_F(GameRegistries, AMissingEntryReadsAsNone)

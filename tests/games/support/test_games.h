@@ -1,5 +1,5 @@
-// The games of one test installation: the registries and the shared feedback, put on the state for the
-// screens to find and taken off again when the fixture ends.
+// The games of one test installation: the registries and the shared feedback on the state's worker pools,
+// put on the state for the screens to find and taken off again when the fixture ends.
 #pragma once
 
 #include "games/shell/game_services.h"
@@ -10,7 +10,7 @@ namespace kavo::test {
 class TestGames final {
 public:
     explicit TestGames(AppState& state, std::shared_ptr<GameSoundPlayer> player = nullptr)
-        : state_(state), games_(state.clock(), std::move(player))
+        : state_(state), games_(state.clock(), state.workers(), std::move(player))
     {
         state_.features().games = &games_;
         games_.feedback.attachHaptics(state.devices().haptics);

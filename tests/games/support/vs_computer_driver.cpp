@@ -2,7 +2,6 @@
 #include "tests/games/support/vs_computer_driver.h"
 
 #include "base/clock.h"
-#include "base/workers.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_frames.h"
@@ -68,7 +67,7 @@ VsComputerDriver::~VsComputerDriver()
     QCoreApplication::processEvents();
     delete navigator_;
     animations_.reset();
-    drainWorkerPools();
+    workers.drain();
     for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
     clock.advance(std::chrono::minutes(1));
     QCoreApplication::processEvents();

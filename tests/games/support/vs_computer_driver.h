@@ -6,6 +6,7 @@
 // condition holds.
 #pragma once
 
+#include "base/worker_pools.h"
 #include "games/shell/game_ai_record.h"
 #include "games/shell/game_feedback.h"
 #include "platform/preferences.h"
@@ -48,6 +49,8 @@ public:
     VsComputerDriver(const VsComputerDriver&) = delete;
     VsComputerDriver& operator=(const VsComputerDriver&) = delete;
 
+    // The program's pools the games' computers and pictures run on.
+    WorkerPools workers;
     VirtualClock clock;
     GameFeedback feedback;
 

@@ -70,7 +70,8 @@ TEST_F(TacitCover, TheSamePictureEveryPaintAndTheFilterTakesAll)
 
 TEST_F(TacitCover, RegisteredForTheGameId)
 {
-    GameServices games{clock};
+    WorkerPools workers;
+    GameServices games{clock, workers};
     registerTacitCover(games.coverArts);
     const GameCoverArt* cover = games.coverArts.find(QStringLiteral("tacit_quiz"));
     ASSERT_NE(cover, nullptr);

@@ -499,7 +499,7 @@ TEST_F(TacitQuizOnline, AnUnavailableQuizShowsItsPageAndStopsTheCountdown)
 
 TEST_F(TacitQuizOnline, TheGameRegistersItsViewAndCoverUnderItsId)
 {
-    GameServices games{f.driver.clock};
+    GameServices games{f.driver.clock, f.driver.workers};
     tacit::registerTacitQuizGame(games);
     EXPECT_TRUE(games.onlineViews.contains(QStringLiteral("tacit_quiz")));
     EXPECT_NE(games.coverArts.find(QStringLiteral("tacit_quiz")), nullptr);

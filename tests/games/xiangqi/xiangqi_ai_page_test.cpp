@@ -43,6 +43,7 @@ protected:
         s.feedback = &driver.feedback;
         s.store = driver.store();
         s.clock = &driver.clock;
+        s.workers = &driver.workers;
         s.moves = std::move(moves);
         return s;
     }
@@ -220,7 +221,7 @@ TEST_F(XiangqiAiPageTest, FlipSwapsTheBarsAndTheNarrowBoardIsNinetyThreeWideToOn
 
 TEST_F(XiangqiAiPageTest, TheGameRegistersItsHallEntryAndRulesSheet)
 {
-    GameServices games(driver.clock);
+    GameServices games(driver.clock, driver.workers);
     registerXiangqiGame(games, services());
     ASSERT_TRUE(games.hallEntries.contains(QStringLiteral("xiangqi")));
     EXPECT_TRUE(games.rulesSheets.contains(QStringLiteral("xiangqi")));
@@ -298,8 +299,8 @@ TEST_F(XiangqiAiPageTest, TheComputerThinksOffTheInterfaceThread)
         ~Release() { gate->release(2); }
     } release{gate};
     // A level 8 search, held on the worker until the test lets it go.
-    const XiangqiAiMoveFunction blocked = [gate](std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t>) {
-        return games::runGameAi([gate, fen, level, moves] {
+    const XiangqiAiMoveFunction blocked = [workers = &driver.workers, gate](std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t>) {
+        return games::runGameAi(*workers, [gate, fen, level, moves] {
             gate->acquire();
             return xiangqiAiMoveSync(fen, level, moves, 1);
         });
