@@ -23,10 +23,12 @@ inline const QString kVeradFilledFamily = QStringLiteral("KavoSymbolsFilled");
 bool registerVeradIconFont();
 
 // Icons of the face that the line glyph set lacks: a grid for counting a board and a touch for placing on
-// it (the board games), and a robot for a computer's seat and for the card tables' auto-play.
+// it (the board games), a robot for a computer's seat and for the card tables' auto-play, and a processor
+// chip for the computer's bar on a page played against it.
 inline constexpr char32_t kVeradGridPoint = 0xE3EC;  // grid_on
 inline constexpr char32_t kVeradTouchPoint = 0xE913; // touch_app
 inline constexpr char32_t kVeradRobotPoint = 0xF06C; // smart_toy
+inline constexpr char32_t kVeradChipPoint = 0xE322;  // memory
 
 // Draws the face's icon at the code point centred in the box, as high as the box, in the colour.
 void paintVeradFacePoint(QPainter& painter, char32_t point, const QRectF& box, QRgb color);

@@ -54,6 +54,15 @@ TEST(VeradIconFont, HoldsTheRobot)
     EXPECT_TRUE(QFontMetricsF(face).inFontUcs4(kVeradRobotPoint));
 }
 
+// A computer's bar on the chess page shows a processor chip.
+TEST(VeradIconFont, HoldsTheChip)
+{
+    ASSERT_TRUE(registerVeradIconFont());
+    QFont face(kVeradFilledFamily);
+    face.setPixelSize(24);
+    EXPECT_TRUE(QFontMetricsF(face).inFontUcs4(kVeradChipPoint));
+}
+
 // The face is the variable font's filled instance: the person icon's head is solid at its centre, where
 // the outlined form would be empty.
 TEST(VeradIconFont, TheFaceIsTheFilledInstance)

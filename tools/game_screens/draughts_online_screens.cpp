@@ -65,7 +65,8 @@ GameScreen draughtsRoom(QSize size, DraughtsRoomScene scene, std::optional<milli
                               if ((*answered)++ >= accepted) co_await gate->wait();
                               co_return true;
                           };
-                          contract.title = QStringLiteral("Friday table");
+                          // Named after its game, as the other board games' rooms are: the subtitle says more.
+                          contract.title = QStringLiteral("Draughts");
                           contract.gameId = QStringLiteral("draughts_russian");
                           contract.variant = DraughtsVariant::russian;
                           auto* view = new DraughtsOnlineView(contract, {&fixture.feedback, screenStore(), &fixture.clock}, &host);

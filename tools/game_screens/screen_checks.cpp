@@ -16,12 +16,14 @@
 #include "games/shell/game_board_view.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_scroll_fade.h"
+#include "games/shell/game_sheet_scroll.h"
 #include "tools/support/widget_render.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_color.h"
 #include "verad/verad_icon_font.h"
 #include "verad/verad_overlay_host.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QHash>
@@ -67,7 +69,7 @@ bool mustShowWhole(const QWidget& widget)
 
 QRect boxIn(const QWidget& widget, const QWidget& host) { return {widget.mapTo(&host, QPoint(0, 0)), widget.size()}; }
 
-// A sheet or dialog over the page covers it on purpose, and a toast is gone in a moment.
+// A sheet or dialog over the page covers it on purpose; a toast is checked against its own board below.
 bool coversOnPurpose(const QWidget& widget)
 {
     return qobject_cast<const VeradOverlay*>(&widget) != nullptr || dynamic_cast<const BoardToast*>(&widget) != nullptr ||
@@ -212,6 +214,30 @@ void checkScrollBottoms(const QWidget& host, QStringList& faults)
     }
 }
 
+// The bar's own line of that name (the class has no meta-object of its own: found by its type).
+const GameLineText* lineNamed(const QWidget& bar, const QString& name)
+{
+    for (const QWidget* child : bar.findChildren<QWidget*>(name))
+        if (const auto* line = dynamic_cast<const GameLineText*>(child)) return line;
+    return nullptr;
+}
+
+// A control its scroll area's bottom edge cuts to a sliver reads as a stray line, not as more to come.
+void checkScrollSlivers(const QWidget& host, QStringList& faults)
+{
+    for (const QAbstractScrollArea* area : host.findChildren<QAbstractScrollArea*>()) {
+        if (!shown(*area, host) || !shown(*area->viewport(), host)) continue;
+        const QRect view = shownPart(*area->viewport(), host);
+        for (const QAbstractButton* button : area->viewport()->findChildren<QAbstractButton*>()) {
+            if (!shown(*button, host)) continue;
+            const QRect box = boxIn(*button, host);
+            if (box.left() >= view.right() || box.right() <= view.left()) continue;
+            if (GameSheetScroll::isSliver(view.bottom() - box.top() + 1, box.height()))
+                faults.append(QStringLiteral("%1 peeks %2 px above the bottom of its scroll area").arg(nameOf(*button)).arg(view.bottom() - box.top() + 1));
+        }
+    }
+}
+
 } // namespace
 
 QStringList screenFaults(const QWidget& host)
@@ -223,6 +249,13 @@ QStringList screenFaults(const QWidget& host)
         if (!shown(*widget, host) || !mustShowWhole(*widget)) continue;
         for (const QString& over : drawnOver(*widget, host))
             faults.append(QStringLiteral("%1 is drawn over the %2").arg(over, nameOf(*widget)));
+    }
+    for (const auto* toast : host.findChildren<BoardToast*>()) {
+        // Even for a moment a toast leaves the board in sight; one not told its board stands over what holds it.
+        if (!shown(*toast, host)) continue;
+        const QRect board = toast->parentWidget() == nullptr ? QRect() : toast->keptOff(host).isEmpty() ? boxIn(*toast->parentWidget(), host) : toast->keptOff(host);
+        if (toast->card(host).intersects(board))
+            faults.append(QStringLiteral("the toast \"%1\" is drawn over its board").arg(toast->accessibleName().left(40)));
     }
     for (const QWidget* widget : host.findChildren<QWidget*>()) {
         // The own seat's chip on a card table: the player's picture, name and cards left.
@@ -313,7 +346,18 @@ QStringList screenFaults(const QWidget& host)
         if (taken > std::size_t(game.movesPlayed()))
             faults.append(QStringLiteral("the board shows %1 pieces taken in %2 moves").arg(taken).arg(game.movesPlayed()));
     }
+    for (const auto* bar : host.findChildren<GameTopBar*>()) {
+        // A subtitle says what the title does not: a room named after its game does not read its name twice.
+        if (!shown(*bar, host)) continue;
+        const GameLineText* title = lineNamed(*bar, QStringLiteral("game-title"));
+        const GameLineText* subtitle = lineNamed(*bar, QStringLiteral("game-subtitle"));
+        if (title == nullptr || subtitle == nullptr || !shown(*subtitle, host)) continue;
+        for (const QString& part : subtitle->text().split(QStringLiteral(" · ")))
+            if (!title->text().trimmed().isEmpty() && part.trimmed().compare(title->text().trimmed(), Qt::CaseInsensitive) == 0)
+                faults.append(QStringLiteral("the subtitle \"%1\" repeats the title").arg(subtitle->text()));
+    }
     checkScrollBottoms(host, faults);
+    checkScrollSlivers(host, faults);
     return faults;
 }
 

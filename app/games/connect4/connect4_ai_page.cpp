@@ -150,7 +150,7 @@ void Connect4AiPage::refreshGame()
     status_->setActive(game.humanToMove() && settings()->confirmMoves());
 }
 
-int Connect4AiPage::toastTop() const { return int(board_->boardRect().top()) + 4; }
+QRect Connect4AiPage::toastKeepsOff() const { return board_->boardRect().toAlignedRect(); }
 
 void Connect4AiPage::rejected(Connect4TapRejection rejection)
 {

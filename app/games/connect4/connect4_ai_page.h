@@ -55,7 +55,7 @@ private:
     [[nodiscard]] QString barSubtitle(int side, bool human) const override;
     [[nodiscard]] QString topBarSubtitle() const override;
     void refreshGame() override;
-    [[nodiscard]] int toastTop() const override;
+    [[nodiscard]] QRect toastKeepsOff() const override;
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
     [[nodiscard]] std::optional<std::chrono::milliseconds> endDelay() const override { return resultDelay(); }

@@ -158,7 +158,7 @@ std::optional<QString> Connect4OnlineView::resultDetail() const
     return gameWord("discs_n", {GameTextArg(QStringLiteral("n"), discs)});
 }
 
-int Connect4OnlineView::toastTop() const { return int(board_->boardRect().top()) + 4; }
+QRect Connect4OnlineView::toastKeepsOff() const { return board_->boardRect().toAlignedRect(); }
 
 QWidget* Connect4OnlineView::makeStrip()
 {

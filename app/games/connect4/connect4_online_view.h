@@ -47,7 +47,7 @@ private:
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     [[nodiscard]] std::optional<QString> resultDetail() const override;
     // Under the top of the board frame.
-    [[nodiscard]] int toastTop() const override;
+    [[nodiscard]] QRect toastKeepsOff() const override;
 
     QCoro::Task<void> drop(int column);
     void rejected(int column, Connect4TapRejection rejection);

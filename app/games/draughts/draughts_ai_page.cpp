@@ -354,7 +354,7 @@ QWidget* DraughtsAiPage::makeAvatar(int side, bool) { return new DraughtsAvatar(
 QWidget* DraughtsAiPage::layOut(const GameAiPageParts& parts)
 {
     material_ = new DraughtsMaterialBar;
-    layout_ = new DraughtsLayout({parts.topBar, draughtsBoardArea(parts.board, toast_), parts.upper, parts.lower, material_, parts.strip,
+    layout_ = new DraughtsLayout({parts.topBar, draughtsBoardArea(parts.board, toast_, this), parts.upper, parts.lower, material_, parts.strip,
                                   parts.actions, nullptr, parts.tip},
                                  this);
     return layout_;

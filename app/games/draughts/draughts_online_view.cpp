@@ -360,7 +360,7 @@ QWidget* DraughtsOnlineView::makeBoard()
 {
     board_ = new DraughtsBoardView(&feedback(), DraughtsBoardParams{});
     board_->setObjectName(QStringLiteral("draughts-online-board"));
-    return draughtsBoardArea(board_, toast_);
+    return draughtsBoardArea(board_, toast_, this);
 }
 
 QWidget* DraughtsOnlineView::makeStrip()

@@ -25,30 +25,21 @@
 
 namespace kavo::draughts {
 
-DraughtsBoardArea::DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* parent)
-    : QWidget(parent), board_(board), toast_(new DraughtsToast(toast, this))
+DraughtsBoardArea::DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page, QWidget* parent)
+    : QWidget(parent), board_(board), toast_(new DraughtsToast(toast, page))
 {
     setObjectName(QStringLiteral("draughts-board-area"));
     board_->setParent(this);
     setFocusProxy(board_);
-    toast_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(toast, &BoardToastController::changed, this, [this] { place(); });
-    place();
+    toast_->keepOff(board_);
 }
 
-void DraughtsBoardArea::resizeEvent(QResizeEvent*)
+void DraughtsBoardArea::resizeEvent(QResizeEvent*) { board_->setGeometry(rect()); }
+
+DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page)
 {
-    board_->setGeometry(rect());
-    place();
+    return new DraughtsBoardArea(board, toast, page);
 }
-
-void DraughtsBoardArea::place()
-{
-    toast_->move((width() - toast_->width()) / 2, 10);
-    toast_->raise();
-}
-
-DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast) { return new DraughtsBoardArea(board, toast); }
 
 namespace {
 
@@ -359,10 +350,7 @@ void DraughtsLayout::setTip(QWidget* tip)
 
 double DraughtsLayout::sideColumn(double w) { return std::clamp(0.4 * w, 300.0, 400.0); }
 
-double DraughtsLayout::boardBlock(double w, double blockHeight)
-{
-    return std::clamp(w - 12, 200.0, std::clamp(blockHeight - 206, 200.0, 4000.0));
-}
+double DraughtsLayout::boardSide(double w, double room) { return std::max(0.0, std::min(w - 12, room)); }
 
 void DraughtsLayout::resizeEvent(QResizeEvent*) { arrange(); }
 
@@ -422,15 +410,17 @@ void DraughtsLayout::arrange()
     const int foot = heightIn(p.status, w) + heightIn(p.actions, w);
     stack({p.status, p.actions}, 0, h - foot, w);
     const int blockHeight = std::max(0, h - foot - top);
-    const int block = int(boardBlock(w, blockHeight));
+    const int block = std::max(0, w - 12);
     const int x = (w - block) / 2;
     const int bars = heightIn(p.topPlayer, block) + heightIn(p.material, block) + heightIn(p.bottomPlayer, block);
-    const int board = std::max(0, std::min(block, blockHeight - bars));
+    const int board = int(boardSide(w, blockHeight - bars));
     int y = top + std::max(0, (blockHeight - bars - board) / 2);
     y = stack({p.topPlayer}, x, y, block);
     if (p.board != nullptr) p.board->setGeometry(x + (block - board) / 2, y, board, board);
     y += board;
-    stack({p.material, p.bottomPlayer}, x, y, block);
+    // The material is read with the board: as wide as the board, under it.
+    y = stack({p.material}, x + (block - board) / 2, y, board);
+    stack({p.bottomPlayer}, x, y, block);
 }
 
 } // namespace kavo::draughts

@@ -44,10 +44,10 @@ public:
 
 using DraughtsToast = BoardToast;
 
-// The board view with the toast over it, centred across the width 10 below the top; taps fall through.
+// The board view filling its area, with the toast on the page kept off it; taps fall through the toast.
 class DraughtsBoardArea final : public QWidget {
 public:
-    DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* parent = nullptr);
+    DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page, QWidget* parent = nullptr);
     [[nodiscard]] QWidget* board() const { return board_; }
     [[nodiscard]] DraughtsToast* toast() const { return toast_; }
 
@@ -55,11 +55,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void place();
     QWidget* board_;
     DraughtsToast* toast_;
 };
-[[nodiscard]] DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast);
+[[nodiscard]] DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page);
 
 // The strip under the board, 58 high. With two or more routes to choose from: the caption, a chip per
 // route in its route colour ("takes n", named "Route n") and a cancel button; otherwise one line, the
@@ -152,8 +151,9 @@ struct DraughtsLayoutParts {
 
 // Wide (W > 1.15 H): the square board on the left and a right column of clamp(0.4 W, 300, 400) with the
 // top bar, the opponent, banner, material, tip, a gap, status, the viewer and the actions. Narrow: top
-// bar, banner, tip, the board block clamp(W - 12, 200, clamp(Hb - 206, 200, 4000)) wide holding the
-// opponent, the board, material and the viewer, then status and actions.
+// bar, banner, tip, a block W - 12 wide holding the opponent, the board, material and the viewer, then status
+// and actions; the bars span the block, as on the other board games' pages, and the square board takes the
+// height they leave up to the block's width.
 class DraughtsLayout final : public QWidget {
 public:
     DraughtsLayout(DraughtsLayoutParts parts, QWidget* parent = nullptr);
@@ -165,7 +165,8 @@ public:
 
     [[nodiscard]] static bool isWide(double w, double h) { return w > 1.15 * h; }
     [[nodiscard]] static double sideColumn(double w);
-    [[nodiscard]] static double boardBlock(double w, double blockHeight);
+    // The narrow board's side: the block's width, or the height the bars leave (`room`) where that is less.
+    [[nodiscard]] static double boardSide(double w, double room);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

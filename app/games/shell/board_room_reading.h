@@ -92,8 +92,8 @@ protected:
         if (self && !pending_ && arrivals_ == before && !hasPendingMove())
             toast_->show(gameWord("move_failed"), VeradGlyph::block);
     }
-    // Where the toast stands over the board.
-    [[nodiscard]] virtual int toastTop() const { return 10; }
+    // The part of the board the toast keeps off, in the board's terms (a board drawn inside its view).
+    [[nodiscard]] virtual QRect toastKeepsOff() const { return board_->rect(); }
 
     std::optional<Reading> view_;
     bool unavailable_ = false;
@@ -115,11 +115,8 @@ private:
     {
         board_ = new Board(std::remove_cvref_t<decltype(std::declval<const Board&>().inputs())>{});
         board_->setObjectName(prefix() + QStringLiteral("-online-board"));
-        auto* toast = new BoardToast(toast_, board_);
-        connect(toast_, &BoardToastController::changed, toast, [this, toast] {
-            toast->move((board_->width() - toast->width()) / 2, toastTop());
-            toast->raise();
-        });
+        auto* toast = new BoardToast(toast_, this);
+        toast->keepOff(board_, [this] { return toastKeepsOff(); });
         return board_;
     }
 };

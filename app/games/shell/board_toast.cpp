@@ -5,7 +5,9 @@
 #include "verad/verad_glyph_icon.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -68,6 +70,54 @@ BoardToast::BoardToast(BoardToastController* controller, QWidget* parent)
 
 double BoardToast::appearance() const { return in_->value(); }
 
+void BoardToast::keepOff(QWidget* board, BoardPart part)
+{
+    if (board_) board_->removeEventFilter(this);
+    board_ = board;
+    part_ = std::move(part);
+    if (board_) board_->installEventFilter(this);
+    place();
+}
+
+QRect BoardToast::keptOff(const QWidget& ancestor) const
+{
+    if (!board_) return {};
+    const QRect part = part_ ? part_() : board_->rect();
+    return part.translated(board_->mapTo(&ancestor, QPoint(0, 0)));
+}
+
+QRect BoardToast::card(const QWidget& ancestor) const
+{
+    return QRect(mapTo(&ancestor, QPoint(0, 0)), size()).adjusted(int(kShadow), int(kShadow), -int(kShadow), -int(kShadow));
+}
+
+bool BoardToast::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == board_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardToast::place()
+{
+    QWidget* host = parentWidget();
+    if (!board_ || host == nullptr || !host->isAncestorOf(board_)) return;
+    const QRect board = keptOff(*host);
+    const QSize card = size();
+    const auto across = [&](int centre) { return std::clamp(centre - card.width() / 2, 0, std::max(0, host->width() - card.width())); };
+    const int x = across(board.center().x());
+    // The card's shadow is its own margin, so a widget touching the board leaves the card clear of it.
+    const int above = board.top() - card.height();
+    const int below = board.bottom() + 1;
+    const int right = host->width() - board.right() - 1;
+    const int beside = std::clamp(board.top() + 10, 0, std::max(0, host->height() - card.height()));
+    if (above >= 0) move(x, above);
+    else if (below + card.height() <= host->height()) move(x, below);
+    else if (right >= card.width()) move(board.right() + 1 + (right - card.width()) / 2, beside);
+    else if (board.left() >= card.width()) move((board.left() - card.width()) / 2, beside);
+    else move(x, board.top() + 10);
+    raise();
+}
+
 void BoardToast::follow()
 {
     setVisible(controller_->shown());
@@ -79,6 +129,7 @@ void BoardToast::follow()
     setAccessibleName(controller_->title() + (controller_->body() ? QStringLiteral(". ") + *controller_->body() : QString()));
     updateGeometry();
     adjustSize();
+    place();
     update();
 }
 

@@ -7,11 +7,14 @@
 #include "verad/verad_glyphs.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <QtGui/qrgb.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace kavo {
@@ -60,26 +63,42 @@ public:
     }
 };
 
-// The card of the controller's toast; the owner places it (centred near the board's top edge).
+// The card of the controller's toast. Told its board, it places itself off the board (keepOff); else the
+// owner places it.
 class BoardToast final : public QWidget {
     Q_OBJECT
 public:
     static constexpr QRgb kCard = 0xE6191B20;
     static constexpr std::chrono::milliseconds kSwitch{100};
+    // The part of the board a player must see, in the board's terms.
+    using BoardPart = std::function<QRect()>;
 
     explicit BoardToast(BoardToastController* controller, QWidget* parent = nullptr);
+
+    // The toast's parent is an ancestor of the board (the page). The card stands centred above the board's
+    // part (its whole box without one) where the parent has room, else below it, else beside it, and over
+    // its top edge only where there is room nowhere around it; it follows the board's moves.
+    void keepOff(QWidget* board, BoardPart part = {});
+    // The board's part it keeps off, in the terms of `ancestor` (one of its own ancestors); empty without a board.
+    [[nodiscard]] QRect keptOff(const QWidget& ancestor) const;
+    // The card without its shadow, in the terms of `ancestor`.
+    [[nodiscard]] QRect card(const QWidget& ancestor) const;
 
     [[nodiscard]] double appearance() const;
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void follow();
+    void place();
 
     BoardToastController* controller_;
     VeradAnimation* in_;
+    QPointer<QWidget> board_;
+    BoardPart part_;
     int serial_ = 0;
 };
 

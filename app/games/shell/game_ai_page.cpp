@@ -15,6 +15,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/verad_color.h"
 #include "verad/verad_frames.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
@@ -209,8 +210,11 @@ QWidget* GameAiPage::makeAvatar(int side, bool human) { return new GameAvatarTil
 
 QWidget* GameAiPage::avatarIcon(int, bool human) const
 {
-    return new GameGlyph(human ? VeradGlyph::person : VeradGlyph::device, 22,
-                         [human](const VeradTokens& t) { return human ? t.accent : t.inkSecondary; });
+    auto* icon = new GameGlyph(human ? VeradGlyph::person : VeradGlyph::device, 22,
+                               [human](const VeradTokens& t) { return human ? t.accent : t.inkSecondary; });
+    // The computer is a processor chip of the icon face (the monitor stays where the face cannot be read).
+    if (!human) icon->setFacePoint(kVeradChipPoint);
+    return icon;
 }
 
 QString GameAiPage::barName(int, bool human) const { return word(human ? "you" : "computer"); }

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -99,13 +100,13 @@ GameTopBar::GameTopBar(QString title, QString subtitle, std::function<void()> on
     title_ = new GameLineText(std::move(title), 17, 700, gameInk, this);
     title_->setMayElide(true); // one line with an ellipsis, as every game bar has it
     title_->setObjectName(QStringLiteral("game-title"));
-    subtitle_ = new GameLineText(subtitle, 13, 400, gameInkSecondary, this);
+    subtitle_ = new GameLineText(QString(), 13, 400, gameInkSecondary, this);
     // A long subtitle (a match's state and its result) wraps whole onto a second line before it is cut.
     subtitle_->setMaxLines(2);
     subtitle_->setLinesAsNeeded(true);
     subtitle_->setMayElide(true);
     subtitle_->setObjectName(QStringLiteral("game-subtitle"));
-    subtitle_->setVisible(!subtitle.isEmpty());
+    setSubtitle(subtitle);
     column->addStretch();
     column->addWidget(title_);
     column->addWidget(subtitle_);
@@ -134,12 +135,27 @@ GameTopBar::GameTopBar(QString title, QString subtitle, std::function<void()> on
     veradWatchScopes(this, [this] { syncExtras(); });
 }
 
-void GameTopBar::setTitle(const QString& title) { title_->setText(title); }
+void GameTopBar::setTitle(const QString& title)
+{
+    title_->setText(title);
+    showSubtitle();
+}
 
 void GameTopBar::setSubtitle(const QString& subtitle)
 {
-    subtitle_->setText(subtitle);
-    subtitle_->setVisible(!subtitle.isEmpty());
+    askedSubtitle_ = subtitle;
+    showSubtitle();
+}
+
+void GameTopBar::showSubtitle()
+{
+    const QString separator = QStringLiteral(" · ");
+    const QString title = title_->text().trimmed();
+    QStringList parts = askedSubtitle_.split(separator);
+    parts.removeIf([&title](const QString& part) { return part.trimmed().compare(title, Qt::CaseInsensitive) == 0; });
+    const QString shown = parts.join(separator).trimmed();
+    subtitle_->setText(shown);
+    subtitle_->setVisible(!shown.isEmpty());
 }
 
 QString GameTopBar::subtitle() const { return subtitle_->text(); }

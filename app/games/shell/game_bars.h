@@ -78,14 +78,17 @@ public:
                std::function<void()> onSettings = {}, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
+    // Shown without its " · " parts that read as the title (a room named after its game over the game's name).
     void setSubtitle(const QString& subtitle);
     [[nodiscard]] QString subtitle() const;
     [[nodiscard]] const std::vector<QWidget*>& extraWidgets() const { return extraWidgets_; }
 
 private:
     void syncExtras();
+    void showSubtitle();
 
     QHBoxLayout* row_;
+    QString askedSubtitle_;
     GameLineText* title_;
     GameLineText* subtitle_;
     QWidget* extrasHost_;

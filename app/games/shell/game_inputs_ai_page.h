@@ -65,8 +65,8 @@ protected:
         settings_->load();
     }
 
-    // Where the toast stands over the board.
-    [[nodiscard]] virtual int toastTop() const { return 10; }
+    // The part of the board the toast keeps off, in the board's terms (a board drawn inside its view).
+    [[nodiscard]] virtual QRect toastKeepsOff() const { return board_->rect(); }
     [[nodiscard]] bool canHint() const { return game()->humanToMove() && !game()->hinting(); }
     // The board's way in for the user's move: one the match refuses plays the illegal cue; nothing happens
     // once the page or its match has gone.
@@ -101,11 +101,8 @@ private:
     {
         board_ = new Board({});
         board_->setObjectName(description().prefix + QStringLiteral("-board"));
-        toastView_ = new BoardToast(toast_, board_);
-        connect(toast_, &BoardToastController::changed, this, [this] {
-            toastView_->move((board_->width() - toastView_->width()) / 2, toastTop());
-            toastView_->raise();
-        });
+        toastView_ = new BoardToast(toast_, this);
+        toastView_->keepOff(board_, [this] { return toastKeepsOff(); });
         return board_;
     }
     [[nodiscard]] std::vector<GameAction> makeActions(bool over, GameMatchHandlers handlers) override

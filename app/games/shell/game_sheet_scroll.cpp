@@ -3,7 +3,11 @@
 #include "games/shell/game_scroll_fade.h"
 #include "verad/verad_style.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kavo {
 
@@ -28,8 +32,38 @@ GameSheetScroll::GameSheetScroll(QMargins margins, int spacing, QWidget* parent)
     column_->setContentsMargins(margins);
     column_->setSpacing(spacing);
     setWidget(body);
+    body->installEventFilter(this);
     // Where the window is too low for the sheet, its last rows fade out rather than stop at a hard edge.
     new GameScrollFade(this);
+}
+
+void GameSheetScroll::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    keepOffSlivers();
+}
+
+bool GameSheetScroll::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) keepOffSlivers();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void GameSheetScroll::keepOffSlivers()
+{
+    // Measured with the body at its top, where the sheet opens, against the whole height the area has.
+    const QWidget* body = widget();
+    const int full = height();
+    int cut = 0;
+    if (body != nullptr && body->height() > full) {
+        for (const QAbstractButton* control : body->findChildren<QAbstractButton*>()) {
+            if (!control->isVisibleTo(body)) continue;
+            const int top = control->mapTo(body, QPoint(0, 0)).y();
+            const int seen = full - top;
+            if (isSliver(seen, control->height())) cut = std::max(cut, seen);
+        }
+    }
+    if (viewportMargins().bottom() != cut) setViewportMargins(0, 0, 0, cut);
 }
 
 int GameSheetScroll::heightForWidth(int width) const { return column_->totalHeightForWidth(width); }

@@ -9,10 +9,12 @@
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_move_strip.h"
 #include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/support/vs_computer_driver.h"
+#include "verad/verad_icon_font.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 
@@ -21,7 +23,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <semaphore>
 
 using namespace kavo;
@@ -206,6 +210,21 @@ TEST_F(ChessAiPageTest, FlipSwapsTheBarsAndTurnsTheBoard)
     EXPECT_EQ(shown->board()->orientation(), kBlack);
     EXPECT_LT(shown->bar(kWhite)->y(), shown->board()->y());
     EXPECT_GT(shown->bar(kBlack)->y(), shown->board()->y());
+}
+
+// The user's bar shows a person and the computer's a processor chip from the icon face, not the monitor of
+// the line glyphs.
+TEST_F(ChessAiPageTest, TheComputersBarShowsAChipAndTheUsersAPerson)
+{
+    open(services(replies(std::make_shared<std::deque<std::string>>())));
+    start(0, nullptr);
+    ChessAiPage* shown = page();
+    const auto shows = [](QWidget* bar, const std::function<bool(const GameGlyph&)>& is) {
+        const QList<GameGlyph*> glyphs = bar->findChildren<GameGlyph*>();
+        return std::any_of(glyphs.cbegin(), glyphs.cend(), [&is](const GameGlyph* glyph) { return is(*glyph); });
+    };
+    EXPECT_TRUE(shows(shown->bar(kBlack), [](const GameGlyph& glyph) { return glyph.facePoint() == kVeradChipPoint; }));
+    EXPECT_TRUE(shows(shown->bar(kWhite), [](const GameGlyph& glyph) { return glyph.glyph() == VeradGlyph::person && !glyph.facePoint(); }));
 }
 
 TEST_F(ChessAiPageTest, TheGameRegistersItsHallEntryAndRulesSheet)

@@ -138,9 +138,10 @@ TEST(DraughtsLayoutShape, WideOnlyAboveTheRatioWithAClampedColumn)
     EXPECT_DOUBLE_EQ(DraughtsLayout::sideColumn(1000), 400);
     EXPECT_DOUBLE_EQ(DraughtsLayout::sideColumn(600), 300);
     EXPECT_DOUBLE_EQ(DraughtsLayout::sideColumn(900), 360);
-    for (const auto& [w, hb, block] : {std::tuple(400.0, 700.0, 388.0), std::tuple(400.0, 450.0, 244.0),
-                                       std::tuple(150.0, 700.0, 200.0), std::tuple(400.0, 300.0, 200.0)})
-        EXPECT_DOUBLE_EQ(DraughtsLayout::boardBlock(w, hb), block) << w << " " << hb;
+    for (const auto& [w, room, side] : {std::tuple(400.0, 700.0, 388.0), std::tuple(400.0, 450.0, 388.0),
+                                        std::tuple(150.0, 700.0, 138.0), std::tuple(400.0, 300.0, 300.0),
+                                        std::tuple(400.0, -20.0, 0.0)})
+        EXPECT_DOUBLE_EQ(DraughtsLayout::boardSide(w, room), side) << w << " " << room;
 }
 
 TEST_F(DraughtsPiecesTest, TheLayoutPlacesTheColumnBesideOrUnderTheBoard)
@@ -162,11 +163,42 @@ TEST_F(DraughtsPiecesTest, TheLayoutPlacesTheColumnBesideOrUnderTheBoard)
     EXPECT_FALSE(layout->wide());
     EXPECT_EQ(parts.topBar->geometry(), QRect(0, 0, 400, 56));
     EXPECT_EQ(parts.actions->geometry(), QRect(0, 736, 400, 64));
-    // The block is clamp(388, 200, clamp(622 - 206, ...)) = 388 wide; the board takes it all.
+    // The block is 400 - 12 = 388 wide and 622 - 128 high for the board: the board takes the width.
     EXPECT_EQ(parts.board->width(), 388);
     EXPECT_EQ(parts.board->height(), 388);
     EXPECT_EQ(parts.topPlayer->geometry().bottom() + 1, parts.board->geometry().top());
     EXPECT_EQ(parts.material->geometry().top(), parts.board->geometry().bottom() + 1);
+}
+
+// A player bar that takes a line more when it is narrow, as a name over "Novice · Black · 12 men · 0 kings" does.
+class WrappingBar final : public QWidget {
+public:
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override { return width < 320 ? 72 : 50; }
+};
+
+// A phone-narrow page with the first-play tip (340 × 600): the bars span the page as on the other games'
+// pages, so they keep one line, and the board takes all the height they leave.
+TEST_F(DraughtsPiecesTest, TheNarrowBoardTakesTheRoomTheBarsLeave)
+{
+    auto part = [](int height) {
+        auto* w = new QWidget;
+        w->setFixedHeight(height);
+        return w;
+    };
+    DraughtsLayoutParts parts{part(56), new QWidget, new WrappingBar, new WrappingBar, part(28), part(58), part(64), nullptr, part(110)};
+    auto* layout = new DraughtsLayout(parts, &window);
+    layout->resize(340, 600);
+    layout->show();
+    ASSERT_FALSE(layout->wide());
+    EXPECT_EQ(parts.topPlayer->width(), 328);
+    EXPECT_EQ(parts.bottomPlayer->width(), 328);
+    // 600 - 56 - 110 - 58 - 64 = 312 between the tip and the status line, less 50 + 28 + 50 for the bars.
+    EXPECT_EQ(parts.board->width(), 184);
+    EXPECT_EQ(parts.board->height(), 184);
+    EXPECT_EQ(parts.topPlayer->geometry().bottom() + 1, parts.board->geometry().top());
+    EXPECT_EQ(parts.material->geometry().top(), parts.board->geometry().bottom() + 1);
+    EXPECT_LE(parts.bottomPlayer->geometry().bottom(), parts.status->geometry().top());
 }
 
 TEST(DraughtsPageTexts, NamesDutiesAndRefusals)

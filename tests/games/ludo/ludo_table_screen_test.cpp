@@ -136,7 +136,8 @@ TEST_F(LudoTableScreen, TheSubtitleReadsWholeOnOneLine)
         auto* subtitle = table.findChild<GameLineText*>(QStringLiteral("game-subtitle"));
         ASSERT_NE(subtitle, nullptr);
         ASSERT_TRUE(table.findChild<QWidget*>(QStringLiteral("ludo-trust"))->isVisible());
-        EXPECT_EQ(subtitle->text(), QStringLiteral("Flying Chess · You fly Yellow"));
+        // The game's name is the title already: the subtitle does not say it again.
+        EXPECT_EQ(subtitle->text(), QStringLiteral("You fly Yellow"));
         EXPECT_FALSE(subtitle->isElided()) << width << ": " << subtitle->width() << " px for " << subtitle->sizeHint().width();
         EXPECT_EQ(subtitle->heightForWidth(subtitle->width()), subtitle->sizeHint().height())
             << width << ": two lines, " << subtitle->width() << " px for " << subtitle->sizeHint().width();

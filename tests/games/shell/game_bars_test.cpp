@@ -77,6 +77,39 @@ TEST_F(GameBars, ALongSubtitleWrapsWholeAndAShortOneStaysOneLine)
 }
 
 // A player bar beside its clock on a phone: a long subtitle or detail line wraps whole onto a second line,
+
+// A room named after its game ("Reversi") over the game's name as subtitle shows the name once: a part of
+// the subtitle that reads as the title is left out, at construction and at every later title or subtitle.
+TEST_F(GameBars, TheSubtitleNeverRepeatsTheTitle)
+{
+    struct Case {
+        const char* title;
+        const char* subtitle;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Reversi", "Reversi", ""},
+        {"Connect Four", "connect four ", ""},
+        {"Gomoku", "Gomoku · Renju", "Renju"},
+        {"Go", "19 × 19 · Go · Komi 6.5", "19 × 19 · Komi 6.5"},
+        {"Friday game", "Reversi", "Reversi"},
+        {"Reversi", "Reversi rematch", "Reversi rematch"},
+    };
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        auto* made = new GameTopBar(title, QString::fromUtf8(c.subtitle), {}, {}, &window);
+        EXPECT_EQ(made->subtitle(), QString::fromUtf8(c.shown)) << c.title << " / " << c.subtitle;
+        auto* later = new GameTopBar(QStringLiteral("Room"), {}, {}, {}, &window);
+        later->setSubtitle(QString::fromUtf8(c.subtitle));
+        later->setTitle(title);
+        EXPECT_EQ(later->subtitle(), QString::fromUtf8(c.shown)) << c.title << " / " << c.subtitle;
+        GameLineText* line = nullptr;
+        for (QWidget* child : later->findChildren<QWidget*>(QStringLiteral("game-subtitle")))
+            if (auto* text = dynamic_cast<GameLineText*>(child)) line = text;
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->isVisibleTo(later), !QString::fromUtf8(c.shown).isEmpty()) << c.title;
+    }
+}
 // a short one keeps one.
 TEST_F(GameBars, APlayerBarsLongSubtitleWrapsWholeBesideItsClock)
 {

@@ -354,5 +354,35 @@ TEST_F(GameSheets, TheRowASheetsBottomCutsStaysInSightUnderTheFade)
     EXPECT_GE(surface.red() - shown.red(), surface.red() / 3) << shown.name().toStdString();
 }
 
+// A row of chips the sheet's bottom would cut to a sliver (go's last handicap chips on a phone) reads as a
+// stray line: the view ends above it instead. A chip with a third or more in sight stays cut under the fade.
+TEST_F(GameSheets, TheSheetsViewEndsAboveAChipItWouldCutToASliver)
+{
+    struct Case {
+        int above;
+        bool sliver;
+    };
+    for (const Case c : {Case{190, true}, Case{176, false}, Case{205, false}}) {
+        auto* scroll = new GameSheetScroll(QMargins(0, 0, 0, 0), 0, &window);
+        auto* spacer = new QWidget;
+        spacer->setFixedHeight(c.above);
+        scroll->column()->addWidget(spacer);
+        auto* chip = new QPushButton(QStringLiteral("9 stones"));
+        chip->setFixedHeight(36);
+        scroll->column()->addWidget(chip);
+        auto* below = new QWidget;
+        below->setFixedHeight(120);
+        scroll->column()->addWidget(below);
+        scroll->setGeometry(0, 0, 300, 200);
+        scroll->show();
+        QCoreApplication::processEvents();
+        const QRect view = scroll->viewport()->geometry();
+        const int seen = view.bottom() + 1 - chip->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        if (c.sliver) EXPECT_LE(seen, 0) << c.above;
+        else EXPECT_EQ(view.bottom(), 199) << c.above;
+        delete scroll;
+    }
+}
+
 } // namespace
 } // namespace kavo::test
