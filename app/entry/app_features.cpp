@@ -96,8 +96,8 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     setConversationStylesPort(state, &ConversationStyles::of(state));
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
-        kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
-                  std::make_shared<StoredChatBackgrounds>(state.folders()), std::make_shared<ConversationBubbleStyles>(state)}));
+        kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(state.workers()),
+                  std::make_shared<StoredChatBackgrounds>(state.folders(), state.workers()), std::make_shared<ConversationBubbleStyles>(state)}));
     registerProfilePictureCaches(state, this);
     linkShowcase(state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();
