@@ -57,7 +57,6 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     AppState& state = kernel_.state;
     // The screens and bridges that reach the services through the state find none once the holds go.
     services_ = LinkHold([&state] { state.features() = FeatureServices{}; });
-    registerConversationTexts();
     registerTranslationNeighbours(state);
     linked_ = &modules_.add(installLinkedModule(kernel_, [hints = presentHints_] { return presentReceived(hints); }));
     const auto contactMessaging = std::make_shared<ContactMessagingLink>(kernel_.store);

@@ -46,8 +46,6 @@ protected:
     void SetUp() override
     {
         AppStateTest::SetUp();
-        registerSettingsTexts();
-        registerConversationTexts();
         picker_ = std::make_shared<FixtureGalleryPicker>();
     }
     void TearDown() override
