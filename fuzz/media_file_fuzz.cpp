@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QThreadPool>
 
 namespace {
 
@@ -35,12 +36,12 @@ QByteArray sizeField(qint64 size)
 }
 
 // The writer's encryption of the plaintext, under the fixed key and nonce.
-QByteArray encrypted(const QString& folder, const QByteArray& plaintext)
+QByteArray encrypted(QThreadPool& stages, const QString& folder, const QByteArray& plaintext)
 {
     const QString source = folder + QStringLiteral("/source");
     fuzz::writeFile(source, plaintext);
     const crypto::EncryptedFileDraft draft = crypto::encryptMediaFileNow(
-        QStringLiteral("file"), source, folder + QStringLiteral("/sealed"), crypto::noLocationPlanner(), kFixedRandom);
+        stages, QStringLiteral("file"), source, folder + QStringLiteral("/sealed"), crypto::noLocationPlanner(), kFixedRandom);
     return fuzz::readFile(draft.encryptedPath);
 }
 
@@ -55,17 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString input = folder + QStringLiteral("/input");
     const QString target = folder + QStringLiteral("/plain");
     fuzz::writeFile(input, file);
+    // The codec's helper threads, the input's own.
+    QThreadPool stages;
     try {
-        crypto::decryptMediaFileNow(factsOf(file, claimed), input, target);
+        crypto::decryptMediaFileNow(stages, factsOf(file, claimed), input, target);
     } catch (const KavoError&) {
         fuzz::check(!QFile::exists(target), "a refused file leaves no target");
         return 0;
     }
     const QByteArray plaintext = fuzz::readFile(target);
     fuzz::check(plaintext.size() == claimed, "an opened file has the claimed size");
-    const QByteArray again = encrypted(folder, plaintext);
+    const QByteArray again = encrypted(stages, folder, plaintext);
     const QString reopened = folder + QStringLiteral("/reopened");
-    crypto::decryptMediaFileNow(factsOf(again, plaintext.size()), folder + QStringLiteral("/sealed"), reopened);
+    crypto::decryptMediaFileNow(stages, factsOf(again, plaintext.size()), folder + QStringLiteral("/sealed"), reopened);
     fuzz::check(fuzz::readFile(reopened) == plaintext, "media file round trip");
     return 0;
 }
@@ -74,7 +77,8 @@ std::vector<QByteArray> kavoFuzzSeeds()
 {
     const QString folder = fuzz::emptyScratchFolder(QStringLiteral("media-seeds"));
     std::vector<QByteArray> seeds;
+    QThreadPool stages;
     for (const QByteArray& plaintext : {QByteArray("x"), QByteArray(300, 'm')})
-        seeds.push_back(sizeField(plaintext.size()) + encrypted(folder, plaintext));
+        seeds.push_back(sizeField(plaintext.size()) + encrypted(stages, folder, plaintext));
     return seeds;
 }

@@ -42,13 +42,6 @@ void ResourceWorkQueue::drain()
     draining_ = false;
 }
 
-ResourceWorkQueue& mediaResourceWork()
-{
-    // Process-wide: the disk and memory it rations are the process's, whichever program asks.
-    static ResourceWorkQueue queue(2);
-    return queue;
-}
-
 namespace detail {
 void nameMediaThread(const QString& debugName)
 {

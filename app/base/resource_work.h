@@ -1,5 +1,5 @@
-// ResourceWorkQueue: at most N heavy jobs at a time, started in the order they were queued; and the one
-// shared media queue of two that every media worker goes through.
+// ResourceWorkQueue: at most N heavy jobs at a time, started in the order they were queued; and the media
+// workers, which take their turns on their program's media queue (WorkerPools::mediaWork).
 #pragma once
 
 #include "base/workers.h"
@@ -60,14 +60,12 @@ private:
     std::deque<std::coroutine_handle<>> waiting_;
 };
 
-// The one queue of every media worker, made at first use: two jobs at a time.
-[[nodiscard]] ResourceWorkQueue& mediaResourceWork();
-
 namespace detail {
 void nameMediaThread(const QString& debugName);
 
 template <typename F>
-QCoro::Task<std::invoke_result_t<F>> startMediaJob(F job, std::function<void()> beforeStart, QString debugName)
+QCoro::Task<std::invoke_result_t<F>> startMediaJob(QThreadPool& pool, F job, std::function<void()> beforeStart,
+                                                   QString debugName)
 {
     // A failing check frees the turn at once, without a worker.
     if (beforeStart) beforeStart();
@@ -75,21 +73,22 @@ QCoro::Task<std::invoke_result_t<F>> startMediaJob(F job, std::function<void()> 
         nameMediaThread(debugName);
         return job();
     };
-    auto task = runOnWorker(workerPool("media"), std::move(work));
+    auto task = runOnWorker(pool, std::move(work));
     co_return co_await std::move(task);
 }
 } // namespace detail
 
-// Queues job on the media queue; when its turn comes, beforeStart (when given) runs on the calling thread,
-// then job runs on a media worker thread named debugName. job gets copies of its inputs only.
+// Queues job on the program's media queue; when its turn comes, beforeStart (when given) runs on the calling
+// thread, then job runs on a thread of the program's "media" pool named debugName. job gets copies of its
+// inputs only.
 template <typename F>
-QCoro::Task<std::invoke_result_t<F>> runMediaWorker(F job, std::function<void()> beforeStart = {},
+QCoro::Task<std::invoke_result_t<F>> runMediaWorker(WorkerPools& workers, F job, std::function<void()> beforeStart = {},
                                                     QString debugName = {})
 {
-    auto start = [job = std::move(job), before = std::move(beforeStart), name = std::move(debugName)]() mutable {
-        return detail::startMediaJob(std::move(job), std::move(before), std::move(name));
+    auto start = [&workers, job = std::move(job), before = std::move(beforeStart), name = std::move(debugName)]() mutable {
+        return detail::startMediaJob(workers.pool("media"), std::move(job), std::move(before), std::move(name));
     };
-    auto task = mediaResourceWork().run(std::move(start));
+    auto task = workers.mediaWork().run(std::move(start));
     co_return co_await std::move(task);
 }
 

@@ -1,6 +1,8 @@
 // The named worker pools of one program.
 #include "base/worker_pools.h"
 
+#include "base/resource_work.h"
+
 #include <QMutex>
 #include <QThreadPool>
 
@@ -14,6 +16,8 @@ namespace kavo {
 struct WorkerPools::Impl {
     mutable QMutex mutex;
     std::map<std::string, std::unique_ptr<QThreadPool>> pools;
+    // As wide as the "media" pool: a turn is a thread.
+    ResourceWorkQueue media{2};
 };
 
 WorkerPools::WorkerPools() : impl_(std::make_unique<Impl>()) {}
@@ -33,6 +37,8 @@ QThreadPool& WorkerPools::pool(const char* name)
     }
     return *slot;
 }
+
+ResourceWorkQueue& WorkerPools::mediaWork() { return impl_->media; }
 
 void WorkerPools::drain()
 {

@@ -1,4 +1,5 @@
-// The named worker pools of one program, and the process's own for the callers not handed theirs yet.
+// The named worker pools of one program and the queue in front of its media pool, and the process's own
+// pools for the callers not handed theirs yet.
 #pragma once
 
 #include <memory>
@@ -6,6 +7,8 @@
 class QThreadPool;
 
 namespace kavo {
+
+class ResourceWorkQueue;
 
 // The named worker pools of one program, owned by its composition root and handed to what runs jobs on
 // them: two programs in one process have their own threads and drain their own work. A pool is made at
@@ -20,6 +23,9 @@ public:
 
     // Thread-safe.
     [[nodiscard]] QThreadPool& pool(const char* name);
+    // The turns of the program's media workers, two at a time in their order (see runMediaWorker); on the
+    // interface thread only.
+    [[nodiscard]] ResourceWorkQueue& mediaWork();
     // Waits until every pool is idle (for orderly shut-down and tests).
     void drain();
     // Whether no pool runs a job now (tests tell a quiet program from one still at work).

@@ -3,7 +3,6 @@
 
 #include "base/errors.h"
 #include "base/json.h"
-#include "texts/neighbour_texts.h"
 #include "texts/nine_language_table.h"
 
 #include <QFile>
@@ -71,10 +70,5 @@ QString messageEditPinText(AppLanguage language, const QString& key)
 }
 
 bool ChatComposerText::has(const QString& key) { return composerTable().contains(key); }
-
-void registerConversationTexts()
-{
-    registerComposerText([](AppLanguage language, const QString& key) { return lookUp(composerTable(), language, key); });
-}
 
 } // namespace kavo

@@ -30,7 +30,4 @@ private:
     AppLanguage language_;
 };
 
-// Lends the composer table to the failure texts of lower code ("receiverUpdate", "fileTooLarge").
-void registerConversationTexts();
-
 } // namespace kavo

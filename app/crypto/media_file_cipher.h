@@ -1,6 +1,7 @@
-// MediaFileCipher: encrypts, decrypts and hashes media files on the shared media queue.
+// MediaFileCipher: encrypts, decrypts and hashes media files on its program's media queue.
 #pragma once
 
+#include "base/worker_pools.h"
 #include "crypto/media_file_format.h"
 #include "crypto/media_location_plan.h"
 #include "crypto/random_source.h"
@@ -10,10 +11,12 @@
 
 namespace kavo::crypto {
 
-// Keeps no state between calls: each job gets copies of paths, numbers and facts and its own cipher.
+// Keeps no state between calls: each job gets copies of paths, numbers and facts and its own cipher. The
+// jobs take their turns on the media queue of the program whose pools it is given, and its stages run on
+// that program's "media-stage" pool.
 class MediaFileCipher final {
 public:
-    explicit MediaFileCipher(MediaLocationPlanner planner = noLocationPlanner(),
+    explicit MediaFileCipher(WorkerPools& workers, MediaLocationPlanner planner = noLocationPlanner(),
                              RandomSource random = secureRandomSource());
 
     // kind: "image", "video" or "file". Runs on a media worker named "kavo-media-encrypt".
@@ -26,6 +29,7 @@ public:
     [[nodiscard]] QCoro::Task<QString> sha256File(QString path) const;
 
 private:
+    WorkerPools& workers_;
     const MediaLocationPlanner planner_;
     const RandomSource random_;
 };

@@ -250,8 +250,9 @@ QByteArray mediaChunkNonce(const QByteArray& noncePrefix, std::uint32_t index)
     return nonce;
 }
 
-EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourcePath, const QString& targetPath,
-                                       const MediaLocationPlanner& planner, const RandomSource& random)
+EncryptedFileDraft encryptMediaFileNow(QThreadPool& stages, const QString& kind, const QString& sourcePath,
+                                       const QString& targetPath, const MediaLocationPlanner& planner,
+                                       const RandomSource& random)
 {
     const bool picture = kind == QLatin1String("image") || kind == QLatin1String("video");
     if (!picture && kind != QLatin1String("file"))
@@ -263,7 +264,7 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
     openForReading(source);
     QSaveFile target(targetPath);
     openTarget(target);
-    MediaFileWriteback writeback(target);
+    MediaFileWriteback writeback(target, stages);
     Sha256 hash;
     writeAll(target, mediaFileMagic.data(), static_cast<qint64>(mediaFileMagic.size()));
     hash.update(magicBytes());
@@ -280,8 +281,8 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
     // hashing costs about as much as sealing, so neither waits on the other.
     std::array<QByteArray, 2> records;
     for (QByteArray& block : records) block = QByteArray(kBlockChunks * (mediaChunkSize + kRecordOverhead), Qt::Uninitialized);
-    MediaCodecStage hashing;
-    MediaCodecStage writing;
+    MediaCodecStage hashing(stages);
+    MediaCodecStage writing(stages);
     std::size_t current = 0;
     std::uint64_t index = 0;
     qint64 plaintextSize = 0;
@@ -326,7 +327,8 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
 // temporary file beside the target. A failure is held back until the whole file has been hashed, so a file that
 // differs from its manifest still reports the hash mismatch first, and only a complete file whose hash
 // checks out is renamed into place.
-void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encryptedPath, const QString& targetPath)
+void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, const QString& encryptedPath,
+                         const QString& targetPath)
 {
     QFile encrypted(encryptedPath);
     openForReading(encrypted);
@@ -337,7 +339,7 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
     std::exception_ptr failure; // the first failure met here, in file order after any failure of the stage
 
     QSaveFile target(targetPath);
-    MediaFileWriteback writeback(target);
+    MediaFileWriteback writeback(target, stages);
     std::optional<ChunkOpener> opener;
     try {
         const QByteArray key = fromBase64(facts.key);
@@ -357,7 +359,7 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
     // The reader hashes each record as it reads it, while the stage opens and writes the block before:
     // opening and writing cost more than hashing, so two threads keep two cores busy, where a third for the
     // hash would take its share of them from the stage.
-    MediaCodecStage opening;
+    MediaCodecStage opening(stages);
     std::size_t current = 0;
     qint64 filled = 0;
     std::uint64_t index = 0;

@@ -7,17 +7,23 @@
 
 #include <QString>
 
+class QThreadPool;
+
 namespace kavo::crypto {
+
+// The codec's helper threads (a block written or hashed while the next is sealed) come from stages, the
+// program's "media-stage" pool.
 
 // kind is the message kind's wire text: "image", "video" or "file" (ArgumentError naming "kind" otherwise);
 // pictures and videos go through the location planner. The target appears only when it is complete.
-[[nodiscard]] EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourcePath,
+[[nodiscard]] EncryptedFileDraft encryptMediaFileNow(QThreadPool& stages, const QString& kind, const QString& sourcePath,
                                                      const QString& targetPath, const MediaLocationPlanner& planner,
                                                      const RandomSource& random);
 
 // Checks size and hash, then decrypts into a temporary file beside the target that is renamed into place
 // at the end; a chunk's plaintext is written only after its tag has been verified.
-void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encryptedPath, const QString& targetPath);
+void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, const QString& encryptedPath,
+                         const QString& targetPath);
 
 // 64 lowercase hexadecimal digits.
 [[nodiscard]] QString sha256FileNow(const QString& path);

@@ -1,8 +1,7 @@
 // The media codec's stage thread, taken from a pool of its own so that media jobs never wait on each other.
 #include "crypto/media_file_codec_stage.h"
 
-#include "base/workers.h"
-
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace kavo::crypto {
@@ -12,7 +11,7 @@ MediaCodecStage::~MediaCodecStage() { running_.waitForFinished(); }
 void MediaCodecStage::start(std::function<void()> job)
 {
     finish();
-    running_ = QtConcurrent::run(&workerPool("media-stage"), [this, job = std::move(job)] {
+    running_ = QtConcurrent::run(&pool_, [this, job = std::move(job)] {
         try {
             job();
         } catch (...) {

@@ -3,6 +3,8 @@
 
 #include <QFuture>
 
+class QThreadPool;
+
 #include <exception>
 #include <functional>
 
@@ -11,9 +13,10 @@ namespace kavo::crypto {
 // The caller reads and seals (or reads and hashes) block n + 1 while the stage writes (or opens) block n:
 // two blocks in flight. The first failure of a job sticks: every later start and finish rethrows it and no
 // further job runs. The destructor waits for the job in flight, so the buffers it uses must outlive the stage.
+// Its jobs run on the pool it is given (the program's "media-stage" pool).
 class MediaCodecStage final {
 public:
-    MediaCodecStage() = default;
+    explicit MediaCodecStage(QThreadPool& pool) : pool_(pool) {}
     ~MediaCodecStage();
     MediaCodecStage(const MediaCodecStage&) = delete;
     MediaCodecStage& operator=(const MediaCodecStage&) = delete;
@@ -26,6 +29,7 @@ public:
     [[nodiscard]] bool isIdle() const { return running_.isFinished(); }
 
 private:
+    QThreadPool& pool_;
     QFuture<void> running_;
     std::exception_ptr failure_; // written by a job, read after its future has finished
 };

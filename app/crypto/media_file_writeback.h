@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 class QSaveFile;
+class QThreadPool;
 
 namespace kavo::crypto {
 
@@ -17,7 +18,8 @@ public:
     // At least this much written since the last sync began before another one starts.
     static constexpr qint64 syncBytes = 4 * 1024 * 1024;
 
-    explicit MediaFileWriteback(QSaveFile& target) : target_(target) {}
+    // The syncs run on the stage pool given.
+    MediaFileWriteback(QSaveFile& target, QThreadPool& stages) : target_(target), syncing_(stages) {}
 
     // After each block that has reached the target, on the thread writing it: starts the disk on the
     // block, and a sync of what the target holds when enough has gathered and none is in flight.

@@ -57,7 +57,6 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     AppState& state = kernel_.state;
     // The screens and bridges that reach the services through the state find none once the holds go.
     services_ = LinkHold([&state] { state.features() = FeatureServices{}; });
-    registerConversationTexts();
     registerTranslationNeighbours(state);
     linked_ = &modules_.add(installLinkedModule(kernel_, [hints = presentHints_] { return presentReceived(hints); }));
     const auto contactMessaging = std::make_shared<ContactMessagingLink>(kernel_.store);
@@ -96,8 +95,8 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     setConversationStylesPort(state, &ConversationStyles::of(state));
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
-        kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
-                  std::make_shared<StoredChatBackgrounds>(state.folders()), std::make_shared<ConversationBubbleStyles>(state)}));
+        kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(state.workers()),
+                  std::make_shared<StoredChatBackgrounds>(state.folders(), state.workers()), std::make_shared<ConversationBubbleStyles>(state)}));
     registerProfilePictureCaches(state, this);
     linkShowcase(state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();

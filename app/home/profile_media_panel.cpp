@@ -546,7 +546,7 @@ QCoro::Task<void> PersonalizedEmojiPanel::addImages()
                 const QString folder = directory();
                 for (const ChatMediaDraft& draft : drafts) {
                     if (!self || !accessible()) break;
-                    auto preparing = prepareStickerFile(draft.file, folder);
+                    auto preparing = prepareStickerFile(context_.state.workers(), draft.file, folder);
                     const PreparedSticker sticker = co_await std::move(preparing);
                     const bool sameAccount = state && !state->disposed() && state->sessionGeneration().is(generation)
                                              && state->session().user && state->session().user->id == owner;

@@ -46,10 +46,10 @@ StickerPng stickerPng(const QString& pickedFile)
     return StickerPng{std::move(png), QString::fromLatin1(digest) + QStringLiteral(".png")};
 }
 
-QCoro::Task<PreparedSticker> prepareStickerFile(QString pickedFile, QString folder)
+QCoro::Task<PreparedSticker> prepareStickerFile(WorkerPools& workers, QString pickedFile, QString folder)
 {
     auto job = [pickedFile] { return stickerPng(pickedFile); };
-    auto preparing = runMediaWorker(std::move(job), {}, QStringLiteral("sticker"));
+    auto preparing = runMediaWorker(workers, std::move(job), {}, QStringLiteral("sticker"));
     const StickerPng sticker = co_await std::move(preparing);
     if (!QDir().mkpath(folder)) throw StateError("The sticker folder could not be made");
     const QString path = QDir(folder).filePath(sticker.fileName);

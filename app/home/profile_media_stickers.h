@@ -11,6 +11,8 @@
 
 namespace kavo {
 
+class WorkerPools;
+
 inline constexpr int kPersonalCollectionLimit = 100;
 inline constexpr int kQuickTextMaxLength = 32;
 inline constexpr int kStickerSide = 512;
@@ -40,6 +42,6 @@ struct PreparedSticker {
 
 // Prepares the picture on a media worker and stores it in the folder (made when missing) unless a sticker
 // of the same bytes is there. StateError when the file cannot be written.
-[[nodiscard]] QCoro::Task<PreparedSticker> prepareStickerFile(QString pickedFile, QString folder);
+[[nodiscard]] QCoro::Task<PreparedSticker> prepareStickerFile(WorkerPools& workers, QString pickedFile, QString folder);
 
 } // namespace kavo

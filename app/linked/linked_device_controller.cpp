@@ -16,7 +16,6 @@ LinkedDeviceController::LinkedDeviceController(AppState& state, SessionLifecycle
       relay_(context_, directories_), receiver_(context_, directories_), pairing_(context_, receiver_),
       approvals_(context_, directories_)
 {
-    registerLinkedDeviceTexts();
 }
 
 LinkedDeviceController::~LinkedDeviceController() = default;

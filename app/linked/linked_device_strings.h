@@ -1,4 +1,4 @@
-// The nine-language texts of the linked-computer road and the user texts of its server refusals.
+// The nine-language texts of the linked-computer road.
 #pragma once
 
 #include "texts/app_language.h"
@@ -13,8 +13,7 @@ class AppState;
 [[nodiscard]] QString linkedDeviceTextFor(AppLanguage language, const QString& key);
 // The text in the interface language of the state's configuration.
 [[nodiscard]] QString linkedDeviceText(const AppState& state, const QString& key);
-// Registers the refusal texts of the linked-computer road with the texts module, so that
-// linkedDeviceErrorText (texts/neighbour_texts.h) and LocalText.error give them. Safe to call more than once.
-void registerLinkedDeviceTexts();
+// The refusal texts of the road come from linkedDeviceErrorText (texts/neighbour_texts.h), which LocalText.error
+// reads.
 
 } // namespace kavo

@@ -237,7 +237,7 @@ QCoro::Task<std::optional<ChatImageResult>> NativeChatImageEncoder::encode(int m
     co_return accepted;
 }
 
-QCoro::Task<std::optional<ChatImageResult>> prepareChatImageFile(QString source, QString directory, bool original,
+QCoro::Task<std::optional<ChatImageResult>> prepareChatImageFile(WorkerPools& workers, QString source, QString directory, bool original,
                                                                  NativeChatImageEncoder encoder)
 {
     ChatImageHeader header;
@@ -254,11 +254,11 @@ QCoro::Task<std::optional<ChatImageResult>> prepareChatImageFile(QString source,
     auto encoding = encodeChatImage(source, directory, header, length, original, encoder);
     std::optional<ChatImageResult> encoded = co_await std::move(encoding);
     if (encoded) co_return encoded;
-    auto cleaning = chatImageWithoutLocation(source, directory);
+    auto cleaning = chatImageWithoutLocation(workers, source, directory);
     co_return co_await std::move(cleaning);
 }
 
-QCoro::Task<std::optional<ChatImageResult>> chatImageWithoutLocation(QString source, QString directory)
+QCoro::Task<std::optional<ChatImageResult>> chatImageWithoutLocation(WorkerPools& workers, QString source, QString directory)
 {
     QString working;
     try {
@@ -268,7 +268,7 @@ QCoro::Task<std::optional<ChatImageResult>> chatImageWithoutLocation(QString sou
         if (!mime || QFileInfo(source).size() > maxChatImageCleanedBytes) co_return std::nullopt;
         working = QDir(directory).filePath(chatImageStem() + QStringLiteral(".cleaned"));
         auto job = [source, working] { return writeChatImageWithoutLocation(source, working); };
-        auto cleaning = runMediaWorker(std::move(job), {}, QStringLiteral("chat-image-location"));
+        auto cleaning = runMediaWorker(workers, std::move(job), {}, QStringLiteral("chat-image-location"));
         const bool written = co_await std::move(cleaning);
         if (!written) {
             removeQuietly(working);

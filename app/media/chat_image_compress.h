@@ -12,6 +12,7 @@
 
 namespace kavo {
 class NotificationsChannel;
+class WorkerPools;
 }
 
 namespace kavo::media {
@@ -69,12 +70,12 @@ private:
 };
 
 // A prepared picture in directory, or none to send the source as picked. Never fails.
-[[nodiscard]] QCoro::Task<std::optional<ChatImageResult>> prepareChatImageFile(QString source, QString directory,
+[[nodiscard]] QCoro::Task<std::optional<ChatImageResult>> prepareChatImageFile(WorkerPools& workers, QString source, QString directory,
                                                                                bool original,
                                                                                NativeChatImageEncoder encoder);
 // A copy of the picture without location data, or none (BMP and unknown formats, over 64 MiB, nothing to
 // remove).
 // Never fails.
-[[nodiscard]] QCoro::Task<std::optional<ChatImageResult>> chatImageWithoutLocation(QString source, QString directory);
+[[nodiscard]] QCoro::Task<std::optional<ChatImageResult>> chatImageWithoutLocation(WorkerPools& workers, QString source, QString directory);
 
 } // namespace kavo::media

@@ -163,9 +163,9 @@ QStringList readDocumentParagraphs(const QString& path, bool word)
     return decodeTextLines(readBounded(path, maxTextDocumentBytes));
 }
 
-QCoro::Task<QStringList> loadDocumentParagraphs(QString path, bool word)
+QCoro::Task<QStringList> loadDocumentParagraphs(WorkerPools& workers, QString path, bool word)
 {
-    auto reading = runMediaWorker([path, word] { return readDocumentParagraphs(path, word); }, {},
+    auto reading = runMediaWorker(workers, [path, word] { return readDocumentParagraphs(path, word); }, {},
                                   QStringLiteral("document-reader"));
     co_return co_await std::move(reading);
 }

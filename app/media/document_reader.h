@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::media {
 
 inline constexpr qint64 maxWordDocumentBytes = 25'165'824; // 24 MiB
@@ -59,6 +63,6 @@ inline constexpr const char* previewTooLong = "Document preview too long";
 [[nodiscard]] QStringList readDocumentParagraphs(const QString& path, bool word);
 
 // The same on the media worker, on a copy of the path.
-[[nodiscard]] QCoro::Task<QStringList> loadDocumentParagraphs(QString path, bool word);
+[[nodiscard]] QCoro::Task<QStringList> loadDocumentParagraphs(WorkerPools& workers, QString path, bool word);
 
 } // namespace kavo::media

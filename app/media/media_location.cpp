@@ -192,10 +192,10 @@ bool removeMediaLocationInPlace(const QString& path)
     return true;
 }
 
-QCoro::Task<bool> mediaLocationRemovedInPlace(QString path)
+QCoro::Task<bool> mediaLocationRemovedInPlace(WorkerPools& workers, QString path)
 {
     auto job = [path] { return removeMediaLocationInPlace(path); };
-    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("media-location-kept"));
+    auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("media-location-kept"));
     co_return co_await std::move(task);
 }
 
@@ -226,13 +226,13 @@ bool writeMediaWithoutLocation(const QString& sourcePath, const QString& targetP
     return true;
 }
 
-QCoro::Task<std::optional<QString>> mediaWithoutLocation(QString sourcePath, QString directory)
+QCoro::Task<std::optional<QString>> mediaWithoutLocation(WorkerPools& workers, QString sourcePath, QString directory)
 {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch()).count();
     const QString target = QDir(directory).filePath(QStringLiteral("%1-%2.media").arg(micros).arg(copyCounter++));
     auto job = [sourcePath, target] { return writeMediaWithoutLocation(sourcePath, target); };
-    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("media-location"));
+    auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("media-location"));
     bool written = false;
     try {
         written = co_await std::move(task);

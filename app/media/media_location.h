@@ -11,6 +11,10 @@
 
 class QFile;
 
+namespace kavo {
+class WorkerPools;
+}
+
 namespace kavo::media {
 
 class MediaSource;
@@ -34,12 +38,12 @@ inline constexpr qint64 maxInMemoryStillImage = 67108864;
 // Cleans the file in place; true when it changed. File errors reach the caller.
 bool removeMediaLocationInPlace(const QString& path);
 // The same as a job "media-location-kept" of the media work queue.
-[[nodiscard]] QCoro::Task<bool> mediaLocationRemovedInPlace(QString path);
+[[nodiscard]] QCoro::Task<bool> mediaLocationRemovedInPlace(WorkerPools& workers, QString path);
 
 // Writes a location-free copy of source as target; false (nothing written) when there is nothing to remove.
 bool writeMediaWithoutLocation(const QString& sourcePath, const QString& targetPath);
 // A location-free copy in directory, named by the time, a counter and ".media", made as a job
 // "media-location"; none when there is nothing to remove.
-[[nodiscard]] QCoro::Task<std::optional<QString>> mediaWithoutLocation(QString sourcePath, QString directory);
+[[nodiscard]] QCoro::Task<std::optional<QString>> mediaWithoutLocation(WorkerPools& workers, QString sourcePath, QString directory);
 
 } // namespace kavo::media

@@ -21,8 +21,8 @@ std::optional<ChatImageResult> forTheSend(const std::optional<media::ChatImageRe
 
 class MediaProcessingLink final : public MediaProcessingPort {
 public:
-    MediaProcessingLink(std::shared_ptr<NotificationsChannel> channel, AppState* state)
-        : encoder_(std::move(channel)), state_(state)
+    MediaProcessingLink(std::shared_ptr<NotificationsChannel> channel, WorkerPools& workers, AppState* state)
+        : encoder_(std::move(channel)), workers_(workers), state_(state)
     {
     }
 
@@ -50,41 +50,44 @@ public:
 
     QCoro::Task<std::optional<ChatImageResult>> prepareChatImageFile(QString source, QString folder, bool original) override
     {
-        auto preparing = media::prepareChatImageFile(source, folder, original, encoder_);
+        auto preparing = media::prepareChatImageFile(workers_, source, folder, original, encoder_);
         const std::optional<media::ChatImageResult> result = co_await std::move(preparing);
         co_return forTheSend(result);
     }
 
     QCoro::Task<std::optional<ChatImageResult>> chatImageWithoutLocation(QString source, QString folder) override
     {
-        auto cleaning = media::chatImageWithoutLocation(source, folder);
+        auto cleaning = media::chatImageWithoutLocation(workers_, source, folder);
         const std::optional<media::ChatImageResult> result = co_await std::move(cleaning);
         co_return forTheSend(result);
     }
 
     QCoro::Task<bool> mediaLocationRemovedInPlace(QString path) override
     {
-        auto cleaning = media::mediaLocationRemovedInPlace(path);
+        auto cleaning = media::mediaLocationRemovedInPlace(workers_, path);
         co_return co_await std::move(cleaning);
     }
 
 private:
     const media::NativeChatImageEncoder encoder_;
+    // The program's, which outlive its state.
+    WorkerPools& workers_;
     QPointer<AppState> state_;
 };
 
 } // namespace
 
-std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel)
+std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel,
+                                                       WorkerPools& workers)
 {
-    return std::make_shared<MediaProcessingLink>(std::move(channel), nullptr);
+    return std::make_shared<MediaProcessingLink>(std::move(channel), workers, nullptr);
 }
 
 std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel, AppState& state)
 {
     // The video frames are asked on the account's channel too.
     media::MediaCaches::of(state).videos().setChannel(channel);
-    return std::make_shared<MediaProcessingLink>(std::move(channel), &state);
+    return std::make_shared<MediaProcessingLink>(std::move(channel), state.workers(), &state);
 }
 
 } // namespace kavo

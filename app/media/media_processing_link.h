@@ -9,9 +9,12 @@ namespace kavo {
 class AppState;
 class MediaProcessingPort;
 class NotificationsChannel;
+class WorkerPools;
 
-[[nodiscard]] std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel);
-// The same, measuring through the state's picture and video caches.
+// Its media jobs take their turns on the media queue of the program whose pools it is given.
+[[nodiscard]] std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel,
+                                                                       WorkerPools& workers);
+// The same on the state's pools, measuring through the state's picture and video caches.
 [[nodiscard]] std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel,
                                                                        AppState& state);
 

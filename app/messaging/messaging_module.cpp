@@ -211,7 +211,7 @@ void MessagingModule::makeSends(const AppKernel& kernel, const MessagingNeighbou
 
     // The media send shares the engine's gate and relay, and notes its progress through the same link;
     // its completion and picture preparation join once the received media exist.
-    mediaCipher_ = std::make_unique<crypto::MediaFileCipher>(neighbours.locationPlanner);
+    mediaCipher_ = std::make_unique<crypto::MediaFileCipher>(kernel.workers(), neighbours.locationPlanner);
     if (neighbours.processing) processing_ = neighbours.processing(notifications_);
     road_ = neighbours.road;
     MediaSendServices send;

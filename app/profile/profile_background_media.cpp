@@ -93,7 +93,7 @@ QString prepareChatBackground(const QString& sourcePath, const QString& targetPa
     return targetPath;
 }
 
-QCoro::Task<QString> persistChatBackground(QString sourceFile, QString backgroundKey, QString documentsFolder)
+QCoro::Task<QString> persistChatBackground(WorkerPools& workers, QString sourceFile, QString backgroundKey, QString documentsFolder)
 {
     const QString folder = chatBackgroundFolder(documentsFolder);
     if (!QDir().mkpath(folder)) throw StateError("Cannot create the chat background folder");
@@ -102,7 +102,7 @@ QCoro::Task<QString> persistChatBackground(QString sourceFile, QString backgroun
     const QString temporary = target + QStringLiteral(".tmp");
     try {
         auto job = [sourceFile, temporary] { return prepareChatBackground(sourceFile, temporary); };
-        auto task = runMediaWorker(std::move(job), {}, QStringLiteral("chat background"));
+        auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("chat background"));
         (void)co_await std::move(task);
     } catch (...) {
         QFile::remove(temporary);
@@ -141,10 +141,10 @@ ShowcaseImage prepareShowcaseImageBytes(const QString& path)
     return {*full, thumbnail};
 }
 
-QCoro::Task<ShowcaseImage> prepareShowcaseImage(QString file)
+QCoro::Task<ShowcaseImage> prepareShowcaseImage(WorkerPools& workers, QString file)
 {
     auto job = [file] { return prepareShowcaseImageBytes(file); };
-    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("showcase photo"));
+    auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("showcase photo"));
     co_return co_await std::move(task);
 }
 
@@ -160,27 +160,27 @@ QByteArray prepareShowcaseCoverBytes(const QString& path)
     throw ProfileImageException("image_too_large");
 }
 
-QCoro::Task<QString> prepareShowcaseCoverBase64(QString file)
+QCoro::Task<QString> prepareShowcaseCoverBase64(WorkerPools& workers, QString file)
 {
     auto job = [file] { return prepareShowcaseCoverBytes(file); };
-    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("showcase cover"));
+    auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("showcase cover"));
     const QByteArray bytes = co_await std::move(task);
     co_return QString::fromLatin1(bytes.toBase64());
 }
 
-QCoro::Task<std::optional<QString>> prepareSocialImagePreviewBase64(QString file)
+QCoro::Task<std::optional<QString>> prepareSocialImagePreviewBase64(WorkerPools& workers, QString file)
 {
     const std::optional<QSize> size = media::uprightPictureSize(file);
     if (!size) throw ProfileImageException("invalid_image");
     auto job = [file] { return previewOf(media::readUprightPicture(file, kPreviewSide)); };
-    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("social preview"));
+    auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("social preview"));
     co_return co_await std::move(task);
 }
 
-QCoro::Task<std::optional<QString>> prepareSocialVideoPreviewBase64(QByteArray frameBytes)
+QCoro::Task<std::optional<QString>> prepareSocialVideoPreviewBase64(WorkerPools& workers, QByteArray frameBytes)
 {
     auto job = [frameBytes] { return previewOf(media::readPictureAsStored(frameBytes)); };
-    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("video preview"));
+    auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("video preview"));
     co_return co_await std::move(task);
 }
 

@@ -11,6 +11,8 @@
 
 namespace kavo {
 
+class WorkerPools;
+
 struct ShowcaseImage {
     QByteArray full;
     QByteArray thumbnail;
@@ -24,7 +26,7 @@ struct ShowcaseImage {
 // The stored background file of a picked picture: prepared into a ".tmp" file that becomes the final name
 // only once complete; a failed preparation leaves no file. ProfileImageException "invalid_image";
 // StateError for write and rename failures.
-[[nodiscard]] QCoro::Task<QString> persistChatBackground(QString sourceFile, QString backgroundKey, QString documentsFolder);
+[[nodiscard]] QCoro::Task<QString> persistChatBackground(WorkerPools& workers, QString sourceFile, QString backgroundKey, QString documentsFolder);
 // Worker step: the background JPEG (at most 1440 on the longer side, quality 80) written to target.
 QString prepareChatBackground(const QString& sourcePath, const QString& targetPath);
 // Deletes a stored background: nothing for a blank path, a missing file or a file outside the background
@@ -34,15 +36,15 @@ QString prepareChatBackground(const QString& sourcePath, const QString& targetPa
 void deleteChatBackgroundFile(const std::optional<QString>& path, const QString& documentsFolder);
 
 // At most 1600 and 1.5 MiB, thumbnail 240 and 48 KiB. ProfileImageException "image_too_large", "invalid_image".
-[[nodiscard]] QCoro::Task<ShowcaseImage> prepareShowcaseImage(QString file);
+[[nodiscard]] QCoro::Task<ShowcaseImage> prepareShowcaseImage(WorkerPools& workers, QString file);
 [[nodiscard]] ShowcaseImage prepareShowcaseImageBytes(const QString& path);
 // At most 512 KiB, tried at 1280, 960 and 768 with qualities 80, 68 and 55.
-[[nodiscard]] QCoro::Task<QString> prepareShowcaseCoverBase64(QString file);
+[[nodiscard]] QCoro::Task<QString> prepareShowcaseCoverBase64(WorkerPools& workers, QString file);
 [[nodiscard]] QByteArray prepareShowcaseCoverBytes(const QString& path);
 
 // A JPEG of at most 512 on the longer side and 64 KiB, as base64; none when no quality fits or nothing
 // decodes. The picture preview fails with "invalid_image" when even its header cannot be read.
-[[nodiscard]] QCoro::Task<std::optional<QString>> prepareSocialImagePreviewBase64(QString file);
-[[nodiscard]] QCoro::Task<std::optional<QString>> prepareSocialVideoPreviewBase64(QByteArray frameBytes);
+[[nodiscard]] QCoro::Task<std::optional<QString>> prepareSocialImagePreviewBase64(WorkerPools& workers, QString file);
+[[nodiscard]] QCoro::Task<std::optional<QString>> prepareSocialVideoPreviewBase64(WorkerPools& workers, QByteArray frameBytes);
 
 } // namespace kavo

@@ -72,11 +72,11 @@ QByteArray cropProfileImageBytes(const QString& path, ProfileCropRegion region, 
     return jpeg;
 }
 
-QCoro::Task<QString> cropProfileImage(QString file, ProfileCropRegion region, int longestSide, StandardFolders folders)
+QCoro::Task<QString> cropProfileImage(WorkerPools& workers, QString file, ProfileCropRegion region, int longestSide, StandardFolders folders)
 {
     if (QFileInfo(file).size() > kProfilePictureFileLimit) throw ProfileImageException("image_too_large");
     auto job = [file, region, longestSide] { return cropProfileImageBytes(file, region, longestSide); };
-    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("profile crop"));
+    auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("profile crop"));
     const QByteArray jpeg = co_await std::move(task);
     const QString path = QDir(profileCropFolder(folders)).filePath(cropFileName());
     writeOwnerOnly(path, jpeg);

@@ -13,6 +13,8 @@
 
 namespace kavo {
 
+class WorkerPools;
+
 // Fractions of the picture, each 0..1.
 struct ProfileCropRegion {
     double left = 0;
@@ -34,7 +36,7 @@ inline constexpr int kCropQuality = 88;
 
 // The cropped file, owned by the caller. ProfileImageException "image_too_large" for a file over 30 MiB,
 // "invalid_image" for one that is no picture; StateError when the file cannot be written.
-[[nodiscard]] QCoro::Task<QString> cropProfileImage(QString file, ProfileCropRegion region, int longestSide,
+[[nodiscard]] QCoro::Task<QString> cropProfileImage(WorkerPools& workers, QString file, ProfileCropRegion region, int longestSide,
                                                    StandardFolders folders);
 
 // The program's own folder of crop results in its application-support folder, readable by the user only;

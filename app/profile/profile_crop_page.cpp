@@ -289,8 +289,9 @@ private:
     bool busy_ = false;
 };
 
-ProfileCropPage::ProfileCropPage(ProfileCropRequest request, Clock& clock, StandardFolders folders, QWidget* parent)
-    : QWidget(parent), request_(std::move(request)), clock_(clock), folders_(std::move(folders)),
+ProfileCropPage::ProfileCropPage(ProfileCropRequest request, Clock& clock, StandardFolders folders, WorkerPools& workers,
+                                 QWidget* parent)
+    : QWidget(parent), request_(std::move(request)), clock_(clock), folders_(std::move(folders)), workers_(workers),
       aspect_(request_.kind == ProfileCropKind::cover ? 4.0 / 3.0 : 1.0)
 {
     setObjectName(QStringLiteral("profile-crop-page"));
@@ -372,7 +373,7 @@ QCoro::Task<void> ProfileCropPage::readDimensions()
     const QPointer<ProfileCropPage> self(this);
     std::optional<QSize> size;
     try {
-        auto reading = profileImageDimensions(request_.file);
+        auto reading = profileImageDimensions(workers_, request_.file);
         size = co_await std::move(reading);
     } catch (const std::exception&) {
         // The opener's text stands for every failure: the codes are not for users.
@@ -403,7 +404,7 @@ QCoro::Task<void> ProfileCropPage::decodeDisplay(int side)
     auto job = [file, side] { return media::readUprightPicture(file, side); };
     media::PictureRead read;
     try {
-        auto task = runMediaWorker(std::move(job), {}, QStringLiteral("crop display"));
+        auto task = runMediaWorker(workers_, std::move(job), {}, QStringLiteral("crop display"));
         read = co_await std::move(task);
     } catch (const std::exception&) {
         read.refusal = media::PictureRefusal::unreadable;
@@ -515,7 +516,7 @@ QCoro::Task<void> ProfileCropPage::runCrop()
     const int side = request_.kind == ProfileCropKind::avatar ? kAvatarCropSide : kCoverCropSide;
     std::optional<QString> file;
     try {
-        auto cropping = cropProfileImage(request_.file, framing_.selectedRegion(), side, folders_);
+        auto cropping = cropProfileImage(workers_, request_.file, framing_.selectedRegion(), side, folders_);
         file = co_await std::move(cropping);
     } catch (const std::exception&) {
         file.reset();

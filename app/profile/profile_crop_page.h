@@ -23,6 +23,7 @@ class DelayedSpinner;
 class VeradNavigator;
 class VeradPaintedButton;
 class VeradRoundButton;
+class WorkerPools;
 
 enum class ProfileCropKind { avatar, cover };
 // "ProfileCropKind.avatar", "ProfileCropKind.cover".
@@ -44,7 +45,9 @@ class ProfileCropPage final : public QWidget {
     Q_OBJECT
 public:
     // The crop goes into the folders' crop folder.
-    ProfileCropPage(ProfileCropRequest request, Clock& clock, StandardFolders folders, QWidget* parent = nullptr);
+    // The picture is read and cut on the media queue of the program whose pools it is given.
+    ProfileCropPage(ProfileCropRequest request, Clock& clock, StandardFolders folders, WorkerPools& workers,
+                    QWidget* parent = nullptr);
     ~ProfileCropPage() override;
 
     [[nodiscard]] const ProfileCropFraming& framing() const { return framing_; }
@@ -87,6 +90,7 @@ private:
     ProfileCropRequest request_;
     Clock& clock_;
     StandardFolders folders_;
+    WorkerPools& workers_;
     ProfileCropFraming framing_;
     std::optional<QSize> dimensions_;
     bool failed_ = false;

@@ -54,7 +54,7 @@ QByteArray prepareAvatarReduced(const QString& path)
     return encodeAvatar(checked(media::readUprightPicture(path, kAvatarReducedDecodeSide), "avatar_too_large"));
 }
 
-QCoro::Task<QString> prepareAvatarImageBase64(QString file)
+QCoro::Task<QString> prepareAvatarImageBase64(WorkerPools& workers, QString file)
 {
     AvatarRoad road = avatarRoadFor(QFileInfo(file).size());
     if (road == AvatarRoad::refused) throw ProfileImageException("avatar_too_large");
@@ -62,7 +62,7 @@ QCoro::Task<QString> prepareAvatarImageBase64(QString file)
     if (road == AvatarRoad::wholeDecode) {
         try {
             auto job = [file] { return prepareAvatarImage(file); };
-            auto task = runMediaWorker(std::move(job), {}, QStringLiteral("avatar"));
+            auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("avatar"));
             jpeg = co_await std::move(task);
         } catch (const ProfileImageException& failure) {
             if (failure.code() != "invalid_image") throw;
@@ -71,7 +71,7 @@ QCoro::Task<QString> prepareAvatarImageBase64(QString file)
     }
     if (road == AvatarRoad::reducedDecode) {
         auto job = [file] { return prepareAvatarReduced(file); };
-        auto task = runMediaWorker(std::move(job), {}, QStringLiteral("avatar reduced"));
+        auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("avatar reduced"));
         jpeg = co_await std::move(task);
     }
     if (jpeg.isEmpty()) throw ProfileImageException("invalid_image");
@@ -89,10 +89,10 @@ QSize profileImageSize(const QString& path)
     return decodeAndOrient(path).size();
 }
 
-QCoro::Task<QSize> profileImageDimensions(QString file)
+QCoro::Task<QSize> profileImageDimensions(WorkerPools& workers, QString file)
 {
     auto job = [file] { return profileImageSize(file); };
-    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("picture size"));
+    auto task = runMediaWorker(workers, std::move(job), {}, QStringLiteral("picture size"));
     co_return co_await std::move(task);
 }
 

@@ -13,6 +13,8 @@
 
 namespace kavo {
 
+class WorkerPools;
+
 // Larger files are refused on every profile road.
 inline constexpr qint64 kProfilePictureFileLimit = 31'457'280;
 // Avatar files up to this size are decoded whole on a worker; larger ones reduced by the codec first.
@@ -29,7 +31,7 @@ enum class AvatarRoad { refused, wholeDecode, reducedDecode };
 
 // The base64 text (standard alphabet, padded) of the avatar JPEG made from an already cropped file.
 // ProfileImageException "avatar_too_large" or "invalid_image".
-[[nodiscard]] QCoro::Task<QString> prepareAvatarImageBase64(QString file);
+[[nodiscard]] QCoro::Task<QString> prepareAvatarImageBase64(WorkerPools& workers, QString file);
 
 // Worker steps; each throws ProfileImageException.
 // The picture upright; "invalid_image" when none can be read, tooLargeCode over the pixel budget.
@@ -42,7 +44,7 @@ enum class AvatarRoad { refused, wholeDecode, reducedDecode };
 
 // The picture's upright width and height on a media worker: from the header, else from a decode.
 // ProfileImageException "invalid_image" for a file neither reads, "image_too_large" over the pixel budget.
-[[nodiscard]] QCoro::Task<QSize> profileImageDimensions(QString file);
+[[nodiscard]] QCoro::Task<QSize> profileImageDimensions(WorkerPools& workers, QString file);
 // Its worker step.
 [[nodiscard]] QSize profileImageSize(const QString& path);
 

@@ -14,26 +14,30 @@ namespace {
 
 class ProfilePictures final : public ProfilePicturePort {
 public:
+    explicit ProfilePictures(WorkerPools& workers) : workers_(workers) {}
     QCoro::Task<QString> prepareAvatarImageBase64(QString file) override
     {
-        return kavo::prepareAvatarImageBase64(std::move(file));
+        return kavo::prepareAvatarImageBase64(workers_, std::move(file));
     }
     QCoro::Task<QByteArray> presetAvatarBytes(int preset) override
     {
         co_return kavo::presetAvatarBytes(preset);
     }
+
+private:
+    WorkerPools& workers_;
 };
 
 } // namespace
 
-std::shared_ptr<ProfilePicturePort> profilePictures()
+std::shared_ptr<ProfilePicturePort> profilePictures(WorkerPools& workers)
 {
-    return std::make_shared<ProfilePictures>();
+    return std::make_shared<ProfilePictures>(workers);
 }
 
 QCoro::Task<QString> StoredChatBackgrounds::persist(QString pickedFile, QString peerId)
 {
-    return persistChatBackground(std::move(pickedFile), std::move(peerId), documents());
+    return persistChatBackground(workers_, std::move(pickedFile), std::move(peerId), documents());
 }
 
 void StoredChatBackgrounds::remove(const QString& path)

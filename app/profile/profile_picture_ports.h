@@ -11,14 +11,17 @@
 namespace kavo {
 
 class AppState;
+class WorkerPools;
 
-[[nodiscard]] std::shared_ptr<ProfilePicturePort> profilePictures();
+// Prepares avatars on the media queue of the program whose pools it is given.
+[[nodiscard]] std::shared_ptr<ProfilePicturePort> profilePictures(WorkerPools& workers);
 
 // Backgrounds under the documents folder's "profile_media".
 class StoredChatBackgrounds final : public ChatBackgroundFiles {
 public:
-    // The folders' documents folder, looked up at each use.
-    explicit StoredChatBackgrounds(StandardFolders folders) : folders_(std::move(folders)) {}
+    // The folders' documents folder, looked up at each use; a picked picture is stored on the media queue of
+    // the program whose pools it is given.
+    StoredChatBackgrounds(StandardFolders folders, WorkerPools& workers) : folders_(std::move(folders)), workers_(workers) {}
     QCoro::Task<QString> persist(QString pickedFile, QString peerId) override;
     // StateError when an existing background cannot be deleted.
     void remove(const QString& path) override;
@@ -27,6 +30,7 @@ private:
     [[nodiscard]] QString documents() const;
 
     StandardFolders folders_;
+    WorkerPools& workers_;
 };
 
 // Registers the avatar byte cache and the decoded avatar pictures with the state's caches emptied under

@@ -11,7 +11,8 @@ namespace kavo::profile {
 void registerRoutes(VeradNavigator& navigator, const ScreenContext& context)
 {
     navigator.define(profileCropRoute(), [context](const QVariant& arguments) -> QWidget* {
-        return new ProfileCropPage(ProfileCropRequest::fromVariant(arguments), context.clock, context.state.folders());
+        return new ProfileCropPage(ProfileCropRequest::fromVariant(arguments), context.clock, context.state.folders(),
+                                   context.state.workers());
     });
     navigator.define(avatarPreviewRoute(), [context](const QVariant& arguments) -> QWidget* {
         return avatarPreviewPageFor(context, arguments);

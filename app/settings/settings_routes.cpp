@@ -14,7 +14,6 @@ namespace kavo::settings {
 
 void registerRoutes(VeradNavigator&, const ScreenContext& context)
 {
-    registerSettingsTexts();
     registerSettingsPages(context.state);
     registerBlockedContactsPages(context.state);
     HomeViews::of(context.state).settingsTab = [](const ScreenContext& context) -> QWidget* {

@@ -3,7 +3,6 @@
 
 #include "base/json.h"
 #include "session/app_state.h"
-#include "texts/neighbour_texts.h"
 
 #include <QFile>
 #include <QHash>
@@ -90,16 +89,6 @@ QString v72Text(const AppState& state, const QString& key)
 QString personalText(const AppState& state, const QString& key)
 {
     return settingsTableText(SettingsTextTable::personal, state.config().language(), key);
-}
-
-void registerSettingsTexts()
-{
-    registerSettingsText([](AppLanguage language, const QString& key) {
-        return settingsTableText(SettingsTextTable::v69, language, key);
-    });
-    registerPersonalText([](AppLanguage language, const QString& key) {
-        return settingsTableText(SettingsTextTable::personal, language, key);
-    });
 }
 
 } // namespace kavo

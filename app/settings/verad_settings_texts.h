@@ -29,7 +29,4 @@ enum class SettingsTextTable { settings, v67, v69, v71, v72, personal, theme };
 [[nodiscard]] QString v72Text(const AppState& state, const QString& key);
 [[nodiscard]] QString personalText(const AppState& state, const QString& key);
 
-// Lends the appearance table and the personal table to lower code, each by its own registration.
-void registerSettingsTexts();
-
 } // namespace kavo

@@ -175,9 +175,9 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 // --- drafts -------------------------------------------------------------------------------------------
 
-QCoro::Task<ShowcaseDraft> ShowcaseDraft::prepare(PickedMediaFile file)
+QCoro::Task<ShowcaseDraft> ShowcaseDraft::prepare(WorkerPools& workers, PickedMediaFile file)
 {
-    auto preparing = prepareShowcaseImage(file.path);
+    auto preparing = prepareShowcaseImage(workers, file.path);
     ShowcaseImage picture = co_await std::move(preparing);
     ShowcaseDraft draft;
     draft.id = newClientId(QStringLiteral("showcase"));
@@ -877,7 +877,7 @@ QCoro::Task<void> ProfileShowcasePage::choose()
             for (const PickedMediaFile& file : picked) {
                 if (!stillHere()) break;
                 if (chatPickedMediaKind(file) != MessageKind::image) continue;
-                auto preparing = ShowcaseDraft::prepare(file);
+                auto preparing = ShowcaseDraft::prepare(context_.state.workers(), file);
                 ShowcaseDraft draft = co_await std::move(preparing);
                 if (!stillHere()) break;
                 drafts_.push_back(std::move(draft));
@@ -1019,7 +1019,7 @@ QCoro::Task<void> ProfileShowcasePage::chooseCover()
                 std::exception_ptr encodeFailure;
                 QString encoded;
                 try {
-                    auto encoding = prepareShowcaseCoverBase64(*cropped);
+                    auto encoding = prepareShowcaseCoverBase64(self->context_.state.workers(), *cropped);
                     encoded = co_await std::move(encoding);
                 } catch (...) {
                     encodeFailure = std::current_exception();

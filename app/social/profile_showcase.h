@@ -35,6 +35,7 @@ class ShowcaseHeader;
 class SocialToneLabel;
 class VeradNavigator;
 class VeradRoundButton;
+class WorkerPools;
 
 // One photo prepared on this device and not yet published; its id is also the published photo's.
 struct ShowcaseDraft {
@@ -43,8 +44,9 @@ struct ShowcaseDraft {
     QByteArray thumbnail;
     QString caption;
 
-    // Prepares the picked picture on a worker; ProfileImageException when it is too large or unreadable.
-    [[nodiscard]] static QCoro::Task<ShowcaseDraft> prepare(PickedMediaFile file);
+    // Prepares the picked picture on a media worker of the program's pools; ProfileImageException when it is
+    // too large or unreadable.
+    [[nodiscard]] static QCoro::Task<ShowcaseDraft> prepare(WorkerPools& workers, PickedMediaFile file);
     // POST "/showcase/photos" with the pictures as base64 and the trimmed caption.
     [[nodiscard]] QCoro::Task<void> publish(ApiClient client) const;
 };

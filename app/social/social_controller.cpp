@@ -265,7 +265,8 @@ SocialMediaCache& SocialController::mediaCache()
 {
     if (!mediaCache_) {
         mediaCache_ = std::make_unique<SocialMediaCache>(
-            [this] { return QDir(temporaryFolder()).filePath(QStringLiteral("kavos-social-cache")); }, state_.clock());
+            [this] { return QDir(temporaryFolder()).filePath(QStringLiteral("kavos-social-cache")); }, state_.clock(),
+            state_.workers());
     }
     return *mediaCache_;
 }

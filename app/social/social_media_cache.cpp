@@ -104,7 +104,7 @@ const QRegularExpression& hashPattern()
 struct SocialMediaCache::State {
     std::function<QString()> directory;
     Clock* clock = nullptr;
-    HashFile hashFile = socialMediaSha256File;
+    HashFile hashFile;
     std::map<QString, std::map<std::optional<std::int64_t>, SharedTask<QString>>> inFlight;
     std::map<QString, int> leases;
     std::unique_ptr<QNetworkAccessManager> client;
@@ -469,10 +469,14 @@ QCoro::Task<void> SocialMediaLease::release(bool externalReader)
     if (action) co_await action(externalReader);
 }
 
-SocialMediaCache::SocialMediaCache(std::function<QString()> directory, Clock& clock) : state_(std::make_shared<State>())
+SocialMediaCache::SocialMediaCache(std::function<QString()> directory, Clock& clock, WorkerPools& workers)
+    : state_(std::make_shared<State>())
 {
     state_->directory = std::move(directory);
     state_->clock = &clock;
+    state_->hashFile = [&workers](QString file, std::optional<std::int64_t> expectedLength, std::function<void()> checkCurrent) {
+        return socialMediaSha256File(workers, std::move(file), expectedLength, std::move(checkCurrent));
+    };
 }
 
 SocialMediaCache::~SocialMediaCache()

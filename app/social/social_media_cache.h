@@ -17,6 +17,7 @@
 namespace kavo {
 
 class Clock;
+class WorkerPools;
 
 // A media request the server refused (a redirect included: none is followed), by its status.
 class SocialMediaAccessException final : public KavoError {
@@ -60,8 +61,9 @@ public:
     using HashFile = std::function<QCoro::Task<QString>(QString file, std::optional<std::int64_t> expectedLength,
                                                         std::function<void()> checkCurrent)>;
 
-    // directory gives the cache folder; time-outs and last uses run on the clock.
-    SocialMediaCache(std::function<QString()> directory, Clock& clock);
+    // directory gives the cache folder; time-outs and last uses run on the clock; files are hashed on the
+    // media queue of the program whose pools it is given.
+    SocialMediaCache(std::function<QString()> directory, Clock& clock, WorkerPools& workers);
     ~SocialMediaCache();
     SocialMediaCache(const SocialMediaCache&) = delete;
     SocialMediaCache& operator=(const SocialMediaCache&) = delete;

@@ -60,7 +60,7 @@ SocialMediaFileStatus socialMediaFileStat(const QString& path)
     return *status;
 }
 
-QCoro::Task<QString> socialMediaSha256File(QString file, std::optional<std::int64_t> expectedLength,
+QCoro::Task<QString> socialMediaSha256File(WorkerPools& workers, QString file, std::optional<std::int64_t> expectedLength,
                                            std::function<void()> checkCurrent)
 {
     const auto check = [&checkCurrent] {
@@ -74,7 +74,7 @@ QCoro::Task<QString> socialMediaSha256File(QString file, std::optional<std::int6
         // Every argument a named value: a temporary inside a co_await expression is not safe with GCC 12.
         auto job = [file] { return hashOnWorker(file); };
         std::function<void()> beforeStart = check;
-        auto hashing = runMediaWorker(std::move(job), std::move(beforeStart), QStringLiteral("social-media-sha256"));
+        auto hashing = runMediaWorker(workers, std::move(job), std::move(beforeStart), QStringLiteral("social-media-sha256"));
         QString digest = co_await std::move(hashing);
         check();
         const std::optional<SocialMediaFileStatus> after = readStatus(file);

@@ -11,6 +11,8 @@
 
 namespace kavo {
 
+class WorkerPools;
+
 struct SocialMediaFileStatus {
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;
@@ -28,7 +30,7 @@ struct SocialMediaFileStatus {
 // The lowercase hex SHA-256 of the file. FormatError "Media length mismatch" when its size is not
 // expectedLength, "Media source changed" when it changed while read; checkCurrent (which throws when the
 // caller's session is gone) runs before and after every step and before any failure is passed on.
-QCoro::Task<QString> socialMediaSha256File(QString file, std::optional<std::int64_t> expectedLength = std::nullopt,
+QCoro::Task<QString> socialMediaSha256File(WorkerPools& workers, QString file, std::optional<std::int64_t> expectedLength = std::nullopt,
                                            std::function<void()> checkCurrent = {});
 
 } // namespace kavo

@@ -83,7 +83,7 @@ QCoro::Task<QString> SocialController::upload(QString spaceId, QString file)
     prepareUploadFolder(folder, uploadFolderCleared_);
     std::optional<QString> copy;
     try {
-        auto removing = media::mediaWithoutLocation(file, folder);
+        auto removing = media::mediaWithoutLocation(state_.workers(), file, folder);
         copy = co_await std::move(removing);
         check();
         if (copy) makeMediaFilePrivate(*copy);
@@ -108,7 +108,7 @@ QCoro::Task<QString> SocialController::sendUpload(QString pickedFile, QString se
     check();
     const QString name = QFileInfo(pickedFile).fileName();
     const QString mime = mimeFor(name);
-    auto hashing = socialMediaSha256File(sendFile, status.size, check);
+    auto hashing = socialMediaSha256File(state_.workers(), sendFile, status.size, check);
     const QString sha256 = co_await std::move(hashing);
     const auto sourceCheck = [&] {
         check();
@@ -138,7 +138,7 @@ QCoro::Task<QString> SocialController::sendUpload(QString pickedFile, QString se
     try {
         std::optional<QString> jpeg;
         if (mime.startsWith(QStringLiteral("image/"))) {
-            auto preparing = prepareSocialImagePreviewBase64(sendFile);
+            auto preparing = prepareSocialImagePreviewBase64(state_.workers(), sendFile);
             jpeg = co_await std::move(preparing);
             check();
         } else if (mime.startsWith(QStringLiteral("video/"))) {
@@ -148,7 +148,7 @@ QCoro::Task<QString> SocialController::sendUpload(QString pickedFile, QString se
             auto frame = co_await std::move(taking);
             check();
             if (frame) {
-                auto preparing = prepareSocialVideoPreviewBase64(frame->bytes);
+                auto preparing = prepareSocialVideoPreviewBase64(state_.workers(), frame->bytes);
                 jpeg = co_await std::move(preparing);
                 check();
             }

@@ -1,101 +1,73 @@
-// The registry of borrowed text lookups.
+// The borrowed tables, each read once from its embedded data file, and the linked-computer refusal codes.
 #include "texts/neighbour_texts.h"
 
-#include <QMutex>
+#include "texts/nine_language_table.h"
 
-#include <memory>
+#include <array>
+#include <utility>
 
 namespace kavo {
 namespace {
 
-struct Registry {
-    QMutex mutex;
-    std::shared_ptr<const NeighbourTexts> texts = std::make_shared<const NeighbourTexts>();
+struct BorrowedTables {
+    NineLanguageTable composer = readNineLanguageTable(QStringLiteral("chat_composer_text.json"));
+    NineLanguageTable settings = readNineLanguageTable(QStringLiteral("v69_text.json"));
+    NineLanguageTable personal = readNineLanguageTable(QStringLiteral("personal_text.json"));
+    NineLanguageTable linkedDevice = readNineLanguageTable(QStringLiteral("linked_device_text.json"));
 };
 
-Registry& registry()
+// Constant data, the same for every program: read at first use and never changed.
+const BorrowedTables& tables()
 {
-    // Process-wide: constant text tables, the same for every program.
-    static Registry instance;
-    return instance;
+    static const BorrowedTables read;
+    return read;
 }
 
-std::shared_ptr<const NeighbourTexts> current()
-{
-    auto& reg = registry();
-    QMutexLocker lock(&reg.mutex);
-    return reg.texts;
-}
+// The server's refusal codes of the linked-computer road and the keys of their texts.
+constexpr std::array<std::pair<const char*, const char*>, 14> kRefusalKeys{{
+    {"peer_update_required", "peerUpdateRequired"},
+    {"device_not_supported", "desktopOnPhoneOnly"},
+    {"primary_device_required", "desktopOnPhoneOnly"},
+    {"Linked device token required", "desktopOnPhoneOnly"},
+    {"Linked device signed out", "desktopSignedOutRemote"},
+    {"primary_update_required", "desktopPhoneUpdate"},
+    {"device_limit_reached", "deviceLimit"},
+    {"device_pairing_busy", "desktopBusy"},
+    {"device_pairing_rate_limited", "desktopBusy"},
+    {"device_proxy_rate_limited", "desktopRateLimited"},
+    {"device_pairing_rejected", "desktopRejected"},
+    {"device_pairing_expired", "approvalExpired"},
+    {"device_pairing_locked", "approvalLocked"},
+    {"device_pairing_closed", "approvalClosed"},
+}};
 
 } // namespace
 
-void registerNeighbourTexts(NeighbourTexts texts)
-{
-    auto next = std::make_shared<const NeighbourTexts>(std::move(texts));
-    auto& reg = registry();
-    QMutexLocker lock(&reg.mutex);
-    reg.texts = std::move(next);
-}
-
-// Replaces one member of the registered lookups, keeping the others.
-template <typename Lookup>
-void registerOne(Lookup NeighbourTexts::*member, Lookup lookup)
-{
-    auto& reg = registry();
-    QMutexLocker lock(&reg.mutex);
-    auto next = std::make_shared<NeighbourTexts>(*reg.texts);
-    (*next).*member = std::move(lookup);
-    reg.texts = std::move(next);
-}
-
-void registerLinkedDeviceErrorText(std::function<std::optional<QString>(AppLanguage, const QString& detail)> lookup)
-{
-    registerOne(&NeighbourTexts::linkedDeviceErrorText, std::move(lookup));
-}
-
-void registerComposerText(std::function<QString(AppLanguage, const QString& key)> lookup)
-{
-    registerOne(&NeighbourTexts::composerText, std::move(lookup));
-}
-
-void registerSettingsText(std::function<QString(AppLanguage, const QString& key)> lookup)
-{
-    registerOne(&NeighbourTexts::settingsText, std::move(lookup));
-}
-
-void registerPersonalText(std::function<QString(AppLanguage, const QString& key)> lookup)
-{
-    registerOne(&NeighbourTexts::personalText, std::move(lookup));
-}
-
 QString composerText(AppLanguage language, const QString& key)
 {
-    const auto texts = current();
-    return texts->composerText ? texts->composerText(language, key) : key;
+    return nineLanguageText(tables().composer, language, key);
 }
 
 QString settingsText(AppLanguage language, const QString& key)
 {
-    const auto texts = current();
-    return texts->settingsText ? texts->settingsText(language, key) : key;
+    return nineLanguageText(tables().settings, language, key);
 }
 
 std::optional<QString> linkedDeviceErrorText(AppLanguage language, const QString& detail)
 {
-    const auto texts = current();
-    return texts->linkedDeviceErrorText ? texts->linkedDeviceErrorText(language, detail) : std::nullopt;
+    for (const auto& [code, key] : kRefusalKeys)
+        if (detail == QLatin1String(code)) return linkedDeviceText(language, QString::fromLatin1(key));
+    return std::nullopt;
 }
 
 QString personalText(AppLanguage language, const QString& key)
 {
-    const auto texts = current();
-    return texts->personalText ? texts->personalText(language, key) : key;
+    return nineLanguageText(tables().personal, language, key);
 }
 
 QString linkedDeviceText(AppLanguage language, const QString& key)
 {
-    const auto texts = current();
-    return texts->linkedDeviceText ? texts->linkedDeviceText(language, key) : key;
+    return nineLanguageText(tables().linkedDevice, language, key);
 }
 
 } // namespace kavo

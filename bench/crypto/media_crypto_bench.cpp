@@ -4,6 +4,7 @@
 // writeback, the commit's sync), in the same folder and run. The file's rate cannot pass the slower of the two.
 #include <benchmark/benchmark.h>
 
+#include "base/worker_pools.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_file_codec.h"
 #include "crypto/media_file_writeback.h"
@@ -32,8 +33,10 @@ QByteArray sourceBytes()
     return bytes;
 }
 
-// One folder with the source for the whole run; the benchmarks write beside it.
+// One folder with the source for the whole run; the benchmarks write beside it. The codec's stages run on
+// the run's own pools, as a program's do on its own.
 struct Workspace {
+    kavo::WorkerPools workers;
     kavo::bench::ScratchFolder dir;
     QString source;
     QString encrypted;
@@ -47,9 +50,11 @@ struct Workspace {
         QFile out(source);
         if (!out.open(QIODevice::WriteOnly) || out.write(sourceBytes()) != kFileBytes) std::abort();
         out.close();
-        facts = encryptMediaFileNow(QStringLiteral("file"), source, encrypted, noLocationPlanner(), secureRandomSource())
+        facts = encryptMediaFileNow(stages(), QStringLiteral("file"), source, encrypted, noLocationPlanner(),
+                                    secureRandomSource())
                     .facts;
     }
+    [[nodiscard]] QThreadPool& stages() { return workers.pool("media-stage"); }
 };
 
 Workspace& workspace()
@@ -79,7 +84,7 @@ double diskFloorMegabytesPerSecond()
             const auto started = std::chrono::steady_clock::now();
             QSaveFile out(target);
             if (!out.open(QIODevice::WriteOnly)) std::abort();
-            MediaFileWriteback writeback(out);
+            MediaFileWriteback writeback(out, workspace().stages());
             for (qint64 written = 0; written < total; written += block.size()) {
                 const qint64 count = std::min<qint64>(block.size(), total - written);
                 if (out.write(block.constData(), count) != count || !out.flush()) std::abort();
@@ -142,7 +147,7 @@ void BM_EncryptFile64MiB(benchmark::State& state)
     const QString target = w.encrypted + QStringLiteral(".bench");
     timeFreshTargets(state, target, [&] {
         benchmark::DoNotOptimize(
-            encryptMediaFileNow(QStringLiteral("file"), w.source, target, noLocationPlanner(), secureRandomSource()));
+            encryptMediaFileNow(w.stages(), QStringLiteral("file"), w.source, target, noLocationPlanner(), secureRandomSource()));
     });
 }
 
@@ -150,7 +155,7 @@ void BM_EncryptFile64MiB(benchmark::State& state)
 void BM_DecryptFile64MiB(benchmark::State& state)
 {
     Workspace& w = workspace();
-    timeFreshTargets(state, w.decrypted, [&] { decryptMediaFileNow(w.facts, w.encrypted, w.decrypted); });
+    timeFreshTargets(state, w.decrypted, [&] { decryptMediaFileNow(w.stages(), w.facts, w.encrypted, w.decrypted); });
 }
 
 } // namespace

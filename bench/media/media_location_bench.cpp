@@ -6,6 +6,7 @@
 // the planner on a 256 MiB one beside the cipher without it (aim: within 1.1×).
 #include <benchmark/benchmark.h>
 
+#include "base/worker_pools.h"
 #include "crypto/media_file_codec.h"
 #include "median_limit.h"
 #include "scratch_folder.h"
@@ -159,8 +160,9 @@ Movie writeMovie(const QString& path, qint64 length)
 }
 
 // The run's folder; each input in it is written the first time a benchmark that reads it runs, so a
-// filtered run writes only what it reads.
+// filtered run writes only what it reads. The cipher's stages run on the run's own pools.
 struct Workspace {
+    WorkerPools workers;
     bench::ScratchFolder dir;
     QString out = dir.filePath(QStringLiteral("out.jpg"));
 };
@@ -254,7 +256,7 @@ crypto::EncryptedFileDraft encrypt(const crypto::MediaLocationPlanner& planner)
 {
     const QString& out = workspace().out;
     QFile::remove(out);
-    return crypto::encryptMediaFileNow(QStringLiteral("image"), largePicture(), out, planner, crypto::secureRandomSource());
+    return crypto::encryptMediaFileNow(workspace().workers.pool("media-stage"), QStringLiteral("image"), largePicture(), out, planner, crypto::secureRandomSource());
 }
 
 void StillImageCopyFloor(benchmark::State& state)
@@ -329,7 +331,7 @@ qint64 encryptVideo(const crypto::MediaLocationPlanner& planner)
 {
     const QString& out = workspace().out;
     QFile::remove(out);
-    return crypto::encryptMediaFileNow(QStringLiteral("video"), video(), out, planner, crypto::secureRandomSource())
+    return crypto::encryptMediaFileNow(workspace().workers.pool("media-stage"), QStringLiteral("video"), video(), out, planner, crypto::secureRandomSource())
         .facts.plaintextSize;
 }
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/json.h"
+#include "base/worker_pools.h"
 #include "crypto/media_attachment_facts.h"
 #include "crypto/media_file_cipher.h"
 #include "messaging/media_upload.h"
@@ -43,7 +44,9 @@ struct Workspace {
     test::FakeServer server;
     kavo::server::MediaRoutes routes{server, dir.filePath(QStringLiteral("server"))};
     QNetworkAccessManager http;
-    crypto::MediaFileCipher cipher;
+    // The run's own pools, as a program has.
+    WorkerPools workers;
+    crypto::MediaFileCipher cipher{workers};
     int serial = 0;
 
     Workspace()

@@ -5,6 +5,7 @@
 // encode (aim: within 1.5×).
 #include <benchmark/benchmark.h>
 
+#include "base/worker_pools.h"
 #include "median_limit.h"
 #include "platform/folders.h"
 #include "profile/profile_crop.h"
@@ -30,10 +31,13 @@ using namespace kavo;
 
 bench::ScratchFolder* folder = nullptr;
 QString photoPath;
+// The run's own pools, whose media queue the roads take their turns on.
+WorkerPools* workers = nullptr;
 
 void workspace()
 {
     folder = new bench::ScratchFolder;
+    workers = new WorkerPools;
     QImage photo(4000, 3000, QImage::Format_RGB32);
     QPainter painter(&photo);
     QLinearGradient sky(0, 0, 4000, 3000);
@@ -78,7 +82,7 @@ qsizetype avatarFloor()
 
 qsizetype avatarPrepare()
 {
-    return QCoro::waitFor(prepareAvatarImageBase64(photoPath)).size();
+    return QCoro::waitFor(prepareAvatarImageBase64(*workers, photoPath)).size();
 }
 
 qsizetype cropFloor()
@@ -91,7 +95,7 @@ qsizetype cropFloor()
 
 qsizetype cropFullResolution()
 {
-    const QString file = QCoro::waitFor(cropProfileImage(photoPath, {0.125, 0, 0.875, 1}, kAvatarCropSide, StandardFolders(folder->path())));
+    const QString file = QCoro::waitFor(cropProfileImage(*workers, photoPath, {0.125, 0, 0.875, 1}, kAvatarCropSide, StandardFolders(folder->path())));
     const qsizetype size = QFile(file).size();
     QFile::remove(file);
     return size;

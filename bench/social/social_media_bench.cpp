@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/clock.h"
+#include "base/worker_pools.h"
 #include "median_limit.h"
 #include "scratch_folder.h"
 #include "social/social_media_cache.h"
@@ -31,6 +32,8 @@ struct Served {
     test::FakeServer server;
     kavo::server::SocialRoutes routes{server};
     bench::ScratchFolder folder;
+    // The run's own pools, whose media queue the hashing takes its turns on.
+    WorkerPools workers;
     int round = 0;
     Served()
     {
@@ -52,7 +55,7 @@ Served& served()
 qint64 throughTheCache()
 {
     const QString folder = served().nextFolder();
-    SocialMediaCache cache([folder] { return folder; }, systemClock());
+    SocialMediaCache cache([folder] { return folder; }, systemClock(), served().workers);
     const std::shared_ptr<SocialMediaLease> lease =
         QCoro::waitFor(cache.load(QStringLiteral("bench-token"), served().url(), QStringLiteral(".bin")));
     const qint64 size = QFileInfo(lease->file()).size();

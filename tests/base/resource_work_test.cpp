@@ -2,8 +2,10 @@
 #include "base/errors.h"
 #include "base/resource_work.h"
 #include "tests/support/gate.h"
+#include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 
+#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -92,8 +94,9 @@ TEST(MediaWorker, RunsOffTheInterfaceThreadUnderItsName)
         return QThread::currentThread() != interfaceThread ? QThread::currentThread()->objectName()
                                                            : QStringLiteral("interface thread");
     };
-    EXPECT_EQ(runSync(runMediaWorker(std::move(job), {}, QStringLiteral("kavo-media-test"))), "kavo-media-test");
-    EXPECT_EQ(mediaResourceWork().running(), 0);
+    WorkerPools workers;
+    EXPECT_EQ(runSync(runMediaWorker(workers, std::move(job), {}, QStringLiteral("kavo-media-test"))), "kavo-media-test");
+    EXPECT_EQ(workers.mediaWork().running(), 0);
 }
 
 TEST(MediaWorker, AFailingBeforeStartRunsNoWorker)
@@ -104,13 +107,33 @@ TEST(MediaWorker, AFailingBeforeStartRunsNoWorker)
         return 1;
     };
     auto refuse = [] { throw StateError("request no longer current"); };
-    EXPECT_EQ(failureOf(runMediaWorker(std::move(job), refuse, QStringLiteral("kavo-media-test"))),
+    WorkerPools workers;
+    EXPECT_EQ(failureOf(runMediaWorker(workers, std::move(job), refuse, QStringLiteral("kavo-media-test"))),
               "StateError: request no longer current");
     EXPECT_FALSE(ran);
-    EXPECT_EQ(mediaResourceWork().running(), 0);
+    EXPECT_EQ(workers.mediaWork().running(), 0);
     // A worker's own failure comes back to the caller.
     auto broken = []() -> int { throw FormatError("bad media"); };
-    EXPECT_EQ(failureOf(runMediaWorker(std::move(broken))), "FormatError: bad media");
+    EXPECT_EQ(failureOf(runMediaWorker(workers, std::move(broken))), "FormatError: bad media");
+}
+
+TEST(MediaWorker, AJobOfOneProgramRunsWhileTheOthersMediaQueueIsFull)
+{
+    WorkerPools first;
+    WorkerPools second;
+    QSemaphore release;
+    std::vector<QCoro::Task<void>> holding;
+    for (int i = 0; i < first.mediaWork().concurrency(); ++i)
+        holding.push_back(runMediaWorker(first, [&release] { release.acquire(); }));
+    EXPECT_EQ(first.mediaWork().waiting(), 0);
+    auto own = runMediaWorker(second, [] { return 5; });
+    // Its turn is taken at once: only the first program's queue is full.
+    EXPECT_EQ(second.mediaWork().waiting(), 0);
+    EXPECT_EQ(second.mediaWork().running(), 1);
+    release.release(int(holding.size()));
+    EXPECT_EQ(runSync(std::move(own)), 5);
+    for (auto& task : holding) runSync(std::move(task));
+    EXPECT_TRUE(test::pumpUntil([&] { return first.mediaWork().running() == 0 && first.idle(); }));
 }
 
 } // namespace

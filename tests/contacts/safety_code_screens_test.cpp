@@ -8,7 +8,6 @@
 #include "tests/session/contact_fixture.h"
 #include "tests/verad/verad_caught.h"
 #include "texts/local_text.h"
-#include "texts/neighbour_texts.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_frames.h"
@@ -42,15 +41,6 @@ protected:
     void SetUp() override
     {
         ContactTest::SetUp();
-        NeighbourTexts texts;
-        texts.linkedDeviceText = [](AppLanguage, const QString& key) {
-            if (key == u"safetyCodeComputers")
-                return QStringLiteral("Covers both phones and the approved computers ({count}). It changes when a "
-                                      "computer is added or removed.");
-            return QStringLiteral("{name} has an older Kavos that does not count computers, so their code will "
-                                  "differ. Compare again after they update.");
-        };
-        registerNeighbourTexts(texts);
         identityKey = kOwn;
         AppState& state = begin();
         finish(pins->refreshLocalIdentityKey());
@@ -66,11 +56,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void TearDown() override
-    {
-        registerNeighbourTexts({});
-        ContactTest::TearDown();
-    }
 
     void useTheme(bool dark)
     {

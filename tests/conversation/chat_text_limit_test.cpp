@@ -151,7 +151,6 @@ TEST(ChatLimitTexts, NoticeAndComposerTableInTheLanguage)
 
 TEST(ChatLimitTexts, FailureTextsBorrowTheComposerTable)
 {
-    registerConversationTexts();
     const LocalText english(AppLanguage::en);
     EXPECT_EQ(english.error(ArgumentError("Receiver must update to support documents")),
               "Your contact needs to update KAVO before receiving files.");

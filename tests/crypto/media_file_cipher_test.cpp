@@ -4,19 +4,25 @@
 #include "crypto/crypto_errors.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_attachment_facts.h"
+#include "base/resource_work.h"
+#include "base/worker_pools.h"
 #include "crypto/media_file_cipher.h"
 #include "crypto/media_file_codec.h"
+#include "crypto/media_file_codec_stage.h"
 #include "crypto/media_file_writeback.h"
 #include "tests/crypto/crypto_test_support.h"
 #include "tests/support/temp_folder.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 using namespace kavo;
 using namespace kavo::crypto;
@@ -66,7 +72,8 @@ protected:
     }
     QString target() const { return file(QStringLiteral("out/clear.bin")); }
 
-    MediaFileCipher cipher;
+    WorkerPools workers;
+    MediaFileCipher cipher{workers};
 };
 
 TEST_F(MediaFileTest, OneFullChunkAndTheMagicByteForByte)
@@ -137,7 +144,7 @@ TEST_F(MediaFileTest, TheManifestCarriesTheDurationAndOnlyAValidAspect)
 
 TEST_F(MediaFileTest, KnownAnswer)
 {
-    const MediaFileCipher fixed(noLocationPlanner(), countingRandom(0x40));
+    const MediaFileCipher fixed(workers, noLocationPlanner(), countingRandom(0x40));
     const EncryptedFileDraft draft = runSync(fixed.encryptFile(
         QStringLiteral("file"), writeFile(QStringLiteral("plain.bin"), pattern(262145)), file(QStringLiteral("media.enc"))));
     EXPECT_EQ(draft.facts.key, "QEFCQ0RFRkdISUpLTE1OT1BRUlNUVVZXWFlaW1xdXl8=");
@@ -266,7 +273,7 @@ TEST_F(MediaFileTest, ManyChunksRoundTripAcrossBlocks)
 TEST_F(MediaFileTest, AFileSyncedAsItIsWrittenHoldsTheFormatsBytes)
 {
     const QByteArray plaintext = pattern(3 * MediaFileWriteback::syncBytes + 12345);
-    const MediaFileCipher fixed(noLocationPlanner(), countingRandom(0x11));
+    const MediaFileCipher fixed(workers, noLocationPlanner(), countingRandom(0x11));
     const EncryptedFileDraft draft = runSync(fixed.encryptFile(
         QStringLiteral("file"), writeFile(QStringLiteral("plain.bin"), plaintext), file(QStringLiteral("media.enc"))));
     const QByteArray prefix = fromBase64(draft.facts.noncePrefix);
@@ -350,7 +357,7 @@ TEST_F(MediaFileTest, PicturesGoThroughTheLocationPlan)
                            262144 + 90);
         return plan;
     };
-    const MediaFileCipher planned(blanking);
+    const MediaFileCipher planned(workers, blanking);
     const QString sourcePath = writeFile(QStringLiteral("photo.jpg"), source);
     const EncryptedFileDraft image =
         runSync(planned.encryptFile(QStringLiteral("image"), sourcePath, file(QStringLiteral("media.enc"))));
@@ -377,7 +384,7 @@ TEST_F(MediaFileTest, CleanedBytesReplaceTheSource)
         plan.bytes = cleaned;
         return plan;
     };
-    const MediaFileCipher planned(cleaning);
+    const MediaFileCipher planned(workers, cleaning);
     const EncryptedFileDraft draft = runSync(planned.encryptFile(
         QStringLiteral("video"), writeFile(QStringLiteral("clip.mp4"), "original"), file(QStringLiteral("media.enc"))));
     EXPECT_EQ(draft.facts.plaintextSize, cleaned.size());
@@ -398,7 +405,7 @@ TEST_F(MediaFileTest, CleanedPiecesAreReadFromTheSourceAsTheyStream)
         plan.pieces = planned;
         return plan;
     };
-    const MediaFileCipher spliced(splicing);
+    const MediaFileCipher spliced(workers, splicing);
     const QString sourcePath = writeFile(QStringLiteral("photo.jpg"), source);
     const EncryptedFileDraft draft =
         runSync(spliced.encryptFile(QStringLiteral("image"), sourcePath, file(QStringLiteral("media.enc"))));
@@ -416,6 +423,46 @@ TEST_F(MediaFileTest, CleanedPiecesAreReadFromTheSourceAsTheyStream)
         EXPECT_EQ(error.message(), "Media source changed");
     }
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("short.enc"))));
+}
+
+TEST(MediaCodecStage, RunsItsJobsOnThePoolItIsGiven)
+{
+    QThreadPool given;
+    QSemaphore started;
+    QSemaphore release;
+    int activeOnGiven = -1;
+    {
+        MediaCodecStage stage(given);
+        stage.start([&] {
+            started.release();
+            release.acquire();
+        });
+        ASSERT_TRUE(started.tryAcquire(1, 30'000));
+        activeOnGiven = given.activeThreadCount();
+        release.release();
+        stage.finish();
+    }
+    EXPECT_EQ(activeOnGiven, 1);
+}
+
+// Two programs in one process: one's media queue held full, the other's cipher still encrypts and decrypts.
+TEST_F(MediaFileTest, OneProgramsFullMediaQueueHoldsNoneOfAnothersJobs)
+{
+    WorkerPools other;
+    QSemaphore release;
+    std::vector<QCoro::Task<void>> holding;
+    for (int i = 0; i < other.mediaWork().concurrency(); ++i)
+        holding.push_back(runMediaWorker(other, [&release] { release.acquire(); }));
+    const QByteArray plaintext = pattern(1000);
+    auto encrypting = cipher.encryptFile(QStringLiteral("file"), writeFile(QStringLiteral("plain.bin"), plaintext),
+                                         file(QStringLiteral("media.enc")));
+    const bool ownTurn = workers.mediaWork().waiting() == 0;
+    release.release(int(holding.size()));
+    EXPECT_TRUE(ownTurn);
+    const EncryptedFileDraft draft = runSync(std::move(encrypting));
+    for (auto& task : holding) runSync(std::move(task));
+    runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, target()));
+    EXPECT_EQ(readFile(target()), plaintext);
 }
 
 TEST_F(MediaFileTest, HashOfAFile)

@@ -260,7 +260,8 @@ TEST_F(DevRelayTest, AnUploadedPictureIsReportedWithWhetherItStillCarriesALocati
         ++n;
         QTemporaryDir work;
         const QString sealedPath = work.filePath(QStringLiteral("sealed"));
-        const crypto::MediaFileCipher cipher;
+        WorkerPools pools;
+        const crypto::MediaFileCipher cipher(pools);
         const crypto::EncryptedFileDraft draft = QCoro::waitFor(
             cipher.encryptFile(QStringLiteral("file"), QStringLiteral(KAVO_MEDIA_FIXTURES "/") + QLatin1String(c.fixture), sealedPath));
         QFile sealed(sealedPath);

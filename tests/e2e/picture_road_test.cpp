@@ -99,7 +99,8 @@ protected:
         EXPECT_TRUE(sealed.open(QIODevice::WriteOnly));
         sealed.write(mediaRoutes.object(opened.manifest.mediaId));
         sealed.close();
-        runSync(crypto::MediaFileCipher().decryptFile(crypto::encryptedFileFacts(opened.manifest), sealedPath, plainPath));
+        WorkerPools pools;
+        runSync(crypto::MediaFileCipher(pools).decryptFile(crypto::encryptedFileFacts(opened.manifest), sealedPath, plainPath));
         QFile plain(plainPath);
         EXPECT_TRUE(plain.open(QIODevice::ReadOnly));
         opened.picture = plain.readAll();

@@ -96,7 +96,8 @@ protected:
         photo.fill(QColor(240, 160, 100));
         ASSERT_TRUE(photo.save(source, "JPEG"));
         const QString sealedPath = QDir(work.path()).filePath(QStringLiteral("sunset.sealed"));
-        const crypto::MediaFileCipher cipher;
+        WorkerPools pools;
+        const crypto::MediaFileCipher cipher(pools);
         const crypto::EncryptedFileDraft draft = runSync(cipher.encryptFile(QStringLiteral("image"), source, sealedPath));
         crypto::MediaDescription description;
         description.kind = MessageKind::image;

@@ -236,7 +236,9 @@ protected:
     FakePushRoutes pushRoutes{server};
     ScriptedInboxRoutes inboxRoutes{server};
     server::MediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
-    crypto::MediaFileCipher cipher;
+    // The sender's own pools.
+    WorkerPools cipherPools;
+    crypto::MediaFileCipher cipher{cipherPools};
 };
 
 TEST_F(ProductionRootTest, TheFeaturesAreBuiltAndJoinedToTheStateAndTheSession)

@@ -192,7 +192,7 @@ protected:
     FakeServer server;
     ScriptedGroupRoutes routes{server};
     server::MediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
-    crypto::MediaFileCipher mediaCipher;
+    crypto::MediaFileCipher mediaCipher{*workers};
     std::shared_ptr<ContactMediaSend> mediaSend;
     // Closed at the end: what a send or refresh asks after that ends as aborted instead of waiting.
     ClosingTransport http;

@@ -46,8 +46,6 @@ protected:
     void SetUp() override
     {
         AppStateTest::SetUp();
-        registerSettingsTexts();
-        registerConversationTexts();
         picker_ = std::make_shared<FixtureGalleryPicker>();
     }
     void TearDown() override
@@ -142,14 +140,14 @@ protected:
     // Both media workers held, so what the panel prepares waits in the queue until releaseWorkers.
     void holdWorkers()
     {
-        for (int i = 0; i < mediaResourceWork().concurrency(); ++i)
-            fireAndForget(runMediaWorker([hold = hold_] {
+        for (int i = 0; i < workers->mediaWork().concurrency(); ++i)
+            fireAndForget(runMediaWorker(*workers, [hold = hold_] {
                               hold->acquire();
                               return 0;
                           }),
                           "a held worker");
-        held_ = mediaResourceWork().concurrency();
-        ASSERT_TRUE(pumpUntil([] { return mediaResourceWork().running() == mediaResourceWork().concurrency(); }));
+        held_ = workers->mediaWork().concurrency();
+        ASSERT_TRUE(pumpUntil([this] { return workers->mediaWork().running() == workers->mediaWork().concurrency(); }));
     }
     void releaseWorkers()
     {
@@ -275,7 +273,7 @@ TEST_F(PersonalPanelTest, ALockDuringThePreparationStopsAfterTheCurrentStickerAn
     settle();
     ASSERT_TRUE(panel->busy());
     EXPECT_FALSE(panel->findChild<QAbstractButton*>(QStringLiteral("emoji-panel-add-text"))->isEnabled());
-    EXPECT_EQ(mediaResourceWork().waiting(), 1); // the first sticker, waiting for a worker
+    EXPECT_EQ(workers->mediaWork().waiting(), 1); // the first sticker, waiting for a worker
 
     state.lock().appLockEnabled = true;
     state.lock().unlocked = false;

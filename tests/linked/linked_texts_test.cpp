@@ -25,7 +25,6 @@ TEST(LinkedDeviceTexts, KeysReadInEveryLanguageAndUnknownKeysReadAsThemselves)
 
 TEST(LinkedDeviceTexts, RefusalCodesBecomeTheirTextsInLocalTextError)
 {
-    registerLinkedDeviceTexts();
     const LocalText en(AppLanguage::en);
     struct Case {
         const char* code;

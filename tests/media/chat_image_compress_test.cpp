@@ -1,5 +1,6 @@
 // Picture format detection, the work table, the native encoder's reply checks and the preparation's
 // choices, through a scripted notifications channel.
+#include "base/worker_pools.h"
 #include "base/errors.h"
 #include "media/chat_image_compress.h"
 #include "model/media_file_name.h"
@@ -136,6 +137,7 @@ QVariantMap acceptedReply(const QVariantMap& arguments, const QString& mime = QS
 
 class PreparationTest : public TempFolderTest {
 protected:
+    WorkerPools workers;
     void SetUp() override
     {
         TempFolderTest::SetUp();
@@ -159,7 +161,7 @@ protected:
 
     std::optional<media::ChatImageResult> prepare(const QString& source, bool original = false)
     {
-        return runSync(media::prepareChatImageFile(source, work, original, media::NativeChatImageEncoder(channel)));
+        return runSync(media::prepareChatImageFile(workers, source, work, original, media::NativeChatImageEncoder(channel)));
     }
 
     [[nodiscard]] QStringList leftInWork() const { return QDir(work).entryList(QDir::Files); }
@@ -280,7 +282,7 @@ TEST_F(PreparationTest, WithoutANativeEncoderEveryPictureEndsInTheLocationOnlyFa
 
 TEST_F(PreparationTest, TheFallbackCleansUpTo64MiBAndSkipsFormatsItDoesNotKnow)
 {
-    const auto fallback = [this](const QString& source) { return runSync(media::chatImageWithoutLocation(source, work)); };
+    const auto fallback = [this](const QString& source) { return runSync(media::chatImageWithoutLocation(workers, source, work)); };
     EXPECT_FALSE(fallback(writeBytes(file(QStringLiteral("a.bmp")), QByteArray("BM") + QByteArray(100, '\0'))));
     EXPECT_FALSE(fallback(mediaFixture(QStringLiteral("plain.jpg"))));
     const std::optional<media::ChatImageResult> atLimit =

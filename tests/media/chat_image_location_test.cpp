@@ -27,7 +27,10 @@ const FixtureCase kFixtures[] = {
     {"simple_trailing.webp", false},
 };
 
-class FixtureTest : public TempFolderTest, public ::testing::WithParamInterface<FixtureCase> {};
+class FixtureTest : public TempFolderTest, public ::testing::WithParamInterface<FixtureCase> {
+protected:
+    WorkerPools workers;
+};
 
 TEST_P(FixtureTest, InMemoryRoadRemovesLocationAndKeepsPixels)
 {
@@ -98,7 +101,7 @@ TEST_P(FixtureTest, InPlaceCopyAndCipherGiveTheSameBytes)
         EXPECT_EQ(fileBytes(copy), expected);
     }
 
-    const crypto::MediaFileCipher cipher(media::mediaLocationPlan);
+    const crypto::MediaFileCipher cipher(workers, media::mediaLocationPlan);
     const crypto::EncryptedFileDraft draft =
         runSync(cipher.encryptFile(QStringLiteral("image"), source, file(QStringLiteral("sealed"))));
     runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, file(QStringLiteral("opened"))));

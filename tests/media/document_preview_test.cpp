@@ -62,7 +62,8 @@ protected:
     {
         // A reading still on the media workers hands its result back while the reader stands, so none is
         // left suspended when the test ends.
-        (void)pumpUntil([] { return mediaResourceWork().running() == 0 && mediaResourceWork().waiting() == 0; });
+        ResourceWorkQueue& queue = state->workers().mediaWork();
+        (void)pumpUntil([&queue] { return queue.running() == 0 && queue.waiting() == 0; });
         QCoreApplication::processEvents();
         navigator.reset();
     }

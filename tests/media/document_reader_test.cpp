@@ -1,6 +1,7 @@
 // The document reader's paragraphs: Word documents built with libzip here (runs, tabs and breaks, nesting,
 // stored and deflated alike, the paragraph limit) and every refusal of a hostile archive, in the order the
 // checks run; text files at their size limit, with each kind of line break and malformed UTF-8.
+#include "base/worker_pools.h"
 #include "media/document_reader.h"
 #include "tests/media/docx_builder.h"
 #include "tests/support/run_sync.h"
@@ -180,6 +181,7 @@ TEST(TextLines, SplitAtEveryLineBreakWithoutAnEmptyLastLine)
 
 class DocumentFiles : public ::testing::Test {
 protected:
+    WorkerPools workers;
     QString write(const QString& name, const QByteArray& bytes, qint64 sparseSize = -1)
     {
         const QString path = folder.filePath(name);
@@ -197,20 +199,20 @@ TEST_F(DocumentFiles, TextFilesReadUpToTwoMebibytesOnTheMediaWorker)
 {
     QByteArray exact(maxTextDocumentBytes, 'a');
     exact[100] = '\n';
-    const QStringList lines = runSync(loadDocumentParagraphs(write(QStringLiteral("exact.txt"), exact), false));
+    const QStringList lines = runSync(loadDocumentParagraphs(workers, write(QStringLiteral("exact.txt"), exact), false));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].size() + lines[1].size() + 1, maxTextDocumentBytes);
-    EXPECT_EQ(test::failureOf(loadDocumentParagraphs(write(QStringLiteral("over.txt"), exact + 'a'), false)),
+    EXPECT_EQ(test::failureOf(loadDocumentParagraphs(workers, write(QStringLiteral("over.txt"), exact + 'a'), false)),
               "FormatError: Document too large");
 }
 
 TEST_F(DocumentFiles, WordFilesAreCheckedForLengthBeforeTheyAreRead)
 {
     const QString good = write(QStringLiteral("a.docx"), docx::wordDocument(docx::documentXml({QStringLiteral("One")})));
-    EXPECT_EQ(runSync(loadDocumentParagraphs(good, true)), QStringList{QStringLiteral("One")});
+    EXPECT_EQ(runSync(loadDocumentParagraphs(workers, good, true)), QStringList{QStringLiteral("One")});
     const QString huge = write(QStringLiteral("huge.docx"), "PK", maxWordDocumentBytes + 1);
-    EXPECT_EQ(test::failureOf(loadDocumentParagraphs(huge, true)), "FormatError: Document too large");
-    EXPECT_EQ(test::failureOf(loadDocumentParagraphs(folder.filePath(QStringLiteral("missing.txt")), false)).rfind("FormatError: ", 0),
+    EXPECT_EQ(test::failureOf(loadDocumentParagraphs(workers, huge, true)), "FormatError: Document too large");
+    EXPECT_EQ(test::failureOf(loadDocumentParagraphs(workers, folder.filePath(QStringLiteral("missing.txt")), false)).rfind("FormatError: ", 0),
               0u);
 }
 

@@ -437,6 +437,7 @@ const char* const kIsoFixtures[] = {"location.mp4", "location.mov", "keys.mov", 
 
 class IsoFixtureTest : public TempFolderTest, public ::testing::WithParamInterface<const char*> {
 protected:
+    WorkerPools workers;
     // The tags with a value that `exiftool -n -gps:all -xmp:all -Keys:all -UserData:all -ItemList:all` prints
     // (a QuickTime item whose value became zeros is still listed, empty); none without exiftool.
     static std::optional<QString> oracle(const QString& path)
@@ -503,7 +504,7 @@ TEST_P(IsoFixtureTest, OracleFindsNothingFramesStayAndEveryWriterAgrees)
     in.close();
     ASSERT_TRUE(media::writeMediaWithoutLocation(source, copy));
     EXPECT_EQ(fileBytes(copy), output);
-    const crypto::MediaFileCipher cipher(media::mediaLocationPlan);
+    const crypto::MediaFileCipher cipher(workers, media::mediaLocationPlan);
     const crypto::EncryptedFileDraft draft = runSync(cipher.encryptFile(QStringLiteral("video"), source, file(QStringLiteral("sealed"))));
     runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, file(QStringLiteral("opened"))));
     EXPECT_EQ(fileBytes(file(QStringLiteral("opened"))), output);

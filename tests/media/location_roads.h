@@ -142,8 +142,10 @@ inline std::vector<RoadResult> runRoads(const LocationCase& c, const QString& so
 {
     const QDir dir(folder);
     std::vector<RoadResult> out;
+    // The roads' own program pools.
+    WorkerPools workers;
 
-    const crypto::MediaFileCipher cipher(media::mediaLocationPlan);
+    const crypto::MediaFileCipher cipher(workers, media::mediaLocationPlan);
     const crypto::EncryptedFileDraft draft =
         runSync(cipher.encryptFile(QString::fromLatin1(c.kind), source, dir.filePath(QStringLiteral("sealed"))));
     const QString opened = dir.filePath(QStringLiteral("sent-") + QString::fromLatin1(c.name));
@@ -159,7 +161,7 @@ inline std::vector<RoadResult> runRoads(const LocationCase& c, const QString& so
     if (QByteArrayView(c.kind) == QByteArrayView("image")) {
         const QString work = dir.filePath(QStringLiteral("prepare"));
         QDir().mkpath(work);
-        const std::optional<media::ChatImageResult> prepared = runSync(media::chatImageWithoutLocation(source, work));
+        const std::optional<media::ChatImageResult> prepared = runSync(media::chatImageWithoutLocation(workers, source, work));
         out.push_back({"fallback", prepared ? std::optional<QString>(prepared->file) : std::nullopt});
     }
     return out;

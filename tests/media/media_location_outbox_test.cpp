@@ -47,8 +47,8 @@ protected:
         return fileBytes(opened);
     }
 
-    crypto::MediaFileCipher plannedCipher{media::mediaLocationPlan};
-    std::shared_ptr<MediaProcessingPort> rootProcessing = mediaProcessingPort(missingNotificationsChannel());
+    crypto::MediaFileCipher plannedCipher{*workers, media::mediaLocationPlan};
+    std::shared_ptr<MediaProcessingPort> rootProcessing = mediaProcessingPort(missingNotificationsChannel(), *workers);
 };
 
 TEST_F(MediaLocationOutboxTest, APictureWithAPositionReachesTheServerWithoutIt)

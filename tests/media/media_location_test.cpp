@@ -107,6 +107,7 @@ TEST(MediaLocationEdits, CipherSizedChunksWriteEveryEditOnceAndTheCursorOnlyAdva
 
 class MediaLocationTest : public TempFolderTest {
 protected:
+    WorkerPools workers;
     // The fixture followed by zeros up to the length: a picture with a long tail after its end.
     QString padded(const QString& fixture, qint64 length)
     {
@@ -173,7 +174,7 @@ TEST_F(MediaLocationTest, AFileWithoutLocationHasNoPlanAndStaysAsItIs)
     EXPECT_EQ(fileBytes(plain), fixtureBytes(QStringLiteral("plain.jpg")));
     const QString folder = file(QStringLiteral("copies"));
     QDir().mkpath(folder);
-    EXPECT_FALSE(runSync(media::mediaWithoutLocation(plain, folder)));
+    EXPECT_FALSE(runSync(media::mediaWithoutLocation(workers, plain, folder)));
     EXPECT_TRUE(QDir(folder).isEmpty());
     // Files of no known picture format have no plan either.
     EXPECT_FALSE(planOf(writeBytes(file(QStringLiteral("notes.txt")), "just some text")));
@@ -184,14 +185,14 @@ TEST_F(MediaLocationTest, ALocationFreeCopyLandsInsideTheFolder)
     const QString source = writeBytes(file(QStringLiteral("photo.jpg")), fixtureBytes(QStringLiteral("gps_first.jpg")));
     const QString folder = file(QStringLiteral("copies"));
     QDir().mkpath(folder);
-    const std::optional<QString> copy = runSync(media::mediaWithoutLocation(source, folder));
+    const std::optional<QString> copy = runSync(media::mediaWithoutLocation(workers, source, folder));
     ASSERT_TRUE(copy);
     EXPECT_EQ(QFileInfo(*copy).absolutePath(), QFileInfo(folder).absoluteFilePath());
     EXPECT_TRUE(copy->endsWith(QStringLiteral(".media")));
     EXPECT_EQ(fileBytes(*copy), *media::withoutChatImageLocation(fixtureBytes(QStringLiteral("gps_first.jpg"))));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
-    EXPECT_TRUE(runSync(media::mediaLocationRemovedInPlace(source)));
-    EXPECT_FALSE(runSync(media::mediaLocationRemovedInPlace(source)));
+    EXPECT_TRUE(runSync(media::mediaLocationRemovedInPlace(workers, source)));
+    EXPECT_FALSE(runSync(media::mediaLocationRemovedInPlace(workers, source)));
 }
 
 // A file that yields fewer bytes than its length, as one that shrinks while it is read.
@@ -222,7 +223,7 @@ TEST_F(MediaLocationTest, ASourceThatShrinksWhileItIsReadFailsThePlan)
 TEST_F(MediaLocationTest, TheCipherWithThePlannerEncryptsTheCleanedPicture)
 {
     const QString source = padded(QStringLiteral("exif.png"), media::maxInMemoryStillImage + 5);
-    const crypto::MediaFileCipher cipher(media::mediaLocationPlan);
+    const crypto::MediaFileCipher cipher(workers, media::mediaLocationPlan);
     const crypto::EncryptedFileDraft draft =
         runSync(cipher.encryptFile(QStringLiteral("image"), source, file(QStringLiteral("sealed"))));
     runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, file(QStringLiteral("opened"))));

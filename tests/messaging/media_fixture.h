@@ -327,7 +327,7 @@ protected:
     }
 
     server::MediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
-    crypto::MediaFileCipher mediaCipher;
+    crypto::MediaFileCipher mediaCipher{*workers};
     QString ownKey;
     std::shared_ptr<FakeMediaRoad> road =
         std::make_shared<FakeMediaRoad>([this] { return state_ ? state_->session().token : std::nullopt; });

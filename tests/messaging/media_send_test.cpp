@@ -144,20 +144,20 @@ TEST_F(MediaSendTest, ASignOutDuringTheEncryptionDeletesTheTarget)
 {
     // Both media workers are busy, so the encryption waits for its turn while the session ends.
     QSemaphore release;
-    for (int i = 0; i < mediaResourceWork().concurrency(); ++i)
-        fireAndForget(runMediaWorker([&release] { release.acquire(); }), "busy media worker");
+    for (int i = 0; i < workers->mediaWork().concurrency(); ++i)
+        fireAndForget(runMediaWorker(*workers, [&release] { release.acquire(); }), "busy media worker");
     const auto media = operation(MessageKind::file, picked(QStringLiteral("a.pdf"), 300'000));
     const auto outcome = started(mediaSend->sendMediaNow(contact(QStringLiteral("bob")), media, nullptr));
-    waitFor([&] { return mediaResourceWork().waiting() == 1; });
+    waitFor([&] { return workers->mediaWork().waiting() == 1; });
     state_->sessionGeneration().advance();
-    release.release(mediaResourceWork().concurrency());
+    release.release(workers->mediaWork().concurrency());
     waitFor([&] { return outcome->done; });
     EXPECT_EQ(outcome->error, "StateError: Send session is no longer active");
     EXPECT_FALSE(media->draft);
     EXPECT_TRUE(entries(encryptedFolder()).isEmpty());
     EXPECT_EQ(server.count("POST", QStringLiteral("/media/prepare")), 0);
     // A busy worker still queued behind other work would take its permit from a semaphore gone with this test.
-    waitFor([] { return mediaResourceWork().running() == 0; });
+    waitFor([this] { return workers->mediaWork().running() == 0; });
 }
 
 TEST_F(MediaSendTest, ASenderDestroyedDuringTheEncryptionOrThePrepareTouchesNothingOfItAndSendsNothingMore)
@@ -171,23 +171,23 @@ TEST_F(MediaSendTest, ASenderDestroyedDuringTheEncryptionOrThePrepareTouchesNoth
         SCOPED_TRACE(c.name);
         QSemaphore release;
         if (c.duringEncryption)
-            for (int i = 0; i < mediaResourceWork().concurrency(); ++i)
-                fireAndForget(runMediaWorker([&release] { release.acquire(); }), "busy media worker");
+            for (int i = 0; i < workers->mediaWork().concurrency(); ++i)
+                fireAndForget(runMediaWorker(*workers, [&release] { release.acquire(); }), "busy media worker");
         else
             server.hold("POST", QStringLiteral("/media/prepare"));
         const auto media = operation(MessageKind::file, picked(QStringLiteral("a.pdf"), 300'000));
         const auto outcome = started(mediaSend->sendMediaNow(contact(QStringLiteral("bob")), media, nullptr));
         waitFor([&] {
-            return c.duringEncryption ? mediaResourceWork().waiting() == 1
+            return c.duringEncryption ? workers->mediaWork().waiting() == 1
                                       : server.count("POST", QStringLiteral("/media/prepare")) == 1;
         });
         outbox->dispose();
         outbox.reset();
         mediaSend.reset();
-        if (c.duringEncryption) release.release(mediaResourceWork().concurrency());
+        if (c.duringEncryption) release.release(workers->mediaWork().concurrency());
         else server.releaseHeld();
         waitFor([&] { return outcome->done; });
-        waitFor([] { return mediaResourceWork().running() == 0; });
+        waitFor([this] { return workers->mediaWork().running() == 0; });
 
         EXPECT_EQ(outcome->error, "StateError: Queued send is no longer active");
         EXPECT_FALSE(media->preparedMediaId);

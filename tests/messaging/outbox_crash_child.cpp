@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     auto relay = std::make_shared<test::FakeRelay>([&state] { return state.session().token; }, api);
     auto road = std::make_shared<DirectMediaRoad>();
     auto gate = std::make_shared<SendGate>(state);
-    crypto::MediaFileCipher mediaCipher;
+    crypto::MediaFileCipher mediaCipher(state.workers());
 
     MediaAvailabilityServices available;
     available.store = &localStore;

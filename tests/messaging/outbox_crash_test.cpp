@@ -224,7 +224,8 @@ TEST_F(OutboxCrashTest, EveryPictureArrivesOnceAndOpensFromItsOwnFileWhereverThe
                                                    store::LocalStore::databaseFileName(QStringLiteral("u1"), false));
         store::SqliteDatabase::OpenOptions options;
         auto db = runSync(store::SqliteDatabase::open(path, options));
-        const crypto::MediaFileCipher mediaCipher;
+        WorkerPools pools;
+        const crypto::MediaFileCipher mediaCipher(pools);
         for (const auto& [name, messageId] : messageOfName) {
             SCOPED_TRACE(name.toStdString());
             const store::SqlParams id{messageId};

@@ -122,11 +122,12 @@ inline bool near(QRgb a, QRgb b, int tolerance = 24)
            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-// Waits until the media queue has nothing running or waiting, so no decode outlives the test (a worker
-// still scaling when the process ends would wait on the toolkit's pool as it goes).
-[[nodiscard]] inline bool settleMediaWork()
+// Waits until the program's media queue has nothing running or waiting, so no decode outlives the test (a
+// worker still scaling when the process ends would wait on the toolkit's pool as it goes).
+[[nodiscard]] inline bool settleMediaWork(WorkerPools& workers)
 {
-    const bool idle = pumpUntil([] { return mediaResourceWork().running() == 0 && mediaResourceWork().waiting() == 0; });
+    ResourceWorkQueue& queue = workers.mediaWork();
+    const bool idle = pumpUntil([&queue] { return queue.running() == 0 && queue.waiting() == 0; });
     QCoreApplication::processEvents();
     return idle;
 }

@@ -1,5 +1,6 @@
 // The crop: its arithmetic (frame, cover, zoom about the centre, the region), the cut at full resolution
 // into the program's own folder, and the page with its keys, its failure text and a late result.
+#include "base/worker_pools.h"
 #include "base/resource_work.h"
 #include "platform/folders.h"
 #include "profile/profile_crop.h"
@@ -123,16 +124,17 @@ TEST(ProfileCropArithmetic, ZoomKeepsTheCentreAndTheFrameCovered)
 
 class ProfileCropTest : public TempFolderTest {
 protected:
+    WorkerPools workers;
     [[nodiscard]] StandardFolders folders() const { return StandardFolders(folder()); }
     [[nodiscard]] QStringList crops() const { return QDir(profileCropFolder(folders())).entryList(QDir::Files); }
 
-    static void settleMedia() { ASSERT_TRUE(settleMediaWork()); }
+    void settleMedia() { ASSERT_TRUE(settleMediaWork(workers)); }
 };
 
 TEST_F(ProfileCropTest, CropsAtFullResolutionIntoTheOwnFolder)
 {
     const QString source = writeFile(folder(), QStringLiteral("wide.jpg"), encoded(halvesPicture({4000, 3000}), "JPEG", 80));
-    const QString cropped = runSync(cropProfileImage(source, {0.125, 0, 0.875, 1}, kAvatarCropSide, folders()));
+    const QString cropped = runSync(cropProfileImage(workers, source, {0.125, 0, 0.875, 1}, kAvatarCropSide, folders()));
     EXPECT_EQ(QFileInfo(cropped).path(), profileCropFolder(folders()));
     EXPECT_TRUE(QFileInfo(cropped).fileName().startsWith(QStringLiteral("kavo_profile_crop_")));
     EXPECT_EQ(QFile::permissions(cropped) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
@@ -144,7 +146,7 @@ TEST_F(ProfileCropTest, CropsAtFullResolutionIntoTheOwnFolder)
     EXPECT_TRUE(near(cut.pixel(100, 512), qRgb(220, 30, 30), 40));
     EXPECT_TRUE(near(cut.pixel(900, 512), qRgb(30, 30, 220), 40));
 
-    const QString tiny = runSync(cropProfileImage(source, {0.5, 0.5, 0.50001, 0.50001}, kAvatarCropSide, folders()));
+    const QString tiny = runSync(cropProfileImage(workers, source, {0.5, 0.5, 0.50001, 0.50001}, kAvatarCropSide, folders()));
     QFile tinyFile(tiny);
     ASSERT_TRUE(tinyFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(decoded(tinyFile.readAll()).size(), QSize(1, 1));
@@ -156,9 +158,9 @@ TEST_F(ProfileCropTest, CropsAtFullResolutionIntoTheOwnFolder)
 TEST_F(ProfileCropTest, CropRefusals)
 {
     const QString large = writePadded(folder(), QStringLiteral("large.jpg"), encoded(solidPicture({10, 10}), "JPEG"), 31'457'281);
-    EXPECT_EQ(failureOf(cropProfileImage(large, {}, kCoverCropSide, folders())), "ProfileImageException: image_too_large");
+    EXPECT_EQ(failureOf(cropProfileImage(workers, large, {}, kCoverCropSide, folders())), "ProfileImageException: image_too_large");
     const QString words = writeFile(folder(), QStringLiteral("words.png"), "words");
-    EXPECT_EQ(failureOf(cropProfileImage(words, {}, kCoverCropSide, folders())), "ProfileImageException: invalid_image");
+    EXPECT_EQ(failureOf(cropProfileImage(workers, words, {}, kCoverCropSide, folders())), "ProfileImageException: invalid_image");
     EXPECT_TRUE(crops().isEmpty());
 }
 
@@ -181,7 +183,7 @@ protected:
         navigator->resize(420, 720);
         navigator->define(QStringLiteral("/"), [](const QVariant&) { return new QWidget; });
         navigator->define(profileCropRoute(), [this](const QVariant& arguments) -> QWidget* {
-            return new ProfileCropPage(ProfileCropRequest::fromVariant(arguments), clock, folders());
+            return new ProfileCropPage(ProfileCropRequest::fromVariant(arguments), clock, folders(), workers);
         });
         (void)navigator->pushNamed(QStringLiteral("/"));
         static_cast<QWidget*>(navigator.get())->show();
@@ -189,7 +191,7 @@ protected:
     void TearDown() override
     {
         navigator.reset();
-        EXPECT_TRUE(settleMediaWork());
+        EXPECT_TRUE(settleMediaWork(workers));
         ProfileCropTest::TearDown();
     }
 

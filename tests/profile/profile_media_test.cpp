@@ -1,5 +1,6 @@
 // The avatar road and the shared steps: orientation, metadata, the pixel budget, the file limits and
 // the road each size takes, and the avatar's size and placement.
+#include "base/worker_pools.h"
 #include "media/picture_steps.h"
 #include "profile/profile_image_exception.h"
 #include "profile/profile_media.h"
@@ -14,12 +15,13 @@ namespace {
 
 class ProfileMediaTest : public TempFolderTest {
 protected:
+    WorkerPools workers;
     QString picture(const QString& name, const QByteArray& bytes) { return writeFile(folder(), name, bytes); }
 
     // The decoded avatar of a file.
     QImage avatarOf(const QString& path)
     {
-        const QString base64 = runSync(prepareAvatarImageBase64(path));
+        const QString base64 = runSync(prepareAvatarImageBase64(workers, path));
         return decoded(QByteArray::fromBase64(base64.toLatin1()));
     }
 };
@@ -51,7 +53,7 @@ TEST_F(ProfileMediaTest, FilesAtTheLimitsArePreparedAndOneByteMoreIsRefused)
         EXPECT_EQ(avatar.size(), QSize(320, 320));
     }
     const QString over = writePadded(folder(), QStringLiteral("over.jpg"), jpeg, 31'457'281);
-    EXPECT_EQ(failureOf(prepareAvatarImageBase64(over)), "ProfileImageException: avatar_too_large");
+    EXPECT_EQ(failureOf(prepareAvatarImageBase64(workers, over)), "ProfileImageException: avatar_too_large");
 }
 
 TEST_F(ProfileMediaTest, AvatarIsTheScaledPictureCentredOnTheFill)
@@ -92,14 +94,14 @@ TEST_F(ProfileMediaTest, QuarterTurnedJpegComesOutUprightWithoutExif)
     ASSERT_EQ(QImageReader(path).size(), QSize(80, 40));
 
     EXPECT_EQ(media::uprightPictureSize(path), QSize(40, 80));
-    EXPECT_EQ(runSync(profileImageDimensions(path)), QSize(40, 80));
+    EXPECT_EQ(runSync(profileImageDimensions(workers, path)), QSize(40, 80));
     const QImage upright = decodeAndOrient(path);
     EXPECT_EQ(upright.size(), QSize(40, 80));
     // The left half went to the top.
     EXPECT_TRUE(near(upright.pixel(20, 10), qRgb(220, 30, 30), 40));
     EXPECT_TRUE(near(upright.pixel(20, 70), qRgb(30, 30, 220), 40));
 
-    const QByteArray avatar = QByteArray::fromBase64(runSync(prepareAvatarImageBase64(path)).toLatin1());
+    const QByteArray avatar = QByteArray::fromBase64(runSync(prepareAvatarImageBase64(workers, path)).toLatin1());
     EXPECT_FALSE(avatar.contains("Exif"));
     EXPECT_EQ(decoded(avatar).size(), QSize(320, 320));
 }
@@ -116,7 +118,7 @@ TEST_F(ProfileMediaTest, TextKeysAndColourProfileAreDropped)
     EXPECT_FALSE(clean.colorSpace().isValid());
     EXPECT_EQ(clean.size(), source.size());
 
-    const QByteArray avatar = QByteArray::fromBase64(runSync(prepareAvatarImageBase64(path)).toLatin1());
+    const QByteArray avatar = QByteArray::fromBase64(runSync(prepareAvatarImageBase64(workers, path)).toLatin1());
     EXPECT_FALSE(avatar.contains("ICC_PROFILE"));
     EXPECT_FALSE(avatar.contains("Elm Street"));
     EXPECT_FALSE(avatar.contains("Pixel 7"));
@@ -128,8 +130,8 @@ TEST_F(ProfileMediaTest, PicturesOverThePixelBudgetAreRefusedBeforeDecoding)
     const QString huge = picture(QStringLiteral("huge.png"), pngClaiming(60'000, 60'000));
     ASSERT_EQ(QImageReader(huge).size(), QSize(60'000, 60'000));
     EXPECT_EQ(media::readUprightPicture(huge).refusal, media::PictureRefusal::overBudget);
-    EXPECT_EQ(failureOf(prepareAvatarImageBase64(huge)), "ProfileImageException: avatar_too_large");
-    EXPECT_EQ(failureOf(profileImageDimensions(huge)), "ProfileImageException: image_too_large");
+    EXPECT_EQ(failureOf(prepareAvatarImageBase64(workers, huge)), "ProfileImageException: avatar_too_large");
+    EXPECT_EQ(failureOf(profileImageDimensions(workers, huge)), "ProfileImageException: image_too_large");
     try {
         (void)decodeAndOrient(huge);
         ADD_FAILURE() << "decoded";
@@ -144,8 +146,8 @@ TEST_F(ProfileMediaTest, FilesThatAreNoPictureFailAsInvalid)
     const QString empty = picture(QStringLiteral("empty.png"), QByteArray());
     for (const QString& path : {text, empty, QString(folder() + QStringLiteral("/missing.png"))}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(failureOf(prepareAvatarImageBase64(path)), "ProfileImageException: invalid_image");
-        EXPECT_EQ(failureOf(profileImageDimensions(path)), "ProfileImageException: invalid_image");
+        EXPECT_EQ(failureOf(prepareAvatarImageBase64(workers, path)), "ProfileImageException: invalid_image");
+        EXPECT_EQ(failureOf(profileImageDimensions(workers, path)), "ProfileImageException: invalid_image");
     }
 }
 

@@ -47,7 +47,7 @@ protected:
         AppState& state = start();
         signIn();
         state.session().user->username = QStringLiteral("ann");
-        profile = std::make_unique<ProfileSettings>(state, *lifecycle, profilePictures());
+        profile = std::make_unique<ProfileSettings>(state, *lifecycle, profilePictures(*workers));
         state.features().profileSettings = profile.get();
         navigator = std::make_unique<VeradNavigator>();
         navigator->resize(420, 720);
@@ -75,7 +75,7 @@ protected:
     void TearDown() override
     {
         reset();
-        EXPECT_TRUE(settleMediaWork());
+        EXPECT_TRUE(settleMediaWork(*workers));
         SessionTest::TearDown();
     }
 

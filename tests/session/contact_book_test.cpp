@@ -4,7 +4,6 @@
 #include "session/contact_names.h"
 #include "tests/session/contact_fixture.h"
 #include "texts/local_text.h"
-#include "texts/neighbour_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -239,13 +238,6 @@ TEST_F(ContactTest, ALinkedComputerMayNotBlockReportOrRestore)
 
 TEST_F(ContactTest, RestoringABlockedContactAnswersTheOutcomeText)
 {
-    NeighbourTexts texts;
-    texts.personalText = [](AppLanguage, const QString& key) {
-        if (key == u"restored") return QStringLiteral("Contact restored");
-        if (key == u"requestSent") return QStringLiteral("Unblocked; contact request sent");
-        return QStringLiteral("Unblocked; contact could not be added");
-    };
-    registerNeighbourTexts(texts);
     const std::pair<const char*, const char*> outcomes[] = {
         {"restored", "Contact restored"},
         {"requested", "Unblocked; contact request sent"},
@@ -264,7 +256,6 @@ TEST_F(ContactTest, RestoringABlockedContactAnswersTheOutcomeText)
     state.updateLifecycleState(AppLifecycleState::paused);
     EXPECT_EQ(failureOf(book->restoreBlockedContact(person(QStringLiteral("x y")))), "StateError: App is locked");
     EXPECT_EQ(server.count("POST", QStringLiteral("/blocks/x%20y/restore")), 3);
-    registerNeighbourTexts({});
 }
 
 TEST_F(ContactTest, BlockedContactsAreEmptyWhenTheAppLockedDuringTheRequest)

@@ -243,22 +243,21 @@ TEST(SettingsTexts, EveryVisualThemeHasADisplayNameAndTheThemeKeyReads)
     EXPECT_EQ(appThemeText(AppLanguage::ja, QStringLiteral("unknownTheme")), QStringLiteral("unknownTheme"));
 }
 
-TEST(SettingsTexts, TheBorrowedTablesRegisterOneByOneWithoutWipingEachOther)
+// Lower code reads the same texts as the settings, in every language, without the settings lending them.
+TEST(SettingsTexts, TheBorrowedTablesReadAsTheSettingsOwn)
 {
-    registerNeighbourTexts({});
-    registerLinkedDeviceErrorText([](AppLanguage, const QString& detail) -> std::optional<QString> {
-        return detail == QLatin1String("x") ? std::optional(QStringLiteral("refused")) : std::nullopt;
-    });
-    registerSettingsTexts();
-    EXPECT_EQ(linkedDeviceErrorText(AppLanguage::en, QStringLiteral("x")), QStringLiteral("refused"));
+    using Borrowed = QString (*)(AppLanguage, const QString&);
+    const std::pair<Table, Borrowed> tables[] = {{Table::v69, &settingsText}, {Table::personal, &personalText}};
+    for (const auto& [table, borrowed] : tables)
+        for (const QString& key : settingsTableKeys(table))
+            for (const AppLanguage language : allAppLanguages)
+                EXPECT_EQ(borrowed(language, key), settingsTableText(table, language, key)) << key.toStdString();
     EXPECT_EQ(settingsText(AppLanguage::en, QStringLiteral("voiceUnavailable")),
               QStringLiteral("Voice messages require an updated recipient and server."));
     EXPECT_EQ(personalText(AppLanguage::de, QStringLiteral("restored")), QStringLiteral("Kontakt wiederhergestellt"));
-    registerLinkedDeviceErrorText({});
     EXPECT_EQ(personalText(AppLanguage::en, QStringLiteral("notRestored")),
               QStringLiteral("Unblocked; contact could not be added"));
     EXPECT_EQ(settingsText(AppLanguage::en, QStringLiteral("missing")), QStringLiteral("missing"));
-    registerNeighbourTexts({});
 }
 
 } // namespace

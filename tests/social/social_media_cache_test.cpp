@@ -27,10 +27,10 @@ protected:
     void SetUp() override
     {
         SocialFixture::SetUp();
-        cache = std::make_unique<kavo::SocialMediaCache>([this] { return cacheFolder(); }, clock);
+        cache = std::make_unique<kavo::SocialMediaCache>([this] { return cacheFolder(); }, clock, *workers);
         cache->setHashFile([this](QString file, std::optional<std::int64_t> length, std::function<void()> check) {
             ++hashes;
-            return socialMediaSha256File(std::move(file), length, std::move(check));
+            return socialMediaSha256File(*workers, std::move(file), length, std::move(check));
         });
     }
     void TearDown() override
@@ -312,7 +312,7 @@ TEST_F(SocialMediaCache, ALeaseReleasedJustBeforeItsCacheGoesPrunesNothingAfterw
             ++asked;
             return cacheFolder();
         },
-        clock);
+        clock, *workers);
     auto lease = runSync(own->load(kToken, url(kPhoto), QStringLiteral(".jpg"), std::nullopt));
     clock.advance(25h);
     auto releasing = lease->release(false);
@@ -348,15 +348,15 @@ TEST_F(SocialMediaCache, AFileChangedWhileItIsHashedIsRefused)
     const QString path = file(QStringLiteral("hashed.bin"));
     writeFile(path, QByteArray(100, 'h'));
     int checks = 0;
-    const std::string failure = failureOf(socialMediaSha256File(path, 100, [&] {
+    const std::string failure = failureOf(socialMediaSha256File(*workers, path, 100, [&] {
         // The check just before the worker starts: the file is replaced after its first reading.
         if (++checks == 3) writeFile(path, QByteArray(100, 'H'));
     }));
     EXPECT_EQ(failure, "FormatError: Media source changed");
-    EXPECT_EQ(failureOf(socialMediaSha256File(path, 99)), "FormatError: Media length mismatch");
-    EXPECT_EQ(failureOf(socialMediaSha256File(folder())),
+    EXPECT_EQ(failureOf(socialMediaSha256File(*workers, path, 99)), "FormatError: Media length mismatch");
+    EXPECT_EQ(failureOf(socialMediaSha256File(*workers, folder())),
               "StateError: Media source unavailable: " + QDir::toNativeSeparators(folder()).toStdString());
-    EXPECT_EQ(runSync(socialMediaSha256File(path, 100)),
+    EXPECT_EQ(runSync(socialMediaSha256File(*workers, path, 100)),
               QString::fromLatin1(QCryptographicHash::hash(QByteArray(100, 'H'), QCryptographicHash::Sha256).toHex()));
 }
 

@@ -36,18 +36,19 @@ struct MediaGate {
     std::shared_ptr<QSemaphore> open = std::make_shared<QSemaphore>(0);
     std::shared_ptr<bool> done = std::make_shared<bool>(false);
     std::shared_ptr<std::atomic<bool>> started = std::make_shared<std::atomic<bool>>(false);
-    void hold()
+    // Takes a turn of the program's media queue until released.
+    void hold(WorkerPools& workers)
     {
-        [](std::shared_ptr<QSemaphore> gate, std::shared_ptr<bool> finished,
+        [](WorkerPools& pools, std::shared_ptr<QSemaphore> gate, std::shared_ptr<bool> finished,
            std::shared_ptr<std::atomic<bool>> running) -> QCoro::Task<void> {
             auto job = [gate, running] {
                 *running = true;
                 gate->acquire();
             };
-            auto held = runMediaWorker(std::move(job));
+            auto held = runMediaWorker(pools, std::move(job));
             co_await std::move(held);
             *finished = true;
-        }(open, done, started);
+        }(workers, open, done, started);
     }
     void release() { open->release(); }
 };
@@ -142,16 +143,17 @@ TEST_F(SocialUpload, AFileReplacedDuringHashingFailsAndItsCopyIsDeleted)
 {
     MediaGate first;
     MediaGate second;
-    first.hold();
-    second.hold();
-    ASSERT_TRUE(pumpUntil([] { return mediaResourceWork().running() == 2; }));
+    ResourceWorkQueue& queue = workers->mediaWork();
+    first.hold(*workers);
+    second.hold(*workers);
+    ASSERT_TRUE(pumpUntil([&] { return queue.running() == 2; }));
     auto running = startTask(hub->upload(QStringLiteral("s1"), picked(QStringLiteral("trip.jpg"), fixture("gps_first.jpg"))));
-    ASSERT_TRUE(pumpUntil([] { return mediaResourceWork().waiting() == 1; })); // the location removal
+    ASSERT_TRUE(pumpUntil([&] { return queue.waiting() == 1; })); // the location removal
     MediaGate third;
     first.release();
-    third.hold(); // queued before the hash, so the hash waits behind it
+    third.hold(*workers); // queued before the hash, so the hash waits behind it
     // The removal ended and the third gate took its slot: the hash is the one waiting.
-    ASSERT_TRUE(pumpUntil([&] { return *third.started && mediaResourceWork().waiting() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return *third.started && queue.waiting() == 1; }));
     ASSERT_EQ(copiesLeft().size(), 1);
     const QString copy = QDir(QDir(temporaryFolder()).filePath(QStringLiteral("kavos-social-upload"))).filePath(copiesLeft()[0]);
     {

@@ -89,7 +89,7 @@ struct TestUser {
     std::shared_ptr<GroupLink> groups = std::make_shared<GroupLink>();
     // The tasks of this user join the inbox's task-card port here.
     std::shared_ptr<TaskCardsLink> taskCards = std::make_shared<TaskCardsLink>();
-    crypto::MediaFileCipher mediaCipher;
+    crypto::MediaFileCipher mediaCipher{*workers};
     std::shared_ptr<ContactMediaSend> mediaSend;
     Messaging messaging;
     Inbox inbox;

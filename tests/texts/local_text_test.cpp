@@ -30,21 +30,6 @@ private:
 
 class LocalTextErrors : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        registerNeighbourTexts({
-            .composerText = [](AppLanguage language, const QString& key) -> QString {
-                return QStringLiteral("composer:") + appLanguageName(language) + u':' + key;
-            },
-            .settingsText = [](AppLanguage, const QString& key) -> QString { return QStringLiteral("settings:") + key; },
-            .linkedDeviceErrorText = [](AppLanguage, const QString& detail) -> std::optional<QString> {
-                if (detail == u"device_pairing_expired") return QStringLiteral("linked:approvalExpired");
-                return std::nullopt;
-            },
-        });
-    }
-    void TearDown() override { registerNeighbourTexts({}); }
-
     const LocalText english{AppLanguage::en};
 };
 
@@ -117,14 +102,14 @@ TEST_F(LocalTextErrors, MapsEachFailureKind)
         {"state error with a table text", std::make_exception_ptr(StateError("Invalid token")),
          "Session expired. Please log in again."},
         {"plain failure", std::make_exception_ptr(std::runtime_error("Encrypted document is too large")),
-         "composer:en:fileTooLarge"},
+         "File is too large (50 MB maximum)."},
         {"plain failure with prefix", std::make_exception_ptr(std::runtime_error("Exception: User not found")),
          "User not found."},
         {"receiver update", std::make_exception_ptr(ApiException("Receiver must update to support documents")),
-         "composer:en:receiverUpdate"},
+         "Your contact needs to update KAVO before receiving files."},
         {"voice", std::make_exception_ptr(ApiException("Voice messages require an updated recipient and server", 404)),
-         "settings:voiceUnavailable"},
-        {"linked computer", std::make_exception_ptr(ApiException("device_pairing_expired", 410)), "linked:approvalExpired"},
+         "Voice messages require an updated recipient and server."},
+        {"linked computer", std::make_exception_ptr(ApiException("device_pairing_expired", 410)), "This request expired. Sign in on the computer again."},
         {"unknown detail", std::make_exception_ptr(ApiException("teapot", 418)), "Something went wrong. Please try again."},
         {"not an exception", std::make_exception_ptr(42), "Something went wrong. Please try again."},
     };
@@ -156,10 +141,10 @@ TEST_F(LocalTextErrors, OurOwnErrorsOfEveryKindAreReadByTheirMessage)
         const char* message;
         QString text;
     } cases[] = {
-        {"Encrypted document is too large", "composer:en:fileTooLarge"},
-        {"Receiver must update to support documents", "composer:en:receiverUpdate"},
-        {"Voice messages require an updated recipient and server", "settings:voiceUnavailable"},
-        {"device_pairing_expired", "linked:approvalExpired"},
+        {"Encrypted document is too large", "File is too large (50 MB maximum)."},
+        {"Receiver must update to support documents", "Your contact needs to update KAVO before receiving files."},
+        {"Voice messages require an updated recipient and server", "Voice messages require an updated recipient and server."},
+        {"device_pairing_expired", "This request expired. Sign in on the computer again."},
         {"Media not found", "This encrypted media is no longer available."},
         {"Exception: User not found", "User not found."},
         {"media not found", "Something went wrong. Please try again."},
@@ -215,9 +200,22 @@ TEST_F(LocalTextErrors, EveryDetailOfTheTableHasItsText)
     EXPECT_EQ(LocalText(AppLanguage::ja).error(TimeoutError("x")), LocalText(AppLanguage::ja).call("networkError"));
 }
 
-TEST(LocalTextWithoutNeighbours, BorrowedTextsReadAsTheirKeys)
+// The higher features' tables are read by the texts themselves: no feature has registered anything here.
+TEST(LocalTextWithoutNeighbours, BorrowedTextsReadTheirTables)
 {
-    const LocalText english(AppLanguage::en);
-    EXPECT_EQ(english.error(ApiException("Encrypted document is too large")), QStringLiteral("fileTooLarge"));
-    EXPECT_EQ(english.error(ApiException("device_pairing_expired")), QStringLiteral("Something went wrong. Please try again."));
+    EXPECT_EQ(LocalText(AppLanguage::en).error(ApiException("Encrypted document is too large")),
+              QStringLiteral("File is too large (50 MB maximum)."));
+    EXPECT_EQ(LocalText(AppLanguage::zh).error(ApiException("Encrypted document is too large")),
+              QStringLiteral("文件过大（最大 50 MB）。"));
+    EXPECT_EQ(LocalText(AppLanguage::en).error(ApiException("device_pairing_expired")),
+              QStringLiteral("This request expired. Sign in on the computer again."));
+    EXPECT_EQ(settingsText(AppLanguage::en, QStringLiteral("voiceUnavailable")),
+              QStringLiteral("Voice messages require an updated recipient and server."));
+    EXPECT_EQ(personalText(AppLanguage::de, QStringLiteral("restored")), QStringLiteral("Kontakt wiederhergestellt"));
+    EXPECT_EQ(linkedDeviceText(AppLanguage::en, QStringLiteral("safetyCodeComputers")),
+              QStringLiteral("Covers both phones and the approved computers ({count}). It changes when a computer is "
+                             "added or removed."));
+    // A key no table holds, and a refusal code that differs in case, read as themselves and as none.
+    EXPECT_EQ(composerText(AppLanguage::en, QStringLiteral("noSuchKey")), QStringLiteral("noSuchKey"));
+    EXPECT_FALSE(linkedDeviceErrorText(AppLanguage::en, QStringLiteral("Device_Limit_Reached")).has_value());
 }

@@ -41,7 +41,8 @@ std::optional<SealedPicture> sealPicture(const QString& file, const QString& med
     if (!source.isFile()) return std::nullopt;
     QTemporaryDir work;
     const QString sealedPath = QDir(work.path()).filePath(QStringLiteral("picture.sealed"));
-    const crypto::MediaFileCipher cipher;
+    WorkerPools pools;
+    const crypto::MediaFileCipher cipher(pools);
     const crypto::EncryptedFileDraft draft = QCoro::waitFor(cipher.encryptFile(QStringLiteral("image"), file, sealedPath));
     crypto::MediaDescription description;
     description.kind = MessageKind::image;
@@ -177,7 +178,8 @@ QString DevMedia::describe(const MediaAttachment& manifest) const
     if (!out.open(QIODevice::WriteOnly) || out.write(*found->object) != found->object->size()) return QStringLiteral("media %1 could not be stored to open").arg(id);
     out.close();
     try {
-        const crypto::MediaFileCipher cipher;
+        WorkerPools pools;
+        const crypto::MediaFileCipher cipher(pools);
         QCoro::waitFor(cipher.decryptFile(crypto::encryptedFileFacts(manifest), sealed, opened));
     } catch (const std::exception& error) {
         return QStringLiteral("media %1 does not open with its manifest: %2").arg(id, QString::fromUtf8(error.what()));

@@ -138,9 +138,10 @@ void pumpUntil(const std::function<bool()>& done)
     while (!done() && elapsed.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void settleMedia()
+void settleMedia(WorkerPools& workers)
 {
-    pumpUntil([] { return mediaResourceWork().running() == 0 && mediaResourceWork().waiting() == 0; });
+    ResourceWorkQueue& queue = workers.mediaWork();
+    pumpUntil([&queue] { return queue.running() == 0 && queue.waiting() == 0; });
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
@@ -250,13 +251,13 @@ int main(int argc, char** argv)
         return [kind, file](const ScreenContext& context, const QString&) -> QWidget* {
             const QString title = kind == ProfileCropKind::avatar ? QStringLiteral("Choose photo") : QStringLiteral("Showcase cover");
             return new ProfileCropPage({file, kind, title, QStringLiteral("Confirm"), QStringLiteral("Choose another image.")},
-                                       context.clock, context.state.folders());
+                                       context.clock, context.state.folders(), context.state.workers());
         };
     };
-    const auto cropSettled = [](QWidget* widget) {
+    const auto cropSettled = [&state](QWidget* widget) {
         auto* page = static_cast<ProfileCropPage*>(widget);
         pumpUntil([page] { return page->ready() || page->failed(); });
-        settleMedia();
+        settleMedia(state.workers());
     };
     const std::vector<Sample> samples{
         {"avatar-picker", {420, 300},
@@ -283,7 +284,7 @@ int main(int argc, char** argv)
          [photoText](const ScreenContext& context, const QString&) -> QWidget* {
              return new AvatarPreviewPage(context, QStringLiteral("mei.lin"), photoText, 3);
          },
-         [](QWidget*) { settleMedia(); }},
+         [&state](QWidget*) { settleMedia(state.workers()); }},
         {"user-avatars", {460, 400}, [](const ScreenContext&, const QString&) { return avatarsSheet(); }, {}},
         {"avatar-button", {360, 110},
          [photoText](const ScreenContext& context, const QString&) -> QWidget* {

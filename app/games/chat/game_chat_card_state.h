@@ -1,6 +1,7 @@
 // The game card of a message and the state its bubble reads: recognition of a card, the status of its
-// room, whether the room belongs to the conversation, the process-wide plain verdicts, the index of the
-// newest result card of each room, and the action the card offers.
+// room, whether the room belongs to the conversation, the plain verdicts of an installation (its
+// GameChatRegistries hold them), the index of the newest result card of each room, and the action the card
+// offers.
 #pragma once
 
 #include "base/json.h"
@@ -62,8 +63,8 @@ struct GameChatCardViewer {
 // The room's "seats" when a list, else an empty list.
 [[nodiscard]] Json gameChatSeats(const std::optional<Json>& room);
 
-// Message ids whose cards show as plain messages, for the installation's run; the oldest of more than 512
-// goes.
+// Message ids whose cards show as plain messages, for the installation's run (the games module's registries
+// own one per installation, handed on through its state); the oldest of more than 512 goes.
 class GameChatVerdicts final {
 public:
     static constexpr int maxIds = 512;

@@ -239,7 +239,7 @@ QCoro::Task<void> DocumentPreview::loadParagraphs()
     const LifeGuard::Watch watch = life_.watch();
     std::optional<QStringList> read;
     try {
-        auto loading = media::loadDocumentParagraphs(path_, extension_ == QLatin1String(".docx"));
+        auto loading = media::loadDocumentParagraphs(state_.workers(), path_, extension_ == QLatin1String(".docx"));
         read = co_await std::move(loading);
     } catch (const std::exception&) {
         // Whatever the file did wrong, the reader shows only that no app could open it.

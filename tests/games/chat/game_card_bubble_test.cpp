@@ -196,6 +196,21 @@ TEST_F(GameCardBubble, ARoomOfAnotherConversationTurnsThePlainTextForGood)
     EXPECT_TRUE(chat.verdicts.isPlain(QStringLiteral("x0")));
 }
 
+// Each installation keeps its own verdicts: a card found plain on one program is still a card on another.
+TEST_F(GameCardBubble, APlainVerdictOfOneInstallationLeavesAnothersCardALiveCard)
+{
+    RoomClient& bob = client(QStringLiteral("bob"));
+    GameChatRegistries bobsChat;
+    bob.state->features().gameChat = &bobsChat;
+    const ChatMessage shared = card(QStringLiteral("m-shared"), QStringLiteral("r1"), false, QStringLiteral("invite"),
+                                    QStringLiteral("alice"));
+    chat.verdicts.markPlain(shared.id);
+    EXPECT_FALSE(gameChatCardFor(state(), shared));
+    EXPECT_TRUE(gameChatCardFor(*bob.state, shared));
+    EXPECT_FALSE(bobsChat.verdicts.isPlain(shared.id));
+    bob.state->features().gameChat = nullptr;
+}
+
 TEST_F(GameCardBubble, OlderResultCardsFold)
 {
     GameChatResultIndex& index = chat.results;
