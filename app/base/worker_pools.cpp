@@ -61,16 +61,4 @@ bool WorkerPools::idle() const
     return true;
 }
 
-namespace {
-WorkerPools& processPools()
-{
-    static WorkerPools pools;
-    return pools;
-}
-} // namespace
-
-QThreadPool& workerPool(const char* name) { return processPools().pool(name); }
-void drainWorkerPools() { processPools().drain(); }
-bool workerPoolsIdle() { return processPools().idle(); }
-
 } // namespace kavo

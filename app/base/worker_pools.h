@@ -1,5 +1,4 @@
-// The named worker pools of one program and the queue in front of its media pool, and the process's own
-// pools for the callers not handed theirs yet.
+// The named worker pools of one program and the queue in front of its media pool.
 #pragma once
 
 #include <memory>
@@ -35,10 +34,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// The process's own pools, for the callers not yet handed theirs by a composition root.
-[[nodiscard]] QThreadPool& workerPool(const char* name);
-void drainWorkerPools();
-[[nodiscard]] bool workerPoolsIdle();
 
 } // namespace kavo

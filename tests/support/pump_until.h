@@ -19,13 +19,12 @@ namespace kavo::test {
 // The worker pools of the programs a test drives (a root's AppState::workers(), a test user's).
 using ProgramWorkers = std::vector<WorkerPools*>;
 
-// Whether none of the programs' pools runs a job, nor the process's own (where the callers not handed
-// their program's pools yet still run).
+// Whether none of the programs' pools runs a job.
 [[nodiscard]] inline bool workersIdle(const ProgramWorkers& programs)
 {
     for (const WorkerPools* each : programs)
         if (!each->idle()) return false;
-    return workerPoolsIdle();
+    return true;
 }
 
 // Runs the event loop until the condition holds; false when the cap passed first. The cap bounds the
@@ -89,12 +88,11 @@ private:
     }
 }
 
-// Lets the jobs left on the programs' worker pools (and the process's own) end, then the loop take the
-// turns their answers need (a fixture's tear-down, so that nothing stays suspended once the services go).
+// Lets the jobs left on the programs' worker pools end, then the loop take the turns their answers need (a
+// fixture's tear-down, so that nothing stays suspended once the services go).
 inline void drainWorkersAndLoop(const ProgramWorkers& workers, int turns = 4)
 {
     for (WorkerPools* each : workers) each->drain();
-    drainWorkerPools();
     for (int turn = 0; turn < turns; ++turn) QCoreApplication::processEvents();
 }
 

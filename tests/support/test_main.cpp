@@ -1,5 +1,4 @@
 // Test main: one offscreen Qt application for the whole run, then GoogleTest.
-#include "base/workers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +20,5 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kavos Tests"));
     ::testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // A job a test left on a worker pool ends while the application and the statics it may touch still exist.
-    kavo::drainWorkerPools();
     return result;
 }

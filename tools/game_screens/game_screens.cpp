@@ -444,10 +444,10 @@ int main(int argc, char** argv)
                         QTextStream(stdout) << file << "\n";
                     }
                 }
+                // A computer's turn the page left behind thinks on the program's workers or waits on this
+                // clock: it ends here, as stale, instead of staying suspended once the clock is gone.
+                fixture.workers->drain();
             }
-            // A computer's turn the page left behind thinks on a worker or waits on this clock: it ends
-            // here, as stale, instead of staying suspended once the clock is gone.
-            drainWorkerPools();
             for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
             clock.advance(std::chrono::minutes(1));
             QCoreApplication::processEvents();

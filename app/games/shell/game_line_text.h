@@ -79,6 +79,7 @@ private:
 };
 
 class GameGlyph final : public QWidget {
+    Q_OBJECT
 public:
     GameGlyph(VeradGlyph glyph, double size, GameLineText::Role role, QWidget* parent = nullptr);
 
