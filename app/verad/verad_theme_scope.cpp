@@ -43,14 +43,21 @@ const VeradAppTheme& VeradThemeScope::of(const QObject* context)
 
 VeradPaintCaches* VeradThemeScope::cachesOf(const QObject* context)
 {
-    // A scope without caches (a screen's own theme) defers to the ones above it.
+    // A scope without caches (a screen's own theme) defers to the ones above it. Under no root at all (a
+    // window a test or a tool themes by itself) the scope on the top-level window keeps caches of its own,
+    // made on first use without a clock, so its art is not painted anew at every paint; a tree not yet
+    // placed under its window keeps nothing, as it may still go under a root.
+    const VeradThemeScope* outermost = nullptr;
     for (const QObject* level = context; level != nullptr;) {
         const auto* scope = veradNearestScope<VeradThemeScope>(level);
-        if (scope == nullptr) return nullptr;
+        if (scope == nullptr) break;
         if (scope->caches_) return scope->caches_.get();
+        outermost = scope;
         level = scope->host()->parent();
     }
-    return nullptr;
+    if (outermost == nullptr || outermost->host()->parent() != nullptr) return nullptr;
+    outermost->caches_ = std::make_unique<VeradPaintCaches>();
+    return outermost->caches_.get();
 }
 
 void VeradThemeScope::apply()

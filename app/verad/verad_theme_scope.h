@@ -30,14 +30,16 @@ public:
 
     // The caches this scope holds: nullptr below a root (a screen's own theme).
     [[nodiscard]] VeradPaintCaches* caches() const { return caches_.get(); }
-    // The caches of the nearest scope above the context that holds them, or nullptr.
+    // The caches of the nearest scope above the context that holds them; under no root, those of the scope
+    // on the top-level window; otherwise nullptr.
     [[nodiscard]] static VeradPaintCaches* cachesOf(const QObject* context);
 
 private:
     void apply();
 
     std::shared_ptr<const VeradAppTheme> theme_;
-    std::unique_ptr<VeradPaintCaches> caches_;
+    // The root's (made with its clock), or made on first use by a top-level window's scope under no root.
+    mutable std::unique_ptr<VeradPaintCaches> caches_;
 };
 
 } // namespace kavo

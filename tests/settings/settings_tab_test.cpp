@@ -14,11 +14,13 @@
 #include "tests/settings/settings_signed_in.h"
 #include "texts/local_text.h"
 #include "verad/verad_animation_driver.h"
+#include "verad/verad_app_theme.h"
 #include "verad/verad_back_gesture.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_page_header.h"
+#include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
 
 #include <QAccessible>
@@ -74,6 +76,9 @@ protected:
     VeradSettingsTab& open(AppState& state, QSize size)
     {
         window_ = std::make_unique<QWidget>();
+        // The root's theme scope, as the program's window has it: it keeps the painted art between paints.
+        new VeradThemeScope(window_.get(), std::make_shared<VeradAppTheme>(frontendV2ThemeFor(AppVisualTheme::verad, QString(), 1.0)),
+                            clock);
         navigator_ = new VeradNavigator(window_.get());
         context_.emplace(ScreenContext{state, clock, *navigator_, {}});
         home_ = new HomeScreen(*context_);
