@@ -72,7 +72,7 @@ CcAiPage::CcAiPage(int players, int level, CcAiServices services, QWidget* paren
                              [self] { if (self) (void)showCcSettings(self, *self->feedback_, *self->settings_); });
     board_ = new CcBoardView(CcBoardInputs{});
     board_->setObjectName(QStringLiteral("cc-board"));
-    QWidget* area = ccBoardArea(board_, toast_);
+    QWidget* area = ccBoardArea(board_, toast_, this);
     setFocusProxy(board_);
     CcSeatData mine;
     me_ = new CcMyBar(mine, ticker_);

@@ -77,7 +77,7 @@ CcOnlineView::CcOnlineView(const GameOnlineContract& contract, Services services
                              [self] { if (self) (void)showCcSettings(self, *self->feedback_, *self->settings_); });
     board_ = new CcBoardView(CcBoardInputs{});
     board_->setObjectName(QStringLiteral("cc-board"));
-    QWidget* area = ccBoardArea(board_, toast_);
+    QWidget* area = ccBoardArea(board_, toast_, this);
     setFocusProxy(board_);
     me_ = new CcMyBar(CcSeatData{}, ticker_, v_.legacy() && seated() ? legacyClock(contract_.mySeat) : nullptr);
     me_->setObjectName(QStringLiteral("cc-seat-%1").arg(contract_.mySeat));

@@ -28,35 +28,25 @@
 namespace kavo::chinese_checkers {
 namespace {
 
-// Keeps the toast centred near the board's top edge whatever the board's size.
+// The board filling its area; the toast stands on the page, kept off the board a player must see (above or
+// below it where the page has room, else beside it), as on the other board games' pages.
 class CcBoardArea final : public QWidget {
 public:
-    CcBoardArea(CcBoardView* board, CcToastController* toast) : board_(board), toast_(new BoardToast(toast, this))
+    CcBoardArea(CcBoardView* board, CcToastController* toast, QWidget* page)
+        : board_(board), toast_(new BoardToast(toast, page))
     {
         setObjectName(QStringLiteral("cc-board-area"));
         board_->setParent(this);
         setFocusProxy(board_);
-        connect(toast, &BoardToastController::changed, this, [this] { place(); });
+        toast_->keepOff(board_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     [[nodiscard]] QSize sizeHint() const override { return board_->sizeHint(); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        board_->setGeometry(rect());
-        place();
-    }
+    void resizeEvent(QResizeEvent*) override { board_->setGeometry(rect()); }
 
 private:
-    void place()
-    {
-        const QSize hint = toast_->sizeHint();
-        const int width = std::min(hint.width(), std::max(0, this->width() - 32));
-        toast_->setGeometry((this->width() - width) / 2, 8, width, hint.height());
-        toast_->raise();
-    }
-
     CcBoardView* board_;
     BoardToast* toast_;
 };
@@ -137,7 +127,10 @@ void CcTwoLineText::paintEvent(QPaintEvent*)
     }
 }
 
-QWidget* ccBoardArea(CcBoardView* board, CcToastController* toast) { return new CcBoardArea(board, toast); }
+QWidget* ccBoardArea(CcBoardView* board, CcToastController* toast, QWidget* page)
+{
+    return new CcBoardArea(board, toast, page);
+}
 
 CcRejectionText ccRejectionText(const QWidget* context, CcTapRejection rejection)
 {

@@ -43,8 +43,8 @@ public:
     }
 };
 
-// The board with the toast floating centred 8 points below its top edge.
-[[nodiscard]] QWidget* ccBoardArea(CcBoardView* board, CcToastController* toast);
+// The board filling its area, its toast on the page kept off the board.
+[[nodiscard]] QWidget* ccBoardArea(CcBoardView* board, CcToastController* toast, QWidget* page);
 
 struct CcRejectionText {
     QString title;
