@@ -5,6 +5,7 @@
 
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_sheet.h"
+#include "games/shell/game_sheet_scroll.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
@@ -366,17 +367,10 @@ QCoro::Task<std::optional<Json>> showTimeControlSheet(QWidget* context, TimeCont
     fitExtras(options.extras, state->variant, state->choices);
 
     auto* sheet = new GameSheet(QStringLiteral("game-time-control-sheet"), GameSheet::Place::bottom);
-    auto* scroll = new QScrollArea(sheet->card);
-    VeradStyle::applyToScrollBars(scroll);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    veradSetSeeThroughWidget(scroll, body);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // The kit's sheet scroll: a row the sheet's bottom would cut to a sliver stays out of sight.
+    auto* scroll = new GameSheetScroll(QMargins(), 0, sheet->card);
+    QWidget* body = scroll->widget();
+    QVBoxLayout* column = scroll->column();
     sheet->column->addWidget(scroll, 1);
 
     // Rebuilt on every tap: the sheet is small, and the extras' choices follow the variant.
