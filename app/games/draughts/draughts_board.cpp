@@ -211,7 +211,8 @@ void DraughtsBoardView::bindHooks()
 void DraughtsBoardView::setParams(DraughtsBoardParams next)
 {
     DraughtsBoardController* previous = params_.controller;
-    const std::optional<int> previousId = params_.animation ? std::optional<int>(params_.animation->id) : std::nullopt;
+    const bool animated = params_.animation != nullptr;
+    const int previousId = animated ? params_.animation->id : 0;
     const std::vector<DraughtsMove> previousMoves = std::move(params_.legalMoves);
     const int previousN = n();
     DraughtsBoardController* nextController = next.controller;
@@ -220,8 +221,7 @@ void DraughtsBoardView::setParams(DraughtsBoardParams next)
     params_ = std::move(next);
     if (nextController != previous) attach(nextController);
     if (n() != previousN) cursor_ = BoardKeyCursor(n(), n(), QPoint(0, n() - 1));
-    const std::optional<int> id = params_.animation ? std::optional<int>(params_.animation->id) : std::nullopt;
-    if (id != previousId) startAnimation();
+    if ((params_.animation != nullptr) != animated || (animated && params_.animation->id != previousId)) startAnimation();
     if (!draughtsSameMoves(previousMoves, params_.legalMoves) && params_.controller != nullptr) {
         c().setDeferNotify(true);
         clearChoice();

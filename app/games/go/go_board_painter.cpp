@@ -115,8 +115,9 @@ void paintGoCoordinates(QPainter& p, const GoBasePaint& paint, const GoGeometry&
     const double c = g.cell;
     const double m = g.margin;
     const double size = std::max(6.5, (n < 19 ? 0.36 : 0.42) * c);
-    const std::optional<int> column = paint.preview ? std::optional(*paint.preview % n) : std::nullopt;
-    const std::optional<int> row = paint.preview ? std::optional(*paint.preview / n) : std::nullopt;
+    // The previewed point's column and row, or -1 without a preview.
+    const int column = paint.preview ? *paint.preview % n : -1;
+    const int row = paint.preview ? *paint.preview / n : -1;
     const QColor plain = goAlpha(wood.labels, 0.82);
     const QColor lit = QColor::fromRgba(paint.accent);
     for (int i = 0; i < n; ++i) {

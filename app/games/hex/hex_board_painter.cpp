@@ -427,7 +427,8 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
     const double tDrop = easeOutCubic(paint.dropValue);
     const double tPath = easeInOutCubic(paint.pathValue);
     const double pulse = paint.pulseValue;
-    const std::optional<int> dropping = paint.dropRunning ? paint.drop : std::nullopt;
+    // The falling stone's cell, or -1 while none falls.
+    const int dropping = paint.dropRunning && paint.drop ? *paint.drop : -1;
     const bool previewing = paint.turnStone && emptyAt(paint, paint.preview);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -473,7 +474,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
     const std::array<QString, 2> stoneLayers{QStringLiteral("stone-1"), QStringLiteral("stone-2")};
     for (int i = 0; i < int(paint.cells.size()); ++i) {
         if (paint.cells[i] == 0) continue;
-        if (dropping && *dropping == i && paint.raster != nullptr && paint.pixelRatio.value_or(0) > 0) {
+        if (dropping == i && paint.raster != nullptr && paint.pixelRatio.value_or(0) > 0) {
             // The falling stone at one of kHexDropSteps kept steps of its fall, each its own layer, like the
             // rings' pulse: its four gradient fills every frame cost more than the sixty resting stones' copies.
             const int stone = paint.cells[i] == 1 ? 1 : 2;
@@ -490,7 +491,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
                 },
                 QStringLiteral("hex|drop|%1|%2|%3").arg(stone).arg(keptR).arg(step), QStringLiteral("drop-%1-%2").arg(stone).arg(step),
                 layout.cell(i), box, *paint.pixelRatio);
-        } else if (dropping && *dropping == i) {
+        } else if (dropping == i) {
             const QPointF c = layout.cell(i);
             p.save();
             p.setOpacity(std::min(1.0, 0.25 + 1.6 * tDrop));
@@ -511,7 +512,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
 
     if (stoneAt(paint, paint.lastMove)) {
         double r = 0.26 * R;
-        if (dropping && *dropping == *paint.lastMove) r *= tDrop;
+        if (dropping == *paint.lastMove) r *= tDrop;
         p.setPen(QPen(QColor(0, 0, 0, int(0.25 * 255)), 0.06 * R));
         p.setBrush(QColor(255, 255, 255, int(0.92 * 255)));
         p.drawEllipse(layout.cell(*paint.lastMove), r, r);
