@@ -149,7 +149,9 @@ void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, doubl
                            double opacity)
 {
     if (opacity <= 0) return;
-    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+    // The canvas's own scale too (a layer drawn at twice its size), so the kept glow is made at the pixels it
+    // lands on.
+    const double ratio = ludoCanvasScale(p);
     const double reach = width / 2 + 3 * sigma;
     const QRectF box = rect.adjusted(-reach, -reach, reach, reach);
     draw(p, ratio, box, kept(ratio, box, rect, radius, width, sigma, colour, {}), opacity);

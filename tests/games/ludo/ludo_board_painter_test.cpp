@@ -551,6 +551,29 @@ TEST(LudoPieces, ARestingTokenDrawnThroughThePaintersOwnScaleIsTheLiveToken)
     }
 }
 
+// The turn glow drawn through the painter's own scale into an image of ratio 1 (a layer twice its size) is the
+// glow drawn on an image of that ratio: kept at the pixels it lands on, not a picture of ratio 1 blown up.
+TEST(LudoPieces, TheTurnGlowDrawnThroughThePaintersOwnScaleIsTheGlowAtThatRatio)
+{
+    const QRectF rect(40, 30, 280, 280);
+    QImage layer(800, 800, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(QColor(0xFF203040));
+    QImage device = layer;
+    device.setDevicePixelRatio(2);
+    LudoGlowImages kept;
+    {
+        QPainter p(&layer);
+        p.scale(2, 2);
+        kept.paint(p, rect, 21, 6, 3, QColor(0xFFFFD54A), 1);
+    }
+    {
+        QPainter p(&device);
+        kept.paint(p, rect, 21, 6, 3, QColor(0xFFFFD54A), 1);
+    }
+    device.setDevicePixelRatio(1);
+    EXPECT_LE(test::largestDifference(layer, device), 3);
+}
+
 TEST(LudoPieces, TheKeptTurnRimIsTheLiveStrokeWhateverPartOfItChanges)
 {
     struct Case {
