@@ -45,7 +45,6 @@ QPainterPath stadium(const QRectF& rect)
 }
 
 constexpr double kDisabledOpacity = 0.45;
-constexpr double kQuietFillAlpha = 0.10; // a disabled filled button's neutral stadium
 constexpr int kLabelPadding = 16; // clear of the stadium's round ends
 
 } // namespace
@@ -180,7 +179,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         switch (kind) {
         case ButtonKind::filled:
             if (quiet) {
-                painter->fillPath(shape, styleColor(veradWithAlpha(t.ink, kQuietFillAlpha)));
+                painter->fillPath(shape, styleColor(veradQuietFill(t)));
                 break;
             }
             painter->fillPath(shape, styleColor(veradOver(veradWithAlpha(filledInk(widget, t), wash),

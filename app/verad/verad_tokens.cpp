@@ -232,4 +232,6 @@ std::size_t qHash(const VeradTokens& t, std::size_t seed) noexcept
                       t.onWarning, t.accent, t.accentFill, t.onAccent, t.accentSoft);
 }
 
+QRgb veradQuietFill(const VeradTokens& t) { return veradWithAlpha(t.ink, 0.10); }
+
 } // namespace kavo

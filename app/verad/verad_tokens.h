@@ -100,4 +100,8 @@ public:
 
 [[nodiscard]] std::size_t qHash(const VeradTokens& tokens, std::size_t seed = 0) noexcept;
 
+// The quiet neutral stadium of a filled control that cannot act: its label stays readable on it in the
+// secondary ink, where a faded accent would not.
+[[nodiscard]] QRgb veradQuietFill(const VeradTokens& t);
+
 } // namespace kavo

@@ -5,7 +5,6 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
-#include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_tokens.h"
 
@@ -67,11 +66,10 @@ void BoardPlaceButton::paintButton(QPainter& painter)
     QPainterPath pill;
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    // A pill that cannot act (go's Pass while the other side moves) is the design system's quiet stadium:
-    // a faint neutral fill with the label in the secondary ink, still readable.
+    // A pill that cannot act (go's Pass while the other side moves) is the design system's quiet stadium.
     const bool acts = isEnabled();
     const QRgb ink = acts ? t.onAccent : t.inkSecondary;
-    painter.fillPath(pill, QColor::fromRgba(acts ? t.accentFill : veradWithAlpha(t.ink, 0.10)));
+    painter.fillPath(pill, QColor::fromRgba(acts ? t.accentFill : veradQuietFill(t)));
     if (check_) {
         painter.save();
         painter.translate(16, (height() - 18) / 2.0);
