@@ -66,6 +66,12 @@ QString CircleRoutes::nextTime()
     return QStringLiteral("2025-03-07T%1:%2:00.000000Z").arg(1 + minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString CircleRoutes::readTime() const
+{
+    // Without a clock, a day after the events' fixed times.
+    return clock ? clock->now().toIso() : QStringLiteral("2025-03-09T00:00:00.000000Z");
+}
+
 Json& CircleRoutes::addPost(const QString& author, const QString& body, Json extra)
 {
     Json post = Json::object();
@@ -465,7 +471,7 @@ Reply CircleRoutes::activityRead(const Request& request)
     if (found != activity.end())
         for (Json& event : found->second)
             if (event.value("id", std::string()) == segments[2].toStdString() && event.value("read_at", Json()).is_null())
-                event["read_at"] = "2025-03-09T00:00:00.000000Z";
+                event["read_at"] = readTime().toStdString();
     return circleJsonReply(Json::object());
 }
 

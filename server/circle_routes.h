@@ -46,7 +46,7 @@ public:
     // Forgets every post, reply, body and operation id, and counts ids from the start again.
     void reset();
 
-    // The server's time of new posts, replies and events, when set (else minutes counted from a fixed start).
+    // The server's time of new posts, replies, events and read marks, when set (else fixed times).
     const Clock* clock = nullptr;
 
     // Posts newest first per feed page, replies oldest first per post page.
@@ -85,6 +85,8 @@ private:
     Reply postDelete(const Request& request);
     Reply visibility(const Request& request);
     [[nodiscard]] QString nextTime();
+    // When the viewer marks an event read: the server's time.
+    [[nodiscard]] QString readTime() const;
     void refreshPreviews(Json& post, const QString& viewer) const;
     [[nodiscard]] Json attachmentOf(const Json& mediaId) const;
     void tell(const Json& post, const QString& actor, const char* kind);
