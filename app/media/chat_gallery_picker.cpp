@@ -1,6 +1,7 @@
 // The desktop's gallery is the program's open-file dialog.
 #include "media/chat_gallery_picker.h"
 
+#include "platform/file_dialog_folders.h"
 #include "platform/file_dialog_pick.h"
 #include "session/app_state.h"
 
@@ -30,8 +31,11 @@ QString filterFor(const ChatGalleryRequest& request)
 
 QCoro::Task<QList<ChatMediaDraft>> FileDialogGalleryPicker::pick(QWidget* from, ChatGalleryRequest request)
 {
-    QCoro::Task<QStringList> picking = pickWithFileDialog(
-        from, FileDialogPick{QFileDialog::ExistingFiles, filterFor(request), QStandardPaths::PicturesLocation, request.selectionLabel});
+    QCoro::Task<QStringList> picking =
+        pickFromKindsFolder(folders_, pickWithFileDialog, from,
+                            FileDialogPick{QFileDialog::ExistingFiles, filterFor(request),
+                                           request.videoOnly ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation,
+                                           request.selectionLabel, {}});
     const QStringList files = co_await std::move(picking);
     QList<ChatMediaDraft> drafts;
     const QMimeDatabase types;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "media/chat_media_draft.h"
+#include "platform/file_dialog_folders.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -32,10 +33,13 @@ public:
     virtual QCoro::Task<QList<ChatMediaDraft>> pick(QWidget* from, ChatGalleryRequest request) = 0;
 };
 
-// Several pictures at once through the file dialog.
+// Several pictures at once through the file dialog, starting where the last pick of the kind was made.
 class FileDialogGalleryPicker final : public ChatGalleryPicker {
 public:
     QCoro::Task<QList<ChatMediaDraft>> pick(QWidget* from, ChatGalleryRequest request) override;
+
+private:
+    std::shared_ptr<FileDialogFolders> folders_ = std::make_shared<FileDialogFolders>();
 };
 
 // Hands back the queued picks in order, then none; keeps the requests it was given. While a pick is asked

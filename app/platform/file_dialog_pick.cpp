@@ -48,8 +48,7 @@ QCoro::Task<QStringList> pickWithFileDialog(QWidget* parent, FileDialogPick pick
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(pick.nameFilter);
     if (!pick.acceptLabel.isEmpty()) dialog->setLabelText(QFileDialog::Accept, pick.acceptLabel);
-    const QStringList folders = QStandardPaths::standardLocations(pick.start);
-    if (!folders.isEmpty()) dialog->setDirectory(folders.first());
+    if (!pick.folder.isEmpty()) dialog->setDirectory(pick.folder);
     dialog->setWindowModality(Qt::WindowModal);
     const auto end = std::make_unique<DialogEnd>(dialog.data());
     dialog->open();

@@ -17,10 +17,12 @@ struct FileDialogPick {
     QFileDialog::FileMode mode = QFileDialog::ExistingFile;
     // The dialog's one name filter ("Pictures (*.png *.jpg)").
     QString nameFilter;
-    // Where the dialog opens: the first folder of this kind, when the system has one.
-    QStandardPaths::StandardLocation start = QStandardPaths::PicturesLocation;
+    // The kind of files picked, whose folder the dialog starts in.
+    QStandardPaths::StandardLocation kind = QStandardPaths::PicturesLocation;
     // The accept button's label; empty keeps the dialog's own.
     QString acceptLabel;
+    // Where the dialog opens; empty leaves it to the dialog.
+    QString folder;
 };
 
 // The chosen files in order; empty when the user cancelled or the dialog went with its window. The

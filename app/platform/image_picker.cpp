@@ -30,19 +30,6 @@ QString patternsOf(const QString& title, const QStringList& extensions)
     return title + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-// Several existing files through the dialog; empty when cancelled.
-QCoro::Task<QList<PickedMediaFile>> pickFiles(QWidget* parent, QString filter, QStandardPaths::StandardLocation start)
-{
-    QCoro::Task<QStringList> picking = pickWithFileDialog(parent, FileDialogPick{QFileDialog::ExistingFiles, filter, start, {}});
-    const QStringList files = co_await std::move(picking);
-    QList<PickedMediaFile> picked;
-    const QMimeDatabase types;
-    for (const QString& file : files)
-        picked.push_back(PickedMediaFile{file, types.mimeTypeForFile(file, QMimeDatabase::MatchExtension).name(),
-                                         QFileInfo(file).fileName()});
-    co_return picked;
-}
-
 } // namespace
 
 QCoro::Task<QList<PickedMediaFile>> ImagePicker::pickMultipleMedia(QWidget*, bool, bool)
@@ -59,6 +46,28 @@ QCoro::Task<std::optional<PickedMediaFile>> ImagePicker::capturePhoto(QWidget*)
 {
     throw StateError("This computer has no camera source for private photos");
     co_return std::nullopt;
+}
+
+FileDialogImagePicker::FileDialogImagePicker() : FileDialogImagePicker(std::make_shared<FileDialogFolders>(), pickWithFileDialog) {}
+
+FileDialogImagePicker::FileDialogImagePicker(std::shared_ptr<FileDialogFolders> folders, FileDialogRun run)
+    : folders_(std::move(folders)), run_(std::move(run))
+{
+}
+
+// Several existing files through the dialog; empty when cancelled. The folders and the dialog are copied
+// into the pick, which may outlive the picker.
+QCoro::Task<QList<PickedMediaFile>> FileDialogImagePicker::pickFiles(QWidget* parent, QString filter,
+                                                                     QStandardPaths::StandardLocation kind)
+{
+    QCoro::Task<QStringList> picking = pickFromKindsFolder(folders_, run_, parent, FileDialogPick{QFileDialog::ExistingFiles, filter, kind, {}, {}});
+    const QStringList files = co_await std::move(picking);
+    QList<PickedMediaFile> picked;
+    const QMimeDatabase types;
+    for (const QString& file : files)
+        picked.push_back(PickedMediaFile{file, types.mimeTypeForFile(file, QMimeDatabase::MatchExtension).name(),
+                                         QFileInfo(file).fileName()});
+    co_return picked;
 }
 
 QCoro::Task<QList<PickedMediaFile>> FileDialogImagePicker::pickMultipleMedia(QWidget* parent, bool imageOnly, bool videoOnly)
@@ -84,8 +93,8 @@ QCoro::Task<QList<PickedMediaFile>> FileDialogImagePicker::pickDocuments(QWidget
 
 QCoro::Task<std::optional<QString>> FileDialogImagePicker::pickImage(QWidget* parent)
 {
-    QCoro::Task<QStringList> picking =
-        pickWithFileDialog(parent, FileDialogPick{QFileDialog::ExistingFile, pictureFilter(), QStandardPaths::PicturesLocation, {}});
+    QCoro::Task<QStringList> picking = pickFromKindsFolder(
+        folders_, run_, parent, FileDialogPick{QFileDialog::ExistingFile, pictureFilter(), QStandardPaths::PicturesLocation, {}, {}});
     const QStringList chosen = co_await std::move(picking);
     if (chosen.isEmpty()) co_return std::nullopt;
     co_return std::optional<QString>(chosen.first());

@@ -4,6 +4,8 @@
 // camera source, so a capture fails with a clear message; tests install the fixture picker.
 #pragma once
 
+#include "platform/file_dialog_folders.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QList>
@@ -40,12 +42,23 @@ public:
     virtual QCoro::Task<std::optional<PickedMediaFile>> capturePhoto(QWidget* parent);
 };
 
-// The file dialog, pictures only (the formats the program can read).
+// The file dialog, pictures only (the formats the program can read). Pictures, videos and documents each
+// start in their own folder (the last one picked from in this run, else the system's folder of the kind).
 class FileDialogImagePicker final : public ImagePicker {
 public:
+    FileDialogImagePicker();
+    // The start folders and the dialog given (a test's).
+    FileDialogImagePicker(std::shared_ptr<FileDialogFolders> folders, FileDialogRun run);
+
     QCoro::Task<std::optional<QString>> pickImage(QWidget* parent) override;
     QCoro::Task<QList<PickedMediaFile>> pickMultipleMedia(QWidget* parent, bool imageOnly, bool videoOnly) override;
     QCoro::Task<QList<PickedMediaFile>> pickDocuments(QWidget* parent) override;
+
+private:
+    QCoro::Task<QList<PickedMediaFile>> pickFiles(QWidget* parent, QString filter, QStandardPaths::StandardLocation kind);
+
+    std::shared_ptr<FileDialogFolders> folders_;
+    FileDialogRun run_;
 };
 
 // Hands back the queued files in order, then none (a cancelled pick); counts the picks it was asked for.

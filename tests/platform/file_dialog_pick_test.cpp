@@ -1,11 +1,13 @@
 // The picture picker over the real open-file dialog (Qt's own, offscreen): a file chosen and opened comes
 // back, a cancel or a dialog gone with its window gives none, and each way the pick ends on a later turn.
+#include "platform/file_dialog_pick.h"
 #include "platform/image_picker.h"
 
 #include "tests/support/pump_until.h"
 #include "tests/support/temp_folder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -101,6 +103,21 @@ TEST_F(FileDialogPickTest, SeveralPicturesComeBackInTheOrderChosenWithTheirTypes
     EXPECT_EQ(answer->at(1).path, second);
     EXPECT_EQ(answer->at(0).mimeType, std::optional<QString>(QStringLiteral("image/png")));
     EXPECT_EQ(answer->at(1).name, QStringLiteral("b.png"));
+}
+
+TEST_F(FileDialogPickTest, TheDialogOpensInTheFolderThePickNames)
+{
+    const QString start = file(QStringLiteral("trip"));
+    ASSERT_TRUE(QDir().mkpath(start));
+    QString shownFolder;
+    const auto answer = pickWith(pickWithFileDialog(window.get(), FileDialogPick{QFileDialog::ExistingFile, QStringLiteral("Pictures (*.png)"),
+                                                                                 QStandardPaths::PicturesLocation, {}, start}),
+                                 [&](QFileDialog& dialog) {
+                                     shownFolder = dialog.directory().absolutePath();
+                                     dialog.reject();
+                                 });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(shownFolder, QDir(start).absolutePath());
 }
 
 TEST_F(FileDialogPickTest, ACancelOrAWindowThatGoesWhileTheDialogStandsPicksNothing)
