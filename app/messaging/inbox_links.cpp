@@ -66,6 +66,7 @@ public:
     }
 
     void refreshContacts() override { fireAndForget(book_.refreshContacts(false, true), "the contacts refresh"); }
+    [[nodiscard]] bool contactAnswerAwaited() const override { return book_.answerAwaited(); }
     void refreshLinkedDeviceProfile() override
     {
         fireAndForget(session_.refreshLinkedDeviceProfile(), "the linked computer's profile");

@@ -118,6 +118,8 @@ public:
     virtual ~InboxRefreshPort() = default;
     // Contacts, requests and showcase updates; records its completion in the contacts slice.
     virtual void refreshContacts() = 0;
+    // Whether the user awaits the answer to a contact request just sent (no event brings it).
+    [[nodiscard]] virtual bool contactAnswerAwaited() const = 0;
     // The signed-in user's profile on a linked computer.
     virtual void refreshLinkedDeviceProfile() = 0;
     virtual void refreshPushRegistration(bool force) = 0;

@@ -72,6 +72,13 @@ bool InboxSync::contactsRefreshDue(std::chrono::seconds age) const
     return !last || state_.clock().now().microsSince(*last) >= std::chrono::microseconds(age).count();
 }
 
+bool InboxSync::contactsRefreshDueAtTick() const
+{
+    // No event tells the asker that a request was answered: while she waits, each tick looks.
+    if (ports_.refresh && ports_.refresh->contactAnswerAwaited()) return true;
+    return contactsRefreshDue(kTickContactsAge);
+}
+
 std::chrono::microseconds InboxSync::foregroundSyncDelay() const
 {
     if (ports_.calls && ports_.calls->callSignalingActive()) return kBaseDelay;
@@ -130,7 +137,7 @@ QCoro::Task<void> InboxSync::syncForegroundActivity()
     const LifeGuard::Watch watch = life_.watch();
     if (linkedSession()) {
         if (ports_.linked) ports_.linked->ensureDesktopLoop();
-        if (unlocked() && contactsRefreshDue(kTickContactsAge) && ports_.refresh) {
+        if (unlocked() && contactsRefreshDueAtTick() && ports_.refresh) {
             ports_.refresh->refreshContacts();
             ports_.refresh->refreshLinkedDeviceProfile();
         }
@@ -142,7 +149,7 @@ QCoro::Task<void> InboxSync::syncForegroundActivity()
         if (!watch.alive()) co_return;
     }
     if (!state_.lock().foreground || !unlocked()) co_return;
-    if (contactsRefreshForced_ || contactsRefreshDue(kTickContactsAge)) {
+    if (contactsRefreshForced_ || contactsRefreshDueAtTick()) {
         contactsRefreshForced_ = false;
         if (ports_.refresh) ports_.refresh->refreshContacts();
         if (ports_.groups) ports_.groups->refreshGroups();

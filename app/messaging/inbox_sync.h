@@ -54,6 +54,8 @@ private:
     [[nodiscard]] bool signedIn() const;
     [[nodiscard]] bool unlocked() const;
     [[nodiscard]] bool contactsRefreshDue(std::chrono::seconds age) const;
+    // At a tick: every 30 s, or at each tick while the answer to a contact request is awaited.
+    [[nodiscard]] bool contactsRefreshDueAtTick() const;
     void foregroundSyncTick();
     QCoro::Task<void> syncForegroundActivity();
     QCoro::Task<void> runForegroundActivity();

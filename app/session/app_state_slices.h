@@ -83,6 +83,14 @@ struct OnboardingSlice {
     bool notificationPermissionGranted = false;
 };
 
+// A contact request the user sent: the user asked for (by username, or by id when the request named one)
+// and until when its answer is watched for closely.
+struct AskedContact {
+    QString username;
+    std::optional<QString> targetId;
+    Timestamp watchedUntil;
+};
+
 struct ContactsSlice {
     QList<Contact> contacts;
     bool contactsKnown = false;
@@ -94,6 +102,8 @@ struct ContactsSlice {
     FrozenJson snapshot;
     // Removed contacts whose conversations still have to be settled.
     QSet<QString> pendingRemovedConversations;
+    // The requests sent in this session, oldest first.
+    QList<AskedContact> asked;
 };
 
 // Raised by the key checks; each drives the global notice.

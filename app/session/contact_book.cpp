@@ -15,6 +15,7 @@
 #include "texts/neighbour_texts.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kavo {
 namespace {
@@ -40,6 +41,16 @@ std::vector<Record> recordsOf(const Json& list, const char* what)
 Json text(const QString& value)
 {
     return Json(value.toStdString());
+}
+
+// How long after a request its answer is watched for closely.
+constexpr std::chrono::minutes kAnswerWatch{10};
+
+bool listsAsked(const QList<Contact>& contacts, const AskedContact& asked)
+{
+    return std::any_of(contacts.begin(), contacts.end(), [&](const Contact& contact) {
+        return asked.targetId ? contact.id == *asked.targetId : contact.username.compare(asked.username, Qt::CaseInsensitive) == 0;
+    });
 }
 
 } // namespace
@@ -240,8 +251,19 @@ QCoro::Task<void> ContactBook::requestContact(QString username, std::optional<QS
     auto requesting = session_.clearingSession(token, request);
     co_await std::move(requesting);
     if (!watch.alive() || state_.disposed() || state_.session().token != token) co_return;
+    state_.contacts().asked.push_back(
+        AskedContact{username.trimmed(), targetId, state_.clock().now().plusMicros(std::chrono::microseconds(kAnswerWatch).count())});
     state_.setStatus(state_.t().call(QStringLiteral("contactRequestSent")));
     fireAndForget(refreshContacts(true), "the contact refresh after a request");
+}
+
+bool ContactBook::answerAwaited() const
+{
+    const ContactsSlice& slice = state_.contacts();
+    const Timestamp now = state_.clock().now();
+    return std::any_of(slice.asked.begin(), slice.asked.end(), [&](const AskedContact& asked) {
+        return now < asked.watchedUntil && !listsAsked(slice.contacts, asked);
+    });
 }
 
 QCoro::Task<void> ContactBook::acceptRequest(QString requestId)

@@ -45,6 +45,9 @@ public:
     QCoro::Task<bool> refreshContacts(bool force = false, bool silent = true);
 
     QCoro::Task<void> requestContact(QString username, std::optional<QString> targetId);
+    // Whether a request sent in the last ten minutes awaits its answer: the contacts do not list the user
+    // asked for yet. The server tells the asker of no acceptance, so the refreshes watch for it closely.
+    [[nodiscard]] bool answerAwaited() const;
     QCoro::Task<void> acceptRequest(QString requestId);
     QCoro::Task<void> rejectRequest(QString requestId);
     QCoro::Task<void> block(Contact contact);

@@ -1,8 +1,8 @@
 // The road of two people who are not yet each other's contacts, against the development server run as a
 // program without "--everyone-contacts": ana finds ben by his username in the add-contact sheet, sees his
-// preview and sends the request; ben accepts it from his requests page; each then lists the other. A text
-// from ben then reaches ana's open conversation while her window is on screen but another one has the focus,
-// and is read there: no unread count stays behind.
+// preview and sends the request; ben accepts it from his requests page; each then lists the other, ana
+// within seconds of his acceptance. A text from ben then reaches ana's open conversation while her window
+// is on screen but another one has the focus, and is read there: no unread count stays behind.
 #include "messaging/message_hints.h"
 #include "tests/e2e/devserver_roots_fixture.h"
 
@@ -47,7 +47,8 @@ TEST_F(DevServerStrangersRoad, AnaAddsBenByUsernameHeAcceptsAndHisTextReachesHer
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("contact-requests")));
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("accept-request-") + ana.id));
     ASSERT_TRUE(later([&] { return ben.root->state().contacts().contacts.size() == 1; })) << printed.toStdString();
-    ASSERT_TRUE(later([&] { return ana.root->state().contacts().contacts.size() == 1; }, 120)) << printed.toStdString();
+    // Ana lists him within seconds of his acceptance, not at her list's next half-minute refresh.
+    ASSERT_TRUE(later([&] { return ana.root->state().contacts().contacts.size() == 1; }, 6)) << printed.toStdString();
     EXPECT_EQ(ana.root->state().contacts().contacts.first().id, ben.id);
     (void)ben.root->navigator()->pop();
 

@@ -161,9 +161,11 @@ public:
     void refreshLinkedDeviceProfile() override { ++profiles; }
     void refreshPushRegistration(bool) override { ++pushes; }
     void registerDocumentCapability() override {}
+    [[nodiscard]] bool contactAnswerAwaited() const override { return answerAwaited; }
     int contacts = 0;
     int profiles = 0;
     int pushes = 0;
+    bool answerAwaited = false;
 
 private:
     AppState& state_;

@@ -175,6 +175,30 @@ TEST_F(InboxSyncTest, AHintReloadThatLandsAfterTheLoopWentTouchesNothingOfIt)
     EXPECT_EQ(badge->badgeSyncs, 0);
 }
 
+TEST_F(InboxSyncTest, WhileTheAnswerToASentRequestIsAwaitedEveryTickRefreshesTheContacts)
+{
+    // Nothing tells the asker that the other accepted: at the 30 s pace her list showed it up to 30 s late.
+    sync->updateSyncTimer();
+    const auto refreshesOver = [&](int ticks) {
+        const int before = refresh->contacts;
+        for (int tick = 0; tick < ticks; ++tick) {
+            const int synced = routes.syncRequests();
+            EXPECT_TRUE(sync->timerArmed());
+            clock.advanceToNextTimer();
+            EXPECT_TRUE(pumpUntil([&] { return routes.syncRequests() == synced + 1 && !sync->syncRunning(); }));
+            QCoreApplication::processEvents();
+        }
+        return refresh->contacts - before;
+    };
+    EXPECT_EQ(refreshesOver(5), 1); // at the first tick only
+    refresh->answerAwaited = true;
+    EXPECT_EQ(refreshesOver(5), 5);
+    // Answered (or no longer watched for): back to the 30 s pace.
+    refresh->answerAwaited = false;
+    EXPECT_EQ(refreshesOver(5), 0);
+    EXPECT_EQ(refreshesOver(10), 1);
+}
+
 TEST_F(InboxSyncTest, ALinkedComputerOnlyKeepsTheRelayLoopAndRefreshesContactsSparingly)
 {
     auto linked = std::make_shared<FakeInboxLinked>();

@@ -189,6 +189,28 @@ TEST_F(ContactTest, ContactActionsSendTheirBodiesAndSetTheirConfirmations)
     EXPECT_EQ(routes.lastBody("POST", QStringLiteral("/contacts/preview")), Json::parse(R"({"target_id":"u7"})"));
 }
 
+TEST_F(ContactTest, ARequestSentAwaitsItsAnswerUntilTheListShowsTheUserAskedForOrTenMinutesPass)
+{
+    begin();
+    ASSERT_TRUE(finish(book->refreshContacts()));
+    EXPECT_FALSE(book->answerAwaited());
+    finish(book->requestContact(QStringLiteral(" ben "), std::nullopt));
+    EXPECT_TRUE(finish(book->refreshContacts()));
+    EXPECT_TRUE(book->answerAwaited());
+    // Ben accepts: the next refresh lists him (the username as he wrote it).
+    routes.contacts.push_back(FakeContactRoutes::contact(QStringLiteral("u-ben"), {}, QStringLiteral("Ben")));
+    ASSERT_TRUE(finish(book->refreshContacts()));
+    EXPECT_FALSE(book->answerAwaited());
+
+    // A request naming an id is answered by that id; one never answered is watched for ten minutes.
+    finish(book->requestContact(QStringLiteral("ben"), QStringLiteral("u-cy")));
+    EXPECT_TRUE(book->answerAwaited());
+    clock.advance(std::chrono::minutes(9));
+    EXPECT_TRUE(book->answerAwaited());
+    clock.advance(std::chrono::minutes(1));
+    EXPECT_FALSE(book->answerAwaited());
+}
+
 TEST_F(ContactTest, RefusalsReachTheCallerAndSessionRefusalsEndTheSession)
 {
     struct Case {
