@@ -6,7 +6,27 @@
 
 namespace kavo {
 
-QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines, VeradWideWord wide)
+namespace {
+
+// The rest of the text on one line: whole when it fits, else cut where the ellipsis goes.
+QString lastLine(const QString& rest, const QFontMetricsF& metrics, double width, VeradEllipsis ellipsis)
+{
+    const QString atLetter = metrics.elidedText(rest, Qt::ElideRight, width);
+    if (ellipsis == VeradEllipsis::atLetter || atLetter == rest) return atLetter;
+    const QString mark(QChar(0x2026));
+    QString words;
+    for (const QString& word : rest.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = words.isEmpty() ? word : words + u' ' + word;
+        if (metrics.horizontalAdvance(longer + mark) > width) break;
+        words = longer;
+    }
+    return words.isEmpty() ? atLetter : words + mark;
+}
+
+} // namespace
+
+QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines, VeradWideWord wide,
+                        VeradEllipsis ellipsis)
 {
     QStringList lines;
     if (text.isEmpty() || width <= 0 || maxLines < 1) return lines;
@@ -20,7 +40,7 @@ QStringList elidedLines(const QString& text, const QFont& font, double width, in
         if (lines.size() + 1 == maxLines) {
             // The last line takes the rest, cut with an ellipsis.
             const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            lines.append(lastLine(rest, metrics, width, ellipsis));
             break;
         }
         const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();

@@ -13,11 +13,12 @@ constexpr int kLinesGap = 6; // between the picture's round part and its lines
 
 } // namespace
 
-void cardsLayOutSeatChip(QWidget* chip, QWidget* picture, const QRect& square, QWidget* lines)
+void cardsLayOutSeatChip(QWidget* chip, QWidget* picture, const QRect& square, QWidget* lines, const QRect& outstanding)
 {
     picture->setParent(chip);
     picture->move(0, 0);
-    const int left = square.x() + square.width() + kLinesGap;
+    const int right = outstanding.isEmpty() ? square.x() + square.width() : std::max(square.x() + square.width(), outstanding.x() + outstanding.width());
+    const int left = right + kLinesGap;
     // Never narrower than the picture with its tag room, nor lower than it.
     lines->setMinimumWidth(std::max(lines->minimumWidth(), picture->width() - left));
     auto* row = new QHBoxLayout(chip);

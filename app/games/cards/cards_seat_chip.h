@@ -9,6 +9,7 @@ namespace kavo::cards {
 
 // Lays the chip out: `picture` at its left, `lines` just past the picture's round part `square` (in the
 // room the picture keeps beyond its edge for its tags), centred on it, however large a box the chip is given.
-void cardsLayOutSeatChip(QWidget* chip, QWidget* picture, const QRect& square, QWidget* lines);
+// A mark that stands out past the square's right (a badge or tag, `outstanding`) pushes the lines past it too.
+void cardsLayOutSeatChip(QWidget* chip, QWidget* picture, const QRect& square, QWidget* lines, const QRect& outstanding = {});
 
 } // namespace kavo::cards

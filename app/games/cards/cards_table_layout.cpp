@@ -68,14 +68,28 @@ void CardsTableLayout::resizeEvent(QResizeEvent* event)
 void CardsTableLayout::relayout()
 {
     CardsTableGeometry g = arrange(size());
-    // A seat taller than its box (a glowing count pill, a tag) pushes down the played set that lies under it.
-    const auto under = [](QRectF& trick, QWidget* seat, const QRectF& box) {
+    // A seat taller than its box (a glowing count pill, a tag) pushes down the played set that lies under it,
+    // which keeps a side set's least height: the card counter and the middle set under it make way.
+    double sidesEnd = 0;
+    const auto under = [&sidesEnd](QRectF& trick, QWidget* seat, const QRectF& box) {
         if (!seat || box.isEmpty() || trick.isEmpty() || trick.top() < box.bottom()) return;
         const QRect shown = placed(*seat, box, Qt::AlignTop | Qt::AlignHCenter, true);
-        trick.setTop(std::min(trick.bottom(), std::max(trick.top(), double(shown.top() + shown.height() + kClearGap))));
+        const double bottom = trick.bottom();
+        const double least = std::min(kCardsLeastSideTrick, trick.height());
+        trick.setTop(std::max(trick.top(), double(shown.top() + shown.height() + kClearGap)));
+        trick.setBottom(std::max(bottom, trick.top() + least));
+        if (trick.bottom() > bottom) sidesEnd = std::max(sidesEnd, trick.bottom());
     };
     under(g.leftTrick, inputs_.leftSeat, g.leftSeat);
     under(g.rightTrick, inputs_.rightSeat, g.rightSeat);
+    if (sidesEnd > 0) {
+        double next = sidesEnd + kClearGap;
+        if (g.tracker && g.tracker->top() < next) {
+            g.tracker->moveTop(next);
+            next = g.tracker->bottom() + kClearGap;
+        }
+        if (g.middleTrick.top() < next) g.middleTrick.setTop(std::min(g.middleTrick.bottom(), next));
+    }
     const std::optional<QRect> banner = bannerRect(g);
     // The banner has a row of its own: the middle played set ends above it.
     if (banner && banner->intersects(g.middleTrick.toAlignedRect()))

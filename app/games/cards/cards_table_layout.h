@@ -19,6 +19,9 @@ namespace kavo::cards {
 class DdzFxController;
 class DdzFxLayer;
 
+// The least height of a side played set on a narrow table, where the sets stand under the seats.
+inline constexpr double kCardsLeastSideTrick = 60;
+
 // Where every piece of the table goes for a size; a table's geometry adds how it computes them.
 struct CardsTableGeometry {
     bool wide = false;
@@ -55,7 +58,8 @@ enum class CardsNotesFit { natural, box };
 
 // Takes all the space it is given. A piece whose box is empty is hidden, and an empty area gets no played set.
 // What the geometry's boxes would pile up is kept apart: the banner keeps a row of its own, clear of the own
-// seat's chip and the middle played set, and a seat taller than its box pushes down the played set under it.
+// seat's chip and the middle played set, and a seat taller than its box pushes down the played set under it,
+// which keeps at least a side set's least height while the card counter and the middle set make way.
 class CardsTableLayout : public QWidget {
 public:
     [[nodiscard]] QWidget* stage() const { return stage_; }

@@ -170,6 +170,14 @@ QRectF DdzAvatar::square() const
     return {margins_.left(), margins_.top(), side, side};
 }
 
+std::optional<QRectF> DdzAvatar::doubledTag() const
+{
+    if (!inputs_.doubled) return std::nullopt;
+    const QRectF sq = square();
+    const QSizeF tag = DdzTag::sizeOf(QStringLiteral("×2"));
+    return QRectF(QPointF(sq.right() + 8 - tag.width(), sq.top() - 4), tag);
+}
+
 void DdzAvatar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -202,11 +210,8 @@ void DdzAvatar::paintEvent(QPaintEvent*)
         DdzHatPainter{*inputs_.hat}.paint(painter, QSizeF(w, 0.9 * w));
         painter.restore();
     }
-    if (inputs_.doubled) {
-        const QSizeF tag = DdzTag::sizeOf(QStringLiteral("×2"));
-        DdzTag::paintTag(painter, QPointF(sq.right() + 8 - tag.width(), sq.top() - 4), QStringLiteral("×2"), 0xFFE11D48,
-                         0xFFFFFFFF);
-    }
+    if (const std::optional<QRectF> tag = doubledTag())
+        DdzTag::paintTag(painter, tag->topLeft(), QStringLiteral("×2"), 0xFFE11D48, 0xFFFFFFFF);
     if (inputs_.trusted) {
         const double glyph = 0.26 * s;
         const double r = glyph / 2 + 3;

@@ -105,6 +105,8 @@ public:
     explicit DdzAvatar(DdzAvatarInputs inputs, QWidget* parent = nullptr);
     // The square within the widget.
     [[nodiscard]] QRectF square() const;
+    // The doubled tag's box within the widget, standing out past the square's top right, when doubled.
+    [[nodiscard]] std::optional<QRectF> doubledTag() const;
     [[nodiscard]] const DdzAvatarInputs& inputs() const { return inputs_; }
     [[nodiscard]] QSize sizeHint() const override { return size(); }
 

@@ -171,7 +171,6 @@ QWidget* Connect4OnlineView::makeTip() { return connect4Tip(this, services().sto
 void Connect4OnlineView::refreshGame()
 {
     followRevision();
-    topBar()->setSubtitle(boardSubtitle());
     if (board_ == nullptr) return;
     Connect4BoardInputs inputs;
     inputs.cells = view_->cells();

@@ -41,6 +41,8 @@ private:
     [[nodiscard]] int shownSideToMove() const override;
     [[nodiscard]] int playedMoveCount() const override { return view_->discCount() + (pending_ ? 1 : 0); }
     [[nodiscard]] QString reasonText() const override;
+    // The top bar names the board; the strip under it tells whose move it is.
+    [[nodiscard]] QString topSubtitle() const override { return boardSubtitle(); }
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;

@@ -459,7 +459,8 @@ QWidget* DdzOnlineView::mySeatChip(QWidget* parent)
     }
     if (v.totals && (v2Round(v) || (*v.totals)[std::size_t(own)] != 0))
         texts->addWidget(new GameLineText(signedText((*v.totals)[std::size_t(own)]), 12, 600, whiteInk, lines));
-    cards::cardsLayOutSeatChip(chip, picture, picture->square().toAlignedRect(), lines);
+    cards::cardsLayOutSeatChip(chip, picture, picture->square().toAlignedRect(), lines,
+                               picture->doubledTag().value_or(QRectF()).toAlignedRect());
     QString spoken = name + QStringLiteral(", ") + text(QStringLiteral("cards_left"), {{QStringLiteral("n"), v.handCounts[std::size_t(own)]}});
     if (v.landlord == own && !v.bidding()) spoken += QStringLiteral(", ") + text(QStringLiteral("landlord"));
     chip->setAccessibleName(spoken);

@@ -390,7 +390,7 @@ DdzTableGeometry DdzTableGeometry::of(QSizeF size, int handCount, bool withTrack
     } else {
         g.centre = box(8 + seatW, 8, W - 8 - seatW, 104);
         const double y0 = seatTop + seatH + 2;
-        const double sideH = std::clamp(0.42 * (g.actionTop - y0), 60.0, 122.0);
+        const double sideH = std::clamp(0.42 * (g.actionTop - y0), cards::kCardsLeastSideTrick, 122.0);
         g.leftTrick = box(8, y0, W / 2 - 2, y0 + sideH);
         g.rightTrick = box(W / 2 + 2, y0, W - 8, y0 + sideH);
         double y = y0 + sideH + 2;

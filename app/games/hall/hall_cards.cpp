@@ -227,9 +227,24 @@ QFont VeradQuickCard::subtitleFont() const
 
 double VeradQuickCard::textWidth(int width) const { return std::max(1, width - (featured_ ? 20 : 16) - endPadding()); }
 
-QStringList VeradQuickCard::titleLines(int width) const { return elidedLines(title_, titleFont(), textWidth(width), 2); }
+QStringList VeradQuickCard::titleLines(int width) const
+{
+    return elidedLines(title_, titleFont(), textWidth(width), 2, VeradWideWord::runsOver, VeradEllipsis::afterWord);
+}
 
-QStringList VeradQuickCard::subtitleLines(int width) const { return elidedLines(subtitle_, subtitleFont(), textWidth(width), 2); }
+QStringList VeradQuickCard::subtitleLines(int width) const
+{
+    return elidedLines(subtitle_, subtitleFont(), textWidth(width), 2, VeradWideWord::runsOver, VeradEllipsis::afterWord);
+}
+
+QString VeradQuickCard::cutTextsAt(int width) const
+{
+    const auto cut = [](const QStringList& lines) { return !lines.isEmpty() && lines.last().endsWith(QChar(0x2026)); };
+    QStringList whole;
+    if (cut(titleLines(width))) whole.append(title_);
+    if (cut(subtitleLines(width))) whole.append(subtitle_);
+    return whole.join(u'\n');
+}
 
 int VeradQuickCard::heightForWidth(int width) const
 {
@@ -244,6 +259,10 @@ int VeradQuickCard::heightForWidth(int width) const
 
 void VeradQuickCard::resizeEvent(QResizeEvent*)
 {
+    // What two lines cut is told whole by the tooltip and to assistive technology.
+    const QString whole = cutTextsAt(width());
+    setToolTip(whole);
+    setAccessibleDescription(whole);
     if (thumbnail_) thumbnail_->setGeometry(width() - 20 - 72, (height() - 72) / 2, 72, 72);
 }
 

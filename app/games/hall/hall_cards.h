@@ -84,7 +84,7 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
-    // The lines the card draws at a width: at most two each, the second ending in an ellipsis when the text goes on.
+    // The lines the card draws at a width: at most two each, the second ending in an ellipsis after a whole word when the text goes on.
     [[nodiscard]] QStringList titleLines(int width) const;
     [[nodiscard]] QStringList subtitleLines(int width) const;
 
@@ -97,6 +97,8 @@ private:
     [[nodiscard]] QFont titleFont() const;
     [[nodiscard]] QFont subtitleFont() const;
     [[nodiscard]] double textWidth(int width) const;
+    // The title and the subtitle whole, one a line, those of them the card cuts at a width.
+    [[nodiscard]] QString cutTextsAt(int width) const;
 
     QString title_;
     QString subtitle_;

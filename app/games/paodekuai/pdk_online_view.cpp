@@ -327,11 +327,10 @@ QWidget* PdkOnlineView::seatChip(int count, QWidget* parent)
     if (const std::optional<QString> sub = subtitleOf(me)) texts->addWidget(pdkLine(*sub, 12, 700, 0xCCFFFFFF, names));
     if (state_->spectator() && v.playing()) texts->addWidget(new cards::DdzCountPill(v.handCounts[std::size_t(me)], false, names), 0, Qt::AlignLeft);
     if (v.playing() && count == 1) texts->addWidget(new PdkReportTag(state_->text(QStringLiteral("report_tag")), names), 0, Qt::AlignLeft);
-    QRect round = picture->box().toAlignedRect();
-    // The lines start past the spade-3 badge too, which stands out at the picture's top right.
-    if (const PdkSpade3Badge* badge = picture->badge())
-        round.setRight(std::max(round.right(), badge->geometry().left() + int(std::ceil(badge->box().right()))));
-    cards::cardsLayOutSeatChip(chip, picture, round, names);
+    // The spade-3 badge stands out at the picture's top right.
+    const PdkSpade3Badge* badge = picture->badge();
+    cards::cardsLayOutSeatChip(chip, picture, picture->box().toAlignedRect(), names,
+                               badge ? badge->box().translated(badge->pos()).toAlignedRect() : QRect());
     chip->setAccessibleName(name);
     speakSeconds(chip, state_->countdownFor(me));
     chip->adjustSize();

@@ -659,7 +659,7 @@ PdkTableGeometry PdkTableGeometry::of(QSizeF size, int handCount, bool withTrack
     } else {
         g.centre = box(8 + seatW, 8, W - 8 - seatW, 104);
         double y = seatTop + seatH + 2;
-        const double sideH = std::clamp(0.42 * (A - y), 60.0, 122.0);
+        const double sideH = std::clamp(0.42 * (A - y), cards::kCardsLeastSideTrick, 122.0);
         g.leftTrick = box(8, y, W / 2 - 2, y + sideH);
         g.rightTrick = box(W / 2 + 2, y, W - 8, y + sideH);
         y += sideH + 2;

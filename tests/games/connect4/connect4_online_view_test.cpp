@@ -171,6 +171,18 @@ TEST_F(Connect4OnlineFixture, ASevenRowRoomSaysItIsTheClassicBoard)
     EXPECT_EQ(view->boardSubtitle(), QStringLiteral("Connect Four"));
 }
 
+TEST_F(Connect4OnlineFixture, TheTopBarSaysWhichBoardAndTheStripSaysWhoseMove)
+{
+    open(room({{"rows", 7}, {"board", discsOf({}, 7)}}));
+    f.driver.settle(600ms);
+    ASSERT_TRUE(view->myTurn());
+    EXPECT_EQ(view->topBar()->subtitle(), QStringLiteral("Older room: 7 × 7 board"));
+    EXPECT_EQ(view->shownStatus(), QStringLiteral("Your move · Move 1"));
+    open(room());
+    f.driver.settle(600ms);
+    EXPECT_EQ(view->topBar()->subtitle(), QStringLiteral("Connect Four"));
+}
+
 TEST_F(Connect4OnlineFixture, TheSeatsFollowTheSeatStones)
 {
     // Seat 1 holds red: it moves first, and its bar and "your move" follow it, as the board does.

@@ -207,6 +207,28 @@ TEST_F(DdzTableScreen, TheOwnSeatsNameStandsBesideItsPictureWithItsTotalUnderIt)
     }
 }
 
+// The doubled tag stands out at the picture's top right: the own name starts clear past it.
+TEST_F(DdzTableScreen, TheOwnSeatsNameStandsClearOfItsDoubledTag)
+{
+    for (const QSize size : {QSize(1280, 800), QSize(800, 900)}) {
+        SCOPED_TRACE(size.width());
+        open(playingRoom({{"doubles", Json::array({true, false, false})}}));
+        view->resize(size);
+        f.driver.settle(50ms);
+        QWidget* chip = piece(QStringLiteral("ddz-my-seat"));
+        ASSERT_NE(chip, nullptr);
+        auto* avatar = chip->findChild<cards::DdzAvatar*>();
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_TRUE(avatar->doubledTag().has_value());
+        const GameLineText* name = nullptr;
+        for (const GameLineText* line : chip->findChildren<GameLineText*>())
+            if (line->text() == gameText(view, QStringLiteral("you"))) name = line;
+        ASSERT_NE(name, nullptr);
+        const double tagRight = avatar->mapTo(chip, QPoint()).x() + avatar->doubledTag()->right();
+        EXPECT_GE(name->mapTo(chip, QPoint()).x() - tagRight, 4);
+    }
+}
+
 TEST_F(DdzTableScreen, RoundOneHidesTheOpponentsScoreLinesWhileTheOwnTotalShows)
 {
     open(playingRoom({{"totals", Json::array({3, 0, -3})}}));

@@ -93,6 +93,35 @@ TEST_F(HallCards, AQuickCardsSubtitleCutAfterTwoLinesEndsInAnEllipsis)
     }
 }
 
+// A subtitle cut after two lines ends after its last whole word, never inside one, and the card tells the
+// whole text in its tooltip and its accessible description while it is cut.
+TEST_F(HallCards, AQuickCardsCutSubtitleEndsAfterAWholeWordAndTellsTheRestInItsTooltip)
+{
+    const QString subtitle = QStringLiteral("Your results against the computer and friends");
+    const QStringList words = subtitle.split(u' ');
+    for (const bool featured : {false, true}) {
+        for (const int width : {140, 150, 160, 170}) {
+            auto* card = new VeradQuickCard(QStringLiteral("Record"), subtitle, VeradGlyph::crown, [] {}, featured, std::nullopt,
+                                            nullptr, std::nullopt, QStringLiteral("game-records"), home);
+            card->show();
+            const QStringList lines = card->subtitleLines(width);
+            ASSERT_EQ(lines.size(), 2) << width;
+            ASSERT_TRUE(lines.last().endsWith(QChar(0x2026))) << width << ": " << lines.join(u'|').toStdString();
+            const QString shown = QString(lines.first() + u' ' + lines.last().chopped(1)).simplified();
+            const QStringList kept = shown.split(u' ');
+            ASSERT_LT(kept.size(), words.size()) << shown.toStdString();
+            EXPECT_EQ(kept, words.mid(0, kept.size())) << "cut inside a word at " << width << ": " << lines.join(u'|').toStdString();
+            card->resize(width, card->heightForWidth(width));
+            EXPECT_EQ(card->toolTip(), subtitle);
+            EXPECT_EQ(card->accessibleDescription(), subtitle);
+            card->resize(600, card->heightForWidth(600));
+            EXPECT_EQ(card->toolTip(), QString()) << "a whole subtitle needs no tooltip";
+            EXPECT_EQ(card->accessibleDescription(), QString());
+            delete card;
+        }
+    }
+}
+
 // A game card's cover shares the card's top corners: cut along a smooth edge at twice the pixels (a
 // one-bit mask would step it), with the corner itself clear and the bottom corners square.
 TEST_F(HallCards, AGameCardsCoverHasSmoothTopCornersAtTwiceThePixels)

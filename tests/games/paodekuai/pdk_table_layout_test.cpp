@@ -251,6 +251,38 @@ TEST_F(PdkTableLayout, ASeatTallerThanItsBoxPushesDownThePlayedSetUnderIt)
     EXPECT_EQ(table->leftTrick()->geometry().top(), int(g.leftTrick.top()));
 }
 
+// Pushed down under such a seat, a played set keeps the height a side area has at the least; the card
+// counter and the middle played set under it make way.
+TEST_F(PdkTableLayout, APlayedSetPushedDownKeepsItsLeastHeightAndWhatLiesUnderItMakesWay)
+{
+    for (const QSize size : {QSize(420, 560), QSize(420, 600), QSize(420, 640)}) {
+        SCOPED_TRACE(size.height());
+        PdkTableInputs inputs;
+        inputs.handCount = 16;
+        auto* right = new PdkSeatView(seat(1, true, false));
+        inputs.rightSeat = right;
+        inputs.leftSeat = new PdkSeatView(seat(5, false, false));
+        inputs.rightTrick = filling;
+        inputs.leftTrick = filling;
+        inputs.middleTrick = filling;
+        auto* tracker = new QWidget;
+        tracker->setFixedSize(300, 36);
+        inputs.tracker = tracker;
+        auto* table = new paodekuai::PdkTableLayout(inputs, &window);
+        table->resize(size);
+        table->show();
+        const PdkTableGeometry& g = table->geometry();
+        ASSERT_GT(right->height(), g.rightSeat.height());
+        ASSERT_NE(table->rightTrick(), nullptr);
+        const QRect pushed = table->rightTrick()->geometry();
+        EXPECT_GT(pushed.top(), right->geometry().bottom());
+        EXPECT_GE(pushed.height(), int(cards::kCardsLeastSideTrick));
+        EXPECT_GT(tracker->geometry().top(), pushed.bottom());
+        if (table->middleTrick() != nullptr) EXPECT_GT(table->middleTrick()->geometry().top(), tracker->geometry().bottom());
+        delete table;
+    }
+}
+
 TEST_F(PdkTableLayout, OneCardShowsTheWarningAndTheTagTwoCardsNeither)
 {
     auto* one = new PdkSeatView(seat(1, true, false), &window);
