@@ -1,11 +1,8 @@
 // The settings text tables, each read once from its embedded data file.
 #include "settings/verad_settings_texts.h"
 
-#include "base/json.h"
 #include "session/app_state.h"
-
-#include <QFile>
-#include <QHash>
+#include "texts/nine_language_table.h"
 
 #include <algorithm>
 #include <array>
@@ -13,30 +10,14 @@
 namespace kavo {
 namespace {
 
-struct Table {
-    QStringList keys;
-    QHash<QString, QStringList> entries;
-};
-
-Table load(const char* file)
+OrderedNineLanguageTable load(const char* file)
 {
-    QFile data(QStringLiteral(":/texts/") + QLatin1String(file));
-    if (!data.open(QIODevice::ReadOnly)) qFatal("The text table %s is missing from the resources", file);
-    const Json json = parseJson(data.readAll());
-    Table table;
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        QStringList texts;
-        for (const Json& text : it.value()) texts.append(jsonString(text).value_or(QString()));
-        const QString key = QString::fromStdString(it.key());
-        table.keys.append(key);
-        table.entries.insert(key, texts);
-    }
-    return table;
+    return readOrderedNineLanguageTable(QLatin1String(file));
 }
 
-const Table& tableOf(SettingsTextTable which)
+const OrderedNineLanguageTable& tableOf(SettingsTextTable which)
 {
-    static const std::array<Table, 7> tables{
+    static const std::array<OrderedNineLanguageTable, 7> tables{
         load("verad_settings_text.json"), load("v67_text.json"),      load("v69_text.json"),
         load("v71_text.json"),            load("v72_text.json"),      load("personal_text.json"),
         load("app_theme_text.json"),
@@ -48,9 +29,9 @@ const Table& tableOf(SettingsTextTable which)
 
 QString settingsTableText(SettingsTextTable table, AppLanguage language, const QString& key)
 {
-    const Table& t = tableOf(table);
-    const auto found = t.entries.constFind(key);
-    if (found == t.entries.constEnd() || found->isEmpty()) return key;
+    const OrderedNineLanguageTable& t = tableOf(table);
+    const auto found = t.texts.constFind(key);
+    if (found == t.texts.constEnd() || found->isEmpty()) return key;
     return found->at(std::min(languageIndex(language), int(found->size()) - 1));
 }
 
@@ -58,7 +39,7 @@ QStringList settingsTableKeys(SettingsTextTable table) { return tableOf(table).k
 
 QStringList settingsTableEntry(SettingsTextTable table, const QString& key)
 {
-    return tableOf(table).entries.value(key);
+    return tableOf(table).texts.value(key);
 }
 
 QString veradSettingsText(const AppState& state, const QString& key)

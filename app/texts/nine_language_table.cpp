@@ -8,14 +8,21 @@ namespace kavo {
 
 NineLanguageTable readNineLanguageTable(const QString& name)
 {
+    return readOrderedNineLanguageTable(name).texts;
+}
+
+OrderedNineLanguageTable readOrderedNineLanguageTable(const QString& name)
+{
     QFile file(QStringLiteral(":/texts/") + name);
     if (!file.open(QIODevice::ReadOnly)) qFatal("The text table %s is missing from the resources", qPrintable(name));
     const Json json = parseJson(file.readAll());
-    NineLanguageTable table;
+    OrderedNineLanguageTable table;
     for (auto it = json.begin(); it != json.end(); ++it) {
         QStringList texts;
         for (const Json& text : it.value()) texts.append(jsonString(text).value_or(QString()));
-        table.insert(QString::fromStdString(it.key()), texts);
+        const QString key = QString::fromStdString(it.key());
+        table.keys.append(key);
+        table.texts.insert(key, texts);
     }
     return table;
 }

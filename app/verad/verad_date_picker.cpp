@@ -19,7 +19,7 @@
 namespace kavo {
 namespace {
 
-constexpr double kPadding = 8;
+constexpr double kGridMargin = 8;
 constexpr double kButton = 40;
 
 // A quiet round button with the chevron towards the earlier or the later month.
@@ -118,7 +118,7 @@ void VeradDatePicker::announce()
 QRectF VeradDatePicker::grid() const
 {
     const double width = 7 * kCell;
-    return {std::max(kPadding, (this->width() - width) / 2), kHeader + kWeekdays, width, 6 * kCell};
+    return {std::max(kGridMargin, (this->width() - width) / 2), kHeader + kWeekdays, width, 6 * kCell};
 }
 
 int VeradDatePicker::leadingBlanks() const
@@ -147,7 +147,7 @@ QDate VeradDatePicker::dateAt(QPointF point) const
 
 QSize VeradDatePicker::sizeHint() const
 {
-    return {int(7 * kCell + 2 * kPadding), int(kHeader + kWeekdays + 6 * kCell + kPadding)};
+    return {int(7 * kCell + 2 * kGridMargin), int(kHeader + kWeekdays + 6 * kCell + kGridMargin)};
 }
 
 void VeradDatePicker::resizeEvent(QResizeEvent*)

@@ -13,8 +13,8 @@
 namespace kavo {
 namespace {
 
-constexpr double kSide = 22;
-constexpr double kPadding = 7;
+constexpr double kPillSide = 22;
+constexpr double kCountInset = 7;
 
 } // namespace
 
@@ -51,7 +51,7 @@ QFont badgeFont()
 QSizeF VeradUnreadBadge::sizeFor(int count)
 {
     const double textWidth = QFontMetricsF(badgeFont()).horizontalAdvance(textFor(count));
-    return {std::max(kSide, textWidth + 2 * kPadding), kSide};
+    return {std::max(kPillSide, textWidth + 2 * kCountInset), kPillSide};
 }
 
 void VeradUnreadBadge::paint(QPainter& painter, const QRectF& pill, int count, const VeradTokens& tokens)

@@ -288,7 +288,10 @@ TEST_F(GalleryTest, AFailedPageOffersTapToRetryAndTheRetryShowsThePicture)
     failing.insert(id(2));
     // Opened on a file that went meanwhile: the picture cannot be decoded.
     ChatImageGallery& gallery = open(pictureMessage(2), folder.filePath(QStringLiteral("gone.png")));
-    ASSERT_TRUE(settleUntil([&] { return gallery.currentPage() && gallery.currentPage()->failed(); }));
+    // The neighbours' read rebuilds the pages when it lands: the button is taken from the page that stays.
+    ASSERT_TRUE(settleUntil([&] {
+        return !gallery.loading() && gallery.window().size() == 5u && gallery.currentPage()->failed();
+    }));
     auto* retry = qobject_cast<QAbstractButton*>(gallery.currentPage()->retryButton());
     ASSERT_NE(retry, nullptr);
     EXPECT_TRUE(retry->isVisible());

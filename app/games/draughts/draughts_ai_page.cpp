@@ -385,8 +385,8 @@ void DraughtsAiPage::matchChanged()
     const QPointer<DraughtsAiPage> self(this);
     crownTimer_.start(std::chrono::milliseconds(draughtsMoveMs(move, DraughtsRules::of(variant_).size)), [self, mine] {
         if (!self) return;
-        self->toast_->show(draughtsText(self, mine ? QStringLiteral("crowned") : QStringLiteral("opp_crowned")), VeradGlyph::crown,
-                           std::nullopt, kCrownAmber);
+        const QString title = draughtsText(self, mine ? QStringLiteral("crowned") : QStringLiteral("opp_crowned"));
+        self->toast_->show(title, VeradGlyph::crown, std::nullopt, kCrownAmber);
     });
 }
 
