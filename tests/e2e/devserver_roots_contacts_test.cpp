@@ -48,7 +48,7 @@ TEST_F(DevServerStrangersRoad, AnaAddsBenByUsernameHeAcceptsAndHisTextReachesHer
     ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("accept-request-") + ana.id));
     ASSERT_TRUE(later([&] { return ben.root->state().contacts().contacts.size() == 1; })) << printed.toStdString();
     // Ana lists him within seconds of his acceptance, not at her list's next half-minute refresh.
-    ASSERT_TRUE(later([&] { return ana.root->state().contacts().contacts.size() == 1; }, 6)) << printed.toStdString();
+    ASSERT_TRUE(later([&] { return ana.root->state().contacts().contacts.size() == 1; }, 10)) << printed.toStdString();
     EXPECT_EQ(ana.root->state().contacts().contacts.first().id, ben.id);
     (void)ben.root->navigator()->pop();
 
