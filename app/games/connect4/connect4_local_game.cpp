@@ -102,14 +102,10 @@ bool LocalConnect4Game::canUndo() const
 void LocalConnect4Game::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    turnCue_->stop();
-    position_.undo();
-    while (!position_.moves().empty() && position_.turn() != human_) position_.undo();
-    end_ = Connect4End::none;
-    winner_ = 0;
-    thinking_ = false;
-    hint_.reset();
+    takeBack([this] {
+        position_.undo();
+        while (!position_.moves().empty() && position_.turn() != human_) position_.undo();
+    });
     if (feedback_ != nullptr) feedback_->play(GameCue::select);
     emit changed();
     next();

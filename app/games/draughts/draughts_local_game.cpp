@@ -137,18 +137,15 @@ bool LocalDraughtsGame::canUndo() const
 void LocalDraughtsGame::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    cue_.stop();
-    while (position_.snapshots() > 0 && !movers_.empty()) {
-        position_.undo();
-        const int mover = movers_.back();
-        movers_.pop_back();
-        if (mover == human_) break;
-    }
-    legalCache_.reset();
-    end_ = DraughtsEnd::none;
-    winner_ = 0;
-    thinking_ = false;
+    takeBack([this] {
+        while (position_.snapshots() > 0 && !movers_.empty()) {
+            position_.undo();
+            const int mover = movers_.back();
+            movers_.pop_back();
+            if (mover == human_) break;
+        }
+        legalCache_.reset();
+    });
     hintMove_.reset();
     animation_.reset();
     lastMove_ = position_.moves().empty() ? std::nullopt : std::optional(position_.moves().back());

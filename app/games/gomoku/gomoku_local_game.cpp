@@ -139,14 +139,11 @@ bool LocalGomokuGame::canUndo() const
 void LocalGomokuGame::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    do {
-        position_.undo();
-    } while (!position_.moves().empty() && !(position_.toMove() == human_ && position_.moves().back() != kGomokuPass));
-    end_ = GomokuEnd::none;
-    winner_ = 0;
-    thinking_ = false;
-    hint_.reset();
+    takeBack([this] {
+        do {
+            position_.undo();
+        } while (!position_.moves().empty() && !(position_.toMove() == human_ && position_.moves().back() != kGomokuPass));
+    });
     passed_.reset();
     if (feedback_ != nullptr) feedback_->play(GameCue::place, std::nullopt, 0.6);
     emit changed();

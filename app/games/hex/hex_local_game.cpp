@@ -133,13 +133,10 @@ void LocalHexGame::takeBackLast()
 void LocalHexGame::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    while (!moveSeats_.empty() && moveSeats_.back() == kComputer) takeBackLast();
-    if (!moveSeats_.empty()) takeBackLast();
-    end_ = HexEnd::none;
-    winner_ = 0;
-    thinking_ = false;
-    hint_.reset();
+    takeBack([this] {
+        while (!moveSeats_.empty() && moveSeats_.back() == kComputer) takeBackLast();
+        if (!moveSeats_.empty()) takeBackLast();
+    });
     if (feedback_ != nullptr) feedback_->play(GameCue::place, std::nullopt, 0.6);
     emit changed();
     next();

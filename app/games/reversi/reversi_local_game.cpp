@@ -120,14 +120,10 @@ bool LocalReversiGame::canUndo() const
 void LocalReversiGame::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    cue_.stop();
-    position_.undo();
-    while (!position_.history().empty() && position_.toMove() != human_) position_.undo();
-    end_ = ReversiEnd::none;
-    winner_ = 0;
-    thinking_ = false;
-    hint_.reset();
+    takeBack([this] {
+        position_.undo();
+        while (!position_.history().empty() && position_.toMove() != human_) position_.undo();
+    });
     passedSide_.reset();
     if (feedback_ != nullptr) feedback_->play(GameCue::select);
     emit changed();

@@ -146,6 +146,19 @@ protected:
     virtual void recordResult() = 0;
     // The game's own state at an end, before the record (go's counting phase closes).
     virtual void ended() {}
+    // A take-back: what is on its way is dropped and the game's cues stop, `unmake` takes the moves back, and
+    // the match is in play again with nobody thinking, no winner and no hint.
+    template <typename Unmake>
+    void takeBack(Unmake unmake)
+    {
+        generation_.advance();
+        stopCues();
+        unmake();
+        end_ = End::none;
+        winner_ = 0;
+        thinking_ = false;
+        hint_.reset();
+    }
 
     Position position_;
     End end_ = End::none;
