@@ -78,4 +78,16 @@ void cardsRuleCentredRow(QVBoxLayout* column, std::initializer_list<QWidget*> it
     column->addLayout(line);
 }
 
+void cardsRuleSpreadRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing)
+{
+    auto* line = new QHBoxLayout;
+    line->setSpacing(spacing);
+    line->addStretch(1);
+    for (QWidget* item : items) {
+        line->addWidget(item, 0, Qt::AlignCenter);
+        line->addStretch(1);
+    }
+    column->addLayout(line);
+}
+
 } // namespace kavo::cards

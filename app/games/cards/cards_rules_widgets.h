@@ -52,5 +52,7 @@ private:
 
 // A row at the foot of the column with the items side by side in its middle, `spacing` apart.
 void cardsRuleCentredRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing = 6);
+// The same with the room left shared out evenly before, between and after the items.
+void cardsRuleSpreadRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing = 6);
 
 } // namespace kavo::cards

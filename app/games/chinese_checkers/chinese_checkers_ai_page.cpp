@@ -4,6 +4,7 @@
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_feedback.h"
@@ -244,9 +245,7 @@ void CcAiPage::refresh()
         if (!self || self->game_ == nullptr) return;
         if (!self->game_->playHuman(from, to)) self->feedback_->play(GameCue::illegal);
     };
-    inputs.onReject = [self](int hole, CcTapRejection rejection) {
-        if (self) self->rejected(hole, rejection);
-    };
+    inputs.onReject = boardRejections(this, &CcAiPage::rejected);
     inputs.feedback = feedback_;
     inputs.dark = gameTokens(this).isDark();
     const QString status = statusText();

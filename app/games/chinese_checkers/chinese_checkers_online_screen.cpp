@@ -7,6 +7,7 @@
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_seat_fill.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_room_frame.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_clock_view.h"
@@ -313,9 +314,7 @@ void CcOnlineView::refresh()
     inputs.onMove = [self](int from, int to) {
         if (self) (void)self->play(from, to);
     };
-    inputs.onReject = [self](int hole, CcTapRejection rejection) {
-        if (self) self->rejected(hole, rejection);
-    };
+    inputs.onReject = boardRejections(this, &CcOnlineView::rejected);
     inputs.feedback = feedback_;
     inputs.dark = gameTokens(this).isDark();
     const QString status = statusText();

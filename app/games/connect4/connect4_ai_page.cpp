@@ -4,13 +4,12 @@
 #include "games/connect4/connect4_board_painter.h"
 #include "games/connect4/connect4_rules_sheet.h"
 #include "games/connect4/connect4_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
-
-#include <QPointer>
 
 namespace kavo::connect4 {
 namespace {
@@ -136,11 +135,8 @@ void Connect4AiPage::refreshGame()
     if (game.humanToMove()) inputs.myDisc = game.human();
     inputs.confirmMoves = settings()->confirmMoves();
     inputs.controller = controller();
-    const QPointer<Connect4AiPage> self(this);
     inputs.onDrop = humanMove();
-    inputs.onRejected = [self](int, Connect4TapRejection rejection) {
-        if (self) self->rejected(rejection);
-    };
+    inputs.onRejected = boardRejections(this, &Connect4AiPage::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hint = game.hint();

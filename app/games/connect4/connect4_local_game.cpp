@@ -12,15 +12,6 @@
 
 namespace kavo::connect4 {
 
-QString Connect4AiRecord::key(int level) { return QStringLiteral("games.connect4.ai.") + QString::number(level); }
-
-GameAiResults Connect4AiRecord::get(const GameAiRecord::StoreOpener& store, int level) { return readGameAiResults(store, key(level)); }
-
-void Connect4AiRecord::add(const GameAiRecord::StoreOpener& store, int level, const QString& outcome)
-{
-    addGameAiResult(store, key(level), outcome);
-}
-
 Connect4Settings::Connect4Settings(GameAiRecord::StoreOpener store, QObject* parent)
     : GameSwitchSettings(std::move(store), {{QStringLiteral("games.connect4.confirm"), false}}, parent)
 {
@@ -40,11 +31,6 @@ LocalConnect4Game::LocalConnect4Game(LocalConnect4Options options, QObject* pare
 {
 }
 
-bool LocalConnect4Game::humanToMove() const
-{
-    return !disposed_ && end_ == Connect4End::none && !thinking_ && position_.turn() == human_;
-}
-
 bool LocalConnect4Game::playHuman(int column)
 {
     if (!humanToMove() || !position_.canDrop(column)) return false;
@@ -61,18 +47,14 @@ void LocalConnect4Game::next()
 
 QCoro::Task<void> LocalConnect4Game::aiTurn()
 {
-    thinking_ = true;
     // Never before the user's disc has landed, and never sooner than the floor after that.
     turn_ = LocalMatchTurn(*clock_, connect4LandedAfter(position_) + kMinReplyDelay);
     LocalTurnRequest<int> request;
     request.ask = [move = aiMove_, moves = position_.moves(), level = level_, rows = position_.rows()] {
         return move(level, moves, rows, std::nullopt);
     };
-    auto taken = turn_.take(life_, generation_, std::move(request));
-    emit changed();
-    const LocalTurnResult<int> result = co_await std::move(taken);
-    if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
-    thinking_ = false;
+    const LocalTurnResult<int> result = co_await computerReply(std::move(request), turn_);
+    if (result.stale()) co_return;
     if (end_ == Connect4End::none && position_.turn() == aiDisc()) {
         std::optional<int> column = result.reply;
         if (!column || !position_.canDrop(*column)) {
@@ -120,14 +102,10 @@ bool LocalConnect4Game::canUndo() const
 void LocalConnect4Game::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    turnCue_->stop();
-    position_.undo();
-    while (!position_.moves().empty() && position_.turn() != human_) position_.undo();
-    end_ = Connect4End::none;
-    winner_ = 0;
-    thinking_ = false;
-    hint_.reset();
+    takeBack([this] {
+        position_.undo();
+        while (!position_.moves().empty() && position_.turn() != human_) position_.undo();
+    });
     if (feedback_ != nullptr) feedback_->play(GameCue::select);
     emit changed();
     next();

@@ -33,12 +33,8 @@ class GameFeedback;
 namespace kavo::connect4 {
 
 // Wins, losses and draws against a level, under "games.connect4.ai.<level>".
-struct Connect4AiRecord final {
-    [[nodiscard]] static QString key(int level);
-    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int level);
-    // The outcome is "w", "l" or "d".
-    static void add(const GameAiRecord::StoreOpener& store, int level, const QString& outcome);
-};
+inline constexpr char kConnect4RecordPrefix[] = "games.connect4.ai.";
+using Connect4AiRecord = GameAiLevelRecord<kConnect4RecordPrefix>;
 
 // The board switch: confirm each drop before it falls ("games.connect4.confirm", off by default).
 class Connect4Settings final : public GameSwitchSettings {
@@ -74,7 +70,6 @@ public:
     [[nodiscard]] bool canUndo() const override;
     QCoro::Task<void> requestHint();
 
-    [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] int aiDisc() const { return 3 - human_; }
 
     // The page's sides: red moves first.

@@ -7,6 +7,7 @@
 #include "games/connect4/connect4_rules_sheet.h"
 #include "games/connect4/connect4_strings.h"
 #include "games/core/room_reader.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
@@ -189,9 +190,7 @@ void Connect4OnlineView::refreshGame()
     inputs.onDrop = [self](int column) {
         if (self) (void)self->drop(column);
     };
-    inputs.onRejected = [self](int column, Connect4TapRejection rejection) {
-        if (self) self->rejected(column, rejection);
-    };
+    inputs.onRejected = boardRejections(this, &Connect4OnlineView::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     board_->setInputs(std::move(inputs));

@@ -134,22 +134,6 @@ QHBoxLayout* evenRow(QVBoxLayout* column)
     return row;
 }
 
-void spread(QHBoxLayout* row, std::initializer_list<QWidget*> items)
-{
-    row->addStretch(1);
-    for (QWidget* item : items) {
-        row->addWidget(item, 0, Qt::AlignCenter);
-        row->addStretch(1);
-    }
-}
-
-void centred(QHBoxLayout* row, std::initializer_list<QWidget*> items)
-{
-    row->addStretch(1);
-    for (QWidget* item : items) row->addWidget(item, 0, Qt::AlignCenter);
-    row->addStretch(1);
-}
-
 void fill(DdzRulesIllustration* felt, const QString& id)
 {
     auto* column = new QVBoxLayout(felt);
@@ -157,8 +141,8 @@ void fill(DdzRulesIllustration* felt, const QString& id)
     column->setSpacing(10);
     const auto t = [felt](const char* key) { return ddzText(felt, QString::fromLatin1(key)); };
     if (id == u"goal") {
-        spread(evenRow(column), {seat(DdzHat::farmer, t("farmer"), 17, felt), seat(DdzHat::landlord, t("landlord"), 20, felt),
-                                 seat(DdzHat::farmer, t("farmer"), 17, felt)});
+        cards::cardsRuleSpreadRow(column, {seat(DdzHat::farmer, t("farmer"), 17, felt), seat(DdzHat::landlord, t("landlord"), 20, felt),
+                                           seat(DdzHat::farmer, t("farmer"), 17, felt)}, 8);
         auto* bottom = evenRow(column);
         bottom->addStretch(1);
         for (int i = 0; i < 3; ++i) bottom->addWidget(new cards::DdzCard(i, 30, false, true, felt));
@@ -169,8 +153,8 @@ void fill(DdzRulesIllustration* felt, const QString& id)
         column->addWidget(new cards::CardsRuleDeckRow(QStringLiteral("ddz-rules-order"),
                                                     ddzRuleCards(QStringLiteral("3 4 5 6 7 8 9 10 J Q K A 2 SJ BJ")),
                                                     &DdzRulesIllustration::orderCardWidth, felt));
-        centred(evenRow(column), {arrow(felt, QStringLiteral("↙"), kDim), feltText(QStringLiteral("——"), 14, 400, kDim, felt),
-                                  arrow(felt, QStringLiteral("↗"), kGolden)});
+        cards::cardsRuleCentredRow(column, {arrow(felt, QStringLiteral("↙"), kDim), feltText(QStringLiteral("——"), 14, 400, kDim, felt),
+                                            arrow(felt, QStringLiteral("↗"), kGolden)}, 8);
     } else if (id == u"basic" || id == u"chain" || id == u"bomb") {
         std::vector<std::pair<const char*, const char*>> plays;
         if (id == u"basic")
@@ -187,32 +171,32 @@ void fill(DdzRulesIllustration* felt, const QString& id)
                             int(i) / columns, int(i) % columns, Qt::AlignCenter);
         column->addLayout(grid);
     } else if (id == u"beat") {
-        centred(evenRow(column), {example(QStringLiteral("4 4"), QStringLiteral("DUI_ZI"), felt), arrow(felt),
-                                  example(QStringLiteral("Q Q"), QStringLiteral("DUI_ZI"), felt), arrow(felt),
-                                  example(QStringLiteral("2 2 2 2"), QStringLiteral("ZHA_DAN"), felt)});
+        cards::cardsRuleCentredRow(column, {example(QStringLiteral("4 4"), QStringLiteral("DUI_ZI"), felt), arrow(felt),
+                                            example(QStringLiteral("Q Q"), QStringLiteral("DUI_ZI"), felt), arrow(felt),
+                                            example(QStringLiteral("2 2 2 2"), QStringLiteral("ZHA_DAN"), felt)}, 8);
     } else if (id == u"bid") {
         // The wrap of chips, in two lines so it fits the narrowest sheet.
-        centred(evenRow(column), {chip(t("call"), felt, kAmberChip), arrow(felt), chip(t("rob") + QStringLiteral(" ×2"), felt, kAmberChip),
-                                  arrow(felt)});
-        centred(evenRow(column), {chip(t("no_rob"), felt), arrow(felt), chip(t("rob") + QStringLiteral(" ×2"), felt, kAmberChip),
-                                  new DdzHatIcon(DdzHat::landlord, 30, felt)});
+        cards::cardsRuleCentredRow(column, {chip(t("call"), felt, kAmberChip), arrow(felt), chip(t("rob") + QStringLiteral(" ×2"), felt, kAmberChip),
+                                            arrow(felt)}, 8);
+        cards::cardsRuleCentredRow(column, {chip(t("no_rob"), felt), arrow(felt), chip(t("rob") + QStringLiteral(" ×2"), felt, kAmberChip),
+                                            new DdzHatIcon(DdzHat::landlord, 30, felt)}, 8);
     } else if (id == u"double") {
-        centred(evenRow(column), {chip(t("m_bid") + QStringLiteral(" ×4"), felt), arrow(felt, QStringLiteral("×")),
-                                  chip(t("m_bombs") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF), arrow(felt, QStringLiteral("×"))});
-        centred(evenRow(column), {chip(t("double") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF),
-                                  arrow(felt, QStringLiteral("=")), chip(QStringLiteral("×16"), felt, kGolden)});
+        cards::cardsRuleCentredRow(column, {chip(t("m_bid") + QStringLiteral(" ×4"), felt), arrow(felt, QStringLiteral("×")),
+                                            chip(t("m_bombs") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF), arrow(felt, QStringLiteral("×"))}, 8);
+        cards::cardsRuleCentredRow(column, {chip(t("double") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF),
+                                            arrow(felt, QStringLiteral("=")), chip(QStringLiteral("×16"), felt, kGolden)}, 8);
     } else if (id == u"score") {
-        spread(evenRow(column), {stacked(new DdzHatIcon(DdzHat::landlord, 36), chip(QStringLiteral("+16"), nullptr, 0xFFFFE4E6, 0xFFE11D48), felt),
-                                 stacked(new DdzHatIcon(DdzHat::farmer, 36), chip(QStringLiteral("−8"), nullptr, 0xFFDCFCE7, 0xFF16A34A), felt),
-                                 stacked(new DdzHatIcon(DdzHat::farmer, 36), chip(QStringLiteral("−8"), nullptr, 0xFFDCFCE7, 0xFF16A34A), felt),
-                                 chip(t("fx_spring"), felt, 0xFFFF4D8D, 0xFFFFFFFF)});
+        cards::cardsRuleSpreadRow(column, {stacked(new DdzHatIcon(DdzHat::landlord, 36), chip(QStringLiteral("+16"), nullptr, 0xFFFFE4E6, 0xFFE11D48), felt),
+                                           stacked(new DdzHatIcon(DdzHat::farmer, 36), chip(QStringLiteral("−8"), nullptr, 0xFFDCFCE7, 0xFF16A34A), felt),
+                                           stacked(new DdzHatIcon(DdzHat::farmer, 36), chip(QStringLiteral("−8"), nullptr, 0xFFDCFCE7, 0xFF16A34A), felt),
+                                           chip(t("fx_spring"), felt, 0xFFFF4D8D, 0xFFFFFFFF)}, 8);
     } else {
         auto* robot = new GameRoundFace(new cards::DdzRobotAvatar(0), 46);
         auto* alarm = new GemIcon(GemIconData::fromGlyph(VeradGlyph::clock));
         alarm->setIconSize(40);
         alarm->setColor(0xFFFFB020);
-        spread(evenRow(column), {stacked(robot, chip(t("trust"), nullptr, 0xFF4F46E5, 0xFFFFFFFF), felt),
-                                 stacked(alarm, chip(QStringLiteral("15 / 20 / 5"), nullptr), felt)});
+        cards::cardsRuleSpreadRow(column, {stacked(robot, chip(t("trust"), nullptr, 0xFF4F46E5, 0xFFFFFFFF), felt),
+                                           stacked(alarm, chip(QStringLiteral("15 / 20 / 5"), nullptr), felt)}, 8);
     }
 }
 

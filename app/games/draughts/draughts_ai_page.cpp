@@ -7,6 +7,7 @@
 #include "games/draughts/draughts_rules_sheet.h"
 #include "games/draughts/draughts_settings.h"
 #include "games/draughts/draughts_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_ai_way_in.h"
@@ -463,9 +464,7 @@ void DraughtsAiPage::refreshGame()
         if (!self || self->game() == nullptr) return;
         if (!self->game()->playHuman(move)) self->feedback().play(GameCue::illegal);
     };
-    params.onRejected = [self](int square, DraughtsTapRejection rejection) {
-        if (self) self->rejected(square, rejection);
-    };
+    params.onRejected = boardRejections(this, &DraughtsAiPage::rejected);
     params.dark = gameTokens(this).isDark();
     params.hint = game.hint();
     const QString turn = !running ? QString() : word(game.humanToMove() ? "your_move" : "thinking");

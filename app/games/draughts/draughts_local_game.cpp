@@ -18,22 +18,6 @@ const std::vector<DraughtsMove>& noMoves()
 
 } // namespace
 
-QString DraughtsAiRecord::key(DraughtsVariant variant, int level)
-{
-    return QStringLiteral("games.draughts.ai.") + QString::fromLatin1(draughtsVariantName(variant)) + QLatin1Char('.') +
-           QString::number(level);
-}
-
-GameAiResults DraughtsAiRecord::get(const GameAiRecord::StoreOpener& store, DraughtsVariant variant, int level)
-{
-    return readGameAiResults(store, key(variant, level));
-}
-
-void DraughtsAiRecord::add(const GameAiRecord::StoreOpener& store, DraughtsVariant variant, int level, const QString& outcome)
-{
-    addGameAiResult(store, key(variant, level), outcome);
-}
-
 LocalDraughtsGame::LocalDraughtsGame(LocalDraughtsOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kBlack ? kBlack : kWhite, 6, kMinReplyDelay,
                      options.board ? DraughtsPosition::from(options.variant, *options.board) : DraughtsPosition(options.variant), parent),
@@ -92,7 +76,6 @@ void LocalDraughtsGame::nextAfter(std::chrono::milliseconds delay)
 
 QCoro::Task<void> LocalDraughtsGame::aiTurn(std::chrono::milliseconds delay)
 {
-    thinking_ = true;
     const LocalMatchTurn turn(*clock_, delay + kMinReplyDelay);
     LocalTurnRequest<DraughtsMove> request;
     DraughtsAiRequest ask;
@@ -102,11 +85,8 @@ QCoro::Task<void> LocalDraughtsGame::aiTurn(std::chrono::milliseconds delay)
     ask.level = level_;
     ask.history = draughtsGameHistoryOf(position_);
     request.ask = [move = aiMove_, ask] { return move(ask); };
-    auto taken = turn.take(life_, generation_, std::move(request));
-    emit changed();
-    const LocalTurnResult<DraughtsMove> result = co_await std::move(taken);
-    if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
-    thinking_ = false;
+    const LocalTurnResult<DraughtsMove> result = co_await computerReply(std::move(request), turn);
+    if (result.stale()) co_return;
     if (end_ == DraughtsEnd::none && position_.status() == DraughtsStatus::playing && position_.turn() == aiColor()) {
         const std::vector<DraughtsMove> moves = position_.legalMoves();
         const auto found = result.reply ? std::find(moves.begin(), moves.end(), *result.reply) : moves.end();
@@ -157,18 +137,15 @@ bool LocalDraughtsGame::canUndo() const
 void LocalDraughtsGame::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    cue_.stop();
-    while (position_.snapshots() > 0 && !movers_.empty()) {
-        position_.undo();
-        const int mover = movers_.back();
-        movers_.pop_back();
-        if (mover == human_) break;
-    }
-    legalCache_.reset();
-    end_ = DraughtsEnd::none;
-    winner_ = 0;
-    thinking_ = false;
+    takeBack([this] {
+        while (position_.snapshots() > 0 && !movers_.empty()) {
+            position_.undo();
+            const int mover = movers_.back();
+            movers_.pop_back();
+            if (mover == human_) break;
+        }
+        legalCache_.reset();
+    });
     hintMove_.reset();
     animation_.reset();
     lastMove_ = position_.moves().empty() ? std::nullopt : std::optional(position_.moves().back());

@@ -8,6 +8,7 @@
 #include "games/draughts/draughts_ai_async.h"
 #include "games/draughts/draughts_board_animation.h"
 #include "games/draughts/draughts_position.h"
+#include "games/draughts/draughts_rules.h"
 #include "games/shell/game_ai_record.h"
 #include "games/shell/game_match_options.h"
 #include "games/shell/game_own_match.h"
@@ -26,13 +27,8 @@ namespace kavo::draughts {
 enum class DraughtsEnd { none, rules, resign };
 
 // The results at a variant and level under "games.draughts.ai.<variant>.<level>".
-class DraughtsAiRecord final {
-public:
-    [[nodiscard]] static QString key(DraughtsVariant variant, int level);
-    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, DraughtsVariant variant, int level);
-    // "w", "l" or "d".
-    static void add(const GameAiRecord::StoreOpener& store, DraughtsVariant variant, int level, const QString& outcome);
-};
+inline constexpr char kDraughtsRecordPrefix[] = "games.draughts.ai.";
+using DraughtsAiRecord = GameAiVariantRecord<kDraughtsRecordPrefix, DraughtsVariant, draughtsVariantName>;
 
 // The match's own choices besides the shared ones (its levels are 1..6).
 struct LocalDraughtsOptions : GameMatchOptions {

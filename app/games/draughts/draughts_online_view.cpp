@@ -14,6 +14,7 @@
 #include "games/draughts/draughts_rules_sheet.h"
 #include "games/draughts/draughts_settings.h"
 #include "games/draughts/draughts_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_online_views.h"
@@ -426,9 +427,7 @@ void DraughtsOnlineView::refreshGame()
     params.onMove = [self](const DraughtsMove& move) {
         if (self) (void)self->play(move);
     };
-    params.onRejected = [self](int square, DraughtsTapRejection rejection) {
-        if (self) self->rejected(square, rejection);
-    };
+    params.onRejected = boardRejections(this, &DraughtsOnlineView::rejected);
     params.dark = gameTokens(this).isDark();
     const QString status = shownStatus();
     params.semanticLabel = draughtsText(this, QStringLiteral("board_label"),

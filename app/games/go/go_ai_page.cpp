@@ -6,6 +6,7 @@
 #include "games/go/go_rules_sheet.h"
 #include "games/go/go_strings.h"
 #include "games/shell/board_first_tip.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_setup.h"
@@ -631,9 +632,7 @@ void GoAiPage::refreshGame()
     inputs.controller = controller();
     const QPointer<GoAiPage> self(this);
     inputs.onPlace = humanMove();
-    inputs.onRejected = [self](int, GoTapRejection rejection) {
-        if (self) self->rejected(rejection);
-    };
+    inputs.onRejected = boardRejections(this, &GoAiPage::rejected);
     inputs.scoring = scoring && !game.estimating();
     if (scoring || countedEnd) {
         inputs.deadMarks = std::set<int>(game.deadMarks().begin(), game.deadMarks().end());

@@ -68,11 +68,6 @@ void LocalGoGame::play(GameCue cue, double volume)
     if (feedback_ != nullptr) feedback_->play(cue, std::nullopt, volume);
 }
 
-bool LocalGoGame::humanToMove() const
-{
-    return !disposed_ && phase_ == GoPhase::playing && !thinking_ && position_.toMove() == human_;
-}
-
 bool LocalGoGame::canUndo() const
 {
     if (disposed_ || phase_ != GoPhase::playing) return false;
@@ -94,17 +89,13 @@ void LocalGoGame::next()
 
 QCoro::Task<void> LocalGoGame::aiTurn()
 {
-    thinking_ = true;
     LocalTurnRequest<int> request;
     request.ask = [move = aiMove_, size = position_.size(), moves = position_.moveList(), level = level_,
                    handicap = position_.handicap(), komi = position_.komi()] {
         return askGoMove(move, size, moves, level, handicap, komi, false);
     };
-    auto taken = turn_.take(life_, generation_, std::move(request));
-    emit changed();
-    const LocalTurnResult<int> result = co_await std::move(taken);
-    if (result.outcome == LocalTurnOutcome::stale || disposed_ || phase_ != GoPhase::playing) co_return;
-    thinking_ = false;
+    const LocalTurnResult<int> result = co_await computerReply(std::move(request), turn_);
+    if (result.stale() || phase_ != GoPhase::playing) co_return;
     const std::optional<int> answer = result.reply;
     if (answer == kGoResign) {
         finish(GoEnd::aiResigned, human_);

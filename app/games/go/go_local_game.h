@@ -86,7 +86,6 @@ public:
     // Leaves the counting phase, taking back the passes that opened it.
     void resume();
 
-    [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] bool canUndo() const override;
     [[nodiscard]] int size() const { return position_.size(); }
     [[nodiscard]] int aiStone() const { return 3 - human_; }

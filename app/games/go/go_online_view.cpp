@@ -10,6 +10,7 @@
 #include "games/go/go_rules_sheet.h"
 #include "games/go/go_scoring_countdown.h"
 #include "games/go/go_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
@@ -423,9 +424,7 @@ void GoOnlineView::refreshGame()
     inputs.onPlace = [self](int point) {
         if (self) (void)self->place(point);
     };
-    inputs.onRejected = [self](int point, GoTapRejection rejection) {
-        if (self) self->rejected(point, rejection);
-    };
+    inputs.onRejected = boardRejections(this, &GoOnlineView::rejected);
     inputs.scoring = v.inScoring();
     const std::vector<int> dead = shownDead();
     inputs.deadMarks = std::set<int>(dead.begin(), dead.end());

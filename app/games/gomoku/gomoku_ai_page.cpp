@@ -6,6 +6,7 @@
 #include "games/gomoku/gomoku_rules_sheet.h"
 #include "games/gomoku/gomoku_strings.h"
 #include "games/shell/board_first_tip.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_ai_way_in.h"
@@ -320,11 +321,8 @@ void GomokuAiPage::refreshGame()
     if (game.humanToMove()) inputs.toPlay = game.human();
     inputs.confirmMoves = settings()->confirmMoves();
     inputs.controller = controller();
-    const QPointer<GomokuAiPage> self(this);
     inputs.onPlace = humanMove();
-    inputs.onRejected = [self](int point, GomokuTapRejection rejection) {
-        if (self) self->rejected(point, rejection);
-    };
+    inputs.onRejected = boardRejections(this, &GomokuAiPage::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hint = game.hint();

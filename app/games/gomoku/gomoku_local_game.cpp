@@ -41,22 +41,6 @@ bool gomokuHasFour(const GomokuPosition& position, int colour, int p)
     return false;
 }
 
-QString GomokuAiRecord::key(GomokuRule rule, int level)
-{
-    return QStringLiteral("games.gomoku.ai.") + QString::fromLatin1(gomokuRuleName(rule).data(), qsizetype(gomokuRuleName(rule).size())) +
-           QLatin1Char('.') + QString::number(level);
-}
-
-GameAiResults GomokuAiRecord::get(const GameAiRecord::StoreOpener& store, GomokuRule rule, int level)
-{
-    return readGameAiResults(store, key(rule, level));
-}
-
-void GomokuAiRecord::add(const GameAiRecord::StoreOpener& store, GomokuRule rule, int level, const QString& outcome)
-{
-    addGameAiResult(store, key(rule, level), outcome);
-}
-
 GomokuSettings::GomokuSettings(GameAiRecord::StoreOpener store, QObject* parent)
     : GameSwitchSettings(std::move(store),
                          {{QStringLiteral("games.gomoku.confirm"), true},
@@ -71,11 +55,6 @@ LocalGomokuGame::LocalGomokuGame(LocalGomokuOptions options, QObject* parent)
                      GomokuPosition::fromMoves(options.rule, options.record), parent),
       aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<GomokuAiMoveFunction>(options.workers, gomokuAiMove))
 {
-}
-
-bool LocalGomokuGame::humanToMove() const
-{
-    return !disposed_ && end_ == GomokuEnd::none && !thinking_ && position_.toMove() == human_;
 }
 
 bool LocalGomokuGame::playHuman(int p)
@@ -104,16 +83,12 @@ void LocalGomokuGame::next()
 
 QCoro::Task<void> LocalGomokuGame::aiTurn()
 {
-    thinking_ = true;
     LocalTurnRequest<int> request;
     request.ask = [move = aiMove_, rule = position_.rule(), moves = position_.moves(), level = level_] {
         return move(rule, moves, level, std::nullopt);
     };
-    auto taken = turn_.take(life_, generation_, std::move(request));
-    emit changed();
-    const LocalTurnResult<int> result = co_await std::move(taken);
-    if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
-    thinking_ = false;
+    const LocalTurnResult<int> result = co_await computerReply(std::move(request), turn_);
+    if (result.stale()) co_return;
     const bool computerToMove = end_ == GomokuEnd::none && position_.toMove() == aiStone();
     if (computerToMove && result.reply && *result.reply >= 0 && position_.isLegal(*result.reply)) {
         apply(*result.reply);
@@ -164,14 +139,11 @@ bool LocalGomokuGame::canUndo() const
 void LocalGomokuGame::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    do {
-        position_.undo();
-    } while (!position_.moves().empty() && !(position_.toMove() == human_ && position_.moves().back() != kGomokuPass));
-    end_ = GomokuEnd::none;
-    winner_ = 0;
-    thinking_ = false;
-    hint_.reset();
+    takeBack([this] {
+        do {
+            position_.undo();
+        } while (!position_.moves().empty() && !(position_.toMove() == human_ && position_.moves().back() != kGomokuPass));
+    });
     passed_.reset();
     if (feedback_ != nullptr) feedback_->play(GameCue::place, std::nullopt, 0.6);
     emit changed();

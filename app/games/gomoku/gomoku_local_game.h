@@ -39,12 +39,8 @@ enum class GomokuEnd { none, five, full, passes, resign };
 [[nodiscard]] bool gomokuHasFour(const GomokuPosition& position, int colour, int p);
 
 // Wins, losses and draws against a level under a rule, under "games.gomoku.ai.<rule>.<level>".
-struct GomokuAiRecord final {
-    [[nodiscard]] static QString key(GomokuRule rule, int level);
-    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, GomokuRule rule, int level);
-    // The outcome is "w", "l" or "d".
-    static void add(const GameAiRecord::StoreOpener& store, GomokuRule rule, int level, const QString& outcome);
-};
+inline constexpr char kGomokuRecordPrefix[] = "games.gomoku.ai.";
+using GomokuAiRecord = GameAiVariantRecord<kGomokuRecordPrefix, GomokuRule, gomokuRuleName>;
 
 // The board switches: confirm a stone before it is placed, show move numbers, the first-play tip seen.
 class GomokuSettings final : public GameSwitchSettings {
@@ -85,7 +81,6 @@ public:
     // Asks the computer at the hint level for the user's point.
     QCoro::Task<void> requestHint();
 
-    [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] int aiStone() const { return 3 - human_; }
     [[nodiscard]] GomokuRule rule() const { return position_.rule(); }
     [[nodiscard]] std::optional<int> passed() const { return passed_; }

@@ -8,6 +8,7 @@
 #include "model/json_values.h"
 #include "games/gomoku/gomoku_rules_sheet.h"
 #include "games/gomoku/gomoku_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
@@ -187,9 +188,7 @@ void GomokuOnlineView::refreshGame()
     inputs.onPlace = [self](int point) {
         if (self) (void)self->place(point);
     };
-    inputs.onRejected = [self](int point, GomokuTapRejection rejection) {
-        if (self) self->rejected(point, rejection);
-    };
+    inputs.onRejected = boardRejections(this, &GomokuOnlineView::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     board_->setInputs(std::move(inputs));

@@ -5,6 +5,7 @@
 #include "games/hex/hex_board_painter.h"
 #include "games/hex/hex_rules_sheet.h"
 #include "games/hex/hex_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_setup.h"
@@ -316,9 +317,7 @@ void HexAiPage::refreshGame()
     inputs.controller = controller();
     const QPointer<HexAiPage> self(this);
     inputs.onPlace = humanMove();
-    inputs.onRejected = [self](int, HexTapRejection rejection) {
-        if (self) self->rejected(rejection);
-    };
+    inputs.onRejected = boardRejections(this, &HexAiPage::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hintCell = game.hintCell();

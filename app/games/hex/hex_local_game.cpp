@@ -28,11 +28,6 @@ int LocalHexGame::colourOfSeat(int seat) const
     return first ? kHexRed : kHexBlue;
 }
 
-bool LocalHexGame::humanToMove() const
-{
-    return !disposed_ && end_ == HexEnd::none && !thinking_ && position_.toMove() == humanColour();
-}
-
 bool LocalHexGame::canUndo() const
 {
     return !disposed_ && end_ != HexEnd::resign && std::find(moveSeats_.begin(), moveSeats_.end(), kHuman) != moveSeats_.end();
@@ -77,16 +72,12 @@ void LocalHexGame::next()
 
 QCoro::Task<void> LocalHexGame::aiTurn()
 {
-    thinking_ = true;
     LocalTurnRequest<int> request;
     request.ask = [move = aiMove_, size = position_.size(), moves = position_.moves(), level = level_] {
         return move(size, moves, level, true, std::nullopt);
     };
-    auto taken = turn_.take(life_, generation_, std::move(request));
-    emit changed();
-    const LocalTurnResult<int> result = co_await std::move(taken);
-    if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
-    thinking_ = false;
+    const LocalTurnResult<int> result = co_await computerReply(std::move(request), turn_);
+    if (result.stale()) co_return;
     if (end_ != HexEnd::none || position_.toMove() != aiColour()) {
         emit changed();
         co_return;
@@ -142,13 +133,10 @@ void LocalHexGame::takeBackLast()
 void LocalHexGame::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    while (!moveSeats_.empty() && moveSeats_.back() == kComputer) takeBackLast();
-    if (!moveSeats_.empty()) takeBackLast();
-    end_ = HexEnd::none;
-    winner_ = 0;
-    thinking_ = false;
-    hint_.reset();
+    takeBack([this] {
+        while (!moveSeats_.empty() && moveSeats_.back() == kComputer) takeBackLast();
+        if (!moveSeats_.empty()) takeBackLast();
+    });
     if (feedback_ != nullptr) feedback_->play(GameCue::place, std::nullopt, 0.6);
     emit changed();
     next();

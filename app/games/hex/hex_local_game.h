@@ -72,7 +72,6 @@ public:
     [[nodiscard]] int colourOfSeat(int seat) const;
     [[nodiscard]] int humanColour() const { return colourOfSeat(kHuman); }
     [[nodiscard]] int aiColour() const { return colourOfSeat(kComputer); }
-    [[nodiscard]] bool humanToMove() const override;
     [[nodiscard]] bool humanCanSwap() const { return humanToMove() && position_.canSwap(); }
     [[nodiscard]] bool canUndo() const override;
     [[nodiscard]] std::optional<int> openingStone() const;

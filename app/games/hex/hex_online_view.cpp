@@ -6,6 +6,7 @@
 #include "games/core/room_reader.h"
 #include "games/hex/hex_rules_sheet.h"
 #include "games/hex/hex_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_feedback.h"
@@ -269,9 +270,7 @@ void HexOnlineView::refreshGame()
     inputs.onPlace = [self](int cell) {
         if (self) (void)self->place(cell);
     };
-    inputs.onRejected = [self](int cell, HexTapRejection rejection) {
-        if (self) self->rejected(cell, rejection);
-    };
+    inputs.onRejected = boardRejections(this, &HexOnlineView::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.swapCount = swapTick_;

@@ -121,17 +121,6 @@ QWidget* faded(QWidget* child, double opacity)
     return child;
 }
 
-void spread(QVBoxLayout* layout, std::initializer_list<QWidget*> items)
-{
-    auto* line = new QHBoxLayout;
-    line->addStretch(1);
-    for (QWidget* item : items) {
-        line->addWidget(item, 0, Qt::AlignCenter);
-        line->addStretch(1);
-    }
-    layout->addLayout(line);
-}
-
 // The ♠2 with its gold glow.
 class GlowCard final : public QWidget {
 public:
@@ -168,8 +157,8 @@ void fill(PdkRulesIllustration* felt, const QString& id)
     layout->setSpacing(10);
     const auto t = [felt](const char* key) { return pdkText(felt, QString::fromLatin1(key)); };
     if (id == u"goal") {
-        spread(layout, {seatFigure(1, 16, felt), column({cards::cardsRuleIcon(VeradGlyph::crown, 44, kGold), chip(QStringLiteral("0"), nullptr, kGold)}, 4, felt),
-                        seatFigure(2, 5, felt)});
+        cards::cardsRuleSpreadRow(layout, {seatFigure(1, 16, felt), column({cards::cardsRuleIcon(VeradGlyph::crown, 44, kGold), chip(QStringLiteral("0"), nullptr, kGold)}, 4, felt),
+                                           seatFigure(2, 5, felt)}, 10);
     } else if (id == u"deck") {
         std::vector<QWidget*> removed;
         for (const int card : {0, 5, 6, 7}) {
@@ -215,17 +204,17 @@ void fill(PdkRulesIllustration* felt, const QString& id)
         auto* top = column({new GlowCard(4), cards::cardsRuleIcon(VeradGlyph::check, 22, 0xFF4ADE80)}, 0, nullptr);
         auto* low = column({faded(new cards::DdzCard(pdkRuleCards(QStringLiteral("6"))[0], 40, true, true), 0.6),
                             cards::cardsRuleIcon(VeradGlyph::close, 22, 0xFFFF4D6D)}, 4, nullptr);
-        spread(layout, {reported, row({top, low}, 10, felt)});
+        cards::cardsRuleSpreadRow(layout, {reported, row({top, low}, 10, felt)}, 10);
     } else if (id == u"score") {
-        spread(layout, {column({cards::cardsRuleIcon(VeradGlyph::crown, 34, kGold), chip(QStringLiteral("+32"), nullptr, 0xFFFFE4E6, 0xFFE11D48)}, 6, felt),
-                        column({new cards::DdzCountPill(1, true), chip(QStringLiteral("0"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt),
-                        column({new cards::DdzCountPill(16, false), chip(QStringLiteral("−32"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt),
-                        chip(t("fx_spring"), felt, 0xFFFF4D8D, 0xFFFFFFFF)});
+        cards::cardsRuleSpreadRow(layout, {column({cards::cardsRuleIcon(VeradGlyph::crown, 34, kGold), chip(QStringLiteral("+32"), nullptr, 0xFFFFE4E6, 0xFFE11D48)}, 6, felt),
+                                           column({new cards::DdzCountPill(1, true), chip(QStringLiteral("0"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt),
+                                           column({new cards::DdzCountPill(16, false), chip(QStringLiteral("−32"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt),
+                                           chip(t("fx_spring"), felt, 0xFFFF4D8D, 0xFFFFFFFF)}, 10);
     } else {
         auto* robot = new GameRoundFace(new cards::DdzRobotAvatar(0), 46);
-        spread(layout, {column({robot, chip(t("trust"), nullptr, 0xFF4F46E5, 0xFFFFFFFF)}, 6, felt),
-                        column({cards::cardsRuleIcon(VeradGlyph::clock, 40, 0xFFFFB020), chip(QStringLiteral("20 / 5"), nullptr)}, 6, felt),
-                        column({cards::cardsRuleIcon(VeradGlyph::leave, 40, kRose), chip(QStringLiteral("−16 × 2"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt)});
+        cards::cardsRuleSpreadRow(layout, {column({robot, chip(t("trust"), nullptr, 0xFF4F46E5, 0xFFFFFFFF)}, 6, felt),
+                                           column({cards::cardsRuleIcon(VeradGlyph::clock, 40, 0xFFFFB020), chip(QStringLiteral("20 / 5"), nullptr)}, 6, felt),
+                                           column({cards::cardsRuleIcon(VeradGlyph::leave, 40, kRose), chip(QStringLiteral("−16 × 2"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt)}, 10);
     }
 }
 

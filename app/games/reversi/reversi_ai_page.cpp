@@ -5,6 +5,7 @@
 #include "games/reversi/reversi_board_painter.h"
 #include "games/reversi/reversi_rules_sheet.h"
 #include "games/reversi/reversi_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_bars.h"
@@ -325,11 +326,8 @@ void ReversiAiPage::refreshGame()
     inputs.showHints = settings()->showHints();
     inputs.confirmMoves = settings()->confirmMoves();
     inputs.controller = controller();
-    const QPointer<ReversiAiPage> self(this);
     inputs.onPlace = humanMove();
-    inputs.onRejected = [self](int, ReversiTapRejection rejection) {
-        if (self) self->rejected(rejection);
-    };
+    inputs.onRejected = boardRejections(this, &ReversiAiPage::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hint = game.hint();

@@ -10,15 +10,6 @@
 
 namespace kavo::reversi {
 
-QString ReversiAiRecord::key(int level) { return QStringLiteral("games.reversi.ai.") + QString::number(level); }
-
-GameAiResults ReversiAiRecord::get(const GameAiRecord::StoreOpener& store, int level) { return readGameAiResults(store, key(level)); }
-
-void ReversiAiRecord::add(const GameAiRecord::StoreOpener& store, int level, const QString& outcome)
-{
-    addGameAiResult(store, key(level), outcome);
-}
-
 ReversiSettings::ReversiSettings(GameAiRecord::StoreOpener store, QObject* parent)
     : GameSwitchSettings(std::move(store), {{QStringLiteral("games.reversi.confirm"), false}, {QStringLiteral("games.reversi.hints"), true}},
                          parent)
@@ -33,11 +24,6 @@ LocalReversiGame::LocalReversiGame(LocalReversiOptions options, QObject* parent)
     for (const int point : options.record) {
         if (!position_.play(point)) break;
     }
-}
-
-bool LocalReversiGame::humanToMove() const
-{
-    return !disposed_ && end_ == ReversiEnd::none && !thinking_ && position_.toMove() == human_;
 }
 
 std::set<int> LocalReversiGame::legal() const
@@ -77,7 +63,6 @@ void LocalReversiGame::next()
 
 QCoro::Task<void> LocalReversiGame::aiTurn()
 {
-    thinking_ = true;
     LocalTurnRequest<int> request;
     request.ask = [move = aiMove_, board = position_.board(), disc = aiDisc(), level = level_] {
         return move(board, disc, level, std::nullopt);
@@ -85,12 +70,10 @@ QCoro::Task<void> LocalReversiGame::aiTurn()
     request.usable = [this](const int& point) { return position_.isLegal(point); };
     // Right after its own move the computer waits for those flips as well.
     const LocalMatchTurn& turn = passedSide_ == human_ ? turnAfterPass_ : turn_;
-    auto taken = turn.take(life_, generation_, std::move(request));
+    auto replying = computerReply(std::move(request), turn);
     const std::uint64_t mine = generation_.current();
-    emit changed();
-    const LocalTurnResult<int> result = co_await std::move(taken);
-    if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
-    thinking_ = false;
+    const LocalTurnResult<int> result = co_await std::move(replying);
+    if (result.stale()) co_return;
     if (end_ == ReversiEnd::none && position_.toMove() == aiDisc()) {
         std::optional<int> move = result.reply;
         if (!move || !position_.isLegal(*move)) {
@@ -137,14 +120,10 @@ bool LocalReversiGame::canUndo() const
 void LocalReversiGame::undo()
 {
     if (!canUndo()) return;
-    generation_.advance();
-    cue_.stop();
-    position_.undo();
-    while (!position_.history().empty() && position_.toMove() != human_) position_.undo();
-    end_ = ReversiEnd::none;
-    winner_ = 0;
-    thinking_ = false;
-    hint_.reset();
+    takeBack([this] {
+        position_.undo();
+        while (!position_.history().empty() && position_.toMove() != human_) position_.undo();
+    });
     passedSide_.reset();
     if (feedback_ != nullptr) feedback_->play(GameCue::select);
     emit changed();

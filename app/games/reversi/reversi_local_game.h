@@ -35,12 +35,8 @@ namespace kavo::reversi {
 enum class ReversiEnd { none, count, resign };
 
 // Wins, losses and draws against a level, under "games.reversi.ai.<level>".
-struct ReversiAiRecord final {
-    [[nodiscard]] static QString key(int level);
-    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int level);
-    // The outcome is "w", "l" or "d".
-    static void add(const GameAiRecord::StoreOpener& store, int level, const QString& outcome);
-};
+inline constexpr char kReversiRecordPrefix[] = "games.reversi.ai.";
+using ReversiAiRecord = GameAiLevelRecord<kReversiRecordPrefix>;
 
 // The board switches: show the legal moves (on by default), confirm a move before it is played.
 class ReversiSettings final : public GameSwitchSettings {
@@ -81,7 +77,6 @@ public:
     // Asks the computer at the hint level for the user's point.
     QCoro::Task<void> requestHint();
 
-    [[nodiscard]] bool humanToMove() const override;
     // The user's legal points while it is the user's turn, else none.
     [[nodiscard]] std::set<int> legal() const;
     [[nodiscard]] int aiDisc() const { return 3 - human_; }

@@ -7,6 +7,7 @@
 #include "games/core/room_reader.h"
 #include "games/reversi/reversi_rules_sheet.h"
 #include "games/reversi/reversi_strings.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
@@ -244,9 +245,7 @@ void ReversiOnlineView::refreshGame()
     inputs.onPlace = [self](int point) {
         if (self) (void)self->place(point);
     };
-    inputs.onRejected = [self](int, ReversiTapRejection rejection) {
-        if (self) self->rejected(rejection);
-    };
+    inputs.onRejected = boardRejections(this, &ReversiOnlineView::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     board_->setInputs(std::move(inputs));

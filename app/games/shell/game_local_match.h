@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavo {
@@ -55,6 +56,27 @@ struct GameAiSizeRecord final {
     static void add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome)
     {
         addGameAiWinOrLoss(store, key(size, level), outcome);
+    }
+};
+
+// The record of wins, losses and draws of a game with variants (gomoku's rules, draughts' boards) at a variant
+// and a level, under the game's prefix, the variant's name and the level ("games.gomoku.ai.renju.3").
+template <const char* Prefix, typename Variant, std::string_view (*Name)(Variant)>
+struct GameAiVariantRecord final {
+    [[nodiscard]] static QString key(Variant variant, int level)
+    {
+        const std::string_view name = Name(variant);
+        return QString::fromLatin1(Prefix) + QString::fromLatin1(name.data(), qsizetype(name.size())) + QLatin1Char('.') +
+               QString::number(level);
+    }
+    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, Variant variant, int level)
+    {
+        return readGameAiResults(store, key(variant, level));
+    }
+    // The outcome is "w", "l" or "d".
+    static void add(const GameAiRecord::StoreOpener& store, Variant variant, int level, const QString& outcome)
+    {
+        addGameAiResult(store, key(variant, level), outcome);
     }
 };
 

@@ -87,6 +87,21 @@ protected:
         emit changed();
     }
 
+    // The computer's turn taken on `turn` (the match's own floor, or one the game made for this turn): thinking
+    // while it runs. Stale too when the match was disposed meanwhile (nothing of the match is touched then);
+    // else thinking is over.
+    template <typename Move>
+    QCoro::Task<LocalTurnResult<Move>> computerReply(LocalTurnRequest<Move> request, const LocalMatchTurn& turn)
+    {
+        thinking_ = true;
+        auto taken = turn.take(life_, generation_, std::move(request));
+        emit changed();
+        LocalTurnResult<Move> result = co_await std::move(taken);
+        if (result.stale() || disposed_) co_return LocalTurnResult<Move>{};
+        thinking_ = false;
+        co_return result;
+    }
+
     LifeGuard life_;
     GameFeedback* feedback_;
     int human_;
@@ -115,6 +130,9 @@ public:
     [[nodiscard]] const Position& position() const { return position_; }
     [[nodiscard]] End end() const { return end_; }
     [[nodiscard]] bool over() const override { return end_ != End::none; }
+    // In play, the computer not thinking and the side to move the user's colour (side 0 is colour 1); a game
+    // whose sides are not its colours in that order says its own.
+    [[nodiscard]] bool humanToMove() const override { return !disposed_ && !over() && !thinking_ && sideToMove() == human_ - 1; }
 
 protected:
     // The level is held to 1..most.
@@ -128,6 +146,19 @@ protected:
     virtual void recordResult() = 0;
     // The game's own state at an end, before the record (go's counting phase closes).
     virtual void ended() {}
+    // A take-back: what is on its way is dropped and the game's cues stop, `unmake` takes the moves back, and
+    // the match is in play again with nobody thinking, no winner and no hint.
+    template <typename Unmake>
+    void takeBack(Unmake unmake)
+    {
+        generation_.advance();
+        stopCues();
+        unmake();
+        end_ = End::none;
+        winner_ = 0;
+        thinking_ = false;
+        hint_.reset();
+    }
 
     Position position_;
     End end_ = End::none;

@@ -23,6 +23,7 @@ template <typename Reply>
 struct LocalTurnResult {
     LocalTurnOutcome outcome = LocalTurnOutcome::stale;
     std::optional<Reply> reply; // set when answered
+    [[nodiscard]] bool stale() const { return outcome == LocalTurnOutcome::stale; }
 };
 
 template <typename Reply>

@@ -1,6 +1,7 @@
 // The pieces of pages played against the computer: the record, the computer's turn, the keyboard cursor,
-// the move strip and the page layout.
+// the board's refusals, the move strip and the page layout.
 #include "games/shell/board_key_cursor.h"
+#include "games/shell/board_rejections.h"
 #include "games/shell/game_action_gate.h"
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_record.h"
@@ -23,6 +24,8 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace kavo;
 using namespace std::chrono_literals;
@@ -439,6 +442,28 @@ TEST_F(GameMatchWidgetsTest, AWideSideColumnRestsItsFootAtTheBottomAndScrollsWhe
     EXPECT_EQ(layout.sidePanel(), nullptr);
     EXPECT_EQ(actions->parentWidget(), &layout);
     EXPECT_TRUE(actions->isVisible());
+}
+
+// A page that takes a board's refusals, with the point or without it.
+class RefusalTaker : public QObject {
+public:
+    void withPoint(int point, int why) { taken.emplace_back(point, why); }
+    void whyOnly(int why) { taken.emplace_back(-1, why); }
+    std::vector<std::pair<int, int>> taken;
+};
+
+TEST(BoardRejectionsTest, TheRefusalReachesItsOwnerWhileItLivesAndNothingOnceItHasGone)
+{
+    auto* owner = new RefusalTaker;
+    const std::function<void(int, int)> both = boardRejections(owner, &RefusalTaker::withPoint);
+    const std::function<void(int, int)> why = boardRejections(owner, &RefusalTaker::whyOnly);
+    both(3, 7);
+    why(4, 8);
+    EXPECT_EQ(owner->taken, (std::vector<std::pair<int, int>>{{3, 7}, {-1, 8}}));
+    delete owner;
+    // A board's callback that runs after its page has gone touches nothing.
+    both(5, 9);
+    why(6, 10);
 }
 
 } // namespace
