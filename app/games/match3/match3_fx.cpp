@@ -6,6 +6,7 @@
 #include "games/match3/match3_easing.h"
 #include "games/match3/match3_gems.h"
 #include "games/match3/match3_shard_fill.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/game_rounded_fill.h"
 
 #include <QFontMetricsF>
@@ -431,12 +432,17 @@ void M3FloatText::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSpri
     const double pop = p < 0.18 ? m3EaseOutBack(p / 0.18) : 1;
     const double fade = p < 0.7 ? 1 : 1 - (p - 0.7) / 0.3;
     canvas.save();
+    // Outline and fill are one image, so they fade together.
+    if (fade < 1) canvas.setOpacity(canvas.opacity() * std::clamp(fade, 0.0, 1.0));
+    // Past its pop the image is copied in device pixels: the painter's plain blit, not its scaling one.
+    if (pop == 1 && paintBoardImageCopy(canvas, point + imageOrigin_, image_, ratio)) {
+        canvas.restore();
+        return;
+    }
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, pop != 1);
     canvas.setRenderHint(QPainter::Antialiasing, false); // the image's rim is clear
     canvas.translate(point);
     canvas.scale(pop, pop);
-    // Outline and fill are one image, so they fade together.
-    if (fade < 1) canvas.setOpacity(canvas.opacity() * std::clamp(fade, 0.0, 1.0));
     canvas.drawImage(imageOrigin_, image_);
     canvas.restore();
 }
