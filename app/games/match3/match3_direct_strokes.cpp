@@ -13,17 +13,12 @@ namespace kavo::match3 {
 
 namespace {
 
-// Half a pixel's diagonal: a pixel whose centre is further than this inside an edge lies wholly inside it.
-constexpr double kReach = 0.7072;
-
 // The coverage of a pixel whose centre lies at distance from a stroke's middle line of the half width,
 // the line's normal there (a, b): both rims as half-planes.
 double bandCoverage(double a, double b, double half, double distance)
 {
     return std::max(0.0, m3HalfPlaneCoverage(a, b, half - distance) + m3HalfPlaneCoverage(a, b, half + distance) - 1);
 }
-
-quint32 coverageLevel(double area) { return quint32(std::lround(std::clamp(area, 0.0, 1.0) * 255)); }
 
 // The pixels of the row whose centres lie in [from, to], within the target.
 std::pair<int, int> columns(const M3DirectTarget& target, double from, double to)
@@ -98,15 +93,15 @@ void m3StrokeRing(const M3DirectTarget& target, QPointF centre, double radius, d
     const int bottom = std::min(target.bounds.bottom(), int(std::ceil(centre.y() + outer + 1)));
     for (int y = top; y <= bottom; ++y) {
         const double dy = y + 0.5 - centre.y();
-        const double reach = outer + kReach;
+        const double reach = outer + kM3HalfDiagonal;
         if (std::abs(dy) >= reach) continue;
         const double span = std::sqrt(reach * reach - dy * dy);
         // Pixels wholly inside lie between the rims less half a diagonal; those of the hole wholly outside.
-        const double solidOuter = outer - kReach;
-        const double solidInner = radius - half + kReach;
+        const double solidOuter = outer - kM3HalfDiagonal;
+        const double solidInner = radius - half + kM3HalfDiagonal;
         const double solidTo = std::abs(dy) < solidOuter ? std::sqrt(solidOuter * solidOuter - dy * dy) : -1;
         const double solidFrom = std::abs(dy) < solidInner ? std::sqrt(solidInner * solidInner - dy * dy) : 0;
-        const double hollow = radius - half - kReach;
+        const double hollow = radius - half - kM3HalfDiagonal;
         const double hole = std::abs(dy) < hollow ? std::sqrt(hollow * hollow - dy * dy) : -1;
         auto* line = reinterpret_cast<quint32*>(target.image->scanLine(y));
         const auto [first, last] = columns(target, centre.x() - span, centre.x() + span);
@@ -121,10 +116,10 @@ void m3StrokeRing(const M3DirectTarget& target, QPointF centre, double radius, d
                 m3BlendCovered(line[x], source, 255);
                 continue;
             }
-            const double distance = std::hypot(dx, dy);
+            const double distance = std::sqrt(dx * dx + dy * dy);
             const double a = distance > 1e-9 ? dx / distance : 1;
             const double b = distance > 1e-9 ? dy / distance : 0;
-            const quint32 level = coverageLevel(bandCoverage(a, b, half, std::abs(distance - radius)));
+            const quint32 level = m3CoverageLevel(bandCoverage(a, b, half, std::abs(distance - radius)));
             if (level > 0) m3BlendCovered(line[x], source, level);
         }
     }
@@ -136,7 +131,7 @@ void m3StrokePolyline(const M3DirectTarget& target, const QPointF* points, int c
     if (target.image == nullptr || count < 2 || count > kMaxSegments + 1 || !(width > 0) || colour.alpha() == 0) return;
     const quint32 source = qPremultiply(colour.rgba());
     const double half = width / 2;
-    const double reach = half + kReach;
+    const double reach = half + kM3HalfDiagonal;
     const int segments = count - 1;
     double top = points[0].y();
     double bottom = top;
@@ -160,7 +155,7 @@ void m3StrokePolyline(const M3DirectTarget& target, const QPointF* points, int c
             if (o.empty()) continue;
             active[std::size_t(near)] = s;
             outer[std::size_t(near++)] = o;
-            const Span inside = capsuleSpan(points[s], points[s + 1], half - kReach, cy);
+            const Span inside = capsuleSpan(points[s], points[s + 1], half - kM3HalfDiagonal, cy);
             if (!inside.empty()) solid[std::size_t(solids++)] = inside;
         }
         if (near == 0) continue;
@@ -195,14 +190,14 @@ void m3StrokePolyline(const M3DirectTarget& target, const QPointF* points, int c
                     const double squared = d.x() * d.x() + d.y() * d.y();
                     const double t = squared > 0 ? std::clamp(((cx - p.x()) * d.x() + (cy - p.y()) * d.y()) / squared, 0.0, 1.0) : 0;
                     const QPointF offset(cx - (p.x() + t * d.x()), cy - (p.y() + t * d.y()));
-                    const double distance = std::hypot(offset.x(), offset.y());
+                    const double distance = std::sqrt(offset.x() * offset.x() + offset.y() * offset.y());
                     if (distance < best) {
                         best = distance;
                         towards = distance > 1e-9 ? offset / distance : QPointF(1, 0);
                     }
                 }
                 if (best > reach) continue;
-                const quint32 level = coverageLevel(bandCoverage(towards.x(), towards.y(), half, best));
+                const quint32 level = m3CoverageLevel(bandCoverage(towards.x(), towards.y(), half, best));
                 if (level > 0) m3BlendCovered(line[x], source, level);
             }
             done = std::max(done, last);

@@ -1,10 +1,12 @@
 // The match-3 board effects.
 #include "games/match3/match3_fx.h"
 
+#include "games/match3/match3_direct_fills.h"
 #include "games/match3/match3_direct_strokes.h"
 #include "games/match3/match3_easing.h"
 #include "games/match3/match3_gems.h"
 #include "games/match3/match3_shard_fill.h"
+#include "games/shell/board_piece.h"
 #include "games/shell/game_rounded_fill.h"
 
 #include <QFontMetricsF>
@@ -212,22 +214,40 @@ void M3Beam::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
     across.setColorAt(0, fxAlpha(col, 0));
     across.setColorAt(0.5, fxAlpha(col, 0.55 * fade));
     across.setColorAt(1, fxAlpha(col, 0));
-    const double round = std::min({w, glowRect.width() / 2, glowRect.height() / 2});
-    canvas.setBrush(across);
-    canvas.drawRoundedRect(glowRect, round, round);
     const QPointF mid = s.center();
     const QRectF core = horizontal ? QRectF(QPointF(s.left(), mid.y() - 0.18 * w), QPointF(s.right(), mid.y() + 0.18 * w))
                                    : QRectF(QPointF(mid.x() - 0.18 * w, s.top()), QPointF(mid.x() + 0.18 * w, s.bottom()));
+    const QColor coreColour = fxAlpha(Qt::white, 0.95 * fade);
+    QRadialGradient endGlow(QPointF(), 1);
+    endGlow.setColorAt(0, Qt::white);
+    endGlow.setColorAt(1, fxAlpha(col, 0));
+    const QPointF ends[2] = {horizontal ? QPointF(s.left(), mid.y()) : QPointF(mid.x(), s.top()),
+                             horizontal ? QPointF(s.right(), mid.y()) : QPointF(mid.x(), s.bottom())};
+    const bool endsGlow = reach(now) < 1;
+    // Both bands round by half their narrow side: stadiums, which the direct fills take whole.
+    if (const auto [direct, density] = strokeTarget(canvas); direct.image != nullptr) {
+        const QTransform& device = canvas.deviceTransform();
+        const QRectF glowPixels = device.mapRect(glowRect);
+        m3FillStadium(direct, glowPixels, M3Ramp(across.stops()), horizontal, horizontal ? glowPixels.top() : glowPixels.left(),
+                      horizontal ? glowPixels.bottom() : glowPixels.right());
+        m3FillStadium(direct, device.mapRect(core), M3Ramp(coreColour), horizontal, 0, 1);
+        if (endsGlow) {
+            const M3Ramp ramp(endGlow.stops());
+            for (const QPointF& e : ends) m3FillRadialDisc(direct, device.map(e), 0.7 * w * density, ramp, 0.7 * w * density);
+        }
+        canvas.restore();
+        return;
+    }
+    const double round = std::min({w, glowRect.width() / 2, glowRect.height() / 2});
+    canvas.setBrush(across);
+    canvas.drawRoundedRect(glowRect, round, round);
     const double coreRound = std::min({w, core.width() / 2, core.height() / 2});
-    canvas.setBrush(fxAlpha(Qt::white, 0.95 * fade));
+    canvas.setBrush(coreColour);
     canvas.drawRoundedRect(core, coreRound, coreRound);
-    if (reach(now) < 1) {
-        const QPointF ends[2] = {horizontal ? QPointF(s.left(), mid.y()) : QPointF(mid.x(), s.top()),
-                                 horizontal ? QPointF(s.right(), mid.y()) : QPointF(mid.x(), s.bottom())};
+    if (endsGlow) {
         for (const QPointF& e : ends) {
             QRadialGradient g(e, 0.7 * w);
-            g.setColorAt(0, Qt::white);
-            g.setColorAt(1, fxAlpha(col, 0));
+            g.setStops(endGlow.stops());
             canvas.setBrush(g);
             canvas.drawEllipse(e, 0.7 * w, 0.7 * w);
         }
@@ -261,9 +281,13 @@ void M3Blast::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&
         g.setColorAt(0, fxAlpha(Qt::white, 0.9 * d));
         g.setColorAt(0.45, fxAlpha(col, 0.5 * d));
         g.setColorAt(1, fxAlpha(col, 0));
-        canvas.setPen(Qt::NoPen);
-        canvas.setBrush(g);
-        canvas.drawEllipse(c, *flash, *flash);
+        if (const auto [direct, density] = strokeTarget(canvas); direct.image != nullptr) {
+            m3FillRadialDisc(direct, canvas.deviceTransform().map(c), *flash * density, M3Ramp(g.stops()), *flash * density);
+        } else {
+            canvas.setPen(Qt::NoPen);
+            canvas.setBrush(g);
+            canvas.drawEllipse(c, *flash, *flash);
+        }
     }
     const double r = ringRadius(geo, now);
     ring(canvas, c, r, 0.28 * cs * (1 - p) + 1, fxAlpha(col, 0.8 * (1 - p)));
@@ -299,7 +323,8 @@ void M3Bolt::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
     const double cs = geo.cell;
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-    if (const auto [direct, density] = strokeTarget(canvas); direct.image != nullptr) {
+    const auto [direct, density] = strokeTarget(canvas);
+    if (direct.image != nullptr) {
         std::vector<QPointF> device;
         device.reserve(zigzag.size());
         for (const QPointF& point : zigzag) device.push_back(canvas.deviceTransform().map(point));
@@ -316,9 +341,13 @@ void M3Bolt::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSprites&)
         QRadialGradient g(z, 0.45 * cs);
         g.setColorAt(0, fxAlpha(Qt::white, fade));
         g.setColorAt(1, fxAlpha(col, 0));
-        canvas.setPen(Qt::NoPen);
-        canvas.setBrush(g);
-        canvas.drawEllipse(z, fade * 0.45 * cs, fade * 0.45 * cs);
+        if (direct.image != nullptr) {
+            m3FillRadialDisc(direct, canvas.deviceTransform().map(z), fade * 0.45 * cs * density, M3Ramp(g.stops()), 0.45 * cs * density);
+        } else {
+            canvas.setPen(Qt::NoPen);
+            canvas.setBrush(g);
+            canvas.drawEllipse(z, fade * 0.45 * cs, fade * 0.45 * cs);
+        }
     }
     canvas.restore();
 }
@@ -403,12 +432,17 @@ void M3FloatText::paint(QPainter& canvas, const M3Geo& geo, double now, M3FxSpri
     const double pop = p < 0.18 ? m3EaseOutBack(p / 0.18) : 1;
     const double fade = p < 0.7 ? 1 : 1 - (p - 0.7) / 0.3;
     canvas.save();
+    // Outline and fill are one image, so they fade together.
+    if (fade < 1) canvas.setOpacity(canvas.opacity() * std::clamp(fade, 0.0, 1.0));
+    // Past its pop the image is copied in device pixels: the painter's plain blit, not its scaling one.
+    if (pop == 1 && paintBoardImageCopy(canvas, point + imageOrigin_, image_, ratio)) {
+        canvas.restore();
+        return;
+    }
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, pop != 1);
     canvas.setRenderHint(QPainter::Antialiasing, false); // the image's rim is clear
     canvas.translate(point);
     canvas.scale(pop, pop);
-    // Outline and fill are one image, so they fade together.
-    if (fade < 1) canvas.setOpacity(canvas.opacity() * std::clamp(fade, 0.0, 1.0));
     canvas.drawImage(imageOrigin_, image_);
     canvas.restore();
 }

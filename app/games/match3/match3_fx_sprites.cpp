@@ -1,6 +1,7 @@
 // The effects' kept bitmaps.
 #include "games/match3/match3_fx_sprites.h"
 
+#include "games/match3/match3_direct_fills.h"
 #include "games/match3/match3_geo.h"
 #include "games/shell/game_sparkle.h"
 #include "verad/verad_raster_cache.h"
@@ -57,6 +58,13 @@ void M3FxSprites::twinkle(QPainter& canvas, QPointF centre, double size, double 
         if (sprite.isNull()) return; // the allocation failed
         twinkleBytes_ += sprite.sizeInBytes();
         found = twinkles_.insert(key, std::move(sprite));
+    }
+    // A burst copies dozens of these a frame: straight into the painter's image where it allows.
+    if (const M3DirectTarget direct = m3DirectTarget(canvas); direct.image != nullptr) {
+        const QPointF pixel = canvas.deviceTransform().map(centre);
+        const int offset = int(middle);
+        m3BlendImage(direct, *found, QPoint(int(std::round(pixel.x())) - offset, int(std::round(pixel.y())) - offset), std::min(alpha, 1.0));
+        return;
     }
     canvas.save();
     m3SnapToDevicePixels(canvas, centre);

@@ -142,7 +142,6 @@ void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count
     const quint32 source = qPremultiply(colour.rgba());
     // Per row, the pixels whose centres lie within half a diagonal outside every edge (some cover) and
     // those half a diagonal inside every edge (covered whole), from each edge's bound on x.
-    constexpr double kHalfDiagonal = 0.7072;
     const auto spanOf = [&](double cy, double margin, double& from, double& to) {
         from = box.left() + 0.5;
         to = box.right() + 0.5;
@@ -161,9 +160,9 @@ void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count
     for (int y = box.top(); y <= box.bottom(); ++y) {
         const double cy = y + 0.5;
         double outerFrom = 0, outerTo = 0, innerFrom = 0, innerTo = 0;
-        spanOf(cy, kHalfDiagonal, outerFrom, outerTo);
+        spanOf(cy, kM3HalfDiagonal, outerFrom, outerTo);
         if (outerTo < outerFrom) continue;
-        spanOf(cy, -kHalfDiagonal, innerFrom, innerTo);
+        spanOf(cy, -kM3HalfDiagonal, innerFrom, innerTo);
         const int first = std::max(box.left(), int(std::floor(outerFrom - 0.5)));
         const int last = std::min(box.right(), int(std::ceil(outerTo - 0.5)));
         const int wholeFirst = int(std::ceil(innerFrom - 0.5));
@@ -173,7 +172,7 @@ void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count
             quint32 coverage = 255;
             if (x < wholeFirst || x > wholeLast) {
                 const double area = coveredArea(edges.data(), count, x, y);
-                coverage = quint32(std::lround(std::clamp(area, 0.0, 1.0) * 255));
+                coverage = m3CoverageLevel(area);
                 if (coverage == 0) continue;
             }
             m3BlendCovered(line[x], source, coverage);

@@ -9,6 +9,9 @@
 #include <QPointF>
 #include <QRect>
 
+#include <algorithm>
+#include <cmath>
+
 class QImage;
 class QPainter;
 
@@ -26,6 +29,12 @@ struct M3DirectTarget {
 // The area of a unit pixel inside the half-plane whose unit normal (pointing inside) is (a, b) and whose
 // edge lies d inside the pixel's centre (d < 0: outside): 0..1.
 [[nodiscard]] double m3HalfPlaneCoverage(double a, double b, double d);
+
+// Half a pixel's diagonal: a pixel whose centre lies further than this inside an edge lies wholly inside it.
+inline constexpr double kM3HalfDiagonal = 0.7072;
+
+// A covered area (0..1) as a blend's coverage (0..255).
+[[nodiscard]] inline quint32 m3CoverageLevel(double area) { return quint32(std::lround(std::clamp(area, 0.0, 1.0) * 255)); }
 
 // Source-over of the premultiplied source at the coverage (0..255) onto the pixel.
 inline void m3BlendCovered(quint32& pixel, quint32 source, quint32 coverage)

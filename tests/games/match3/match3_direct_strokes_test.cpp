@@ -4,7 +4,7 @@
 #include "games/match3/match3_direct_strokes.h"
 #include "tests/support/image_difference.h"
 
-#include "tests/games/match3/match3_paint_probe.h"
+#include "tests/games/match3/match3_direct_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -20,36 +20,9 @@
 namespace kavo::match3 {
 namespace {
 
-QImage strokeCanvas(QRgb background) { return testing::filledImage(QSize(200, 200), background); }
-
-// The summed alpha of the image's pixels over that of the background's.
-double ink(const QImage& image, QRgb background)
-{
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) sum += std::abs(qAlpha(image.pixel(x, y)) - qAlpha(background)) + std::abs(qRed(image.pixel(x, y)) - qRed(background));
-    return sum;
-}
-
-struct Pair {
-    QImage vectors;
-    QImage direct;
-};
-
-Pair paintBoth(QRgb background, const std::function<void(QPainter&)>& vectors, const std::function<void(const M3DirectTarget&)>& direct)
-{
-    Pair pair{strokeCanvas(background), strokeCanvas(background)};
-    {
-        QPainter p(&pair.vectors);
-        p.setRenderHint(QPainter::Antialiasing);
-        vectors(p);
-    }
-    QPainter p(&pair.direct);
-    const M3DirectTarget target = m3DirectTarget(p);
-    EXPECT_EQ(target.image, &pair.direct);
-    direct(target);
-    return pair;
-}
+using testing::directCanvas;
+using testing::directInk;
+using testing::paintVectorsAndDirect;
 
 TEST(M3DirectStrokes, ARingLooksAsTheStrokedCircle)
 {
@@ -65,7 +38,7 @@ TEST(M3DirectStrokes, ARingLooksAsTheStrokedCircle)
                             Ring{{97.5, 101.2}, 80.2, 6.3, QColor(90, 170, 255, 200), 0xFF202040},
                             Ring{{101.1, 98.4}, 9, 24, QColor(255, 90, 120, 128), 0xFFE3DEF8}, Ring{{99.8, 100.2}, 30.5, 37.5, Qt::white, 0}}) {
         SCOPED_TRACE(::testing::Message() << "radius " << ring.radius << " width " << ring.width << " alpha " << ring.colour.alpha());
-        const Pair pair = paintBoth(
+        const testing::DirectPair pair = paintVectorsAndDirect(
             ring.background,
             [&](QPainter& p) {
                 p.setBrush(Qt::NoBrush);
@@ -73,11 +46,11 @@ TEST(M3DirectStrokes, ARingLooksAsTheStrokedCircle)
                 p.drawEllipse(ring.centre, ring.radius, ring.radius);
             },
             [&](const M3DirectTarget& target) { m3StrokeRing(target, ring.centre, ring.radius, ring.width, ring.colour); });
-        EXPECT_NE(pair.direct, strokeCanvas(ring.background));
+        EXPECT_NE(pair.direct, directCanvas(ring.background));
         // The raster engine's stroker lays a curve's rims up to about a fifth of a pixel inside the true
         // circle, the direct ring lays them at it: the same ink within 4 %, no rim pixel a third of a pixel apart.
         EXPECT_LE(test::largestDifference(pair.vectors, pair.direct), 80);
-        EXPECT_NEAR(ink(pair.direct, ring.background) / ink(pair.vectors, ring.background), 1.0, 0.04);
+        EXPECT_NEAR(directInk(pair.direct, ring.background) / directInk(pair.vectors, ring.background), 1.0, 0.04);
     }
 }
 
@@ -96,7 +69,7 @@ TEST(M3DirectStrokes, AZigzagLooksAsTheRoundJoinedStroke)
                            Zigzag{flat, 19.4, QColor(255, 226, 122, 90), 0xFFE3DEF8}, Zigzag{flat, 1.3, QColor(255, 255, 255, 200), 0},
                            Zigzag{sharp, 24.0, QColor(120, 255, 140, 255), 0}}) {
         SCOPED_TRACE(::testing::Message() << z.points.size() << " points, width " << z.width << " alpha " << z.colour.alpha());
-        const Pair pair = paintBoth(
+        const testing::DirectPair pair = paintVectorsAndDirect(
             z.background,
             [&](QPainter& p) {
                 QPainterPath line(z.points.front());
@@ -104,17 +77,17 @@ TEST(M3DirectStrokes, AZigzagLooksAsTheRoundJoinedStroke)
                 p.strokePath(line, QPen(z.colour, z.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             },
             [&](const M3DirectTarget& target) { m3StrokePolyline(target, z.points.data(), int(z.points.size()), z.width, z.colour); });
-        EXPECT_NE(pair.direct, strokeCanvas(z.background));
+        EXPECT_NE(pair.direct, directCanvas(z.background));
         // Overlapping segments are blended once, as the stroke's one path is (a second blend would be far
         // off); the round caps' and joins' rims within a third of a pixel of the stroker's.
         EXPECT_LE(test::largestDifference(pair.vectors, pair.direct), 80);
-        EXPECT_NEAR(ink(pair.direct, z.background) / ink(pair.vectors, z.background), 1.0, 0.03);
+        EXPECT_NEAR(directInk(pair.direct, z.background) / directInk(pair.vectors, z.background), 1.0, 0.03);
     }
 }
 
 TEST(M3DirectStrokes, StrokesKeepToTheTargetsBounds)
 {
-    QImage image = strokeCanvas(0);
+    QImage image = directCanvas(0);
     QPainter p(&image);
     M3DirectTarget target = m3DirectTarget(p);
     target.bounds = QRect(50, 50, 100, 100);
@@ -123,7 +96,9 @@ TEST(M3DirectStrokes, StrokesKeepToTheTargetsBounds)
     m3StrokePolyline(target, across, 2, 20, Qt::white);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (!target.bounds.contains(x, y)) ASSERT_EQ(image.pixel(x, y), 0u) << x << "," << y;
+            if (!target.bounds.contains(x, y)) {
+                ASSERT_EQ(image.pixel(x, y), 0u) << x << "," << y;
+            }
     EXPECT_EQ(image.pixel(100, 100), 0xFFFFFFFFu);
 }
 

@@ -2,6 +2,7 @@
 #include "games/match3/match3_fx.h"
 #include "games/match3/match3_gems.h"
 #include "tests/games/match3/match3_paint_probe.h"
+#include "tests/support/image_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,25 @@ TEST(Match3Fx, FloatingTextStaysInsideTheBoardAndRelaysOutOnResize)
     const M3Geo bigger{QPointF(0, 0), 60, 9, 9};
     (void)text.placeAt(bigger, 600);
     EXPECT_EQ(text.layouts(), 2);
+}
+
+TEST(Match3Fx, AFloatingTextPastItsPopIsItsImageWhereTheEngineWouldLayIt)
+{
+    // The plain copy against the engine's transforming one (a canvas turned by a hair takes that road),
+    // at full size and fading, at both densities: the same pixels but where an edge moves by half a pixel.
+    for (const double ratio : {1.0, 2.0})
+        for (const double now : {500.0, 880.0}) {
+            SCOPED_TRACE(::testing::Message() << "ratio " << ratio << " at " << now);
+            M3FloatText text(0, 950, QStringLiteral("+1234"), {4.3, 3.6}, m3Color(1).glow, std::nullopt, 0.46);
+            M3FxSprites sprites;
+            const QImage copied = paintedImage(QSize(380, 380), [&](QPainter& p) { text.paint(p, kGeo, now, sprites); }, ratio);
+            const QImage turned = paintedImage(QSize(380, 380), [&](QPainter& p) {
+                p.rotate(1e-7);
+                text.paint(p, kGeo, now, sprites);
+            }, ratio);
+            EXPECT_GT(differingPixels(copied, paintedImage(QSize(380, 380), [](QPainter&) {}, ratio), 0), 100);
+            EXPECT_EQ(test::pixelsBeyondHalfAPixel(copied, turned, 8), 0);
+        }
 }
 
 } // namespace

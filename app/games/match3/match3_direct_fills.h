@@ -1,0 +1,46 @@
+// The effects' gradient fills (the beams' rounded bands, the blast's flash, the bolts' and beams' end glows)
+// and their kept bitmaps' copies blended straight into the image a painter paints on: a fill that tall goes
+// through the raster engine's span split and, a hundred rows or so at a time, a hand-off to its thread pool
+// that costs more than the fill; a copy of a few dozen pixels costs less than the painter's state around it.
+#pragma once
+
+#include "games/match3/match3_shard_fill.h"
+
+#include <QColor>
+#include <QGradientStops>
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+
+namespace kavo::match3 {
+
+// A gradient's colours at 1024 steps of 0..1, premultiplied and mixed premultiplied as the raster engine's
+// own gradient table is; a position outside 0..1 takes the nearer end's colour.
+class M3Ramp final {
+public:
+    static constexpr int kSteps = 1024;
+
+    explicit M3Ramp(const QGradientStops& stops);
+    explicit M3Ramp(const QColor& colour); // one colour all along
+
+    [[nodiscard]] quint32 at(double position) const;
+
+private:
+    std::array<quint32, kSteps> colours_{};
+};
+
+// The rounded rectangle whose corners round by half its shorter side (a stadium), device pixels, each pixel
+// at the area of it the shape covers and in the ramp's colour at its centre's place between from and to
+// (across y when acrossY, else across x).
+void m3FillStadium(const M3DirectTarget& target, const QRectF& rect, const M3Ramp& ramp, bool acrossY, double from, double to);
+
+// The disc of the radius around the centre, device pixels, in the colours of a radial gradient of
+// gradientRadius around the same centre.
+void m3FillRadialDisc(const M3DirectTarget& target, QPointF centre, double radius, const M3Ramp& ramp, double gradientRadius);
+
+// The premultiplied bitmap copied pixel for pixel with its top left at the device pixel, at the opacity (0..1,
+// rounded as the raster engine's opacity is), source-over.
+void m3BlendImage(const M3DirectTarget& target, const QImage& image, QPoint topLeft, double opacity);
+
+} // namespace kavo::match3
