@@ -1,13 +1,14 @@
 // The reversi felt rasterised from a cold cache (a 640-point felt at 2x) beside the floor of its plain form
 // (a prepared smooth layer drawn up and 5,000 prepared fibre images), the kept felt drawn alone, and one
-// frame of a five-ring flip half way at 2x as the view shows it (its still layer under its motion layer: the
-// motion layer is translucent, so each of its frames repaints the still layer below it too) beside the floor
-// of the same pieces drawn as prepared images by a plain painter (the empty board, a prepared disc at each
-// resting disc's place, each turning disc's prepared face squashed along its axis, the last move's mark), in
-// the same run.
+// frame of a five-ring flip half way at 2x as the view shows it (its still layer, kept as one image, under
+// its motion layer: the motion layer is translucent, so each of its frames repaints the still layer below it
+// too) beside the floor of the same pieces drawn as prepared images by a plain painter (the empty board, a
+// prepared disc at each resting disc's place, each turning disc's prepared face squashed along its axis, the
+// last move's mark), in the same run.
 #include <benchmark/benchmark.h>
 
 #include "games/reversi/reversi_board_painter.h"
+#include "games/reversi/reversi_still_image.h"
 
 #include <QImage>
 #include <QPainter>
@@ -130,15 +131,20 @@ void BM_ReversiBoardFrame(benchmark::State& state)
     ReversiFelts felts;
     ReversiPaint paint = reversiFlipFrame();
     paint.felts = &felts;
-    for (auto _ : state) {
+    ReversiStillImage still;
+    const auto frame = [&] {
         canvas.fill(Qt::transparent);
         QPainter p(&canvas);
         p.setRenderHint(QPainter::Antialiasing);
-        paintReversiLayer(p, ReversiLayer::still, paint, kReversiSide);
+        still.paint(p, paint, kReversiSide);
         paintReversiLayer(p, ReversiLayer::motion, paint, kReversiSide);
-        p.end();
+    };
+    frame(); // warm: the felt and the still layer are made before timing, as the floor prepares its own
+    for (auto _ : state) {
+        frame();
         benchmark::DoNotOptimize(canvas.constBits());
     }
+    state.counters["still_made"] = still.makes();
 }
 
 // The part of the image that is not clear, with where it lies.
