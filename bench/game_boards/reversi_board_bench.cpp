@@ -4,7 +4,8 @@
 // its motion layer: the motion layer is translucent, so each of its frames repaints the still layer below it
 // too) beside the floor of the same pieces drawn as prepared images by a plain painter (the empty board, a
 // prepared disc at each resting disc's place, each turning disc's prepared face squashed along its axis, the
-// last move's mark), in the same run.
+// last move's mark), in the same run; and the first frame of that flip, when the still layer is made anew
+// for the discs it no longer holds (as at each flip's start and end).
 #include <benchmark/benchmark.h>
 
 #include "games/reversi/reversi_board_painter.h"
@@ -147,6 +148,26 @@ void BM_ReversiBoardFrame(benchmark::State& state)
     state.counters["still_made"] = still.makes();
 }
 
+// The first frame of the flip: the still layer is made again before the motion layer is drawn over it.
+void BM_ReversiFlipFirstFrame(benchmark::State& state)
+{
+    QImage canvas = reversiCanvas();
+    ReversiFelts felts;
+    ReversiPaint paint = reversiFlipFrame();
+    paint.felts = &felts;
+    (void)reversiFeltImage(felts, QSizeF(kReversiSide, kReversiSide), false, kReversiRatio); // the felt is kept already
+    for (auto _ : state) {
+        ReversiStillImage still;
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        still.paint(p, paint, kReversiSide);
+        paintReversiLayer(p, ReversiLayer::motion, paint, kReversiSide);
+        p.end();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 // The part of the image that is not clear, with where it lies.
 std::pair<QPoint, QImage> reversiCropped(const QImage& image)
 {
@@ -236,3 +257,4 @@ BENCHMARK(BM_ReversiFeltPictureFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReversiFeltImageDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReversiBoardFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReversiBoardFrameFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReversiFlipFirstFrame)->Unit(benchmark::kMillisecond);
