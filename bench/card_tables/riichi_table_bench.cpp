@@ -1,13 +1,18 @@
 // One frame of a landscape riichi table at 1280 × 800 and pixel ratio 2 (four rivers of 18 tiles, three
 // concealed hands with calls, the own 14 tiles and the centre panel, every face from the picture cache),
-// beside the floor of the same tiles drawn as prepared images with a plain painter.
+// beside the floor of the same tiles drawn as prepared images with a plain painter; and one frame of the same
+// table with a win by ron at a third of its run (its rays, stamp and flash over the table), beside the floor of
+// the same frame's widgets drawn as prepared images by a plain painter.
 #include "bench_root_scope.h"
 #include "games/riichi/riichi_center_panel.h"
 #include "games/riichi/riichi_felt.h"
+#include "games/riichi/riichi_fx.h"
 #include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_table_layout.h"
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_animation_driver.h"
+
+#include "widget_floor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,9 +48,11 @@ struct RiichiBenchTable {
     RiichiTicker ticker{Timestamp::fromMillis(0)};
     RiichiTilePainter tiles;
     RiichiEntrances entrances;
+    RiichiFxController fx;
     std::unique_ptr<RiichiTableLayout> table;
 
-    RiichiBenchTable()
+    // With the effects layer, a win by ron is fired once the entrances have played.
+    explicit RiichiBenchTable(bool ron = false)
     {
         RiichiTableParts parts;
         for (int p = 0; p < 4; ++p) {
@@ -75,6 +82,7 @@ struct RiichiBenchTable {
             config.deal = 1;
             return new RiichiHandView(clock, std::move(config), nullptr, &tiles);
         };
+        if (ron) parts.fx = new RiichiFxLayer(&fx);
         table = std::make_unique<RiichiTableLayout>(std::move(parts), false);
         table->resize(1280, 800);
         bench::benchRootScope(*table, clock);
@@ -82,6 +90,13 @@ struct RiichiBenchTable {
         QCoreApplication::processEvents();
         // The entrances have played: a frame at rest.
         for (int t = 0; t < 600; t += 16) {
+            clock.advance(std::chrono::milliseconds(16));
+            QCoreApplication::processEvents();
+        }
+        if (!ron) return;
+        fx.fire(RiichiFx::ron, QStringLiteral("Ron"), 1);
+        // A third of its run: the rays are out and the stamp has landed.
+        for (int t = 0; t < 470; t += 16) {
             clock.advance(std::chrono::milliseconds(16));
             QCoreApplication::processEvents();
         }
@@ -163,5 +178,37 @@ void BM_RiichiTableFrameFloor(benchmark::State& state)
     state.counters["tiles"] = double(placed.size());
 }
 BENCHMARK(BM_RiichiTableFrameFloor)->Unit(benchmark::kMillisecond);
+
+void BM_RiichiRonFrame(benchmark::State& state)
+{
+    RiichiBenchTable bench(true);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    // The first frame at this density fills the kept images, as the floor prepares its own before its loop.
+    bench.table->render(&frame);
+    for (auto _ : state) {
+        bench.table->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["effects"] = double(bench.fx.items().size());
+}
+BENCHMARK(BM_RiichiRonFrame)->Unit(benchmark::kMillisecond);
+
+// The plain form of the same frame: each shown widget of the table painted alone into a prepared image.
+void BM_RiichiRonFrameFloor(benchmark::State& state)
+{
+    RiichiBenchTable bench(true);
+    const kavo::bench::WidgetFloor floor(*bench.table);
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        floor.paint(painter);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["pieces"] = double(floor.pieces());
+}
+BENCHMARK(BM_RiichiRonFrameFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,4 @@
-// Sends and receives a 256 MiB file through the loopback fake server as the messenger does (encrypt,
+// Sends and receives a 240 MiB file through the loopback fake server as the messenger does (encrypt,
 // prepare, multipart upload; download, hash check, decrypt) and prints MB/s of plaintext beside the raw
 // AES-256-GCM + SHA-256 rate of this machine, measured in the same run.
 #include <benchmark/benchmark.h>
@@ -26,7 +26,8 @@ namespace {
 
 using namespace kavo;
 
-constexpr qint64 kFileBytes = 256ll * 1024 * 1024;
+// The server takes no upload past 256 MiB of encrypted bytes: the file and its records' overhead stay under it.
+constexpr qint64 kFileBytes = 240ll * 1024 * 1024;
 constexpr qint64 kBlock = 4ll * 1024 * 1024;
 
 QByteArray block(qint64 offset)
@@ -136,7 +137,7 @@ void BM_RawAesGcmSha256(benchmark::State& state)
     state.counters["raw_MB_per_s"] = rawMegabytesPerSecond();
 }
 
-void BM_Send256MiBThroughFakeServer(benchmark::State& state)
+void BM_Send240MiBThroughFakeServer(benchmark::State& state)
 {
     Workspace& w = workspace();
     double seconds = 0;
@@ -148,7 +149,7 @@ void BM_Send256MiBThroughFakeServer(benchmark::State& state)
     report(state, seconds);
 }
 
-void BM_Receive256MiBThroughFakeServer(benchmark::State& state)
+void BM_Receive240MiBThroughFakeServer(benchmark::State& state)
 {
     Workspace& w = workspace();
     const MediaAttachment manifest = w.send();
@@ -164,5 +165,5 @@ void BM_Receive256MiBThroughFakeServer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RawAesGcmSha256)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Send256MiBThroughFakeServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_Receive256MiBThroughFakeServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Send240MiBThroughFakeServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Receive240MiBThroughFakeServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -78,7 +78,7 @@ ReversiBoardView::ReversiBoardView(ReversiBoardInputs inputs, QWidget* parent)
     still_ = new BoardLayer([this](QPainter& p, const BoardLayerFrame& at) {
         ReversiPaint paint = paintInputs();
         paint.pixelRatio = at.pixelRatio;
-        paintReversiStill(p, paint, at.side);
+        stillImage_.paint(p, paint, at.side);
     }, surface_);
     motion_ = new BoardLayer([this](QPainter& p, const BoardLayerFrame& at) {
         ReversiPaint paint = paintInputs();

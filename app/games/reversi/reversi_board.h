@@ -9,6 +9,7 @@
 
 #include "games/reversi/reversi_board_painter.h"
 #include "games/reversi/reversi_position.h"
+#include "games/reversi/reversi_still_image.h"
 #include "games/shell/board_key_cursor.h"
 #include "games/shell/board_preview_controller.h"
 
@@ -143,6 +144,7 @@ private:
     BoardPreviewLink link_{this, [this] { refresh(); }, [this] { confirmPreview(); }};
     QWidget* surface_;
     BoardLayer* still_;
+    ReversiStillImage stillImage_;
     BoardLayer* motion_;
     VeradAnimation* place_ = nullptr;
     VeradAnimation* flip_ = nullptr;
