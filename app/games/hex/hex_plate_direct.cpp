@@ -276,6 +276,9 @@ void paintShadowedPlate(QImage& image, const QTransform& device, const HexLayout
         darkening[i] = 1.0f - through;
     }
     const float deepShadow = kShadowAlpha; // nearer the middle than every rim: the core alone
+    // The same over nothing: the plate's own image starts transparent around the plate.
+    std::vector<std::uint32_t> shadowAlone(darkening.size());
+    for (std::size_t i = 0; i < darkening.size(); ++i) shadowAlone[i] = std::uint32_t(255.0f * darkening[i] + 0.5f) << 24;
     for (int y = top; y < bottom; ++y) {
         const float yc = float(y) + 0.5f;
         plateRow.row(yc);
@@ -298,7 +301,13 @@ void paintShadowedPlate(QImage& image, const QTransform& device, const HexLayout
             const float xc = float(x) + 0.5f;
             const float toShadow = shadowRow.at(xc);
             const float toPlate = plateRow.at(xc);
-            if (toShadow >= shadowReach && toPlate >= plateReach) continue;
+            if (toPlate >= plateReach) {
+                if (toShadow >= shadowReach) continue;
+                if (pixels[x] == 0 && toShadow >= -shadowReach) {
+                    pixels[x] = shadowAlone[std::size_t((toShadow + shadowReach) * kSteps + 0.5f)];
+                    continue;
+                }
+            }
             Pixel out = Pixel::of(pixels[x]);
             if (toShadow < -shadowReach) out.darken(deepShadow);
             else if (toShadow < shadowReach) out.darken(darkening[std::size_t((toShadow + shadowReach) * kSteps + 0.5f)]);
