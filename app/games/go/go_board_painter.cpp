@@ -373,7 +373,9 @@ void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int ind
         if (colour == kGoWhite) {
             // Only the grain turns: the shells of one size share their shadow and body and their rim and
             // highlight, each made once, with the grain stroked between them.
-            auto& [under, over] = whiteLayers_[{std::get<2>(key), std::get<3>(key), std::get<4>(key)}];
+            std::pair<QImage, QImage>& layers = whiteLayers_[{std::get<2>(key), std::get<3>(key), std::get<4>(key)}];
+            QImage& under = layers.first;
+            QImage& over = layers.second;
             if (under.isNull()) {
                 under = paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) { paintGoStoneUnder(art, centre, false, radius, 0, opacity); });
                 over = paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) { paintGoStoneOver(art, centre, false, radius, opacity); });
