@@ -310,9 +310,12 @@ const QPicture& hexStaticBoard(RecordedPictureCache& cache, const HexLayout& lay
 QRectF hexPlateRect(const HexLayout& layout, std::optional<double> pixelRatio)
 {
     const double s = layout.scale();
+    // The shadow lies 0.12 units low and its widest rim reaches 0.525 units past it: 0.8 units and a point
+    // hold it, and every pixel of the image beyond would stay clear.
+    const double margin = 0.8 * s + 1;
     QRectF rect = hexRounded(asPoints(layout.rhombus(HexLayout::kPlateOutset)), 0.9 * s)
                       .boundingRect()
-                      .adjusted(-1.6 * s, -1.6 * s, 1.6 * s, 1.6 * s);
+                      .adjusted(-margin, -margin, margin, margin);
     const double ratio = pixelRatio.value_or(0);
     if (ratio > 0) {
         const double right = rect.right();

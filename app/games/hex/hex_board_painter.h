@@ -97,7 +97,7 @@ struct HexPaint {
     double swapValue = 0;
 };
 
-// The plate rectangle (the plate's bounds grown by 1.6 units), its top-left snapped to device pixels.
+// The plate rectangle (the plate's bounds grown to hold its shadow), its top-left snapped to device pixels.
 [[nodiscard]] QRectF hexPlateRect(const HexLayout& layout, std::optional<double> pixelRatio);
 [[nodiscard]] QString hexPlateKey(const HexPaint& paint);
 [[nodiscard]] bool hexPlateChanged(const HexPaint& before, const HexPaint& now);
