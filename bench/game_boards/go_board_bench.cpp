@@ -161,8 +161,8 @@ void BM_GoBoardFrame19Floor(benchmark::State& state)
 }
 
 // The first frame after a resize: every iteration a side not drawn before, so the wood is rasterised and the
-// stone images made anew at that size (its texture image, kept per look and 512 device pixels, stays); the
-// clock moves a second between frames, as a settled resize would.
+// stone images made anew at that size (its texture images, kept per look and 512 device pixels, stay: made
+// before timing); the clock moves a second between frames, as a settled resize would.
 void BM_GoBoardFirstFrame19(benchmark::State& state)
 {
     const GoFrameBench& warm = goFrameBench();
@@ -178,6 +178,14 @@ void BM_GoBoardFirstFrame19(benchmark::State& state)
     base.territoryImages = &territories;
     GoWoodTextures textures;
     base.textures = &textures;
+    {
+        // The texture images are kept per look and 512 device pixels across resizes: both steps the sides
+        // below reach are made before timing.
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(kGoRatio);
+        QPainter p(&scratch);
+        for (const double side : {kGoSide, kGoSide - 0.5 * 399}) textures.paint(p, QSizeF(side, side), base.dark);
+    }
     GoFxPaint effects = warm.effects;
     effects.raster = &raster;
     QImage canvas(int(kGoSide * kGoRatio), int(kGoSide * kGoRatio), QImage::Format_ARGB32_Premultiplied);

@@ -246,10 +246,11 @@ void paintGoText(QPainter& painter, const QString& text, QPointF centre, double 
     paintBoardCentredText(painter, text, boardTextFont(fontFamily, pixelSize, weight), colour, centre);
 }
 
-void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, double lift, double opacity)
+namespace {
+
+// A stone's shadow and body.
+void paintGoStoneUnder(QPainter& p, QPointF c, bool black, double r, double lift, double opacity)
 {
-    if (colour != kGoBlack && colour != kGoWhite) return;
-    const bool black = colour == kGoBlack;
     p.save();
     p.setPen(Qt::NoPen);
     // Shadow: solid to 62 % of its radius, then fading out.
@@ -275,6 +276,32 @@ void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, doubl
     }
     p.setBrush(body);
     p.drawEllipse(c, r, r);
+    p.restore();
+}
+
+// A white shell's grain, turned by the point so neighbouring stones differ.
+void paintGoStoneGrain(QPainter& p, QPointF c, int index, double r, double opacity)
+{
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    QPainterPath disc;
+    disc.addEllipse(c, r, r);
+    p.setClipPath(disc, Qt::IntersectClip);
+    p.translate(c);
+    p.rotate(goGrainTurn(index) * 180.0 / kGoGrainTurns);
+    p.setPen(QPen(goAlpha(0xFF9C9480, 0.11 * opacity), std::max(0.5, 0.045 * r)));
+    for (int k = -3; k <= 3; ++k) {
+        QPainterPath curve(QPointF(-r, 0.26 * k * r));
+        curve.quadTo(QPointF(0, 0.26 * k * r - 0.12 * r), QPointF(r, 0.26 * k * r));
+        p.drawPath(curve);
+    }
+    p.restore();
+}
+
+// A stone's black sweep or white rim, and its highlight.
+void paintGoStoneOver(QPainter& p, QPointF c, bool black, double r, double opacity)
+{
+    p.save();
     p.setBrush(Qt::NoBrush);
     if (black) {
         // Qt's sweep turns counter-clockwise on screen: the clockwise stops are mirrored.
@@ -286,21 +313,6 @@ void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, doubl
         p.setPen(QPen(QBrush(sweep), 0.08 * r));
         p.drawEllipse(c, 0.92 * r, 0.92 * r);
     } else {
-        // The shell's grain, turned by the point so neighbouring stones differ.
-        p.save();
-        QPainterPath disc;
-        disc.addEllipse(c, r, r);
-        p.setClipPath(disc, Qt::IntersectClip);
-        p.translate(c);
-        p.rotate(goGrainTurn(index) * 180.0 / kGoGrainTurns);
-        p.setPen(QPen(goAlpha(0xFF9C9480, 0.11 * opacity), std::max(0.5, 0.045 * r)));
-        for (int k = -3; k <= 3; ++k) {
-            QPainterPath curve(QPointF(-r, 0.26 * k * r));
-            curve.quadTo(QPointF(0, 0.26 * k * r - 0.12 * r), QPointF(r, 0.26 * k * r));
-            p.drawPath(curve);
-        }
-        p.restore();
-        p.setBrush(Qt::NoBrush);
         p.setPen(QPen(goAlpha(0xFF7A7464, 0.45 * opacity), std::max(0.6, 0.05 * r)));
         p.drawEllipse(c, 0.975 * r, 0.975 * r);
     }
@@ -314,6 +326,26 @@ void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, doubl
     p.setBrush(shine);
     p.drawEllipse(QRectF(-0.36 * r, -0.21 * r, 0.72 * r, 0.42 * r));
     p.restore();
+}
+
+// Draws the image pixel for pixel at the painting's origin.
+void paintGoLayer(QPainter& p, const QImage& layer)
+{
+    p.save();
+    p.resetTransform();
+    p.drawImage(0, 0, layer);
+    p.restore();
+}
+
+} // namespace
+
+void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, double lift, double opacity)
+{
+    if (colour != kGoBlack && colour != kGoWhite) return;
+    const bool black = colour == kGoBlack;
+    paintGoStoneUnder(p, c, black, r, lift, opacity);
+    if (!black) paintGoStoneGrain(p, c, index, r, opacity);
+    paintGoStoneOver(p, c, black, r, opacity);
 }
 
 void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int index, double radius, double opacity)
@@ -332,12 +364,31 @@ void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int ind
                                 int(std::lround(std::clamp(opacity, 0.0, 1.0) * 100)));
     auto found = images_.find(key);
     if (found == images_.end()) {
-        if (images_.size() >= 800) images_.clear();
-        found = images_
-                    .emplace(key, paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) {
-                        paintGoStone(art, QPointF(1.1 * radius, 1.1 * radius), colour, index, radius, 0, opacity);
-                    }))
-                    .first;
+        if (images_.size() >= 800) {
+            images_.clear();
+            whiteLayers_.clear();
+        }
+        const QPointF centre(1.1 * radius, 1.1 * radius);
+        QImage image;
+        if (colour == kGoWhite) {
+            // Only the grain turns: the shells of one size share their shadow and body and their rim and
+            // highlight, each made once, with the grain stroked between them.
+            std::pair<QImage, QImage>& layers = whiteLayers_[{std::get<2>(key), std::get<3>(key), std::get<4>(key)}];
+            QImage& under = layers.first;
+            QImage& over = layers.second;
+            if (under.isNull()) {
+                under = paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) { paintGoStoneUnder(art, centre, false, radius, 0, opacity); });
+                over = paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) { paintGoStoneOver(art, centre, false, radius, opacity); });
+            }
+            image = paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) {
+                paintGoLayer(art, under);
+                paintGoStoneGrain(art, centre, index, radius, opacity);
+                paintGoLayer(art, over);
+            });
+        } else {
+            image = paintBoardImage(pixels, scale, QPointF(), [&](QPainter& art) { paintGoStone(art, centre, colour, index, radius, 0, opacity); });
+        }
+        found = images_.emplace(key, std::move(image)).first;
     }
     // Copied one to one onto the device's pixel grid, the corner moved to a whole device pixel: drawn through
     // the painter's scale, each stone would be resampled.

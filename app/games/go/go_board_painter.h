@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kavo::go {
@@ -69,6 +70,9 @@ public:
 
 private:
     std::map<std::tuple<int, int, int, int, int>, QImage> images_;
+    // The white shells' parts that do not turn with the grain (under it, over it), per size, density and
+    // opacity.
+    std::map<std::tuple<int, int, int>, std::pair<QImage, QImage>> whiteLayers_;
 };
 // The wood's texture (tones, grain, vignette) of each look drawn once into an image and scaled to the board:
 // the grain grows with the board, so a resized board shows the same texture without stroking a hundred

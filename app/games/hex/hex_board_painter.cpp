@@ -1,6 +1,7 @@
 // The hex plate, stones, marks and effects.
 #include "games/hex/hex_board_painter.h"
 
+#include "games/hex/hex_plate_direct.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
@@ -184,13 +185,12 @@ bool hexLabelsShown(const HexLayout& layout, bool coordinates)
     return coordinates && 0.3 * layout.scale() >= kHexLabelMinPoints;
 }
 
-void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& palette, bool coordinates, const QString& fontFamily,
-                    HexCells cells)
+namespace {
+
+// The shadow, the plate, its rim and the four edge bands as vectors.
+void paintPlateVectors(QPainter& p, const HexLayout& layout, const HexPalette& palette)
 {
     const double s = layout.scale();
-    const int n = layout.size();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath plate = hexRounded(asPoints(layout.rhombus(HexLayout::kPlateOutset)), 0.9 * s);
     const QRectF bounds = plate.boundingRect();
 
@@ -226,6 +226,19 @@ void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& pale
         p.drawPath(band);
     }
     p.restore();
+}
+
+} // namespace
+
+void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& palette, bool coordinates, const QString& fontFamily,
+                    HexStaticWay way)
+{
+    const double s = layout.scale();
+    const int n = layout.size();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QImage* const plain = way == HexStaticWay::OnImage ? veradPlainImage(p) : nullptr;
+    if (plain == nullptr || !paintHexPlateDirect(*plain, p.deviceTransform(), layout, palette)) paintPlateVectors(p, layout, palette);
 
     const QPen outline(QColor::fromRgba(palette.outline), std::max(0.025 * s, 0.6));
     // Every cell is the same shaded hexagon moved: drawn about its centre, at the origin.
@@ -251,7 +264,7 @@ void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& pale
     const auto inner = [n](int i) { return i / n > 0 && i / n < n - 1 && i % n > 0 && i % n < n - 1; };
     const double scale = p.deviceTransform().m11();
     bool copied = false;
-    if (cells == HexCells::Copied && scale > 0) {
+    if (way == HexStaticWay::OnImage && scale > 0) {
         // A hundred and more gradient and grout fills cost a first frame most of its time: one image of the
         // grout's hexagon and one of the shaded cell, copied at whole device pixels, all the grout first as
         // its fills were.
@@ -297,9 +310,12 @@ const QPicture& hexStaticBoard(RecordedPictureCache& cache, const HexLayout& lay
 QRectF hexPlateRect(const HexLayout& layout, std::optional<double> pixelRatio)
 {
     const double s = layout.scale();
+    // The shadow lies 0.12 units low and its widest rim reaches 0.525 units past it: 0.8 units and a point
+    // hold it, and every pixel of the image beyond would stay clear.
+    const double margin = 0.8 * s + 1;
     QRectF rect = hexRounded(asPoints(layout.rhombus(HexLayout::kPlateOutset)), 0.9 * s)
                       .boundingRect()
-                      .adjusted(-1.6 * s, -1.6 * s, 1.6 * s, 1.6 * s);
+                      .adjusted(-margin, -margin, margin, margin);
     const double ratio = pixelRatio.value_or(0);
     if (ratio > 0) {
         const double right = rect.right();
@@ -339,7 +355,7 @@ void paintHexPlate(QPainter& painter, const HexPaint& paint)
         // Into the raster's own image the plate is painted as it is kept, its cells copied; a picture only
         // where it is painted anew each frame.
         if (p.device() != nullptr && p.device()->devType() == QInternal::Image)
-            paintHexStatic(p, paint.layout, HexPalette::of(paint.dark), paint.coordinates, paint.fontFamily, HexCells::Copied);
+            paintHexStatic(p, paint.layout, HexPalette::of(paint.dark), paint.coordinates, paint.fontFamily, HexStaticWay::OnImage);
         else if (paint.statics != nullptr)
             p.drawPicture(0, 0, hexStaticBoard(*paint.statics, paint.layout, paint.area, paint.dark, paint.coordinates, paint.fontFamily));
         else paintHexStatic(p, paint.layout, HexPalette::of(paint.dark), paint.coordinates, paint.fontFamily);

@@ -47,11 +47,12 @@ struct HexPalette {
 [[nodiscard]] QPainterPath hexRounded(const std::vector<QPointF>& points, double r);
 // "n-WxH-dark-coordinates-upright-font".
 [[nodiscard]] QString hexStaticKey(const HexLayout& layout, QSizeF area, bool dark, bool coordinates, const QString& fontFamily);
-// How the static board draws its shaded cells: each as vectors, or one image of a cell copied at whole device
-// pixels (each cell within half a device pixel of its place), where the painter's device scale allows.
-enum class HexCells { Vectors, Copied };
+// How the static board is painted: all as vectors, or on an image its shaded cells copied from one image of
+// a cell at whole device pixels (each cell within half a device pixel of its place) where the painter's
+// device scale allows, and its shadow, plate, rim and bands blended straight into a plain image.
+enum class HexStaticWay { Vectors, OnImage };
 void paintHexStatic(QPainter& painter, const HexLayout& layout, const HexPalette& palette, bool coordinates,
-                    const QString& fontFamily, HexCells cells = HexCells::Vectors);
+                    const QString& fontFamily, HexStaticWay way = HexStaticWay::Vectors);
 // Whether the static board shows its labels at this layout.
 [[nodiscard]] bool hexLabelsShown(const HexLayout& layout, bool coordinates);
 const QPicture& hexStaticBoard(RecordedPictureCache& cache, const HexLayout& layout, QSizeF area, bool dark,
@@ -96,7 +97,7 @@ struct HexPaint {
     double swapValue = 0;
 };
 
-// The plate rectangle (the plate's bounds grown by 1.6 units), its top-left snapped to device pixels.
+// The plate rectangle (the plate's bounds grown to hold its shadow), its top-left snapped to device pixels.
 [[nodiscard]] QRectF hexPlateRect(const HexLayout& layout, std::optional<double> pixelRatio);
 [[nodiscard]] QString hexPlateKey(const HexPaint& paint);
 [[nodiscard]] bool hexPlateChanged(const HexPaint& before, const HexPaint& now);

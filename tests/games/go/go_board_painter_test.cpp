@@ -1,6 +1,6 @@
 // The go painters by pixel probes: the estimate's threshold and strength, the last-move ring and the ko
 // mark, the wood pictures' cache, the white icons' fixed grain, the kept wood textures, and the kept territory
-// squares and dead stones.
+// squares and dead stones, and the kept stones against their vectors.
 #include "games/go/go_board_painter.h"
 
 #include "games/go/go_position.h"
@@ -294,6 +294,46 @@ TEST(GoPainterTest, TheKeptTerritorySquaresAndDeadStonesFollowOwnerStrengthSizeR
         GoTerritoryImages otherTerritories;
         EXPECT_NE(expected, painted(before, otherStones, otherTerritories)) << change.name;
         EXPECT_EQ(painted(change.now, keptStones, keptTerritories), expected) << change.name;
+    }
+}
+
+// A kept stone is the stone painted as vectors at its place: the white shells, made from the parts of their
+// size that do not turn with the grain and their own grain between them, within a level or two of the
+// vectors' blending; each turn, opacity, colour and ratio.
+TEST(GoPainterTest, TheKeptStonesLookAsTheirVectors)
+{
+    struct Case {
+        int colour;
+        int point;
+        double opacity;
+        double ratio;
+    };
+    for (const Case& c : {Case{kGoWhite, 0, 1, 2}, Case{kGoWhite, 7, 1, 2}, Case{kGoWhite, 13, 0.5, 2}, Case{kGoWhite, 7, 1, 1.5},
+                          Case{kGoBlack, 3, 1, 2}, Case{kGoBlack, 3, 0.5, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.colour << " " << c.point << " " << c.opacity << " " << c.ratio);
+        // The kept image's corner on whole device pixels, so that it is copied where the vectors are drawn.
+        const double radius = 14.3;
+        const QPointF centre = QPointF(40, 38) / c.ratio + QPointF(1.1 * radius, 1.1 * radius);
+        const auto drawn = [&](const std::function<void(QPainter&)>& paint) {
+            QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint(p);
+            return image;
+        };
+        GoStoneImages kept;
+        // Another turn of the grain first: its shell's parts are the ones this stone is made from.
+        (void)drawn([&](QPainter& p) { kept.paint(p, centre, c.colour, c.point + 1, radius, c.opacity); });
+        const QImage fromImage = drawn([&](QPainter& p) { kept.paint(p, centre, c.colour, c.point, radius, c.opacity); });
+        const QImage vectors = drawn([&](QPainter& p) { paintGoStone(p, centre, c.colour, c.point, radius, 0, c.opacity); });
+        EXPECT_LE(test::largestDifference(fromImage, vectors), 2);
+        // The grain shows: another turn is another picture.
+        if (c.colour == kGoWhite) {
+            const QImage turned = drawn([&](QPainter& p) { paintGoStone(p, centre, c.colour, c.point + 1, radius, 0, c.opacity); });
+            EXPECT_GT(test::largestDifference(fromImage, turned), 2);
+        }
     }
 }
 

@@ -237,8 +237,8 @@ QImage asVectors(QSizeF area, double ratio, const std::function<void(QPainter&)>
 
 } // namespace
 
-// The plate painted onto an image (its cells copied from one image at whole device pixels, its shadow's rims
-// blended in one pass) keeps the look of its vectors, one key part changed at a time: the size, the theme,
+// The plate painted onto an image (its cells copied from one image at whole device pixels, its shadow, plate,
+// rim and bands blended straight in from their outlines' distances) keeps the look of its vectors, one key part changed at a time: the size, the theme,
 // the labels, the ratio. Edges move by at most half a device pixel.
 TEST_F(HexPainterTest, ThePlateOnAnImageKeepsTheLookOfItsVectors)
 {
@@ -254,8 +254,8 @@ TEST_F(HexPainterTest, ThePlateOnAnImageKeepsTheLookOfItsVectors)
                           Case{11, {400, 260}, false, false, 1.5}}) {
         SCOPED_TRACE(testing::Message() << c.n << " " << c.area.width() << " dark " << c.dark << " ratio " << c.ratio);
         const HexLayout layout(c.n, c.area);
-        const auto plate = [&](QPainter& p, HexCells cells) {
-            paintHexStatic(p, layout, HexPalette::of(c.dark), c.coordinates, QStringLiteral("Inter"), cells);
+        const auto plate = [&](QPainter& p, HexStaticWay way) {
+            paintHexStatic(p, layout, HexPalette::of(c.dark), c.coordinates, QStringLiteral("Inter"), way);
         };
         QImage onImage((c.area * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         onImage.setDevicePixelRatio(c.ratio);
@@ -263,9 +263,9 @@ TEST_F(HexPainterTest, ThePlateOnAnImageKeepsTheLookOfItsVectors)
         {
             QPainter p(&onImage);
             p.setRenderHint(QPainter::Antialiasing);
-            plate(p, HexCells::Copied);
+            plate(p, HexStaticWay::OnImage);
         }
-        const QImage vectors = asVectors(c.area, c.ratio, [&](QPainter& p) { plate(p, HexCells::Vectors); });
+        const QImage vectors = asVectors(c.area, c.ratio, [&](QPainter& p) { plate(p, HexStaticWay::Vectors); });
         EXPECT_NE(onImage, vectors); // the copies and rims were taken
         // The copied cells' outlines lie at another phase within the device pixel: up to sixteen levels there.
         EXPECT_EQ(pixelsBeyondHalfAPixel(onImage, vectors, 16), 0);
