@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -277,7 +278,7 @@ public:
         writing.finish();
     }
 
-    // Two cores or fewer: this thread reads and writes while one stage seals and hashes, two threads of
+    // Two cores: this thread reads and writes while one stage seals and hashes, two threads of
     // about the same work, where three would share two cores and the longest of them, the hash, would wait
     // for its turns. The stage may run kSealedBlocks blocks behind (chunks must keep one more valid); while
     // it is that far behind, this thread seals the next block itself and leaves the stage only its hash.
@@ -313,6 +314,20 @@ public:
         }
         sealing.finish();
         writeUpTo(blocks);
+    }
+
+    // One core: every step of a block on this thread, the block still in the cache from one to the next;
+    // helper threads would only take their turns on the same core.
+    void sealOnOneThread(ChunkSource& chunks)
+    {
+        QByteArray records;
+        for (QByteArrayView block = chunks.next(); !block.isEmpty(); block = chunks.next()) {
+            char* out = prepare(records, block);
+            own_.seal(block, index_, out);
+            index_ += static_cast<std::uint64_t>(chunksIn(block.size()));
+            hash_.update(records);
+            writeBlock(target_, writeback_, records.constData(), records.size());
+        }
     }
 
     [[nodiscard]] qint64 plaintextSize() const { return plaintextSize_; }
@@ -407,12 +422,15 @@ EncryptedFileDraft encryptMediaFileNow(QThreadPool& stages, const QString& kind,
         if (!source.seek(0)) fileFailure("Cannot rewind", sourcePath, source);
     }
     FileSealer sealer(key, noncePrefix, hash, target, writeback);
-    if (stages.maxThreadCount() > 2) {
+    if (QThread::idealThreadCount() <= 1) {
         ChunkSource chunks(source, std::move(plan));
-        sealer.sealOnThreeThreads(stages, chunks);
-    } else {
+        sealer.sealOnOneThread(chunks);
+    } else if (stages.maxThreadCount() <= 2) {
         ChunkSource chunks(source, std::move(plan), kSealedBlocks + 1);
         sealer.sealOnTwoThreads(stages, chunks);
+    } else {
+        ChunkSource chunks(source, std::move(plan));
+        sealer.sealOnThreeThreads(stages, chunks);
     }
     writeback.finish();
     source.close();
