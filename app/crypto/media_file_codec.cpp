@@ -486,8 +486,8 @@ void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, c
     for (QByteArray& block : blocks) block = QByteArray(std::min(kBlockChunks * fullRecord, size), Qt::Uninitialized);
     // The reader hashes each record as it reads it, while the stage opens and writes the block before:
     // opening and writing cost more than hashing, so two threads keep two cores busy, where a third for the
-    // hash would take its share of them from the stage.
-    MediaCodecStage opening(stages);
+    // hash would take its share of them from the stage. One core opens each block on this thread.
+    MediaCodecStage opening(stages, QThread::idealThreadCount() <= 1 ? 0 : 1);
     std::size_t current = 0;
     qint64 filled = 0;
     std::uint64_t index = 0;

@@ -9,7 +9,7 @@
 namespace kavo::crypto {
 
 MediaCodecStage::MediaCodecStage(QThreadPool& pool, int depth)
-    : pool_(pool), depth_(std::max(1, depth)), drainer_(QRunnable::create([this] { drain(); }))
+    : pool_(pool), depth_(std::max(0, depth)), drainer_(QRunnable::create([this] { drain(); }))
 {
     drainer_->setAutoDelete(false);
 }
@@ -25,10 +25,15 @@ MediaCodecStage::~MediaCodecStage()
 void MediaCodecStage::start(std::function<void()> job)
 {
     std::unique_lock lock(mutex_);
-    waitUntilAtMost(depth_ - 1, lock);
+    waitUntilAtMost(std::max(0, depth_ - 1), lock);
     if (failure_) std::rethrow_exception(failure_);
     jobs_.push_back(std::move(job));
     ++unfinished_;
+    if (depth_ == 0) {
+        lock.unlock();
+        drain();
+        return;
+    }
     if (draining_) return;
     draining_ = true;
     lock.unlock();
@@ -51,7 +56,7 @@ bool MediaCodecStage::isIdle() const
 bool MediaCodecStage::isFull() const
 {
     const std::lock_guard lock(mutex_);
-    return unfinished_ >= depth_;
+    return depth_ > 0 && unfinished_ >= depth_;
 }
 
 void MediaCodecStage::waitUntilAtMost(int count, std::unique_lock<std::mutex>& lock)

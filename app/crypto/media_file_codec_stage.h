@@ -23,7 +23,8 @@ namespace kavo::crypto {
 // pool has not yet found a thread for them runs them itself.
 class MediaCodecStage final {
 public:
-    // depth: the most jobs queued or running at once.
+    // depth: the most jobs queued or running at once; with none, each job runs on the caller within its
+    // start, its failure held for the next call as a stage's is (one core has no second thread to give).
     explicit MediaCodecStage(QThreadPool& pool, int depth = 1);
     ~MediaCodecStage();
     MediaCodecStage(const MediaCodecStage&) = delete;

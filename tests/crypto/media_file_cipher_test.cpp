@@ -494,6 +494,20 @@ TEST(MediaCodecStage, AFailedJobStopsTheQueuedOnesAndEveryLaterCallRethrowsIt)
     EXPECT_FALSE(queuedRan);
 }
 
+TEST(MediaCodecStage, WithADepthOfNoneEachJobRunsOnTheCallerAndItsFailureComesAtTheNextCall)
+{
+    QThreadPool pool;
+    MediaCodecStage stage(pool, 0);
+    QThread* ranOn = nullptr;
+    stage.start([&] { ranOn = QThread::currentThread(); });
+    EXPECT_EQ(ranOn, QThread::currentThread());
+    EXPECT_TRUE(stage.isIdle());
+    EXPECT_FALSE(stage.isFull());
+    stage.start([] { throw StateError("disk full"); });
+    EXPECT_THROW(stage.finish(), StateError);
+    EXPECT_THROW(stage.start([] {}), StateError);
+}
+
 // Every thread of the pool is held by other work: the caller's wait runs the stage's jobs instead.
 TEST(MediaCodecStage, ACallerWaitingOnAPoolWithoutAFreeThreadRunsTheJobsItself)
 {
