@@ -32,6 +32,8 @@ constexpr qint64 kBlockChunks = 2;
 // Blocks the sealing stage of a machine with two cores or fewer may run behind the thread that reads and
 // writes: a stage that did not get its core for a while catches up without holding that thread.
 constexpr std::size_t kSealedBlocks = 4;
+// Blocks the opening stage may run behind the thread that reads and hashes, each with a buffer of its own.
+constexpr std::size_t kOpenedBlocks = 2;
 
 [[noreturn]] void fileFailure(const char* what, const QString& path, const QFileDevice& file)
 {
@@ -482,12 +484,13 @@ void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, c
     }
 
     const qint64 fullRecord = mediaChunkSize + kRecordOverhead;
-    std::array<QByteArray, 2> blocks;
+    std::array<QByteArray, kOpenedBlocks + 1> blocks;
     for (QByteArray& block : blocks) block = QByteArray(std::min(kBlockChunks * fullRecord, size), Qt::Uninitialized);
     // The reader hashes each record as it reads it, while the stage opens and writes the block before:
     // opening and writing cost more than hashing, so two threads keep two cores busy, where a third for the
-    // hash would take its share of them from the stage. One core opens each block on this thread.
-    MediaCodecStage opening(stages, QThread::idealThreadCount() <= 1 ? 0 : 1);
+    // hash would take its share of them from the stage; up to kOpenedBlocks blocks queued for it let either
+    // thread lose its core for a while without holding the other. One core opens each block on this thread.
+    MediaCodecStage opening(stages, QThread::idealThreadCount() <= 1 ? 0 : static_cast<int>(kOpenedBlocks));
     std::size_t current = 0;
     qint64 filled = 0;
     std::uint64_t index = 0;
@@ -498,7 +501,7 @@ void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, c
         const char* records = blocks[current].constData();
         const qint64 count = filled;
         const std::uint64_t first = blockIndex;
-        current ^= 1;
+        current = (current + 1) % blocks.size();
         filled = 0;
         blockIndex = index;
         // Rethrows an earlier block's failure; the state above is already that of the next block.
