@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +20,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kavo::crypto {
 namespace {
@@ -26,6 +29,11 @@ constexpr qint64 kRecordOverhead = mediaLengthFieldBytes + gcmTagBytes;
 // Chunks read, sealed or opened, and written per block: large reads and writes, yet small enough that
 // the disk starts on the first block while the stages are still busy with the next.
 constexpr qint64 kBlockChunks = 2;
+// Blocks the sealing stage of a machine with two cores or fewer may run behind the thread that reads and
+// writes: a stage that did not get its core for a while catches up without holding that thread.
+constexpr std::size_t kSealedBlocks = 4;
+// Blocks the opening stage may run behind the thread that reads and hashes, each with a buffer of its own.
+constexpr std::size_t kOpenedBlocks = 2;
 
 [[noreturn]] void fileFailure(const char* what, const QString& path, const QFileDevice& file)
 {
@@ -99,13 +107,22 @@ QByteArrayView magicBytes()
 // Plaintext in blocks of whole chunks, with the location plan applied; every chunk but the last is full.
 class ChunkSource final {
 public:
-    ChunkSource(QFile& source, std::optional<MediaLocationPlan> plan)
-        : source_(source), plan_(std::move(plan)), block_(kBlockChunks * mediaChunkSize, Qt::Uninitialized)
+    // buffers: how many blocks read from the source stay valid at once.
+    ChunkSource(QFile& source, std::optional<MediaLocationPlan> plan, std::size_t buffers = 1)
+        : source_(source), plan_(std::move(plan)), blocks_(buffers)
     {
     }
 
-    // The next block of at most kBlockChunks chunks; empty at the end. Valid until the next call.
+    // The next block of at most kBlockChunks chunks; empty at the end. Valid until buffers more calls.
     QByteArrayView next()
+    {
+        QByteArray& block = blocks_[turn_];
+        turn_ = (turn_ + 1) % blocks_.size();
+        return nextInto(block);
+    }
+
+private:
+    QByteArrayView nextInto(QByteArray& block)
     {
         if (plan_ && plan_->bytes) {
             const QByteArray& cleaned = *plan_->bytes;
@@ -114,32 +131,31 @@ public:
             offset_ += count;
             return view;
         }
-        if (plan_ && plan_->pieces) return nextOfPieces(*plan_->pieces);
+        if (plan_ && plan_->pieces) return nextOfPieces(*plan_->pieces, block);
         qint64 want = kBlockChunks * mediaChunkSize;
         MediaLocationEdits* edits = plan_ && plan_->edits ? &*plan_->edits : nullptr;
         if (edits && edits->newLength()) want = std::clamp<qint64>(*edits->newLength() - offset_, 0, want);
-        block_.resize(want);
-        block_.resize(readUpTo(source_, block_.data(), want));
-        if (edits) edits->applyTo(block_, offset_);
-        offset_ += block_.size();
-        return block_;
+        block.resize(want);
+        block.resize(readUpTo(source_, block.data(), want));
+        if (edits) edits->applyTo(block, offset_);
+        offset_ += block.size();
+        return block;
     }
 
-private:
     // Fills the block from the pieces in order, reading their ranges of the source where they lie.
-    QByteArrayView nextOfPieces(const std::vector<MediaPiece>& pieces)
+    QByteArrayView nextOfPieces(const std::vector<MediaPiece>& pieces, QByteArray& block)
     {
         const qint64 capacity = kBlockChunks * mediaChunkSize;
-        block_.resize(capacity);
+        block.resize(capacity);
         qint64 filled = 0;
         while (filled < capacity && piece_ < pieces.size()) {
             const MediaPiece& piece = pieces[piece_];
             const qint64 count = std::min(capacity - filled, piece.length - pieceDone_);
             if (piece.bytes) {
-                std::memcpy(block_.data() + filled, piece.bytes->constData() + pieceDone_, static_cast<std::size_t>(count));
+                std::memcpy(block.data() + filled, piece.bytes->constData() + pieceDone_, static_cast<std::size_t>(count));
             } else {
                 if (!source_.seek(piece.from + pieceDone_)
-                    || readUpTo(source_, block_.data() + filled, count) != count)
+                    || readUpTo(source_, block.data() + filled, count) != count)
                     throw StateError("Media source changed");
             }
             filled += count;
@@ -149,13 +165,14 @@ private:
                 pieceDone_ = 0;
             }
         }
-        block_.resize(filled);
-        return block_;
+        block.resize(filled);
+        return block;
     }
 
     QFile& source_;
     std::optional<MediaLocationPlan> plan_;
-    QByteArray block_;
+    std::vector<QByteArray> blocks_;
+    std::size_t turn_ = 0;
     qint64 offset_ = 0;
     std::size_t piece_ = 0;
     qint64 pieceDone_ = 0;
@@ -204,6 +221,138 @@ public:
 private:
     QFile& file_;
     Sha256& hash_;
+};
+
+qint64 chunksIn(qint64 plaintextBytes) { return (plaintextBytes + mediaChunkSize - 1) / mediaChunkSize; }
+
+// A block's records: its length field, ciphertext and tag for each chunk.
+qint64 recordsSizeOf(qint64 plaintextBytes) { return plaintextBytes + chunksIn(plaintextBytes) * kRecordOverhead; }
+
+// One thread's cipher for the chunks of a file.
+struct ChunkSealer {
+    ChunkSealer(const QByteArray& key, const QByteArray& noncePrefix) : cipher(key), nonces(noncePrefix) {}
+
+    // The chunks of block as records into out, numbered from first on.
+    void seal(QByteArrayView block, std::uint64_t first, char* out)
+    {
+        qint64 filled = 0;
+        std::uint64_t index = first;
+        for (qint64 offset = 0; offset < block.size(); offset += mediaChunkSize, ++index) {
+            const QByteArrayView chunk = block.sliced(offset, std::min<qint64>(mediaChunkSize, block.size() - offset));
+            putBigEndian32(out + filled, static_cast<std::uint32_t>(chunk.size()));
+            cipher.sealInto(nonces.at(index), chunk, reinterpret_cast<unsigned char*>(out + filled + mediaLengthFieldBytes));
+            filled += chunk.size() + kRecordOverhead;
+        }
+    }
+
+    AesGcm cipher;
+    ChunkNonces nonces;
+};
+
+// Seals a source's blocks into records, hashes them and writes them after the magic. Sealing and hashing
+// together cost about as much as reading and writing (hashing the most of the four, about twice sealing):
+// how the work is split over threads depends on the cores there are to run them.
+class FileSealer final {
+public:
+    FileSealer(const QByteArray& key, const QByteArray& noncePrefix, Sha256& hash, QSaveFile& target,
+               MediaFileWriteback& writeback)
+        : own_(key, noncePrefix), stage_(key, noncePrefix), hash_(hash), target_(target), writeback_(writeback)
+    {
+    }
+
+    // Three cores or more: this thread reads and seals block n while one stage hashes and another writes
+    // block n - 1 from the other buffer, three threads of about the same work each.
+    void sealOnThreeThreads(QThreadPool& stages, ChunkSource& chunks)
+    {
+        std::array<QByteArray, 2> records;
+        MediaCodecStage hashing(stages);
+        MediaCodecStage writing(stages);
+        std::size_t current = 0;
+        for (QByteArrayView block = chunks.next(); !block.isEmpty(); block = chunks.next(), current ^= 1) {
+            char* out = prepare(records[current], block);
+            const qint64 filled = recordsSizeOf(block.size());
+            own_.seal(block, index_, out);
+            index_ += static_cast<std::uint64_t>(chunksIn(block.size()));
+            hashing.start([this, out, filled] { hash_.update(QByteArrayView(out, filled)); });
+            writing.start([this, out, filled] { writeBlock(target_, writeback_, out, filled); });
+        }
+        hashing.finish();
+        writing.finish();
+    }
+
+    // Two cores: this thread reads and writes while one stage seals and hashes, two threads of
+    // about the same work, where three would share two cores and the longest of them, the hash, would wait
+    // for its turns. The stage may run kSealedBlocks blocks behind (chunks must keep one more valid); while
+    // it is that far behind, this thread seals the next block itself and leaves the stage only its hash.
+    void sealOnTwoThreads(QThreadPool& stages, ChunkSource& chunks)
+    {
+        std::array<QByteArray, kSealedBlocks + 1> records;
+        std::uint64_t blocks = 0;
+        std::uint64_t written = 0;
+        auto writeUpTo = [&](std::uint64_t end) {
+            for (; written < end; ++written) {
+                const QByteArray& block = records[written % records.size()];
+                writeBlock(target_, writeback_, block.constData(), block.size());
+            }
+        };
+        MediaCodecStage sealing(stages, static_cast<int>(kSealedBlocks));
+        for (QByteArrayView block = chunks.next(); !block.isEmpty(); block = chunks.next()) {
+            char* out = prepare(records[blocks % records.size()], block);
+            const std::uint64_t first = index_;
+            index_ += static_cast<std::uint64_t>(chunksIn(block.size()));
+            const qint64 filled = recordsSizeOf(block.size());
+            if (sealing.isFull()) {
+                own_.seal(block, first, out);
+                sealing.start([this, out, filled] { hash_.update(QByteArrayView(out, filled)); });
+            } else {
+                sealing.start([this, block, first, out, filled] {
+                    stage_.seal(block, first, out);
+                    hash_.update(QByteArrayView(out, filled));
+                });
+            }
+            ++blocks;
+            // Once the start returned, at most kSealedBlocks blocks are still being sealed.
+            if (blocks > kSealedBlocks) writeUpTo(blocks - kSealedBlocks);
+        }
+        sealing.finish();
+        writeUpTo(blocks);
+    }
+
+    // One core: every step of a block on this thread, the block still in the cache from one to the next;
+    // helper threads would only take their turns on the same core.
+    void sealOnOneThread(ChunkSource& chunks)
+    {
+        QByteArray records;
+        for (QByteArrayView block = chunks.next(); !block.isEmpty(); block = chunks.next()) {
+            char* out = prepare(records, block);
+            own_.seal(block, index_, out);
+            index_ += static_cast<std::uint64_t>(chunksIn(block.size()));
+            hash_.update(records);
+            writeBlock(target_, writeback_, records.constData(), records.size());
+        }
+    }
+
+    [[nodiscard]] qint64 plaintextSize() const { return plaintextSize_; }
+    [[nodiscard]] qint64 recordsSize() const { return recordsSize_; }
+
+private:
+    // Sizes the buffer to the block's records and counts the block in.
+    char* prepare(QByteArray& records, QByteArrayView block)
+    {
+        records.resize(recordsSizeOf(block.size()));
+        plaintextSize_ += block.size();
+        recordsSize_ += records.size();
+        return records.data();
+    }
+
+    ChunkSealer own_;   // this thread's
+    ChunkSealer stage_; // the stage's
+    Sha256& hash_;
+    QSaveFile& target_;
+    MediaFileWriteback& writeback_;
+    std::uint64_t index_ = 0;
+    qint64 plaintextSize_ = 0;
+    qint64 recordsSize_ = 0;
 };
 
 // What decryption opens on the stage thread: the cipher, the target and one block of plaintext.
@@ -274,39 +423,20 @@ EncryptedFileDraft encryptMediaFileNow(QThreadPool& stages, const QString& kind,
         plan = planner(source);
         if (!source.seek(0)) fileFailure("Cannot rewind", sourcePath, source);
     }
-    ChunkSource chunks(source, std::move(plan));
-    AesGcm cipher(key);
-    ChunkNonces nonces(noncePrefix);
-    // Block n is sealed here while one stage hashes and another writes block n - 1 from the other buffer:
-    // hashing costs about as much as sealing, so neither waits on the other.
-    std::array<QByteArray, 2> records;
-    for (QByteArray& block : records) block = QByteArray(kBlockChunks * (mediaChunkSize + kRecordOverhead), Qt::Uninitialized);
-    MediaCodecStage hashing(stages);
-    MediaCodecStage writing(stages);
-    std::size_t current = 0;
-    std::uint64_t index = 0;
-    qint64 plaintextSize = 0;
-    qint64 encryptedSize = static_cast<qint64>(mediaFileMagic.size());
-    for (QByteArrayView block = chunks.next(); !block.isEmpty(); block = chunks.next(), current ^= 1) {
-        char* out = records[current].data();
-        qint64 filled = 0;
-        for (qint64 offset = 0; offset < block.size(); offset += mediaChunkSize, ++index) {
-            const QByteArrayView chunk = block.sliced(offset, std::min<qint64>(mediaChunkSize, block.size() - offset));
-            putBigEndian32(out + filled, static_cast<std::uint32_t>(chunk.size()));
-            cipher.sealInto(nonces.at(index), chunk,
-                            reinterpret_cast<unsigned char*>(out + filled + mediaLengthFieldBytes));
-            filled += chunk.size() + kRecordOverhead;
-            plaintextSize += chunk.size();
-        }
-        encryptedSize += filled;
-        hashing.start([&hash, out, filled] { hash.update(QByteArrayView(out, filled)); });
-        writing.start([&target, &writeback, out, filled] { writeBlock(target, writeback, out, filled); });
+    FileSealer sealer(key, noncePrefix, hash, target, writeback);
+    if (QThread::idealThreadCount() <= 1) {
+        ChunkSource chunks(source, std::move(plan));
+        sealer.sealOnOneThread(chunks);
+    } else if (stages.maxThreadCount() <= 2) {
+        ChunkSource chunks(source, std::move(plan), kSealedBlocks + 1);
+        sealer.sealOnTwoThreads(stages, chunks);
+    } else {
+        ChunkSource chunks(source, std::move(plan));
+        sealer.sealOnThreeThreads(stages, chunks);
     }
-    hashing.finish();
-    writing.finish();
     writeback.finish();
     source.close();
-    if (plaintextSize == 0) {
+    if (sealer.plaintextSize() == 0) {
         target.cancelWriting();
         throw FormatError("Media file is empty");
     }
@@ -316,8 +446,8 @@ EncryptedFileDraft encryptMediaFileNow(QThreadPool& stages, const QString& kind,
     draft.facts.key = toBase64(key);
     draft.facts.noncePrefix = toBase64(noncePrefix);
     draft.facts.chunkSize = mediaChunkSize;
-    draft.facts.plaintextSize = plaintextSize;
-    draft.facts.encryptedSize = encryptedSize;
+    draft.facts.plaintextSize = sealer.plaintextSize();
+    draft.facts.encryptedSize = static_cast<qint64>(mediaFileMagic.size()) + sealer.recordsSize();
     draft.facts.encryptedSha256 = toHex(hash.finish());
     draft.encryptedPath = targetPath;
     return draft;
@@ -354,12 +484,13 @@ void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, c
     }
 
     const qint64 fullRecord = mediaChunkSize + kRecordOverhead;
-    std::array<QByteArray, 2> blocks;
+    std::array<QByteArray, kOpenedBlocks + 1> blocks;
     for (QByteArray& block : blocks) block = QByteArray(std::min(kBlockChunks * fullRecord, size), Qt::Uninitialized);
     // The reader hashes each record as it reads it, while the stage opens and writes the block before:
     // opening and writing cost more than hashing, so two threads keep two cores busy, where a third for the
-    // hash would take its share of them from the stage.
-    MediaCodecStage opening(stages);
+    // hash would take its share of them from the stage; up to kOpenedBlocks blocks queued for it let either
+    // thread lose its core for a while without holding the other. One core opens each block on this thread.
+    MediaCodecStage opening(stages, QThread::idealThreadCount() <= 1 ? 0 : static_cast<int>(kOpenedBlocks));
     std::size_t current = 0;
     qint64 filled = 0;
     std::uint64_t index = 0;
@@ -370,7 +501,7 @@ void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, c
         const char* records = blocks[current].constData();
         const qint64 count = filled;
         const std::uint64_t first = blockIndex;
-        current ^= 1;
+        current = (current + 1) % blocks.size();
         filled = 0;
         blockIndex = index;
         // Rethrows an earlier block's failure; the state above is already that of the next block.

@@ -12,7 +12,9 @@ class QThreadPool;
 namespace kavo::crypto {
 
 // The codec's helper threads (a block written or hashed while the next is sealed) come from stages, the
-// program's "media-stage" pool.
+// program's "media-stage" pool. A pool of at most two threads stands for a machine of two cores or fewer:
+// encryption then keeps to two busy threads, the caller's and one of the pool's; on a machine of one core
+// it works on the caller's thread alone.
 
 // kind is the message kind's wire text: "image", "video" or "file" (ArgumentError naming "kind" otherwise);
 // pictures and videos go through the location planner. The target appears only when it is complete.

@@ -15,11 +15,13 @@
 
 #include <QFile>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -443,6 +445,127 @@ TEST(MediaCodecStage, RunsItsJobsOnThePoolItIsGiven)
         stage.finish();
     }
     EXPECT_EQ(activeOnGiven, 1);
+}
+
+TEST(MediaCodecStage, RunsItsJobsOneAtATimeInOrderUpToItsDepthAhead)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    QSemaphore release;
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    {
+        MediaCodecStage stage(pool, 3);
+        auto job = [&](int number) {
+            return [&, number] {
+                mostAtOnce = std::max(mostAtOnce.load(), ++running);
+                if (number == 0) release.acquire();
+                order.push_back(number);
+                --running;
+            };
+        };
+        for (int number = 0; number < 3; ++number) stage.start(job(number));
+        EXPECT_TRUE(stage.isFull());
+        EXPECT_FALSE(stage.isIdle());
+        release.release();
+        for (int number = 3; number < 8; ++number) stage.start(job(number));
+        stage.finish();
+        EXPECT_TRUE(stage.isIdle());
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(mostAtOnce.load(), 1);
+}
+
+TEST(MediaCodecStage, AFailedJobStopsTheQueuedOnesAndEveryLaterCallRethrowsIt)
+{
+    QThreadPool pool;
+    QSemaphore release;
+    bool queuedRan = false;
+    MediaCodecStage stage(pool, 2);
+    stage.start([&] {
+        release.acquire();
+        throw StateError("disk full");
+    });
+    stage.start([&] { queuedRan = true; });
+    release.release();
+    EXPECT_THROW(stage.finish(), StateError);
+    EXPECT_THROW(stage.start([] {}), StateError);
+    EXPECT_FALSE(queuedRan);
+}
+
+TEST(MediaCodecStage, WithADepthOfNoneEachJobRunsOnTheCallerAndItsFailureComesAtTheNextCall)
+{
+    QThreadPool pool;
+    MediaCodecStage stage(pool, 0);
+    QThread* ranOn = nullptr;
+    stage.start([&] { ranOn = QThread::currentThread(); });
+    EXPECT_EQ(ranOn, QThread::currentThread());
+    EXPECT_TRUE(stage.isIdle());
+    EXPECT_FALSE(stage.isFull());
+    stage.start([] { throw StateError("disk full"); });
+    EXPECT_THROW(stage.finish(), StateError);
+    EXPECT_THROW(stage.start([] {}), StateError);
+}
+
+// Every thread of the pool is held by other work: the caller's wait runs the stage's jobs instead.
+TEST(MediaCodecStage, ACallerWaitingOnAPoolWithoutAFreeThreadRunsTheJobsItself)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore started;
+    QSemaphore release;
+    pool.start([&] {
+        started.release();
+        release.acquire();
+    });
+    ASSERT_TRUE(started.tryAcquire(1, 30'000));
+    QThread* ranOn = nullptr;
+    {
+        MediaCodecStage stage(pool);
+        stage.start([&] { ranOn = QThread::currentThread(); });
+        stage.finish();
+    }
+    release.release();
+    pool.waitForDone();
+    EXPECT_EQ(ranOn, QThread::currentThread());
+}
+
+// Two threads or more, and a pool whose threads are all held by other media work: the work is split
+// differently each time, and the file is the same byte for byte.
+TEST_F(MediaFileTest, EveryWayOfSplittingTheWorkWritesTheSameFile)
+{
+    const QByteArray plaintext = pattern(13 * 262144 + 77);
+    const QString source = writeFile(QStringLiteral("plain.bin"), plaintext);
+    QThreadPool two;
+    two.setMaxThreadCount(2);
+    QThreadPool four;
+    four.setMaxThreadCount(4);
+    QThreadPool held;
+    held.setMaxThreadCount(2);
+    QSemaphore started;
+    QSemaphore release;
+    for (int i = 0; i < 2; ++i)
+        held.start([&] {
+            started.release();
+            release.acquire();
+        });
+    ASSERT_TRUE(started.tryAcquire(2, 30'000));
+    std::vector<QByteArray> files;
+    for (QThreadPool* stages : {&two, &four, &held}) {
+        const QString encrypted = file(QStringLiteral("media%1.enc").arg(files.size()));
+        const EncryptedFileDraft draft =
+            encryptMediaFileNow(*stages, QStringLiteral("file"), source, encrypted, noLocationPlanner(), countingRandom(0x40));
+        EXPECT_EQ(draft.facts.plaintextSize, plaintext.size());
+        EXPECT_EQ(draft.facts.encryptedSize, 8 + 14 * 20 + plaintext.size());
+        EXPECT_EQ(draft.facts.encryptedSha256, sha256FileNow(encrypted));
+        decryptMediaFileNow(*stages, draft.facts, encrypted, target());
+        EXPECT_EQ(readFile(target()), plaintext);
+        files.push_back(readFile(encrypted));
+    }
+    release.release(2);
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[0]);
 }
 
 // Two programs in one process: one's media queue held full, the other's cipher still encrypts and decrypts.
