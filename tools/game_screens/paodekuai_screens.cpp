@@ -310,6 +310,8 @@ void addPaodekuaiScreens()
     GameScreens::add(QStringLiteral("pdk-table-wide"), {{1000, 700}, tableScreen, milliseconds(1200)});
     GameScreens::add(QStringLiteral("pdk-table-narrow"), {{420, 800}, tableScreen, milliseconds(1200)});
     GameScreens::add(QStringLiteral("pdk-table-short-wide"), {{1000, 300}, tableScreen, milliseconds(1200)});
+    // A short phone: the played set under the seat down to one card keeps its least height.
+    GameScreens::add(QStringLiteral("pdk-table-short-narrow"), {{420, 600}, tableScreen, milliseconds(1200)});
     GameScreens::add(QStringLiteral("pdk-seats"), {{640, 220}, seatsScreen, milliseconds(200)});
     const auto result = [](const char* position, int seat) {
         return GameScreen{{480, 860}, [position, seat](QWidget& host, GameScreenFixture&) { resultScreen(host, position, seat); }, {}};

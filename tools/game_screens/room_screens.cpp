@@ -353,9 +353,10 @@ void addRoomScreens()
                                                            waitFor([page] { return !page->session().busy() && page->session().error(); });
                                                        }));
     GameScreens::add(QStringLiteral("room-live-reconnecting"), roomScreen(phone, QStringLiteral("sock"), [](RoomServer& s) {
-                         s.serve(QStringLiteral("sock"), waitingRoom("doudizhu", "Doudizhu", Json{{"seats", {"me", "c0", "bot:2"}},
-                                                                                                  {"ready", {true, true, true}}}),
-                                 true);
+                         // The game from the server's catalogue, whose family gives a card game its cover.
+                         Json room = waitingRoom("doudizhu", "Doudizhu", Json{{"seats", {"me", "c0", "bot:2"}}, {"ready", {true, true, true}}});
+                         room["game"] = catalogueGame("doudizhu");
+                         s.serve(QStringLiteral("sock"), room, true);
                      }));
     GameScreens::add(QStringLiteral("room-delisted"), roomScreen(phone, QStringLiteral("old"), [](RoomServer& s) {
                          s.serve(QStringLiteral("old"), waitingRoom("halma", "Halma", Json{{"phase", "playing"}, {"position", {{"board", 1}}}}));

@@ -265,6 +265,13 @@ QStringList screenFaults(const QWidget& host)
         for (const QString& over : drawnOver(*chip, host)) faults.append(QStringLiteral("%1 is drawn over the own seat's chip").arg(over));
     }
     for (const QWidget* widget : host.findChildren<QWidget*>()) {
+        // Every table's counter of the cards not yet seen reads whole, whatever its class.
+        const auto* table = dynamic_cast<const cards::CardsTableLayout*>(widget);
+        const QWidget* counter = table != nullptr ? table->tracker() : nullptr;
+        if (counter == nullptr || !shown(*counter, host) || mustShowWhole(*counter)) continue;
+        for (const QString& over : drawnOver(*counter, host)) faults.append(QStringLiteral("%1 is drawn over the card counter").arg(over));
+    }
+    for (const QWidget* widget : host.findChildren<QWidget*>()) {
         // An opponent's played set or bubble under its seat starts below the seat's count pill and its glow.
         const auto* table = dynamic_cast<const cards::CardsTableLayout*>(widget);
         if (table == nullptr) continue;

@@ -78,6 +78,8 @@ public:
     [[nodiscard]] QWidget* seatChip() const { return inputs_.seatChip; }
     [[nodiscard]] QWidget* leftSeat() const { return inputs_.leftSeat; }
     [[nodiscard]] QWidget* rightSeat() const { return inputs_.rightSeat; }
+    // The card counter, as given (none when the table shows no counter).
+    [[nodiscard]] QWidget* tracker() const { return inputs_.tracker; }
 
 protected:
     // The felt is made on the stage, under every piece.

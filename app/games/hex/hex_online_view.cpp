@@ -248,7 +248,6 @@ void HexOnlineView::refreshGame()
 {
     // The frame hands over every new snapshot; the reading follows each revision, moved stones or not.
     (void)arrive(false);
-    topBar()->setSubtitle(subtitle());
     if (board_ == nullptr) return;
     const int n = view_->size();
     const int mine = spectator() ? kHexRed : colourOf(contract().mySeat);

@@ -52,6 +52,8 @@ private:
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;
+    // The top bar names the board and its rule; the strip under it tells whose move it is.
+    [[nodiscard]] QString topSubtitle() const override { return subtitle(); }
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     // The winning chain's length and the stones played.
     [[nodiscard]] std::optional<QString> resultDetail() const override;

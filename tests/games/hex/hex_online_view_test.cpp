@@ -93,6 +93,7 @@ TEST_F(HexOnlineFixture, ATapBecomesAPlaceActionAndTheEchoedStonePlaysNoSecondCu
     open(hexRoom());
     EXPECT_TRUE(view->myTurn());
     EXPECT_EQ(view->subtitle(), QStringLiteral("9 × 9 · Swap rule"));
+    EXPECT_EQ(view->topBar()->subtitle(), view->subtitle()) << "the top bar names the board; the strip says whose move";
     f.clearCues();
     tap(40);
     ASSERT_EQ(f.actions.size(), 1u);
