@@ -91,6 +91,9 @@ void CardsTableLayout::relayout()
         if (g.middleTrick.top() < next) g.middleTrick.setTop(std::min(g.middleTrick.bottom(), next));
     }
     const std::optional<QRect> banner = bannerRect(g);
+    // A counter whose box reaches into the action row or the banner's place has no room: it is left out, as a
+    // piece whose box is empty is.
+    if (g.tracker && g.tracker->bottom() > (banner ? std::min(g.actionTop, double(banner->top())) : g.actionTop)) g.tracker.reset();
     // The banner has a row of its own: the middle played set ends above it.
     if (banner && banner->intersects(g.middleTrick.toAlignedRect()))
         g.middleTrick.setBottom(std::max(g.middleTrick.top(), double(banner->top() - kClearGap)));
