@@ -331,6 +331,39 @@ TEST_F(PdkTableLayout, ACardCounterWithoutRoomIsLeftOut)
     }
 }
 
+// On a table too short for the own seat's chip under the left seat, the chip stands at the left end of the
+// hand's band, beside the hand; where there is room it keeps its box.
+TEST_F(PdkTableLayout, TheOwnSeatsChipStandsClearOfTheLeftSeat)
+{
+    for (const QSize size : {QSize(1000, 300), QSize(1000, 700), QSize(420, 800)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        PdkTableInputs inputs;
+        inputs.handCount = 16;
+        auto* left = new PdkSeatView(seat(5, false, false));
+        inputs.leftSeat = left;
+        auto* chip = new QWidget;
+        chip->setFixedSize(90, 56);
+        inputs.seatChip = chip;
+        QWidget* hand = nullptr;
+        double firstCard = 0;
+        inputs.hand = [&hand, &firstCard](const cards::DdzHandLayout& layout, QWidget* parent) {
+            firstCard = layout.offsets.front().x();
+            hand = new QWidget(parent);
+            hand->resize(layout.size.toSize());
+            return hand;
+        };
+        auto* table = new paodekuai::PdkTableLayout(inputs, &window);
+        table->resize(size);
+        table->show();
+        ASSERT_NE(hand, nullptr);
+        EXPECT_FALSE(chip->geometry().intersects(left->geometry()));
+        // It ends before the hand's first card where it stands beside the hand.
+        if (chip->geometry().bottom() >= hand->geometry().top()) EXPECT_LT(chip->geometry().right(), hand->x() + firstCard);
+        if (size.height() > 300) EXPECT_TRUE(table->geometry().seatChip.toAlignedRect().contains(chip->geometry()));
+        delete table;
+    }
+}
+
 TEST_F(PdkTableLayout, OneCardShowsTheWarningAndTheTagTwoCardsNeither)
 {
     auto* one = new PdkSeatView(seat(1, true, false), &window);
