@@ -165,10 +165,12 @@ bool paintCorners(QPainter& painter, VeradPaintCaches& caches, const QRectF& box
     const QPointF origin = painter.deviceTransform().map(box.topLeft());
     const QRect device(int(origin.x()), int(origin.y()), int(box.width() * ratio), int(box.height() * ratio));
     if (!area || !device.contains(*area)) return false;
+    const int side = int(std::ceil(r * ratio));
+    // Square corners: the fill hides all of the box, so nothing of its shadow shows.
+    if (side <= 0) return true;
     const double shortLength = 2 * shadowReach(r, shadows) + kStripe;
     const VeradWholeShadows::Key key{std::min(box.width(), shortLength), std::min(box.height(), shortLength), r, int(ratio), true, true, shadows};
     const int pad = int(std::ceil(bleed * ratio));
-    const int side = int(std::ceil(r * ratio));
     const QImage& image = caches.wholeShadows().image(key, pad, side, slicesOf(caches, key, bleed));
     // A box longer than its short box has the short box's corners: the same pieces.
     const VeradWholeShadows::Pieces p = VeradWholeShadows::cornerPieces(device.width(), device.height(), side);

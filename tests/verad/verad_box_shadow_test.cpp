@@ -2,6 +2,7 @@
 // whole box, at whole and fractional pixel ratios and off the pixel grid.
 #include "verad/verad_blur.h"
 #include "verad/verad_corner_radii.h"
+#include "tests/support/qt_warnings.h"
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_paint_caches.h"
@@ -211,6 +212,24 @@ TEST(VeradBoxShadow, AShadowHeldToItsBoxShowsTheWholeShadowsCorners)
             }
         }
     }
+}
+
+// A square box held to its rect has no corners for its shadow to show in: it paints nothing there, and
+// leaves Qt nothing to complain of.
+TEST(VeradBoxShadow, AHeldSquareBoxPaintsNoCornersAndNoWarning)
+{
+    ShadowRoot root;
+    const test::QtWarnings warnings;
+    for (const double ratio : {1.0, 2.0}) {
+        ShadowedBox widget(&root.window);
+        widget.radii = VeradCornerRadii(0, 0, 0, 0);
+        widget.resize(120, 80);
+        QImage held((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        held.setDevicePixelRatio(ratio);
+        widget.render(&held);
+        EXPECT_EQ(held.pixel(0, 0), 0xFFFFFFFFu) << ratio;
+    }
+    EXPECT_TRUE(test::QtWarnings::caught().isEmpty()) << test::QtWarnings::caught().join(QStringLiteral("; ")).toStdString();
 }
 
 // A transcript holds bubbles of a few hundred short-box sizes (all narrower than a short box here), each

@@ -6,6 +6,7 @@
 #include "screen_social.h"
 
 #include "games/chess/chess_ai_page.h"
+#include "games/doudizhu/ddz_registration.h"
 #include "games/go/go_registration.h"
 #include "games/hall/community_game_hall_page.h"
 #include "games/hall/game_records_page.h"
@@ -72,6 +73,8 @@ public:
         const GameAiRecord::StoreOpener store = [&state = fixture.state]() -> Preferences& { return state.requirePreferences(); };
         chess::registerChessGame(fixture.games, chess::ChessAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock, .workers = &fixture.games.workers});
         xiangqi::registerXiangqiGame(fixture.games, xiangqi::XiangqiAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock, .workers = &fixture.games.workers});
+        // The card game of the bots' mode sheet, with its rules.
+        doudizhu::registerDoudizhuGame(fixture.games);
     }
 
     void capabilities(bool hall)

@@ -90,7 +90,20 @@ void CardsTableLayout::relayout()
         }
         if (g.middleTrick.top() < next) g.middleTrick.setTop(std::min(g.middleTrick.bottom(), next));
     }
+    // Where the own seat's chip would meet the left seat as shown (a table too short for both), it stands at
+    // the left end of the hand's band instead, while the hand leaves it room there.
+    if (inputs_.seatChip && inputs_.leftSeat && !g.seatChip.isEmpty() && !g.leftSeat.isEmpty()) {
+        const QRect seat = placed(*inputs_.leftSeat, g.leftSeat, Qt::AlignTop | Qt::AlignHCenter, true);
+        const QRect chip = placed(*inputs_.seatChip, g.seatChip, Qt::AlignBottom | Qt::AlignLeft, false);
+        double handLeft = (width() - g.hand.size.width()) / 2 + g.hand.size.width();
+        for (const QPointF& card : g.hand.offsets) handLeft = std::min(handLeft, (width() - g.hand.size.width()) / 2 + card.x());
+        if (chip.intersects(seat) && g.seatChip.left() + chip.width() + kClearGap <= handLeft && !g.handBand.isEmpty())
+            g.seatChip = QRectF(g.seatChip.left(), g.handBand.top(), g.seatChip.width(), g.handBand.height());
+    }
     const std::optional<QRect> banner = bannerRect(g);
+    // A counter whose box reaches into the action row or the banner's place has no room: it is left out, as a
+    // piece whose box is empty is.
+    if (g.tracker && g.tracker->bottom() > (banner ? std::min(g.actionTop, double(banner->top())) : g.actionTop)) g.tracker.reset();
     // The banner has a row of its own: the middle played set ends above it.
     if (banner && banner->intersects(g.middleTrick.toAlignedRect()))
         g.middleTrick.setBottom(std::max(g.middleTrick.top(), double(banner->top() - kClearGap)));

@@ -56,7 +56,8 @@ struct CardsTableInputs {
 // height for that width and the toast no wider than its box, wrapped as high as its lines need.
 enum class CardsNotesFit { natural, box };
 
-// Takes all the space it is given. A piece whose box is empty is hidden, and an empty area gets no played set.
+// Takes all the space it is given. A piece whose box is empty is hidden, and an empty area gets no played set;
+// the card counter is hidden too where its box reaches into the action row or the banner's place.
 // What the geometry's boxes would pile up is kept apart: the banner keeps a row of its own, clear of the own
 // seat's chip and the middle played set, and a seat taller than its box pushes down the played set under it,
 // which keeps at least a side set's least height while the card counter and the middle set make way.

@@ -382,6 +382,8 @@ void RiichiTableLayout::arrange()
     for (auto [view, slot] : {std::pair{parts_.prompt, promptSlot}, std::pair{parts_.banner, g.banner}}) {
         if (view == nullptr) continue;
         const QSizeF hint = naturalOf(view);
+        // The banner lies over the board's lower edge: a tall one rises to end above the frame's bottom line.
+        if (view == parts_.banner) slot.rect.moveTop(std::min(slot.rect.top(), std::floor(g.board.bottom() - hint.height())));
         view->setGeometry(slot.place(QSizeF(std::min(hint.width(), slot.rect.width()), hint.height())).toAlignedRect());
         view->raise();
     }

@@ -283,6 +283,87 @@ TEST_F(PdkTableLayout, APlayedSetPushedDownKeepsItsLeastHeightAndWhatLiesUnderIt
     }
 }
 
+// A card counter whose box has no room left between the played sets above it and the action row and the
+// banner below is left out, as a piece with an empty box is; with room it shows clear of them all.
+TEST_F(PdkTableLayout, ACardCounterWithoutRoomIsLeftOut)
+{
+    struct CounterCase {
+        QSize size;
+        bool banner;
+        bool shown;
+    };
+    for (const CounterCase c : {CounterCase{{1000, 300}, false, false}, CounterCase{{420, 600}, true, false},
+                                CounterCase{{420, 600}, false, true}, CounterCase{{420, 800}, true, true},
+                                CounterCase{{1000, 700}, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << (c.banner ? " with a banner" : ""));
+        PdkTableInputs inputs;
+        inputs.handCount = 16;
+        inputs.rightSeat = new PdkSeatView(seat(1, true, false));
+        inputs.leftSeat = new PdkSeatView(seat(5, false, false));
+        inputs.rightTrick = filling;
+        inputs.leftTrick = filling;
+        inputs.middleTrick = filling;
+        auto* chip = new QWidget;
+        chip->setFixedSize(90, 60);
+        inputs.seatChip = chip;
+        auto* actions = new QWidget;
+        actions->setFixedSize(200, 40);
+        inputs.actions = actions;
+        auto* tracker = new PdkTracker({{7, 4}}, QStringLiteral("Cards"));
+        inputs.tracker = tracker;
+        PdkSuitText* banner = nullptr;
+        if (c.banner) {
+            banner = new PdkSuitText(QStringLiteral("Bot 2 is down to one card! A single must be your highest (2)."),
+                                     {12.5, 700, 0xFFFFD166}, Qt::AlignHCenter, 2, true);
+            inputs.banner = banner;
+        }
+        auto* table = new paodekuai::PdkTableLayout(inputs, &window);
+        table->resize(c.size);
+        table->show();
+        EXPECT_EQ(tracker->isVisible(), c.shown);
+        if (tracker->isVisible()) {
+            const QRect counter = tracker->geometry();
+            EXPECT_FALSE(counter.intersects(actions->geometry()));
+            if (banner != nullptr) EXPECT_FALSE(counter.intersects(banner->geometry()));
+            if (table->middleTrick() != nullptr) EXPECT_FALSE(counter.intersects(table->middleTrick()->geometry()));
+        }
+        delete table;
+    }
+}
+
+// On a table too short for the own seat's chip under the left seat, the chip stands at the left end of the
+// hand's band, beside the hand; where there is room it keeps its box.
+TEST_F(PdkTableLayout, TheOwnSeatsChipStandsClearOfTheLeftSeat)
+{
+    for (const QSize size : {QSize(1000, 300), QSize(1000, 700), QSize(420, 800)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        PdkTableInputs inputs;
+        inputs.handCount = 16;
+        auto* left = new PdkSeatView(seat(5, false, false));
+        inputs.leftSeat = left;
+        auto* chip = new QWidget;
+        chip->setFixedSize(90, 56);
+        inputs.seatChip = chip;
+        QWidget* hand = nullptr;
+        double firstCard = 0;
+        inputs.hand = [&hand, &firstCard](const cards::DdzHandLayout& layout, QWidget* parent) {
+            firstCard = layout.offsets.front().x();
+            hand = new QWidget(parent);
+            hand->resize(layout.size.toSize());
+            return hand;
+        };
+        auto* table = new paodekuai::PdkTableLayout(inputs, &window);
+        table->resize(size);
+        table->show();
+        ASSERT_NE(hand, nullptr);
+        EXPECT_FALSE(chip->geometry().intersects(left->geometry()));
+        // It ends before the hand's first card where it stands beside the hand.
+        if (chip->geometry().bottom() >= hand->geometry().top()) EXPECT_LT(chip->geometry().right(), hand->x() + firstCard);
+        if (size.height() > 300) EXPECT_TRUE(table->geometry().seatChip.toAlignedRect().contains(chip->geometry()));
+        delete table;
+    }
+}
+
 TEST_F(PdkTableLayout, OneCardShowsTheWarningAndTheTagTwoCardsNeither)
 {
     auto* one = new PdkSeatView(seat(1, true, false), &window);

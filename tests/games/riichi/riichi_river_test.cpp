@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <cmath>
+
 using namespace kavo;
 using namespace kavo::riichi;
 
@@ -300,6 +302,27 @@ TEST_F(RiichiTable, OwnCallsAndRevealedHands)
 } // namespace
 
 namespace {
+
+// The auto-play banner lies over the board's lower edge and ends above the frame's bottom line, its top
+// where the arrangement puts it while the banner is short enough and higher for a taller one.
+TEST_F(RiichiTable, TheBannerEndsInsideTheBoardsFrame)
+{
+    for (const QSize size : {QSize(1280, 800), QSize(420, 800)}) {
+        for (const int height : {20, 56}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << ", a banner " << height << " high");
+            RiichiTableParts parts = partsOf();
+            auto* banner = new QWidget;
+            banner->setFixedSize(320, height);
+            parts.banner = banner;
+            RiichiTableLayout& table = make(std::move(parts), size);
+            const RiichiTableGeometry& g = table.arrangement();
+            const QRectF frame = g.board.adjusted(-6, -6, 6, 6);
+            EXPECT_LE(banner->y() + banner->height(), frame.bottom() - 6);
+            if (height == 20) EXPECT_EQ(banner->geometry().top(), int(std::floor(g.banner.rect.top())));
+            delete &table;
+        }
+    }
+}
 
 TEST_F(RiichiTable, ATableGoneBeforeItsFirstArrangementTakesItsChips)
 {
