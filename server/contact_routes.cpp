@@ -172,6 +172,15 @@ Reply ContactRoutes::answerRequest(const Request& request, bool accept)
     return jsonAnswer(Json::object());
 }
 
+bool ContactRoutes::eitherBlocked(const QString& one, const QString& other) const
+{
+    const auto blocks = [this](const QString& owner, const QString& id) {
+        const auto found = books_.find(owner);
+        return found != books_.end() && holdsId(found->second.blocked, id);
+    };
+    return blocks(one, other) || blocks(other, one);
+}
+
 Reply ContactRoutes::block(const Request& request)
 {
     // "/blocks/{id}" or "/blocks/{id}/restore".

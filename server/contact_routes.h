@@ -40,6 +40,8 @@ public:
     [[nodiscard]] Book& book(const QString& userId) { return books_[userId]; }
     // The two users become contacts of each other.
     void befriend(const QString& one, const QString& other);
+    // Whether either user has the other on their blocked list.
+    [[nodiscard]] bool eitherBlocked(const QString& one, const QString& other) const;
 
     // The contacts list's "showcase_updates" of a user come from here instead of the user's book.
     void answerShowcaseUpdatesWith(std::function<Json(const QString& userId)> updates) { showcaseUpdates_ = std::move(updates); }

@@ -71,6 +71,9 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
         return members;
     };
     edits_->senderOf = [this](const QString& messageId) { return messages_->senderOf(messageId); };
+    messages_->blocked = [this](const QString& sender, const QString& receiver) {
+        return contacts_->eitherBlocked(sender, receiver);
+    };
     groupCalls_->isMember = [this](const QString& groupId, const QString& userId) { return groups_->isMember(groupId, userId); };
     // A consumption carries the session's unread badge.
     inbox_->answerConsumeWith([this](const Request& request) { return push_->publish(request); });

@@ -94,6 +94,29 @@ TEST_F(DevServerMessenger, AnEditReachesThePeersSyncAndARecallLeavesARecalledIte
     EXPECT_EQ(call("POST", QStringLiteral("/messages/delete-peer"), ana.token, Json{{"peer_id", ben.id}}).status, 200);
 }
 
+TEST_F(DevServerMessenger, ATextToSomeoneWhoBlockedTheSenderIsRefusedAndReachesThemAgainAfterTheRestore)
+{
+    const auto send = [&](const char* clientId) {
+        const Json text{{"receiver_id", ben.id}, {"client_message_id", clientId}, {"ciphertext", "sealed"}, {"message_type", "text"}};
+        return call("POST", QStringLiteral("/messages/send"), ana.token, text);
+    };
+    ASSERT_EQ(call("POST", QStringLiteral("/blocks/") + ana.id, ben.token, Json::object()).status, 200);
+    const Answer refused = send("c-1");
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.body.value("detail", ""), "Message is blocked");
+    EXPECT_TRUE(synced(ben).empty());
+    // The one who blocked cannot write to the blocked one either.
+    const Json back{{"receiver_id", ana.id}, {"client_message_id", "c-2"}, {"ciphertext", "sealed"}, {"message_type", "text"}};
+    EXPECT_EQ(call("POST", QStringLiteral("/messages/send"), ben.token, back).status, 403);
+    EXPECT_TRUE(synced(ana).empty());
+
+    ASSERT_EQ(call("POST", QStringLiteral("/blocks/") + ana.id + QStringLiteral("/restore"), ben.token, Json::object()).status, 200);
+    ASSERT_EQ(send("c-3").status, 200);
+    const Json messages = synced(ben);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["sender_id"], ana.id.toStdString());
+}
+
 TEST_F(DevServerMessenger, EveryoneIsEveryonesContactAndEachListsTheComputersTheySignedInOn)
 {
     const Json contacts = call("GET", QStringLiteral("/contacts"), ana.token).body["contacts"];
