@@ -115,6 +115,9 @@ Json ContactRoutes::current(const Json& listed) const
             entry["username"] = found->username.toStdString();
             if (!found->publicKey.isEmpty()) entry["public_key"] = found->publicKey.toStdString();
         }
+        const Json described = profile_ ? profile_(textOf(item, "id")) : Json::object();
+        for (const auto& [member, value] : described.items())
+            if (!value.is_null()) entry[member] = value;
         out.push_back(std::move(entry));
     }
     return out;

@@ -45,6 +45,8 @@ public:
 
     // The contacts list's "showcase_updates" of a user come from here instead of the user's book.
     void answerShowcaseUpdatesWith(std::function<Json(const QString& userId)> updates) { showcaseUpdates_ = std::move(updates); }
+    // The members (a name, a picture) each listed contact carries as that user last set them; null ones are left out.
+    void describeContactsWith(std::function<Json(const QString& userId)> profile) { profile_ = std::move(profile); }
     // A preview takes the cover and the thumbnails from the user's showcase answer ({"profile", "items"}).
     void answerPreviewShowcaseWith(std::function<Json(const QString& userId)> showcase) { previewShowcase_ = std::move(showcase); }
 
@@ -75,6 +77,7 @@ private:
     std::map<QString, Book> books_;
     std::function<Json(const QString& userId)> showcaseUpdates_;
     std::function<Json(const QString& userId)> previewShowcase_;
+    std::function<Json(const QString& userId)> profile_;
 };
 
 } // namespace kavo::server

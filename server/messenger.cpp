@@ -82,6 +82,11 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
     // The contacts list carries the showcases the reader has not seen.
     contacts_->answerShowcaseUpdatesWith([this](const QString& reader) { return showcase_->updatesFor(reader); });
     contacts_->answerPreviewShowcaseWith([this](const QString& userId) { return showcase_->showcases.value(userId); });
+    contacts_->describeContactsWith([this](const QString& userId) {
+        const Json account = profile_->account(userId);
+        return Json{{"display_name", account["display_name"]}, {"avatar_preset", account["avatar_preset"]},
+                    {"avatar_image", account["avatar_image"]}};
+    });
     // No ICE servers of its own: loopback peers reach each other directly.
     calls_->configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 600}};
 }

@@ -117,6 +117,24 @@ TEST_F(DevServerMessenger, ATextToSomeoneWhoBlockedTheSenderIsRefusedAndReachesT
     EXPECT_EQ(messages[0]["sender_id"], ana.id.toStdString());
 }
 
+TEST_F(DevServerMessenger, AContactsNameAndPictureAreListedAsTheyChangedThem)
+{
+    ASSERT_EQ(call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"display_name", "Ana B"}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"avatar_preset", 3}, {"avatar_image", "cGljdHVyZQ=="}}).status, 200);
+    const Json contacts = call("GET", QStringLiteral("/contacts"), ben.token).body["contacts"];
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0]["id"], ana.id.toStdString());
+    EXPECT_EQ(contacts[0]["username"], "ana");
+    EXPECT_EQ(contacts[0].value("display_name", ""), "Ana B");
+    EXPECT_EQ(contacts[0].value("avatar_preset", 0), 3);
+    EXPECT_EQ(contacts[0].value("avatar_image", ""), "cGljdHVyZQ==");
+    // One who changed nothing is listed without a name or picture of their own.
+    const Json other = call("GET", QStringLiteral("/contacts"), ana.token).body["contacts"];
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].value("display_name", Json()), Json());
+    EXPECT_EQ(other[0].value("avatar_image", Json()), Json());
+}
+
 TEST_F(DevServerMessenger, EveryoneIsEveryonesContactAndEachListsTheComputersTheySignedInOn)
 {
     const Json contacts = call("GET", QStringLiteral("/contacts"), ana.token).body["contacts"];
