@@ -115,6 +115,9 @@ Json ContactRoutes::current(const Json& listed) const
             entry["username"] = found->username.toStdString();
             if (!found->publicKey.isEmpty()) entry["public_key"] = found->publicKey.toStdString();
         }
+        const Json described = profile_ ? profile_(textOf(item, "id")) : Json::object();
+        for (const auto& [member, value] : described.items())
+            if (!value.is_null()) entry[member] = value;
         out.push_back(std::move(entry));
     }
     return out;
@@ -170,6 +173,15 @@ Reply ContactRoutes::answerRequest(const Request& request, bool accept)
     if (accounts_.contains(id) && accounts_.contains(user)) befriend(user, id);
     else if (!holdsId(own.contacts, id)) own.contacts.push_back(contact(id, {}, textOf(invite, "username")));
     return jsonAnswer(Json::object());
+}
+
+bool ContactRoutes::eitherBlocked(const QString& one, const QString& other) const
+{
+    const auto blocks = [this](const QString& owner, const QString& id) {
+        const auto found = books_.find(owner);
+        return found != books_.end() && holdsId(found->second.blocked, id);
+    };
+    return blocks(one, other) || blocks(other, one);
 }
 
 Reply ContactRoutes::block(const Request& request)

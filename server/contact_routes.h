@@ -40,9 +40,13 @@ public:
     [[nodiscard]] Book& book(const QString& userId) { return books_[userId]; }
     // The two users become contacts of each other.
     void befriend(const QString& one, const QString& other);
+    // Whether either user has the other on their blocked list.
+    [[nodiscard]] bool eitherBlocked(const QString& one, const QString& other) const;
 
     // The contacts list's "showcase_updates" of a user come from here instead of the user's book.
     void answerShowcaseUpdatesWith(std::function<Json(const QString& userId)> updates) { showcaseUpdates_ = std::move(updates); }
+    // The members (a name, a picture) each listed contact carries as that user last set them; null ones are left out.
+    void describeContactsWith(std::function<Json(const QString& userId)> profile) { profile_ = std::move(profile); }
     // A preview takes the cover and the thumbnails from the user's showcase answer ({"profile", "items"}).
     void answerPreviewShowcaseWith(std::function<Json(const QString& userId)> showcase) { previewShowcase_ = std::move(showcase); }
 
@@ -73,6 +77,7 @@ private:
     std::map<QString, Book> books_;
     std::function<Json(const QString& userId)> showcaseUpdates_;
     std::function<Json(const QString& userId)> previewShowcase_;
+    std::function<Json(const QString& userId)> profile_;
 };
 
 } // namespace kavo::server

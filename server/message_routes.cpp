@@ -59,6 +59,8 @@ Reply MessageRoutes::send(const Request& request, bool relayed)
     message.mediaId = jsonString(body.value("media_id", Json())).value_or(QString());
     message.isVoice = body.value("is_voice", false);
     message.relayed = relayed;
+    if (blocked && !message.receiver.isEmpty() && blocked(message.sender, message.receiver))
+        return refusal(403, "Message is blocked");
     if (relayed) {
         if (const Json* envelopes = jsonMember(body, "envelopes"); envelopes && envelopes->is_array()
                                                                    && !envelopes->empty())

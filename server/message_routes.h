@@ -1,6 +1,7 @@
 // The message routes of the server: the message send (direct and through the device relay) with
 // de-duplication on (sender, client message id), and the key directory; a direct message also goes into
-// its receiver's sync queue when the inbox routes are given.
+// its receiver's sync queue when the inbox routes are given; a send between two users one of whom blocked
+// the other is refused.
 #pragma once
 
 #include "server/route_table.h"
@@ -48,6 +49,9 @@ public:
     const Clock* clock = nullptr;
     // Sets this run's message ids ("srv-RUN-N") apart from another run's; empty: "srv-N".
     QString idRun;
+    // Whether one of the two users has blocked the other; a send between them is refused with 403
+    // "Message is blocked". Unset: nobody is blocked.
+    std::function<bool(const QString& sender, const QString& receiver)> blocked;
 
     // Every message the server accepted, once each, in the order it first arrived.
     [[nodiscard]] const std::vector<Stored>& messages() const { return messages_; }

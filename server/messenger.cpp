@@ -71,6 +71,9 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
         return members;
     };
     edits_->senderOf = [this](const QString& messageId) { return messages_->senderOf(messageId); };
+    messages_->blocked = [this](const QString& sender, const QString& receiver) {
+        return contacts_->eitherBlocked(sender, receiver);
+    };
     groupCalls_->isMember = [this](const QString& groupId, const QString& userId) { return groups_->isMember(groupId, userId); };
     // A consumption carries the session's unread badge.
     inbox_->answerConsumeWith([this](const Request& request) { return push_->publish(request); });
@@ -79,6 +82,11 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
     // The contacts list carries the showcases the reader has not seen.
     contacts_->answerShowcaseUpdatesWith([this](const QString& reader) { return showcase_->updatesFor(reader); });
     contacts_->answerPreviewShowcaseWith([this](const QString& userId) { return showcase_->showcases.value(userId); });
+    contacts_->describeContactsWith([this](const QString& userId) {
+        const Json account = profile_->account(userId);
+        return Json{{"display_name", account["display_name"]}, {"avatar_preset", account["avatar_preset"]},
+                    {"avatar_image", account["avatar_image"]}};
+    });
     // No ICE servers of its own: loopback peers reach each other directly.
     calls_->configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 600}};
 }

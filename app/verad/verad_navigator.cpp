@@ -142,9 +142,11 @@ void VeradNavigator::define(const QString& name, PageBuilder builder) { builders
 QWidget* VeradNavigator::build(const QString& name, const QVariant& arguments)
 {
     const auto it = builders_.find(name);
-    if (it == builders_.end())
-        return nullptr;
-    return it->second(arguments);
+    if (it != builders_.end())
+        return it->second(arguments);
+    // A pane's own navigator names few routes; the window's routes open inside the pane too.
+    VeradNavigator* around = VeradNavigator::of(parentWidget());
+    return around ? around->build(name, arguments) : nullptr;
 }
 
 void VeradNavigator::adopt(QWidget* page)

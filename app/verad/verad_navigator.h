@@ -60,7 +60,8 @@ public:
     // Every route still on the stack completes empty.
     ~VeradNavigator() override;
 
-    // Names a route; push builds its page from the builder and the arguments.
+    // Names a route; push builds its page from the builder and the arguments. A name this navigator does
+    // not define is built by the navigator around it, the page still stacking here.
     void define(const QString& name, PageBuilder builder);
 
     // Each completes when the route is popped: with the pop's result, or empty when it was popped

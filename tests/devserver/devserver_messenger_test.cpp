@@ -94,6 +94,47 @@ TEST_F(DevServerMessenger, AnEditReachesThePeersSyncAndARecallLeavesARecalledIte
     EXPECT_EQ(call("POST", QStringLiteral("/messages/delete-peer"), ana.token, Json{{"peer_id", ben.id}}).status, 200);
 }
 
+TEST_F(DevServerMessenger, ATextToSomeoneWhoBlockedTheSenderIsRefusedAndReachesThemAgainAfterTheRestore)
+{
+    const auto send = [&](const char* clientId) {
+        const Json text{{"receiver_id", ben.id}, {"client_message_id", clientId}, {"ciphertext", "sealed"}, {"message_type", "text"}};
+        return call("POST", QStringLiteral("/messages/send"), ana.token, text);
+    };
+    ASSERT_EQ(call("POST", QStringLiteral("/blocks/") + ana.id, ben.token, Json::object()).status, 200);
+    const Answer refused = send("c-1");
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.body.value("detail", ""), "Message is blocked");
+    EXPECT_TRUE(synced(ben).empty());
+    // The one who blocked cannot write to the blocked one either.
+    const Json back{{"receiver_id", ana.id}, {"client_message_id", "c-2"}, {"ciphertext", "sealed"}, {"message_type", "text"}};
+    EXPECT_EQ(call("POST", QStringLiteral("/messages/send"), ben.token, back).status, 403);
+    EXPECT_TRUE(synced(ana).empty());
+
+    ASSERT_EQ(call("POST", QStringLiteral("/blocks/") + ana.id + QStringLiteral("/restore"), ben.token, Json::object()).status, 200);
+    ASSERT_EQ(send("c-3").status, 200);
+    const Json messages = synced(ben);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["sender_id"], ana.id.toStdString());
+}
+
+TEST_F(DevServerMessenger, AContactsNameAndPictureAreListedAsTheyChangedThem)
+{
+    ASSERT_EQ(call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"display_name", "Ana B"}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"avatar_preset", 3}, {"avatar_image", "cGljdHVyZQ=="}}).status, 200);
+    const Json contacts = call("GET", QStringLiteral("/contacts"), ben.token).body["contacts"];
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0]["id"], ana.id.toStdString());
+    EXPECT_EQ(contacts[0]["username"], "ana");
+    EXPECT_EQ(contacts[0].value("display_name", ""), "Ana B");
+    EXPECT_EQ(contacts[0].value("avatar_preset", 0), 3);
+    EXPECT_EQ(contacts[0].value("avatar_image", ""), "cGljdHVyZQ==");
+    // One who changed nothing is listed without a name or picture of their own.
+    const Json other = call("GET", QStringLiteral("/contacts"), ana.token).body["contacts"];
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].value("display_name", Json()), Json());
+    EXPECT_EQ(other[0].value("avatar_image", Json()), Json());
+}
+
 TEST_F(DevServerMessenger, EveryoneIsEveryonesContactAndEachListsTheComputersTheySignedInOn)
 {
     const Json contacts = call("GET", QStringLiteral("/contacts"), ana.token).body["contacts"];

@@ -262,6 +262,34 @@ protected:
     VeradNavigator* inner;
 };
 
+TEST_F(VeradNavigatorTest, ANestedNavigatorWithoutTheRouteBuildsItFromTheNavigatorAroundIt)
+{
+    // A pane's own navigator names none of the window's routes; a named push inside it still opens the page.
+    auto* pane = new QWidget;
+    auto* inner = new VeradNavigator(pane);
+    inner->resize(400, 300);
+    inner->define(QStringLiteral("own"), [](const QVariant&) { return new ColorPage(kRed); });
+    navigator->pushPage(pane, QStringLiteral("pane"));
+    caught(inner->push<int>(QStringLiteral("own")));
+    auto picked = caught(inner->push<QString>(QStringLiteral("b")));
+    settle();
+    EXPECT_EQ(inner->routeNames(), (QStringList{"own", "b"}));
+    EXPECT_EQ(navigator->routeNames(), (QStringList{"home", "pane"}));
+    ASSERT_NE(inner->currentPage(), nullptr);
+    EXPECT_EQ(inner->currentPage()->objectName(), QStringLiteral("b"));
+    inner->pop(QStringLiteral("done"));
+    settle();
+    ASSERT_TRUE(picked->done);
+    EXPECT_EQ(picked->value, std::optional<QString>(QStringLiteral("done")));
+
+    // A name nobody defines still opens nothing and completes empty.
+    auto none = caught(inner->push<QString>(QStringLiteral("nowhere")));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(none->done);
+    EXPECT_FALSE(none->value.has_value());
+    EXPECT_EQ(inner->routeNames(), (QStringList{"own"}));
+}
+
 TEST_F(VeradNestedNavigators, EscAltLeftAndTheMouseBackButtonPopTheInnermostNavigatorFirst)
 {
     inner->currentPage()->setFocus();
