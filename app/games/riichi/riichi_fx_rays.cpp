@@ -1,5 +1,6 @@
 #include "games/riichi/riichi_fx_rays.h"
 
+#include "verad/verad_direct_blend.h"
 #include "verad/verad_soft_capsules.h"
 
 #include <QPainter>
@@ -25,6 +26,23 @@ void riichiPaintRays(QPainter& painter, std::span<const RiichiFxRay> rays, QRgb 
     painter.restore();
 }
 
+namespace {
+
+// The rays as capsules in device pixels, from the device point that lands at the origin.
+std::vector<VeradSoftCapsule> capsulesOf(std::span<const RiichiFxRay> rays, const QTransform& device, QPointF origin, QRgb color, double alpha)
+{
+    const double ratio = device.m11();
+    const float a = float(std::clamp(alpha, 0.0, 1.0));
+    std::vector<VeradSoftCapsule> capsules;
+    capsules.reserve(rays.size());
+    for (const RiichiFxRay& ray : rays)
+        capsules.push_back({device.map(ray.from) - origin, device.map(ray.to) - origin, ray.width * ratio / 2, float(qRed(color)) * a,
+                            float(qGreen(color)) * a, float(qBlue(color)) * a, 255.0f * a});
+    return capsules;
+}
+
+} // namespace
+
 void RiichiRaysImage::draw(QPainter& painter, QSizeF size, std::span<const RiichiFxRay> rays, QRgb color, double alpha)
 {
     const QTransform device = painter.deviceTransform();
@@ -32,6 +50,16 @@ void RiichiRaysImage::draw(QPainter& painter, QSizeF size, std::span<const Riich
     if (rays.empty()) return;
     if (device.type() > QTransform::TxScale || ratio <= 0 || device.m22() != ratio) {
         riichiPaintRays(painter, rays, color, alpha);
+        return;
+    }
+    // Straight into the image the painter paints, within the part it may paint: a view of those pixels.
+    if (const VeradBlendTarget target = veradBlendTarget(painter); target.image != nullptr && target.image->isDetached()) {
+        const QRect part = target.bounds & device.mapRect(QRectF(QPointF(0, 0), size)).toAlignedRect();
+        if (part.isEmpty()) return;
+        QImage& image = *target.image;
+        QImage view(image.bits() + part.top() * image.bytesPerLine() + part.left() * 4, part.width(), part.height(), image.bytesPerLine(),
+                    QImage::Format_ARGB32_Premultiplied);
+        veradFillSoftCapsules(view, capsulesOf(rays, device, QPointF(part.topLeft()), color, alpha));
         return;
     }
     // The rays' reach in device pixels, from the painter's origin.
@@ -56,14 +84,7 @@ void RiichiRaysImage::draw(QPainter& painter, QSizeF size, std::span<const Riich
     const QRect used(QPoint(0, 0), area.size());
     // Cleared over the part the frame uses, so an image grown once for a larger layer is not cleared whole.
     for (int y = 0; y < used.height(); ++y) std::fill_n(reinterpret_cast<QRgb*>(image_.scanLine(y)), used.width(), 0u);
-    const float a = float(std::clamp(alpha, 0.0, 1.0));
-    std::vector<VeradSoftCapsule> capsules;
-    capsules.reserve(rays.size());
-    const QPointF shift = phase - QPointF(area.topLeft());
-    for (const RiichiFxRay& ray : rays)
-        capsules.push_back({scale.map(ray.from) + shift, scale.map(ray.to) + shift, ray.width * ratio / 2, float(qRed(color)) * a,
-                            float(qGreen(color)) * a, float(qBlue(color)) * a, 255.0f * a});
-    veradFillSoftCapsules(image_, capsules);
+    veradFillSoftCapsules(image_, capsulesOf(rays, scale, QPointF(area.topLeft()) - phase, color, alpha));
     const QPointF at((area.left() - phase.x()) / ratio, (area.top() - phase.y()) / ratio);
     painter.drawImage(QRectF(at, QSizeF(used.size()) / ratio), image_, QRectF(used));
 }

@@ -1,6 +1,7 @@
 // The rays of a win or a riichi: round-capped strokes from near the centre out across the table. Through a
 // painter every frame they cost most of the frame (full-height fills handed to the raster engine's thread
-// pool), so the layer blends them straight into an effects image of its own and draws that once.
+// pool), so the layer blends them straight into the image it paints on, or where it may not (a clip, a
+// backing store's part of many rectangles) into an effects image of its own drawn once.
 #pragma once
 
 #include <QImage>
@@ -27,8 +28,8 @@ void riichiPaintRays(QPainter& painter, std::span<const RiichiFxRay> rays, QRgb 
 // The effects image the rays are blended into, kept between frames at the layer's size and pixel ratio.
 class RiichiRaysImage {
 public:
-    // Draws the rays as riichiPaintRays would over a layer of the size: blended into the effects image where
-    // the painter is moved and scaled alike on both axes only, live otherwise.
+    // Draws the rays as riichiPaintRays would over a layer of the size, where the painter is moved and scaled
+    // alike on both axes only: blended into its image, or else into the effects image; live otherwise.
     void draw(QPainter& painter, QSizeF size, std::span<const RiichiFxRay> rays, QRgb color, double alpha);
 
 private:

@@ -92,6 +92,11 @@ TEST(RiichiFxKept, TheRaysBlendedIntoTheEffectsImageLookAsStrokedLive)
         const QImage liveLater = painted(size, at, [&](QPainter& p) { kavo::riichi::riichiPaintRays(p, later, 0xFF4D6D, 0.2); });
         const QImage keptLater = painted(size, at, [&](QPainter& p) { effects.draw(p, QSizeF(size), later, 0xFF4D6D, 0.2); });
         EXPECT_EQ(pixelsBeyondHalfAPixel(keptLater, liveLater, 6), 0);
+        // Under a clip of the painter's own, through the effects image: the same rays, and none outside it.
+        const auto clipped = [&](QPainter& p) { p.setClipRect(QRectF(40, 30, 250, 200)); };
+        const QImage liveClipped = painted(size, at, [&](QPainter& p) { clipped(p); kavo::riichi::riichiPaintRays(p, rays, 0xFF4D6D, 0.32); });
+        const QImage keptClipped = painted(size, at, [&](QPainter& p) { clipped(p); effects.draw(p, QSizeF(size), rays, 0xFF4D6D, 0.32); });
+        EXPECT_EQ(pixelsBeyondHalfAPixel(keptClipped, liveClipped, 6), 0);
     }
 }
 
