@@ -68,10 +68,12 @@ public:
         if (t_ > 0.8) o = clamp01(1 - (t_ - 0.8) / 0.2);
         const double f = 0.16 * s_;
         const RiichiStampLook look{fx_.label, fxFont(fx_.fontFamily, fx_.fontFallback, f, 0.08 * f), f, colors.c1, colors.c2, colors.c3};
-        // Landed, it keeps its scale: the kept image at its opacity.
+        // Landed, it keeps its scale: the kept image at its opacity; landing, the image kept at its first and
+        // largest scale, shrunk.
         const double scale = RiichiFxPainter::stampScale(t_, k);
-        if (fx_.kept != nullptr && t_ >= kStampLanded) fx_.kept->stamps.draw(p_, at, look, k, o);
-        else riichiPaintStamp(p_, at, look, scale, o);
+        if (fx_.kept == nullptr) riichiPaintStamp(p_, at, look, scale, o);
+        else if (t_ >= kStampLanded) fx_.kept->stamps.draw(p_, at, look, k, o);
+        else fx_.kept->stamps.drawLanding(p_, at, look, RiichiFxPainter::stampScale(0, k), scale, o);
     }
 
     void callout(QPointF at, bool still)

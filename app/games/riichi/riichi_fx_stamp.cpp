@@ -105,11 +105,35 @@ const RiichiStampImages::Kept& RiichiStampImages::kept(const RiichiStampLook& lo
     return kept_.back();
 }
 
-void RiichiStampImages::draw(QPainter& painter, QPointF at, const RiichiStampLook& look, double scale, double opacity)
+double RiichiStampImages::plainRatio(QPainter& painter)
 {
     const QTransform device = painter.deviceTransform();
     const double ratio = device.m11();
-    if (device.type() > QTransform::TxScale || ratio <= 0 || device.m22() != ratio) {
+    return device.type() > QTransform::TxScale || ratio <= 0 || device.m22() != ratio ? 0 : ratio;
+}
+
+void RiichiStampImages::drawLanding(QPainter& painter, QPointF at, const RiichiStampLook& look, double scale, double shown, double opacity)
+{
+    const double ratio = plainRatio(painter);
+    if (ratio == 0) {
+        riichiPaintStamp(painter, at, look, shown, opacity);
+        return;
+    }
+    const Kept& held = kept(look, scale, ratio, {});
+    const double grown = shown / scale;
+    const QPointF topLeft = at - held.origin / ratio * grown;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(QRectF(topLeft, QSizeF(held.image.size()) / ratio * grown), held.image, QRectF(held.image.rect()));
+    painter.restore();
+}
+
+void RiichiStampImages::draw(QPainter& painter, QPointF at, const RiichiStampLook& look, double scale, double opacity)
+{
+    const QTransform device = painter.deviceTransform();
+    const double ratio = plainRatio(painter);
+    if (ratio == 0) {
         riichiPaintStamp(painter, at, look, scale, opacity);
         return;
     }

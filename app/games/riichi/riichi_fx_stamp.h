@@ -36,6 +36,10 @@ public:
     // alike on both axes only (the image kept at full opacity, drawn at the opacity); live otherwise.
     void draw(QPainter& painter, QPointF at, const RiichiStampLook& look, double scale, double opacity);
 
+    // Draws the stamp while it lands, grown to the shown scale, from the image kept at the scale it starts at
+    // (no larger than that, so it only ever shrinks); live where draw would be.
+    void drawLanding(QPainter& painter, QPointF at, const RiichiStampLook& look, double scale, double shown, double opacity);
+
     [[nodiscard]] std::size_t keptCount() const { return kept_.size(); }
 
 private:
@@ -48,6 +52,8 @@ private:
         QPointF origin; // in device pixels, from the point's pixel
     };
     const Kept& kept(const RiichiStampLook& look, double scale, double ratio, QPointF phase);
+    // The painter's pixel ratio where the kept images may be drawn, or 0.
+    static double plainRatio(QPainter& painter);
 
     std::vector<Kept> kept_;
 };

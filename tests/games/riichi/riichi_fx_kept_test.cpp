@@ -1,5 +1,6 @@
-// The effects layer's kept pictures look as the live paint: the landed stamp drawn from its image, the rays
-// blended into the effects image, and a whole frame of a win by ron, at pixel ratios 1 and 2 and off the
+// The effects layer's kept pictures look as the live paint: the landed stamp drawn from its image, the landing
+// one shrunk from its first image, the rays blended into the image painted on or the effects image, and whole
+// frames of a win by ron, at pixel ratios 1 and 2 and off the
 // device's pixel grid.
 #include "games/riichi/riichi_fx.h"
 
@@ -75,6 +76,24 @@ TEST(RiichiFxKept, TheLandedStampFromItsImageLooksAsPaintedLive)
     }
 }
 
+TEST(RiichiFxKept, TheLandingStampShrunkFromItsFirstImageLooksAsPaintedLive)
+{
+    const RiichiStampLook look = ronLook(48);
+    for (const Placement& at : kPlacements) {
+        SCOPED_TRACE(at.ratio);
+        RiichiStampImages stamps;
+        const QPointF point(200.3, 126.6);
+        for (const double shown : {2.0, 1.6, 1.2, 0.96}) {
+            SCOPED_TRACE(shown);
+            const QImage live = painted({400, 250}, at, [&](QPainter& p) { kavo::riichi::riichiPaintStamp(p, point, look, shown, 1); });
+            const QImage kept = painted({400, 250}, at, [&](QPainter& p) { stamps.drawLanding(p, point, look, 2, shown, 1); });
+            // Shrunk with smoothing, its edges move by up to half a device pixel and its insides by a few levels.
+            EXPECT_EQ(pixelsBeyondHalfAPixel(kept, live, 16), 0);
+        }
+        EXPECT_EQ(stamps.keptCount(), 1u);
+    }
+}
+
 TEST(RiichiFxKept, TheRaysBlendedIntoTheEffectsImageLookAsStrokedLive)
 {
     const QSize size(400, 300);
@@ -111,11 +130,15 @@ TEST(RiichiFxKept, AFrameOfAWinByRonLooksAsPaintedLive)
                 RiichiFxPainter{{.kind = RiichiFx::ron, .progress = t, .label = QStringLiteral("Ron"), .serial = 1}, 0, {}, with}.paint(p, QSizeF(size));
             });
         };
-        for (const double t : {0.1, 1.0 / 3, 0.6}) {
+        // Landed: at most a ray's rim pixel or two beyond a few levels.
+        for (const double t : {1.0 / 3, 0.6}) {
             SCOPED_TRACE(t);
-            // At most a ray's rim pixel or two beyond a few levels, under the flash.
             EXPECT_LE(pixelsBeyondHalfAPixel(frame(t, &kept), frame(t, nullptr), 6), 3);
         }
+        // Landing, fading in under the flash: the shrunk image's levels, and along the letters' edges the
+        // stroke no longer showing through the face (a few dozen pixels of a frame).
+        const QImage landing = frame(0.1, &kept);
+        EXPECT_LE(pixelsBeyondHalfAPixel(landing, frame(0.1, nullptr), 32), landing.width() * landing.height() / 2000);
     }
 }
 
