@@ -3,7 +3,9 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
 
 namespace kavo {
@@ -18,6 +20,26 @@ QImage* veradPlainImage(QPainter& painter)
         painter.deviceTransform().type() > QTransform::TxScale)
         return nullptr;
     return image;
+}
+
+VeradBlendTarget veradBlendTarget(QPainter& painter)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return {};
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return {};
+    auto* image = static_cast<QImage*>(device);
+    const QTransform t = painter.deviceTransform();
+    // Opaque pixels blend alike in both formats: an RGB32 pixel's alpha stays full.
+    const bool blendable = image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32;
+    if (!blendable || painter.hasClipping() || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || t.type() > QTransform::TxScale)
+        return {};
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1) return {};
+    QRect bounds = image->rect();
+    if (!system.isEmpty()) bounds &= system.boundingRect();
+    return {image, bounds};
 }
 
 } // namespace kavo

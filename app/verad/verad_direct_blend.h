@@ -3,6 +3,7 @@
 // blends each pixel from its covered area writes them itself, rounding as Qt's own blending rounds.
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 
 class QImage;
@@ -13,6 +14,16 @@ namespace kavo {
 // The painter's own image when pixels may be blended into it directly: an unshared premultiplied image painted
 // with no clip, opacity or other blending, moved and scaled only; none otherwise.
 [[nodiscard]] QImage* veradPlainImage(QPainter& painter);
+
+// The image a painter's engine paints into and the device rectangle it may paint there, when pixels may be blended
+// into it directly: a premultiplied (or opaque RGB32) image under a transform without turn or shear, with
+// no clip of the painter's own, full opacity and source-over, and a widget's painting kept to one rectangle (the
+// backing store's, or the image it renders to); none otherwise.
+struct VeradBlendTarget {
+    QImage* image = nullptr;
+    QRect bounds;
+};
+[[nodiscard]] VeradBlendTarget veradBlendTarget(QPainter& painter);
 
 // Each channel of the premultiplied pixel times a / 255, rounded as Qt's raster engine rounds.
 [[nodiscard]] inline quint32 veradByteMul(quint32 x, quint32 a)

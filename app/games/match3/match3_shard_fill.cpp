@@ -89,23 +89,8 @@ double m3HalfPlaneCoverage(double a, double b, double d)
 
 M3DirectTarget m3DirectTarget(QPainter& painter)
 {
-    QPaintEngine* engine = painter.paintEngine();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return {};
-    QPaintDevice* device = engine->paintDevice();
-    if (device == nullptr || device->devType() != QInternal::Image) return {};
-    auto* image = static_cast<QImage*>(device);
-    const QTransform t = painter.deviceTransform();
-    // Opaque pixels blend alike in both formats: an RGB32 pixel's alpha stays full.
-    const bool blendable = image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32;
-    if (!blendable || painter.hasClipping() || painter.opacity() != 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver || t.type() > QTransform::TxScale)
-        return {};
-    // A widget's painting keeps to its own part of the image (the backing store's, or the one it renders to).
-    const QRegion system = engine->systemClip();
-    if (system.rectCount() > 1) return {};
-    QRect bounds = image->rect();
-    if (!system.isEmpty()) bounds &= system.boundingRect();
-    return {image, bounds};
+    const VeradBlendTarget target = veradBlendTarget(painter);
+    return {target.image, target.bounds};
 }
 
 void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count, const QColor& colour)

@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,9 @@
 
 namespace kavo::riichi {
 namespace {
+
+// The share of an effect's run after which its stamp has landed.
+constexpr double kStampLanded = 0.18;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -54,10 +56,9 @@ public:
     void rays(QPointF centre, QRgb color, double length)
     {
         const double alpha = (1 - t_ / 0.8) * 0.55;
-        for (const RiichiFxRay& ray : RiichiFxPainter::raysOf(fx_.serial, t_, centre, s_, length)) {
-            p_.setPen(QPen(rgbAt(color, alpha), ray.width, Qt::SolidLine, Qt::RoundCap));
-            p_.drawLine(ray.from, ray.to);
-        }
+        const std::vector<RiichiFxRay> rays = RiichiFxPainter::raysOf(fx_.serial, t_, centre, s_, length);
+        if (fx_.kept != nullptr) fx_.kept->rays.draw(p_, size_, rays, color, alpha);
+        else riichiPaintRays(p_, rays, color, alpha);
     }
 
     void stamp(QPointF at, StampColors colors, double k)
@@ -66,38 +67,13 @@ public:
         double o = a;
         if (t_ > 0.8) o = clamp01(1 - (t_ - 0.8) / 0.2);
         const double f = 0.16 * s_;
-        const QFont font = fxFont(fx_.fontFamily, fx_.fontFallback, f, 0.08 * f);
-        const QFontMetricsF metrics(font);
-        const QSizeF text(metrics.horizontalAdvance(fx_.label), f);
-        const QRectF r(at - QPointF(text.width() / 2, text.height() / 2), text);
-        p_.save();
-        p_.translate(at);
+        const RiichiStampLook look{fx_.label, fxFont(fx_.fontFamily, fx_.fontFallback, f, 0.08 * f), f, colors.c1, colors.c2, colors.c3};
+        // Landed, it keeps its scale: the kept image at its opacity; landing, the image kept at its first and
+        // largest scale, shrunk.
         const double scale = RiichiFxPainter::stampScale(t_, k);
-        p_.scale(scale, scale);
-        p_.rotate(-0.06 * 180 / std::numbers::pi);
-        p_.translate(-at);
-        // The glow: the grown box under a soft edge of sigma 0.35 f, as nested boxes fading outwards (a blur
-        // of this size on every frame would cost more than the rest of the table).
-        const QRectF glow = r.adjusted(-0.3 * f, -0.3 * f, 0.3 * f, 0.3 * f);
-        const double sigma = 0.35 * f;
-        constexpr int kSteps = 8;
-        p_.setPen(Qt::NoPen);
-        for (int i = kSteps; i >= 1; --i) {
-            const double spread = sigma * (2.0 * i / kSteps - 1);
-            const QRectF layer = glow.adjusted(-spread, -spread, spread, spread);
-            p_.setBrush(rgbAt(colors.c3, 0.5 * o / kSteps * 1.6));
-            const double radius = std::max(0.0, 0.4 * f + spread);
-            p_.drawRoundedRect(layer, radius, radius);
-        }
-        QPainterPath label;
-        label.addText(r.left(), r.top() + (f + metrics.ascent() - metrics.descent()) / 2, font, fx_.label);
-        p_.strokePath(label, QPen(rgbAt(0x2A1020, o), 0.16 * f, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QLinearGradient face(r.topLeft(), r.bottomLeft());
-        face.setColorAt(0, rgbAt(colors.c1, o));
-        face.setColorAt(0.5, rgbAt(colors.c2, o));
-        face.setColorAt(1, rgbAt(colors.c3, o));
-        p_.fillPath(label, face);
-        p_.restore();
+        if (fx_.kept == nullptr) riichiPaintStamp(p_, at, look, scale, o);
+        else if (t_ >= kStampLanded) fx_.kept->stamps.draw(p_, at, look, k, o);
+        else fx_.kept->stamps.drawLanding(p_, at, look, RiichiFxPainter::stampScale(0, k), scale, o);
     }
 
     void callout(QPointF at, bool still)
@@ -197,7 +173,7 @@ std::vector<RiichiFxRay> RiichiFxPainter::raysOf(int serial, double t, QPointF c
     return rays;
 }
 
-double RiichiFxPainter::stampScale(double t, double k) { return (2 - easeOutBack(clamp01(t / 0.18))) * k; }
+double RiichiFxPainter::stampScale(double t, double k) { return (2 - easeOutBack(clamp01(t / kStampLanded))) * k; }
 
 QRectF RiichiFxPainter::pillOf(QSizeF text, QPointF at, double s)
 {
@@ -247,7 +223,7 @@ void RiichiFxLayer::paintEvent(QPaintEvent*)
         if (!item.start) continue;
         RiichiFxPainter{{.kind = item.kind, .progress = clamp01(item.progress), .label = item.label, .serial = item.serial, .fontFamily = family,
                          .reduced = reduced},
-                        item.pos, fallback}
+                        item.pos, fallback, &kept_}
             .paint(painter, QSizeF(size()));
     }
 }

@@ -5,6 +5,8 @@
 
 #include "games/cards/cards_fx_layer.h"
 #include "games/cards/cards_fx_queue.h"
+#include "games/riichi/riichi_fx_rays.h"
+#include "games/riichi/riichi_fx_stamp.h"
 
 #include <QObject>
 #include <QPointF>
@@ -40,17 +42,17 @@ public:
     void fire(RiichiFx kind, const QString& label, int pos = 0) { add({kind, label, pos}); }
 };
 
-// One ray of a win or a riichi: from the inner to the outer point, in the colour at the alpha.
-struct RiichiFxRay {
-    QPointF from;
-    QPointF to;
-    double width = 3;
+// What the layer keeps between frames: the landed stamps and the rays' effects image.
+struct RiichiFxKept {
+    RiichiStampImages stamps;
+    RiichiRaysImage rays;
 };
 
 // Motion reduced: only the callout pill with a short fade, no rays, stamps or flash.
 struct RiichiFxPainter : cards::CardsFxPaint<RiichiFx, RiichiFx::call> {
     int pos = 0;
     QStringList fontFallback;
+    RiichiFxKept* kept = nullptr; // none: everything painted live
 
     void paint(QPainter& painter, QSizeF size) const;
 
@@ -77,6 +79,9 @@ protected:
     // Finished effects leave without a notification: fire's is the only one.
     void step(std::int64_t elapsed) override { controller_->mutableItems() = stepped(elapsed); }
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    RiichiFxKept kept_;
 };
 
 } // namespace kavo::riichi
