@@ -49,6 +49,23 @@ void TranscriptRowPool::releaseAll()
     tabsStale_ = true;
 }
 
+void TranscriptRowPool::move(const std::function<int(int index)>& moved)
+{
+    std::map<int, QWidget*> kept;
+    for (const auto& [index, widget] : built_) {
+        const int to = moved(index);
+        if (to >= 0) {
+            kept.emplace(to, widget);
+            continue;
+        }
+        widget->hide();
+        pool_.push_back(widget);
+        unmeasured_.remove(widget);
+        tabsStale_ = true;
+    }
+    built_ = std::move(kept);
+}
+
 void TranscriptRowPool::release(int index)
 {
     const auto found = built_.find(index);
@@ -106,7 +123,8 @@ void TranscriptRowPool::orderTabs()
         if (!object->isWidgetType()) return;
         auto* stop = static_cast<QWidget*>(object);
         if (stop->focusPolicy() & Qt::TabFocus) {
-            QWidget::setTabOrder(previous, stop);
+            // Rows that kept their place keep their links: only the links out of order are made again.
+            if (previous->nextInFocusChain() != stop) QWidget::setTabOrder(previous, stop);
             previous = stop;
         }
         for (QObject* child : object->children()) visit(child);
