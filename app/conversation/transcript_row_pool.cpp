@@ -4,6 +4,19 @@
 
 namespace kavo {
 
+namespace {
+
+// The next widget Tab reaches from `from` along the chain as it is linked now; the widgets in between take
+// no Tab focus.
+QWidget* nextTabStop(QWidget* from)
+{
+    for (QWidget* next = from->nextInFocusChain(); next != nullptr && next != from; next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus) return next;
+    return nullptr;
+}
+
+} // namespace
+
 TranscriptRowPool::TranscriptRowPool(RowBuilder builder, QWidget* viewport, QObject* watcher, QWidget* firstStop)
     : builder_(std::move(builder)), viewport_(viewport), watcher_(watcher), firstStop_(firstStop)
 {
@@ -124,7 +137,7 @@ void TranscriptRowPool::orderTabs()
         auto* stop = static_cast<QWidget*>(object);
         if (stop->focusPolicy() & Qt::TabFocus) {
             // Rows that kept their place keep their links: only the links out of order are made again.
-            if (previous->nextInFocusChain() != stop) QWidget::setTabOrder(previous, stop);
+            if (nextTabStop(previous) != stop) QWidget::setTabOrder(previous, stop);
             previous = stop;
         }
         for (QObject* child : object->children()) visit(child);
