@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEasingCurve>
+#include <QHash>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -80,19 +81,35 @@ void ChatTranscriptView::restore(const std::optional<TranscriptRowPlaces::Anchor
     offset_ = std::clamp(next, 0.0, maxExtent());
 }
 
-void ChatTranscriptView::setRows(QStringList keys)
+void ChatTranscriptView::setRows(QStringList keys, const QSet<QString>& standing)
 {
     const auto kept = places_.anchorAt(offset_);
     const bool atNewest = offset_ <= 0;
-    rows_->releaseAll();
+    if (standing.isEmpty()) {
+        rows_->releaseAll();
+    } else {
+        QHash<QString, int> indexOfKey;
+        indexOfKey.reserve(keys.size());
+        for (int i = 0; i < int(keys.size()); ++i) indexOfKey.insert(keys[i], i);
+        const QStringList& before = this->keys();
+        rows_->move([&](int index) {
+            const QString& key = before[index];
+            return standing.contains(key) ? indexOfKey.value(key, -1) : -1;
+        });
+    }
     places_.setKeys(std::move(keys));
     restore(kept, atNewest);
     layoutRows();
 }
 
-void ChatTranscriptView::refreshRows()
+void ChatTranscriptView::refreshRows(const QSet<QString>& standing)
 {
-    rows_->releaseAll();
+    if (standing.isEmpty()) {
+        rows_->releaseAll();
+    } else {
+        const QStringList& current = keys();
+        rows_->move([&](int index) { return standing.contains(current[index]) ? index : -1; });
+    }
     layoutRows();
 }
 

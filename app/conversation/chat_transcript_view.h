@@ -49,13 +49,15 @@ public:
     ~ChatTranscriptView() override;
 
     // The rows' keys in list order (index 0 the newest). Keeps the first visible row where it stands, or the
-    // newest end when the view rests there.
-    void setRows(QStringList keys);
+    // newest end when the view rests there. The built rows under the keys of `standing` stay as they are;
+    // the others are built again.
+    void setRows(QStringList keys, const QSet<QString>& standing = {});
     [[nodiscard]] const QStringList& keys() const { return places_.keys(); }
     [[nodiscard]] int count() const { return places_.count(); }
     [[nodiscard]] std::optional<int> indexOf(const QString& key) const { return places_.indexOf(key); }
-    // Builds the visible rows again (their content changed), keeping the reading position.
-    void refreshRows();
+    // Builds the visible rows again (their content changed), keeping the reading position; those under the
+    // keys of `standing` stay as they are.
+    void refreshRows(const QSet<QString>& standing = {});
 
     [[nodiscard]] bool isBuilt(const QString& key) const { return rowWidget(key) != nullptr; }
     [[nodiscard]] QWidget* rowWidget(const QString& key) const;

@@ -1,8 +1,10 @@
 #include "conversation/conversation_page_frame.h"
 
+#include "base/clock.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/transcript_latest_end.h"
+#include "conversation/transcript_standing_rows.h"
 #include "conversation/verad_conversation.h"
 #include "home/v2_empty.h"
 #include "verad/verad_scope.h"
@@ -104,7 +106,7 @@ ConversationFrameKeys ConversationFrameKeys::named(const QString& prefix)
 }
 
 ConversationPageFrame::ConversationPageFrame(Clock& clock, AppLanguage language, ConversationFrameKeys keys, ConversationFramePage page)
-    : page_(std::move(page))
+    : clock_(clock), page_(std::move(page))
 {
     column_ = new QVBoxLayout(page_.widget);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -167,12 +169,21 @@ void ConversationPageFrame::showRows(const store::MessageList& rows, const std::
     keys.reserve(qsizetype(rows.size()) + 1);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << rowId(**it);
     if (!earlierKey.isEmpty()) keys << earlierKey;
+    // Unless forced or on another day, the rows that stand as they were keep their built widgets (and the
+    // earlier-history row its own).
+    const auto standing = [&] {
+        const QDate today = clock_.now().toDateTime().toLocalTime().date();
+        QSet<QString> ids = force || today != shownDay_ ? QSet<QString>() : standingRowIds(shownRows_, rows, rowId);
+        if (!ids.isEmpty() && !earlierKey.isEmpty()) ids.insert(earlierKey);
+        shownRows_ = rows;
+        shownDay_ = today;
+        return ids;
+    };
     if (keys != transcript_->keys()) {
-        shownRows_ = rows;
-        transcript_->setRows(std::move(keys));
+        const QSet<QString> kept = standing();
+        transcript_->setRows(std::move(keys), kept);
     } else if (force || shownRows_ != rows) {
-        shownRows_ = rows;
-        transcript_->refreshRows();
+        transcript_->refreshRows(standing());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "store/message_window.h"
 #include "texts/app_language.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -100,6 +101,7 @@ public:
     void paintCanvas();
 
 private:
+    Clock& clock_;
     ConversationFramePage page_;
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;
@@ -111,8 +113,9 @@ private:
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newer_ = nullptr;
     QWidget* replyHolder_ = nullptr;
-    // The rows the list was last built from.
+    // The rows the list was last built from, and the local day then (the day separators name days by it).
     store::MessageList shownRows_;
+    QDate shownDay_;
 };
 
 } // namespace kavo

@@ -4,6 +4,19 @@
 
 namespace kavo {
 
+namespace {
+
+// The next widget Tab reaches from `from` along the chain as it is linked now; the widgets in between take
+// no Tab focus.
+QWidget* nextTabStop(QWidget* from)
+{
+    for (QWidget* next = from->nextInFocusChain(); next != nullptr && next != from; next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus) return next;
+    return nullptr;
+}
+
+} // namespace
+
 TranscriptRowPool::TranscriptRowPool(RowBuilder builder, QWidget* viewport, QObject* watcher, QWidget* firstStop)
     : builder_(std::move(builder)), viewport_(viewport), watcher_(watcher), firstStop_(firstStop)
 {
@@ -47,6 +60,23 @@ void TranscriptRowPool::releaseAll()
     built_.clear();
     unmeasured_.clear();
     tabsStale_ = true;
+}
+
+void TranscriptRowPool::move(const std::function<int(int index)>& moved)
+{
+    std::map<int, QWidget*> kept;
+    for (const auto& [index, widget] : built_) {
+        const int to = moved(index);
+        if (to >= 0) {
+            kept.emplace(to, widget);
+            continue;
+        }
+        widget->hide();
+        pool_.push_back(widget);
+        unmeasured_.remove(widget);
+        tabsStale_ = true;
+    }
+    built_ = std::move(kept);
 }
 
 void TranscriptRowPool::release(int index)
@@ -106,7 +136,8 @@ void TranscriptRowPool::orderTabs()
         if (!object->isWidgetType()) return;
         auto* stop = static_cast<QWidget*>(object);
         if (stop->focusPolicy() & Qt::TabFocus) {
-            QWidget::setTabOrder(previous, stop);
+            // Rows that kept their place keep their links: only the links out of order are made again.
+            if (nextTabStop(previous) != stop) QWidget::setTabOrder(previous, stop);
             previous = stop;
         }
         for (QObject* child : object->children()) visit(child);

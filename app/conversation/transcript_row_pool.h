@@ -33,6 +33,9 @@ public:
     void release(int index);
     // Every built row back to the pool.
     void releaseAll();
+    // The rows move to new indices: each built row goes to the index `moved` gives it, or back to the pool
+    // for a negative one. The rows kept must stay in their order.
+    void move(const std::function<int(int index)>& moved);
 
     // Whether the row's widget was filled, grown or given a new width since it was last measured; the
     // question clears the mark.

@@ -9,6 +9,7 @@
 #include "conversation/message_bubble.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_conversation_header.h"
+#include "conversation/verad_message_meta.h"
 #include "conversation/verad_message_row.h"
 #include "base/api_exception.h"
 #include "home/home_conversation_pane.h"
@@ -165,6 +166,87 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     settle();
     EXPECT_EQ(history.loads, loads + 2);
     EXPECT_FALSE(storedIds(chat.rows()).contains(QStringLiteral("m004")));
+}
+
+TEST_F(ChatScreenTest, AMessageReceivedInALongHistoryBuildsItsRowAndTheRowsItChangesAlone)
+{
+    store::HistoryChanges changes;
+    services_->historyChanges = &changes;
+    storeMessages(60);
+    ConversationPage& chat = open();
+    ChatTranscriptView& list = *chat.transcript();
+    const auto rowOf = [&](const QString& id) -> VeradMessageRow* {
+        QWidget* widget = list.rowWidget(id);
+        if (!widget) return nullptr;
+        if (auto* row = qobject_cast<VeradMessageRow*>(widget)) return row;
+        return widget->findChild<VeradMessageRow*>();
+    };
+    const auto status = [&](const QString& id) {
+        VeradMessageRow* row = rowOf(id);
+        return row && row->meta() ? row->meta()->status() : VeradMetaStatus::none;
+    };
+    const auto builtWidgets = [&] {
+        std::map<QString, QWidget*> widgets;
+        for (const QString& key : list.keys())
+            if (QWidget* widget = list.rowWidget(key)) widgets[key] = widget;
+        return widgets;
+    };
+    // Every row built before and after the arrival keeps its widget but those named.
+    const auto keptBut = [&](const std::map<QString, QWidget*>& before, const QStringList& rebuilt) {
+        int kept = 0;
+        for (const auto& [key, widget] : builtWidgets()) {
+            const auto found = before.find(key);
+            if (found == before.end()) continue;
+            if (rebuilt.contains(key)) EXPECT_NE(widget, found->second) << qPrintable(key);
+            else EXPECT_EQ(widget, found->second) << qPrintable(key);
+            ++kept;
+        }
+        return kept;
+    };
+    const auto receive = [&](const ChatMessage& received) {
+        history.add(received);
+        changes.tell({QStringLiteral("peer"), store::HistoryChangeKind::added, {received.id}, history.stored.back()});
+        settle();
+    };
+    // m057 is the latest message sent from here.
+    ASSERT_EQ(status(QStringLiteral("m057")), VeradMetaStatus::sent);
+    std::map<QString, QWidget*> before = builtWidgets();
+    ASSERT_GT(before.size(), 6u);
+    int built = chat.rowsBuilt();
+    std::uint64_t passes = chat.face<DirectConversation>().readPass().passes();
+
+    // The peer's message: its row, and the one it follows (its run changed); at most one more comes into
+    // the built range at its far end.
+    receive(message(QStringLiteral("z1"), false, 100));
+    EXPECT_EQ(list.keys().mid(0, 3), QStringList({QStringLiteral("z1"), QStringLiteral("m059"), QStringLiteral("m058")}));
+    EXPECT_GT(keptBut(before, {QStringLiteral("m059")}), 5);
+    EXPECT_LE(chat.rowsBuilt(), built + 3);
+    EXPECT_EQ(status(QStringLiteral("m057")), VeradMetaStatus::sent);
+    ASSERT_NE(rowOf(QStringLiteral("z1")), nullptr);
+    EXPECT_EQ(rowOf(QStringLiteral("z1"))->divider(), nullptr);
+    EXPECT_EQ(chat.face<DirectConversation>().readPass().passes(), passes + 1);
+    before = builtWidgets();
+    built = chat.rowsBuilt();
+    passes = chat.face<DirectConversation>().readPass().passes();
+
+    // One sent from another device of this account: "Sent" moves to it from m057, which is built again.
+    receive(message(QStringLiteral("z2"), true, 101));
+    EXPECT_EQ(list.keys().mid(0, 2), QStringList({QStringLiteral("z2"), QStringLiteral("z1")}));
+    EXPECT_GT(keptBut(before, {QStringLiteral("z1"), QStringLiteral("m057")}), 5);
+    EXPECT_LE(chat.rowsBuilt(), built + 4);
+    EXPECT_EQ(status(QStringLiteral("z2")), VeradMetaStatus::sent);
+    EXPECT_EQ(status(QStringLiteral("m057")), VeradMetaStatus::none);
+    EXPECT_EQ(chat.face<DirectConversation>().readPass().passes(), passes + 1);
+    before = builtWidgets();
+
+    // The next day's message opens the day with its separator.
+    receive(message(QStringLiteral("z3"), false, 101 + 24 * 3600));
+    EXPECT_EQ(list.keys().front(), QStringLiteral("z3"));
+    EXPECT_GT(keptBut(before, {QStringLiteral("z2")}), 5);
+    ASSERT_NE(rowOf(QStringLiteral("z3")), nullptr);
+    EXPECT_NE(rowOf(QStringLiteral("z3"))->divider(), nullptr);
+    EXPECT_EQ(rowOf(QStringLiteral("z2"))->divider(), nullptr);
+    EXPECT_EQ(chat.rows().back(), history.stored.back());
 }
 
 TEST_F(ChatScreenTest, ReloadsAskedWhileOneRunsAreCarriedOutOnceAfterwards)

@@ -189,7 +189,7 @@ TEST_F(ConversationPageFrameTest, TheListShowsTheRowsNewestFirstAndBuildsThemAga
 {
     make(keysWithPrefix(QStringLiteral("r-"), false));
     showAt({480, 700});
-    const auto rowId = [](const ChatMessage& message) { return QStringLiteral("id-") + message.id; };
+    const auto rowId = [](const ChatMessage& message) -> QString { return QStringLiteral("id-") + message.id; };
     store::MessageList rows = {record(QStringLiteral("a"), 1), record(QStringLiteral("b"), 2)};
     frame->showRows(rows, rowId, QStringLiteral("r-earlier"));
     EXPECT_EQ(frame->transcript()->keys(), QStringList({QStringLiteral("id-b"), QStringLiteral("id-a"), QStringLiteral("r-earlier")}));

@@ -16,7 +16,7 @@ class DirectWindowTest : public ::testing::Test {
 protected:
     DirectWindowTest()
         : window(QStringLiteral("peer"),
-                 DirectWindowSources{[](const ChatMessage& message) { return QStringLiteral("row-") + message.id; },
+                 DirectWindowSources{[](const ChatMessage& message) -> QString { return QStringLiteral("row-") + message.id; },
                                      [this]() -> const std::map<QString, store::MessageRecord>& { return outbox; },
                                      [this] { return referenced; }})
     {

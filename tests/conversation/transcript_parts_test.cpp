@@ -140,6 +140,41 @@ TEST_F(TranscriptRowPoolTest, RowsStandOldestFirstAmongTheChildrenAndInTheFocusC
     EXPECT_EQ(walked, (std::vector<QWidget*>{pool->row(2), pool->row(1), pool->row(0)}));
 }
 
+TEST_F(TranscriptRowPoolTest, MovedRowsKeepTheirWidgetsUnderTheirNewIndicesAndTabStillWalksThemOldestFirst)
+{
+    for (const int index : {0, 1, 2}) pool->build(index)->show();
+    pool->order();
+    QWidget* newest = pool->row(0);
+    QWidget* middle = pool->row(1);
+    QWidget* oldest = pool->row(2);
+    (void)pool->takeUnmeasured(newest);
+    (void)pool->takeUnmeasured(middle);
+    (void)pool->takeUnmeasured(oldest);
+
+    // A row came in at the newest end: the two older rows move up by one, the newest is put aside.
+    pool->move([](int index) { return index == 0 ? -1 : index + 1; });
+    EXPECT_EQ(pool->row(2), middle);
+    EXPECT_EQ(pool->row(3), oldest);
+    EXPECT_EQ(pool->row(0), nullptr);
+    EXPECT_EQ(pool->row(1), nullptr);
+    EXPECT_TRUE(newest->isHidden());
+    EXPECT_FALSE(pool->takeUnmeasured(middle)) << "a row moved keeps its measure";
+    EXPECT_EQ(pool->build(1), newest) << "the row put aside is filled again";
+    pool->build(0)->show();
+    newest->show();
+    pool->order();
+    EXPECT_EQ(made, 4);
+
+    std::vector<QWidget*> walked;
+    QWidget* stop = oldest;
+    for (int step = 0; step < 12 && walked.size() < 4; ++step) {
+        for (const int index : {0, 1, 2, 3})
+            if (stop == pool->row(index) && std::find(walked.begin(), walked.end(), stop) == walked.end()) walked.push_back(stop);
+        stop = stop->nextInFocusChain();
+    }
+    EXPECT_EQ(walked, (std::vector<QWidget*>{pool->row(3), pool->row(2), pool->row(1), pool->row(0)}));
+}
+
 class TranscriptMotionTest : public VeradWidgetTest {
 protected:
     TranscriptMotionTest()
