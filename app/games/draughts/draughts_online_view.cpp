@@ -453,6 +453,15 @@ QWidget* DraughtsOnlineView::barBelow(int side) const
     return gamePlayerPieceLine(icon, line, QStringLiteral("draughts-bar-detail-%1").arg(side));
 }
 
+std::optional<QString> DraughtsOnlineView::resultDetail() const
+{
+    const DraughtsCount white = view_->countOf(kWhite);
+    const DraughtsCount black = view_->countOf(kBlack);
+    return draughtsText(this, QStringLiteral("final_count"),
+                        {{QStringLiteral("w"), white.men + white.kings}, {QStringLiteral("b"), black.men + black.kings}}) +
+           QStringLiteral(" · ") + draughtsVariantLabel(this, variant_);
+}
+
 QString DraughtsOnlineView::topSubtitle() const
 {
     return draughtsText(this, QStringLiteral("draughts")) + QStringLiteral(" · ") + draughtsVariantLabel(this, variant_);

@@ -63,6 +63,8 @@ private:
     [[nodiscard]] int shownSideToMove() const override;
     [[nodiscard]] int playedMoveCount() const override;
     [[nodiscard]] QString reasonText() const override;
+    // Each side's pieces and the variant ("White 2 · Black 1 · Russian 8×8").
+    [[nodiscard]] std::optional<QString> resultDetail() const override;
     [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     void refreshGame() override;

@@ -141,6 +141,13 @@ QString GomokuOnlineView::reasonText() const
     return {};
 }
 
+std::optional<QString> GomokuOnlineView::resultDetail() const
+{
+    const int stones = view_->stoneCount();
+    if (stones <= 0) return std::nullopt;
+    return gameWord("stones_n", {GameTextArg(QStringLiteral("n"), stones)});
+}
+
 QWidget* GomokuOnlineView::makeStrip()
 {
     auto* strip = new QWidget;

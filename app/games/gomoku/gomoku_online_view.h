@@ -39,6 +39,8 @@ private:
     [[nodiscard]] int shownSideToMove() const override;
     [[nodiscard]] int playedMoveCount() const override { return view_->stoneCount() + (pending_ ? 1 : 0); }
     [[nodiscard]] QString reasonText() const override;
+    // The stones on the board ("9 stones played"), none on an empty board.
+    [[nodiscard]] std::optional<QString> resultDetail() const override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     void refreshGame() override;

@@ -419,10 +419,12 @@ std::optional<LudoChoice> LudoTableView::choiceFor(int piece) const
 
 QString LudoTableView::seatLabel(int seat) const
 {
+    const GameTextArgs n{{QStringLiteral("n"), QString::number(seat)}};
+    // A room's bot is named by its seat, as the waiting room names it, over the room page's own count.
+    if (in_.online && ludoSeatFlag(view_.bots, seat)) return controllerWord(this, "bot_n", n);
     if (seat >= 0 && std::size_t(seat) < in_.seats.size() && !in_.seats[std::size_t(seat)].label.isEmpty())
         return in_.seats[std::size_t(seat)].label;
-    const GameTextArgs n{{QStringLiteral("n"), QString::number(seat)}};
-    return controllerWord(this, in_.online && ludoSeatFlag(view_.bots, seat) ? "bot_n" : "computer_n", n);
+    return controllerWord(this, "computer_n", n);
 }
 
 GameSeatInfo LudoTableView::seatInfo(int seat) const

@@ -8,6 +8,7 @@
 #include "games/draughts/draughts_page_controls.h"
 #include "games/draughts/draughts_page_texts.h"
 #include "games/draughts/draughts_piece_art.h"
+#include "games/draughts/draughts_strings.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_clock_view.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <QLabel>
 
 using namespace kavo;
 using namespace kavo::draughts;
@@ -389,6 +392,25 @@ TEST_F(DraughtsOnlineFixture, TheResultWaitsForTheLastCapturesAnimation)
 TEST_F(DraughtsOnlineFixture, TheResultOfAnEndWithoutAnimationComesAfterItsDelay)
 {
     expectResultAfter(f, view, false, DraughtsOnlineView::kResultAfter);
+}
+
+TEST_F(DraughtsOnlineFixture, TheResultSheetCountsEachSidesPiecesAndNamesTheVariant)
+{
+    // White a man and a king, Black one man: the sheet counts pieces, not moves.
+    DraughtsBoard ended = boardOf(DraughtsVariant::russian, {{3, 2, B}, {5, 4, W}, {7, 0, W}});
+    ended[std::size_t(sq8(7, 0))] |= kKingBit;
+    open(roomState(draughtsStartBoard(DraughtsVariant::russian), 0));
+    Json over = roomState(ended, 1, Json(), std::nullopt, "finished");
+    over["winner"] = 0;
+    over["reason"] = "resign";
+    f.next(over);
+    f.driver.settle(DraughtsOnlineView::kResultAfter + 400ms);
+    auto* detail = qobject_cast<QLabel*>(f.driver.find(QStringLiteral("game-result-detail")));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->accessibleName().toStdString(),
+              QString(draughtsText(view, QStringLiteral("final_count"), {{QStringLiteral("w"), 2}, {QStringLiteral("b"), 1}}) +
+                      QStringLiteral(" · ") + draughtsVariantLabel(view, DraughtsVariant::russian))
+                  .toStdString());
 }
 
 TEST_F(DraughtsOnlineFixture, ARematchReArmsTheResultSheetOfARoomOpenedFinished)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -183,6 +184,22 @@ TEST_F(GomokuOnlineFixture, TheResultOpensEightHundredMillisecondsAfterALineAndF
         (void)f.driver.navigator().pop();
         f.driver.settle(400ms);
     }
+}
+
+TEST_F(GomokuOnlineFixture, TheResultSheetCountsTheStonesOnTheBoard)
+{
+    // Five black stones and four white ones: nine stones played, not four or five "moves".
+    const Json board = stonesOf({{at(7, 0), "black"}, {at(7, 1), "black"}, {at(7, 2), "black"}, {at(7, 3), "black"},
+                                 {at(7, 4), "black"}, {at(13, 0), "white"}, {at(13, 1), "white"}, {at(13, 2), "white"},
+                                 {at(13, 3), "white"}});
+    open(room());
+    f.next(room({{"status", "finished"}, {"winner", 0}, {"reason", "line"}, {"board", board},
+                 {"winning_line", {at(7, 0), at(7, 1), at(7, 2), at(7, 3), at(7, 4)}}}));
+    f.driver.settle(900ms);
+    auto* detail = qobject_cast<QLabel*>(f.driver.find(QStringLiteral("game-result-detail")));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->accessibleName(), gomokuText(view, QStringLiteral("stones_n"), {GameTextArg(QStringLiteral("n"), 9)}));
+    EXPECT_EQ(detail->accessibleName(), QStringLiteral("9 stones played"));
 }
 
 TEST_F(GomokuOnlineFixture, AStateWithTheSameRevisionAndStatusIsIgnored)

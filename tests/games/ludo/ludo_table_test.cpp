@@ -125,6 +125,25 @@ TEST_F(LudoTable, OfflineSeatsAreComputersAndOnlineBotsAreBots)
     EXPECT_EQ(room.seatLabel(2), word("bot_n", {{QStringLiteral("n"), QStringLiteral("2")}}));
 }
 
+// The room page names its computer seats in its own count ("Bot 1" for the first): the table names a
+// room's bot by its seat, as the waiting room's seat strip does, whatever the room lists there.
+TEST_F(LudoTable, ARoomsBotIsNamedByItsSeatOverTheRoomsOwnLabel)
+{
+    LudoLocalGame& game = match();
+    LudoTableInputs online = inputsOf(game);
+    online.online = true;
+    online.position["bots"] = Json::array({false, false, true, true});
+    online.seats.assign(4, GameSeatInfo{});
+    online.seats[1].label = QStringLiteral("bob");
+    online.seats[2].label = QStringLiteral("Bot 1");
+    online.seats[3].label = QStringLiteral("Bot 2");
+    LudoTableView& room = table(std::move(online));
+    EXPECT_EQ(room.seatLabel(1), QStringLiteral("bob"));
+    EXPECT_EQ(room.seatLabel(2), word("bot_n", {{QStringLiteral("n"), QStringLiteral("2")}}));
+    EXPECT_EQ(room.seatLabel(3), word("bot_n", {{QStringLiteral("n"), QStringLiteral("3")}}));
+    EXPECT_EQ(room.seatInfo(3).label, word("bot_n", {{QStringLiteral("n"), QStringLiteral("3")}}));
+}
+
 // The player's own seat is a person's even when the room lists no seats: a face (initials without a
 // picture), never the robot the computers' seats show.
 TEST_F(LudoTable, TheOwnSeatIsAPersonsEvenWhenUnlisted)
