@@ -9,13 +9,11 @@
 #include "games/doudizhu/ddz_table.h"
 #include "verad/verad_animation_driver.h"
 
-#include "widget_floor.h"
+#include "widget_frames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <map>
 #include <memory>
@@ -105,14 +103,7 @@ struct Table {
 void BM_DdzTableFrame(benchmark::State& state)
 {
     Table table;
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    // The first frame at this density fills the kept images, as the floor prepares its own before its loop.
-    table.layout->render(&frame);
-    for (auto _ : state) {
-        table.layout->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    kavo::bench::timeWindowFrames(state, *table.layout);
 }
 BENCHMARK(BM_DdzTableFrame)->Unit(benchmark::kMillisecond);
 
@@ -120,16 +111,7 @@ BENCHMARK(BM_DdzTableFrame)->Unit(benchmark::kMillisecond);
 void BM_DdzTableFrameFloor(benchmark::State& state)
 {
     Table table;
-    const kavo::bench::WidgetFloor floor(*table.layout);
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        floor.paint(painter);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-    state.counters["pieces"] = double(floor.pieces());
+    kavo::bench::timeWindowFloor(state, *table.layout);
 }
 BENCHMARK(BM_DdzTableFrameFloor)->Unit(benchmark::kMillisecond);
 

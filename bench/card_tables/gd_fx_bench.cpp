@@ -10,13 +10,11 @@
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_animation_driver.h"
 
-#include "widget_floor.h"
+#include "widget_frames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <memory>
 
@@ -65,14 +63,7 @@ struct GdFxBenchTable {
 void BM_GdFxJokerBombFrame(benchmark::State& state)
 {
     GdFxBenchTable table;
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    // The first frame at this density fills the kept images, as the floor prepares its own before its loop.
-    table.layout->render(&frame);
-    for (auto _ : state) {
-        table.layout->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    kavo::bench::timeWindowFrames(state, *table.layout);
     state.counters["effects"] = double(table.fx.items().size());
 }
 BENCHMARK(BM_GdFxJokerBombFrame)->Unit(benchmark::kMillisecond);
@@ -81,16 +72,7 @@ BENCHMARK(BM_GdFxJokerBombFrame)->Unit(benchmark::kMillisecond);
 void BM_GdFxJokerBombFloor(benchmark::State& state)
 {
     GdFxBenchTable table;
-    const kavo::bench::WidgetFloor floor(*table.layout);
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        floor.paint(painter);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-    state.counters["pieces"] = double(floor.pieces());
+    kavo::bench::timeWindowFloor(state, *table.layout);
 }
 BENCHMARK(BM_GdFxJokerBombFloor)->Unit(benchmark::kMillisecond);
 

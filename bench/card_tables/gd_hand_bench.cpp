@@ -7,13 +7,11 @@
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_animation_driver.h"
 
-#include "widget_floor.h"
+#include "widget_frames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <memory>
 
@@ -89,14 +87,7 @@ struct GdBenchTable {
 void BM_GdHandDealFrame(benchmark::State& state)
 {
     GdBenchTable table;
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    // The first frame at this density fills the kept images, as the floor prepares its own before its loop.
-    table.layout->render(&frame);
-    for (auto _ : state) {
-        table.layout->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    kavo::bench::timeWindowFrames(state, *table.layout);
 }
 BENCHMARK(BM_GdHandDealFrame)->Unit(benchmark::kMillisecond);
 
@@ -104,16 +95,7 @@ BENCHMARK(BM_GdHandDealFrame)->Unit(benchmark::kMillisecond);
 void BM_GdHandDealFrameFloor(benchmark::State& state)
 {
     GdBenchTable table;
-    const kavo::bench::WidgetFloor floor(*table.layout);
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        floor.paint(painter);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-    state.counters["pieces"] = double(floor.pieces());
+    kavo::bench::timeWindowFloor(state, *table.layout);
 }
 BENCHMARK(BM_GdHandDealFrameFloor)->Unit(benchmark::kMillisecond);
 

@@ -11,13 +11,11 @@
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_animation_driver.h"
 
-#include "widget_floor.h"
+#include "widget_frames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <map>
@@ -96,14 +94,7 @@ struct PdkBenchTable {
 void BM_PdkTableFrame(benchmark::State& state)
 {
     PdkBenchTable table;
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    // The first frame at this density fills the kept images, as the floor prepares its own before its loop.
-    table.layout->render(&frame);
-    for (auto _ : state) {
-        table.layout->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    kavo::bench::timeWindowFrames(state, *table.layout);
 }
 BENCHMARK(BM_PdkTableFrame)->Unit(benchmark::kMillisecond);
 
@@ -111,16 +102,7 @@ BENCHMARK(BM_PdkTableFrame)->Unit(benchmark::kMillisecond);
 void BM_PdkTableFrameFloor(benchmark::State& state)
 {
     PdkBenchTable table;
-    const kavo::bench::WidgetFloor floor(*table.layout);
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        floor.paint(painter);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-    state.counters["pieces"] = double(floor.pieces());
+    kavo::bench::timeWindowFloor(state, *table.layout);
 }
 BENCHMARK(BM_PdkTableFrameFloor)->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,7 @@
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_animation_driver.h"
 
-#include "widget_floor.h"
+#include "widget_frames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,14 +106,7 @@ struct RiichiBenchTable {
 void BM_RiichiTableFrame(benchmark::State& state)
 {
     RiichiBenchTable bench;
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    // The first frame at this density fills the kept images, as the floor prepares its own before its loop.
-    bench.table->render(&frame);
-    for (auto _ : state) {
-        bench.table->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    kavo::bench::timeWindowFrames(state, *bench.table);
 }
 BENCHMARK(BM_RiichiTableFrame)->Unit(benchmark::kMillisecond);
 
@@ -182,14 +175,7 @@ BENCHMARK(BM_RiichiTableFrameFloor)->Unit(benchmark::kMillisecond);
 void BM_RiichiRonFrame(benchmark::State& state)
 {
     RiichiBenchTable bench(true);
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    // The first frame at this density fills the kept images, as the floor prepares its own before its loop.
-    bench.table->render(&frame);
-    for (auto _ : state) {
-        bench.table->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    kavo::bench::timeWindowFrames(state, *bench.table);
     state.counters["effects"] = double(bench.fx.items().size());
 }
 BENCHMARK(BM_RiichiRonFrame)->Unit(benchmark::kMillisecond);
@@ -198,16 +184,7 @@ BENCHMARK(BM_RiichiRonFrame)->Unit(benchmark::kMillisecond);
 void BM_RiichiRonFrameFloor(benchmark::State& state)
 {
     RiichiBenchTable bench(true);
-    const kavo::bench::WidgetFloor floor(*bench.table);
-    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        floor.paint(painter);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-    state.counters["pieces"] = double(floor.pieces());
+    kavo::bench::timeWindowFloor(state, *bench.table);
 }
 BENCHMARK(BM_RiichiRonFrameFloor)->Unit(benchmark::kMillisecond);
 
