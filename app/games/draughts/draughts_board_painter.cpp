@@ -131,6 +131,10 @@ private:
         const double r = r_;
         const auto draw = [code, dark, r, look](QPainter& p, QPointF at) { paintDraughtsPiece(p, at, code, dark, r, look); };
         const bool plain = look.alpha == 1 && look.crown == 1 && look.scale == 1 && (look.lift == 0 || look.lift == 1);
+        if (!plain && code != 0 && look.alpha == 1 && look.crown == 1 && in_.raster != nullptr && in_.pixelRatio > 0) {
+            moving(centre, code, look);
+            return;
+        }
         if (!plain || code == 0) {
             draw(canvas_, centre);
             return;
@@ -144,6 +148,42 @@ private:
         if (names.first.isEmpty())
             names = {draughtsPieceRasterKey(code, dark, r_, look.lift), QStringLiteral("piece-%1-%2").arg(code).arg(look.lift)};
         kept(centre, box, names.first, names.second, draw);
+    }
+
+    // A travelling piece's fractional lift changes its look every frame: its resting shadow and body, each
+    // kept once, moved and scaled to where the look puts them.
+    void moving(QPointF centre, std::uint8_t code, const DraughtsPieceLook& look)
+    {
+        const bool dark = in_.dark;
+        const double r = r_;
+        const QSizeF box(2.8 * r_, 2.8 * r_); // the resting piece's box
+        const DraughtsPieceShadow rest = draughtsPieceShadow(centre, r_);
+        const DraughtsPieceShadow cast = draughtsPieceShadow(centre, r_, look);
+        // Named once a frame, apart from the plain pieces' lifts 0 and 1.
+        std::pair<QString, QString>& shadow = pieceNames_[{0, 2}];
+        if (shadow.first.isEmpty())
+            shadow = {QStringLiteral("draughts|shadow|%1").arg(r_, 0, 'f', 3), QStringLiteral("shadow")};
+        std::pair<QString, QString>& body = pieceNames_[{code, 2}];
+        if (body.first.isEmpty())
+            body = {QStringLiteral("draughts|body|%1|%2|%3").arg(code).arg(dark ? 1 : 0).arg(r_, 0, 'f', 3),
+                    QStringLiteral("body-%1").arg(code)};
+        const double opacity = canvas_.opacity();
+        canvas_.save();
+        // The gradient's alphas fall a little apart with the lift: the centre's is kept.
+        canvas_.setOpacity(opacity * cast.inner / rest.inner);
+        canvas_.translate(cast.centre);
+        canvas_.scale(cast.radius / rest.radius, cast.radius / rest.radius);
+        canvas_.translate(-rest.centre);
+        kept(centre, box, shadow.first, shadow.second, [r](QPainter& p, QPointF at) { paintDraughtsPieceShadow(p, at, r); });
+        canvas_.restore();
+        canvas_.save();
+        canvas_.setOpacity(opacity * look.alpha);
+        canvas_.translate(draughtsPieceTop(centre, code, r_, look));
+        canvas_.scale(look.scale, look.scale);
+        canvas_.translate(-draughtsPieceTop(centre, code, r_));
+        kept(centre, box, body.first, body.second,
+             [code, dark, r](QPainter& p, QPointF at) { paintDraughtsPieceBody(p, at, code, dark, r); });
+        canvas_.restore();
     }
 
     // A ring, filled or not, kept per colour, size and width.
