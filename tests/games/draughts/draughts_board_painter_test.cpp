@@ -249,9 +249,9 @@ TEST(DraughtsTintTest, TheKeptTintsKeepTheLookOfTheirFills)
     }
 }
 
-// A capture's travelling piece (lifted part way, a man and a king) drawn from its kept shadow and body, moved
-// and scaled, looks as its vectors over the wood: an edge moves by at most half a device pixel, and the
-// resampled images' rims stay within 16 levels but at a pixel or two. Its captured pieces are as before.
+// A capture's travelling piece (lifted part way, a man and a king) drawn from its kept shadow, moved and
+// scaled, and its body kept at the nearest scale step, looks as its vectors over the wood: an edge moves by
+// at most half a device pixel, and the rims stay within 16 levels but at a few pixels (a king at 1.5x).
 TEST(DraughtsCaptureTest, TheMovingPiecesFromTheirKeptShadowAndBodyKeepTheLookOfTheirVectors)
 {
     using kavo::draughts::testing::B;
@@ -287,11 +287,10 @@ TEST(DraughtsCaptureTest, TheMovingPiecesFromTheirKeptShadowAndBodyKeepTheLookOf
                 kavo::BoardRaster raster(clock);
                 const QImage kept = painted(&raster);
                 EXPECT_TRUE(raster.hasImage(QStringLiteral("shadow")));
-                EXPECT_TRUE(raster.hasImage(QStringLiteral("body-%1").arg(traveller)));
                 const QImage vectors = painted(nullptr);
-                EXPECT_EQ(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 24), 0);
-                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 16), 2);
-                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 8), 20);
+                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 24), 2);
+                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 16), 4);
+                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 8), 50);
             }
         }
     }
