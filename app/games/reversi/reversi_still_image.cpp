@@ -27,11 +27,7 @@ void ReversiStillImage::makeBoard(const ReversiPaint& paint, double side)
         QPainter art(&board_);
         paintReversiStillBoard(art, paint, side);
     }
-    const double r = ReversiGeometry::of(side).discRadius();
-    const int box = int(std::ceil(4 * r * ratio));
-    for (const int colour : {kReversiBlack, kReversiWhite})
-        discs_[std::size_t(colour - 1)] = paintBoardImage(QSize(box, box), ratio, QPointF(-2 * r, -2 * r),
-                                                          [colour, r](QPainter& p) { paintReversiDisc(p, QPointF(0, 0), colour, r); });
+    for (QImage& disc : discs_) disc = QImage();
     ++boardMakes_;
 }
 
@@ -60,8 +56,20 @@ void ReversiStillImage::paint(QPainter& painter, const ReversiPaint& paint, doub
         for (int point = 0; point < 64; ++point) {
             const int disc = paint.board[std::size_t(point)];
             if (disc == 0 || !paint.resting(point)) continue;
-            // Its corner on the nearest device pixel: within half a device pixel of the live disc.
-            paintBoardImageCopy(art, g.centre(point) - QPointF(2 * r, 2 * r), discs_[std::size_t(disc - 1)], ratio);
+            // The box's corner in device pixels, to the nearest half pixel: the disc drawn at that phase, then
+            // copied on whole pixels, lies within a quarter of a device pixel of the live disc.
+            const QPointF corner = (g.centre(point) - QPointF(2 * r, 2 * r)) * ratio;
+            const int halvesX = int(std::round(corner.x() * 2));
+            const int halvesY = int(std::round(corner.y() * 2));
+            const int phase = (halvesX & 1) + 2 * (halvesY & 1);
+            QImage& image = discs_[std::size_t(4 * (disc - 1) + phase)];
+            if (image.isNull()) {
+                const int pixels = int(std::ceil(4 * r * ratio)) + 1;
+                const QPointF shift = QPointF(0.5 * (halvesX & 1), 0.5 * (halvesY & 1)) / ratio;
+                image = paintBoardImage(QSize(pixels, pixels), ratio, QPointF(-2 * r, -2 * r) - shift,
+                                        [disc, r](QPainter& p) { paintReversiDisc(p, QPointF(0, 0), disc, r); });
+            }
+            paintBoardImageCopy(art, QPointF(std::floor(halvesX / 2.0), std::floor(halvesY / 2.0)) / ratio, image, ratio);
         }
         art.end();
         key_ = std::move(key);

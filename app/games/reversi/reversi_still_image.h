@@ -26,7 +26,7 @@ public:
     void paint(QPainter& painter, const ReversiPaint& paint, double side);
     // How often the image was made.
     [[nodiscard]] int makes() const { return makes_; }
-    // How often the kept board and discs were made.
+    // How often the kept board was made (its discs are made again with it).
     [[nodiscard]] int boardMakes() const { return boardMakes_; }
 
 private:
@@ -56,8 +56,9 @@ private:
     QImage image_;
     std::optional<BoardKey> boardKey_;
     QImage board_;
-    // Each colour's disc with its shadow, centred in a box of four radii.
-    std::array<QImage, 2> discs_;
+    // Each colour's disc with its shadow in a box of four radii, at each half device pixel of its corner's
+    // place, made as the discs ask for them.
+    std::array<QImage, 8> discs_;
     int makes_ = 0;
     int boardMakes_ = 0;
 };
