@@ -18,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 namespace kavo::draughts {
@@ -140,6 +141,11 @@ private:
             moving(centre, code, look);
             return;
         }
+        if (!plain && code != 0 && look.alpha < 1 && look.lift == 0 && look.crown == 1 && in_.raster != nullptr && in_.pixelRatio > 0 &&
+            atRatio) {
+            fading(centre, code, look);
+            return;
+        }
         if (!plain || code == 0) {
             draw(canvas_, centre);
             return;
@@ -187,6 +193,26 @@ private:
         const QPointF at = draughtsPieceTop(centre, code, r_, look) - draughtsPieceTop(QPointF(0, 0), code, r_, {1, 1, 0, scale});
         kept(at, QSizeF(2.8 * r_ * scale, 2.8 * r_ * scale), body.first, body.second,
              [code, dark, r, scale](QPainter& p, QPointF c) { paintDraughtsPieceBody(p, c, code, dark, r, {1, 1, 0, scale}); });
+    }
+
+    // A captured piece's fade: kept at the nearest of kFadeSteps steps of its opacity and half device pixel of
+    // its radius, each step its own image, so that its parts keep fading over one another as drawn live.
+    void fading(QPointF centre, std::uint8_t code, const DraughtsPieceLook& look)
+    {
+        constexpr int kFadeSteps = 24;
+        const int alpha = int(std::lround(look.alpha * kFadeSteps));
+        if (alpha <= 0) return;
+        const double step = 0.5 / (r_ * in_.pixelRatio);
+        const int steps = int(std::lround((look.scale - 1) / step));
+        const DraughtsPieceLook shown{double(alpha) / kFadeSteps, 1, 0, 1 + steps * step};
+        std::pair<QString, QString>& names = fadingNames_[{code, alpha, steps}];
+        if (names.first.isEmpty())
+            names = {QStringLiteral("draughts|fade|%1|%2|%3|%4|%5").arg(code).arg(in_.dark ? 1 : 0).arg(r_, 0, 'f', 3).arg(alpha).arg(steps),
+                     QStringLiteral("fade-%1-%2-%3").arg(code).arg(alpha).arg(steps)};
+        const bool dark = in_.dark;
+        const double r = r_;
+        kept(centre, QSizeF(2.8 * r_ * shown.scale, 2.8 * r_ * shown.scale), names.first, names.second,
+             [code, dark, r, shown](QPainter& p, QPointF at) { paintDraughtsPiece(p, at, code, dark, r, shown); });
     }
 
     // A ring, filled or not, kept per colour, size and width.
@@ -394,6 +420,8 @@ private:
     std::map<std::pair<std::uint8_t, int>, std::pair<QString, QString>> pieceNames_;
     // The moving pieces' bodies by code and scale step; the shadow at code 0.
     std::map<std::pair<std::uint8_t, int>, std::pair<QString, QString>> movingNames_;
+    // The fading pieces' images by code, opacity step and scale step.
+    std::map<std::tuple<std::uint8_t, int, int>, std::pair<QString, QString>> fadingNames_;
 };
 
 QPointF normalOf(QPointF a, QPointF b)

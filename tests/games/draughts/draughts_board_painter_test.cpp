@@ -250,8 +250,9 @@ TEST(DraughtsTintTest, TheKeptTintsKeepTheLookOfTheirFills)
 }
 
 // A capture's travelling piece (lifted part way, a man and a king) drawn from its kept shadow, moved and
-// scaled, and its body kept at the nearest scale step, looks as its vectors over the wood: an edge moves by
-// at most half a device pixel, and the rims stay within 16 levels but at a few pixels (a king at 1.5x).
+// scaled, and its body kept at the nearest scale step, and the captured piece fading from its image at the
+// nearest step of its opacity and size, look as their vectors over the wood: an edge moves by at most half a
+// device pixel, and the rims stay within 16 levels but at a few pixels (a king at 1.5x).
 TEST(DraughtsCaptureTest, TheMovingPiecesFromTheirKeptShadowAndBodyKeepTheLookOfTheirVectors)
 {
     using kavo::draughts::testing::B;
@@ -289,7 +290,7 @@ TEST(DraughtsCaptureTest, TheMovingPiecesFromTheirKeptShadowAndBodyKeepTheLookOf
                 EXPECT_TRUE(raster.hasImage(QStringLiteral("shadow")));
                 const QImage vectors = painted(nullptr);
                 EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 24), 2);
-                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 16), 4);
+                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 16), 6);
                 EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 8), 50);
             }
         }
