@@ -147,6 +147,20 @@ TEST(DraughtsPieceArtTest, NothingForAnEmptySquareOrNoOpacity)
 
 namespace {
 
+// The layer at its pixel ratio over the ground, through the raster given or, without one, as vectors.
+QImage paintedLayer(const DraughtsPaintInputs& inputs, kavo::BoardRaster* raster, QRgb ground = 0)
+{
+    DraughtsPaintInputs in = inputs;
+    in.raster = raster;
+    QImage image((QSizeF(in.geometry.side, in.geometry.side) * in.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(in.pixelRatio);
+    image.fill(ground);
+    QPainter canvas(&image);
+    DraughtsBoardCaches caches;
+    paintDraughtsLayer(canvas, in, caches);
+    return image;
+}
+
 // The top layer at its pixel ratio through the raster given.
 QImage paintedTop(const DraughtsPaintInputs& inputs, kavo::BoardRaster& raster, DraughtsBoardCaches& caches)
 {
@@ -227,17 +241,7 @@ TEST(DraughtsTintTest, TheKeptTintsKeepTheLookOfTheirFills)
         in.dragFrom = sq8(2, 1);
         in.dragPoint = in.geometry.centre(sq8(4, 3));
         in.hover = sq8(5, 4);
-        const auto painted = [&in](kavo::BoardRaster* raster) {
-            DraughtsPaintInputs part = in;
-            part.raster = raster;
-            QImage image((QSizeF(in.geometry.side, in.geometry.side) * in.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(in.pixelRatio);
-            image.fill(Qt::transparent);
-            QPainter canvas(&image);
-            DraughtsBoardCaches caches;
-            paintDraughtsLayer(canvas, part, caches);
-            return image;
-        };
+        const auto painted = [&in](kavo::BoardRaster* raster) { return paintedLayer(in, raster); };
         kavo::test::VirtualClock clock;
         kavo::BoardRaster raster(clock);
         const QImage kept = painted(&raster);
@@ -273,17 +277,7 @@ TEST(DraughtsCaptureTest, TheMovingPiecesFromTheirKeptShadowAndBodyKeepTheLookOf
                 in.pixelRatio = ratio;
                 in.animation = animation;
                 in.progress = progress;
-                const auto painted = [&in](kavo::BoardRaster* raster) {
-                    DraughtsPaintInputs part = in;
-                    part.raster = raster;
-                    QImage image((QSizeF(in.geometry.side, in.geometry.side) * in.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
-                    image.setDevicePixelRatio(in.pixelRatio);
-                    image.fill(0xFF6B4A2F);
-                    QPainter canvas(&image);
-                    DraughtsBoardCaches caches;
-                    paintDraughtsLayer(canvas, part, caches);
-                    return image;
-                };
+                const auto painted = [&in](kavo::BoardRaster* raster) { return paintedLayer(in, raster, 0xFF6B4A2F); };
                 kavo::test::VirtualClock clock;
                 kavo::BoardRaster raster(clock);
                 const QImage kept = painted(&raster);
