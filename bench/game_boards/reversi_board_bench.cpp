@@ -4,8 +4,8 @@
 // its motion layer: the motion layer is translucent, so each of its frames repaints the still layer below it
 // too) beside the floor of the same pieces drawn as prepared images by a plain painter (the empty board, a
 // prepared disc at each resting disc's place, each turning disc's prepared face squashed along its axis, the
-// last move's mark), in the same run; and the first frame of that flip, when the still layer is made anew
-// for the discs it no longer holds (as at each flip's start and end).
+// last move's mark), in the same run; and the first frame of a flip, when the still layer is made anew for
+// the discs it holds (as at each flip's start and end), from the board's kept frame, felt, grid and discs.
 #include <benchmark/benchmark.h>
 
 #include "games/reversi/reversi_board_painter.h"
@@ -148,24 +148,34 @@ void BM_ReversiBoardFrame(benchmark::State& state)
     state.counters["still_made"] = still.makes();
 }
 
-// The first frame of the flip: the still layer is made again before the motion layer is drawn over it.
+// The first frame of the flip: the still layer is made again before the motion layer is drawn over it. The
+// board keeps its still layer from move to move, so the frames alternate between a flip's start (its turning
+// discs out of the layer) and its end (all discs in it), each making the layer anew.
 void BM_ReversiFlipFirstFrame(benchmark::State& state)
 {
     QImage canvas = reversiCanvas();
     ReversiFelts felts;
-    ReversiPaint paint = reversiFlipFrame();
-    paint.felts = &felts;
-    (void)reversiFeltImage(felts, QSizeF(kReversiSide, kReversiSide), false, kReversiRatio); // the felt is kept already
-    for (auto _ : state) {
-        ReversiStillImage still;
+    ReversiPaint start = reversiFlipFrame();
+    start.felts = &felts;
+    start.flip.value = 0;
+    ReversiPaint end = start;
+    end.flip = {1, false, start.flip.durationMillis};
+    ReversiStillImage still;
+    const auto frame = [&](const ReversiPaint& paint) {
         canvas.fill(Qt::transparent);
         QPainter p(&canvas);
         p.setRenderHint(QPainter::Antialiasing);
         still.paint(p, paint, kReversiSide);
         paintReversiLayer(p, ReversiLayer::motion, paint, kReversiSide);
-        p.end();
+    };
+    frame(end); // the board the flip starts from, painted before
+    bool atStart = true;
+    for (auto _ : state) {
+        frame(atStart ? start : end);
+        atStart = !atStart;
         benchmark::DoNotOptimize(canvas.constBits());
     }
+    state.counters["still_made"] = still.makes() - 1;
 }
 
 // The part of the image that is not clear, with where it lies.

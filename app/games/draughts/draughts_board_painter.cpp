@@ -12,11 +12,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPicture>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 namespace kavo::draughts {
@@ -131,6 +133,19 @@ private:
         const double r = r_;
         const auto draw = [code, dark, r, look](QPainter& p, QPointF at) { paintDraughtsPiece(p, at, code, dark, r, look); };
         const bool plain = look.alpha == 1 && look.crown == 1 && look.scale == 1 && (look.lift == 0 || look.lift == 1);
+        // Kept at the board's ratio: only where the canvas draws at it (a zoomed or re-rendered board is live).
+        const QTransform device = canvas_.deviceTransform();
+        const bool atRatio = device.type() <= QTransform::TxScale && std::abs(device.m11() - in_.pixelRatio) < 1e-6 &&
+                             std::abs(device.m22() - in_.pixelRatio) < 1e-6;
+        if (!plain && code != 0 && look.alpha == 1 && look.crown == 1 && in_.raster != nullptr && in_.pixelRatio > 0 && atRatio) {
+            moving(centre, code, look);
+            return;
+        }
+        if (!plain && code != 0 && look.alpha < 1 && look.lift == 0 && look.crown == 1 && in_.raster != nullptr && in_.pixelRatio > 0 &&
+            atRatio) {
+            fading(centre, code, look);
+            return;
+        }
         if (!plain || code == 0) {
             draw(canvas_, centre);
             return;
@@ -144,6 +159,60 @@ private:
         if (names.first.isEmpty())
             names = {draughtsPieceRasterKey(code, dark, r_, look.lift), QStringLiteral("piece-%1-%2").arg(code).arg(look.lift)};
         kept(centre, box, names.first, names.second, draw);
+    }
+
+    // A travelling piece's fractional lift changes its look every frame: its resting shadow, kept once, moved
+    // and scaled to where the look puts it (a soft fade, which resampling keeps), and its body kept at the
+    // look's scale to half a device pixel of its radius, copied (a resampled body blurs its rims).
+    void moving(QPointF centre, std::uint8_t code, const DraughtsPieceLook& look)
+    {
+        const bool dark = in_.dark;
+        const double r = r_;
+        const DraughtsPieceShadow rest = draughtsPieceShadow(centre, r_);
+        const DraughtsPieceShadow cast = draughtsPieceShadow(centre, r_, look);
+        std::pair<QString, QString>& shadow = movingNames_[{0, 0}];
+        if (shadow.first.isEmpty())
+            shadow = {QStringLiteral("draughts|shadow|%1").arg(r_, 0, 'f', 3), QStringLiteral("shadow")};
+        canvas_.save();
+        // The gradient's alphas fall a little apart with the lift: the centre's is kept.
+        canvas_.setOpacity(canvas_.opacity() * cast.inner / rest.inner);
+        canvas_.translate(cast.centre);
+        canvas_.scale(cast.radius / rest.radius, cast.radius / rest.radius);
+        canvas_.translate(-rest.centre);
+        kept(centre, QSizeF(2.8 * r_, 2.8 * r_), shadow.first, shadow.second,
+             [r](QPainter& p, QPointF at) { paintDraughtsPieceShadow(p, at, r); });
+        canvas_.restore();
+        const double step = 0.5 / (r_ * in_.pixelRatio);
+        const int steps = int(std::lround((look.scale - 1) / step));
+        const double scale = 1 + steps * step;
+        std::pair<QString, QString>& body = movingNames_[{code, steps}];
+        if (body.first.isEmpty())
+            body = {QStringLiteral("draughts|body|%1|%2|%3|%4").arg(code).arg(dark ? 1 : 0).arg(r_, 0, 'f', 3).arg(steps),
+                    QStringLiteral("body-%1-%2").arg(code).arg(steps)};
+        // Where the kept body's centre lies for its top to be the look's.
+        const QPointF at = draughtsPieceTop(centre, code, r_, look) - draughtsPieceTop(QPointF(0, 0), code, r_, {1, 1, 0, scale});
+        kept(at, QSizeF(2.8 * r_ * scale, 2.8 * r_ * scale), body.first, body.second,
+             [code, dark, r, scale](QPainter& p, QPointF c) { paintDraughtsPieceBody(p, c, code, dark, r, {1, 1, 0, scale}); });
+    }
+
+    // A captured piece's fade: kept at the nearest of kFadeSteps steps of its opacity and half device pixel of
+    // its radius, each step its own image, so that its parts keep fading over one another as drawn live.
+    void fading(QPointF centre, std::uint8_t code, const DraughtsPieceLook& look)
+    {
+        constexpr int kFadeSteps = 24;
+        const int alpha = int(std::lround(look.alpha * kFadeSteps));
+        if (alpha <= 0) return;
+        const double step = 0.5 / (r_ * in_.pixelRatio);
+        const int steps = int(std::lround((look.scale - 1) / step));
+        const DraughtsPieceLook shown{double(alpha) / kFadeSteps, 1, 0, 1 + steps * step};
+        std::pair<QString, QString>& names = fadingNames_[{code, alpha, steps}];
+        if (names.first.isEmpty())
+            names = {QStringLiteral("draughts|fade|%1|%2|%3|%4|%5").arg(code).arg(in_.dark ? 1 : 0).arg(r_, 0, 'f', 3).arg(alpha).arg(steps),
+                     QStringLiteral("fade-%1-%2-%3").arg(code).arg(alpha).arg(steps)};
+        const bool dark = in_.dark;
+        const double r = r_;
+        kept(centre, QSizeF(2.8 * r_ * shown.scale, 2.8 * r_ * shown.scale), names.first, names.second,
+             [code, dark, r, shown](QPainter& p, QPointF at) { paintDraughtsPiece(p, at, code, dark, r, shown); });
     }
 
     // A ring, filled or not, kept per colour, size and width.
@@ -349,6 +418,10 @@ private:
     const DraughtsBoardGeometry g_;
     const double r_;
     std::map<std::pair<std::uint8_t, int>, std::pair<QString, QString>> pieceNames_;
+    // The moving pieces' bodies by code and scale step; the shadow at code 0.
+    std::map<std::pair<std::uint8_t, int>, std::pair<QString, QString>> movingNames_;
+    // The fading pieces' images by code, opacity step and scale step.
+    std::map<std::tuple<std::uint8_t, int, int>, std::pair<QString, QString>> fadingNames_;
 };
 
 QPointF normalOf(QPointF a, QPointF b)

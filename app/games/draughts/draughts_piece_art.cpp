@@ -59,35 +59,57 @@ QPointF draughtsPieceTop(QPointF c, std::uint8_t code, double radius, const Drau
     return QPointF(c.x(), c.y() - (draughtsIsKing(code) ? 0.9 * d : 0) - 0.35 * x * look.lift);
 }
 
-void paintDraughtsPiece(QPainter& canvas, QPointF c, std::uint8_t code, bool dark, double radius, const DraughtsPieceLook& look)
+DraughtsPieceShadow draughtsPieceShadow(QPointF c, double radius, const DraughtsPieceLook& look)
+{
+    const double x = radius * look.scale;
+    const double d = 0.17 * x;
+    const double lift = look.lift;
+    // Its ellipse is wider than its gradient, which is clear beyond the shorter half: a circle.
+    const double sh = (2.15 + 0.3 * lift) * x;
+    return {QPointF(c.x() + 0.06 * x, c.y() + 0.16 * x + 0.5 * d + 0.1 * x * lift), sh / 2, (0.42 - 0.12 * lift) * look.alpha,
+            (0.3 - 0.1 * lift) * look.alpha};
+}
+
+void paintDraughtsPieceShadow(QPainter& canvas, QPointF c, double radius, const DraughtsPieceLook& look)
+{
+    if (look.alpha <= 0) return;
+    const DraughtsPieceShadow cast = draughtsPieceShadow(c, radius, look);
+    const double sw = (2.3 + 0.35 * look.lift) * radius * look.scale;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shadow(cast.centre, cast.radius);
+    shadow.setColorAt(0, faded(0xFF000000, cast.inner));
+    shadow.setColorAt(0.78, faded(0xFF000000, cast.rim));
+    shadow.setColorAt(1, QColor(0, 0, 0, 0));
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(shadow);
+    canvas.drawEllipse(cast.centre, sw / 2, cast.radius);
+    canvas.restore();
+}
+
+void paintDraughtsPieceBody(QPainter& canvas, QPointF c, std::uint8_t code, bool dark, double radius, const DraughtsPieceLook& look)
 {
     if (code == 0 || look.alpha <= 0) return;
     const bool white = draughtsColorOf(code) == kWhite;
     const bool king = draughtsIsKing(code);
     const double x = radius * look.scale;
     const double d = 0.17 * x;
-    const double lift = look.lift;
     const QPointF top = draughtsPieceTop(c, code, radius, look);
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-
-    const QPointF shadowCentre(c.x() + 0.06 * x, c.y() + 0.16 * x + 0.5 * d + 0.1 * x * lift);
-    const double sw = (2.3 + 0.35 * lift) * x;
-    const double sh = (2.15 + 0.3 * lift) * x;
-    QRadialGradient shadow(shadowCentre, std::min(sw, sh) / 2);
-    shadow.setColorAt(0, faded(0xFF000000, (0.42 - 0.12 * lift) * look.alpha));
-    shadow.setColorAt(0.78, faded(0xFF000000, (0.3 - 0.1 * lift) * look.alpha));
-    shadow.setColorAt(1, QColor(0, 0, 0, 0));
-    canvas.setPen(Qt::NoPen);
-    canvas.setBrush(shadow);
-    canvas.drawEllipse(shadowCentre, sw / 2, sh / 2);
-
     const Palette& palette = white ? kIvory : kEbony;
     const QRgb rim = white ? 0x66755A2E : dark ? 0x55FFFFFF : 0x33FFFFFF;
     if (king) disc(canvas, QPointF(top.x(), top.y() + 0.9 * d), x, d, palette, rim, look.alpha);
     disc(canvas, top, x, d, palette, rim, look.alpha);
     if (king && look.crown > 0) paintDraughtsCrown(canvas, top, 0.52 * x * look.crown, look.alpha);
     canvas.restore();
+}
+
+void paintDraughtsPiece(QPainter& canvas, QPointF c, std::uint8_t code, bool dark, double radius, const DraughtsPieceLook& look)
+{
+    if (code == 0 || look.alpha <= 0) return;
+    paintDraughtsPieceShadow(canvas, c, radius, look);
+    paintDraughtsPieceBody(canvas, c, code, dark, radius, look);
 }
 
 void paintDraughtsCrown(QPainter& canvas, QPointF c, double a, double o)

@@ -22,6 +22,18 @@ struct DraughtsPieceLook {
 // Draws the piece of the square code (0 draws nothing, nor does alpha 0) at the centre with the radius.
 void paintDraughtsPiece(QPainter& canvas, QPointF centre, std::uint8_t code, bool dark, double radius,
                         const DraughtsPieceLook& look = {});
+// The piece's shadow: a radial fade of the two alphas (times the look's) in a circle, as the piece casts it.
+struct DraughtsPieceShadow {
+    QPointF centre;
+    double radius = 0;
+    double inner = 0; // its alpha at the centre
+    double rim = 0;   // its alpha at 0.78 of the radius
+};
+[[nodiscard]] DraughtsPieceShadow draughtsPieceShadow(QPointF centre, double radius, const DraughtsPieceLook& look = {});
+// The two parts of paintDraughtsPiece, drawn one over the other: the shadow, then the discs and crown.
+void paintDraughtsPieceShadow(QPainter& canvas, QPointF centre, double radius, const DraughtsPieceLook& look = {});
+void paintDraughtsPieceBody(QPainter& canvas, QPointF centre, std::uint8_t code, bool dark, double radius,
+                            const DraughtsPieceLook& look = {});
 // The king's crown of size a at the centre.
 void paintDraughtsCrown(QPainter& canvas, QPointF centre, double size, double opacity);
 // Where the top face of the piece shows: raised for a king and by the lift.

@@ -573,7 +573,7 @@ QRectF reversiBadgeRect(const ReversiGeometry& g, QPointF centre, const QString&
     return {at.x() - w / 2, at.y() - h / 2, w, h};
 }
 
-void paintReversiStill(QPainter& p, const ReversiPaint& paint, double side)
+void paintReversiStillBoard(QPainter& p, const ReversiPaint& paint, double side)
 {
     const ReversiGeometry g = ReversiGeometry::of(side);
     const ReversiFelt& felt = ReversiFelt::of(paint.dark);
@@ -607,19 +607,33 @@ void paintReversiStill(QPainter& p, const ReversiPaint& paint, double side)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor::fromRgba(felt.line), std::max(1.5, 0.05 * g.cell)));
     p.drawRect(feltBox);
+    p.restore();
+}
 
+void paintReversiHints(QPainter& p, const ReversiPaint& paint, double side)
+{
+    if (!paint.toPlay) return;
+    const ReversiGeometry g = ReversiGeometry::of(side);
     const double r = g.discRadius();
-    if (paint.toPlay) {
-        const QColor fill = *paint.toPlay == kReversiBlack ? blackAt(0.32) : whiteAt(0.45);
-        for (const int h : paint.hints) {
-            if (h < 0 || h >= 64 || paint.board[h] != 0 || paint.preview == h) continue;
-            fillBoardCircle(p, g.centre(h), 0.26 * r, fill);
-            strokeBoardCircle(p, g.centre(h), 0.26 * r, 0.02 * g.cell, whiteAt(0.35));
-        }
+    const QColor fill = *paint.toPlay == kReversiBlack ? blackAt(0.32) : whiteAt(0.45);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const int h : paint.hints) {
+        if (h < 0 || h >= 64 || paint.board[h] != 0 || paint.preview == h) continue;
+        fillBoardCircle(p, g.centre(h), 0.26 * r, fill);
+        strokeBoardCircle(p, g.centre(h), 0.26 * r, 0.02 * g.cell, whiteAt(0.35));
     }
+    p.restore();
+}
+
+void paintReversiStill(QPainter& p, const ReversiPaint& paint, double side)
+{
+    paintReversiStillBoard(p, paint, side);
+    paintReversiHints(p, paint, side);
+    const ReversiGeometry g = ReversiGeometry::of(side);
+    const double r = g.discRadius();
     for (int point = 0; point < 64; ++point)
         if (paint.board[point] != 0 && paint.resting(point)) paintReversiDisc(p, g.centre(point), paint.board[point], r);
-    p.restore();
 }
 
 void paintReversiMotion(QPainter& p, const ReversiPaint& paint, double side)

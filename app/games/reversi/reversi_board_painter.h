@@ -168,6 +168,10 @@ void paintReversiFelt(QPainter& painter, QSizeF size, bool dark);
 // Paints the layer of a board of that side at the painter's origin.
 void paintReversiLayer(QPainter& painter, ReversiLayer layer, const ReversiPaint& paint, double side);
 void paintReversiStill(QPainter& painter, const ReversiPaint& paint, double side);
+// The still layer's parts, in the order it paints them: the frame, felt and grid (what no move changes), the
+// hint dots, then the resting discs.
+void paintReversiStillBoard(QPainter& painter, const ReversiPaint& paint, double side);
+void paintReversiHints(QPainter& painter, const ReversiPaint& paint, double side);
 void paintReversiMotion(QPainter& painter, const ReversiPaint& paint, double side);
 // The "+n" badge beside the preview: to the left at the right-hand column, below at the top row.
 [[nodiscard]] QRectF reversiBadgeRect(const ReversiGeometry& g, QPointF centre, const QString& text, const QString& fontFamily);

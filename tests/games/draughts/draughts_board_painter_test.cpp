@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using namespace kavo::draughts;
 using kavo::draughts::testing::sq8;
@@ -146,6 +147,20 @@ TEST(DraughtsPieceArtTest, NothingForAnEmptySquareOrNoOpacity)
 
 namespace {
 
+// The layer at its pixel ratio over the ground, through the raster given or, without one, as vectors.
+QImage paintedLayer(const DraughtsPaintInputs& inputs, kavo::BoardRaster* raster, QRgb ground = 0)
+{
+    DraughtsPaintInputs in = inputs;
+    in.raster = raster;
+    QImage image((QSizeF(in.geometry.side, in.geometry.side) * in.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(in.pixelRatio);
+    image.fill(ground);
+    QPainter canvas(&image);
+    DraughtsBoardCaches caches;
+    paintDraughtsLayer(canvas, in, caches);
+    return image;
+}
+
 // The top layer at its pixel ratio through the raster given.
 QImage paintedTop(const DraughtsPaintInputs& inputs, kavo::BoardRaster& raster, DraughtsBoardCaches& caches)
 {
@@ -226,17 +241,7 @@ TEST(DraughtsTintTest, TheKeptTintsKeepTheLookOfTheirFills)
         in.dragFrom = sq8(2, 1);
         in.dragPoint = in.geometry.centre(sq8(4, 3));
         in.hover = sq8(5, 4);
-        const auto painted = [&in](kavo::BoardRaster* raster) {
-            DraughtsPaintInputs part = in;
-            part.raster = raster;
-            QImage image((QSizeF(in.geometry.side, in.geometry.side) * in.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(in.pixelRatio);
-            image.fill(Qt::transparent);
-            QPainter canvas(&image);
-            DraughtsBoardCaches caches;
-            paintDraughtsLayer(canvas, part, caches);
-            return image;
-        };
+        const auto painted = [&in](kavo::BoardRaster* raster) { return paintedLayer(in, raster); };
         kavo::test::VirtualClock clock;
         kavo::BoardRaster raster(clock);
         const QImage kept = painted(&raster);
@@ -245,5 +250,43 @@ TEST(DraughtsTintTest, TheKeptTintsKeepTheLookOfTheirFills)
         const QImage fills = painted(nullptr);
         // The selected piece's ring, kept as before, differs from its vectors at a few pixels of its edge.
         EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, fills, 2), 6);
+    }
+}
+
+// A capture's travelling piece (lifted part way, a man and a king) drawn from its kept shadow, moved and
+// scaled, and its body kept at the nearest scale step, and the captured piece fading from its image at the
+// nearest step of its opacity and size, look as their vectors over the wood: an edge moves by at most half a
+// device pixel, and the rims stay within 16 levels but at a few pixels (a king at 1.5x).
+TEST(DraughtsCaptureTest, TheMovingPiecesFromTheirKeptShadowAndBodyKeepTheLookOfTheirVectors)
+{
+    using kavo::draughts::testing::B;
+    using kavo::draughts::testing::W;
+    using kavo::draughts::testing::WK;
+    for (const std::uint8_t traveller : {W, WK}) {
+        for (const double ratio : {2.0, 1.5}) {
+            for (const double progress : {0.1, 0.25, 0.4, 0.7}) {
+                SCOPED_TRACE(::testing::Message() << "piece " << int(traveller) << " ratio " << ratio << " progress " << progress);
+                auto animation = std::make_shared<DraughtsAnimation>();
+                animation->before.assign(64, 0);
+                animation->before[std::size_t(sq8(5, 0))] = traveller;
+                animation->before[std::size_t(sq8(4, 1))] = B;
+                animation->before[std::size_t(sq8(2, 3))] = B;
+                animation->move = DraughtsMove{sq8(5, 0), {sq8(3, 2), sq8(1, 4)}, {sq8(4, 1), sq8(2, 3)}, false};
+                DraughtsPaintInputs in = still();
+                in.layer = DraughtsLayer::top;
+                in.pixelRatio = ratio;
+                in.animation = animation;
+                in.progress = progress;
+                const auto painted = [&in](kavo::BoardRaster* raster) { return paintedLayer(in, raster, 0xFF6B4A2F); };
+                kavo::test::VirtualClock clock;
+                kavo::BoardRaster raster(clock);
+                const QImage kept = painted(&raster);
+                EXPECT_TRUE(raster.hasImage(QStringLiteral("shadow")));
+                const QImage vectors = painted(nullptr);
+                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 24), 2);
+                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 16), 6);
+                EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 8), 50);
+            }
+        }
     }
 }

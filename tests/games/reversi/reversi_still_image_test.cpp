@@ -1,6 +1,7 @@
-// The reversi board's kept still layer: it looks as the layer painted live (a flip's board at both ratios, the
+// The reversi board's kept still layer: it looks as the layer painted live (a flip's board at three ratios, the
 // dark felt with hints and a preview), it is made again for each part of what the layer shows and only then,
-// and a painter off the device pixels (a zoomed board) gets the live paint.
+// its kept board and discs only for what they show, and a painter off the device pixels (a zoomed board) gets
+// the live paint.
 #include "games/reversi/reversi_still_image.h"
 
 #include "tests/support/image_difference.h"
@@ -58,13 +59,18 @@ TEST(ReversiStillImage, TheKeptLayerLooksAsTheLivePaint)
     dark.toPlay = kReversiWhite;
     dark.hints = {0, 1, 2, 56, 60};
     dark.preview = 1;
-    for (ReversiPaint paint : {flipping(1), flipping(2), dark}) {
+    for (ReversiPaint paint : {flipping(1), flipping(1.5), flipping(2), dark}) {
         paint.felts = &felts;
         ReversiStillImage kept;
         const QImage live = painted(paint, nullptr);
-        EXPECT_LE(test::largestDifference(painted(paint, &kept), live), 2) << paint.pixelRatio;
+        // Each disc copied on the nearest device pixel, its edge within half a device pixel of the live
+        // disc's; its shadow's and gradients' phase moves a few pixels a disc by more, none by 32 levels.
+        const QImage image = painted(paint, &kept);
+        EXPECT_EQ(test::pixelsBeyondHalfAPixel(image, live, 32), 0) << paint.pixelRatio;
+        EXPECT_LE(test::pixelsBeyondHalfAPixel(image, live, 16), 8) << paint.pixelRatio;
+        EXPECT_LE(test::pixelsBeyondHalfAPixel(image, live, 8), 100) << paint.pixelRatio;
         // Drawn again from the image it keeps.
-        EXPECT_LE(test::largestDifference(painted(paint, &kept), live), 2) << paint.pixelRatio;
+        EXPECT_EQ(test::largestDifference(painted(paint, &kept), image), 0) << paint.pixelRatio;
         EXPECT_EQ(kept.makes(), 1);
     }
 }
@@ -77,23 +83,24 @@ TEST(ReversiStillImage, EachPartOfWhatTheLayerShowsMakesItAnewAndNothingElse)
         std::string part;
         std::function<void(ReversiPaint&, double&)> change;
         bool anew;
+        bool boardAnew; // the kept frame, felt, grid and discs
     } cases[] = {
-        {"a disc", [](ReversiPaint& p, double&) { p.board[63] = kReversiWhite; }, true},
-        {"the flip ends", [](ReversiPaint& p, double&) { p.flip.running = false; }, true},
-        {"the placement ends", [](ReversiPaint& p, double&) { p.place.running = false; }, true},
-        {"the theme", [](ReversiPaint& p, double&) { p.dark = true; }, true},
-        {"the side to play", [](ReversiPaint& p, double&) { p.toPlay = kReversiBlack; }, true},
-        {"the hints", [](ReversiPaint& p, double&) { p.hints = {0}; }, true},
-        {"the preview", [](ReversiPaint& p, double&) { p.preview = 0; }, true},
-        {"the font", [](ReversiPaint& p, double&) { p.fontFamily = QStringLiteral("Serif"); }, true},
-        {"the pixel ratio", [](ReversiPaint& p, double&) { p.pixelRatio = 1; }, true},
-        {"the felts", [&otherFelts](ReversiPaint& p, double&) { p.felts = &otherFelts; }, true},
-        {"the side", [](ReversiPaint&, double& side) { side = kSide - 8; }, true},
-        {"the flip's time", [](ReversiPaint& p, double&) { p.flip.value = 0.75; }, false},
-        {"the placement's time", [](ReversiPaint& p, double&) { p.place.value = 0.9; }, false},
-        {"the pulse", [](ReversiPaint& p, double&) { p.pulse = {0.4, true, 900}; }, false},
-        {"the last move", [](ReversiPaint& p, double&) { p.lastMove = 17; }, false},
-        {"the keyboard cursor", [](ReversiPaint& p, double&) { p.cursor = 9; }, false},
+        {"a disc", [](ReversiPaint& p, double&) { p.board[63] = kReversiWhite; }, true, false},
+        {"the flip ends", [](ReversiPaint& p, double&) { p.flip.running = false; }, true, false},
+        {"the placement ends", [](ReversiPaint& p, double&) { p.place.running = false; }, true, false},
+        {"the theme", [](ReversiPaint& p, double&) { p.dark = true; }, true, true},
+        {"the side to play", [](ReversiPaint& p, double&) { p.toPlay = kReversiBlack; }, true, false},
+        {"the hints", [](ReversiPaint& p, double&) { p.hints = {0}; }, true, false},
+        {"the preview", [](ReversiPaint& p, double&) { p.preview = 0; }, true, false},
+        {"the font", [](ReversiPaint& p, double&) { p.fontFamily = QStringLiteral("Serif"); }, true, true},
+        {"the pixel ratio", [](ReversiPaint& p, double&) { p.pixelRatio = 1; }, true, true},
+        {"the felts", [&otherFelts](ReversiPaint& p, double&) { p.felts = &otherFelts; }, true, true},
+        {"the side", [](ReversiPaint&, double& side) { side = kSide - 8; }, true, true},
+        {"the flip's time", [](ReversiPaint& p, double&) { p.flip.value = 0.75; }, false, false},
+        {"the placement's time", [](ReversiPaint& p, double&) { p.place.value = 0.9; }, false, false},
+        {"the pulse", [](ReversiPaint& p, double&) { p.pulse = {0.4, true, 900}; }, false, false},
+        {"the last move", [](ReversiPaint& p, double&) { p.lastMove = 17; }, false, false},
+        {"the keyboard cursor", [](ReversiPaint& p, double&) { p.cursor = 9; }, false, false},
     };
     for (const auto& c : cases) {
         ReversiPaint paint = flipping(2);
@@ -113,6 +120,7 @@ TEST(ReversiStillImage, EachPartOfWhatTheLayerShowsMakesItAnewAndNothingElse)
         c.change(paint, side);
         paintOnce(paint, side);
         EXPECT_EQ(kept.makes(), c.anew ? 2 : 1) << c.part;
+        EXPECT_EQ(kept.boardMakes(), c.boardAnew ? 2 : 1) << c.part;
     }
 }
 
