@@ -51,6 +51,9 @@ protected:
     void TearDown() override
     {
         releaseWorkers();
+        // A held worker's answer reaches its queue through the event loop, after the panel may have ended;
+        // the queue goes with this test's pools, so every turn on it ends first.
+        EXPECT_TRUE(pumpUntil([this] { return workers->mediaWork().running() == 0 && workers->mediaWork().waiting() == 0; }));
         window_.reset();
         QCoreApplication::processEvents();
         AppStateTest::TearDown();
