@@ -5,7 +5,7 @@
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/paodekuai/paodekuai_rules.h"
 #include "games/paodekuai/pdk_table.h"
 #include "tests/support/virtual_clock.h"

@@ -83,11 +83,11 @@ void BM_LudoFlightFrame(benchmark::State& state)
         board.paint(p, QSizeF(kLudoSide, kLudoSide));
         LudoPiecesInputs glowInputs;
         glowInputs.glowImages = &glow;
-        LudoPiecesPainter(LudoPiecesPart::turnGlow, *scene, 3, flightNames(), seats, LudoBoardTheme{}, nullptr, 0, glowInputs, &shadows)
+        LudoPiecesPainter(LudoPiecesLayer::turnGlow, *scene, 3, flightNames(), seats, LudoBoardTheme{}, nullptr, 0, glowInputs, &shadows)
             .paint(p, QSizeF(kLudoSide, kLudoSide));
         LudoPiecesInputs pieceInputs;
         pieceInputs.tokenImages = &tokens;
-        LudoPiecesPainter(LudoPiecesPart::pieces, *scene, 3, flightNames(), seats, LudoBoardTheme{}, nullptr, 0, pieceInputs, &shadows)
+        LudoPiecesPainter(LudoPiecesLayer::pieces, *scene, 3, flightNames(), seats, LudoBoardTheme{}, nullptr, 0, pieceInputs, &shadows)
             .paint(p, QSizeF(kLudoSide, kLudoSide));
     };
     // The first frame rasterises the board and makes the glow's and shadows' images; later ones reuse them.
@@ -117,7 +117,7 @@ void BM_LudoFlightFrameFloor(benchmark::State& state)
     {
         QPainter p(&glowLayer);
         LudoPiecesInputs glowInputs;
-        LudoPiecesPainter(LudoPiecesPart::turnGlow, *scene, 3, flightNames(), {0, 1, 2, 3}, LudoBoardTheme{}, nullptr, 0,
+        LudoPiecesPainter(LudoPiecesLayer::turnGlow, *scene, 3, flightNames(), {0, 1, 2, 3}, LudoBoardTheme{}, nullptr, 0,
                           glowInputs, &shadows)
             .paint(p, QSizeF(kLudoSide, kLudoSide));
     }

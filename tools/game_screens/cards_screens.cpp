@@ -7,7 +7,7 @@
 #include "games/cards/cards_face.h"
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/doudizhu/ddz_online_row.h"
 #include "games/doudizhu/ddz_result_sheet.h"
 #include "games/doudizhu/ddz_rules_sheet.h"

@@ -3,7 +3,7 @@
 // and three gifts in flight.
 #include "game_screens.h"
 
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_hand_view.h"
 #include "games/guandan/gd_strings.h"

@@ -7,7 +7,7 @@
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_result_parts.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/paodekuai/pdk_cover.h"
 #include "games/paodekuai/pdk_online_view.h"
 #include "games/paodekuai/pdk_result_sheet.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "games/cards/cards_hand.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 
 #include <QRect>
 #include <QRectF>

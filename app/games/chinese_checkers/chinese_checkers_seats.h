@@ -4,7 +4,7 @@
 // new values after every change; only the countdown pieces redraw by themselves on the time source.
 #pragma once
 
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/shell/game_now.h"
 #include "verad/verad_glyphs.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "games/cards/cards_action_row.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 
 #include <QRgb>
 #include <QString>

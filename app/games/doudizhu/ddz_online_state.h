@@ -6,7 +6,7 @@
 #include "base/clock.h"
 #include "base/life_guard.h"
 #include "games/cards/cards_fx.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/cards/cards_online_object.h"
 #include "games/doudizhu/ddz_result_sheet.h"
 #include "games/doudizhu/doudizhu_model.h"

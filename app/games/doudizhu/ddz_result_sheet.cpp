@@ -4,7 +4,7 @@
 #include "games/cards/cards_result_actions.h"
 #include "games/cards/cards_result_overlay.h"
 #include "games/cards/cards_result_parts.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "games/doudizhu/ddz_table.h"
 #include "games/shell/game_line_text.h"

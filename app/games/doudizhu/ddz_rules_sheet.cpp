@@ -4,7 +4,7 @@
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_rules_pages.h"
 #include "games/cards/cards_rules_widgets.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "games/doudizhu/ddz_table.h"
 #include "games/shell/board_rules_pages.h"

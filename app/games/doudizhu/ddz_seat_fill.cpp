@@ -2,7 +2,7 @@
 #include "games/doudizhu/ddz_seat_fill.h"
 
 #include "games/cards/cards_seat_button.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/doudizhu/ddz_strings.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"

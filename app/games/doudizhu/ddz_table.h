@@ -7,7 +7,7 @@
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_painters.h"
 #include "games/cards/cards_table_layout.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/shell/game_online_views.h"
 
 #include <QImage>

@@ -30,7 +30,7 @@ struct DraughtsPieceShadow {
     double rim = 0;   // its alpha at 0.78 of the radius
 };
 [[nodiscard]] DraughtsPieceShadow draughtsPieceShadow(QPointF centre, double radius, const DraughtsPieceLook& look = {});
-// The two parts of paintDraughtsPiece, drawn one over the other: the shadow, then the discs and crown.
+// paintDraughtsPiece in its two layers, drawn one over the other: the shadow, then the discs and crown.
 void paintDraughtsPieceShadow(QPainter& canvas, QPointF centre, double radius, const DraughtsPieceLook& look = {});
 void paintDraughtsPieceBody(QPainter& canvas, QPointF centre, std::uint8_t code, bool dark, double radius,
                             const DraughtsPieceLook& look = {});

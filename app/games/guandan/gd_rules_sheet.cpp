@@ -3,7 +3,7 @@
 #include "base/errors.h"
 #include "games/cards/cards_rules_pages.h"
 #include "games/cards/cards_rules_widgets.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_result_sheet.h"

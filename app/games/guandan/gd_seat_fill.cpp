@@ -1,7 +1,7 @@
 #include "games/guandan/gd_seat_fill.h"
 
 #include "games/cards/cards_seat_button.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/cards/cards_wrapped_text.h"
 #include "games/guandan/gd_online_pieces.h"
 #include "games/guandan/gd_strings.h"

@@ -5,7 +5,7 @@
 
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_table_geometry.h"
 #include "games/guandan/gd_table_controls.h"

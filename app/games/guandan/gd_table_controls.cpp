@@ -1,6 +1,6 @@
 #include "games/guandan/gd_table_controls.h"
 
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/guandan/gd_cards.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_animation_driver.h"

@@ -9,7 +9,7 @@
 #include "base/json.h"
 #include "base/life_guard.h"
 #include "games/cards/cards_online_object.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/guandan/gd_forms.h"
 #include "games/guandan/gd_fx.h"
 #include "games/guandan/gd_result_sheet.h"

@@ -93,8 +93,8 @@ LudoBoardView::LudoBoardView(LudoScene& scene, LudoBoardInputs inputs, Clock& cl
     glow_ = new LudoBoardLayer(this);
     pieces_ = new LudoBoardLayer(this);
     board_->setPaint([this](QPainter& p, QSizeF size) { boardPainter().paint(p, size); });
-    glow_->setPaint([this](QPainter& p, QSizeF size) { piecesPainter(LudoPiecesPart::turnGlow).paint(p, size); });
-    pieces_->setPaint([this](QPainter& p, QSizeF size) { piecesPainter(LudoPiecesPart::pieces).paint(p, size); });
+    glow_->setPaint([this](QPainter& p, QSizeF size) { piecesPainter(LudoPiecesLayer::turnGlow).paint(p, size); });
+    pieces_->setPaint([this](QPainter& p, QSizeF size) { piecesPainter(LudoPiecesLayer::pieces).paint(p, size); });
     connect(raster_.get(), &BoardRaster::changed, board_, qOverload<>(&QWidget::update));
     connect(&scene_, &LudoScene::changed, pieces_, [this] {
         pieces_->update();
@@ -136,12 +136,12 @@ LudoBoardPainter LudoBoardView::boardPainter() const
     return LudoBoardPainter(in_.rule, in_.colours, in_.inPlay, theme(), in_.quarterTurns, in_.legacy, raster_.get(), ratio);
 }
 
-LudoPiecesPainter LudoBoardView::piecesPainter(LudoPiecesPart part) const
+LudoPiecesPainter LudoBoardView::piecesPainter(LudoPiecesLayer layer) const
 {
     LudoPiecesInputs inputs;
     inputs.glowImages = glowImages_.get();
     inputs.tokenImages = tokenImages_.get();
-    if (part == LudoPiecesPart::pieces) {
+    if (layer == LudoPiecesLayer::pieces) {
         inputs.movable = in_.movable;
         inputs.preview = in_.preview;
         inputs.previewSeat = in_.mySeat;
@@ -152,18 +152,18 @@ LudoPiecesPainter LudoBoardView::piecesPainter(LudoPiecesPart part) const
         inputs.font = font();
         if (hasFocus() && keyboardFocus_ && focusKey_) inputs.focusKey = focusKey_;
     }
-    return LudoPiecesPainter(part, scene_, in_.quarterTurns, in_.colours, in_.seatColours, theme(), pulse_,
+    return LudoPiecesPainter(layer, scene_, in_.quarterTurns, in_.colours, in_.seatColours, theme(), pulse_,
                              in_.activeColour, std::move(inputs), shadows_.get());
 }
 
 void LudoBoardView::setInputs(LudoBoardInputs inputs)
 {
     const LudoBoardPainter oldBoard = boardPainter();
-    const LudoPiecesPainter oldGlow = piecesPainter(LudoPiecesPart::turnGlow);
+    const LudoPiecesPainter oldGlow = piecesPainter(LudoPiecesLayer::turnGlow);
     in_ = std::move(inputs);
     syncPulse();
     if (boardPainter().shouldRepaint(oldBoard)) board_->update();
-    if (piecesPainter(LudoPiecesPart::turnGlow).shouldRepaint(oldGlow)) glow_->update();
+    if (piecesPainter(LudoPiecesLayer::turnGlow).shouldRepaint(oldGlow)) glow_->update();
     rebuild();
 }
 

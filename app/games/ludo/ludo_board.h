@@ -97,7 +97,7 @@ private:
     void moveFocus(int step);
     [[nodiscard]] LudoBoardTheme theme() const;
     [[nodiscard]] LudoBoardPainter boardPainter() const;
-    [[nodiscard]] LudoPiecesPainter piecesPainter(LudoPiecesPart part) const;
+    [[nodiscard]] LudoPiecesPainter piecesPainter(LudoPiecesLayer layer) const;
     [[nodiscard]] bool piecesPulse() const { return !in_.movable.empty() || in_.preview.has_value(); }
     [[nodiscard]] std::optional<std::pair<int, int>> cellOf(int key) const;
 

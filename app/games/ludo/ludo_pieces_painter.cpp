@@ -183,10 +183,10 @@ double ludoRestHeading(const LudoSpot& spot, int colour, bool legacy)
     return ludoHeading(a, posCentre(ludoPos(colour, 0, next)));
 }
 
-LudoPiecesPainter::LudoPiecesPainter(LudoPiecesPart part, const LudoScene& scene, int quarterTurns, QStringList colours,
+LudoPiecesPainter::LudoPiecesPainter(LudoPiecesLayer layer, const LudoScene& scene, int quarterTurns, QStringList colours,
                                      std::vector<int> seatColours, LudoBoardTheme theme, const QVariantAnimation* pulse,
                                      std::optional<int> activeColour, LudoPiecesInputs inputs, GameBlurredOvals* shadows)
-    : part_(part), scene_(scene), quarterTurns_(quarterTurns), colours_(std::move(colours)),
+    : layer_(layer), scene_(scene), quarterTurns_(quarterTurns), colours_(std::move(colours)),
       seatColours_(std::move(seatColours)), theme_(theme), pulse_(pulse), activeColour_(activeColour),
       in_(std::move(inputs)), shadows_(shadows), easeOut_(gameEaseOut()), easeOutCubic_(gameEaseOutCubic())
 {
@@ -195,12 +195,12 @@ LudoPiecesPainter::LudoPiecesPainter(LudoPiecesPart part, const LudoScene& scene
 
 bool LudoPiecesPainter::listensToPulse() const
 {
-    return part_ == LudoPiecesPart::turnGlow || !in_.movable.empty() || in_.preview.has_value();
+    return layer_ == LudoPiecesLayer::turnGlow || !in_.movable.empty() || in_.preview.has_value();
 }
 
 bool LudoPiecesPainter::shouldRepaint(const LudoPiecesPainter& old) const
 {
-    if (part_ != LudoPiecesPart::turnGlow || old.part_ != LudoPiecesPart::turnGlow) return true;
+    if (layer_ != LudoPiecesLayer::turnGlow || old.layer_ != LudoPiecesLayer::turnGlow) return true;
     return activeColour_ != old.activeColour_ || quarterTurns_ != old.quarterTurns_ || theme_.dark != old.theme_.dark ||
            colours_.join(QString()) != old.colours_.join(QString()) || pulse_ != old.pulse_;
 }
@@ -270,7 +270,7 @@ void LudoPiecesPainter::paint(QPainter& canvas, QSizeF size) const
     const double t = pulseValue();
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-    if (part_ == LudoPiecesPart::turnGlow) {
+    if (layer_ == LudoPiecesLayer::turnGlow) {
         activeGlow(canvas, g, t);
         canvas.restore();
         return;

@@ -34,7 +34,7 @@ namespace kavo::ludo {
 class LudoScene;
 class LudoTokenImages;
 
-enum class LudoPiecesPart { turnGlow, pieces };
+enum class LudoPiecesLayer { turnGlow, pieces };
 
 // The heading of a piece resting on a spot of its colour's route.
 [[nodiscard]] double ludoRestHeading(const LudoSpot& spot, int colour, bool legacy = false);
@@ -89,7 +89,7 @@ struct LudoPiecesInputs {
 
 class LudoPiecesPainter final {
 public:
-    LudoPiecesPainter(LudoPiecesPart part, const LudoScene& scene, int quarterTurns, QStringList colours,
+    LudoPiecesPainter(LudoPiecesLayer layer, const LudoScene& scene, int quarterTurns, QStringList colours,
                       std::vector<int> seatColours, LudoBoardTheme theme, const QVariantAnimation* pulse,
                       std::optional<int> activeColour, LudoPiecesInputs inputs = {}, GameBlurredOvals* shadows = nullptr);
 
@@ -120,7 +120,7 @@ private:
     void text(QPainter& p, const QString& text, QPointF centre, QColor colour, double size,
               std::optional<QColor> stroke = {}) const;
 
-    LudoPiecesPart part_;
+    LudoPiecesLayer layer_;
     const LudoScene& scene_;
     int quarterTurns_;
     QStringList colours_;

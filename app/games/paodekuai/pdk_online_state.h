@@ -9,7 +9,7 @@
 #include "base/life_guard.h"
 #include "games/cards/cards_online_object.h"
 #include "games/cards/cards_fx.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/paodekuai/paodekuai_model.h"
 #include "games/paodekuai/paodekuai_selection.h"
 #include "games/paodekuai/pdk_result_sheet.h"

@@ -4,7 +4,7 @@
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_rules_pages.h"
 #include "games/cards/cards_rules_widgets.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/paodekuai/paodekuai_rules.h"
 #include "games/paodekuai/pdk_cover.h"
 #include "games/paodekuai/pdk_online_view.h"

@@ -2,7 +2,7 @@
 #include "games/paodekuai/pdk_seat_fill.h"
 
 #include "games/cards/cards_hand.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/paodekuai/pdk_strings.h"
 #include "games/paodekuai/pdk_table.h"
 #include "games/shell/game_round_face.h"

@@ -8,7 +8,7 @@
 #include "games/cards/cards_fx.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_table_layout.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/paodekuai/paodekuai_rules.h"
 #include "games/shell/game_online_views.h"
 

@@ -303,7 +303,7 @@ TEST(LudoPieces, PreviewsAndCrashStars)
 {
     ludo::LudoScene scene;
     const auto painter = [&scene](LudoPiecesInputs inputs) {
-        return LudoPiecesPainter(LudoPiecesPart::pieces, scene, 0, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{}, nullptr,
+        return LudoPiecesPainter(LudoPiecesLayer::pieces, scene, 0, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{}, nullptr,
                                  std::nullopt, std::move(inputs));
     };
     const QImage empty = drawn(painter({}));
@@ -352,7 +352,7 @@ TEST(LudoPieces, AMovableStackedPieceGetsTheWiderRing)
     for (const bool movable : {true, false}) {
         LudoPiecesInputs inputs;
         if (movable) inputs.movable = {0};
-        const QImage image = drawn(LudoPiecesPainter(LudoPiecesPart::pieces, scene, 0, kLudoNames, {0, 1, 2, 3},
+        const QImage image = drawn(LudoPiecesPainter(LudoPiecesLayer::pieces, scene, 0, kLudoNames, {0, 1, 2, 3},
                                                      LudoBoardTheme{}, nullptr, std::nullopt, inputs));
         EXPECT_EQ(at(image, apex + QPointF(0, -ring)).alpha() > 200, movable);
     }
@@ -364,7 +364,7 @@ TEST(LudoPieces, AMovingPieceIsDrawnOnlyFromItsSprite)
     ludo::LudoScene scene;
     scene.snap({{0, 0, spotOf(0, 0, 5)}});
     const auto picture = [&scene] {
-        return drawn(LudoPiecesPainter(LudoPiecesPart::pieces, scene, 0, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{},
+        return drawn(LudoPiecesPainter(LudoPiecesLayer::pieces, scene, 0, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{},
                                        nullptr, std::nullopt));
     };
     const QPointF rest = ludoCell(spotOf(0, 0, 5)) * 30;
@@ -379,7 +379,7 @@ TEST(LudoPieces, RepaintTests)
 {
     ludo::LudoScene scene;
     const auto glow = [&scene](std::optional<int> active, int turns = 0, bool dark = false) {
-        return LudoPiecesPainter(LudoPiecesPart::turnGlow, scene, turns, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{dark},
+        return LudoPiecesPainter(LudoPiecesLayer::turnGlow, scene, turns, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{dark},
                                  nullptr, active);
     };
     const LudoPiecesPainter base = glow(1);
@@ -387,12 +387,12 @@ TEST(LudoPieces, RepaintTests)
     EXPECT_TRUE(glow(2).shouldRepaint(base));
     EXPECT_TRUE(glow(1, 1).shouldRepaint(base));
     EXPECT_TRUE(glow(1, 0, true).shouldRepaint(base));
-    const LudoPiecesPainter pieces(LudoPiecesPart::pieces, scene, 0, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{}, nullptr, 1);
+    const LudoPiecesPainter pieces(LudoPiecesLayer::pieces, scene, 0, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{}, nullptr, 1);
     EXPECT_TRUE(LudoPiecesPainter(pieces).shouldRepaint(pieces));
     EXPECT_FALSE(pieces.listensToPulse());
     LudoPiecesInputs movable;
     movable.movable = {0};
-    EXPECT_TRUE(LudoPiecesPainter(LudoPiecesPart::pieces, scene, 0, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{}, nullptr, 1, movable)
+    EXPECT_TRUE(LudoPiecesPainter(LudoPiecesLayer::pieces, scene, 0, kLudoNames, {0, 1, 2, 3}, LudoBoardTheme{}, nullptr, 1, movable)
                     .listensToPulse());
 }
 

@@ -2,7 +2,7 @@
 // seats and subtitles, the trick slots and their entrances, the action row in each state, the keyboard, and
 // the seat panel of the waiting room.
 #include "games/cards/cards_hand.h"
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 #include "games/paodekuai/pdk_online_view.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/shell/game_services.h"

@@ -1,4 +1,4 @@
-// The pieces that stand on a card table: the trick area's geometry, the turn countdown and the clock it is
+// The widgets that stand on a card table: the trick area's geometry, the turn countdown and the clock it is
 // read on, the avatar with its countdown ring, the seconds and card-count pills, the pill background, the
 // tag, the speech bubble, the entrance of a played set, the played set and the robot face. Plain views
 // over ready values; none reads a game's state.

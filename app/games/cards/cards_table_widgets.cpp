@@ -1,4 +1,4 @@
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 
 #include "games/shell/game_round_face.h"
 #include "games/shell/game_rounded_fill.h"
@@ -19,7 +19,7 @@
 namespace kavo::cards {
 namespace {
 
-QFont pieceFont(const QWidget* widget, double pixels, int weight, double spacing = 0)
+QFont tableFont(const QWidget* widget, double pixels, int weight, double spacing = 0)
 {
     QFont font = widget ? widget->font() : QFont();
     font.setPixelSize(std::max(1, int(std::lround(pixels))));
@@ -121,7 +121,7 @@ DdzTag::DdzTag(QString text, QRgb background, QRgb foreground, QWidget* parent)
 
 QSizeF DdzTag::sizeOf(const QString& text)
 {
-    const QFont font = pieceFont(nullptr, 11.5, 800);
+    const QFont font = tableFont(nullptr, 11.5, 800);
     return {textWidth(font, text) + 12, QFontMetricsF(font).height() + 4};
 }
 
@@ -132,7 +132,7 @@ void DdzTag::paintTag(QPainter& painter, QPointF at, const QString& text, QRgb b
     const QSizeF size = sizeOf(text);
     painter.save();
     gameFillRounded(painter, QRectF(at, size), QColor::fromRgba(background), 8);
-    drawTextAt(painter, pieceFont(nullptr, 11.5, 800), foreground, at + QPointF(6, 2), text);
+    drawTextAt(painter, tableFont(nullptr, 11.5, 800), foreground, at + QPointF(6, 2), text);
     painter.restore();
 }
 
@@ -240,7 +240,7 @@ QRgb DdzSecondsPill::color() const
 
 QSize DdzSecondsPill::sizeHint() const
 {
-    const QFont font = pieceFont(this, 13, 800);
+    const QFont font = tableFont(this, 13, 800);
     const double w = 8 + 14 + 3 + textWidth(font, QStringLiteral("00")) + 8;
     const double h = 3 + std::max(14.0, QFontMetricsF(font).height()) + 3;
     return QSizeF(w, h).toSize() + QSize(1, 1);
@@ -252,7 +252,7 @@ void DdzSecondsPill::paintEvent(QPaintEvent*)
     gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(color()), 10);
     const double mid = height() / 2.0;
     drawGlyph(painter, VeradGlyph::clock, QPointF(8 + 7, mid), 14, 0xFF14151A);
-    const QFont font = pieceFont(this, 13, 800);
+    const QFont font = tableFont(this, 13, 800);
     drawTextAt(painter, font, 0xFF14151A, QPointF(8 + 14 + 3, mid - QFontMetricsF(font).height() / 2),
                QString::number(seconds()));
 }
@@ -330,7 +330,7 @@ void DdzCountPill::sync()
 
 QSize DdzCountPill::sizeHint() const
 {
-    const QFont font = pieceFont(this, 13.5, 800);
+    const QFont font = tableFont(this, 13.5, 800);
     const double icon = warn_ ? 14 : 11;
     const double w = 4 + icon + 4 + textWidth(font, QString::number(count_)) + 8;
     const double h = 3 + std::max(warn_ ? 14.0 : 11 / kDdzCardAspect, QFontMetricsF(font).height()) + 3;
@@ -362,7 +362,7 @@ void DdzCountPill::paintEvent(QPaintEvent*)
         x += 11;
     }
     x += 4;
-    const QFont font = pieceFont(this, 13.5, 800);
+    const QFont font = tableFont(this, 13.5, 800);
     drawTextAt(painter, font, 0xFFFFFFFF, QPointF(x, mid - QFontMetricsF(font).height() / 2), QString::number(count_));
 }
 
@@ -390,7 +390,7 @@ DdzBubble::~DdzBubble() = default;
 
 QSize DdzBubble::sizeHint() const
 {
-    const QFont font = pieceFont(this, 14, 800, 0.5);
+    const QFont font = tableFont(this, 14, 800, 0.5);
     const double content = (icon_ ? 15 + 4 : 0) + textWidth(font, text_);
     const double h = std::max(icon_ ? 15.0 : 0.0, QFontMetricsF(font).height());
     return QSizeF(12 + content + 12, 11 + h + 6).toSize() + QSize(1, 0);
@@ -402,7 +402,7 @@ void DdzBubble::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter_.paint(painter, size());
     const QRgb ink = colorsOf(tone_).second;
-    const QFont font = pieceFont(this, 14, 800, 0.5);
+    const QFont font = tableFont(this, 14, 800, 0.5);
     const double top = painter_.tailOnTop() ? 11 : 6;
     const double lineH = std::max(icon_ ? 15.0 : 0.0, QFontMetricsF(font).height());
     double x = 12;
@@ -510,7 +510,7 @@ DdzPlayedCards::DdzPlayedCards(std::vector<int> cards, double cardWidth, std::op
 QSizeF DdzPlayedCards::chipSize() const
 {
     if (!label_) return {0, 0};
-    const QFont font = pieceFont(this, 11.5, 700);
+    const QFont font = tableFont(this, 11.5, 700);
     return {textWidth(font, *label_) + 16, QFontMetricsF(font).height() + 4};
 }
 
@@ -572,7 +572,7 @@ void DdzPlayedCards::paintRow(QPainter& painter) const
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 82));
         painter.drawRoundedRect(box, 8, 8);
-        drawTextAt(painter, pieceFont(this, 11.5, 700), 0xFFF3F7F5, box.topLeft() + QPointF(8, 2), *label_);
+        drawTextAt(painter, tableFont(this, 11.5, 700), 0xFFF3F7F5, box.topLeft() + QPointF(8, 2), *label_);
     }
     painter.restore();
 }

@@ -1,6 +1,6 @@
-// The table pieces: the trick area's fit, the countdown and its pills, the count pill's pulse, bubbles,
+// The table widgets: the trick area's fit, the countdown and its pills, the count pill's pulse, bubbles,
 // the entrance and the robot faces.
-#include "games/cards/cards_table_pieces.h"
+#include "games/cards/cards_table_widgets.h"
 
 #include "games/cards/cards_action_row.h"
 #include "games/cards/cards_painters.h"
