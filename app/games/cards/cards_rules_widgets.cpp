@@ -68,26 +68,33 @@ void CardsRuleDeckRow::paintEvent(QPaintEvent*)
                      &art_);
 }
 
-void cardsRuleCentredRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing)
-{
-    auto* line = new QHBoxLayout;
-    line->setSpacing(spacing);
-    line->addStretch(1);
-    for (QWidget* item : items) line->addWidget(item, 0, Qt::AlignCenter);
-    line->addStretch(1);
-    column->addLayout(line);
-}
+namespace {
 
-void cardsRuleSpreadRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing)
+// The items side by side in a row at the foot of the column, the room left before and after them, and
+// between them too when spread.
+void cardsRuleRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing, bool spread)
 {
     auto* line = new QHBoxLayout;
     line->setSpacing(spacing);
     line->addStretch(1);
     for (QWidget* item : items) {
         line->addWidget(item, 0, Qt::AlignCenter);
-        line->addStretch(1);
+        if (spread) line->addStretch(1);
     }
+    if (!spread) line->addStretch(1);
     column->addLayout(line);
+}
+
+} // namespace
+
+void cardsRuleCentredRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing)
+{
+    cardsRuleRow(column, items, spacing, false);
+}
+
+void cardsRuleSpreadRow(QVBoxLayout* column, std::initializer_list<QWidget*> items, int spacing)
+{
+    cardsRuleRow(column, items, spacing, true);
 }
 
 } // namespace kavo::cards

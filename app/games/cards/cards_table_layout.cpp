@@ -92,12 +92,14 @@ void CardsTableLayout::relayout()
     }
     // Where the own seat's chip would meet the left seat as shown (a table too short for both), it stands at
     // the left end of the hand's band instead, while the hand leaves it room there.
-    if (inputs_.seatChip && inputs_.leftSeat && !g.seatChip.isEmpty() && !g.leftSeat.isEmpty()) {
+    if (inputs_.seatChip && inputs_.leftSeat && !g.seatChip.isEmpty() && !g.leftSeat.isEmpty() && !g.handBand.isEmpty()) {
         const QRect seat = placed(*inputs_.leftSeat, g.leftSeat, Qt::AlignTop | Qt::AlignHCenter, true);
         const QRect chip = placed(*inputs_.seatChip, g.seatChip, Qt::AlignBottom | Qt::AlignLeft, false);
-        double handLeft = (width() - g.hand.size.width()) / 2 + g.hand.size.width();
-        for (const QPointF& card : g.hand.offsets) handLeft = std::min(handLeft, (width() - g.hand.size.width()) / 2 + card.x());
-        if (chip.intersects(seat) && g.seatChip.left() + chip.width() + kClearGap <= handLeft && !g.handBand.isEmpty())
+        // The hand's leftmost card, its row centred on the table.
+        const double handStart = (width() - g.hand.size.width()) / 2;
+        double handLeft = handStart + g.hand.size.width();
+        for (const QPointF& card : g.hand.offsets) handLeft = std::min(handLeft, handStart + card.x());
+        if (chip.intersects(seat) && g.seatChip.left() + chip.width() + kClearGap <= handLeft)
             g.seatChip = QRectF(g.seatChip.left(), g.handBand.top(), g.seatChip.width(), g.handBand.height());
     }
     const std::optional<QRect> banner = bannerRect(g);

@@ -133,17 +133,9 @@ private:
         const double r = r_;
         const auto draw = [code, dark, r, look](QPainter& p, QPointF at) { paintDraughtsPiece(p, at, code, dark, r, look); };
         const bool plain = look.alpha == 1 && look.crown == 1 && look.scale == 1 && (look.lift == 0 || look.lift == 1);
-        // Kept at the board's ratio: only where the canvas draws at it (a zoomed or re-rendered board is live).
-        const QTransform device = canvas_.deviceTransform();
-        const bool atRatio = device.type() <= QTransform::TxScale && std::abs(device.m11() - in_.pixelRatio) < 1e-6 &&
-                             std::abs(device.m22() - in_.pixelRatio) < 1e-6;
-        if (!plain && code != 0 && look.alpha == 1 && look.crown == 1 && in_.raster != nullptr && in_.pixelRatio > 0 && atRatio) {
-            moving(centre, code, look);
-            return;
-        }
-        if (!plain && code != 0 && look.alpha < 1 && look.lift == 0 && look.crown == 1 && in_.raster != nullptr && in_.pixelRatio > 0 &&
-            atRatio) {
-            fading(centre, code, look);
+        if (!plain && code != 0 && look.crown == 1 && (look.alpha == 1 || (look.alpha < 1 && look.lift == 0)) && keptAtRatio()) {
+            if (look.alpha == 1) moving(centre, code, look);
+            else fading(centre, code, look);
             return;
         }
         if (!plain || code == 0) {
@@ -159,6 +151,27 @@ private:
         if (names.first.isEmpty())
             names = {draughtsPieceRasterKey(code, dark, r_, look.lift), QStringLiteral("piece-%1-%2").arg(code).arg(look.lift)};
         kept(centre, box, names.first, names.second, draw);
+    }
+
+    // Kept at the board's ratio: only where the canvas draws at it (a zoomed or re-rendered board is live).
+    [[nodiscard]] bool keptAtRatio() const
+    {
+        if (in_.raster == nullptr || in_.pixelRatio <= 0) return false;
+        const QTransform device = canvas_.deviceTransform();
+        return device.type() <= QTransform::TxScale && std::abs(device.m11() - in_.pixelRatio) < 1e-6 &&
+               std::abs(device.m22() - in_.pixelRatio) < 1e-6;
+    }
+
+    // A look's scale to the nearest half device pixel of the radius: the steps from 1 and the scale they make.
+    struct ScaleStep {
+        int steps = 0;
+        double scale = 1;
+    };
+    [[nodiscard]] ScaleStep scaleStep(double scale) const
+    {
+        const double step = 0.5 / (r_ * in_.pixelRatio);
+        const int steps = int(std::lround((scale - 1) / step));
+        return {steps, 1 + steps * step};
     }
 
     // A travelling piece's fractional lift changes its look every frame: its resting shadow, kept once, moved
@@ -182,9 +195,9 @@ private:
         kept(centre, QSizeF(2.8 * r_, 2.8 * r_), shadow.first, shadow.second,
              [r](QPainter& p, QPointF at) { paintDraughtsPieceShadow(p, at, r); });
         canvas_.restore();
-        const double step = 0.5 / (r_ * in_.pixelRatio);
-        const int steps = int(std::lround((look.scale - 1) / step));
-        const double scale = 1 + steps * step;
+        const ScaleStep sized = scaleStep(look.scale);
+        const int steps = sized.steps;
+        const double scale = sized.scale;
         std::pair<QString, QString>& body = movingNames_[{code, steps}];
         if (body.first.isEmpty())
             body = {QStringLiteral("draughts|body|%1|%2|%3|%4").arg(code).arg(dark ? 1 : 0).arg(r_, 0, 'f', 3).arg(steps),
@@ -202,9 +215,9 @@ private:
         constexpr int kFadeSteps = 24;
         const int alpha = int(std::lround(look.alpha * kFadeSteps));
         if (alpha <= 0) return;
-        const double step = 0.5 / (r_ * in_.pixelRatio);
-        const int steps = int(std::lround((look.scale - 1) / step));
-        const DraughtsPieceLook shown{double(alpha) / kFadeSteps, 1, 0, 1 + steps * step};
+        const ScaleStep sized = scaleStep(look.scale);
+        const int steps = sized.steps;
+        const DraughtsPieceLook shown{double(alpha) / kFadeSteps, 1, 0, sized.scale};
         std::pair<QString, QString>& names = fadingNames_[{code, alpha, steps}];
         if (names.first.isEmpty())
             names = {QStringLiteral("draughts|fade|%1|%2|%3|%4|%5").arg(code).arg(in_.dark ? 1 : 0).arg(r_, 0, 'f', 3).arg(alpha).arg(steps),
