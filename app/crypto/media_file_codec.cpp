@@ -443,8 +443,8 @@ EncryptedFileDraft encryptMediaFileNow(QThreadPool& stages, const QString& kind,
     return draft;
 }
 
-// One pass: while this thread reads block n + 1, one stage hashes block n and another opens it into a
-// temporary file beside the target. A failure is held back until the whole file has been hashed, so a file that
+// One pass: while this thread reads and hashes block n + 1, a stage opens block n into a temporary file
+// beside the target. A failure is held back until the whole file has been hashed, so a file that
 // differs from its manifest still reports the hash mismatch first, and only a complete file whose hash
 // checks out is renamed into place.
 void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, const QString& encryptedPath,
