@@ -12,12 +12,16 @@
 #include <vector>
 
 namespace kavo {
+namespace {
+// Media jobs stream whole files; two at a time keeps the disk and memory in bounds.
+constexpr int kMediaJobs = 2;
+} // namespace
 
 struct WorkerPools::Impl {
     mutable QMutex mutex;
     std::map<std::string, std::unique_ptr<QThreadPool>> pools;
     // As wide as the "media" pool: a turn is a thread.
-    ResourceWorkQueue media{2};
+    ResourceWorkQueue media{kMediaJobs};
 };
 
 WorkerPools::WorkerPools() : impl_(std::make_unique<Impl>()) {}
@@ -31,8 +35,7 @@ QThreadPool& WorkerPools::pool(const char* name)
     if (!slot) {
         slot = std::make_unique<QThreadPool>();
         slot->setObjectName(QString::fromLatin1(name));
-        // Media jobs stream whole files; two at a time keeps the disk and memory in bounds.
-        slot->setMaxThreadCount(std::string(name) == "media" ? 2 : std::max(2, QThread::idealThreadCount()));
+        slot->setMaxThreadCount(std::string(name) == "media" ? kMediaJobs : std::max(2, QThread::idealThreadCount()));
         slot->setExpiryTimeout(30'000);
     }
     return *slot;

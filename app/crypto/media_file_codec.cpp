@@ -29,8 +29,8 @@ constexpr qint64 kRecordOverhead = mediaLengthFieldBytes + gcmTagBytes;
 // Chunks read, sealed or opened, and written per block: large reads and writes, yet small enough that
 // the disk starts on the first block while the stages are still busy with the next.
 constexpr qint64 kBlockChunks = 2;
-// Blocks the sealing stage of a machine with two cores or fewer may run behind the thread that reads and
-// writes: a stage that did not get its core for a while catches up without holding that thread.
+// Blocks the sealing stage of a machine with two cores may run behind the thread that reads and writes: a
+// stage that did not get its core for a while catches up without holding that thread.
 constexpr std::size_t kSealedBlocks = 4;
 // Blocks the opening stage may run behind the thread that reads and hashes, each with a buffer of its own.
 constexpr std::size_t kOpenedBlocks = 2;
@@ -223,6 +223,9 @@ private:
     Sha256& hash_;
 };
 
+// The "media-stage" pool has two threads even on one core, so the machine's own count tells that case.
+bool oneCore() { return QThread::idealThreadCount() <= 1; }
+
 qint64 chunksIn(qint64 plaintextBytes) { return (plaintextBytes + mediaChunkSize - 1) / mediaChunkSize; }
 
 // A block's records: its length field, ciphertext and tag for each chunk.
@@ -282,11 +285,13 @@ public:
 
     // Two cores: this thread reads and writes while one stage seals and hashes, two threads of
     // about the same work, where three would share two cores and the longest of them, the hash, would wait
-    // for its turns. The stage may run kSealedBlocks blocks behind (chunks must keep one more valid); while
-    // it is that far behind, this thread seals the next block itself and leaves the stage only its hash.
-    void sealOnTwoThreads(QThreadPool& stages, ChunkSource& chunks)
+    // for its turns. The stage may lag up to behind blocks (chunks must keep one more valid); while it is
+    // that far behind, this thread seals the next block itself and leaves the stage only its hash.
+    // One core: behind is none, and every step of a block runs on this thread, the block still in the cache
+    // from one to the next; helper threads would only take their turns on the same core.
+    void sealBehind(QThreadPool& stages, ChunkSource& chunks, std::size_t behind)
     {
-        std::array<QByteArray, kSealedBlocks + 1> records;
+        std::vector<QByteArray> records(behind + 1);
         std::uint64_t blocks = 0;
         std::uint64_t written = 0;
         auto writeUpTo = [&](std::uint64_t end) {
@@ -295,7 +300,7 @@ public:
                 writeBlock(target_, writeback_, block.constData(), block.size());
             }
         };
-        MediaCodecStage sealing(stages, static_cast<int>(kSealedBlocks));
+        MediaCodecStage sealing(stages, static_cast<int>(behind));
         for (QByteArrayView block = chunks.next(); !block.isEmpty(); block = chunks.next()) {
             char* out = prepare(records[blocks % records.size()], block);
             const std::uint64_t first = index_;
@@ -311,25 +316,11 @@ public:
                 });
             }
             ++blocks;
-            // Once the start returned, at most kSealedBlocks blocks are still being sealed.
-            if (blocks > kSealedBlocks) writeUpTo(blocks - kSealedBlocks);
+            // Once the start returned, at most behind blocks are still being sealed.
+            if (blocks > behind) writeUpTo(blocks - behind);
         }
         sealing.finish();
         writeUpTo(blocks);
-    }
-
-    // One core: every step of a block on this thread, the block still in the cache from one to the next;
-    // helper threads would only take their turns on the same core.
-    void sealOnOneThread(ChunkSource& chunks)
-    {
-        QByteArray records;
-        for (QByteArrayView block = chunks.next(); !block.isEmpty(); block = chunks.next()) {
-            char* out = prepare(records, block);
-            own_.seal(block, index_, out);
-            index_ += static_cast<std::uint64_t>(chunksIn(block.size()));
-            hash_.update(records);
-            writeBlock(target_, writeback_, records.constData(), records.size());
-        }
     }
 
     [[nodiscard]] qint64 plaintextSize() const { return plaintextSize_; }
@@ -424,15 +415,14 @@ EncryptedFileDraft encryptMediaFileNow(QThreadPool& stages, const QString& kind,
         if (!source.seek(0)) fileFailure("Cannot rewind", sourcePath, source);
     }
     FileSealer sealer(key, noncePrefix, hash, target, writeback);
-    if (QThread::idealThreadCount() <= 1) {
-        ChunkSource chunks(source, std::move(plan));
-        sealer.sealOnOneThread(chunks);
-    } else if (stages.maxThreadCount() <= 2) {
-        ChunkSource chunks(source, std::move(plan), kSealedBlocks + 1);
-        sealer.sealOnTwoThreads(stages, chunks);
-    } else {
+    const bool alone = oneCore();
+    if (!alone && stages.maxThreadCount() > 2) {
         ChunkSource chunks(source, std::move(plan));
         sealer.sealOnThreeThreads(stages, chunks);
+    } else {
+        const std::size_t behind = alone ? 0 : kSealedBlocks;
+        ChunkSource chunks(source, std::move(plan), behind + 1);
+        sealer.sealBehind(stages, chunks, behind);
     }
     writeback.finish();
     source.close();
@@ -453,8 +443,8 @@ EncryptedFileDraft encryptMediaFileNow(QThreadPool& stages, const QString& kind,
     return draft;
 }
 
-// One pass: while this thread reads block n + 1, one stage hashes block n and another opens it into a
-// temporary file beside the target. A failure is held back until the whole file has been hashed, so a file that
+// One pass: while this thread reads and hashes block n + 1, a stage opens block n into a temporary file
+// beside the target. A failure is held back until the whole file has been hashed, so a file that
 // differs from its manifest still reports the hash mismatch first, and only a complete file whose hash
 // checks out is renamed into place.
 void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, const QString& encryptedPath,
@@ -490,7 +480,7 @@ void decryptMediaFileNow(QThreadPool& stages, const EncryptedFileFacts& facts, c
     // opening and writing cost more than hashing, so two threads keep two cores busy, where a third for the
     // hash would take its share of them from the stage; up to kOpenedBlocks blocks queued for it let either
     // thread lose its core for a while without holding the other. One core opens each block on this thread.
-    MediaCodecStage opening(stages, QThread::idealThreadCount() <= 1 ? 0 : static_cast<int>(kOpenedBlocks));
+    MediaCodecStage opening(stages, oneCore() ? 0 : static_cast<int>(kOpenedBlocks));
     std::size_t current = 0;
     qint64 filled = 0;
     std::uint64_t index = 0;
