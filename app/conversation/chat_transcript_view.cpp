@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QEasingCurve>
-#include <QHash>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -85,31 +84,19 @@ void ChatTranscriptView::setRows(QStringList keys, const QSet<QString>& standing
 {
     const auto kept = places_.anchorAt(offset_);
     const bool atNewest = offset_ <= 0;
-    if (standing.isEmpty()) {
-        rows_->releaseAll();
-    } else {
-        QHash<QString, int> indexOfKey;
-        indexOfKey.reserve(keys.size());
-        for (int i = 0; i < int(keys.size()); ++i) indexOfKey.insert(keys[i], i);
-        const QStringList& before = this->keys();
-        rows_->move([&](int index) {
-            const QString& key = before[index];
-            return standing.contains(key) ? indexOfKey.value(key, -1) : -1;
-        });
-    }
+    const QStringList before = this->keys();
     places_.setKeys(std::move(keys));
+    rows_->move([&](int index) {
+        const QString& key = before[index];
+        return standing.contains(key) ? places_.indexOf(key).value_or(-1) : -1;
+    });
     restore(kept, atNewest);
     layoutRows();
 }
 
 void ChatTranscriptView::refreshRows(const QSet<QString>& standing)
 {
-    if (standing.isEmpty()) {
-        rows_->releaseAll();
-    } else {
-        const QStringList& current = keys();
-        rows_->move([&](int index) { return standing.contains(current[index]) ? index : -1; });
-    }
+    rows_->move([&](int index) { return standing.contains(keys()[index]) ? index : -1; });
     layoutRows();
 }
 

@@ -53,28 +53,15 @@ QWidget* TranscriptRowPool::build(int index)
 
 void TranscriptRowPool::releaseAll()
 {
-    for (const auto& [index, widget] : built_) {
-        widget->hide();
-        pool_.push_back(widget);
-    }
-    built_.clear();
-    unmeasured_.clear();
-    tabsStale_ = true;
+    move([](int) { return -1; });
 }
 
 void TranscriptRowPool::move(const std::function<int(int index)>& moved)
 {
     std::map<int, QWidget*> kept;
     for (const auto& [index, widget] : built_) {
-        const int to = moved(index);
-        if (to >= 0) {
-            kept.emplace(to, widget);
-            continue;
-        }
-        widget->hide();
-        pool_.push_back(widget);
-        unmeasured_.remove(widget);
-        tabsStale_ = true;
+        if (const int to = moved(index); to >= 0) kept.emplace(to, widget);
+        else putAside(widget);
     }
     built_ = std::move(kept);
 }
@@ -83,11 +70,16 @@ void TranscriptRowPool::release(int index)
 {
     const auto found = built_.find(index);
     if (found == built_.end()) return;
-    // A row put aside is filled hidden: its parts then do not lay it out as each of them shows.
-    found->second->hide();
-    pool_.push_back(found->second);
-    unmeasured_.remove(found->second);
+    putAside(found->second);
     built_.erase(found);
+}
+
+void TranscriptRowPool::putAside(QWidget* widget)
+{
+    // A row put aside is filled hidden: its parts then do not lay it out as each of them shows.
+    widget->hide();
+    pool_.push_back(widget);
+    unmeasured_.remove(widget);
     tabsStale_ = true;
 }
 

@@ -47,6 +47,8 @@ public:
     void order();
 
 private:
+    // Hidden, unmarked, back in the pool; the built map is the caller's to change.
+    void putAside(QWidget* widget);
     void stackRows();
     void orderTabs();
 
