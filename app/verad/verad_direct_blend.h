@@ -37,4 +37,13 @@ struct VeradBlendTarget {
     return x | t;
 }
 
+// Source-over of the premultiplied source at the coverage (0..255) onto the premultiplied pixel, rounded as
+// Qt's raster engine blends a covered span.
+inline void veradBlendCovered(quint32& pixel, quint32 source, quint32 coverage)
+{
+    const quint32 src = coverage >= 255 ? source : veradByteMul(source, coverage);
+    const quint32 alpha = src >> 24;
+    pixel = alpha == 255 ? src : src + veradByteMul(pixel, 255 - alpha);
+}
+
 } // namespace kavo

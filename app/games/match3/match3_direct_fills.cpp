@@ -93,11 +93,7 @@ void m3FillStadium(const M3DirectTarget& target, const QRectF& rect, const M3Ram
         // The pixels wholly inside, as one run.
         const int wholeFirst = whole >= 0 ? std::max(first, int(std::ceil(x0 - whole - 0.5))) : last + 1;
         const int wholeLast = whole >= 0 ? std::min(last, int(std::floor(x1 + whole - 0.5))) : last;
-        for (int x = wholeFirst; x <= wholeLast; ++x) {
-            const quint32 colour = colourAt(x);
-            const quint32 alpha = colour >> 24;
-            line[x] = alpha == 255 ? colour : colour + veradByteMul(line[x], 255 - alpha);
-        }
+        for (int x = wholeFirst; x <= wholeLast; ++x) veradBlendCovered(line[x], colourAt(x), 255);
         for (int x = first; x <= last; ++x) {
             if (x >= wholeFirst && x <= wholeLast) {
                 x = wholeLast;
@@ -111,7 +107,7 @@ void m3FillStadium(const M3DirectTarget& target, const QRectF& rect, const M3Ram
             const double a = distance > 1e-9 ? dx / distance : 0;
             const double b = distance > 1e-9 ? dy / distance : 1;
             const quint32 level = m3CoverageLevel(m3HalfPlaneCoverage(a, b, radius - distance));
-            if (level > 0) m3BlendCovered(line[x], colour, level);
+            if (level > 0) veradBlendCovered(line[x], colour, level);
         }
     }
 }
@@ -137,13 +133,13 @@ void m3FillRadialDisc(const M3DirectTarget& target, QPointF centre, double radiu
             const quint32 colour = ramp.at(distance / gradientRadius);
             if (qAlpha(colour) == 0) continue;
             if (whole >= 0 && std::abs(dx) <= whole) {
-                m3BlendCovered(line[x], colour, 255);
+                veradBlendCovered(line[x], colour, 255);
                 continue;
             }
             const double a = distance > 1e-9 ? dx / distance : 1;
             const double b = distance > 1e-9 ? dy / distance : 0;
             const quint32 level = m3CoverageLevel(m3HalfPlaneCoverage(a, b, radius - distance));
-            if (level > 0) m3BlendCovered(line[x], colour, level);
+            if (level > 0) veradBlendCovered(line[x], colour, level);
         }
     }
 }
@@ -159,7 +155,7 @@ void m3BlendImage(const M3DirectTarget& target, const QImage& image, QPoint topL
         const auto* from = reinterpret_cast<const quint32*>(image.constScanLine(y - topLeft.y())) - topLeft.x();
         auto* line = reinterpret_cast<quint32*>(target.image->scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
-            if (from[x] != 0) m3BlendCovered(line[x], from[x], level);
+            if (from[x] != 0) veradBlendCovered(line[x], from[x], level);
     }
 }
 
