@@ -89,8 +89,7 @@ void drawHexText(QPainter& painter, const QString& text, QPointF centre, double 
 // The painter's own image where soft rims can be blended into it directly, scaled alike both ways.
 QImage* rimImage(QPainter& painter)
 {
-    const QTransform t = painter.deviceTransform();
-    return t.m11() == t.m22() && t.m11() > 0 ? veradPlainImage(painter) : nullptr;
+    return veradEvenScale(painter.deviceTransform()) > 0 ? veradPlainImage(painter) : nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "games/hex/hex_board_layout.h"
 #include "games/hex/hex_board_painter.h"
+#include "verad/verad_direct_blend.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -377,9 +378,7 @@ void paintBands(QImage& image, const QTransform& device, const HexLayout& layout
 
 bool paintHexPlateDirect(QImage& image, const QTransform& device, const HexLayout& layout, const HexPalette& palette)
 {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || device.type() > QTransform::TxScale ||
-        !(device.m11() > 0) || device.m11() != device.m22())
-        return false;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || veradEvenScale(device) == 0) return false;
     paintShadowedPlate(image, device, layout, palette);
     paintBands(image, device, layout, palette);
     return true;
