@@ -246,12 +246,10 @@ void paintShadowedPlate(QImage& image, const QTransform& device, const HexLayout
     RowDistance shadowRow(sidesOf(shadowOutline));
     if (plateRow.empty() || shadowRow.empty()) return;
 
-    // The shadow as the soft fill paints it: four widening rims of 0.22 of its colour, then its core.
+    // The shadow as the soft fill paints it: its widening rims, then its core.
     constexpr float kShadowAlpha = float(int(0.28 * 255 * 0.5)) / 255.0f;
-    const double sigma = 0.35 * s;
-    std::array<float, 4> rims{};
-    for (int i = 4; i >= 1; --i) rims[std::size_t(4 - i)] = float(sigma * i / 4 * 1.5 * scale);
-    const float shadowReach = rims[0] + 0.5f;
+    const std::vector<VeradRim> rims = hexSoftFillRims(0.35 * s, scale);
+    const float shadowReach = float(rims.front().halfWidth) + 0.5f;
     // The rim's stroke, either side of the outline.
     const float rimHalf = float(std::max(0.05 * s, 1.0) * scale / 2);
     const float rimReach = rimHalf + 0.5f;
@@ -271,10 +269,8 @@ void paintShadowedPlate(QImage& image, const QTransform& device, const HexLayout
     std::vector<float> darkening(std::size_t(std::ceil(2 * shadowReach * kSteps)) + 2);
     for (std::size_t i = 0; i < darkening.size(); ++i) {
         const float toShadow = float(i) / kSteps - shadowReach;
-        const float distance = std::abs(toShadow);
-        float through = 1.0f - kShadowAlpha * clamp01(0.5f - toShadow);
-        for (const float half : rims) through *= 1.0f - kShadowAlpha * 0.22f * clamp01(half + 0.5f - distance);
-        darkening[i] = 1.0f - through;
+        const float core = 1.0f - kShadowAlpha * clamp01(0.5f - toShadow);
+        darkening[i] = 1.0f - core * veradRimsThrough(rims, kShadowAlpha, std::abs(toShadow));
     }
     const float deepShadow = kShadowAlpha; // nearer the middle than every rim: the core alone
     // The same over nothing: the plate's own image starts transparent around the plate.
