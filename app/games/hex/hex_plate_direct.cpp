@@ -4,6 +4,7 @@
 #include "games/hex/hex_board_layout.h"
 #include "games/hex/hex_board_painter.h"
 #include "verad/verad_direct_blend.h"
+#include "verad/verad_ramp.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -125,54 +126,38 @@ private:
     std::size_t at_ = 0;
 };
 
-// A two-stop linear gradient as Qt samples it: a table of premultiplied colours along the axis from a to b.
+// A two-stop linear gradient along the axis from a to b: each pixel's place on the axis, its colour from the ramp.
 class GradientTable {
 public:
-    GradientTable(QPointF a, QPointF b, QRgb from, QRgb to)
+    GradientTable(QPointF a, QPointF b, QRgb from, QRgb to) : ramp_(QGradientStops{{0, QColor::fromRgba(from)}, {1, QColor::fromRgba(to)}})
     {
         const QPointF d = b - a;
         const double squared = d.x() * d.x() + d.y() * d.y();
         gx_ = squared > 0 ? d.x() / squared : 0;
         gy_ = squared > 0 ? d.y() / squared : 0;
         origin_ = gx_ * a.x() + gy_ * a.y();
-        const QRgb p = qPremultiply(from);
-        const QRgb q = qPremultiply(to);
-        for (int i = 0; i < kSize; ++i) {
-            const int dist = i * 256 / kSize;
-            const auto mix = [&](int shift) {
-                return ((((p >> shift) & 0xFFu) * std::uint32_t(256 - dist) + ((q >> shift) & 0xFFu) * std::uint32_t(dist)) >> 8) << shift;
-            };
-            colours_[std::size_t(i)] = mix(24) | mix(16) | mix(8) | mix(0);
-        }
     }
 
     [[nodiscard]] double t(double x, double y) const { return gx_ * x + gy_ * y - origin_; }
     // The step of t from one pixel to the next along a row.
     [[nodiscard]] double dx() const { return gx_; }
-    [[nodiscard]] std::uint32_t at(double t) const
-    {
-        const int index = int(std::clamp(t, 0.0, 1.0) * (kSize - 1) + 0.5);
-        return colours_[std::size_t(index)];
-    }
+    [[nodiscard]] std::uint32_t at(double t) const { return ramp_.at(t); }
 
     // Writes the colours of the row's pixels [from, to) (t at x = 0 given).
     void run(std::uint32_t* pixels, int from, int to, double rowT) const
     {
-        // The table's index steps evenly along the row.
-        float index = float((rowT + gx_ * (from + 0.5)) * (kSize - 1) + 0.5);
-        const float step = float(gx_ * (kSize - 1));
-        for (int x = from; x < to; ++x, index += step) {
-            const int i = index < 0 ? 0 : (index > kSize - 1 ? kSize - 1 : int(index));
-            pixels[x] = colours_[std::size_t(i)];
-        }
+        constexpr int kLast = VeradRamp::kSteps - 1;
+        // The ramp's step moves evenly along the row.
+        float index = float((rowT + gx_ * (from + 0.5)) * kLast + 0.5);
+        const float step = float(gx_ * kLast);
+        for (int x = from; x < to; ++x, index += step) pixels[x] = ramp_[index < 0 ? 0 : (index > kLast ? kLast : int(index))];
     }
 
 private:
-    static constexpr int kSize = 1024;
     double gx_ = 0;
     double gy_ = 0;
     double origin_ = 0;
-    std::array<std::uint32_t, kSize> colours_{};
+    VeradRamp ramp_;
 };
 
 // A premultiplied pixel in floats, channels 0..255.
