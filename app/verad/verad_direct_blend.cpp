@@ -10,18 +10,6 @@
 
 namespace kavo {
 
-QImage* veradPlainImage(QPainter& painter)
-{
-    QPaintDevice* device = painter.device();
-    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || painter.hasClipping() ||
-        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.deviceTransform().type() > QTransform::TxScale)
-        return nullptr;
-    return image;
-}
-
 VeradBlendTarget veradBlendTarget(QPainter& painter)
 {
     QPaintEngine* engine = painter.paintEngine();
@@ -32,7 +20,7 @@ VeradBlendTarget veradBlendTarget(QPainter& painter)
     const QTransform t = painter.deviceTransform();
     // Opaque pixels blend alike in both formats: an RGB32 pixel's alpha stays full.
     const bool blendable = image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32;
-    if (!blendable || painter.hasClipping() || painter.opacity() != 1 ||
+    if (!blendable || !image->isDetached() || painter.hasClipping() || painter.opacity() != 1 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver || t.type() > QTransform::TxScale)
         return {};
     const QRegion system = engine->systemClip();
@@ -40,6 +28,22 @@ VeradBlendTarget veradBlendTarget(QPainter& painter)
     QRect bounds = image->rect();
     if (!system.isEmpty()) bounds &= system.boundingRect();
     return {image, bounds};
+}
+
+QImage* veradPlainImage(QPainter& painter)
+{
+    const VeradBlendTarget target = veradBlendTarget(painter);
+    QImage* image = target.image;
+    if (image == nullptr || painter.device() != image || image->format() != QImage::Format_ARGB32_Premultiplied ||
+        target.bounds != image->rect())
+        return nullptr;
+    return image;
+}
+
+double veradEvenScale(const QTransform& device)
+{
+    const double scale = device.m11();
+    return device.type() > QTransform::TxScale || !(scale > 0) || device.m22() != scale ? 0 : scale;
 }
 
 } // namespace kavo

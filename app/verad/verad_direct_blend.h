@@ -8,15 +8,12 @@
 
 class QImage;
 class QPainter;
+class QTransform;
 
 namespace kavo {
 
-// The painter's own image when pixels may be blended into it directly: an unshared premultiplied image painted
-// with no clip, opacity or other blending, moved and scaled only; none otherwise.
-[[nodiscard]] QImage* veradPlainImage(QPainter& painter);
-
 // The image a painter's engine paints into and the device rectangle it may paint there, when pixels may be blended
-// into it directly: a premultiplied (or opaque RGB32) image under a transform without turn or shear, with
+// into it directly: an unshared premultiplied (or opaque RGB32) image under a transform without turn or shear, with
 // no clip of the painter's own, full opacity and source-over, and a widget's painting kept to one rectangle (the
 // backing store's, or the image it renders to); none otherwise.
 struct VeradBlendTarget {
@@ -24,6 +21,13 @@ struct VeradBlendTarget {
     QRect bounds;
 };
 [[nodiscard]] VeradBlendTarget veradBlendTarget(QPainter& painter);
+
+// The painter's own image when pixels may be blended into it directly: its blend target when that is the
+// painter's device, premultiplied, and the whole image; none otherwise.
+[[nodiscard]] QImage* veradPlainImage(QPainter& painter);
+
+// The device pixels per unit of a transform that moves and scales alike on both axes only; 0 for any other.
+[[nodiscard]] double veradEvenScale(const QTransform& device);
 
 // Each channel of the premultiplied pixel times a / 255, rounded as Qt's raster engine rounds.
 [[nodiscard]] inline quint32 veradByteMul(quint32 x, quint32 a)
@@ -35,6 +39,15 @@ struct VeradBlendTarget {
     x = x + ((x >> 8) & 0xff00ff) + 0x800080;
     x &= 0xff00ff00;
     return x | t;
+}
+
+// Source-over of the premultiplied source at the coverage (0..255) onto the premultiplied pixel, rounded as
+// Qt's raster engine blends a covered span.
+inline void veradBlendCovered(quint32& pixel, quint32 source, quint32 coverage)
+{
+    const quint32 src = coverage >= 255 ? source : veradByteMul(source, coverage);
+    const quint32 alpha = src >> 24;
+    pixel = alpha == 255 ? src : src + veradByteMul(pixel, 255 - alpha);
 }
 
 } // namespace kavo

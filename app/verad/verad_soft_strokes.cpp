@@ -296,14 +296,7 @@ void veradStrokeRims(QImage& image, const QList<QPolygonF>& polylines, const std
                 v = 0.0f; // beyond every rim
                 continue;
             }
-            const float distance = std::sqrt(v);
-            float through = 1.0f;
-            for (const VeradRim& rim : rims) {
-                float cover = float(rim.halfWidth) + 0.5f - distance;
-                cover = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
-                through *= 1.0f - strength * float(rim.alpha) * cover;
-            }
-            v = 1.0f - through;
+            v = 1.0f - veradRimsThrough(rims, strength, std::sqrt(v));
         }
     }, reached);
     QColor opaque = colour;

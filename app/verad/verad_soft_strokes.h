@@ -34,6 +34,19 @@ struct VeradRim {
     double alpha = 0;
 };
 
+// The share of what lies under the rims that shows through them all, each laid antialiased at `strength` times
+// its alpha, at a pixel whose centre lies `distance` device pixels from their line.
+[[nodiscard]] inline float veradRimsThrough(const std::vector<VeradRim>& rims, float strength, float distance)
+{
+    float through = 1.0f;
+    for (const VeradRim& rim : rims) {
+        float cover = float(rim.halfWidth) + 0.5f - distance;
+        cover = cover < 0.0f ? 0.0f : (cover > 1.0f ? 1.0f : cover);
+        through *= 1.0f - strength * float(rim.alpha) * cover;
+    }
+    return through;
+}
+
 // Blends, over a Format_ARGB32_Premultiplied image, the rims as if each were stroked antialiased over the
 // others (round caps and joins) in the colour: from each pixel's distance to the polylines (device pixels)
 // in one pass, where stroking each rim rasterises its whole band; within a few levels at the rims' edges.

@@ -89,8 +89,7 @@ void drawHexText(QPainter& painter, const QString& text, QPointF centre, double 
 // The painter's own image where soft rims can be blended into it directly, scaled alike both ways.
 QImage* rimImage(QPainter& painter)
 {
-    const QTransform t = painter.deviceTransform();
-    return t.m11() == t.m22() && t.m11() > 0 ? veradPlainImage(painter) : nullptr;
+    return veradEvenScale(painter.deviceTransform()) > 0 ? veradPlainImage(painter) : nullptr;
 }
 
 } // namespace
@@ -120,24 +119,30 @@ QPainterPath hexRounded(const std::vector<QPointF>& points, double r)
     return path;
 }
 
+std::vector<VeradRim> hexSoftFillRims(double sigma, double scale)
+{
+    constexpr int kRims = 4;
+    std::vector<VeradRim> rims;
+    for (int i = kRims; i >= 1; --i) rims.push_back({sigma * i / kRims * 1.5 * scale, 0.22});
+    return rims;
+}
+
 void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double sigma, const QPainterPath& covered)
 {
     // A core fill with a few widening translucent rims in place of a Gaussian.
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    constexpr int kRims = 4;
     if (QImage* image = rimImage(painter)) {
         // Stroking each rim rasterises its whole band: on the painter's own image all rims in one pass.
         const QTransform device = painter.deviceTransform();
-        std::vector<VeradRim> rims;
-        for (int i = kRims; i >= 1; --i) rims.push_back({sigma * i / kRims * 1.5 * device.m11(), 0.22});
         const QList<QPolygonF> under = device.map(covered).toFillPolygons();
-        veradStrokeRims(*image, device.map(path).toSubpathPolygons(), rims, colour, under.size() == 1 ? under.front() : QPolygonF());
+        veradStrokeRims(*image, device.map(path).toSubpathPolygons(), hexSoftFillRims(sigma, device.m11()), colour,
+                        under.size() == 1 ? under.front() : QPolygonF());
     } else {
-        for (int i = kRims; i >= 1; --i) {
+        for (const VeradRim& rim : hexSoftFillRims(sigma, 1)) {
             QColor c = colour;
-            c.setAlphaF(float(colour.alphaF() * 0.22));
-            painter.setPen(QPen(c, 2 * sigma * i / kRims * 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            c.setAlphaF(float(colour.alphaF() * rim.alpha));
+            painter.setPen(QPen(c, 2 * rim.halfWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.drawPath(path);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "games/hex/hex_board_layout.h"
 #include "games/shell/board_art_names.h"
+#include "verad/verad_soft_strokes.h"
 
 #include <QPainterPath>
 #include <QRgb>
@@ -63,6 +64,8 @@ void paintHexStone(QPainter& painter, QPointF centre, int stone, double radius, 
 // Shared blur stand-ins: a path filled or stroked under a soft edge of about sigma.
 // covered: a convex shape the caller fills opaque right after, whose inside the rims may leave alone.
 void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double sigma, const QPainterPath& covered = {});
+// fillHexSoft's rims, widest first, in device pixels at the device scale.
+[[nodiscard]] std::vector<VeradRim> hexSoftFillRims(double sigma, double scale);
 void strokeHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double width, double sigma);
 
 // Everything the two layers paint; animation values are raw (0..1), eased here.

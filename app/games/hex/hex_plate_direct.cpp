@@ -3,6 +3,8 @@
 
 #include "games/hex/hex_board_layout.h"
 #include "games/hex/hex_board_painter.h"
+#include "verad/verad_direct_blend.h"
+#include "verad/verad_ramp.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -124,54 +126,38 @@ private:
     std::size_t at_ = 0;
 };
 
-// A two-stop linear gradient as Qt samples it: a table of premultiplied colours along the axis from a to b.
+// A two-stop linear gradient along the axis from a to b: each pixel's place on the axis, its colour from the ramp.
 class GradientTable {
 public:
-    GradientTable(QPointF a, QPointF b, QRgb from, QRgb to)
+    GradientTable(QPointF a, QPointF b, QRgb from, QRgb to) : ramp_(QGradientStops{{0, QColor::fromRgba(from)}, {1, QColor::fromRgba(to)}})
     {
         const QPointF d = b - a;
         const double squared = d.x() * d.x() + d.y() * d.y();
         gx_ = squared > 0 ? d.x() / squared : 0;
         gy_ = squared > 0 ? d.y() / squared : 0;
         origin_ = gx_ * a.x() + gy_ * a.y();
-        const QRgb p = qPremultiply(from);
-        const QRgb q = qPremultiply(to);
-        for (int i = 0; i < kSize; ++i) {
-            const int dist = i * 256 / kSize;
-            const auto mix = [&](int shift) {
-                return ((((p >> shift) & 0xFFu) * std::uint32_t(256 - dist) + ((q >> shift) & 0xFFu) * std::uint32_t(dist)) >> 8) << shift;
-            };
-            colours_[std::size_t(i)] = mix(24) | mix(16) | mix(8) | mix(0);
-        }
     }
 
     [[nodiscard]] double t(double x, double y) const { return gx_ * x + gy_ * y - origin_; }
     // The step of t from one pixel to the next along a row.
     [[nodiscard]] double dx() const { return gx_; }
-    [[nodiscard]] std::uint32_t at(double t) const
-    {
-        const int index = int(std::clamp(t, 0.0, 1.0) * (kSize - 1) + 0.5);
-        return colours_[std::size_t(index)];
-    }
+    [[nodiscard]] std::uint32_t at(double t) const { return ramp_.at(t); }
 
     // Writes the colours of the row's pixels [from, to) (t at x = 0 given).
     void run(std::uint32_t* pixels, int from, int to, double rowT) const
     {
-        // The table's index steps evenly along the row.
-        float index = float((rowT + gx_ * (from + 0.5)) * (kSize - 1) + 0.5);
-        const float step = float(gx_ * (kSize - 1));
-        for (int x = from; x < to; ++x, index += step) {
-            const int i = index < 0 ? 0 : (index > kSize - 1 ? kSize - 1 : int(index));
-            pixels[x] = colours_[std::size_t(i)];
-        }
+        constexpr int kLast = VeradRamp::kSteps - 1;
+        // The ramp's step moves evenly along the row.
+        float index = float((rowT + gx_ * (from + 0.5)) * kLast + 0.5);
+        const float step = float(gx_ * kLast);
+        for (int x = from; x < to; ++x, index += step) pixels[x] = ramp_[index < 0 ? 0 : (index > kLast ? kLast : int(index))];
     }
 
 private:
-    static constexpr int kSize = 1024;
     double gx_ = 0;
     double gy_ = 0;
     double origin_ = 0;
-    std::array<std::uint32_t, kSize> colours_{};
+    VeradRamp ramp_;
 };
 
 // A premultiplied pixel in floats, channels 0..255.
@@ -245,12 +231,10 @@ void paintShadowedPlate(QImage& image, const QTransform& device, const HexLayout
     RowDistance shadowRow(sidesOf(shadowOutline));
     if (plateRow.empty() || shadowRow.empty()) return;
 
-    // The shadow as the soft fill paints it: four widening rims of 0.22 of its colour, then its core.
+    // The shadow as the soft fill paints it: its widening rims, then its core.
     constexpr float kShadowAlpha = float(int(0.28 * 255 * 0.5)) / 255.0f;
-    const double sigma = 0.35 * s;
-    std::array<float, 4> rims{};
-    for (int i = 4; i >= 1; --i) rims[std::size_t(4 - i)] = float(sigma * i / 4 * 1.5 * scale);
-    const float shadowReach = rims[0] + 0.5f;
+    const std::vector<VeradRim> rims = hexSoftFillRims(0.35 * s, scale);
+    const float shadowReach = float(rims.front().halfWidth) + 0.5f;
     // The rim's stroke, either side of the outline.
     const float rimHalf = float(std::max(0.05 * s, 1.0) * scale / 2);
     const float rimReach = rimHalf + 0.5f;
@@ -270,10 +254,8 @@ void paintShadowedPlate(QImage& image, const QTransform& device, const HexLayout
     std::vector<float> darkening(std::size_t(std::ceil(2 * shadowReach * kSteps)) + 2);
     for (std::size_t i = 0; i < darkening.size(); ++i) {
         const float toShadow = float(i) / kSteps - shadowReach;
-        const float distance = std::abs(toShadow);
-        float through = 1.0f - kShadowAlpha * clamp01(0.5f - toShadow);
-        for (const float half : rims) through *= 1.0f - kShadowAlpha * 0.22f * clamp01(half + 0.5f - distance);
-        darkening[i] = 1.0f - through;
+        const float core = 1.0f - kShadowAlpha * clamp01(0.5f - toShadow);
+        darkening[i] = 1.0f - core * veradRimsThrough(rims, kShadowAlpha, std::abs(toShadow));
     }
     const float deepShadow = kShadowAlpha; // nearer the middle than every rim: the core alone
     // The same over nothing: the plate's own image starts transparent around the plate.
@@ -377,9 +359,7 @@ void paintBands(QImage& image, const QTransform& device, const HexLayout& layout
 
 bool paintHexPlateDirect(QImage& image, const QTransform& device, const HexLayout& layout, const HexPalette& palette)
 {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || device.type() > QTransform::TxScale ||
-        !(device.m11() > 0) || device.m11() != device.m22())
-        return false;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.isNull() || veradEvenScale(device) == 0) return false;
     paintShadowedPlate(image, device, layout, palette);
     paintBands(image, device, layout, palette);
     return true;

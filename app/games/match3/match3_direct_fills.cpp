@@ -10,50 +10,6 @@
 
 namespace kavo::match3 {
 
-namespace {
-
-// The premultiplied colour of the stop, its channels as numbers.
-std::array<double, 4> premultiplied(const QColor& colour)
-{
-    const QRgb p = qPremultiply(colour.rgba());
-    return {double(qAlpha(p)), double(qRed(p)), double(qGreen(p)), double(qBlue(p))};
-}
-
-} // namespace
-
-M3Ramp::M3Ramp(const QGradientStops& stops)
-{
-    if (stops.isEmpty()) return;
-    std::size_t next = 0;
-    for (int i = 0; i < kSteps; ++i) {
-        const double t = double(i) / (kSteps - 1);
-        while (next < std::size_t(stops.size()) && stops[qsizetype(next)].first <= t) ++next;
-        std::array<double, 4> c{};
-        if (next == 0) c = premultiplied(stops.front().second);
-        else if (next == std::size_t(stops.size())) c = premultiplied(stops.back().second);
-        else {
-            const auto& [p0, c0] = stops[qsizetype(next - 1)];
-            const auto& [p1, c1] = stops[qsizetype(next)];
-            const double f = p1 > p0 ? (t - p0) / (p1 - p0) : 1;
-            const auto a = premultiplied(c0);
-            const auto b = premultiplied(c1);
-            for (std::size_t k = 0; k < 4; ++k) c[k] = a[k] + (b[k] - a[k]) * f;
-        }
-        const auto channel = [&](std::size_t k) { return quint32(std::clamp(std::lround(c[k]), 0L, 255L)); };
-        const quint32 alpha = channel(0);
-        colours_[std::size_t(i)] =
-            (alpha << 24) | (std::min(channel(1), alpha) << 16) | (std::min(channel(2), alpha) << 8) | std::min(channel(3), alpha);
-    }
-}
-
-M3Ramp::M3Ramp(const QColor& colour) { colours_.fill(qPremultiply(colour.rgba())); }
-
-quint32 M3Ramp::at(double position) const
-{
-    const double place = std::clamp(position, 0.0, 1.0) * (kSteps - 1) + 0.5;
-    return colours_[std::size_t(std::clamp(int(place), 0, kSteps - 1))];
-}
-
 void m3FillStadium(const M3DirectTarget& target, const QRectF& rect, const M3Ramp& ramp, bool acrossY, double from, double to)
 {
     if (target.image == nullptr || !(rect.width() > 0) || !(rect.height() > 0)) return;
@@ -93,11 +49,7 @@ void m3FillStadium(const M3DirectTarget& target, const QRectF& rect, const M3Ram
         // The pixels wholly inside, as one run.
         const int wholeFirst = whole >= 0 ? std::max(first, int(std::ceil(x0 - whole - 0.5))) : last + 1;
         const int wholeLast = whole >= 0 ? std::min(last, int(std::floor(x1 + whole - 0.5))) : last;
-        for (int x = wholeFirst; x <= wholeLast; ++x) {
-            const quint32 colour = colourAt(x);
-            const quint32 alpha = colour >> 24;
-            line[x] = alpha == 255 ? colour : colour + veradByteMul(line[x], 255 - alpha);
-        }
+        for (int x = wholeFirst; x <= wholeLast; ++x) veradBlendCovered(line[x], colourAt(x), 255);
         for (int x = first; x <= last; ++x) {
             if (x >= wholeFirst && x <= wholeLast) {
                 x = wholeLast;
@@ -111,7 +63,7 @@ void m3FillStadium(const M3DirectTarget& target, const QRectF& rect, const M3Ram
             const double a = distance > 1e-9 ? dx / distance : 0;
             const double b = distance > 1e-9 ? dy / distance : 1;
             const quint32 level = m3CoverageLevel(m3HalfPlaneCoverage(a, b, radius - distance));
-            if (level > 0) m3BlendCovered(line[x], colour, level);
+            if (level > 0) veradBlendCovered(line[x], colour, level);
         }
     }
 }
@@ -137,13 +89,13 @@ void m3FillRadialDisc(const M3DirectTarget& target, QPointF centre, double radiu
             const quint32 colour = ramp.at(distance / gradientRadius);
             if (qAlpha(colour) == 0) continue;
             if (whole >= 0 && std::abs(dx) <= whole) {
-                m3BlendCovered(line[x], colour, 255);
+                veradBlendCovered(line[x], colour, 255);
                 continue;
             }
             const double a = distance > 1e-9 ? dx / distance : 1;
             const double b = distance > 1e-9 ? dy / distance : 0;
             const quint32 level = m3CoverageLevel(m3HalfPlaneCoverage(a, b, radius - distance));
-            if (level > 0) m3BlendCovered(line[x], colour, level);
+            if (level > 0) veradBlendCovered(line[x], colour, level);
         }
     }
 }
@@ -159,7 +111,7 @@ void m3BlendImage(const M3DirectTarget& target, const QImage& image, QPoint topL
         const auto* from = reinterpret_cast<const quint32*>(image.constScanLine(y - topLeft.y())) - topLeft.x();
         auto* line = reinterpret_cast<quint32*>(target.image->scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
-            if (from[x] != 0) m3BlendCovered(line[x], from[x], level);
+            if (from[x] != 0) veradBlendCovered(line[x], from[x], level);
     }
 }
 

@@ -5,30 +5,14 @@
 #pragma once
 
 #include "games/match3/match3_shard_fill.h"
+#include "verad/verad_ramp.h"
 
-#include <QColor>
-#include <QGradientStops>
 #include <QPointF>
 #include <QRectF>
 
-#include <array>
-
 namespace kavo::match3 {
 
-// A gradient's colours at 1024 steps of 0..1, premultiplied and mixed premultiplied as the raster engine's
-// own gradient table is; a position outside 0..1 takes the nearer end's colour.
-class M3Ramp final {
-public:
-    static constexpr int kSteps = 1024;
-
-    explicit M3Ramp(const QGradientStops& stops);
-    explicit M3Ramp(const QColor& colour); // one colour all along
-
-    [[nodiscard]] quint32 at(double position) const;
-
-private:
-    std::array<quint32, kSteps> colours_{};
-};
+using M3Ramp = VeradRamp;
 
 // The rounded rectangle whose corners round by half its shorter side (a stadium), device pixels, each pixel
 // at the area of it the shape covers and in the ramp's colour at its centre's place between from and to

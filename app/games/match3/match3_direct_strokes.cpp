@@ -113,14 +113,14 @@ void m3StrokeRing(const M3DirectTarget& target, QPointF centre, double radius, d
                 continue;
             }
             if (across <= solidTo && across >= solidFrom) {
-                m3BlendCovered(line[x], source, 255);
+                veradBlendCovered(line[x], source, 255);
                 continue;
             }
             const double distance = std::sqrt(dx * dx + dy * dy);
             const double a = distance > 1e-9 ? dx / distance : 1;
             const double b = distance > 1e-9 ? dy / distance : 0;
             const quint32 level = m3CoverageLevel(bandCoverage(a, b, half, std::abs(distance - radius)));
-            if (level > 0) m3BlendCovered(line[x], source, level);
+            if (level > 0) veradBlendCovered(line[x], source, level);
         }
     }
 }
@@ -175,7 +175,7 @@ void m3StrokePolyline(const M3DirectTarget& target, const QPointF* points, int c
                     double to = solid[std::size_t(solidAt)].to;
                     for (int k = solidAt + 1; k < solids && solid[std::size_t(k)].from <= to; ++k) to = std::max(to, solid[std::size_t(k)].to);
                     const int end = std::min(target.bounds.right(), int(std::floor(to - 0.5)));
-                    for (; x <= end; ++x) m3BlendCovered(line[x], source, 255);
+                    for (; x <= end; ++x) veradBlendCovered(line[x], source, 255);
                     done = std::max(done, end);
                     --x;
                     continue;
@@ -198,7 +198,7 @@ void m3StrokePolyline(const M3DirectTarget& target, const QPointF* points, int c
                 }
                 if (best > reach) continue;
                 const quint32 level = m3CoverageLevel(bandCoverage(towards.x(), towards.y(), half, best));
-                if (level > 0) m3BlendCovered(line[x], source, level);
+                if (level > 0) veradBlendCovered(line[x], source, level);
             }
             done = std::max(done, last);
         }

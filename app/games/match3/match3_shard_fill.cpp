@@ -2,8 +2,6 @@
 #include "games/match3/match3_shard_fill.h"
 
 #include <QImage>
-#include <QPaintEngine>
-#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -87,12 +85,6 @@ double m3HalfPlaneCoverage(double a, double b, double d)
     return 0.5 + d / v;
 }
 
-M3DirectTarget m3DirectTarget(QPainter& painter)
-{
-    const VeradBlendTarget target = veradBlendTarget(painter);
-    return {target.image, target.bounds};
-}
-
 void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count, const QColor& colour)
 {
     if (target.image == nullptr || count < 3 || count > kMaxCorners || colour.alpha() == 0) return;
@@ -160,7 +152,7 @@ void m3FillConvex(const M3DirectTarget& target, const QPointF* points, int count
                 coverage = m3CoverageLevel(area);
                 if (coverage == 0) continue;
             }
-            m3BlendCovered(line[x], source, coverage);
+            veradBlendCovered(line[x], source, coverage);
         }
     }
 }

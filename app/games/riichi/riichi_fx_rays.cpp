@@ -46,14 +46,14 @@ std::vector<VeradSoftCapsule> capsulesOf(std::span<const RiichiFxRay> rays, cons
 void RiichiRaysImage::draw(QPainter& painter, QSizeF size, std::span<const RiichiFxRay> rays, QRgb color, double alpha)
 {
     const QTransform device = painter.deviceTransform();
-    const double ratio = device.m11();
+    const double ratio = veradEvenScale(device);
     if (rays.empty()) return;
-    if (device.type() > QTransform::TxScale || ratio <= 0 || device.m22() != ratio) {
+    if (ratio == 0) {
         riichiPaintRays(painter, rays, color, alpha);
         return;
     }
     // Straight into the image the painter paints, within the part it may paint: a view of those pixels.
-    if (const VeradBlendTarget target = veradBlendTarget(painter); target.image != nullptr && target.image->isDetached()) {
+    if (const VeradBlendTarget target = veradBlendTarget(painter); target.image != nullptr) {
         const QRect part = target.bounds & device.mapRect(QRectF(QPointF(0, 0), size)).toAlignedRect();
         if (part.isEmpty()) return;
         QImage& image = *target.image;

@@ -1,5 +1,7 @@
 #include "games/riichi/riichi_fx_stamp.h"
 
+#include "verad/verad_direct_blend.h"
+
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -105,16 +107,9 @@ const RiichiStampImages::Kept& RiichiStampImages::kept(const RiichiStampLook& lo
     return kept_.back();
 }
 
-double RiichiStampImages::plainRatio(QPainter& painter)
-{
-    const QTransform device = painter.deviceTransform();
-    const double ratio = device.m11();
-    return device.type() > QTransform::TxScale || ratio <= 0 || device.m22() != ratio ? 0 : ratio;
-}
-
 void RiichiStampImages::drawLanding(QPainter& painter, QPointF at, const RiichiStampLook& look, double scale, double shown, double opacity)
 {
-    const double ratio = plainRatio(painter);
+    const double ratio = veradEvenScale(painter.deviceTransform());
     if (ratio == 0) {
         riichiPaintStamp(painter, at, look, shown, opacity);
         return;
@@ -132,7 +127,7 @@ void RiichiStampImages::drawLanding(QPainter& painter, QPointF at, const RiichiS
 void RiichiStampImages::draw(QPainter& painter, QPointF at, const RiichiStampLook& look, double scale, double opacity)
 {
     const QTransform device = painter.deviceTransform();
-    const double ratio = plainRatio(painter);
+    const double ratio = veradEvenScale(painter.deviceTransform());
     if (ratio == 0) {
         riichiPaintStamp(painter, at, look, scale, opacity);
         return;

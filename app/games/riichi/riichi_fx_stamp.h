@@ -52,8 +52,6 @@ private:
         QPointF origin; // in device pixels, from the point's pixel
     };
     const Kept& kept(const RiichiStampLook& look, double scale, double ratio, QPointF phase);
-    // The painter's pixel ratio where the kept images may be drawn, or 0.
-    static double plainRatio(QPainter& painter);
 
     std::vector<Kept> kept_;
 };
