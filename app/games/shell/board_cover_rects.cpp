@@ -48,14 +48,8 @@ void blendBand(QImage& image, const QRectF& outerRect, const QRectF& innerRect, 
     const std::vector<float> down = coverAlong(top, bottom, r.top(), r.bottom());
     const std::vector<float> holeAcross = coverAlong(left, right, hole.left(), hole.right());
     const std::vector<float> holeDown = coverAlong(top, bottom, hole.top(), hole.bottom());
-    const unsigned sourceAlpha = qAlpha(source);
-    // A pixel at the cover's alpha (0..255): the source scaled, then the pixel under it kept as much as it shows.
-    const auto blend = [source, sourceAlpha](QRgb& pixel, unsigned alpha) {
-        if (alpha == 255) pixel = source + veradByteMul(pixel, 255 - sourceAlpha);
-        else if (alpha != 0) {
-            const QRgb s = veradByteMul(source, alpha);
-            pixel = s + veradByteMul(pixel, 255 - qAlpha(s));
-        }
+    const auto blend = [source](QRgb& pixel, unsigned alpha) {
+        if (alpha != 0) veradBlendCovered(pixel, source, alpha);
     };
     const auto toAlpha = [](float cover) { return unsigned(std::clamp(cover, 0.0f, 1.0f) * 255 + 0.5f); };
     std::vector<unsigned> fullRow(across.size());
