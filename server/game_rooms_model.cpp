@@ -157,6 +157,7 @@ struct GameRoomsModel::Event {
     QString userId;
     Json body;
     bool read = false;
+    QString readAt;
 };
 
 struct GameRoomsModel::Route {
@@ -569,13 +570,13 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
                 room.ready[std::size_t(seat)] = false;
             }
         }
-        room.pendingInvites.removeAll(user);
+        settleInvitation(room, user);
         if (!room.left.contains(user)) room.left << user;
         return std::nullopt;
     }
     if (type == u"decline") {
         if (!room.pendingInvites.contains(user)) return refusal(QStringLiteral("There is no invitation to decline"), 409);
-        room.pendingInvites.removeAll(user);
+        settleInvitation(room, user);
         return std::nullopt;
     }
     if (type == u"join" && room.phase == u"playing") return joinPlaying(room, user);
@@ -585,7 +586,7 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
         const auto free = std::find_if(room.seats.begin(), room.seats.end(), [](const auto& s) { return !s.has_value(); });
         if (free == room.seats.end()) return refusal(QStringLiteral("Room is full"), 409);
         *free = user;
-        room.pendingInvites.removeAll(user);
+        settleInvitation(room, user);
         return std::nullopt;
     }
     if (seat < 0) return refusal(QStringLiteral("Only a player can do that"), 403);
@@ -599,7 +600,7 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
         if (!names_.contains(invitee)) return refusal(QStringLiteral("No such user"), 404);
         if (type == u"cancel_invite") {
             if (!room.pendingInvites.contains(invitee)) return refusal(QStringLiteral("That user is not invited"), 409);
-            room.pendingInvites.removeAll(invitee);
+            settleInvitation(room, invitee);
             return std::nullopt;
         }
         if (room.seatOf(invitee) >= 0) return refusal(QStringLiteral("Already seated"), 409);
@@ -634,7 +635,7 @@ std::optional<GameRoomsReply> GameRoomsModel::joinPlaying(Room& room, const QStr
     room.position = std::move(*outcome.position);
     room.seats[std::size_t(seat)] = user;
     room.ready[std::size_t(seat)] = true;
-    room.pendingInvites.removeAll(user);
+    settleInvitation(room, user);
     room.left.removeAll(user);
     return std::nullopt;
 }
@@ -667,12 +668,30 @@ void GameRoomsModel::invite(Room& room, const QString& from, const QString& invi
     Event event;
     event.id = QStringLiteral("event-%1").arg(nextEvent_++);
     event.userId = invitee;
-    event.body = Json{{"id", event.id},          {"type", "game_invite"},      {"actor_id", from},
-                      {"actor_name", names_.value(from)}, {"room_id", room.id}, {"game_id", room.gameId},
-                      {"created_at", now()},     {"read", false}};
+    // "kind" and "resource_id" are what the activity feed reads; "type" and "room_id" stay for older readers.
+    event.body = Json{{"id", event.id},          {"type", "game_invite"},      {"kind", "game_invite"},
+                      {"actor_id", from},        {"actor_name", names_.value(from)}, {"room_id", room.id},
+                      {"resource_id", room.id},  {"game_id", room.gameId},     {"created_at", now()},
+                      {"read", false}};
     if (room.spaceId) event.body["space_id"] = *room.spaceId;
     room.invitationEvents.insert(invitee, event.id);
     events_.push_back(event);
+}
+
+void GameRoomsModel::settleInvitation(Room& room, const QString& invitee)
+{
+    if (!room.pendingInvites.contains(invitee)) return;
+    room.pendingInvites.removeAll(invitee);
+    const QString eventId = room.invitationEvents.value(invitee);
+    for (Event& event : events_)
+        if (event.userId == invitee && event.id == eventId) markRead(event);
+}
+
+void GameRoomsModel::markRead(Event& event)
+{
+    if (event.read) return;
+    event.read = true;
+    event.readAt = now();
 }
 
 void GameRoomsModel::startGame(Room& room)
@@ -858,6 +877,7 @@ GameRoomsReply GameRoomsModel::activity(const QString& user) const
         if (it->userId != user) continue;
         Json event = it->body;
         event["read"] = it->read;
+        event["read_at"] = it->read ? Json(it->readAt) : Json();
         if (!it->read) ++unread;
         events.push_back(event);
     }
@@ -868,7 +888,7 @@ GameRoomsReply GameRoomsModel::readEvent(const QString& user, const QString& eve
 {
     for (Event& event : events_)
         if (event.userId == user && event.id == eventId) {
-            event.read = true;
+            markRead(event);
             return answer(Json{{"ok", true}});
         }
     return refusal(QStringLiteral("Event not found"), 404);

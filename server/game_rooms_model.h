@@ -112,6 +112,10 @@ private:
     // Adds a computer on the lowest open seat, or takes one off ("add_bot", "remove_bot" of the host).
     std::optional<GameRoomsReply> computerSeat(Room& room, const QString& user, const QString& type, const Json& action);
     void invite(Room& room, const QString& from, const QString& invitee);
+    // The invitation is answered (joined, declined, withdrawn, left): no longer pending, and read in the
+    // invitee's activity.
+    void settleInvitation(Room& room, const QString& invitee);
+    void markRead(Event& event);
     void startGame(Room& room);
     // The computer seats take their turns until a person is to act or the game is over.
     void playBots(Room& room);

@@ -91,6 +91,10 @@ TEST_F(DevServerGames, TwoAccountsPairInvitePlayAndWinOverHttpAndTheSocket)
     ASSERT_TRUE(pumpUntil([&] { return frames.contains(QStringLiteral(R"({"type":"ready"})")); }));
 
     ASSERT_EQ(act(ben, id, Json{{"type", "join"}}).status, 200);
+    // Joined, the invitation no longer waits in his activity: nothing lights his circles.
+    const Json answered = call("GET", QStringLiteral("/social/activity"), ben).body;
+    EXPECT_EQ(answered["unread"], 0);
+    EXPECT_EQ(answered["unread_by_kind"], (Json{{"channel", 0}, {"community", 0}}));
     ASSERT_EQ(act(ben, id, Json{{"type", "ready"}}).status, 200);
     ASSERT_EQ(act(ana, id, Json{{"type", "start"}}).status, 200);
     Json current = room(ana, id);

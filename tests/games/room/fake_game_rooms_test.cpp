@@ -205,6 +205,41 @@ TEST_F(FakeGameRooms, KeysAreShownPerViewer)
     EXPECT_EQ(call("GET", QStringLiteral("/social/games/room-404"), "tok-a").status, 404);
 }
 
+// An invitation answered in the room (joined from the chat's card, declined, withdrawn) is no longer waiting
+// in the invitee's activity; each event reads as the activity feed's: its kind, the room it opens, its read mark.
+TEST_F(FakeGameRooms, AnInvitationAnsweredInTheRoomIsReadInTheInviteesActivity)
+{
+    struct Case {
+        const char* name;
+        const char* token;
+        Json action;
+    };
+    const Case cases[] = {
+        {"joined", "tok-b", Json{{"type", "join"}}},
+        {"declined", "tok-b", Json{{"type", "decline"}}},
+        {"withdrawn", "tok-a", Json{{"type", "cancel_invite"}, {"user_id", "ben"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json created = call("POST", QStringLiteral("/social/games"), "tok-a", Json{{"game_id", gameserver::classicPuzzleGameId}}).body;
+        const QString id = jsonString(created["room"]["id"]).value();
+        ASSERT_EQ(act(id, "tok-a", Json{{"type", "invite"}, {"user_id", "ben"}}, 1).status, 200);
+        Json activity = call("GET", QStringLiteral("/social/activity"), "tok-b").body;
+        ASSERT_FALSE(activity["events"].empty());
+        EXPECT_EQ(activity["unread"], 1);
+        const Json& waiting = activity["events"][0];
+        EXPECT_EQ(waiting.value("kind", Json()), "game_invite");
+        EXPECT_EQ(waiting.value("resource_id", Json()), id.toStdString());
+        EXPECT_TRUE(waiting.contains("read_at") && waiting["read_at"].is_null());
+
+        ASSERT_EQ(act(id, c.token, c.action, 2).status, 200);
+        activity = call("GET", QStringLiteral("/social/activity"), "tok-b").body;
+        EXPECT_EQ(activity["unread"], 0);
+        EXPECT_TRUE(activity["events"][0].value("read_at", Json()).is_string());
+        EXPECT_EQ(activity["events"][0].value("read", Json()), true);
+    }
+}
+
 TEST_F(FakeGameRooms, ThePuzzleIsNeverDealtSolvedAndIsWonByTheTeam)
 {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
