@@ -272,7 +272,9 @@ TEST_F(DraughtsRulesSheetTest, TheVariantStripFadesAtAnEndWhereMoreLiesAside)
                 cut = cut || (box.left() < edge && box.right() > edge);
             }
             cuts += cut ? 1 : 0;
-            if (cut) EXPECT_TRUE(fade->isVisible()) << (left ? "left" : "right");
+            if (cut) {
+                EXPECT_TRUE(fade->isVisible()) << (left ? "left" : "right");
+            }
             if (fade->isVisible()) {
                 const QAbstractButton* chosen = chips->findChild<QAbstractButton*>(QStringLiteral("draughts-rules-") +
                                                                                     QString::fromLatin1(draughtsVariantName(variant)));
