@@ -17,12 +17,17 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
+
 #include <coroutine>
 #include <utility>
 
 namespace kavo {
 
 namespace {
+
+constexpr std::chrono::minutes kInvitationAnswerWatch{10};
 
 bool destructive(const QString& action)
 {
@@ -117,6 +122,18 @@ private:
     LifeGuard::Watch watch_;
 };
 
+bool GroupState::invitationAnswerAwaited() const
+{
+    const Timestamp now = state_.clock().now();
+    return std::any_of(slice_.sentInvitations.begin(), slice_.sentInvitations.end(), [&](const auto& sent) {
+        if (!(now < sent.second)) return false;
+        const ChatGroup* group = slice_.find(sent.first.first);
+        return group && std::any_of(group->members.begin(), group->members.end(), [&](const FrozenJson& member) {
+                   return member && memberId(*member) == sent.first.second && memberStatus(*member) == u"invited";
+               });
+    });
+}
+
 QCoro::Task<bool> GroupState::groupAction(ChatGroup group, QString action, Json body)
 {
     if (!unlockedInFront()) co_return false;
@@ -169,6 +186,12 @@ QCoro::Task<bool> GroupState::runGroupAction(ChatGroup group, QString action, Js
     if (!watch.alive() || !sameSession()) co_return false;
 
     const QString groupId = group.id;
+    if (action == QLatin1String("invite")) {
+        const QString invitee = jsonString(body.value("user_id", Json())).value_or(QString());
+        if (!invitee.isEmpty())
+            slice_.sentInvitations[{groupId, invitee}] =
+                state_.clock().now().plusMicros(std::chrono::microseconds(kInvitationAnswerWatch).count());
+    }
     const QString peer = group.peerId();
     if (dropsGroup(action)) {
         slice_.listGeneration.advance();

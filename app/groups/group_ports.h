@@ -50,6 +50,11 @@ public:
         const auto live = groups_.lock();
         return live && live->destructiveActionRunning();
     }
+    [[nodiscard]] bool invitationAnswerAwaited() const override
+    {
+        const auto live = groups_.lock();
+        return live && live->invitationAnswerAwaited();
+    }
     void refreshGroups() override
     {
         if (const auto live = groups_.lock()) fireAndForget(live->refreshGroups(false), "the groups' refresh");

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace kavo {
 
@@ -32,6 +33,9 @@ struct GroupSlice final {
     std::map<QString, std::uint64_t> historyClears;
     // Clears, leaves and closes in progress; the message synchronisation does nothing meanwhile.
     int historyClearHolds = 0;
+    // Invitations the user sent in this session, by (group id, member id): until when their answer is
+    // watched for. No event tells the inviter that one was accepted.
+    std::map<std::pair<QString, QString>, Timestamp> sentInvitations;
 
     [[nodiscard]] std::uint64_t historyClearsOf(const QString& groupId) const
     {

@@ -246,6 +246,7 @@ void GroupState::sessionEnded()
     slice_.groups.clear();
     slice_.heldKeys.clear();
     slice_.partialSends.clear();
+    slice_.sentInvitations.clear();
     state_.keyNotices().groupKeyChanged = false;
     emit changed();
 }

@@ -118,6 +118,8 @@ public:
                                                         std::function<bool()> stillCurrent,
                                                         std::shared_ptr<GroupListRefreshOnce> pass = nullptr);
     [[nodiscard]] bool destructiveActionRunning() const { return slice_.historyClearHolds > 0; }
+    // An invitation sent in the last ten minutes still lists its member as invited.
+    [[nodiscard]] bool invitationAnswerAwaited() const;
 
     // True when the action took effect locally, false when skipped or the session changed.
     QCoro::Task<bool> groupAction(ChatGroup group, QString action, Json body);

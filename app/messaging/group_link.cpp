@@ -56,6 +56,12 @@ bool GroupLink::destructiveActionRunning() const
     return live && live->destructiveActionRunning();
 }
 
+bool GroupLink::invitationAnswerAwaited() const
+{
+    const auto live = inbox_.lock();
+    return live && live->invitationAnswerAwaited();
+}
+
 void GroupLink::refreshGroups()
 {
     if (const auto live = inbox_.lock()) live->refreshGroups();

@@ -30,6 +30,7 @@ public:
 
     [[nodiscard]] bool destructiveActionRunning() const override;
     void refreshGroups() override;
+    [[nodiscard]] bool invitationAnswerAwaited() const override;
     QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId, QString presentedKey,
                                                         std::function<bool()> stillCurrent,
                                                         std::shared_ptr<GroupListRefreshOnce> pass) override;

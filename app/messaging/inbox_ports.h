@@ -84,6 +84,8 @@ public:
     [[nodiscard]] virtual bool destructiveActionRunning() const = 0;
     // Refreshes the group list in the background; failures are the port's own.
     virtual void refreshGroups() = 0;
+    // An invitation the user sent lately still waits for its answer.
+    [[nodiscard]] virtual bool invitationAnswerAwaited() const = 0;
     // The key to open a group delivery with: the member's pinned key when the presented one matches it,
     // none when it differs (the port records the change) or the sender is no member of the group. A
     // sender without a pin or not active asks for the list once per pass.

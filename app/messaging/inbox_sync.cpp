@@ -153,6 +153,9 @@ QCoro::Task<void> InboxSync::syncForegroundActivity()
         contactsRefreshForced_ = false;
         if (ports_.refresh) ports_.refresh->refreshContacts();
         if (ports_.groups) ports_.groups->refreshGroups();
+    } else if (ports_.groups && ports_.groups->invitationAnswerAwaited()) {
+        // Nor does any event tell the inviter that an invitation was accepted.
+        ports_.groups->refreshGroups();
     }
     if (ports_.refresh) ports_.refresh->refreshPushRegistration(false);
     if (ports_.calls) ports_.calls->refreshGroupVideo();

@@ -115,6 +115,34 @@ TEST_F(GroupRefresh, KeepsActiveAndInvitedAndClearsGoneInvitations)
     EXPECT_GE(badgeResyncs, 2);
 }
 
+TEST_F(GroupRefresh, AnInvitationSentAwaitsItsAnswerWhileItsMemberIsInvitedOrUntilTenMinutesPass)
+{
+    routes.addUser("tok-d", QStringLiteral("d"));
+    routes.addUser("tok-e", QStringLiteral("e"));
+    routes.addGroup(threeMembers());
+    runSync(groups->refreshGroups(true));
+    EXPECT_FALSE(groups->invitationAnswerAwaited());
+    const auto invite = [&](const char* id) {
+        return runSync(groups->groupAction(*groups->activeGroup(QStringLiteral("g1")), QStringLiteral("invite"),
+                                           Json{{"user_id", id}}));
+    };
+    ASSERT_TRUE(invite("d"));
+    EXPECT_TRUE(groups->invitationAnswerAwaited());
+    // D accepts: the next refresh lists d as active.
+    for (server::GroupRoutes::Member& member : routes.group(QStringLiteral("g1")).members)
+        if (member.id == u"d") member.status = QStringLiteral("active");
+    runSync(groups->refreshGroups(true));
+    EXPECT_FALSE(groups->invitationAnswerAwaited());
+
+    // One never answered is watched for ten minutes.
+    ASSERT_TRUE(invite("e"));
+    EXPECT_TRUE(groups->invitationAnswerAwaited());
+    clock.advance(std::chrono::minutes(9));
+    EXPECT_TRUE(groups->invitationAnswerAwaited());
+    clock.advance(std::chrono::minutes(1));
+    EXPECT_FALSE(groups->invitationAnswerAwaited());
+}
+
 TEST_F(GroupRefresh, UnavailableOnlyOnceTheListIsKnownAndRetiredGroupsNeedUnread)
 {
     server::GroupRoutes::Group order = threeMembers();

@@ -105,6 +105,7 @@ class FakeInboxGroups final : public InboxGroupsPort {
 public:
     [[nodiscard]] bool destructiveActionRunning() const override { return destructive; }
     void refreshGroups() override { ++refreshes; }
+    [[nodiscard]] bool invitationAnswerAwaited() const override { return answerAwaited; }
     QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId, QString presentedKey,
                                                         std::function<bool()>, std::shared_ptr<GroupListRefreshOnce>) override
     {
@@ -114,6 +115,7 @@ public:
         co_return std::optional<QString>(pinned->second);
     }
     bool destructive = false;
+    bool answerAwaited = false;
     // Lookups fail with an exception that is no KavoError.
     bool plainFailure = false;
     int refreshes = 0;

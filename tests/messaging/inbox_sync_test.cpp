@@ -199,6 +199,27 @@ TEST_F(InboxSyncTest, WhileTheAnswerToASentRequestIsAwaitedEveryTickRefreshesThe
     EXPECT_EQ(refreshesOver(10), 1);
 }
 
+TEST_F(InboxSyncTest, WhileAGroupInvitationAwaitsItsAnswerEveryTickRefreshesTheGroups)
+{
+    // Nothing tells the inviter that the invitee accepted: at the 30 s pace the members showed it up to 30 s late.
+    sync->updateSyncTimer();
+    const auto refreshesOver = [&](int ticks) {
+        const int before = groups->refreshes;
+        for (int tick = 0; tick < ticks; ++tick) {
+            const int synced = routes.syncRequests();
+            clock.advanceToNextTimer();
+            EXPECT_TRUE(pumpUntil([&] { return routes.syncRequests() == synced + 1 && !sync->syncRunning(); }));
+            QCoreApplication::processEvents();
+        }
+        return groups->refreshes - before;
+    };
+    EXPECT_EQ(refreshesOver(5), 1); // with the contacts, at the first tick only
+    groups->answerAwaited = true;
+    EXPECT_EQ(refreshesOver(5), 5);
+    groups->answerAwaited = false;
+    EXPECT_EQ(refreshesOver(5), 0);
+}
+
 TEST_F(InboxSyncTest, ALinkedComputerOnlyKeepsTheRelayLoopAndRefreshesContactsSparingly)
 {
     auto linked = std::make_shared<FakeInboxLinked>();
