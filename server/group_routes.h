@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <map>
+#include <functional>
 #include <vector>
 
 namespace kavo {
@@ -62,6 +63,9 @@ public:
     void addGroup(Group group) { groups_[group.id] = std::move(group); }
     [[nodiscard]] Group& group(const QString& id) { return groups_.at(id); }
     [[nodiscard]] bool hasGroup(const QString& id) const { return groups_.contains(id); }
+    // The members' pictures as their accounts set them ("avatar_preset", "avatar_image"); without it
+    // every member is listed with the first preset.
+    void describeMembersWith(std::function<Json(const QString& userId)> profile) { profile_ = std::move(profile); }
     // Whether the user is an active member of the group (invited is not yet).
     [[nodiscard]] bool isMember(const QString& groupId, const QString& userId) const;
     // A user whose client reported group media: each membership, now and later, carries the session's
@@ -91,6 +95,7 @@ private:
     QMap<QByteArray, QString> users_;
     QMap<QString, QString> keys_; // by user id
     QMap<QString, QString> names_; // the account names, by user id
+    std::function<Json(const QString& userId)> profile_;
     QSet<QString> groupMedia_;    // users whose client takes group media
     std::map<QString, Group> groups_;
     std::map<QString, Json> sent_; // answers by group, sender and message id

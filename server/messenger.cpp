@@ -82,11 +82,14 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
     // The contacts list carries the showcases the reader has not seen.
     contacts_->answerShowcaseUpdatesWith([this](const QString& reader) { return showcase_->updatesFor(reader); });
     contacts_->answerPreviewShowcaseWith([this](const QString& userId) { return showcase_->showcases.value(userId); });
-    contacts_->describeContactsWith([this](const QString& userId) {
+    // Contacts and group members are shown with their names and pictures as last set.
+    const auto described = [this](const QString& userId) {
         const Json account = profile_->account(userId);
         return Json{{"display_name", account["display_name"]}, {"avatar_preset", account["avatar_preset"]},
                     {"avatar_image", account["avatar_image"]}};
-    });
+    };
+    contacts_->describeContactsWith(described);
+    groups_->describeMembersWith(described);
     // No ICE servers of its own: loopback peers reach each other directly.
     calls_->configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 600}};
 }

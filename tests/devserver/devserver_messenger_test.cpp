@@ -135,6 +135,26 @@ TEST_F(DevServerMessenger, AContactsNameAndPictureAreListedAsTheyChangedThem)
     EXPECT_EQ(other[0].value("avatar_image", Json()), Json());
 }
 
+TEST_F(DevServerMessenger, AGroupListsEachMembersPictureAsTheySetIt)
+{
+    ASSERT_EQ(call("POST", QStringLiteral("/groups"), ana.token, Json{{"id", "g-pic"}, {"title", "Pictures"}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-pic/invite"), ana.token, Json{{"user_id", ben.id}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"avatar_preset", 3}, {"avatar_image", "cGljdHVyZQ=="}}).status, 200);
+    const Json groups = call("GET", QStringLiteral("/groups"), ben.token).body["groups"];
+    ASSERT_EQ(groups.size(), 1u);
+    const auto member = [&](const QString& id) {
+        for (const Json& each : groups[0]["members"])
+            if (each.value("id", "") == id.toStdString()) return each;
+        return Json();
+    };
+    EXPECT_EQ(member(ana.id).value("avatar_preset", 0), 3);
+    EXPECT_EQ(member(ana.id).value("avatar_image", ""), "cGljdHVyZQ==");
+    // One who set nothing keeps the preset their contacts see.
+    const Json contacts = call("GET", QStringLiteral("/contacts"), ana.token).body["contacts"];
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(member(ben.id).value("avatar_preset", Json()), contacts[0].value("avatar_preset", Json()));
+}
+
 TEST_F(DevServerMessenger, EveryoneIsEveryonesContactAndEachListsTheComputersTheySignedInOn)
 {
     const Json contacts = call("GET", QStringLiteral("/contacts"), ana.token).body["contacts"];
