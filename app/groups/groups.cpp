@@ -44,6 +44,19 @@ QCoro::Task<void> yieldToLoop()
     co_await kavo::nextLoopTurn();
 }
 
+// Whether an id is written in JSON as it is, between quotes: nothing in it is escaped.
+bool quotedAsItIs(const QString& id)
+{
+    return std::all_of(id.begin(), id.end(), [](QChar c) { return c.unicode() >= 0x20 && c != u'"' && c != u'\\'; });
+}
+
+// Whether a member is active, read where its status stands.
+bool memberActive(const Json& member)
+{
+    const Json* status = jsonMember(member, "status");
+    return status && status->is_string() && status->get_ref<const std::string&>() == "active";
+}
+
 } // namespace
 
 GroupState::GroupState(AppState& state, GroupServices services, QObject* parent)
@@ -391,6 +404,7 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
                                          std::function<void()> check, QStringList* held)
 {
     Json envelopes = Json::array();
+    envelopes.get_ref<Json::array_t&>().reserve(std::size_t(group.members.size()));
     // The copies differ only in what follows the inner envelope's members, so it is written once: its text
     // without the closing brace, then per copy the recipient and the attachment, as the members added last.
     QString opening = dumpJsonText(inner);
@@ -401,7 +415,7 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
     for (const FrozenJson& member : group.members) {
         check();
         const QString id = memberId(*member);
-        if (id == ownId || memberStatus(*member) != QLatin1String("active") || !memberReachable(*member)) continue;
+        if (id == ownId || !memberActive(*member) || !memberReachable(*member)) continue;
         if (built > 0 && built % kEnvelopesPerYield == 0) {
             auto yielding = yieldToLoop();
             co_await std::move(yielding);
@@ -429,11 +443,18 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
             co_await std::move(saving);
             check();
         }
-        QString copy = opening + QStringLiteral(",\"recipient_id\":") + dumpJsonText(Json(id.toStdString())) + closing;
+        // The recipient ends the copy's inner envelope; an id with anything to escape goes through the writer.
+        QString copy;
+        if (quotedAsItIs(id))
+            copy = opening + QStringLiteral(",\"recipient_id\":\"") + id + u'"' + closing;
+        else
+            copy = opening + QStringLiteral(",\"recipient_id\":") + dumpJsonText(Json(id.toStdString())) + closing;
         auto encrypting = services_.crypto->encryptFor(std::move(copy), key);
         const QString ciphertext = co_await std::move(encrypting);
         check();
         Json entry = Json::object();
+        // Its three members laid out once, not grown member by member.
+        entry.get_ref<Json::object_t&>().reserve(3);
         entry["receiver_id"] = id.toStdString();
         entry["receiver_public_key"] = key.toStdString();
         entry["ciphertext"] = ciphertext.toStdString();

@@ -68,8 +68,10 @@ std::size_t peerHash(QStringView peer)
         std::memcpy(&word, at, sizeof word);
         mix(word);
     }
+    // The last units gathered in a register: copied through memory, byte-sized stores and one wide load
+    // stall the load until the stores have landed.
     std::uint64_t tail = 0;
-    std::memcpy(&tail, at, left * sizeof(char16_t));
+    for (std::size_t unit = 0; unit < left; ++unit) tail |= std::uint64_t(at[unit]) << (16 * unit);
     mix(tail);
     hash = (hash ^ (hash >> 33)) * 0xff51afd7ed558ccdULL;
     hash = (hash ^ (hash >> 33)) * 0xc4ceb9fe1a85ec53ULL;

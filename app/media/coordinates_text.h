@@ -10,6 +10,10 @@ namespace kavo::media {
 // backtracking, so no input can make it deep or slow).
 [[nodiscard]] bool printsCoordinates(QByteArrayView text);
 
+// Whether a name or a text names a location: with ASCII letters lower-cased, it holds "location", "gps"
+// or "iso6709". No copy of the text is made, however long.
+[[nodiscard]] bool namesLocation(QByteArrayView text);
+
 // Whether free text (a comment, a PNG text chunk) carries a location: it names one ("location", "gps",
 // "iso6709", in any case) or prints coordinates.
 [[nodiscard]] bool textCarriesLocation(QByteArrayView text);

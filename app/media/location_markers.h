@@ -22,13 +22,6 @@ inline constexpr QByteArrayView ebmlHeader("\x1A\x45\xDF\xA3", 4);
 // The length byte and the name of the GIF application extension that holds XMP.
 inline constexpr QByteArrayView gifXmpApplication("\x0BXMP DataXMP", 12);
 
-// Whether a name or a text names a location: lower-cased, it holds "location", "gps" or "iso6709".
-[[nodiscard]] inline bool namesLocation(QByteArrayView text)
-{
-    const QByteArray lower = text.toByteArray().toLower();
-    return lower.contains("location") || lower.contains("gps") || lower.contains("iso6709");
-}
-
 [[nodiscard]] inline bool pngTextChunk(QByteArrayView type)
 {
     return type == QByteArrayView("tEXt") || type == QByteArrayView("zTXt") || type == QByteArrayView("iTXt");

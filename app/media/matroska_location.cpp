@@ -3,6 +3,7 @@
 // attached files.
 #include "media/matroska_location.h"
 
+#include "media/coordinates_text.h"
 #include "media/embedded_picture.h"
 #include "media/image_bytes.h"
 #include "media/location_markers.h"
@@ -16,7 +17,6 @@ namespace kavo::media {
 namespace {
 
 using crypto::MediaEdit;
-using markers::namesLocation;
 
 constexpr std::uint32_t kEbml = 0x1A45DFA3;
 constexpr std::uint32_t kSegment = 0x18538067;

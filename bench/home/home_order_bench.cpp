@@ -5,14 +5,17 @@
 // HomeConversationsOrder asks an order prepared once, as the list does while a search is typed (the order
 // and the search index are kept between calls). HomeConversationsOrderPrepared prepares the order anew for
 // every call, as a change of the contacts, hints or times does: it walks every time source and, with a
-// query, reads every contact's name, which the "ma" floor (only the 975 matching keys) leaves out by
-// construction.
+// query, reads every contact's name, which the sort of precomputed keys leaves out by construction. Its
+// floor is therefore the plain form of the same work: every listed peer's place in a QHash, each time
+// source walked through it, a std::stable_sort of all the places, then with a query each contact's name
+// searched with QString::contains. The prepared order may cost at most as much as its plain form.
 #include <benchmark/benchmark.h>
 
 #include "home/home_conversations.h"
 #include "median_limit.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,10 +127,59 @@ void HomeConversationsOrder(benchmark::State& state)
     run(state, "HomeConversationsOrder", query, [&] { return prepared.conversations(query).size(); });
 }
 
+// The plain form of preparing the order and asking it once; the number of conversations listed.
+std::size_t plainPreparedOrder(const QString& search)
+{
+    const HomeListInputs& in = inputs();
+    const QString query = search.trimmed().toLower();
+    std::vector<const Contact*> contacts;
+    std::vector<const HomeGroup*> groups;
+    QHash<QString, std::size_t> places;
+    for (const Contact& contact : in.contacts) {
+        places.insert(contact.id, contacts.size());
+        contacts.push_back(&contact);
+    }
+    for (const HomeGroup& group : in.listedGroups) {
+        if (!group.active()) continue;
+        places.insert(homeGroupPeer(group.id), contacts.size() + groups.size());
+        groups.push_back(&group);
+    }
+    std::vector<Key> keys(contacts.size() + groups.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = {Timestamp::fromMicros(0), i};
+    const auto raise = [&](const QString& peer, Timestamp at) {
+        if (const auto found = places.constFind(peer); found != places.cend()) keys[*found].activity = std::max(keys[*found].activity, at);
+    };
+    for (const auto& [peer, at] : in.activity) raise(peer, at);
+    for (const auto& [peer, at] : in.outboxActivity) raise(peer, at);
+    for (const auto& [peer, hint] : in.hints)
+        if (hint.unreadCount > 0) raise(peer, hint.latestAt);
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.activity > b.activity; });
+    if (query.isEmpty()) return keys.size();
+    std::size_t listed = 0;
+    for (const Key& key : keys) {
+        const bool matches = key.position < contacts.size() ? contacts[key.position]->name().contains(query, Qt::CaseInsensitive)
+                                                            : groups[key.position - contacts.size()]->title.toLower().contains(query);
+        if (matches) ++listed;
+    }
+    return listed;
+}
+
+void HomeConversationsOrderPreparedFloor(benchmark::State& state)
+{
+    const QString query = queryOf(state);
+    kavo::bench::timeAgainstLimit(state, 50, [&query] { return plainPreparedOrder(query); });
+}
+
 void HomeConversationsOrderPrepared(benchmark::State& state)
 {
     const QString query = queryOf(state);
-    run(state, "HomeConversationsOrderPrepared", query, [&] { return HomeConversationOrder(inputs()).conversations(query).size(); });
+    const auto prepared = [&] { return HomeConversationOrder(inputs()).conversations(query).size(); };
+    if (prepared() != plainPreparedOrder(query)) state.SkipWithError("the plain form lists other conversations");
+    kavo::bench::timeRatioAgainstLimit(state, 1.0, [&query] { return plainPreparedOrder(query); }, prepared);
+    state.counters["floor_ms"] = state.counters["normal_ms"];
+    state.counters["order_ms"] = state.counters["worst_ms"];
+    std::printf("HomeConversationsOrderPrepared \"%s\": %.4f ms beside its plain form's %.4f ms (%.2fx, aim at most 1x)\n",
+                qPrintable(query), state.counters["order_ms"].value, state.counters["floor_ms"].value, state.counters["ratio"].value);
 }
 
 } // namespace
@@ -135,6 +187,7 @@ void HomeConversationsOrderPrepared(benchmark::State& state)
 // Argument 0: the empty query; 1: "ma".
 BENCHMARK(HomeConversationsOrderFloor)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(HomeConversationsOrder)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(HomeConversationsOrderPreparedFloor)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(HomeConversationsOrderPrepared)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -62,6 +62,26 @@ TEST_F(GroupSend, EachMemberOpensOnlyItsOwnCopyAndTheStoredBodyNamesNoRecipient)
     EXPECT_EQ(textOf(storedBody, "message_id"), entry->text->clientMessageId);
 }
 
+// A member id that JSON must escape (a quote, a backslash, a line break) or that is not ASCII reaches its
+// copy's inner envelope as the same text, and the copy opens as that member's.
+TEST_F(GroupSend, EachCopyNamesItsRecipientExactlyWhateverTheIdHolds)
+{
+    server::GroupRoutes::Group group = threeMembers();
+    const QString odd = QStringLiteral("b \"quoted\" \\ \n\u00e9\u00df");
+    group.members[1].id = odd;
+    routes.addGroup(group);
+    runSync(groups->refreshGroups(true));
+    const auto entry = queueGroupText(QStringLiteral("hello all"));
+    waitFor([&] { return outbox->entry(entry->key()) == nullptr; });
+
+    for (const auto& [id, crypto] : {std::pair{odd, &bCrypto}, std::pair{QStringLiteral("c"), &cCrypto}}) {
+        const std::vector<Json> copies = routes.deliveriesFor(id);
+        ASSERT_EQ(copies.size(), 1u) << id.toStdString();
+        const Json envelope = validateGroupEnvelope(copies[0], runSync(crypto->decryptFrom(textOf(copies[0], "ciphertext"), ownKey)));
+        EXPECT_EQ(textOf(envelope, "recipient_id"), id);
+    }
+}
+
 TEST_F(GroupSend, RecipientRulesAndKeyFailures)
 {
     server::GroupRoutes::Group group = threeMembers();

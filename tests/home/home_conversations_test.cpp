@@ -39,7 +39,8 @@ HomeListInputs sample()
     inputs.listedGroups = {HomeGroup{QStringLiteral("g1"), QStringLiteral("Hiking Club"), QStringLiteral("active")},
                            HomeGroup{QStringLiteral("g2"), QStringLiteral("Old Hikes"), QStringLiteral("left")}};
     inputs.groups = inputs.listedGroups;
-    inputs.subtitle = [](const Contact& c) { return QStringLiteral("@") + c.id; };
+    // A QString, not the concatenation: that would point at the literal the lambda has already destroyed.
+    inputs.subtitle = [](const Contact& c) -> QString { return QStringLiteral("@") + c.id; };
     return inputs;
 }
 

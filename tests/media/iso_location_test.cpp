@@ -104,6 +104,51 @@ TEST(CoordinatesText, TwoNumbersWithFourDecimalsAFewNonDigitsApart)
     EXPECT_FALSE(media::printsCoordinates(QByteArray(1 << 20, '7')));
 }
 
+// A match anywhere in a long text: at its very start and end, after a run of points that start none, and
+// in a text of digits and points that never make one.
+TEST(CoordinatesText, AMatchIsFoundWhereverItStandsInALongText)
+{
+    const QByteArray padding(100000, 'c');
+    const QByteArray position("52.5163 N 13.3777");
+    EXPECT_TRUE(media::printsCoordinates(QByteArray(position + padding)));
+    EXPECT_TRUE(media::printsCoordinates(QByteArray(padding + position)));
+    EXPECT_TRUE(media::printsCoordinates(QByteArray(QByteArray(5000, '.') + position)));
+    EXPECT_TRUE(media::printsCoordinates(QByteArray("1.2.3.4" + position)));
+    EXPECT_FALSE(media::printsCoordinates(QByteArray(padding + "52.5163 N 13.377")));
+    QByteArray points;
+    for (int i = 0; i < 20000; ++i) points += "1.2345 ab 6.789.";
+    EXPECT_FALSE(media::printsCoordinates(points));
+    EXPECT_TRUE(media::printsCoordinates(QByteArray(points + "1.2345 ab 6.7890")));
+}
+
+// The words in any case of their ASCII letters, wherever a long text holds them, also across the pieces
+// the text is lowered in.
+TEST(CoordinatesText, ALocationIsNamedInAnyCaseAnywhereInALongText)
+{
+    const struct {
+        const char* text;
+        bool names;
+    } cases[] = {
+        {"Location", true}, {"camera GPS", true}, {"ISO6709", true}, {"com.apple.quicktime.location.ISO6709", true},
+        {"locatio", false}, {"g p s", false},     {"iso 6709", false}, {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(media::namesLocation(QByteArrayView(c.text)), c.names) << c.text;
+    // Every place a word may start near the ends of the first pieces of a long text.
+    for (const QByteArray& word : {QByteArray("LoCaTiOn"), QByteArray("gPs"), QByteArray("Iso6709")}) {
+        for (qsizetype at = 4080; at < 4100; ++at) {
+            QByteArray text(3 * 4096, 'c');
+            text.replace(at, word.size(), word);
+            EXPECT_TRUE(media::namesLocation(text)) << word.constData() << " at " << at;
+            EXPECT_TRUE(media::textCarriesLocation(text)) << word.constData() << " at " << at;
+        }
+        QByteArray cut(4096 - 4, 'c');
+        cut += word.left(word.size() - 1);
+        EXPECT_FALSE(media::namesLocation(cut)) << word.constData();
+    }
+    EXPECT_TRUE(media::namesLocation(QByteArray(QByteArray(8191, 'x') + "gps")));
+    EXPECT_FALSE(media::textCarriesLocation(QByteArray(1 << 20, 'c')));
+}
+
 // Each place a position hides, built, with the bytes the scan must leave.
 struct Case {
     const char* name;
