@@ -174,6 +174,20 @@ TEST_F(GameCardBodies, JigsawRaceCoopAndSummary)
     EXPECT_FALSE(chat.cardBodies.find(QStringLiteral("chess")));
 }
 
+// A card text that ends in an ellipsis of its own is cut when its lines leave some of it out, and whole when
+// they show it all: its last character does not tell.
+TEST_F(GameCardBodies, ACardTextEndingInItsOwnEllipsisIsCutOnlyWhereItsLinesLeaveSomeOut)
+{
+    GameChatText text(QStringLiteral("Waiting for your friend to choose a game…"), 14, QFont::Normal,
+                      [](const VeradTokens& t) { return t.ink; }, 1);
+    EXPECT_FALSE(text.isCutAt(2000));
+    EXPECT_TRUE(text.isCutAt(80));
+    GameChatText plain(QStringLiteral("Waiting for your friend to choose a game"), 14, QFont::Normal,
+                       [](const VeradTokens& t) { return t.ink; }, 1);
+    EXPECT_FALSE(plain.isCutAt(2000));
+    EXPECT_TRUE(plain.isCutAt(80));
+}
+
 TEST_F(GameCardBodies, PhotoThumbShowsTheCoverUntilThePictureDecodes)
 {
     GameChatPhotoThumb builtin(*alice->state, Json{{"type", "builtin"}});
