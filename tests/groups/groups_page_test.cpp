@@ -123,6 +123,22 @@ TEST_F(GroupsPage, InvitationsComeFirstInListOrderAndOnlyActiveGroupsOpen)
     EXPECT_EQ(listPage->newGroupButton()->toolTip(), QStringLiteral("New group"));
 }
 
+// A group's count of members takes the plural form of the interface language: German counts one member in
+// the singular and three in the plural.
+TEST_F(GroupsPage, TheMemberCountTakesTheLanguagesFormForOneAndForMore)
+{
+    server.route("GET", QStringLiteral("/groups"), FakeReply::json(R"({"groups":[
+        {"id":"g1","title":"One","owner_id":"a","status":"active","revision":1,"members":[{"id":"a","status":"active"},
+         {"id":"b","status":"invited"}]},
+        {"id":"g3","title":"Three","owner_id":"a","status":"active","revision":1,"members":[{"id":"a","status":"active"},
+         {"id":"b","status":"active"},{"id":"c","status":"active"}]}]})"));
+    state_->saveConfig(state_->config().copyWith(AppLanguage::de));
+    openPage();
+    waitFor([&] { return row(QStringLiteral("group-selector-g1")) && row(QStringLiteral("group-selector-g3")); });
+    EXPECT_EQ(row(QStringLiteral("group-selector-g1"))->options().detail, std::optional<QString>(QStringLiteral("1 Mitglied")));
+    EXPECT_EQ(row(QStringLiteral("group-selector-g3"))->options().detail, std::optional<QString>(QStringLiteral("3 Mitglieder")));
+}
+
 TEST_F(GroupsPage, AGroupWhoseMembersAreAllInvitedCountsNoMembers)
 {
     server.route("GET", QStringLiteral("/groups"), FakeReply::json(R"({"groups":[{"id":"g9","title":"<i>Quiet</i>",
