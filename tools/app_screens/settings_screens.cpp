@@ -331,7 +331,7 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
     }};
     // Tall enough for the text-scale-2 column: a column short of room takes it from its biggest groups
     // first and squashes their rows.
-    fixtures[QStringLiteral("settings-kit")] = {{800, 1620}, [](KavoPrivateChatApp& r) {
+    fixtures[QStringLiteral("settings-kit")] = {{800, 1700}, [](KavoPrivateChatApp& r) {
         openSettings(r);
         auto* sheet = new Sheet;
         sheet->setObjectName(QStringLiteral("settings-kit-sheet"));
