@@ -44,8 +44,9 @@ TEST(VeradElidedLines, TheyTellWhetherTheyCutWhateverTheTextEndsIn)
         const VeradElidedLines got = elideLines(c.text, font, c.width, c.maxLines, c.wide);
         EXPECT_EQ(got.cut, c.cut) << c.name << ": " << got.lines.join(u'|').toStdString();
         EXPECT_EQ(got.lines, elidedLines(c.text, font, c.width, c.maxLines, c.wide)) << c.name;
-        if (!c.cut && !c.text.isEmpty())
+        if (!c.cut && !c.text.isEmpty()) {
             EXPECT_EQ(got.lines.join(u' ').simplified(), c.text) << c.name << " shows whole";
+        }
     }
 }
 
