@@ -1,5 +1,6 @@
-// The app password page: the turn-off row only while a password is set, and the turn-off dialog's empty,
-// wrong, failed and right answers, its refusal to close while busy, and its end with the session.
+// The app password page: the form's padding on its card, the turn-off row only while a password is set,
+// and the turn-off dialog's empty, wrong, failed and right answers, its refusal to close while busy, and
+// its end with the session.
 #include "entry/local_password_page.h"
 #include "base/async.h"
 #include "settings/verad_settings_group.h"

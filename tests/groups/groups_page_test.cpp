@@ -1,6 +1,6 @@
 // The groups page and the groups sheet over the real group state and the fake group routes: the order
-// and text of the rows, the answers to invitations, a new group, a failed refresh, the keyboard, the
-// sheet's height and the opening of the chosen group.
+// and text of the rows (the member count in the language's plural forms), the answers to invitations, a
+// new group, a failed refresh, the keyboard, the sheet's height and the opening of the chosen group.
 #include "tests/groups/group_page_fixture.h"
 
 #include "groups/screens/group_page_routes.h"

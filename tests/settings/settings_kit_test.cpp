@@ -1,5 +1,6 @@
-// The settings row kit: the stacking, value and title rules as tables, the chevron rule, the row's card,
-// colours, keyboard and reading out, the switch row, and the selection highlight on the clock.
+// The settings row kit: the stacking, value and title rules as tables, the value giving way to a wide
+// title word, the chevron rule, the row's card, colours, keyboard and reading out, the switch row, and the
+// selection highlight on the clock.
 #include "settings/verad_settings_group.h"
 #include "settings/verad_settings_icon.h"
 #include "settings/verad_settings_row.h"

@@ -1,5 +1,5 @@
 // The settings text tables: nine texts for every key, the English texts as the screens use them, the
-// examples in all nine languages, the lookups' fallbacks and the borrowed registrations.
+// examples in all nine languages, the lookups' fallbacks and the borrowed tables, read once.
 #include "settings/app_theme_text.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/neighbour_texts.h"

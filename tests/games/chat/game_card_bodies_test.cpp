@@ -1,5 +1,5 @@
 // The tacit quiz and jigsaw card bodies drawn from room fixtures: chips, progress rows, status parts and
-// the generic body they leave to.
+// the generic body they leave to; whether a card text is cut.
 #include "base/json.h"
 #include "games/chat/game_chat_card_bodies.h"
 #include "games/chat/game_chat_card_parts.h"
