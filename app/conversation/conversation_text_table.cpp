@@ -3,6 +3,7 @@
 
 #include "base/errors.h"
 #include "base/json.h"
+#include "texts/neighbour_texts.h"
 #include "texts/nine_language_table.h"
 
 #include <QFile>
@@ -36,11 +37,8 @@ const QHash<QString, QStringList>& kitTable()
     return table;
 }
 
-const QHash<QString, QStringList>& composerTable()
-{
-    static const QHash<QString, QStringList> table = readNineLanguageTable(QStringLiteral("chat_composer_text.json"));
-    return table;
-}
+// Lower code borrows the composer's table; the texts module's one read serves both.
+const QHash<QString, QStringList>& composerTable() { return borrowedComposerTable().texts; }
 
 QString lookUp(const QHash<QString, QStringList>& table, AppLanguage language, const QString& key)
 {

@@ -169,8 +169,10 @@ LocalPasswordPage::LocalPasswordPage(const ScreenContext& context, std::shared_p
     off.key = QStringLiteral("turn-off-local-password");
     off.onTap = [this] { fireAndForget(turnOff(), "the app password's turn-off"); };
     turnOffGroup_ = new VeradSettingsGroup({new VeradSettingsRow(std::move(off))}, std::nullopt, nullptr, 66);
+    // The form has no padding of its own (the first-run page centres it on the canvas); on its card it keeps
+    // the card's.
     auto* list = new VeradSettingsList(
-        context_.clock, {veradSettingsPanel(new ChangeAppPasswordSheet(state, lock_), QMargins()), turnOffGroup_}, nullptr, 16);
+        context_.clock, {veradSettingsPanel(new ChangeAppPasswordSheet(state, lock_)), turnOffGroup_}, nullptr, 16);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new VeradSettingsScaffold(v69Text(state, QStringLiteral("localPassword")), list));

@@ -85,7 +85,8 @@ void VeradSettingsHome::build()
         }
         children.push_back(new VeradSettingsGroup(rows, std::nullopt, nullptr, 66));
     }
-    list_ = new VeradSettingsList(context_.clock, children, new VeradSettingsTitle(state.t().call(QStringLiteral("settings"))));
+    title_ = new VeradSettingsTitle(state.t().call(QStringLiteral("settings")));
+    list_ = new VeradSettingsList(context_.clock, children, title_);
     list_->setObjectName(QStringLiteral("v2-me"));
     layout()->addWidget(list_);
 }
@@ -124,6 +125,7 @@ void VeradSettingsHome::refresh()
     }
     if (list_ == nullptr) build();
     list_->show();
+    title_->setTitle(state.t().call(QStringLiteral("settings")));
     VeradSettingsNavigation* navigation = VeradSettingsNavigation::maybeOf(this);
     // The scope may come after the home was made; the home follows the one above it.
     if (navigation != watched_) {

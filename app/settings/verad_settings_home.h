@@ -17,6 +17,7 @@ class VeradProfileCard;
 class VeradSettingsList;
 class VeradSettingsNavigation;
 class VeradSettingsRow;
+class VeradSettingsTitle;
 
 class VeradSettingsHome final : public QWidget {
     Q_OBJECT
@@ -41,6 +42,7 @@ private:
 
     ScreenContext context_;
     VeradSettingsList* list_ = nullptr;
+    VeradSettingsTitle* title_ = nullptr;
     VeradProfileCard* card_ = nullptr;
     QWidget* status_ = nullptr;
     std::map<VeradSettingsDestination, VeradSettingsRow*> rows_;

@@ -68,6 +68,22 @@ double VeradTextBlock::usedWidth(double width) const
     return std::ceil(std::min(used, width));
 }
 
+double VeradTextBlock::widestWord() const
+{
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& word : QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return std::ceil(widest);
+}
+
+int VeradTextBlock::wholeLineCount(double width) const
+{
+    VeradTextBlock unlimited = *this;
+    unlimited.maxLines.reset();
+    return unlimited.lineCount(width);
+}
+
 void VeradTextBlock::paint(QPainter& painter, const QPointF& topLeft, double width, Qt::LayoutDirection direction) const
 {
     painter.save();

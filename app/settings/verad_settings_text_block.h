@@ -25,6 +25,10 @@ struct VeradTextBlock {
     [[nodiscard]] double height(double width) const;
     // The width of the widest line at the width (no more than the width).
     [[nodiscard]] double usedWidth(double width) const;
+    // The width of its widest word: less than that breaks the word inside.
+    [[nodiscard]] double widestWord() const;
+    // The lines the whole text takes at the width, whatever the limit.
+    [[nodiscard]] int wholeLineCount(double width) const;
     // Paints from the top-left corner; right-to-left text starts at the right.
     void paint(QPainter& painter, const QPointF& topLeft, double width, Qt::LayoutDirection direction) const;
 };

@@ -2,10 +2,10 @@
 #include "settings/verad_settings_texts.h"
 
 #include "session/app_state.h"
+#include "texts/neighbour_texts.h"
 #include "texts/nine_language_table.h"
 
 #include <algorithm>
-#include <array>
 
 namespace kavo {
 namespace {
@@ -15,14 +15,28 @@ OrderedNineLanguageTable load(const char* file)
     return readOrderedNineLanguageTable(QLatin1String(file));
 }
 
+struct OwnTables {
+    OrderedNineLanguageTable settings = load("verad_settings_text.json");
+    OrderedNineLanguageTable v67 = load("v67_text.json");
+    OrderedNineLanguageTable v71 = load("v71_text.json");
+    OrderedNineLanguageTable v72 = load("v72_text.json");
+    OrderedNineLanguageTable theme = load("app_theme_text.json");
+};
+
 const OrderedNineLanguageTable& tableOf(SettingsTextTable which)
 {
-    static const std::array<OrderedNineLanguageTable, 7> tables{
-        load("verad_settings_text.json"), load("v67_text.json"),      load("v69_text.json"),
-        load("v71_text.json"),            load("v72_text.json"),      load("personal_text.json"),
-        load("app_theme_text.json"),
-    };
-    return tables[std::size_t(which)];
+    static const OwnTables own;
+    switch (which) {
+    case SettingsTextTable::settings: return own.settings;
+    case SettingsTextTable::v67: return own.v67;
+    // Lower code borrows these two; the texts module's one read serves both.
+    case SettingsTextTable::v69: return borrowedSettingsTable();
+    case SettingsTextTable::v71: return own.v71;
+    case SettingsTextTable::v72: return own.v72;
+    case SettingsTextTable::personal: return borrowedPersonalTable();
+    case SettingsTextTable::theme: return own.theme;
+    }
+    return own.settings;
 }
 
 } // namespace

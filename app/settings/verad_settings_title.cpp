@@ -29,6 +29,14 @@ VeradSettingsTitle::VeradSettingsTitle(QString title, QWidget* parent) : QWidget
     });
 }
 
+void VeradSettingsTitle::setTitle(const QString& title)
+{
+    if (title == title_) return;
+    title_ = title;
+    updateGeometry();
+    update();
+}
+
 double VeradSettingsTitle::fontSize() const
 {
     return veradSettingsTitleMetrics(VeradViewScope::layoutOf(this).size.height(), VeradViewScope::textScaleOf(this)).size;

@@ -14,6 +14,8 @@ public:
     explicit VeradSettingsTitle(QString title, QWidget* parent = nullptr);
 
     [[nodiscard]] const QString& title() const { return title_; }
+    // A page that follows the interface language retitles itself.
+    void setTitle(const QString& title);
     // The font as it is drawn in the current width (after shrinking to fit).
     [[nodiscard]] QFont drawnFont() const;
     // The size before shrinking, in pixels.

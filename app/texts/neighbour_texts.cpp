@@ -1,4 +1,5 @@
-// The borrowed tables, each read once from its embedded data file, and the linked-computer refusal codes.
+// The borrowed tables, each read once from its embedded data file for lower code and their features alike,
+// and the linked-computer refusal codes.
 #include "texts/neighbour_texts.h"
 
 #include "texts/nine_language_table.h"
@@ -10,9 +11,9 @@ namespace kavo {
 namespace {
 
 struct BorrowedTables {
-    NineLanguageTable composer = readNineLanguageTable(QStringLiteral("chat_composer_text.json"));
-    NineLanguageTable settings = readNineLanguageTable(QStringLiteral("v69_text.json"));
-    NineLanguageTable personal = readNineLanguageTable(QStringLiteral("personal_text.json"));
+    OrderedNineLanguageTable composer = readOrderedNineLanguageTable(QStringLiteral("chat_composer_text.json"));
+    OrderedNineLanguageTable settings = readOrderedNineLanguageTable(QStringLiteral("v69_text.json"));
+    OrderedNineLanguageTable personal = readOrderedNineLanguageTable(QStringLiteral("personal_text.json"));
     NineLanguageTable linkedDevice = readNineLanguageTable(QStringLiteral("linked_device_text.json"));
 };
 
@@ -45,12 +46,12 @@ constexpr std::array<std::pair<const char*, const char*>, 14> kRefusalKeys{{
 
 QString composerText(AppLanguage language, const QString& key)
 {
-    return nineLanguageText(tables().composer, language, key);
+    return nineLanguageText(tables().composer.texts, language, key);
 }
 
 QString settingsText(AppLanguage language, const QString& key)
 {
-    return nineLanguageText(tables().settings, language, key);
+    return nineLanguageText(tables().settings.texts, language, key);
 }
 
 std::optional<QString> linkedDeviceErrorText(AppLanguage language, const QString& detail)
@@ -62,12 +63,18 @@ std::optional<QString> linkedDeviceErrorText(AppLanguage language, const QString
 
 QString personalText(AppLanguage language, const QString& key)
 {
-    return nineLanguageText(tables().personal, language, key);
+    return nineLanguageText(tables().personal.texts, language, key);
 }
 
 QString linkedDeviceText(AppLanguage language, const QString& key)
 {
     return nineLanguageText(tables().linkedDevice, language, key);
 }
+
+const OrderedNineLanguageTable& borrowedComposerTable() { return tables().composer; }
+
+const OrderedNineLanguageTable& borrowedSettingsTable() { return tables().settings; }
+
+const OrderedNineLanguageTable& borrowedPersonalTable() { return tables().personal; }
 
 } // namespace kavo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "texts/app_language.h"
+#include "texts/nine_language_table.h"
 
 #include <QString>
 
@@ -23,5 +24,11 @@ namespace kavo {
 [[nodiscard]] QString linkedDeviceText(AppLanguage language, const QString& key);
 
 // Each lookup gives a key its table does not hold as itself.
+
+// The composer's, the settings' and the personalisation tables whole, for the features they belong to: one
+// read of each serves its feature and the lower code that borrows from it.
+[[nodiscard]] const OrderedNineLanguageTable& borrowedComposerTable();
+[[nodiscard]] const OrderedNineLanguageTable& borrowedSettingsTable();
+[[nodiscard]] const OrderedNineLanguageTable& borrowedPersonalTable();
 
 } // namespace kavo

@@ -25,11 +25,16 @@ QString lastLine(const QString& rest, const QFontMetricsF& metrics, double width
 
 } // namespace
 
-QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines, VeradWideWord wide,
-                        VeradEllipsis ellipsis)
+VeradElidedLines elideLines(const QString& text, const QFont& font, double width, int maxLines, VeradWideWord wide,
+                            VeradEllipsis ellipsis)
 {
-    QStringList lines;
-    if (text.isEmpty() || width <= 0 || maxLines < 1) return lines;
+    VeradElidedLines result;
+    QStringList& lines = result.lines;
+    if (text.isEmpty()) return result;
+    if (width <= 0 || maxLines < 1) {
+        result.cut = true;
+        return result;
+    }
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     layout.beginLayout();
@@ -41,13 +46,21 @@ QStringList elidedLines(const QString& text, const QFont& font, double width, in
             // The last line takes the rest, cut with an ellipsis.
             const QString rest = text.mid(line.textStart()).simplified();
             lines.append(lastLine(rest, metrics, width, ellipsis));
+            result.cut = result.cut || lines.last() != rest;
             break;
         }
         const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
         lines.append(wide == VeradWideWord::elided ? metrics.elidedText(shown, Qt::ElideRight, width) : shown);
+        result.cut = result.cut || lines.last() != shown;
     }
     layout.endLayout();
-    return lines;
+    return result;
+}
+
+QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines, VeradWideWord wide,
+                        VeradEllipsis ellipsis)
+{
+    return elideLines(text, font, width, maxLines, wide, ellipsis).lines;
 }
 
 double drawElidedLines(QPainter& painter, const QRectF& box, const QStringList& lines, Qt::Alignment alignment)

@@ -18,7 +18,18 @@ enum class VeradWideWord { runsOver, elided };
 // whole word that fits with it (a word too wide alone is still cut at a letter).
 enum class VeradEllipsis { atLetter, afterWord };
 
+// The lines a text takes and whether they leave any of it out: a text may end in "…" of its own, so the
+// last line's ending does not tell.
+struct VeradElidedLines {
+    QStringList lines;
+    bool cut = false;
+};
+
 // The lines the text takes at the width in the font, at most maxLines, the last elided when cut.
+[[nodiscard]] VeradElidedLines elideLines(const QString& text, const QFont& font, double width, int maxLines,
+                                          VeradWideWord wide = VeradWideWord::runsOver,
+                                          VeradEllipsis ellipsis = VeradEllipsis::atLetter);
+// The lines alone.
 [[nodiscard]] QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines,
                                       VeradWideWord wide = VeradWideWord::runsOver,
                                       VeradEllipsis ellipsis = VeradEllipsis::atLetter);

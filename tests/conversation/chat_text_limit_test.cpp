@@ -1,10 +1,11 @@
 // The one-envelope limit: the arithmetic of one-to-one and group texts, the formatter's cuts on whole
-// characters, and the limit's texts.
+// characters, and the texts of the limit and the composer, read once.
 #include "conversation/chat_text_limit.h"
 #include "conversation/conversation_text_table.h"
 
 #include "base/errors.h"
 #include "texts/local_text.h"
+#include "texts/neighbour_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,18 @@ TEST_F(FormatterTest, GroupTextsCountTheirEscapes)
                                                            ChatEditValue::caretAt(quotes + "\"a", 8360));
     EXPECT_EQ(shown.text, quotes) << "one more quote would need two bytes, and only one is left";
     EXPECT_EQ(limits, 1);
+}
+
+// The composer's table is read once for the conversation and the lower code that borrows from it: a text
+// either gives shares its storage with the other's.
+TEST(ChatLimitTexts, TheComposerTableIsReadOnceForTheConversationAndLowerCode)
+{
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::fr}) {
+        const QString own = ChatComposerText(language).call(QStringLiteral("fileTooLarge"));
+        const QString lower = composerText(language, QStringLiteral("fileTooLarge"));
+        ASSERT_EQ(own, lower);
+        EXPECT_EQ(own.constData(), lower.constData()) << "read twice";
+    }
 }
 
 TEST(ChatLimitTexts, NoticeAndComposerTableInTheLanguage)

@@ -1,7 +1,9 @@
-// The app password page: the turn-off row only while a password is set, and the turn-off dialog's empty,
-// wrong, failed and right answers, its refusal to close while busy, and its end with the session.
+// The app password page: the form's padding on its card, the turn-off row only while a password is set,
+// and the turn-off dialog's empty, wrong, failed and right answers, its refusal to close while busy, and
+// its end with the session.
 #include "entry/local_password_page.h"
 #include "base/async.h"
+#include "settings/verad_settings_group.h"
 #include "settings/verad_settings_paragraph.h"
 #include "session/screen_context.h"
 #include "tests/entry/screen_fixture.h"
@@ -66,6 +68,22 @@ TEST_F(LocalPasswordPageTest, TheTurnOffRowShowsOnlyWhileAPasswordIsSet)
     state_->lock().appLockEnabled = true;
     state_->notifyFeatureChange(StateSlice::lock);
     EXPECT_TRUE(shown(find("turn-off-local-password")));
+}
+
+// The form lies on its card with the card's padding: its title, fields and save button keep 16 from the
+// card's edges on both sides.
+TEST_F(LocalPasswordPageTest, TheFormKeepsTheCardsPaddingFromItsEdges)
+{
+    openPage(true);
+    QWidget* card = VeradSettingsCard::enclosing(find("change-app-password-sheet"));
+    ASSERT_NE(card, nullptr);
+    for (const char* key : {"app-password-title", "current-app-password", "app-password-save"}) {
+        const QWidget* part = find(key);
+        ASSERT_TRUE(shown(part)) << key;
+        const QRect box(part->mapTo(card, QPoint(0, 0)), part->size());
+        EXPECT_GE(box.left(), 16) << key;
+        EXPECT_LE(box.right(), card->width() - 1 - 16) << key;
+    }
 }
 
 TEST_F(LocalPasswordPageTest, AnEmptyOrWrongPasswordSaysSoAndTheDialogStaysWithItsWipeWarning)

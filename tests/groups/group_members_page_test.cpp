@@ -106,6 +106,18 @@ TEST_F(GroupMembersPage, TheOwnerRunsTheGroupAndAMemberOnlyBlocks)
     }
 }
 
+// Once every contact is in the group the owner has nobody to invite: no heading stands over an empty list.
+TEST_F(GroupMembersPage, TheInviteSectionIsLeftOutWhenEveryContactIsAMember)
+{
+    server::GroupRoutes::Group group = threeMembers();
+    state_->contacts().contacts = {contact(QStringLiteral("b")), contact(QStringLiteral("c"))};
+    listGroup(group);
+    openMembers();
+    EXPECT_NE(find(QStringLiteral("group-rename")), nullptr) << "the owner manages the group";
+    EXPECT_EQ(find(QStringLiteral("group-invite-section")), nullptr);
+    EXPECT_NE(find(QStringLiteral("group-close")), nullptr);
+}
+
 TEST_F(GroupMembersPage, AnOrderGroupsMembershipIsFixedEvenForItsOwner)
 {
     server::GroupRoutes::Group group = threeMembers();

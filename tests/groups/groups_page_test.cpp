@@ -1,6 +1,6 @@
 // The groups page and the groups sheet over the real group state and the fake group routes: the order
-// and text of the rows, the answers to invitations, a new group, a failed refresh, the keyboard, the
-// sheet's height and the opening of the chosen group.
+// and text of the rows (the member count in the language's plural forms), the answers to invitations, a
+// new group, a failed refresh, the keyboard, the sheet's height and the opening of the chosen group.
 #include "tests/groups/group_page_fixture.h"
 
 #include "groups/screens/group_page_routes.h"
@@ -121,6 +121,22 @@ TEST_F(GroupsPage, InvitationsComeFirstInListOrderAndOnlyActiveGroupsOpen)
     EXPECT_EQ(button(QStringLiteral("close-group-selector"))->toolTip(), QStringLiteral("Cancel"));
     EXPECT_EQ(button(QStringLiteral("close-group-selector"))->accessibleName(), QStringLiteral("Cancel"));
     EXPECT_EQ(listPage->newGroupButton()->toolTip(), QStringLiteral("New group"));
+}
+
+// A group's count of members takes the plural form of the interface language: German counts one member in
+// the singular and three in the plural.
+TEST_F(GroupsPage, TheMemberCountTakesTheLanguagesFormForOneAndForMore)
+{
+    server.route("GET", QStringLiteral("/groups"), FakeReply::json(R"({"groups":[
+        {"id":"g1","title":"One","owner_id":"a","status":"active","revision":1,"members":[{"id":"a","status":"active"},
+         {"id":"b","status":"invited"}]},
+        {"id":"g3","title":"Three","owner_id":"a","status":"active","revision":1,"members":[{"id":"a","status":"active"},
+         {"id":"b","status":"active"},{"id":"c","status":"active"}]}]})"));
+    state_->saveConfig(state_->config().copyWith(AppLanguage::de));
+    openPage();
+    waitFor([&] { return row(QStringLiteral("group-selector-g1")) && row(QStringLiteral("group-selector-g3")); });
+    EXPECT_EQ(row(QStringLiteral("group-selector-g1"))->options().detail, std::optional<QString>(QStringLiteral("1 Mitglied")));
+    EXPECT_EQ(row(QStringLiteral("group-selector-g3"))->options().detail, std::optional<QString>(QStringLiteral("3 Mitglieder")));
 }
 
 TEST_F(GroupsPage, AGroupWhoseMembersAreAllInvitedCountsNoMembers)

@@ -1,18 +1,22 @@
-// The settings row kit: the stacking, value and title rules as tables, the chevron rule, the row's card,
-// colours, keyboard and reading out, the switch row, and the selection highlight on the clock.
+// The settings row kit: the stacking, value and title rules as tables, the value giving way to a wide
+// title word, the chevron rule, the row's card, colours, keyboard and reading out, the switch row, and the
+// selection highlight on the clock.
 #include "settings/verad_settings_group.h"
 #include "settings/verad_settings_icon.h"
 #include "settings/verad_settings_row.h"
 #include "settings/verad_settings_rules.h"
 #include "settings/verad_settings_selection.h"
+#include "settings/verad_settings_styles.h"
 #include "settings/verad_settings_switch_row.h"
 #include "settings/verad_settings_title.h"
 #include "tests/verad/verad_widget_fixture.h"
 #include "verad/verad_switch.h"
+#include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -140,6 +144,32 @@ TEST_F(SettingsKitTest, ALongValueEndsAfterTwoLinesAndNeverPasses38PercentOfTheV
     EXPECT_LE(row->valueRect().width(), veradSettingsValueMaxWidth(400));
     EXPECT_GT(row->valueRect().width(), veradSettingsValueMaxWidth(400) - 20);
     EXPECT_EQ(row->valueLines(), 2);
+}
+
+// A title word too wide for the room its value leaves would break inside ("Einstellunge|n"): the value takes
+// its second line instead and the word stays whole; with room enough, or where giving way cannot make room,
+// the value keeps its one line.
+TEST_F(SettingsKitTest, ATitlesWordTooWideBesideTheValueStaysWholeWhileTheValueTakesItsSecondLine)
+{
+    const struct {
+        int width;
+        bool wordWhole;
+        int valueLines;
+    } cases[] = {{300, false, 1}, {320, true, 2}, {340, true, 2}, {380, true, 1}};
+    for (const auto& c : cases) {
+        VeradSettingsRowOptions options;
+        options.leading = new VeradSettingsIcon(VeradGlyph::bell);
+        options.title = QStringLiteral("Persönliche Einstellungen");
+        options.value = QStringLiteral("Verad Indigo");
+        options.onTap = [] {};
+        VeradSettingsRow* row = addRow(std::move(options), {c.width, 600});
+        const QFontMetricsF title(veradContextFont(row, veradSettingsTitleStyle(row)));
+        const double word = title.horizontalAdvance(QStringLiteral("Einstellungen"));
+        EXPECT_EQ(row->textRect().width() >= word, c.wordWhole) << c.width << ": " << row->textRect().width() << " for " << word;
+        EXPECT_EQ(row->valueLines(), c.valueLines) << c.width;
+        EXPECT_LE(row->valueRect().right(), row->width()) << c.width;
+        delete row;
+    }
 }
 
 TEST_F(SettingsKitTest, ADestructiveRowHasADangerTitleAndNoChevronAndAChoiceReadsAsARadioButton)

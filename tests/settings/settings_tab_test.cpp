@@ -10,6 +10,7 @@
 #include "settings/verad_settings_row.h"
 #include "settings/verad_settings_selection.h"
 #include "settings/verad_settings_tab.h"
+#include "settings/verad_settings_title.h"
 #include "tests/session/app_state_fakes.h"
 #include "tests/settings/settings_signed_in.h"
 #include "texts/local_text.h"
@@ -329,6 +330,21 @@ TEST_F(SettingsTabTest, ANarrowListPanePutsValuesUnderTheTitlesAndAWideOneAtTheE
     EXPECT_FALSE(notifications->options().value);
     EXPECT_EQ(tab.home()->row(VeradSettingsDestination::appearance)->options().detail, QStringLiteral("Verad Indigo"));
     EXPECT_EQ(tab.home()->row(VeradSettingsDestination::language)->options().detail, QStringLiteral("English"));
+}
+
+// Choosing another language retitles the settings home with its rows: the page never keeps the old
+// language's headline over the new language's rows.
+TEST_F(SettingsTabTest, AnotherLanguageRetitlesTheHomeWithItsRows)
+{
+    AppState& state = signedIn();
+    VeradSettingsTab& tab = open(state, kWide);
+    auto* title = tab.home()->findChild<VeradSettingsTitle*>(QStringLiteral("settings-page-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->title(), QStringLiteral("Settings"));
+    state.saveConfig(state.config().copyWith(AppLanguage::de));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.home()->row(VeradSettingsDestination::language)->options().title, QStringLiteral("Sprache"));
+    EXPECT_EQ(title->title(), QStringLiteral("Einstellungen"));
 }
 
 TEST_F(SettingsTabTest, TheCardHidesTheHandleWithTheNamesAndTheStatusBannerComesFirst)

@@ -1,11 +1,13 @@
 // The settings text tables: nine texts for every key, the English texts as the screens use them, the
-// examples in all nine languages, the lookups' fallbacks and the borrowed registrations.
+// examples in all nine languages, the lookups' fallbacks and the borrowed tables, read once.
 #include "settings/app_theme_text.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/neighbour_texts.h"
 #include "verad/verad_visual_theme.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace kavo::test {
 namespace {
@@ -258,6 +260,22 @@ TEST(SettingsTexts, TheBorrowedTablesReadAsTheSettingsOwn)
     EXPECT_EQ(personalText(AppLanguage::en, QStringLiteral("notRestored")),
               QStringLiteral("Unblocked; contact could not be added"));
     EXPECT_EQ(settingsText(AppLanguage::en, QStringLiteral("missing")), QStringLiteral("missing"));
+}
+
+// Lower code and the settings read the borrowed tables once: a text either gives shares its storage with
+// the other's.
+TEST(SettingsTexts, TheBorrowedTablesAreReadOnceForTheSettingsAndLowerCode)
+{
+    using Borrowed = QString (*)(AppLanguage, const QString&);
+    const std::tuple<Table, Borrowed, const char*> tables[] = {{Table::v69, &settingsText, "voiceUnavailable"},
+                                                               {Table::personal, &personalText, "restored"}};
+    for (const auto& [table, borrowed, key] : tables)
+        for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+            const QString lower = borrowed(language, QString::fromLatin1(key));
+            const QString own = settingsTableText(table, language, QString::fromLatin1(key));
+            ASSERT_EQ(lower, own) << key;
+            EXPECT_EQ(lower.constData(), own.constData()) << key << " is read twice";
+        }
 }
 
 } // namespace

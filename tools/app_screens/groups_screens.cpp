@@ -1,7 +1,8 @@
-// The groups sheet opened from the chats header (invitations and groups, none at all, an unavailable list)
-// the members page of a group for its owner, for a member and for a fixed order group, and the group page's
-// attachment panel without and with group games. The groups come from the loopback server, the members page
-// opens from the group page's details action.
+// The groups sheet opened from the chats header (invitations and groups, in German, none at all, an
+// unavailable list), the members page of a group for its owner (with contacts to invite and with every
+// contact in it), for a member and for a fixed order group, and the group page's attachment panel without
+// and with group games. The groups come from the loopback server, the members page opens from the group
+// page's details action.
 #include "app_screens_fixture.h"
 
 #include "base/async.h"
@@ -26,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 using namespace kavo;
 
@@ -93,10 +95,11 @@ void serveGroups(KavoPrivateChatApp& root, std::optional<Json> groups)
 }
 
 // The chats header's group button, then the sheet's own refresh.
-void openSheet(KavoPrivateChatApp& root, std::optional<Json> groups)
+void openSheet(KavoPrivateChatApp& root, std::optional<Json> groups, AppLanguage language = AppLanguage::en)
 {
     signIn(root, false);
     serveGroups(root, std::move(groups));
+    if (language != AppLanguage::en) root.state().saveConfig(root.state().config().copyWith(language));
     settle();
     if (auto* button = root.findChild<QAbstractButton*>(QStringLiteral("open-groups"))) button->click();
     settle();
@@ -109,11 +112,20 @@ void openSheet(KavoPrivateChatApp& root, std::optional<Json> groups)
     settle();
 }
 
+// Every contact of the signed-in screens in the hikers' group, so its owner has nobody left to invite.
+Json everyContactIn(Json group)
+{
+    for (const auto& [id, username, name] : {std::tuple{"c0", "noor", "Noor Haddad"}, std::tuple{"c3", "lukas", "Lukas Weber"},
+                                             std::tuple{"c4", "chloé", "Chloé Martin"}})
+        group["members"].push_back(member(id, username, name, "active"));
+    return group;
+}
+
 // The group page of the group, then its details.
-void openMembers(KavoPrivateChatApp& root, const char* id, const char* owner)
+void openMembers(KavoPrivateChatApp& root, const char* id, const char* owner, bool everyContact = false)
 {
     signIn(root, false);
-    serveGroups(root, Json::array({hikers(id, owner)}));
+    serveGroups(root, Json::array({everyContact ? everyContactIn(hikers(id, owner)) : hikers(id, owner)}));
     HomeGroup shown;
     shown.id = QString::fromLatin1(id);
     shown.status = QStringLiteral("active");
@@ -176,12 +188,21 @@ void addGroupsScreens(std::map<QString, Fixture>& fixtures)
                                                 Json::array({member("me", "mei.lin", "Mei Lin", "active")})),
                                       }));
                      }});
+    // German counts its members in its own plural forms.
+    fixtures.emplace(QStringLiteral("groups-sheet-de"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) {
+                         openSheet(r, Json::array({hikers("grp1", "s1"),
+                                                   group("grp5", "Family", "me", "active",
+                                                         Json::array({member("me", "mei.lin", "Mei Lin", "active")}))}),
+                                   AppLanguage::de);
+                     }});
     fixtures.emplace(QStringLiteral("groups-sheet-empty"),
                      Fixture{{480, 800}, [](KavoPrivateChatApp& r) { openSheet(r, Json::array()); }});
     fixtures.emplace(QStringLiteral("groups-sheet-error"),
                      Fixture{{480, 800}, [](KavoPrivateChatApp& r) { openSheet(r, std::nullopt); }});
     fixtures.emplace(QStringLiteral("group-members-owner"),
                      Fixture{{480, 1100}, [](KavoPrivateChatApp& r) { openMembers(r, "grp1", "me"); }});
+    fixtures.emplace(QStringLiteral("group-members-owner-all-in"),
+                     Fixture{{480, 1100}, [](KavoPrivateChatApp& r) { openMembers(r, "grp1", "me", true); }});
     fixtures.emplace(QStringLiteral("group-members-member"),
                      Fixture{{480, 900}, [](KavoPrivateChatApp& r) { openMembers(r, "grp1", "s1"); }});
     fixtures.emplace(QStringLiteral("group-members-fixed"),

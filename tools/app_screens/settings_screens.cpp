@@ -44,9 +44,10 @@ void finishAnimations(QWidget& root)
         if (running->state() == QAbstractAnimation::Running) running->setCurrentTime(running->totalDuration());
 }
 
-VeradSettingsTab* openSettings(KavoPrivateChatApp& root)
+VeradSettingsTab* openSettings(KavoPrivateChatApp& root, AppLanguage language = AppLanguage::en)
 {
     signIn(root, false);
+    if (language != AppLanguage::en) root.state().saveConfig(root.state().config().copyWith(language));
     receive(root, {});
     if (HomeScreen* home = homeOf(root)) home->selectDestination(HomeScreen::settings);
     settle();
@@ -308,6 +309,8 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
     }};
     fixtures[QStringLiteral("settings-wide")] = {{1100, 720}, [](KavoPrivateChatApp& r) { openSettings(r); }};
     fixtures[QStringLiteral("settings-narrow")] = {{480, 760}, [](KavoPrivateChatApp& r) { openSettings(r); }};
+    // The rail's labels in a language whose words run long.
+    fixtures[QStringLiteral("settings-wide-de")] = {{1100, 720}, [](KavoPrivateChatApp& r) { openSettings(r, AppLanguage::de); }};
     // A hinge 300 px right of the tab's start splits off a list pane under 360 px.
     fixtures[QStringLiteral("settings-pane-under-360")] = {{1100, 720}, [](KavoPrivateChatApp& r) {
         auto* view = new VeradViewScope(&r);
@@ -328,7 +331,7 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
     }};
     // Tall enough for the text-scale-2 column: a column short of room takes it from its biggest groups
     // first and squashes their rows.
-    fixtures[QStringLiteral("settings-kit")] = {{800, 1620}, [](KavoPrivateChatApp& r) {
+    fixtures[QStringLiteral("settings-kit")] = {{800, 1700}, [](KavoPrivateChatApp& r) {
         openSettings(r);
         auto* sheet = new Sheet;
         sheet->setObjectName(QStringLiteral("settings-kit-sheet"));

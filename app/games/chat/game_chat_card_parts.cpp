@@ -93,8 +93,7 @@ namespace {
 
 bool cutIn(const QString& text, const QFont& font, int width, int maxLines)
 {
-    const QStringList lines = elidedLines(text, font, std::max(1, width), maxLines);
-    return !lines.isEmpty() && lines.last().endsWith(QChar(0x2026)) && !text.endsWith(QChar(0x2026));
+    return elideLines(text, font, std::max(1, width), maxLines).cut;
 }
 
 } // namespace

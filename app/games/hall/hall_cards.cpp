@@ -227,22 +227,25 @@ QFont VeradQuickCard::subtitleFont() const
 
 double VeradQuickCard::textWidth(int width) const { return std::max(1, width - (featured_ ? 20 : 16) - endPadding()); }
 
-QStringList VeradQuickCard::titleLines(int width) const
+VeradElidedLines VeradQuickCard::titleAt(int width) const
 {
-    return elidedLines(title_, titleFont(), textWidth(width), 2, VeradWideWord::runsOver, VeradEllipsis::afterWord);
+    return elideLines(title_, titleFont(), textWidth(width), 2, VeradWideWord::runsOver, VeradEllipsis::afterWord);
 }
 
-QStringList VeradQuickCard::subtitleLines(int width) const
+VeradElidedLines VeradQuickCard::subtitleAt(int width) const
 {
-    return elidedLines(subtitle_, subtitleFont(), textWidth(width), 2, VeradWideWord::runsOver, VeradEllipsis::afterWord);
+    return elideLines(subtitle_, subtitleFont(), textWidth(width), 2, VeradWideWord::runsOver, VeradEllipsis::afterWord);
 }
+
+QStringList VeradQuickCard::titleLines(int width) const { return titleAt(width).lines; }
+
+QStringList VeradQuickCard::subtitleLines(int width) const { return subtitleAt(width).lines; }
 
 QString VeradQuickCard::cutTextsAt(int width) const
 {
-    const auto cut = [](const QStringList& lines) { return !lines.isEmpty() && lines.last().endsWith(QChar(0x2026)); };
     QStringList whole;
-    if (cut(titleLines(width))) whole.append(title_);
-    if (cut(subtitleLines(width))) whole.append(subtitle_);
+    if (titleAt(width).cut) whole.append(title_);
+    if (subtitleAt(width).cut) whole.append(subtitle_);
     return whole.join(u'\n');
 }
 

@@ -21,6 +21,7 @@ namespace kavo {
 
 class AppState;
 class VeradPressScale;
+struct VeradElidedLines;
 
 // A pressable card that draws its own rounded surface and shrinks while pressed.
 class HallCardBase : public QAbstractButton {
@@ -97,6 +98,8 @@ private:
     [[nodiscard]] QFont titleFont() const;
     [[nodiscard]] QFont subtitleFont() const;
     [[nodiscard]] double textWidth(int width) const;
+    [[nodiscard]] VeradElidedLines titleAt(int width) const;
+    [[nodiscard]] VeradElidedLines subtitleAt(int width) const;
     // The title and the subtitle whole, one a line, those of them the card cuts at a width.
     [[nodiscard]] QString cutTextsAt(int width) const;
 

@@ -321,9 +321,12 @@ void GroupMembersPage::buildList(QVBoxLayout* column)
             options.trailing = groupRowButtons({invite});
             inviteRows.push_back(new VeradSettingsRow(std::move(options)));
         }
-        auto* invites = new VeradSettingsGroup(std::move(inviteRows), v67Text(state, QStringLiteral("invite")));
-        invites->setObjectName(QStringLiteral("group-invite-section"));
-        column->addWidget(invites);
+        // With every contact in the group there is nobody to invite, and no heading over an empty list.
+        if (!inviteRows.empty()) {
+            auto* invites = new VeradSettingsGroup(std::move(inviteRows), v67Text(state, QStringLiteral("invite")));
+            invites->setObjectName(QStringLiteral("group-invite-section"));
+            column->addWidget(invites);
+        }
     }
 
     std::vector<QWidget*> ending;

@@ -1,5 +1,5 @@
 // The tacit quiz and jigsaw card bodies drawn from room fixtures: chips, progress rows, status parts and
-// the generic body they leave to.
+// the generic body they leave to; whether a card text is cut.
 #include "base/json.h"
 #include "games/chat/game_chat_card_bodies.h"
 #include "games/chat/game_chat_card_parts.h"
@@ -172,6 +172,20 @@ TEST_F(GameCardBodies, JigsawRaceCoopAndSummary)
     ASSERT_TRUE(builder);
     EXPECT_EQ((*builder)(data(GameChatRoomStatus::waiting, bare), nullptr), nullptr);
     EXPECT_FALSE(chat.cardBodies.find(QStringLiteral("chess")));
+}
+
+// A card text that ends in an ellipsis of its own is cut when its lines leave some of it out, and whole when
+// they show it all: its last character does not tell.
+TEST_F(GameCardBodies, ACardTextEndingInItsOwnEllipsisIsCutOnlyWhereItsLinesLeaveSomeOut)
+{
+    GameChatText text(QStringLiteral("Waiting for your friend to choose a game…"), 14, QFont::Normal,
+                      [](const VeradTokens& t) { return t.ink; }, 1);
+    EXPECT_FALSE(text.isCutAt(2000));
+    EXPECT_TRUE(text.isCutAt(80));
+    GameChatText plain(QStringLiteral("Waiting for your friend to choose a game"), 14, QFont::Normal,
+                       [](const VeradTokens& t) { return t.ink; }, 1);
+    EXPECT_FALSE(plain.isCutAt(2000));
+    EXPECT_TRUE(plain.isCutAt(80));
 }
 
 TEST_F(GameCardBodies, PhotoThumbShowsTheCoverUntilThePictureDecodes)

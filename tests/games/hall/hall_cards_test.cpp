@@ -122,6 +122,24 @@ TEST_F(HallCards, AQuickCardsCutSubtitleEndsAfterAWholeWordAndTellsTheRestInItsT
     }
 }
 
+// A subtitle that ends in an ellipsis of its own and shows whole is not cut: the card tells nothing more in
+// its tooltip; cut, it tells the whole subtitle.
+TEST_F(HallCards, ASubtitleEndingInItsOwnEllipsisIsToldOnlyWhenTheCardCutsIt)
+{
+    const QString subtitle = QStringLiteral("Waiting for your friends to join the room…");
+    auto* card = new VeradQuickCard(QStringLiteral("Invitations"), subtitle, VeradGlyph::mail, [] {}, false, std::nullopt, nullptr,
+                                    std::nullopt, QStringLiteral("game-invites"), home);
+    card->show();
+    card->resize(600, card->heightForWidth(600));
+    ASSERT_EQ(card->subtitleLines(600), QStringList{subtitle});
+    EXPECT_EQ(card->toolTip(), QString()) << "a whole subtitle needs no tooltip";
+    EXPECT_EQ(card->accessibleDescription(), QString());
+    card->resize(140, card->heightForWidth(140));
+    ASSERT_EQ(card->subtitleLines(140).size(), 2);
+    EXPECT_EQ(card->toolTip(), subtitle);
+    EXPECT_EQ(card->accessibleDescription(), subtitle);
+}
+
 // A game card's cover shares the card's top corners: cut along a smooth edge at twice the pixels (a
 // one-bit mask would step it), with the corner itself clear and the bottom corners square.
 TEST_F(HallCards, AGameCardsCoverHasSmoothTopCornersAtTwiceThePixels)
