@@ -208,7 +208,9 @@ TEST_F(LudoTable, TheAutoPlayBannerKeepsClearOfThePromptLine)
         EXPECT_GE(inTable(prompt->parentWidget()).top() - bannerBox.bottom() - 1, 8);
         EXPECT_GE(bannerBox.top() - inTable(board).bottom() - 1, 8);
         for (auto* panel : shown.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^ludo-seat-\\d$"))))
-            if (panel->isVisible()) EXPECT_FALSE(inTable(panel).adjusted(0, 0, 0, 7).intersects(bannerBox)) << panel->objectName().toStdString();
+            if (panel->isVisible()) {
+                EXPECT_FALSE(inTable(panel).adjusted(0, 0, 0, 7).intersects(bannerBox)) << panel->objectName().toStdString();
+            }
     }
 }
 
