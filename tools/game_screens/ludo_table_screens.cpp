@@ -1,5 +1,5 @@
 // The ludo table and the game against the computer: the set-up sheet, the page on the user's roll (wide)
-// and preview (compact), a computer thinking, a toast, an online countdown, auto-play, a finished match
+// and preview (compact), a computer thinking, a toast, an online countdown, auto-play (on its own turn and while another seat's runs), a finished match
 // and a spectator's table, from local matches on a scripted die; the seat panels, avatars, settings and
 // result sheets; and the page to play by hand in a window ("ludo-ai").
 #include "game_screens.h"
@@ -227,6 +227,13 @@ void addLudoTableScreens()
         game->act(Json{{"type", "trust"}});
         tableOn(host, f, game->view(), 0, false);
     }, milliseconds(300)});
+    // On auto-play while a computer's turn runs: the banner over the prompt's "Waiting for …".
+    GameScreens::add(QStringLiteral("ludo-table-trusted-waiting"), {phone, [](QWidget& host, GameScreenFixture& f) {
+        auto game = toOwnRoll(f);
+        game->act(Json{{"type", "trust"}});
+        for (int i = 0; i < 40 && game->state().turn == std::optional<int>(0); ++i) game->step();
+        tableOn(host, f, game->view(), 0, false);
+    }, milliseconds(2500)});
     GameScreens::add(QStringLiteral("ludo-table-trusted-wide"), {wide, [](QWidget& host, GameScreenFixture& f) {
         auto game = toOwnRoll(f);
         game->act(Json{{"type", "trust"}});

@@ -171,6 +171,17 @@ QRect shownPart(const QWidget& widget, const QWidget& host)
 // Text under this contrast with what it stands on is hard to read (the large-text floor).
 constexpr double kLeastContrast = 3.0;
 
+// Under an open overlay's panel (a sheet risen over the page): the text does not show, the panel does.
+bool underOverlay(const QWidget& text, const QRect& seen, const QWidget& host)
+{
+    for (const auto* overlay : host.findChildren<VeradOverlay*>()) {
+        if (!shown(*overlay, host) || overlay->isDismissed() || overlay->isAncestorOf(&text)) continue;
+        const QRect panel = overlay->panelRect();
+        if (QRect(overlay->mapTo(&host, panel.topLeft()), panel.size()).contains(seen)) return true;
+    }
+    return false;
+}
+
 void checkContrast(const QWidget& text, const QString& shownText, QRgb colour, const QImage& page, const QWidget& host, QStringList& faults)
 {
     // White text belongs to a coloured fill it was chosen for; the faint ones are dark inks on dark pages.
@@ -178,7 +189,7 @@ void checkContrast(const QWidget& text, const QString& shownText, QRgb colour, c
     if (!text.isEnabled() || qAlpha(colour) < 128 || white) return;
     // Only the part its holders show: a text scrolled out of its view stands on nothing there.
     const QRect seen = shownPart(text, host);
-    if (seen.width() < 4 || seen.height() < 4) return;
+    if (seen.width() < 4 || seen.height() < 4 || underOverlay(text, seen, host)) return;
     const QRgb behind = backgroundIn(page, seen, colour);
     const double ratio = veradContrast(colour, behind);
     if (ratio < kLeastContrast)

@@ -127,6 +127,8 @@ void addXiangqiScreens()
                      xiangqiPageScreen(phone, {{}, {"d9e8", "g9i7", "h7h4"}, {"b2b1", "g0e2", "b1f1", "h2h9"}}, milliseconds(1800)));
     GameScreens::add(QStringLiteral("xiangqi-ai-first-hint"), xiangqiPageScreen(phone, {{}, {}, {}, milliseconds(0), {}, kRed, true}));
     GameScreens::add(QStringLiteral("xiangqi-ai-trays"), xiangqiPageScreen(phone, trays()));
+    // The computer's cannon takes a horse: a tray under the upper bar alone, the board where it was.
+    GameScreens::add(QStringLiteral("xiangqi-ai-one-tray"), xiangqiPageScreen(phone, {{}, {"h7h0"}, {"b2e2"}}));
     GameScreens::add(QStringLiteral("xiangqi-ai-zh"), {phone, [](QWidget& host, GameScreenFixture& fixture) {
         host.setLocale(QLocale(QLocale::Chinese, QLocale::China));
         playXiangqiScene(host, fixture, {{}, {"h9g7", "i9h9"}, {"h2e2", "h0g2"}});

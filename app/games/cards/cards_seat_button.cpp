@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kavo::cards {
 namespace {
 
@@ -14,11 +17,13 @@ constexpr int kRoomyMargin = 14; // each side, when the column has room
 constexpr int kTightMargin = 9;  // each side, while a smaller size can still fit
 constexpr int kLeastMargin = 4;  // each side, at the smallest size, before the label breaks onto two lines
 
-QFont labelFont(double points)
+// Sizes in pixels and the weight of the design system's button labels, so the seat buttons read as the room's
+// other controls do (a point size drew them a third larger at 96 dpi, and bold).
+QFont labelFont(double size)
 {
     QFont font;
-    font.setPointSizeF(points);
-    font.setWeight(QFont::Bold);
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setWeight(QFont::DemiBold);
     return font;
 }
 

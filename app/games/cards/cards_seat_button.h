@@ -1,6 +1,6 @@
 // The button under a seat of a card table's waiting-room panel (the host's add and remove buttons): a
-// stadium 34 high in its fill colour, its label on one line in 12.5 pt bold. It never needs more width than
-// its seat column gives it: a label too long for the width it gets is drawn smaller, down to 9 pt, and
+// stadium 34 high in its fill colour, its label on one line in 12.5 px semibold. It never needs more width than
+// its seat column gives it: a label too long for the width it gets is drawn smaller, down to 12 px, and
 // below that on two lines, so that it shows whole.
 #pragma once
 
@@ -16,15 +16,15 @@ class DdzSeatButton final : public VeradPaintedButton {
     Q_OBJECT
 public:
     static constexpr double kPoints = 12.5;
-    static constexpr double kSmallestPoints = 9;
+    static constexpr double kSmallestPoints = 12; // pixels, as every size of the button
     static constexpr int kHeight = 34;
 
     // Disabled without an action; named by its label.
     DdzSeatButton(QString text, std::function<void()> onPressed, QRgb fill, QRgb ink, QWidget* parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
-    // 12.5 pt while the label fits the width with its margins, else the largest half point down to 9 that
-    // does (9 when none does).
+    // 12.5 px while the label fits the width with its margins, else the largest half pixel down to 12 that
+    // does (12 when none does).
     [[nodiscard]] double pointsFor(int width) const;
     // The label fits the present width on one line in the present size, its margins down to the least.
     [[nodiscard]] bool fitsOneLine() const;

@@ -326,6 +326,7 @@ void GomokuAiPage::refreshGame()
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hint = game.hint();
+    inputs.finished = game.end() != GomokuEnd::none;
     board_->setInputs(std::move(inputs));
     status_->setText(statusText());
     status_->setActive(game.humanToMove());

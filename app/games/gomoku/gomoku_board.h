@@ -49,6 +49,8 @@ struct GomokuBoardInputs {
     GameFeedback* feedback = nullptr;
     bool dark = false;
     std::optional<int> hint;
+    // The game is over: no stone is placed any more, so the keyboard cursor is not marked.
+    bool finished = false;
 };
 
 class GomokuBoardView final : public ZoomableBoardView {

@@ -198,6 +198,7 @@ void GomokuOnlineView::refreshGame()
     inputs.onRejected = boardRejections(this, &GomokuOnlineView::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
+    inputs.finished = !view_->playing();
     board_->setInputs(std::move(inputs));
     if (status_ != nullptr) {
         status_->setText(shownStatus());

@@ -277,13 +277,17 @@ void LudoTableView::placeBody()
         const int promptHeight = std::max(promptBox_->sizeHint().height(), 48);
         promptBox_->setGeometry(right + 8, (height - promptHeight) / 2, promptWidth, promptHeight);
     } else {
-        const int side = layout.board;
-        // The auto-play banner takes a row of its own under the lower corners, out of the board's way.
+        // The auto-play banner takes a row of its own under the lower corners, out of the board's way, a gap
+        // clear of them and of the prompt line under it; where the table is short the board gives up that room.
+        constexpr int kBannerGap = 8;
         if (!banner_->isHidden()) {
             const int bannerWidth = std::min(bannerNatural(), std::max(0, width - 16));
             bannerRow = QRect((width - bannerWidth) / 2, 0, bannerWidth, bannerHeightFor(bannerWidth));
         }
-        const int bannerSpace = bannerRow.isNull() ? 0 : bannerRow.height() + 8;
+        const int bannerSpace = bannerRow.isNull() ? 0 : bannerRow.height() + 2 * kBannerGap;
+        const int side = bannerRow.isNull() ? layout.board
+                                            : std::max(LudoBodyLayout::kMinBoard,
+                                                       std::min(layout.board, height - LudoBodyLayout::kBottomBar - 2 * LudoBodyLayout::kBand - 12 - bannerSpace));
         const int blockHeight = 2 * LudoBodyLayout::kBand + 12 + side;
         const int top = std::max(0, (height - LudoBodyLayout::kBottomBar - blockHeight - bannerSpace) / 2);
         const int half = width / 2;
@@ -300,7 +304,7 @@ void LudoTableView::placeBody()
         const int lowBand = top + LudoBodyLayout::kBand + 12 + side;
         place(3, lowBand, false);
         place(2, lowBand, true);
-        if (!bannerRow.isNull()) bannerRow.moveTop(lowBand + LudoBodyLayout::kBand + 4);
+        if (!bannerRow.isNull()) bannerRow.moveTop(lowBand + LudoBodyLayout::kBand + kBannerGap);
         const int barTop = height - LudoBodyLayout::kBottomBar;
         QWidget* end = playing ? static_cast<QWidget*>(tray_) : seated() ? nullptr : spectator_;
         int promptRight = width;

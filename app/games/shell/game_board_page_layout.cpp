@@ -187,12 +187,14 @@ void GameBoardPageLayout::relayoutNarrow()
     const int upperHeight = heightOf(upper_, barWidth);
     const int lowerHeight = heightOf(lower_, barWidth);
     const int underHeight = heightOf(underBoard_, barWidth);
-    const int columnHeight = upperHeight + shape_.gap + boardHeight + shape_.gap + underHeight + lowerHeight;
     const int left = (w - boardSide) / 2;
     const int barLeft = (w - barWidth) / 2;
-    int cy = blockTop + std::max(0, (blockHeight - columnHeight) / 2);
-    place(upper_, QRect(barLeft, cy, barWidth, upperHeight));
-    cy += upperHeight + shape_.gap;
+    // The board with its line stands centred in the block whatever the bars hold (a line of captured pieces
+    // under one name), so a bar grows away from it; it moves only where a bar would leave the block.
+    const int centred = blockTop + (blockHeight - boardHeight - underHeight) / 2;
+    const int lowest = blockTop + blockHeight - lowerHeight - shape_.gap - underHeight - boardHeight;
+    int cy = std::max(blockTop + upperHeight + shape_.gap, std::min(lowest, centred));
+    place(upper_, QRect(barLeft, cy - shape_.gap - upperHeight, barWidth, upperHeight));
     place(board_, QRect(left, cy, boardSide, boardHeight));
     cy += boardHeight + shape_.gap;
     place(underBoard_, QRect(barLeft, cy, barWidth, underHeight));

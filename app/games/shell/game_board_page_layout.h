@@ -2,8 +2,8 @@
 // beside a side column of min(fraction × width, cap) holding the top bar, the tip, the upper player bar,
 // the move strip and, at the foot, the lower player bar and the actions (a `GameSidePanel`, which scrolls
 // when the window is too short for the column); narrow, a column of the top
-// bar, the tip, a banner, a board block, the move strip and the actions, where the block centres the upper bar, the
-// board (square unless the shape gives another aspect), a line read with the board and the lower bar. The parts are children of the layout widget; any may be missing.
+// bar, the tip, a banner, a board block, the move strip and the actions, where the block centres the board (square
+// unless the shape gives another aspect) and a line read with it, the upper bar above and the lower bar below. The parts are children of the layout widget; any may be missing.
 #pragma once
 
 #include <QPointer>

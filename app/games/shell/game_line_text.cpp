@@ -1,7 +1,6 @@
 // A line of game text in a theme role, with its ellipsis, and a glyph in a theme role.
 #include "games/shell/game_line_text.h"
 
-#include "games/shell/game_text_parts.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_icon_font.h"
@@ -11,6 +10,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -72,14 +73,71 @@ void GameLineText::setLinesAsNeeded(bool asNeeded)
 
 bool GameLineText::hasHeightForWidth() const { return asNeeded(); }
 
+namespace {
+
+// The text's lines at the width, filled word by word: a word stays on the line while the line fits, and the
+// joint before it (a space, or " · " between parts) is dropped where the line breaks. With whole parts, the
+// spaces inside a part do not break.
+QStringList filledLines(const QString& text, const QFontMetricsF& metrics, double width, bool wholeParts)
+{
+    const QString joint = QStringLiteral(" · ");
+    QStringList lines;
+    QString line;
+    for (const QString& part : text.split(joint)) {
+        const QStringList words = wholeParts ? QStringList{part} : part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (line.isEmpty()) {
+                line = words[i];
+                continue;
+            }
+            const QString longer = line + (i == 0 ? joint : QStringLiteral(" ")) + words[i];
+            if (metrics.horizontalAdvance(longer) <= width + 0.5) {
+                line = longer;
+                continue;
+            }
+            lines.append(line);
+            line = words[i];
+        }
+    }
+    if (!line.isEmpty()) lines.append(line);
+    return lines;
+}
+
+} // namespace
+
 QString GameLineText::wrapping(const QFontMetricsF& metrics, double width) const
 {
-    const QString unbroken = gameUnbrokenParts(text_);
-    for (const QString& part : unbroken.split(QStringLiteral(" · ")))
-        if (metrics.horizontalAdvance(part) > width + 0.5) return text_;
+    bool partsFit = true;
+    for (const QString& part : text_.split(QStringLiteral(" · ")))
+        partsFit = partsFit && metrics.horizontalAdvance(part) <= width + 0.5;
     // Whole parts only while they take no more lines than the box has.
-    const QRectF block = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, unbroken);
-    return block.height() <= lines_ * metrics.lineSpacing() + 1.5 ? unbroken : text_;
+    if (partsFit) {
+        const QStringList whole = filledLines(text_, metrics, width, true);
+        if (whole.size() <= lines_) return whole.join(QLatin1Char('\n'));
+    }
+    return filledLines(text_, metrics, width, false).join(QLatin1Char('\n'));
+}
+
+QStringList GameLineText::shownLines() const
+{
+    const QFont font = fittedFont();
+    const QFontMetricsF metrics(font);
+    if (lines_ == 1 || metrics.horizontalAdvance(text_) <= width() + 0.5) return {text_};
+    // Laid out as the painter lays out the wrapped text.
+    QString wrapped = wrapping(metrics, width());
+    wrapped.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(wrapped, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        lines.append(wrapped.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
 }
 
 int GameLineText::heightForWidth(int width) const

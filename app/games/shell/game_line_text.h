@@ -42,8 +42,10 @@ public:
     // A text too long for its box is drawn smaller, down to this size, before it is cut (0: never smaller).
     void setLeastSize(double least);
     // A text too long for one line wraps whole words onto up to this many lines in the box's height, between
-    // its " · " parts where they fit in those lines.
+    // its " · " parts where they fit in those lines; a " · " where a line breaks is left out.
     void setMaxLines(int lines);
+    // The lines the text shows on at the box's width (one for a text that is not wrapped).
+    [[nodiscard]] QStringList shownLines() const;
     // The box asks only for the lines its text needs at its width (one while it fits), not for all of them.
     void setLinesAsNeeded(bool asNeeded);
     [[nodiscard]] QRgb color() const;
@@ -63,8 +65,8 @@ private:
     [[nodiscard]] QFont fittedFont() const;
     // The whole text shows in the box in that font.
     [[nodiscard]] bool fits(const QFont& font) const;
-    // The text as it wraps at the width: the spaces inside its parts unbroken while each part fits alone and
-    // the parts take no more lines than the box has.
+    // The text as it wraps at the width, its lines apart by line breaks: the spaces inside its parts unbroken
+    // while each part fits alone and the parts take no more lines than the box has.
     [[nodiscard]] QString wrapping(const QFontMetricsF& metrics, double width) const;
 
     QString text_;

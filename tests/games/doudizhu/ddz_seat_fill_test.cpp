@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QLayout>
 
 #include <algorithm>
@@ -65,7 +66,7 @@ TEST_F(DdzSeatFill, TheAddButtonSitsUnderTheLowestOpenSeatAndComputersCanBeTaken
 }
 
 // However narrow the waiting room, every button lies inside its seat column and the panel, its label drawn
-// whole in a size that fits it (never under 9 pt, on two lines below that), and the three columns stay equal.
+// whole in a size that fits it (never under 9 px, on two lines below that), and the three columns stay equal.
 TEST_F(DdzSeatFill, TheSeatButtonsFitTheirColumnsAtEveryWidth)
 {
     for (const int width : {280, 320, 360, 448, 520}) {
@@ -86,12 +87,12 @@ TEST_F(DdzSeatFill, TheSeatButtonsFitTheirColumnsAtEveryWidth)
             EXPECT_TRUE(column->rect().contains(QRect(button->mapTo(column, QPoint()), button->size())))
                 << column->width() << " " << button->geometry().x() << "+" << button->width();
             EXPECT_TRUE(panel->contentsRect().contains(QRect(button->mapTo(panel, QPoint()), button->size())));
-            // On one line, or on two where even 9 pt is too wide for one.
+            // On one line, or on two where even 9 px is too wide for one.
             const QRect drawn = QFontMetrics(button->font()).boundingRect(QRect(0, 0, button->width() - 16, 1000), Qt::TextWordWrap, button->text());
             EXPECT_LE(drawn.width(), button->width() - 16);
             EXPECT_LE(drawn.height(), button->height() - 2);
             EXPECT_LE(drawn.height(), 2 * QFontMetrics(button->font()).lineSpacing());
-            EXPECT_GE(button->font().pointSizeF(), 9);
+            EXPECT_GE(QFontInfo(button->font()).pixelSize(), 9);
         }
     }
 }

@@ -241,6 +241,34 @@ TEST_F(GomokuAiPageFixture, TheResultOpensEightHundredMillisecondsAfterAFiveAndT
     EXPECT_NE(resultSheet(), nullptr);
 }
 
+// A game played from the keyboard marks the board's cursor while stones may be placed; once the game is
+// over and its result sheet has closed, the focus is back on the board but nothing can be placed: no cursor.
+TEST_F(GomokuAiPageFixture, TheFinishedBoardShowsNoKeyboardCursorAfterItsResultSheetCloses)
+{
+    list_->assign({0, 1, 2, 3});
+    GomokuAiPage* shown = push(GomokuRule::freestyle, kGomokuBlack, services());
+    shown->settings()->setConfirmMoves(false);
+    shown->board()->setFocus(Qt::TabFocusReason);
+    driver.press(shown->board()->frame(), Qt::Key_Left);
+    for (const int p : {at(7, 3), at(7, 4), at(7, 5), at(7, 6)}) {
+        ASSERT_TRUE(shown->game()->playHuman(p));
+        driver.settle(500ms);
+    }
+    EXPECT_TRUE(shown->board()->paintInputs().cursor.has_value()) << "the keyboard's cursor while the game runs";
+    ASSERT_TRUE(shown->game()->playHuman(at(7, 7)));
+    driver.settle(1000ms);
+    ASSERT_NE(resultSheet(), nullptr);
+    driver.overlay()->back();
+    driver.settle(500ms);
+    EXPECT_EQ(resultSheet(), nullptr);
+    EXPECT_TRUE(shown->board()->frame()->hasFocus());
+    EXPECT_FALSE(shown->board()->paintInputs().cursor.has_value());
+    // Undo opens the game again, and the cursor with it.
+    shown->game()->undo();
+    driver.settle(100ms);
+    EXPECT_TRUE(shown->board()->paintInputs().cursor.has_value());
+}
+
 TEST_F(GomokuAiPageFixture, ConfirmMovesPreviewsFirstAndTheStatusLineOffersThePlaceButton)
 {
     list_->assign({at(0, 0), at(0, 1)});

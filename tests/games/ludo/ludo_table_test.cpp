@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
@@ -179,6 +180,37 @@ TEST_F(LudoTable, TheAutoPlayBannerLeavesTheBoardClear)
         const QRect boardBox(board->mapTo(&shown, QPoint()), board->size());
         EXPECT_FALSE(bannerBox.intersects(boardBox)) << size.width();
         EXPECT_TRUE(shown.rect().contains(bannerBox)) << size.width();
+    }
+}
+
+// On a phone the auto-play banner keeps a gap from the bottom bar's prompt ("Waiting for …") and tray as
+// from the lower corners, the board giving up the room where the table is short.
+TEST_F(LudoTable, TheAutoPlayBannerKeepsClearOfThePromptLine)
+{
+    for (const QSize size : {QSize(420, 724), QSize(420, 780), QSize(390, 844), QSize(360, 640)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        LudoLocalGame& game = match();
+        toOwnRoll(game);
+        ASSERT_TRUE(game.act(Json{{"type", "trust"}}));
+        for (int i = 0; i < 40 && game.state().turn == std::optional<int>(0); ++i) game.step();
+        LudoTableView& shown = table(inputsOf(game));
+        shown.resize(size);
+        shown.show();
+        QCoreApplication::processEvents();
+        const auto inTable = [&shown](const QWidget* part) { return QRect(part->mapTo(&shown, QPoint()), part->size()); };
+        auto* banner = shown.findChild<QWidget*>(QStringLiteral("ludo-banner"));
+        auto* prompt = shown.findChild<QLabel*>(QStringLiteral("ludo-prompt"));
+        auto* board = shown.findChild<QWidget*>(QStringLiteral("ludo-board"));
+        ASSERT_TRUE(banner != nullptr && prompt != nullptr && board != nullptr);
+        ASSERT_TRUE(banner->isVisible());
+        EXPECT_FALSE(prompt->text().isEmpty()) << "another seat's turn is told under the banner";
+        const QRect bannerBox = inTable(banner);
+        EXPECT_GE(inTable(prompt->parentWidget()).top() - bannerBox.bottom() - 1, 8);
+        EXPECT_GE(bannerBox.top() - inTable(board).bottom() - 1, 8);
+        for (auto* panel : shown.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^ludo-seat-\\d$"))))
+            if (panel->isVisible()) {
+                EXPECT_FALSE(inTable(panel).adjusted(0, 0, 0, 7).intersects(bannerBox)) << panel->objectName().toStdString();
+            }
     }
 }
 

@@ -12,13 +12,16 @@
 #include "games/shell/game_texts.h"
 #include "tests/games/paodekuai/paodekuai_test_cards.h"
 #include "tests/games/support/online_contract_fixture.h"
+#include "verad/verad_app_theme.h"
 #include "verad/verad_color.h"
+#include "verad/verad_theme_scope.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QImage>
 #include <QLayout>
 
@@ -446,8 +449,24 @@ TEST_F(PdkSeatFill, TheHostAddsOnTheLowestOpenSeatAndRemovesComputers)
     EXPECT_EQ(f.actions[1], (Json{{"type", "remove_bot"}, {"seat", 2}}));
 }
 
+// The host's "Remove bot" and "Add a bot" read as the room's other controls do: their labels no larger and no
+// bolder than the design system's buttons draw theirs.
+TEST_F(PdkSeatFill, TheSeatButtonsReadNoLargerOrBolderThanTheDesignSystemsButtons)
+{
+    open(Json::array({"ana", nullptr, "bot:1"}), true);
+    const VeradAppTheme& theme = VeradThemeScope::of(panel);
+    const int largest = std::max(int(theme.looks.filledLabelSize), int(theme.textTheme[VeradTextRole::labelLarge].size));
+    for (const QString& key : {QStringLiteral("pdk-add-bot"), QStringLiteral("pdk-remove-bot-2")}) {
+        SCOPED_TRACE(key.toStdString());
+        auto* button = find<QAbstractButton>(key);
+        ASSERT_NE(button, nullptr);
+        EXPECT_LE(QFontInfo(button->font()).pixelSize(), largest);
+        EXPECT_LE(QFontInfo(button->font()).weight(), theme.looks.filledLabelWeight);
+    }
+}
+
 // However narrow the waiting room, every button lies inside its seat column and the panel, its label drawn
-// whole in a size that fits it (never under 9 pt, on two lines below that), and the three columns stay equal.
+// whole in a size that fits it (never under 9 px, on two lines below that), and the three columns stay equal.
 TEST_F(PdkSeatFill, TheSeatButtonsFitTheirColumnsAtEveryWidth)
 {
     for (const int width : {280, 320, 360, 400, 520}) {
@@ -469,12 +488,12 @@ TEST_F(PdkSeatFill, TheSeatButtonsFitTheirColumnsAtEveryWidth)
             EXPECT_TRUE(column->rect().contains(QRect(button->mapTo(column, QPoint()), button->size())))
                 << column->width() << " " << button->geometry().x() << "+" << button->width();
             EXPECT_TRUE(panel->contentsRect().contains(QRect(button->mapTo(panel, QPoint()), button->size())));
-            // On one line, or on two where even 9 pt is too wide for one.
+            // On one line, or on two where even 9 px is too wide for one.
             const QRect drawn = QFontMetrics(button->font()).boundingRect(QRect(0, 0, button->width() - 16, 1000), Qt::TextWordWrap, button->text());
             EXPECT_LE(drawn.width(), button->width() - 16);
             EXPECT_LE(drawn.height(), button->height() - 2);
             EXPECT_LE(drawn.height(), 2 * QFontMetrics(button->font()).lineSpacing());
-            EXPECT_GE(button->font().pointSizeF(), 9);
+            EXPECT_GE(QFontInfo(button->font()).pixelSize(), 9);
         }
         delete panel;
         panel = nullptr;

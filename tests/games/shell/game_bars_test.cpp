@@ -456,5 +456,40 @@ TEST_F(GameBars, LineTextShrinksOrWrapsBeforeItIsCut)
     }
 }
 
+// A wrapped line breaks between its " · " parts and leaves the separator out where it breaks, at every width:
+// go's "Estimate" over "Black leads by about 18", not "Estimate ·"; a part too long for one line breaks
+// between its words, and still no line starts or ends with the separator.
+TEST_F(GameBars, AWrappedLineLeavesOutTheSeparatorWhereItBreaks)
+{
+    const QString texts[] = {QStringLiteral("Estimate · Black leads by about 18"),
+                             QStringLiteral("Your opponent passed · Pass too to count, or keep playing"),
+                             QStringLiteral("Black · 12 captured · Your move")};
+    const QString joint = QStringLiteral("·");
+    for (const QString& text : texts) {
+        bool wrapped = false;
+        for (int width = 60; width <= 320; width += 4) {
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+            auto* line = new GameLineText(text, 14, 500, gameInkSecondary, &window);
+            line->setMaxLines(3);
+            line->setGeometry(0, 0, width, 80);
+            const QStringList shown = line->shownLines();
+            wrapped = wrapped || shown.size() > 1;
+            QStringList words;
+            for (const QString& row : shown) {
+                EXPECT_FALSE(row.startsWith(joint)) << row.toStdString();
+                EXPECT_FALSE(row.endsWith(joint)) << row.toStdString();
+                words += row.simplified().replace(QChar(0x00A0), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            }
+            // Nothing but separators is left out where the lines break.
+            QStringList expected = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            words.removeAll(joint);
+            expected.removeAll(joint);
+            EXPECT_EQ(words, expected);
+            delete line;
+        }
+        EXPECT_TRUE(wrapped) << text.toStdString();
+    }
+}
+
 } // namespace
 } // namespace kavo::test

@@ -398,6 +398,58 @@ TEST_F(GameMatchWidgetsTest, TheLayoutPutsTheBoardBesideOrBetweenTheBars)
     EXPECT_LT(lower->geometry().bottom(), board->y());
 }
 
+// A narrow board keeps its place when one player bar grows (Chinese chess's captured pieces under a name):
+// the bar grows away from the board into the room the block leaves, and the board moves only when that
+// room runs out, never under a bar.
+TEST_F(GameMatchWidgetsTest, ANarrowBoardKeepsItsPlaceWhenOneBarGrows)
+{
+    GameBoardPageShape shape = gameCompactBoardShape();
+    shape.boardAspect = 109.0 / 93.0;
+    GameBoardPageLayout layout(shape, &window);
+    auto* top = new QWidget;
+    auto* board = new QWidget;
+    auto* upper = new QWidget;
+    auto* lower = new QWidget;
+    auto* strip = new QWidget;
+    auto* actions = new QWidget;
+    top->setFixedHeight(56);
+    strip->setFixedHeight(34);
+    actions->setFixedHeight(60);
+    layout.setTopBar(top);
+    layout.setBoard(board);
+    layout.setPlayers(upper, lower);
+    layout.setStrip(strip);
+    layout.setActions(actions);
+    layout.show();
+    const struct {
+        const char* name;
+        QSize size;
+    } cases[] = {{"a phone", {400, 820}}, {"a tall window", {600, 1100}}, {"a short one", {420, 640}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        upper->setFixedHeight(56);
+        lower->setFixedHeight(56);
+        layout.resize(c.size);
+        layout.relayout();
+        ASSERT_FALSE(layout.isWide());
+        const QRect still = board->geometry();
+        for (const auto& [upperHeight, lowerHeight] : {std::pair{75, 56}, std::pair{56, 75}, std::pair{75, 75}, std::pair{94, 56}}) {
+            SCOPED_TRACE(std::to_string(upperHeight) + " over " + std::to_string(lowerHeight));
+            upper->setFixedHeight(upperHeight);
+            lower->setFixedHeight(lowerHeight);
+            layout.relayout();
+            EXPECT_LE(upper->geometry().bottom(), board->y() - shape.gap);
+            EXPECT_GE(lower->y(), board->geometry().bottom() + shape.gap);
+            EXPECT_GT(upper->y(), top->geometry().bottom());
+            // Where the block has room for both bars beside the board, the board stays where it was.
+            if (c.size.height() >= 820) {
+                EXPECT_LT(lower->geometry().bottom(), strip->y());
+                EXPECT_EQ(board->geometry(), still);
+            }
+        }
+    }
+}
+
 TEST_F(GameMatchWidgetsTest, AWideSideColumnRestsItsFootAtTheBottomAndScrollsWhenTheWindowIsShort)
 {
     GameBoardPageLayout layout({}, &window);
