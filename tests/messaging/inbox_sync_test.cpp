@@ -22,6 +22,20 @@ protected:
         start = clock.now();
     }
 
+    // Runs that many foreground ticks, each through its sync; answers how far the counter moved meanwhile.
+    int movedOverTicks(int ticks, const int& counter)
+    {
+        const int before = counter;
+        for (int tick = 0; tick < ticks; ++tick) {
+            const int synced = routes.syncRequests();
+            EXPECT_TRUE(sync->timerArmed());
+            clock.advanceToNextTimer();
+            EXPECT_TRUE(pumpUntil([&] { return routes.syncRequests() == synced + 1 && !sync->syncRunning(); }));
+            QCoreApplication::processEvents();
+        }
+        return counter - before;
+    }
+
     // Seconds after the start of each sync request.
     [[nodiscard]] std::vector<std::int64_t> syncSeconds() const
     {
@@ -179,17 +193,7 @@ TEST_F(InboxSyncTest, WhileTheAnswerToASentRequestIsAwaitedEveryTickRefreshesThe
 {
     // Nothing tells the asker that the other accepted: at the 30 s pace her list showed it up to 30 s late.
     sync->updateSyncTimer();
-    const auto refreshesOver = [&](int ticks) {
-        const int before = refresh->contacts;
-        for (int tick = 0; tick < ticks; ++tick) {
-            const int synced = routes.syncRequests();
-            EXPECT_TRUE(sync->timerArmed());
-            clock.advanceToNextTimer();
-            EXPECT_TRUE(pumpUntil([&] { return routes.syncRequests() == synced + 1 && !sync->syncRunning(); }));
-            QCoreApplication::processEvents();
-        }
-        return refresh->contacts - before;
-    };
+    const auto refreshesOver = [&](int ticks) { return movedOverTicks(ticks, refresh->contacts); };
     EXPECT_EQ(refreshesOver(5), 1); // at the first tick only
     refresh->answerAwaited = true;
     EXPECT_EQ(refreshesOver(5), 5);
@@ -203,16 +207,7 @@ TEST_F(InboxSyncTest, WhileAGroupInvitationAwaitsItsAnswerEveryTickRefreshesTheG
 {
     // Nothing tells the inviter that the invitee accepted: at the 30 s pace the members showed it up to 30 s late.
     sync->updateSyncTimer();
-    const auto refreshesOver = [&](int ticks) {
-        const int before = groups->refreshes;
-        for (int tick = 0; tick < ticks; ++tick) {
-            const int synced = routes.syncRequests();
-            clock.advanceToNextTimer();
-            EXPECT_TRUE(pumpUntil([&] { return routes.syncRequests() == synced + 1 && !sync->syncRunning(); }));
-            QCoreApplication::processEvents();
-        }
-        return groups->refreshes - before;
-    };
+    const auto refreshesOver = [&](int ticks) { return movedOverTicks(ticks, groups->refreshes); };
     EXPECT_EQ(refreshesOver(5), 1); // with the contacts, at the first tick only
     groups->answerAwaited = true;
     EXPECT_EQ(refreshesOver(5), 5);
