@@ -290,3 +290,41 @@ TEST(DraughtsCaptureTest, TheMovingPiecesFromTheirKeptShadowAndBodyKeepTheLookOf
         }
     }
 }
+
+// A captured piece's fading ring, copied at its opacity from the image the raster keeps at the nearest half
+// device pixel of its radius and quarter of its width, looks as its stroke over the wood: an edge moves by at
+// most half a device pixel and the rims stay within a few levels, all through the fade, at 2x and 1.5x.
+TEST(DraughtsCaptureTest, TheFadingRingsFromTheirKeptImagesKeepTheLookOfTheirStrokes)
+{
+    using kavo::draughts::testing::B;
+    using kavo::draughts::testing::W;
+    for (const double ratio : {2.0, 1.5}) {
+        for (const double progress : {0.3, 0.38, 0.44, 0.8, 0.88, 0.94}) {
+            SCOPED_TRACE(::testing::Message() << "ratio " << ratio << " progress " << progress);
+            auto animation = std::make_shared<DraughtsAnimation>();
+            animation->before.assign(64, 0);
+            animation->before[std::size_t(sq8(5, 0))] = W;
+            animation->before[std::size_t(sq8(4, 1))] = B;
+            animation->before[std::size_t(sq8(2, 3))] = B;
+            animation->move = DraughtsMove{sq8(5, 0), {sq8(3, 2), sq8(1, 4)}, {sq8(4, 1), sq8(2, 3)}, false};
+            DraughtsPaintInputs in = still();
+            in.layer = DraughtsLayer::top;
+            in.pixelRatio = ratio;
+            in.animation = animation;
+            in.progress = progress;
+            const DraughtsAnimationFrame frame = draughtsAnimationFrame(*animation, in.variant, in.geometry, progress);
+            ASSERT_EQ(frame.fading.size(), 1u);
+            const DraughtsAnimatedRing& ring = frame.fading.front();
+            ASSERT_GT(ring.opacity, 0);
+            const auto painted = [&in](kavo::BoardRaster* raster) { return paintedLayer(in, raster, 0xFF6B4A2F); };
+            kavo::test::VirtualClock clock;
+            kavo::BoardRaster raster(clock);
+            const QImage kept = painted(&raster);
+            EXPECT_TRUE(raster.hasImage(draughtsRingLayerId(kDraughtsPaleGold, int(std::lround(2 * ratio * ring.radius)),
+                                                            int(std::lround(4 * ratio * ring.width)))));
+            const QImage strokes = painted(nullptr);
+            EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, strokes, 16), 2);
+            EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, strokes, 8), 50);
+        }
+    }
+}
