@@ -83,6 +83,35 @@ void paintSquares(QPainter& painter, double side, const ChessBoardPaint& paint)
                              QColor::fromRgba((file + rank) % 2 != 0 ? theme.light : theme.dark));
 }
 
+// What the painter draws over a square, from the image the board's raster keeps of it per size and colour
+// where the board keeps one: a translucent fill or a gradient of a square's rows each frame goes through Qt's
+// threaded fills.
+template <typename Draw>
+void kept(QPainter& painter, const ChessBoardPaint& paint, const QRectF& square, const QString& key, const QString& layerId,
+          const Draw& draw)
+{
+    if (paint.raster == nullptr || paint.pixelRatio <= 0) {
+        draw(painter, square);
+        return;
+    }
+    const QSizeF size = square.size();
+    paintBoardPiece(
+        *paint.raster, painter,
+        [&draw, size](QPainter& canvas) {
+            canvas.setRenderHint(QPainter::Antialiasing);
+            draw(canvas, QRectF(QPointF(0, 0), size));
+        },
+        key, layerId, square.center(), size, paint.pixelRatio);
+}
+
+// A square's tint in a colour.
+void tint(QPainter& painter, const ChessBoardPaint& paint, const QRectF& square, QRgb colour, const QString& layerId)
+{
+    kept(painter, paint, square,
+         QStringLiteral("chess|tint|%1|%2x%3").arg(colour, 8, 16).arg(square.width(), 0, 'f', 3).arg(square.height(), 0, 'f', 3), layerId,
+         [colour](QPainter& canvas, const QRectF& r) { canvas.fillRect(r, QColor::fromRgba(colour)); });
+}
+
 // A piece of the board's set from its kept image (its shadow included), where the board keeps them.
 class PieceDrawer {
 public:
@@ -128,6 +157,18 @@ QString chessSquaresKey(const ChessBoardPaint& paint)
         .arg(t.coordinateOnDark, 8, 16);
 }
 
+void paintChessCheckGlow(QPainter& painter, const QRectF& square, QRgb colour)
+{
+    QRadialGradient glow(square.center(), square.width() / 2);
+    QColor c = QColor::fromRgba(colour);
+    glow.setColorAt(0.0, c);
+    c.setAlphaF(0.55f);
+    glow.setColorAt(0.45, c);
+    c.setAlphaF(0.0f);
+    glow.setColorAt(1.0, c);
+    painter.fillRect(square, glow);
+}
+
 QString chessPieceKey(int piece, double side) { return QStringLiteral("chess|piece|%1|%2").arg(piece).arg(side, 0, 'f', 3); }
 
 void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& paint)
@@ -158,11 +199,11 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
     }
     // 2. Last move.
     if (paint.lastMove) {
-        painter.fillRect(rect(moveFrom(*paint.lastMove)), QColor::fromRgba(theme.lastMove));
-        painter.fillRect(rect(moveTo(*paint.lastMove)), QColor::fromRgba(theme.lastMove));
+        tint(painter, paint, rect(moveFrom(*paint.lastMove)), theme.lastMove, QStringLiteral("last-move"));
+        tint(painter, paint, rect(moveTo(*paint.lastMove)), theme.lastMove, QStringLiteral("last-move"));
     }
     // 3. Selection.
-    if (paint.selected) painter.fillRect(rect(*paint.selected), QColor::fromRgba(theme.selection));
+    if (paint.selected) tint(painter, paint, rect(*paint.selected), theme.selection, QStringLiteral("selected"));
     // 4. Drag target, legal or not.
     if (paint.dragOrigin && paint.hover && *paint.hover != *paint.dragOrigin) {
         const double inset = 0.02 * cell;
@@ -173,14 +214,9 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
     // 5. Check glow on the king of the side to move.
     if (position.inCheck()) {
         const QRectF k = rect(position.king(position.turn()));
-        QRadialGradient glow(k.center(), k.width() / 2);
-        QColor c = QColor::fromRgba(theme.check);
-        glow.setColorAt(0.0, c);
-        c.setAlphaF(0.55f);
-        glow.setColorAt(0.45, c);
-        c.setAlphaF(0.0f);
-        glow.setColorAt(1.0, c);
-        painter.fillRect(k, glow);
+        const QRgb check = theme.check;
+        kept(painter, paint, k, QStringLiteral("chess|check|%1|%2").arg(check, 8, 16).arg(k.width(), 0, 'f', 3), QStringLiteral("check"),
+             [check](QPainter& canvas, const QRectF& r) { paintChessCheckGlow(canvas, r, check); });
     }
     // 6. Coordinates, unless kept with the squares (the marks above lie on the squares, not the letters).
     if (!keptSquares) paintCoordinates(painter, side, paint);

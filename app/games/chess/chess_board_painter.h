@@ -9,6 +9,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QRgb>
 #include <QString>
 
 #include <optional>
@@ -42,6 +43,8 @@ struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
 // (theme, orientation and font; the raster adds the size and the pixel ratio).
 [[nodiscard]] QString chessSquaresKey(const ChessBoardPaint& paint);
 [[nodiscard]] QString chessPieceKey(int piece, double side);
+// The glow on the square of a king in check, a radial fade of the colour from its centre.
+void paintChessCheckGlow(QPainter& painter, const QRectF& square, QRgb colour);
 
 void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& paint);
 

@@ -4,6 +4,7 @@
 #include "games/chess/chess_board_painter.h"
 
 #include "games/shell/board_raster.h"
+#include "tests/support/image_difference.h"
 #include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +109,60 @@ TEST(ChessBoardPainterTest, WithoutARasterTheBoardIsDrawnAsItsKeptImagesShowIt)
             for (int channel = 0; channel < 3; ++channel)
                 EXPECT_NEAR(sums[0][channel] / (cell * cell), sums[1][channel] / (cell * cell), 2) << row << "," << column;
         }
+}
+
+// The last move's and the selected square's tints and the check glow, copied from the images the raster keeps,
+// look as their fills: the two empty tinted squares pixel for pixel within a level or two, the checked
+// king's square in its mean colour, at 2x and 1.5x, on whole and fractional squares.
+TEST(ChessBoardPainterTest, TheKeptTintsAndTheCheckGlowLookAsTheirFills)
+{
+    for (const double ratio : {2.0, 1.5}) {
+        for (const double side : {240.0, 250.3}) {
+            SCOPED_TRACE(::testing::Message() << "ratio " << ratio << " side " << side);
+            PaintedChessBoard board;
+            board.side = side;
+            board.paint.pixelRatio = ratio;
+            // Qxf7+: h5 (7 + 4 * 16) takes on f7 (5 + 6 * 16); d4 (3 + 3 * 16) selected, empty.
+            for (const Move m : board.position.legalMoves())
+                if (moveFrom(m) == 7 + 4 * 16 && moveTo(m) == 5 + 6 * 16) board.paint.lastMove = m;
+            ASSERT_TRUE(board.paint.lastMove);
+            board.position.makeMove(*board.paint.lastMove);
+            ASSERT_TRUE(board.position.inCheck());
+            board.paint.selected = Square(3 + 3 * 16);
+            test::VirtualClock clock;
+            BoardRaster raster(clock);
+            const QImage kept = board.painted(raster);
+            EXPECT_TRUE(raster.hasImage(QStringLiteral("last-move")));
+            EXPECT_TRUE(raster.hasImage(QStringLiteral("selected")));
+            EXPECT_TRUE(raster.hasImage(QStringLiteral("check")));
+            QImage live(kept.size(), QImage::Format_ARGB32_Premultiplied);
+            live.setDevicePixelRatio(ratio);
+            live.fill(Qt::transparent);
+            {
+                QPainter canvas(&live);
+                paintChessBoard(canvas, side, board.paint);
+            }
+            const auto pixels = [&](Square square) {
+                return chessSquareRect(square, side, kWhite).adjusted(1, 1, -1, -1).toRect();
+            };
+            for (const Square empty : {Square(7 + 4 * 16), Square(3 + 3 * 16)}) {
+                const QRect inside = pixels(empty);
+                const QRect device(inside.topLeft() * ratio, inside.size() * ratio);
+                EXPECT_LE(test::largestDifference(kept.copy(device), live.copy(device)), 2) << empty;
+            }
+            const QRectF king = chessSquareRect(board.position.king(board.position.turn()), side, kWhite);
+            const QRect device = QRectF(king.topLeft() * ratio, king.size() * ratio).toRect();
+            double sums[2][3] = {};
+            for (int y = device.top(); y <= device.bottom(); ++y)
+                for (int x = device.left(); x <= device.right(); ++x)
+                    for (int which = 0; which < 2; ++which) {
+                        const QRgb pixel = (which == 0 ? kept : live).pixel(x, y);
+                        sums[which][0] += qRed(pixel);
+                        sums[which][1] += qGreen(pixel);
+                        sums[which][2] += qBlue(pixel);
+                    }
+            const double area = double(device.width()) * device.height();
+            for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(sums[0][channel] / area, sums[1][channel] / area, 2) << channel;
+        }
+    }
 }
