@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
 #include <functional>
 
 using namespace kavo;
@@ -47,6 +48,22 @@ struct PaintedChessBoard {
         return image;
     }
 };
+
+// The mean red, green and blue of the image's pixels in the rectangle.
+std::array<double, 3> meanColour(const QImage& image, const QRect& pixels)
+{
+    std::array<double, 3> sums{};
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            sums[0] += qRed(pixel);
+            sums[1] += qGreen(pixel);
+            sums[2] += qBlue(pixel);
+        }
+    const double area = double(pixels.width()) * pixels.height();
+    for (double& sum : sums) sum /= area;
+    return sums;
+}
 
 } // namespace
 
@@ -97,17 +114,11 @@ TEST(ChessBoardPainterTest, WithoutARasterTheBoardIsDrawnAsItsKeptImagesShowIt)
     const int cell = image.width() / 8;
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 8; ++column) {
-            double sums[2][3] = {};
-            for (int y = row * cell; y < (row + 1) * cell; ++y)
-                for (int x = column * cell; x < (column + 1) * cell; ++x)
-                    for (int which = 0; which < 2; ++which) {
-                        const QRgb pixel = (which == 0 ? image : kept).pixel(x, y);
-                        sums[which][0] += qRed(pixel);
-                        sums[which][1] += qGreen(pixel);
-                        sums[which][2] += qBlue(pixel);
-                    }
+            const QRect square(column * cell, row * cell, cell, cell);
+            const std::array<double, 3> drawn = meanColour(image, square);
+            const std::array<double, 3> copied = meanColour(kept, square);
             for (int channel = 0; channel < 3; ++channel)
-                EXPECT_NEAR(sums[0][channel] / (cell * cell), sums[1][channel] / (cell * cell), 2) << row << "," << column;
+                EXPECT_NEAR(drawn[std::size_t(channel)], copied[std::size_t(channel)], 2) << row << "," << column;
         }
 }
 
@@ -152,17 +163,10 @@ TEST(ChessBoardPainterTest, TheKeptTintsAndTheCheckGlowLookAsTheirFills)
             }
             const QRectF king = chessSquareRect(board.position.king(board.position.turn()), side, kWhite);
             const QRect device = QRectF(king.topLeft() * ratio, king.size() * ratio).toRect();
-            double sums[2][3] = {};
-            for (int y = device.top(); y <= device.bottom(); ++y)
-                for (int x = device.left(); x <= device.right(); ++x)
-                    for (int which = 0; which < 2; ++which) {
-                        const QRgb pixel = (which == 0 ? kept : live).pixel(x, y);
-                        sums[which][0] += qRed(pixel);
-                        sums[which][1] += qGreen(pixel);
-                        sums[which][2] += qBlue(pixel);
-                    }
-            const double area = double(device.width()) * device.height();
-            for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(sums[0][channel] / area, sums[1][channel] / area, 2) << channel;
+            const std::array<double, 3> copied = meanColour(kept, device);
+            const std::array<double, 3> drawn = meanColour(live, device);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(copied[std::size_t(channel)], drawn[std::size_t(channel)], 2) << channel;
         }
     }
 }
