@@ -9,6 +9,7 @@
 #include "games/chess/chess_position.h"
 #include "games/shell/board_raster.h"
 #include "tests/support/virtual_clock.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QApplication>
 #include <QImage>
@@ -123,7 +124,32 @@ void BM_ChessBoardFrameFloor(benchmark::State& state)
     }
 }
 
+// The same frame as the view paints it: under the board's soft shadow, clipped to its rounded corners, in the
+// view's square with room for the shadow; beside the same floor.
+void BM_ChessBoardViewFrame(benchmark::State& state)
+{
+    ChessFrameBench& bench = chessFrameBench();
+    constexpr double kShadowRoom = 6;
+    const QRectF board(kShadowRoom, kShadowRoom / 2, kChessSide, kChessSide);
+    QImage canvas(int((kChessSide + 2 * kShadowRoom) * kChessRatio), int((kChessSide + 2 * kShadowRoom) * kChessRatio),
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(kChessRatio);
+    VeradPaintCaches caches(bench.clock);
+    const auto frame = [&] {
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintChessBoardFramed(p, caches, board, bench.paint, {});
+    };
+    frame(); // warm: the shadow is kept
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 BENCHMARK(BM_ChessBoardFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChessBoardViewFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChessBoardFrameFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
+#include "verad/verad_shadow_paint.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -294,6 +295,21 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
         const QPointF centre(p.x(), p.y() - 0.35 * cell);
         drawPiece(QRectF(centre.x() - s / 2, centre.y() - s / 2, s, s), position.pieceAt(*paint.dragOrigin), QStringLiteral("lifted"));
     }
+    painter.restore();
+}
+
+void paintChessBoardFramed(QPainter& painter, VeradPaintCaches& caches, const QRectF& board, const ChessBoardPaint& paint,
+                           const std::function<void(QPainter&)>& over)
+{
+    const double radius = 0.018 * board.width();
+    veradPaintBoxShadows(painter, caches, board, radius, VeradShadowList{VeradShadow{0x33000000, 0, 4, 14, 0}});
+    QPainterPath clip;
+    clip.addRoundedRect(board, radius, radius);
+    painter.save();
+    painter.setClipPath(clip);
+    painter.translate(board.topLeft());
+    paintChessBoard(painter, board.width(), paint);
+    if (over) over(painter);
     painter.restore();
 }
 

@@ -12,6 +12,7 @@
 #include <QRgb>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@ class QPainter;
 
 namespace kavo {
 class BoardRaster;
+class VeradPaintCaches;
 }
 
 namespace kavo::chess {
@@ -47,5 +49,9 @@ struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
 void paintChessCheckGlow(QPainter& painter, const QRectF& square, QRgb colour);
 
 void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& paint);
+// The board as its view shows it in the rectangle: under its soft shadow (through the caches), clipped to its
+// rounded corners, with what `over` draws on it in the board's coordinates.
+void paintChessBoardFramed(QPainter& painter, VeradPaintCaches& caches, const QRectF& board, const ChessBoardPaint& paint,
+                           const std::function<void(QPainter&)>& over);
 
 } // namespace kavo::chess
