@@ -244,29 +244,29 @@ void ChessBoardView::paintEvent(QPaintEvent*)
     paint.animated = animatedMove();
     paint.progress = anim_->value();
     veradWithPaintCaches(painter, [&](VeradPaintCaches& caches) {
-        paintChessBoardFramed(painter, caches, board, paint, [&](QPainter& over) { paintPicker(over, board); });
+        std::function<void(QPainter&)> picker;
+        if (!promotion_.empty()) picker = [this, board](QPainter& over) { paintPicker(over, board); };
+        paintChessBoardFramed(painter, caches, board, paint, picker);
     });
 }
 
 void ChessBoardView::paintPicker(QPainter& painter, const QRectF& board)
 {
-    if (!promotion_.empty()) {
-        painter.fillRect(QRectF(0, 0, board.width(), board.height()), QColor::fromRgba(0x66000000));
-        const double cell = board.width() / 8;
-        for (std::size_t i = 0; i < kPromotionTypes.size(); ++i) {
-            const QRectF r = promotionRect(kPromotionTypes[i]).translated(-board.topLeft());
-            const QRectF circle = r.adjusted(0.04 * cell, 0.04 * cell, -0.04 * cell, -0.04 * cell);
-            shadows_.paint(painter, circle.translated(0, 2), veradBlurSigma(6), 0x40000000);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::white);
-            painter.drawEllipse(circle);
-            if (showsCursor() && int(i) == promotionIndex_) {
-                painter.setBrush(Qt::NoBrush);
-                painter.setPen(QPen(QColor::fromRgba(gameTokens(this).accent), 2.5));
-                painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
-            }
-            pieces_.paint(painter, r, makePiece(position_.turn(), kPromotionTypes[i]));
+    painter.fillRect(QRectF(0, 0, board.width(), board.height()), QColor::fromRgba(0x66000000));
+    const double cell = board.width() / 8;
+    for (std::size_t i = 0; i < kPromotionTypes.size(); ++i) {
+        const QRectF r = promotionRect(kPromotionTypes[i]).translated(-board.topLeft());
+        const QRectF circle = r.adjusted(0.04 * cell, 0.04 * cell, -0.04 * cell, -0.04 * cell);
+        shadows_.paint(painter, circle.translated(0, 2), veradBlurSigma(6), 0x40000000);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(circle);
+        if (showsCursor() && int(i) == promotionIndex_) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QColor::fromRgba(gameTokens(this).accent), 2.5));
+            painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
         }
+        pieces_.paint(painter, r, makePiece(position_.turn(), kPromotionTypes[i]));
     }
 }
 

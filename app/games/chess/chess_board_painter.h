@@ -34,6 +34,7 @@ struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
     const ChessBoardTheme* theme = &chessBoardTheme();
     std::optional<Move> animated;
     double progress = 1; // eased, 0..1
+    double cornerRadius = 0; // the board's rounded corners: nothing shows beyond them
 };
 
 // The square's rectangle on a board of that side for the orientation.

@@ -6,11 +6,14 @@
 #include "games/shell/board_raster.h"
 #include "tests/support/image_difference.h"
 #include "tests/support/virtual_clock.h"
+#include "verad/verad_paint_caches.h"
+#include "verad/verad_shadow_paint.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <array>
 #include <functional>
@@ -168,5 +171,54 @@ TEST(ChessBoardPainterTest, TheKeptTintsAndTheCheckGlowLookAsTheirFills)
             for (int channel = 0; channel < 3; ++channel)
                 EXPECT_NEAR(copied[std::size_t(channel)], drawn[std::size_t(channel)], 2) << channel;
         }
+    }
+}
+
+// The board as its view frames it, with only what a rounded corner may cut clipped to the corners and the
+// squares kept with their corners cut, looks as the board painted whole under the rounded clip over its
+// shadow: the last move and the selection on corner squares, the cursor in a corner, at 2x and 1.5x.
+TEST(ChessBoardPainterTest, TheFramedBoardClipsOnlyAtItsCornersAndLooksAsUnderTheRoundedClip)
+{
+    for (const double ratio : {2.0, 1.5}) {
+        SCOPED_TRACE(::testing::Message() << "ratio " << ratio);
+        PaintedChessBoard board;
+        board.position.loadFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+        board.paint.pixelRatio = ratio;
+        for (const Move m : board.position.legalMoves())
+            if (moveFrom(m) == 0 && moveTo(m) == 2 * 16) board.paint.lastMove = m; // a1-a3
+        ASSERT_TRUE(board.paint.lastMove);
+        board.paint.selected = Square(7 + 7 * 16); // h8
+        board.paint.cursor = Square(7 * 16);       // a8
+        const QRectF frame(6, 3, board.side, board.side);
+        const auto canvas = [&] {
+            QImage image((QSizeF(board.side + 12, board.side + 12) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        test::VirtualClock clock;
+        BoardRaster raster(clock);
+        ChessBoardPaint paint = board.paint;
+        paint.raster = &raster;
+        VeradPaintCaches caches(clock);
+        QImage framed = canvas();
+        {
+            QPainter painter(&framed);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintChessBoardFramed(painter, caches, frame, paint, {});
+        }
+        QImage whole = canvas();
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double radius = 0.018 * board.side;
+            veradPaintBoxShadows(painter, caches, frame, radius, VeradShadowList{VeradShadow{0x33000000, 0, 4, 14, 0}});
+            QPainterPath clip;
+            clip.addRoundedRect(frame, radius, radius);
+            painter.setClipPath(clip);
+            painter.translate(frame.topLeft());
+            paintChessBoard(painter, board.side, paint);
+        }
+        EXPECT_LE(test::pixelsBeyondHalfAPixel(framed, whole, 8), 0);
     }
 }
