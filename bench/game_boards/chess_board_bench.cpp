@@ -1,7 +1,7 @@
 // One frame of the chess board at 2x in a 640-point square: the queen taking on f7 half way, the pawn it
 // takes fading, the king in check glowing, the last move marked, over the squares and coordinates; beside
-// the floor of the same pieces drawn as prepared images by a plain painter (the board without pieces, then
-// a prepared piece at each piece's place), in the same run.
+// the floor of the same pieces drawn as prepared images by a plain painter (the board with the last move and
+// without pieces, the prepared glow, then a prepared piece at each piece's place), in the same run.
 #include <benchmark/benchmark.h>
 
 #include "games/chess/chess_board_painter.h"
@@ -9,12 +9,14 @@
 #include "games/chess/chess_position.h"
 #include "games/shell/board_raster.h"
 #include "tests/support/virtual_clock.h"
+#include "verad/verad_paint_caches.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <array>
+#include <stdexcept>
 
 // A namespace of the game's own: the board benchmarks make one unity unit in the test build.
 namespace kavo::chess {
@@ -93,6 +95,10 @@ void BM_ChessBoardFrameFloor(benchmark::State& state)
     bare.position = &empty;
     bare.animated.reset();
     const QImage board = prepared([&](QPainter& p) { paintChessBoard(p, kChessSide, bare); }, kChessSide);
+    // The glow of the king in check, as the painter draws it.
+    const QRectF king = chessSquareRect(bench.position.king(bench.position.turn()), kChessSide, paint.orientation);
+    const QImage glow = prepared([&](QPainter& p) { paintChessCheckGlow(p, QRectF(0, 0, cell, cell), paint.theme->check); }, cell);
+    if (!bench.position.inCheck()) throw std::logic_error("the bench's move gives check");
     std::array<QImage, 16> images;
     for (int piece = 0; piece < 16; ++piece)
         images[std::size_t(piece)] = prepared([&](QPainter& p) { bench.pieces.paint(p, QRectF(0, 0, cell, cell), piece); }, cell);
@@ -103,6 +109,7 @@ void BM_ChessBoardFrameFloor(benchmark::State& state)
         bench.canvas.fill(Qt::transparent);
         QPainter p(&bench.canvas);
         p.drawImage(QPointF(0, 0), board);
+        p.drawImage(king.topLeft(), glow);
         for (int square = 0; square < 128; ++square) {
             const Piece piece = bench.position.pieceAt(square);
             if (piece == 0 || square == moveTo(m)) continue;
@@ -117,7 +124,32 @@ void BM_ChessBoardFrameFloor(benchmark::State& state)
     }
 }
 
+// The same frame as the view paints it: under the board's soft shadow, clipped to its rounded corners, in the
+// view's square with room for the shadow; beside the same floor.
+void BM_ChessBoardViewFrame(benchmark::State& state)
+{
+    ChessFrameBench& bench = chessFrameBench();
+    constexpr double kShadowRoom = 6;
+    const QRectF board(kShadowRoom, kShadowRoom / 2, kChessSide, kChessSide);
+    QImage canvas(int((kChessSide + 2 * kShadowRoom) * kChessRatio), int((kChessSide + 2 * kShadowRoom) * kChessRatio),
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(kChessRatio);
+    VeradPaintCaches caches(bench.clock);
+    const auto frame = [&] {
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintChessBoardFramed(p, caches, board, bench.paint, {});
+    };
+    frame(); // warm: the shadow is kept
+    for (auto _ : state) {
+        frame();
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 BENCHMARK(BM_ChessBoardFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChessBoardViewFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChessBoardFrameFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,7 @@
 // One frame of the xiangqi board at 2x with 60-point cells: the start position with the red cannon taking
 // the horse half way (the horse fading under it) and the last move marked, the base from the view's warm
-// raster; beside the floor of the same pieces drawn as prepared images by a plain painter (the base, then a
-// prepared piece at each piece's place), in the same run.
+// raster; beside the floor of the same pieces drawn as prepared images by a plain painter (the base with the
+// last move's marks, then a prepared piece at each piece's place), in the same run.
 #include <benchmark/benchmark.h>
 
 #include "games/shell/board_raster.h"
@@ -84,9 +84,14 @@ void BM_XiangqiBoardFrameFloor(benchmark::State& state)
         draw(p);
         return image;
     };
-    const QImage base = prepared(
-        [&](QPainter& p) { paintXiangqiBoardBase(p, paint.geometry, *paint.theme, paint.font, false, paint.orientation); },
-        paint.geometry.size());
+    // The base with the last move's marks, as the painter draws them on an empty board.
+    const XiangqiPosition empty;
+    XiangqiBoardPaint bare = paint;
+    bare.position = &empty;
+    bare.raster = nullptr;
+    bare.moving.reset();
+    XiangqiBoardCaches bareCaches;
+    const QImage base = prepared([&](QPainter& p) { paintXiangqiBoard(p, paint.geometry.size(), bare, bareCaches); }, paint.geometry.size());
     const double r = 0.45 * kXiangqiCell;
     const double half = 1.5 * r; // the piece and its shadow
     XiangqiPiecePainter painter;

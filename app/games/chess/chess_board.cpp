@@ -11,6 +11,7 @@
 #include "verad/verad_animation.h"
 #include "verad/verad_blur.h"
 #include "verad/verad_focus_ring.h"
+#include "verad/verad_paint_caches.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_shadow_paint.h"
 #include "verad/verad_tokens.h"
@@ -233,13 +234,6 @@ void ChessBoardView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF board = boardRect();
     if (board.width() <= 0) return;
-    const double radius = 0.018 * board.width();
-    veradPaintBoxShadows(painter, board, radius, VeradShadowList{VeradShadow{0x33000000, 0, 4, 14, 0}});
-    QPainterPath clip;
-    clip.addRoundedRect(board, radius, radius);
-    painter.save();
-    painter.setClipPath(clip);
-    painter.translate(board.topLeft());
     ChessBoardPaint paint;
     paint.raster = raster_;
     paint.pixelRatio = devicePixelRatioF();
@@ -249,26 +243,31 @@ void ChessBoardView::paintEvent(QPaintEvent*)
     fillPaint(paint, gameTokens(this).accent);
     paint.animated = animatedMove();
     paint.progress = anim_->value();
-    paintChessBoard(painter, board.width(), paint);
-    if (!promotion_.empty()) {
-        painter.fillRect(QRectF(0, 0, board.width(), board.height()), QColor::fromRgba(0x66000000));
-        const double cell = board.width() / 8;
-        for (std::size_t i = 0; i < kPromotionTypes.size(); ++i) {
-            const QRectF r = promotionRect(kPromotionTypes[i]).translated(-board.topLeft());
-            const QRectF circle = r.adjusted(0.04 * cell, 0.04 * cell, -0.04 * cell, -0.04 * cell);
-            shadows_.paint(painter, circle.translated(0, 2), veradBlurSigma(6), 0x40000000);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::white);
-            painter.drawEllipse(circle);
-            if (showsCursor() && int(i) == promotionIndex_) {
-                painter.setBrush(Qt::NoBrush);
-                painter.setPen(QPen(QColor::fromRgba(gameTokens(this).accent), 2.5));
-                painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
-            }
-            pieces_.paint(painter, r, makePiece(position_.turn(), kPromotionTypes[i]));
+    veradWithPaintCaches(painter, [&](VeradPaintCaches& caches) {
+        std::function<void(QPainter&)> picker;
+        if (!promotion_.empty()) picker = [this, board](QPainter& over) { paintPicker(over, board); };
+        paintChessBoardFramed(painter, caches, board, paint, picker);
+    });
+}
+
+void ChessBoardView::paintPicker(QPainter& painter, const QRectF& board)
+{
+    painter.fillRect(QRectF(0, 0, board.width(), board.height()), QColor::fromRgba(0x66000000));
+    const double cell = board.width() / 8;
+    for (std::size_t i = 0; i < kPromotionTypes.size(); ++i) {
+        const QRectF r = promotionRect(kPromotionTypes[i]).translated(-board.topLeft());
+        const QRectF circle = r.adjusted(0.04 * cell, 0.04 * cell, -0.04 * cell, -0.04 * cell);
+        shadows_.paint(painter, circle.translated(0, 2), veradBlurSigma(6), 0x40000000);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(circle);
+        if (showsCursor() && int(i) == promotionIndex_) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QColor::fromRgba(gameTokens(this).accent), 2.5));
+            painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
         }
+        pieces_.paint(painter, r, makePiece(position_.turn(), kPromotionTypes[i]));
     }
-    painter.restore();
 }
 
 } // namespace kavo::chess

@@ -60,6 +60,8 @@ private:
     void tap(QPointF point) override;
     void commit(Move move);
     void tapPicker(QPointF point);
+    // The open promotion picker over the board, in the board's coordinates.
+    void paintPicker(QPainter& painter, const QRectF& board);
     void closePicker();
     [[nodiscard]] int pickerTopRow() const;
 

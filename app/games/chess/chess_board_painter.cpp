@@ -3,6 +3,7 @@
 
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
+#include "verad/verad_shadow_paint.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -83,6 +84,35 @@ void paintSquares(QPainter& painter, double side, const ChessBoardPaint& paint)
                              QColor::fromRgba((file + rank) % 2 != 0 ? theme.light : theme.dark));
 }
 
+// What the painter draws over a square, from the image the board's raster keeps of it per size and colour
+// where the board keeps one: a translucent fill or a gradient of a square's rows each frame goes through Qt's
+// threaded fills.
+template <typename Draw>
+void kept(QPainter& painter, const ChessBoardPaint& paint, const QRectF& square, const QString& key, const QString& layerId,
+          const Draw& draw)
+{
+    if (paint.raster == nullptr || paint.pixelRatio <= 0) {
+        draw(painter, square);
+        return;
+    }
+    const QSizeF size = square.size();
+    paintBoardPiece(
+        *paint.raster, painter,
+        [&draw, size](QPainter& canvas) {
+            canvas.setRenderHint(QPainter::Antialiasing);
+            draw(canvas, QRectF(QPointF(0, 0), size));
+        },
+        key, layerId, square.center(), size, paint.pixelRatio);
+}
+
+// A square's tint in a colour.
+void tint(QPainter& painter, const ChessBoardPaint& paint, const QRectF& square, QRgb colour, const QString& layerId)
+{
+    kept(painter, paint, square,
+         QStringLiteral("chess|tint|%1|%2x%3").arg(colour, 8, 16).arg(square.width(), 0, 'f', 3).arg(square.height(), 0, 'f', 3), layerId,
+         [colour](QPainter& canvas, const QRectF& r) { canvas.fillRect(r, QColor::fromRgba(colour)); });
+}
+
 // A piece of the board's set from its kept image (its shadow included), where the board keeps them.
 class PieceDrawer {
 public:
@@ -114,6 +144,47 @@ private:
     const ChessPieceSet& pieces_;
 };
 
+// The board's rounded corners: what is drawn where a corner may cut it is clipped to them. A rounded clip over
+// the whole board sends every copy of a frame through Qt's clipped span blends, fifteen times the frame.
+class Corners {
+public:
+    Corners(QPainter& painter, double side, double radius) : painter_(painter), side_(side), radius_(std::min(radius, side / 2))
+    {
+        if (radius_ > 0) rounded_.addRoundedRect(QRectF(0, 0, side, side), radius_, radius_);
+    }
+
+    [[nodiscard]] double radius() const { return radius_; }
+    [[nodiscard]] const QPainterPath& rounded() const { return rounded_; }
+
+    template <typename Draw>
+    void over(const QRectF& area, const Draw& draw) const
+    {
+        if (!touches(area)) {
+            draw();
+            return;
+        }
+        painter_.save();
+        painter_.setClipPath(rounded_, Qt::IntersectClip);
+        draw();
+        painter_.restore();
+    }
+
+private:
+    [[nodiscard]] bool touches(const QRectF& area) const
+    {
+        if (radius_ <= 0) return false;
+        const double far = side_ - radius_;
+        for (const QPointF corner : {QPointF(0, 0), QPointF(far, 0), QPointF(0, far), QPointF(far, far)})
+            if (area.intersects(QRectF(corner, QSizeF(radius_, radius_)))) return true;
+        return false;
+    }
+
+    QPainter& painter_;
+    double side_;
+    double radius_;
+    QPainterPath rounded_;
+};
+
 } // namespace
 
 QString chessSquaresKey(const ChessBoardPaint& paint)
@@ -126,6 +197,18 @@ QString chessSquaresKey(const ChessBoardPaint& paint)
         .arg(t.dark, 8, 16)
         .arg(t.coordinateOnLight, 8, 16)
         .arg(t.coordinateOnDark, 8, 16);
+}
+
+void paintChessCheckGlow(QPainter& painter, const QRectF& square, QRgb colour)
+{
+    QRadialGradient glow(square.center(), square.width() / 2);
+    QColor c = QColor::fromRgba(colour);
+    glow.setColorAt(0.0, c);
+    c.setAlphaF(0.55f);
+    glow.setColorAt(0.45, c);
+    c.setAlphaF(0.0f);
+    glow.setColorAt(1.0, c);
+    painter.fillRect(square, glow);
 }
 
 QString chessPieceKey(int piece, double side) { return QStringLiteral("chess|piece|%1|%2").arg(piece).arg(side, 0, 'f', 3); }
@@ -141,49 +224,63 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
     const auto rect = [&](Square sq) { return chessSquareRect(sq, side, paint.orientation); };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const PieceDrawer drawPiece(painter, paint, pieces);
-    // 1. Squares, with the coordinates over them where the board keeps them as one image.
+    const PieceDrawer pieceDrawer(painter, paint, pieces);
+    const Corners corners(painter, side, paint.cornerRadius);
+    const auto drawPiece = [&](const QRectF& box, Piece piece, const QString& layer = QStringLiteral("piece")) {
+        corners.over(box, [&] { pieceDrawer(box, piece, layer); });
+    };
+    // 1. Squares, with the coordinates over them where the board keeps them as one image, its corners cut.
     const bool keptSquares = paint.raster != nullptr && paint.pixelRatio > 0;
     if (keptSquares) {
+        const double radius = corners.radius();
         paint.raster->paint(
             painter,
-            [side, &paint](QPainter& canvas) {
+            [side, &paint, &corners](QPainter& canvas) {
                 canvas.setRenderHint(QPainter::Antialiasing);
                 paintSquares(canvas, side, paint);
                 paintCoordinates(canvas, side, paint);
+                // Cut after: squares filled under a clip path blend their edges where they meet.
+                if (corners.radius() > 0) {
+                    QPainterPath outside;
+                    outside.setFillRule(Qt::OddEvenFill);
+                    outside.addRect(QRectF(0, 0, side, side));
+                    outside.addPath(corners.rounded());
+                    canvas.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                    canvas.fillPath(outside, Qt::black);
+                }
             },
-            chessSquaresKey(paint), QStringLiteral("squares"), QSizeF(side, side), paint.pixelRatio);
+            chessSquaresKey(paint) + (radius > 0 ? QStringLiteral("|%1").arg(radius, 0, 'f', 3) : QString()), QStringLiteral("squares"),
+            QSizeF(side, side), paint.pixelRatio);
     } else {
-        paintSquares(painter, side, paint);
+        corners.over(QRectF(0, 0, side, side), [&] { paintSquares(painter, side, paint); });
     }
     // 2. Last move.
-    if (paint.lastMove) {
-        painter.fillRect(rect(moveFrom(*paint.lastMove)), QColor::fromRgba(theme.lastMove));
-        painter.fillRect(rect(moveTo(*paint.lastMove)), QColor::fromRgba(theme.lastMove));
-    }
+    if (paint.lastMove)
+        for (const Square square : {moveFrom(*paint.lastMove), moveTo(*paint.lastMove)})
+            corners.over(rect(square), [&] { tint(painter, paint, rect(square), theme.lastMove, QStringLiteral("last-move")); });
     // 3. Selection.
-    if (paint.selected) painter.fillRect(rect(*paint.selected), QColor::fromRgba(theme.selection));
+    if (paint.selected)
+        corners.over(rect(*paint.selected), [&] { tint(painter, paint, rect(*paint.selected), theme.selection, QStringLiteral("selected")); });
     // 4. Drag target, legal or not.
     if (paint.dragOrigin && paint.hover && *paint.hover != *paint.dragOrigin) {
-        const double inset = 0.02 * cell;
-        painter.setPen(QPen(QColor::fromRgba(theme.selection), 0.06 * cell));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect(*paint.hover).adjusted(inset, inset, -inset, -inset));
+        corners.over(rect(*paint.hover), [&] {
+            const double inset = 0.02 * cell;
+            painter.setPen(QPen(QColor::fromRgba(theme.selection), 0.06 * cell));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect(*paint.hover).adjusted(inset, inset, -inset, -inset));
+        });
     }
     // 5. Check glow on the king of the side to move.
     if (position.inCheck()) {
         const QRectF k = rect(position.king(position.turn()));
-        QRadialGradient glow(k.center(), k.width() / 2);
-        QColor c = QColor::fromRgba(theme.check);
-        glow.setColorAt(0.0, c);
-        c.setAlphaF(0.55f);
-        glow.setColorAt(0.45, c);
-        c.setAlphaF(0.0f);
-        glow.setColorAt(1.0, c);
-        painter.fillRect(k, glow);
+        const QRgb check = theme.check;
+        corners.over(k, [&] {
+            kept(painter, paint, k, QStringLiteral("chess|check|%1|%2").arg(check, 8, 16).arg(k.width(), 0, 'f', 3), QStringLiteral("check"),
+                 [check](QPainter& canvas, const QRectF& r) { paintChessCheckGlow(canvas, r, check); });
+        });
     }
     // 6. Coordinates, unless kept with the squares (the marks above lie on the squares, not the letters).
-    if (!keptSquares) paintCoordinates(painter, side, paint);
+    if (!keptSquares) corners.over(QRectF(0, 0, side, side), [&] { paintCoordinates(painter, side, paint); });
     // 7. Pieces, except those the drag or the animation draws.
     std::optional<Square> rookTo;
     if (paint.animated && (moveFlags(*paint.animated) & kFlagCastle) != 0) {
@@ -236,27 +333,52 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
     }
     // The keyboard cursor, only while the board has the focus.
     if (paint.cursor) {
-        const QRectF c = rect(*paint.cursor).adjusted(3, 3, -3, -3);
-        QPainterPath ring;
-        ring.addRoundedRect(c, 4, 4);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(255, 255, 255, 230), 5));
-        painter.drawPath(ring);
-        painter.setPen(QPen(QColor::fromRgba(paint.cursorColor), 2.5));
-        painter.drawPath(ring);
+        corners.over(rect(*paint.cursor), [&] {
+            const QRectF c = rect(*paint.cursor).adjusted(3, 3, -3, -3);
+            QPainterPath ring;
+            ring.addRoundedRect(c, 4, 4);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QColor(255, 255, 255, 230), 5));
+            painter.drawPath(ring);
+            painter.setPen(QPen(QColor::fromRgba(paint.cursorColor), 2.5));
+            painter.drawPath(ring);
+        });
     }
     // 10. The lifted piece and its shadow.
     if (paint.dragOrigin && paint.dragPoint) {
         const QPointF p = *paint.dragPoint;
         const QPointF shadow(p.x(), p.y() + 0.18 * cell);
         const QRectF oval(shadow.x() - 0.4 * cell, shadow.y() - 0.14 * cell, 0.8 * cell, 0.28 * cell);
-        if (paint.shadows != nullptr)
-            paint.shadows->paint(painter, oval, 6, 0x40000000);
-        else
-            paintBlurredOval(painter, oval, 6, 0x40000000);
+        corners.over(oval.adjusted(-12, -12, 12, 12), [&] {
+            if (paint.shadows != nullptr)
+                paint.shadows->paint(painter, oval, 6, 0x40000000);
+            else
+                paintBlurredOval(painter, oval, 6, 0x40000000);
+        });
         const double s = 1.25 * cell;
         const QPointF centre(p.x(), p.y() - 0.35 * cell);
         drawPiece(QRectF(centre.x() - s / 2, centre.y() - s / 2, s, s), position.pieceAt(*paint.dragOrigin), QStringLiteral("lifted"));
+    }
+    painter.restore();
+}
+
+void paintChessBoardFramed(QPainter& painter, VeradPaintCaches& caches, const QRectF& board, const ChessBoardPaint& paint,
+                           const std::function<void(QPainter&)>& over)
+{
+    const double radius = 0.018 * board.width();
+    // The board's opaque squares cover the shadow's middle: it is not drawn.
+    veradPaintBoxShadows(painter, caches, board, radius, VeradShadowList{VeradShadow{0x33000000, 0, 4, 14, 0}}, true);
+    painter.save();
+    painter.setClipRect(board, Qt::IntersectClip);
+    painter.translate(board.topLeft());
+    ChessBoardPaint rounded = paint;
+    rounded.cornerRadius = radius;
+    paintChessBoard(painter, board.width(), rounded);
+    if (over) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(QPointF(0, 0), board.size()), radius, radius);
+        painter.setClipPath(clip, Qt::IntersectClip);
+        over(painter);
     }
     painter.restore();
 }

@@ -9,8 +9,10 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QRgb>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,7 @@ class QPainter;
 
 namespace kavo {
 class BoardRaster;
+class VeradPaintCaches;
 }
 
 namespace kavo::chess {
@@ -31,6 +34,7 @@ struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
     const ChessBoardTheme* theme = &chessBoardTheme();
     std::optional<Move> animated;
     double progress = 1; // eased, 0..1
+    double cornerRadius = 0; // the board's rounded corners: nothing shows beyond them
 };
 
 // The square's rectangle on a board of that side for the orientation.
@@ -42,7 +46,13 @@ struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
 // (theme, orientation and font; the raster adds the size and the pixel ratio).
 [[nodiscard]] QString chessSquaresKey(const ChessBoardPaint& paint);
 [[nodiscard]] QString chessPieceKey(int piece, double side);
+// The glow on the square of a king in check, a radial fade of the colour from its centre.
+void paintChessCheckGlow(QPainter& painter, const QRectF& square, QRgb colour);
 
 void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& paint);
+// The board as its view shows it in the rectangle: under its soft shadow (through the caches), clipped to its
+// rounded corners, with what `over` draws on it in the board's coordinates.
+void paintChessBoardFramed(QPainter& painter, VeradPaintCaches& caches, const QRectF& board, const ChessBoardPaint& paint,
+                           const std::function<void(QPainter&)>& over);
 
 } // namespace kavo::chess

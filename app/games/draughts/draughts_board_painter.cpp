@@ -240,10 +240,26 @@ private:
              });
     }
 
-    void ring(const DraughtsAnimatedRing& ring, QRgb color)
+    // A captured piece's fading ring grows, thins and fades every frame: kept at the nearest half device
+    // pixel of its radius and quarter of its width in its full colour, each step its own image, and copied
+    // at the frame's opacity (a stroked ring goes through Qt's stroker and rasteriser). The crown's burst,
+    // whose radius sweeps twice as far, shown once per crowning, is stroked: its steps would keep about four
+    // times the pixels.
+    void ring(const DraughtsAnimatedRing& ring, QRgb color, bool keep)
     {
         if (ring.opacity <= 0 || ring.width <= 0) return;
-        strokeBoardCircle(canvas_, ring.centre, ring.radius, ring.width, tone(color, ring.opacity));
+        if (!keep || !keptAtRatio()) {
+            strokeBoardCircle(canvas_, ring.centre, ring.radius, ring.width, tone(color, ring.opacity));
+            return;
+        }
+        const double ratio = in_.pixelRatio;
+        const int radiusSteps = std::max(1, int(std::lround(2 * ratio * ring.radius)));
+        const int widthSteps = std::max(1, int(std::lround(4 * ratio * ring.width)));
+        canvas_.save();
+        canvas_.setOpacity(canvas_.opacity() * std::min(ring.opacity, 1.0));
+        keptRing(ring.centre, radiusSteps / (2 * ratio), widthSteps / (4 * ratio), QColor::fromRgba(color), std::nullopt,
+                 draughtsRingLayerId(color, radiusSteps, widthSteps));
+        canvas_.restore();
     }
 
     void animated(bool stillPart)
@@ -254,8 +270,8 @@ private:
             return;
         }
         for (const DraughtsAnimatedPiece& p : frame.captured) piece(p);
-        for (const DraughtsAnimatedRing& f : frame.fading) ring(f, kDraughtsPaleGold);
-        if (frame.burst) ring(*frame.burst, kDraughtsGold);
+        for (const DraughtsAnimatedRing& f : frame.fading) ring(f, kDraughtsPaleGold, true);
+        if (frame.burst) ring(*frame.burst, kDraughtsGold, false);
         piece(frame.traveller);
     }
 
@@ -475,6 +491,11 @@ QString draughtsPieceRasterKey(std::uint8_t code, bool dark, double radius, doub
 QString draughtsRingRasterKey(double radius, double width, QRgb ink, QRgb fill)
 {
     return QStringLiteral("draughts|ring|%1|%2|%3|%4").arg(radius, 0, 'f', 3).arg(width, 0, 'f', 3).arg(ink, 8, 16).arg(fill, 8, 16);
+}
+
+QString draughtsRingLayerId(QRgb ink, int radiusSteps, int widthSteps)
+{
+    return QStringLiteral("ring-%1-%2-%3").arg(ink, 8, 16).arg(radiusSteps).arg(widthSteps);
 }
 
 QString draughtsBoardRasterKey(const DraughtsPaintInputs& in)

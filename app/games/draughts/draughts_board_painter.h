@@ -82,6 +82,9 @@ struct DraughtsPaintInputs {
 // The board raster's content key of a piece in its plain look, lifted or not (the raster adds the pixel
 // ratio).
 [[nodiscard]] QString draughtsPieceRasterKey(std::uint8_t code, bool dark, double radius, double lift);
+// The board raster's layer of an animation's ring in that colour, kept at a radius of that many half
+// device pixels and a width of that many quarters.
+[[nodiscard]] QString draughtsRingLayerId(QRgb ink, int radiusSteps, int widthSteps);
 // The board raster's content key of a mark's ring (its fill 0 for none).
 [[nodiscard]] QString draughtsRingRasterKey(double radius, double width, QRgb ink, QRgb fill);
 

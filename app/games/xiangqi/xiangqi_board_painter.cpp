@@ -1,6 +1,7 @@
 // The xiangqi board painter.
 #include "games/xiangqi/xiangqi_board_painter.h"
 
+#include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_blurred_oval.h"
 
@@ -35,6 +36,29 @@ void brackets(QPainter& painter, QPointF centre, double c)
             painter.drawLine(corner, corner - QPointF(0.17 * c * sx, 0));
             painter.drawLine(corner, corner - QPointF(0, 0.17 * c * sy));
         }
+}
+
+// A mark centred on a point, from the image the board's raster keeps of it per size and colour where the board
+// keeps one (its strokes cost a tenth of a frame), drawn live otherwise; reach is the side of the square it
+// lies in.
+template <typename Draw>
+void kept(QPainter& painter, const XiangqiBoardPaint& paint, QPointF centre, double reach, const QString& key, const QString& layerId,
+          const Draw& draw)
+{
+    if (paint.raster == nullptr || paint.pixelRatio <= 0) {
+        draw(painter, centre);
+        return;
+    }
+    // A side of an even number of device pixels: a centre on a device pixel keeps its place in the copy.
+    const double side = 2 * std::ceil((reach + 2) * paint.pixelRatio / 2) / paint.pixelRatio;
+    const QSizeF box(side, side);
+    paintBoardPiece(
+        *paint.raster, painter,
+        [&draw, box](QPainter& canvas) {
+            canvas.setRenderHint(QPainter::Antialiasing);
+            draw(canvas, QPointF(box.width() / 2, box.height() / 2));
+        },
+        key, layerId, centre, box, paint.pixelRatio);
 }
 
 } // namespace
@@ -99,14 +123,21 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
 
     // 2. The last move: a disc on its origin, brackets round its target.
     if (paint.lastMove) {
-        QPen pen(withAlphaOf(theme.lastMove, 0.9), 0.045 * c, Qt::SolidLine, Qt::RoundCap);
-        painter.setPen(pen);
-        painter.setBrush(withAlphaOf(theme.lastMove, 0.18));
-        painter.drawEllipse(pointOf(paint, moveFrom(*paint.lastMove)), 0.17 * c, 0.17 * c);
-        pen.setWidthF(0.055 * c);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        brackets(painter, pointOf(paint, moveTo(*paint.lastMove)), c);
+        const QRgb ink = theme.lastMove;
+        kept(painter, paint, pointOf(paint, moveFrom(*paint.lastMove)), 2 * (0.17 + 0.0225) * c,
+             QStringLiteral("xiangqi|last-from|%1|%2").arg(c, 0, 'f', 3).arg(ink, 8, 16), QStringLiteral("last-from"),
+             [c, ink](QPainter& canvas, QPointF at) {
+                 canvas.setPen(QPen(withAlphaOf(ink, 0.9), 0.045 * c, Qt::SolidLine, Qt::RoundCap));
+                 canvas.setBrush(withAlphaOf(ink, 0.18));
+                 canvas.drawEllipse(at, 0.17 * c, 0.17 * c);
+             });
+        kept(painter, paint, pointOf(paint, moveTo(*paint.lastMove)), 2 * (0.53 + 0.0275) * c,
+             QStringLiteral("xiangqi|last-to|%1|%2").arg(c, 0, 'f', 3).arg(ink, 8, 16), QStringLiteral("last-to"),
+             [c, ink](QPainter& canvas, QPointF at) {
+                 canvas.setPen(QPen(withAlphaOf(ink, 0.9), 0.055 * c, Qt::SolidLine, Qt::RoundCap));
+                 canvas.setBrush(Qt::NoBrush);
+                 brackets(canvas, at, c);
+             });
     }
 
     // 3. The glow round a king in check.

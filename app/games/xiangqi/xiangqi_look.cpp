@@ -377,6 +377,23 @@ QString XiangqiPiecePainter::restingKey(Piece piece, double radius, const Xiangq
                .arg(at.y() - std::floor(at.y()), 0, 'f', 3);
 }
 
+const QString& XiangqiPiecePainter::restingName(Piece piece, double radius, const XiangqiPieceFont& font, const QTransform& device,
+                                               QPointF centre)
+{
+    // The names of the points of a few sizes of board; a longer list is of sizes no longer shown.
+    constexpr std::size_t kMostNames = 1024;
+    if (font.family != restingFont_.family || font.fallback != restingFont_.fallback || restingNames_.size() >= kMostNames) {
+        restingNames_.clear();
+        restingFont_ = font;
+    }
+    const QPointF at = device.map(centre);
+    const RestingName name{piece, radius, device.m11(), device.m22(), int(std::lround(1000 * (at.x() - std::floor(at.x())))),
+                           int(std::lround(1000 * (at.y() - std::floor(at.y()))))};
+    const auto [found, added] = restingNames_.try_emplace(name);
+    if (added) found->second = restingKey(piece, radius, font, device, centre);
+    return found->second;
+}
+
 // A resting piece and its shadow cost two copies of a frame's 32: the two drawn once, at the same place
 // within a device pixel, into one image kept per piece, size and font, then copied in one.
 bool XiangqiPiecePainter::paintResting(QPainter& painter, QPointF centre, Piece piece, const XiangqiPieceFont& font, double radius)
@@ -392,7 +409,7 @@ bool XiangqiPiecePainter::paintResting(QPainter& painter, QPointF centre, Piece 
     const QPoint corner(int(std::floor(at.x() - reach * device.m11())) - 2, int(std::floor(at.y() - reach * device.m22())) - 2);
     const QSize side(int(std::ceil(2 * reach * device.m11())) + 5, int(std::ceil(2 * reach * device.m22())) + 5);
     if (side.width() > 1024 || side.height() > 1024) return false;
-    const QString restKey = restingKey(piece, radius, font, device, centre);
+    const QString& restKey = restingName(piece, radius, font, device, centre);
     QImage* image = resting_.object(restKey);
     if (image == nullptr) {
         auto made = std::make_unique<QImage>(side, QImage::Format_ARGB32_Premultiplied);

@@ -21,6 +21,8 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <compare>
+#include <map>
 #include <optional>
 
 class QPainter;
@@ -127,6 +129,21 @@ public:
 private:
     static void record(QPainter& painter, Piece piece, const XiangqiPieceFont& font, double radius);
     bool paintResting(QPainter& painter, QPointF centre, Piece piece, const XiangqiPieceFont& font, double radius);
+    // The resting key, remembered by what makes it: a frame asks for 32 again, and making them costs a
+    // twentieth of it.
+    const QString& restingName(Piece piece, double radius, const XiangqiPieceFont& font, const QTransform& device, QPointF centre);
+
+    struct RestingName {
+        Piece piece = 0;
+        double radius = 0;
+        double scaleX = 0;
+        double scaleY = 0;
+        int phaseX = 0; // thousandths of a device pixel
+        int phaseY = 0;
+        auto operator<=>(const RestingName&) const = default;
+    };
+    std::map<RestingName, QString> restingNames_;
+    XiangqiPieceFont restingFont_;
 
     RecordedPictureCache pictures_{kCacheCapacity};
     QCache<QString, QImage> images_{24 * 1024 * 1024};

@@ -253,30 +253,41 @@ TEST(DraughtsTintTest, TheKeptTintsKeepTheLookOfTheirFills)
     }
 }
 
+namespace {
+
+// The top layer of the piece's capture of two black men on the 8 × 8 board at the pixel ratio, that far through.
+DraughtsPaintInputs doubleCapture(std::uint8_t traveller, double ratio, double progress)
+{
+    using kavo::draughts::testing::B;
+    auto animation = std::make_shared<DraughtsAnimation>();
+    animation->before.assign(64, 0);
+    animation->before[std::size_t(sq8(5, 0))] = traveller;
+    animation->before[std::size_t(sq8(4, 1))] = B;
+    animation->before[std::size_t(sq8(2, 3))] = B;
+    animation->move = DraughtsMove{sq8(5, 0), {sq8(3, 2), sq8(1, 4)}, {sq8(4, 1), sq8(2, 3)}, false};
+    DraughtsPaintInputs in = still();
+    in.layer = DraughtsLayer::top;
+    in.pixelRatio = ratio;
+    in.animation = animation;
+    in.progress = progress;
+    return in;
+}
+
+} // namespace
+
 // A capture's travelling piece (lifted part way, a man and a king) drawn from its kept shadow, moved and
 // scaled, and its body kept at the nearest scale step, and the captured piece fading from its image at the
 // nearest step of its opacity and size, look as their vectors over the wood: an edge moves by at most half a
 // device pixel, and the rims stay within 16 levels but at a few pixels (a king at 1.5x).
 TEST(DraughtsCaptureTest, TheMovingPiecesFromTheirKeptShadowAndBodyKeepTheLookOfTheirVectors)
 {
-    using kavo::draughts::testing::B;
     using kavo::draughts::testing::W;
     using kavo::draughts::testing::WK;
     for (const std::uint8_t traveller : {W, WK}) {
         for (const double ratio : {2.0, 1.5}) {
             for (const double progress : {0.1, 0.25, 0.4, 0.7}) {
                 SCOPED_TRACE(::testing::Message() << "piece " << int(traveller) << " ratio " << ratio << " progress " << progress);
-                auto animation = std::make_shared<DraughtsAnimation>();
-                animation->before.assign(64, 0);
-                animation->before[std::size_t(sq8(5, 0))] = traveller;
-                animation->before[std::size_t(sq8(4, 1))] = B;
-                animation->before[std::size_t(sq8(2, 3))] = B;
-                animation->move = DraughtsMove{sq8(5, 0), {sq8(3, 2), sq8(1, 4)}, {sq8(4, 1), sq8(2, 3)}, false};
-                DraughtsPaintInputs in = still();
-                in.layer = DraughtsLayer::top;
-                in.pixelRatio = ratio;
-                in.animation = animation;
-                in.progress = progress;
+                const DraughtsPaintInputs in = doubleCapture(traveller, ratio, progress);
                 const auto painted = [&in](kavo::BoardRaster* raster) { return paintedLayer(in, raster, 0xFF6B4A2F); };
                 kavo::test::VirtualClock clock;
                 kavo::BoardRaster raster(clock);
@@ -287,6 +298,32 @@ TEST(DraughtsCaptureTest, TheMovingPiecesFromTheirKeptShadowAndBodyKeepTheLookOf
                 EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 16), 6);
                 EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, vectors, 8), 50);
             }
+        }
+    }
+}
+
+// A captured piece's fading ring, copied at its opacity from the image the raster keeps at the nearest half
+// device pixel of its radius and quarter of its width, looks as its stroke over the wood: an edge moves by at
+// most half a device pixel and the rims stay within a few levels, all through the fade, at 2x and 1.5x.
+TEST(DraughtsCaptureTest, TheFadingRingsFromTheirKeptImagesKeepTheLookOfTheirStrokes)
+{
+    for (const double ratio : {2.0, 1.5}) {
+        for (const double progress : {0.3, 0.38, 0.44, 0.8, 0.88, 0.94}) {
+            SCOPED_TRACE(::testing::Message() << "ratio " << ratio << " progress " << progress);
+            const DraughtsPaintInputs in = doubleCapture(kavo::draughts::testing::W, ratio, progress);
+            const DraughtsAnimationFrame frame = draughtsAnimationFrame(*in.animation, in.variant, in.geometry, progress);
+            ASSERT_EQ(frame.fading.size(), 1u);
+            const DraughtsAnimatedRing& ring = frame.fading.front();
+            ASSERT_GT(ring.opacity, 0);
+            const auto painted = [&in](kavo::BoardRaster* raster) { return paintedLayer(in, raster, 0xFF6B4A2F); };
+            kavo::test::VirtualClock clock;
+            kavo::BoardRaster raster(clock);
+            const QImage kept = painted(&raster);
+            EXPECT_TRUE(raster.hasImage(draughtsRingLayerId(kDraughtsPaleGold, int(std::lround(2 * ratio * ring.radius)),
+                                                            int(std::lround(4 * ratio * ring.width)))));
+            const QImage strokes = painted(nullptr);
+            EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, strokes, 16), 2);
+            EXPECT_LE(kavo::test::pixelsBeyondHalfAPixel(kept, strokes, 8), 50);
         }
     }
 }

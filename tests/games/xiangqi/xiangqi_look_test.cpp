@@ -3,7 +3,9 @@
 #include "games/xiangqi/xiangqi_board_painter.h"
 #include "games/xiangqi/xiangqi_notation.h"
 #include "games/xiangqi/xiangqi_look.h"
+#include "games/shell/board_raster.h"
 #include "tests/support/image_difference.h"
+#include "tests/support/virtual_clock.h"
 #include "verad/verad_color.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +234,46 @@ TEST(XiangqiBoardPainterTest, ACaptureHasVanishedOnceTheMoveIsFiveSeventhsOfTheW
         paintXiangqiBoard(painter, size, noCapture, caches);
     }
     EXPECT_EQ(late, lateWithout);
+}
+
+// The last move's disc and brackets copied from the images the board's raster keeps look as their strokes:
+// an edge moves by at most half a device pixel, at 2x and 1.5x, on whole and fractional cells.
+TEST(XiangqiBoardPainterTest, TheLastMovesMarksFromTheirKeptImagesLookAsTheirStrokes)
+{
+    XiangqiPosition position = positionFromFen();
+    const Move cannon = *parseCoord(position, "h2e2");
+    position.makeMove(cannon);
+    for (const double ratio : {2.0, 1.5}) {
+        for (const double cell : {40.0, 37.3}) {
+            SCOPED_TRACE(::testing::Message() << "ratio " << ratio << " cell " << cell);
+            XiangqiBoardPaint paint = boardPaint(position, cell);
+            paint.lastMove = cannon;
+            paint.pixelRatio = ratio;
+            const QSizeF size = paint.geometry.size();
+            const auto render = [&](BoardRaster* raster) {
+                QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                XiangqiBoardPaint frame = paint;
+                frame.raster = raster;
+                XiangqiBoardCaches caches;
+                paintXiangqiBoard(painter, size, frame, caches);
+                return image;
+            };
+            test::VirtualClock clock;
+            BoardRaster raster(clock);
+            const QImage kept = render(&raster);
+            EXPECT_TRUE(raster.hasImage(QStringLiteral("last-from")));
+            EXPECT_TRUE(raster.hasImage(QStringLiteral("last-to")));
+            // The base and the pieces are as drawn without the raster. On whole cells the marks' centres lie on
+            // device pixels and their copies are the strokes; on a fractional cell a copy lands on the nearest one.
+            const QImage live = render(nullptr);
+            const bool whole = cell == std::floor(cell);
+            EXPECT_LE(test::pixelsBeyondHalfAPixel(kept, live, 4), whole ? 0 : 12);
+            EXPECT_LE(test::pixelsBeyondHalfAPixel(kept, live, 16), whole ? 0 : 2);
+        }
+    }
 }
 
 TEST(XiangqiBoardPainterTest, TheCheckGlowIsASteadyDiscAtRestAndSwellsWithThePulse)
