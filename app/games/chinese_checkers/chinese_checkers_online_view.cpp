@@ -148,7 +148,7 @@ std::optional<CcCountdown> CcOnlineView::makeCountdown(const CcServerView& view,
     if (view.version < 3 || !view.deadlineAt || !view.serverNow || view.status != "playing" || !view.turn) return std::nullopt;
     const std::int64_t left = *view.deadlineAt - *view.serverNow;
     const int nominal = botIn(view, *view.turn) || trustedIn(view, *view.turn) ? kBotMoveMs : kMoveMs;
-    int total = int(std::max<std::int64_t>(nominal, left));
+    std::int64_t total = int(std::max<std::int64_t>(nominal, left));
     if (previous != nullptr && previous->deadlineAt == view.deadlineAt && countdown_) total = countdown_->totalMs;
     return CcCountdown{int(left), total, anchor_};
 }

@@ -169,7 +169,7 @@ void CcCountdownRing::setCountdown(const CcCountdown& countdown, QRgb color)
 
 double CcCountdownRing::progress() const
 {
-    const int total = countdown_.totalMs;
+    const std::int64_t total = countdown_.totalMs;
     if (total <= 0 || ticker_ == nullptr) return 0;
     const std::int64_t left = std::clamp<std::int64_t>(countdown_.remaining(ticker_->now()), 0, total);
     return double(left) / total;
@@ -177,8 +177,8 @@ double CcCountdownRing::progress() const
 
 QRgb CcCountdownRing::arcColor() const
 {
-    const int total = countdown_.totalMs;
-    const std::int64_t left = ticker_ == nullptr ? 0 : std::clamp<std::int64_t>(countdown_.remaining(ticker_->now()), 0, std::max(total, 0));
+    const std::int64_t total = countdown_.totalMs;
+    const std::int64_t left = ticker_ == nullptr ? 0 : std::clamp<std::int64_t>(countdown_.remaining(ticker_->now()), 0, std::max<std::int64_t>(total, 0));
     const bool shortTime = left <= 10000 && total > 5000;
     return shortTime ? gameTokens(this).danger : color_;
 }

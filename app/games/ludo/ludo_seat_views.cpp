@@ -113,12 +113,6 @@ protected:
 
 } // namespace
 
-double LudoCountdown::fraction(const GameInstant& now) const
-{
-    if (total <= 0) return 0;
-    return std::clamp(double(remaining(now)) / double(total), 0.0, 1.0);
-}
-
 std::optional<LudoCountdown> ludoMakeCountdown(const LudoView& view, bool online, const GameInstant& receivedAt,
                                                const std::optional<LudoCountdown>& previous,
                                                std::optional<std::int64_t> previousDeadline)
@@ -131,7 +125,7 @@ std::optional<LudoCountdown> ludoMakeCountdown(const LudoView& view, bool online
     // A bot's or an auto-played turn is short: its ring starts from a second, a person's from fifteen.
     const std::int64_t floor = flagged(view.bots) || flagged(view.trusted) ? 1000 : 15000;
     const bool sameTurn = previous && previousDeadline && *previousDeadline == *view.deadlineAt;
-    return LudoCountdown{left, sameTurn ? previous->total : std::max(left, floor), receivedAt};
+    return LudoCountdown{left, sameTurn ? previous->totalMs : std::max(left, floor), receivedAt};
 }
 
 QRgb ludoCountdownColour(std::int64_t remaining)
