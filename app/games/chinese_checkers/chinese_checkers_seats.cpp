@@ -4,6 +4,7 @@
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
 #include "games/shell/game_animations.h"
+#include "games/shell/game_countdown_ring.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
@@ -193,17 +194,9 @@ void CcCountdownRing::resizeEvent(QResizeEvent*)
 void CcCountdownRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double r = std::min(width(), height()) / 2.0 - 1.5;
     const QRectF circle(width() / 2.0 - r, height() / 2.0 - r, 2 * r, 2 * r);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgba(gameTokens(this).line), 3));
-    painter.drawEllipse(circle);
-    const double p = progress();
-    if (p <= 0) return;
-    painter.setPen(QPen(QColor::fromRgba(arcColor()), 3, Qt::SolidLine, Qt::RoundCap));
-    // Qt counts angles anticlockwise in sixteenths of a degree: from the top, clockwise.
-    painter.drawArc(circle, 90 * 16, -int(std::round(p * 360 * 16)));
+    paintGameCountdownRing(painter, circle, progress(), 3, QColor::fromRgba(gameTokens(this).line), QColor::fromRgba(arcColor()));
 }
 
 CcSecondsPill::CcSecondsPill(CcCountdown countdown, CcTicker* ticker, QWidget* parent)

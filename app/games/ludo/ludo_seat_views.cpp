@@ -4,6 +4,7 @@
 #include "games/ludo/ludo_dice.h"
 #include "games/ludo/ludo_plane.h"
 #include "games/ludo/ludo_scene.h"
+#include "games/shell/game_countdown_ring.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_round_face.h"
@@ -193,19 +194,9 @@ void paintLudoMedal(QPainter& canvas, QRectF box, int rank)
 
 void paintLudoRing(QPainter& canvas, QRectF box, double fraction, QRgb colour)
 {
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
     const double stroke = 3.5;
     const QRectF ring = box.adjusted(2 + stroke / 2, 2 + stroke / 2, -2 - stroke / 2, -2 - stroke / 2);
-    canvas.setBrush(Qt::NoBrush);
-    canvas.setPen(QPen(QColor(0, 0, 0, 38), stroke));
-    canvas.drawEllipse(ring);
-    if (fraction > 0) {
-        canvas.setPen(QPen(QColor::fromRgba(colour), stroke, Qt::SolidLine, Qt::RoundCap));
-        // Qt counts sixteenths of a degree, anticlockwise from three o'clock: start at the top, run clockwise.
-        canvas.drawArc(ring, 90 * 16, -int(std::lround(fraction * 360 * 16)));
-    }
-    canvas.restore();
+    paintGameCountdownRing(canvas, ring, fraction, stroke, QColor(0, 0, 0, 38), QColor::fromRgba(colour));
 }
 
 LudoSecondsPill::LudoSecondsPill(LudoCountdown countdown, LudoNowNotifier& ticker, QWidget* parent)

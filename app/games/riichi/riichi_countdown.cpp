@@ -1,5 +1,6 @@
 #include "games/riichi/riichi_countdown.h"
 
+#include "games/shell/game_countdown_ring.h"
 #include "games/shell/game_rounded_fill.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_glyphs.h"
@@ -30,16 +31,7 @@ QFont pillFont(const QWidget& widget)
 
 void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QColor color)
 {
-    const QRectF ring = box.adjusted(2, 2, -2, -2);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 0, 0, 77), 3.5));
-    painter.drawEllipse(ring);
-    painter.setPen(QPen(color, 3.5, Qt::SolidLine, Qt::RoundCap));
-    // Qt counts angles counter-clockwise from three o'clock, in sixteenths of a degree.
-    painter.drawArc(ring, 90 * 16, -int(std::lround(std::clamp(fraction, 0.0, 1.0) * 360 * 16)));
-    painter.restore();
+    paintGameCountdownRing(painter, box.adjusted(2, 2, -2, -2), fraction, 3.5, QColor(0, 0, 0, 77), color);
 }
 
 RiichiSecondsPill::RiichiSecondsPill(RiichiCountdown countdown, RiichiTicker& ticker, QWidget* parent)
