@@ -5,6 +5,7 @@
 #include "base/timestamp.h"
 #include "games/shell/game_now.h"
 
+#include <QString>
 #include <QtGui/qrgb.h>
 
 #include <algorithm>
@@ -38,6 +39,9 @@ struct CardsCountdownOf {
 
 // Whole seconds left as a seconds pill shows them: rounded up, within 0..99.
 [[nodiscard]] int cardsSecondsShown(std::int64_t remainingMs);
+
+// Whole seconds left, rounded up and never below zero, with the seconds sign: "5s" at 4001 ms.
+[[nodiscard]] QString cardsSecondsText(std::int64_t remainingMs);
 
 // The time-left colour: mint above the first bound, amber above the second, red from there down.
 [[nodiscard]] QRgb cardsTimeLeftColor(std::int64_t remainingMs, std::int64_t mintAbove, std::int64_t amberAbove);

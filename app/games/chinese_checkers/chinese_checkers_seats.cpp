@@ -222,7 +222,7 @@ void CcSecondsPill::setCountdown(const CcCountdown& countdown)
 
 std::int64_t CcSecondsPill::left() const { return ticker_ == nullptr ? 0 : std::max<std::int64_t>(countdown_.remaining(ticker_->now()), 0); }
 bool CcSecondsPill::urgent() const { return left() <= 10000; }
-QString CcSecondsPill::text() const { return QString::number((left() + 999) / 1000) + QLatin1Char('s'); }
+QString CcSecondsPill::text() const { return cards::cardsSecondsText(left()); }
 
 QRgb CcSecondsPill::background() const
 {

@@ -136,12 +136,6 @@ QRgb ludoCountdownColour(std::int64_t remaining)
     return 0xFFFF4D6D;
 }
 
-QString ludoSecondsText(std::int64_t remaining)
-{
-    const std::int64_t left = std::max<std::int64_t>(remaining, 0);
-    return QString::number((left + 999) / 1000) + QLatin1Char('s');
-}
-
 std::pair<QRgb, QRgb> ludoMedalColours(int rank)
 {
     switch (rank) {
@@ -219,7 +213,7 @@ void LudoSecondsPill::setCountdown(LudoCountdown countdown)
 
 QString LudoSecondsPill::text() const
 {
-    return ticker_ ? ludoSecondsText(countdown_.remaining(ticker_->now())) : QString();
+    return ticker_ ? cards::cardsSecondsText(countdown_.remaining(ticker_->now())) : QString();
 }
 
 QSize LudoSecondsPill::sizeHint() const
@@ -245,7 +239,7 @@ void LudoSecondsPill::paintEvent(QPaintEvent*)
     font.setBold(true);
     canvas.setFont(font);
     canvas.setPen(Qt::white);
-    canvas.drawText(box, Qt::AlignCenter, ludoSecondsText(left));
+    canvas.drawText(box, Qt::AlignCenter, cards::cardsSecondsText(left));
 }
 
 LudoBotAvatar::LudoBotAvatar(const LudoHue& hue, QWidget* parent) : QWidget(parent), hue_(&hue) {}

@@ -45,8 +45,6 @@ using LudoCountdown = cards::CardsCountdownOf<GameInstant>;
 
 // Green above 9 s, amber above 5 s, red from 5 s down.
 [[nodiscard]] QRgb ludoCountdownColour(std::int64_t remaining);
-// Whole seconds left, rounded up, never below zero: "5s" at 4001 ms.
-[[nodiscard]] QString ludoSecondsText(std::int64_t remaining);
 // The medal's gradient by rank: gold, silver, bronze, grey for any other.
 [[nodiscard]] std::pair<QRgb, QRgb> ludoMedalColours(int rank);
 

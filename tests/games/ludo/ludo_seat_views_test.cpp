@@ -100,7 +100,7 @@ TEST_F(LudoSeatPanels, TheColourThresholdsAndThePillTexts)
                           Case{5000, 0xFFFF4D6D, "5s"}, Case{4001, 0xFFFF4D6D, "5s"}, Case{0, 0xFFFF4D6D, "0s"},
                           Case{-2500, 0xFFFF4D6D, "0s"}}) {
         EXPECT_EQ(ludoCountdownColour(c.remaining), c.colour) << c.remaining;
-        EXPECT_EQ(ludoSecondsText(c.remaining), QString::fromLatin1(c.pill)) << c.remaining;
+        EXPECT_EQ(cards::cardsSecondsText(c.remaining), QString::fromLatin1(c.pill)) << c.remaining;
     }
     test::VirtualClock clock;
     // A total shorter than what is left shows a full ring until the time left falls below it.
