@@ -1,5 +1,6 @@
 #include "games/cards/cards_painters.h"
 
+#include "games/shell/game_countdown_ring.h"
 #include "verad/verad_color.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_tokens.h"
@@ -183,18 +184,7 @@ void DdzRobotPainter::paint(QPainter& p, QSizeF size) const
 
 void DdzRingPainter::paint(QPainter& p, QSizeF size) const
 {
-    const QRectF oval = QRectF(QPointF(0, 0), size).adjusted(2, 2, -2, -2);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0, 0, 0, 64), 4));
-    p.drawEllipse(oval);
-    const double f = std::clamp(fraction, 0.0, 1.0);
-    if (f > 0) {
-        p.setPen(QPen(painterColour(color), 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(oval, 90 * 16, -int(std::lround(f * 360 * 16)));
-    }
-    p.restore();
+    paintGameCountdownRing(p, QRectF(QPointF(0, 0), size).adjusted(2, 2, -2, -2), fraction, 4, QColor(0, 0, 0, 64), painterColour(color));
 }
 
 double DdzBubblePainter::tailX(double width) const

@@ -72,29 +72,6 @@ DdzTrickArea::Fit DdzTrickArea::fit(int count, double startWidth, double min) co
     return {min, perRowOf(min)};
 }
 
-std::int64_t DdzCountdown::remaining(const GameInstant& now) const
-{
-    return leftMs - gameElapsedMillis(startedAt, now);
-}
-
-double DdzCountdown::fraction(const GameInstant& now) const
-{
-    return std::clamp(double(remaining(now)) / double(std::max(totalMs, 1)), 0.0, 1.0);
-}
-
-QRgb ddzTimeLeftColor(std::int64_t remainingMs)
-{
-    if (remainingMs > 10000) return 0xFF7CF0C8;
-    if (remainingMs > 5000) return 0xFFFFB020;
-    return 0xFFFF4D6D;
-}
-
-int ddzSecondsShown(std::int64_t remainingMs)
-{
-    const std::int64_t seconds = remainingMs > 0 ? (remainingMs + 999) / 1000 : 0;
-    return int(std::clamp<std::int64_t>(seconds, 0, 99));
-}
-
 DdzRobotAvatar::DdzRobotAvatar(int seat, QWidget* parent) : QWidget(parent), seat_(seat)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -231,7 +208,7 @@ DdzSecondsPill::DdzSecondsPill(DdzCountdown countdown, DdzClock* clock, QWidget*
     setFixedSize(sizeHint());
 }
 
-int DdzSecondsPill::seconds() const { return clock_ ? ddzSecondsShown(countdown_.remaining(clock_->now())) : 0; }
+int DdzSecondsPill::seconds() const { return clock_ ? cardsSecondsShown(countdown_.remaining(clock_->now())) : 0; }
 
 QRgb DdzSecondsPill::color() const
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "games/cards/cards_clock.h"
+#include "games/cards/cards_countdown.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_painters.h"
 #include "games/shell/game_now.h"
@@ -41,19 +42,11 @@ struct DdzTrickArea {
 // The time the table's countdowns are read at.
 using DdzClock = CardsClockOf<GameInstant>;
 
-struct DdzCountdown {
-    int leftMs = 0;
-    int totalMs = 1;
-    GameInstant startedAt;
-
-    [[nodiscard]] std::int64_t remaining(const GameInstant& now) const;
-    [[nodiscard]] double fraction(const GameInstant& now) const;
-};
+// A seat's countdown on the games' clock.
+using DdzCountdown = CardsCountdownOf<GameInstant>;
 
 // Mint above 10 s left, amber above 5 s, red below.
-[[nodiscard]] QRgb ddzTimeLeftColor(std::int64_t remainingMs);
-// Whole seconds shown by the seconds pill: rounded up, within 0..99.
-[[nodiscard]] int ddzSecondsShown(std::int64_t remainingMs);
+[[nodiscard]] inline QRgb ddzTimeLeftColor(std::int64_t remainingMs) { return cardsTimeLeftColor(remainingMs, 10000, 5000); }
 
 // The robot face of a computer seat, its colour by seat modulo 3 (taken non-negative).
 class DdzRobotAvatar final : public QWidget {

@@ -594,8 +594,8 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
     auto* tag = new GameChatPill(gameChatText(state_, QStringLiteral("tag_") + link_.kind), [](const VeradTokens&) { return qRgba(0, 0, 0, 117); },
                            [](const VeradTokens&) { return QRgb(0xFFFFFFFF); }, false, header);
     tag->setObjectName(QStringLiteral("game-card-tag"));
-    GameChatRole background = [](const VeradTokens& t) { return t.surfaceRaised; };
-    GameChatRole foreground = gameChatMuted;
+    GameLineText::Role background = [](const VeradTokens& t) { return t.surfaceRaised; };
+    GameLineText::Role foreground = gameInkMuted;
     bool dot = false;
     switch (now) {
     case GameChatRoomStatus::waiting:
@@ -610,7 +610,7 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
         break;
     case GameChatRoomStatus::finished:
         background = [](const VeradTokens& t) { return t.surface; };
-        foreground = gameChatInk;
+        foreground = gameInk;
         break;
     default: break;
     }
@@ -624,7 +624,7 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
     inner->setContentsMargins(14, 12, 14, 12);
     inner->setSpacing(4);
     auto* name = new GameChatText(gameChatGameNameFor(state_.config().language(), link_.gameId, roomGame(room())), 17, QFont::Bold,
-                                  ended ? GameChatRole(gameChatSecondary) : GameChatRole(gameChatInk), 1, body);
+                                  ended ? GameLineText::Role(gameInkSecondary) : GameLineText::Role(gameInk), 1, body);
     name->setObjectName(QStringLiteral("game-card-name"));
     inner->addWidget(name);
     if (const std::optional<Json>& r = room(); r) {
@@ -634,13 +634,13 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
             else if (const std::optional<QString> person = gameChatPersonName(state_, *host, groupId()))
                 line = gameChatText(state_, QStringLiteral("host"), {{QStringLiteral("name"), *person}});
             if (line) {
-                auto* hostLine = new GameChatText(*line, 11, QFont::Normal, gameChatMuted, 1, body);
+                auto* hostLine = new GameChatText(*line, 11, QFont::Normal, gameInkMuted, 1, body);
                 hostLine->setObjectName(QStringLiteral("game-card-host"));
                 inner->addWidget(hostLine);
             }
         }
     }
-    auto* caption = new GameChatText(link_.caption, 14, QFont::Normal, gameChatSecondary, 3, body);
+    auto* caption = new GameChatText(link_.caption, 14, QFont::Normal, gameInkSecondary, 3, body);
     caption->setObjectName(QStringLiteral("game-card-caption"));
     inner->addSpacing(2);
     inner->addWidget(caption);
@@ -673,7 +673,7 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
     line->setContentsMargins(14, 8, 14, 10);
     line->setSpacing(6);
     line->addWidget(new VeradGlyphIcon(VeradGlyph::games, 14, VeradThemeScope::tokensOf(this).inkMuted, footer));
-    auto* brand = new GameChatText(gameChatText(state_, QStringLiteral("footer")), 11, QFont::Normal, gameChatMuted, 1, footer);
+    auto* brand = new GameChatText(gameChatText(state_, QStringLiteral("footer")), 11, QFont::Normal, gameInkMuted, 1, footer);
     line->addWidget(brand, 1);
     auto* hairline = new QWidget(card);
     hairline->setFixedHeight(1);
@@ -697,10 +697,10 @@ QWidget* GameChatCardBubble::foldedCard(QWidget* parent)
     row->addWidget(art, 0, Qt::AlignVCenter);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    auto* caption = new GameChatText(link_.caption, 13, QFont::DemiBold, gameChatInk, 2, card);
+    auto* caption = new GameChatText(link_.caption, 13, QFont::DemiBold, gameInk, 2, card);
     caption->setObjectName(QStringLiteral("game-card-caption"));
     words->addWidget(caption);
-    auto* older = new GameChatText(gameChatText(state_, QStringLiteral("olderResult")), 11, QFont::Normal, gameChatMuted, 1, card);
+    auto* older = new GameChatText(gameChatText(state_, QStringLiteral("olderResult")), 11, QFont::Normal, gameInkMuted, 1, card);
     older->setObjectName(QStringLiteral("game-card-older"));
     words->addWidget(older);
     row->addLayout(words, 1);
@@ -741,13 +741,13 @@ QWidget* GameChatCardBubble::genericBody(QWidget* parent)
         layout->addWidget(new VeradGlyphIcon(VeradGlyph::refresh, 18, VeradThemeScope::tokensOf(this).inkMuted, row));
         const bool update = gameChatRefusal(snapshot_ ? snapshot_->error : nullptr) == QLatin1String("Update app for this game");
         auto* label = new GameChatText(gameChatText(state_, update ? QStringLiteral("errUpdate") : QStringLiteral("loadFailed")), 13,
-                                       QFont::Normal, gameChatMuted, 2, row);
+                                       QFont::Normal, gameInkMuted, 2, row);
         label->setObjectName(QStringLiteral("game-card-failed-text"));
         layout->addWidget(label, 1);
         return row;
     }
     case GameChatRoomStatus::ended: {
-        auto* label = new GameChatText(gameChatText(state_, QStringLiteral("ended")), 13, QFont::Normal, gameChatMuted, 2, parent);
+        auto* label = new GameChatText(gameChatText(state_, QStringLiteral("ended")), 13, QFont::Normal, gameInkMuted, 2, parent);
         label->setObjectName(QStringLiteral("game-card-ended"));
         return label;
     }

@@ -56,7 +56,7 @@ int GameChatCardData::occupied() const
     return int(std::count_if(list.begin(), list.end(), [](const Json& seat) { return !seat.is_null(); }));
 }
 
-GameChatText::GameChatText(QString text, double size, int weight, GameChatRole role, int maxLines, QWidget* parent)
+GameChatText::GameChatText(QString text, double size, int weight, GameLineText::Role role, int maxLines, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), size_(size), weight_(weight), role_(std::move(role)), maxLines_(std::max(1, maxLines))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -137,7 +137,7 @@ void GameChatText::paintEvent(QPaintEvent*)
     drawElidedLines(painter, QRectF(rect()), lines, alignment_);
 }
 
-GameChatPill::GameChatPill(QString text, GameChatRole background, GameChatRole foreground, bool dot, QWidget* parent)
+GameChatPill::GameChatPill(QString text, GameLineText::Role background, GameLineText::Role foreground, bool dot, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), background_(std::move(background)), foreground_(std::move(foreground)), dot_(dot)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -173,7 +173,7 @@ void GameChatPill::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(x, 0, box.width() - x - 8, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
 }
 
-GameChatBar::GameChatBar(double value, std::optional<GameChatRole> color, QWidget* parent)
+GameChatBar::GameChatBar(double value, std::optional<GameLineText::Role> color, QWidget* parent)
     : QWidget(parent), value_(std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0), color_(std::move(color))
 {
     setFixedHeight(6);
@@ -320,7 +320,7 @@ void GameChatOutcomeBox::paintEvent(QPaintEvent*)
     gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(highlight_ ? veradOver(tokens.accentSoft, tokens.surface) : tokens.surfaceRaised), 12);
 }
 
-QWidget* gameChatProgressRow(const GameChatCardData& data, int seat, int done, int total, GameChatRole barColor, QWidget* parent)
+QWidget* gameChatProgressRow(const GameChatCardData& data, int seat, int done, int total, GameLineText::Role barColor, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("game-card-progress-%1").arg(seat));
@@ -343,7 +343,7 @@ QWidget* gameChatProgressRow(const GameChatCardData& data, int seat, int done, i
     return row;
 }
 
-GameChatSpinner::GameChatSpinner(double size, double stroke, GameChatRole role, QWidget* parent)
+GameChatSpinner::GameChatSpinner(double size, double stroke, GameLineText::Role role, QWidget* parent)
     : QWidget(parent), stroke_(stroke), role_(std::move(role))
 {
     setObjectName(QStringLiteral("game-chat-spinner"));

@@ -7,6 +7,7 @@
 #include "games/chat/game_card.h"
 #include "games/chat/game_chat_card_state.h"
 #include "games/chat/game_chat_outcome.h"
+#include "games/shell/game_line_text.h"
 #include "verad/verad_tokens.h"
 
 #include <QString>
@@ -18,11 +19,6 @@
 namespace kavo {
 
 class AppState;
-
-using GameChatRole = std::function<QRgb(const VeradTokens&)>;
-[[nodiscard]] inline QRgb gameChatInk(const VeradTokens& t) { return t.ink; }
-[[nodiscard]] inline QRgb gameChatSecondary(const VeradTokens& t) { return t.inkSecondary; }
-[[nodiscard]] inline QRgb gameChatMuted(const VeradTokens& t) { return t.inkMuted; }
 
 // The game description a cover is drawn from: a family the catalogue knows stays; else the jigsaw, match-3
 // and tacit quiz take the "puzzle", "match" and "quiz" families, and other games keep theirs.
@@ -50,7 +46,7 @@ struct GameChatCardData {
 class GameChatText final : public QWidget {
     Q_OBJECT
 public:
-    GameChatText(QString text, double size, int weight, GameChatRole role, int maxLines, QWidget* parent = nullptr);
+    GameChatText(QString text, double size, int weight, GameLineText::Role role, int maxLines, QWidget* parent = nullptr);
     void setText(const QString& text);
     [[nodiscard]] const QString& text() const { return text_; }
     void setAlignment(Qt::Alignment alignment);
@@ -77,7 +73,7 @@ private:
     QString text_;
     double size_;
     int weight_;
-    GameChatRole role_;
+    GameLineText::Role role_;
     int maxLines_;
     double least_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeading;
@@ -87,7 +83,7 @@ private:
 class GameChatPill final : public QWidget {
     Q_OBJECT
 public:
-    GameChatPill(QString text, GameChatRole background, GameChatRole foreground, bool dot, QWidget* parent = nullptr);
+    GameChatPill(QString text, GameLineText::Role background, GameLineText::Role foreground, bool dot, QWidget* parent = nullptr);
     [[nodiscard]] const QString& text() const { return text_; }
     [[nodiscard]] QRgb backgroundColor() const;
     [[nodiscard]] QRgb foregroundColor() const;
@@ -99,8 +95,8 @@ protected:
 
 private:
     QString text_;
-    GameChatRole background_;
-    GameChatRole foreground_;
+    GameLineText::Role background_;
+    GameLineText::Role foreground_;
     bool dot_;
 };
 
@@ -108,7 +104,7 @@ private:
 class GameChatBar final : public QWidget {
     Q_OBJECT
 public:
-    GameChatBar(double value, std::optional<GameChatRole> color = std::nullopt, QWidget* parent = nullptr);
+    GameChatBar(double value, std::optional<GameLineText::Role> color = std::nullopt, QWidget* parent = nullptr);
     // The value clamped to 0..1 (0 for no number).
     [[nodiscard]] double shown() const { return value_; }
     [[nodiscard]] QRgb fillColor() const;
@@ -118,7 +114,7 @@ protected:
 
 private:
     double value_;
-    std::optional<GameChatRole> color_;
+    std::optional<GameLineText::Role> color_;
 };
 
 // A fully rounded chip on the raised surface.
@@ -170,20 +166,20 @@ private:
 
 // One seat's progress: its 20 px avatar, its name in 56 px, a bar of done ÷ total and "done/total".
 [[nodiscard]] QWidget* gameChatProgressRow(const GameChatCardData& data, int seat, int done, int total,
-                                           GameChatRole barColor, QWidget* parent);
+                                           GameLineText::Role barColor, QWidget* parent);
 
 // A progress ring: an arc of three quarters in a role, with the stroke given.
 class GameChatSpinner final : public QWidget {
     Q_OBJECT
 public:
-    GameChatSpinner(double size, double stroke, GameChatRole role, QWidget* parent = nullptr);
+    GameChatSpinner(double size, double stroke, GameLineText::Role role, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     double stroke_;
-    GameChatRole role_;
+    GameLineText::Role role_;
 };
 
 } // namespace kavo

@@ -80,8 +80,8 @@ GameChatJigsawBody::GameChatJigsawBody(const GameChatCardData& data, QWidget* pa
                 if (!entry.is_object()) continue;
                 const bool mine = int(seat) == data.mySeat;
                 list->addWidget(gameChatProgressRow(data, int(seat), gameChatBodyInt(entry, "placed").value_or(0), total,
-                                                    mine ? GameChatRole([](const VeradTokens& t) { return t.accent; })
-                                                         : GameChatRole([](const VeradTokens& t) { return t.inkMuted; }),
+                                                    mine ? GameLineText::Role(gameAccent)
+                                                         : GameLineText::Role(gameInkMuted),
                                                     part));
             }
     } else if (data.status == GameChatRoomStatus::playing && live) {

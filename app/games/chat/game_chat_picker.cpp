@@ -71,7 +71,7 @@ public:
         art_ = veradGameArtFor(gameCoverArtsOf(state), parent, gameChatCoverGame(offer.game, offer.id()), nullptr, std::nullopt, 16, this);
         art_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(art_);
-        auto* title = new GameChatText(name, 13, QFont::Bold, gameChatInk, 2, this);
+        auto* title = new GameChatText(name, 13, QFont::Bold, gameInk, 2, this);
         title->setObjectName(QStringLiteral("game-chat-pick-name"));
         // Whole: a long name ("Chinese Checkers") is drawn a little smaller to keep one line, and wraps onto a
         // second where the tiles are narrower still.
@@ -81,7 +81,7 @@ public:
         column->addWidget(title);
         texts_.push_back(title);
         if (!meta.isEmpty()) {
-            auto* line = new GameChatText(meta, 11, QFont::Normal, gameChatMuted, 2, this);
+            auto* line = new GameChatText(meta, 11, QFont::Normal, gameInkMuted, 2, this);
             texts_.push_back(line);
             line->setAlignment(Qt::AlignHCenter);
             line->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -230,7 +230,7 @@ public:
         row->setSpacing(8);
         icon_ = new VeradGlyphIcon(VeradGlyph::info, 20, VeradThemeScope::tokensOf(parent).danger, this);
         row->addWidget(icon_, 0, Qt::AlignTop);
-        auto* label = new GameChatText(text, 13, QFont::Normal, gameChatInk, 4, this);
+        auto* label = new GameChatText(text, 13, QFont::Normal, gameInk, 4, this);
         label->setObjectName(QStringLiteral("game-chat-error-text"));
         row->addWidget(label, 1);
         veradWatchScopes(this, [this] { icon_->setColor(VeradThemeScope::tokensOf(this).danger); });
@@ -316,13 +316,13 @@ GameChatPickerSheet::GameChatPickerSheet(AppState& state, GameChatConversation c
       result_(std::move(result))
 {
     column->setContentsMargins(20, 20, 20, 20);
-    auto* title = new GameChatText(gameChatText(state_, QStringLiteral("pickTitle")), 17, QFont::DemiBold, gameChatInk, 2, card);
+    auto* title = new GameChatText(gameChatText(state_, QStringLiteral("pickTitle")), 17, QFont::DemiBold, gameInk, 2, card);
     title->setObjectName(QStringLiteral("game-chat-picker-title"));
     title->setAccessibleName(title->text());
     column->addWidget(title);
     const QString subtitle = conversation_.groupId ? gameChatText(state_, QStringLiteral("pickGroup"))
                                                    : gameChatText(state_, QStringLiteral("pickDirect"), {{QStringLiteral("name"), conversation_.title}});
-    column->addWidget(new GameChatText(subtitle, 13, QFont::Normal, gameChatSecondary, 3, card));
+    column->addWidget(new GameChatText(subtitle, 13, QFont::Normal, gameInkSecondary, 3, card));
     auto* scroll = new QScrollArea(card);
     VeradStyle::applyToScrollBars(scroll);
     scroll->setObjectName(QStringLiteral("game-chat-picker-scroll"));
@@ -504,7 +504,7 @@ void GameChatPickerSheet::rebuild()
         return button;
     };
     const auto centred = [this](const QString& text, const QString& key) {
-        auto* label = new GameChatText(text, 14, QFont::Normal, gameChatSecondary, 4, body_);
+        auto* label = new GameChatText(text, 14, QFont::Normal, gameInkSecondary, 4, body_);
         label->setAlignment(Qt::AlignHCenter);
         label->setObjectName(key);
         return label;
@@ -519,7 +519,7 @@ void GameChatPickerSheet::rebuild()
         auto* column = new QVBoxLayout(loading);
         column->addStretch(1);
         column->addWidget(new GameChatSpinner(28, 2.8, [](const VeradTokens& t) { return t.accent; }, loading), 0, Qt::AlignHCenter);
-        auto* text = new GameChatText(gameChatText(state_, QStringLiteral("loading")), 13, QFont::Normal, gameChatSecondary, 1, loading);
+        auto* text = new GameChatText(gameChatText(state_, QStringLiteral("loading")), 13, QFont::Normal, gameInkSecondary, 1, loading);
         text->setAlignment(Qt::AlignHCenter);
         column->addWidget(text);
         column->addStretch(1);
@@ -551,7 +551,7 @@ void GameChatPickerSheet::rebuild()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
         line->addWidget(new GameChatSpinner(16, 2.0, [](const VeradTokens& t) { return t.accent; }, row));
-        auto* text = new GameChatText(*stage_, 13, QFont::Normal, gameChatSecondary, 2, row);
+        auto* text = new GameChatText(*stage_, 13, QFont::Normal, gameInkSecondary, 2, row);
         text->setObjectName(QStringLiteral("game-chat-stage-text"));
         line->addWidget(text, 1);
         layout->addWidget(row);

@@ -75,7 +75,7 @@ GameChatTacitBody::GameChatTacitBody(const GameChatCardData& data, QWidget* pare
             row->addWidget(percent, 0, Qt::AlignVCenter);
             auto* labelled = new QVBoxLayout;
             labelled->setSpacing(6);
-            labelled->addWidget(new GameChatText(text(guess ? "guessLabel" : "syncLabel"), 13, QFont::Normal, gameChatSecondary, 1, part));
+            labelled->addWidget(new GameChatText(text(guess ? "guessLabel" : "syncLabel"), 13, QFont::Normal, gameInkSecondary, 1, part));
             auto* bar = new GameChatBar(*sync / 100, std::nullopt, part);
             bar->setObjectName(QStringLiteral("game-card-tacit-bar"));
             labelled->addWidget(bar);
@@ -106,8 +106,8 @@ GameChatTacitBody::GameChatTacitBody(const GameChatCardData& data, QWidget* pare
                 const Json* done = jsonMember(entry, "done");
                 const bool finished = done != nullptr && done->is_boolean() && done->get<bool>();
                 rows->addWidget(gameChatProgressRow(data, int(seat), answered, count,
-                                                    finished ? GameChatRole([](const VeradTokens& t) { return t.positive; })
-                                                             : GameChatRole([](const VeradTokens& t) { return t.accent; }),
+                                                    finished ? GameLineText::Role(gamePositive)
+                                                             : GameLineText::Role(gameAccent),
                                                     part));
             }
     } else if (data.status == GameChatRoomStatus::playing && live) {

@@ -50,7 +50,7 @@ CcOnlineView::CcOnlineView(const GameOnlineContract& contract, Services services
       feedback_(services_.feedback != nullptr ? services_.feedback
                                               : new GameFeedback(clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
       v_(CcServerView::parse(contract_.position, contract_.mySeat)), shown_(v_.board), signature_(v_.signature()),
-      ticker_(new CcTicker(gameNow(clock_), this)), reloadAt_{}, tickTimer_(clock_), confirmTimer_(clock_),
+      ticker_(new CcTicker(gameNow(clock_), this)), confirmTimer_(clock_),
       result_(new CcResultNotifier(this)), controller_(new CcBoardController(this)), toast_(new CcToastController(clock_, this)),
       settings_(new CcSettings(services_.store, this)), gate_([this] { refresh(); }),
       resultOnce_(clock_, kResultAfter, [this] { showResult(); })
@@ -100,7 +100,7 @@ CcOnlineView::CcOnlineView(const GameOnlineContract& contract, Services services
         return holder;
     }, bannerSlot_, tip_);
     setTabOrder(board_, status_);
-    syncTimer();
+    turnClock_.sync();
     refresh();
 }
 
@@ -148,29 +148,9 @@ std::optional<CcCountdown> CcOnlineView::makeCountdown(const CcServerView& view,
     if (view.version < 3 || !view.deadlineAt || !view.serverNow || view.status != "playing" || !view.turn) return std::nullopt;
     const std::int64_t left = *view.deadlineAt - *view.serverNow;
     const int nominal = botIn(view, *view.turn) || trustedIn(view, *view.turn) ? kBotMoveMs : kMoveMs;
-    int total = int(std::max<std::int64_t>(nominal, left));
+    std::int64_t total = int(std::max<std::int64_t>(nominal, left));
     if (previous != nullptr && previous->deadlineAt == view.deadlineAt && countdown_) total = countdown_->totalMs;
     return CcCountdown{int(left), total, anchor_};
-}
-
-void CcOnlineView::syncTimer()
-{
-    if (countdown_ && !ticking_) {
-        ticking_ = true;
-        scheduleTick();
-    } else if (!countdown_ && ticking_) {
-        ticking_ = false;
-        tickTimer_.stop();
-    }
-}
-
-void CcOnlineView::scheduleTick()
-{
-    tickTimer_.start(kTick, [this] {
-        if (!ticking_) return;
-        scheduleTick();
-        tick();
-    });
 }
 
 void CcOnlineView::tick()
@@ -179,23 +159,9 @@ void CcOnlineView::tick()
     const GameInstant now = gameNow(clock_);
     ticker_->set(now);
     const std::int64_t a = countdown_->remaining(now);
-    if (a < -100) {
-        const bool same = reloadDeadline_ == v_.deadlineAt;
-        const std::int64_t wait = std::min<std::int64_t>(1200LL << std::min(std::max(reloadTries_, 0), 3), 5000);
-        if (!same || gameElapsedMillis(reloadAt_, now) > wait) {
-            reloadTries_ = same ? reloadTries_ + 1 : 0;
-            reloadDeadline_ = v_.deadlineAt;
-            reloadAt_ = now;
-            if (contract_.onReload) contract_.onReload();
-        }
-    }
-    if (seated() && v_.turn == contract_.mySeat && !pending_ && !trustedIn(v_, contract_.mySeat) && a > 0 && a <= 5000) {
-        const int s = int((a + 999) / 1000);
-        if (s != beepSecond_) {
-            beepSecond_ = s;
-            feedback_->play(GameCue::lowTime, std::nullopt, 0.7);
-        }
-    }
+    if (turnClock_.reloadDue(a, v_.deadlineAt, now) && contract_.onReload) contract_.onReload();
+    if (seated() && v_.turn == contract_.mySeat && !pending_ && !trustedIn(v_, contract_.mySeat) && turnClock_.lowTimeDue(a))
+        feedback_->play(GameCue::lowTime, std::nullopt, 0.7);
 }
 
 void CcOnlineView::setContract(const GameOnlineContract& next)
@@ -218,7 +184,7 @@ void CcOnlineView::setContract(const GameOnlineContract& next)
     VeradFrames::afterNextFrame(this, [self] {
         if (self && self->resultOpen_) self->result_->set(self->resultData());
     });
-    syncTimer();
+    turnClock_.sync();
     refresh();
 }
 

@@ -13,6 +13,7 @@
 #include "games/chinese_checkers/chinese_checkers_page_controls.h"
 #include "games/chinese_checkers/chinese_checkers_result_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_seats.h"
+#include "games/cards/cards_turn_clock.h"
 #include "games/chinese_checkers/chinese_checkers_server_view.h"
 #include "games/shell/game_action_gate.h"
 #include "games/shell/game_ai_record.h"
@@ -53,7 +54,6 @@ public:
         friend bool operator==(const Pending&, const Pending&) = default;
     };
 
-    static constexpr std::chrono::milliseconds kTick{200};
     static constexpr std::chrono::milliseconds kConfirm{3000};
     static constexpr std::chrono::milliseconds kResultAfter{900};
     static constexpr std::chrono::milliseconds kTurnCueAfter{60};
@@ -73,8 +73,8 @@ public:
     [[nodiscard]] const std::optional<CcCelebration>& celebration() const { return celebration_; }
     [[nodiscard]] const std::optional<CcLast>& last() const { return last_; }
     [[nodiscard]] const std::optional<CcCountdown>& countdown() const { return countdown_; }
-    [[nodiscard]] int reloadTries() const { return reloadTries_; }
-    [[nodiscard]] bool ticking() const { return ticking_; }
+    [[nodiscard]] int reloadTries() const { return turnClock_.reloadTries(); }
+    [[nodiscard]] bool ticking() const { return turnClock_.stepping(); }
     [[nodiscard]] bool busy() const { return gate_.busy(); }
     [[nodiscard]] bool resultOpen() const { return resultOpen_; }
     [[nodiscard]] bool seated() const { return contract_.mySeat >= 0 && contract_.mySeat < v_.players; }
@@ -110,8 +110,6 @@ public:
 
 private:
     [[nodiscard]] std::optional<CcCountdown> makeCountdown(const CcServerView& view, const CcServerView* previous) const;
-    void syncTimer();
-    void scheduleTick();
     void tick();
     void apply(const CcServerView& previous, const CcServerView& next);
     int animateTo(const CcServerView& view, int startSeat);
@@ -155,12 +153,8 @@ private:
     bool resultOpen_ = false;
     GameInstant anchor_;
     std::optional<CcCountdown> countdown_;
-    std::optional<std::int64_t> reloadDeadline_;
-    GameInstant reloadAt_;
-    int reloadTries_ = 0;
-    int beepSecond_ = -1;
-    bool ticking_ = false;
-    ClockTimer tickTimer_;
+    // Steps the countdown every 200 ms while there is one: the pills, the overdue reload, the low-time cue.
+    cards::CardsTurnClock turnClock_{clock_, [this] { return countdown_.has_value(); }, [this] { tick(); }};
     ClockTimer confirmTimer_;
     std::vector<TimerId> timers_;
     CcResultNotifier* result_;

@@ -4,6 +4,7 @@
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
 #include "games/shell/game_animations.h"
+#include "games/shell/game_countdown_ring.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_texts.h"
@@ -169,7 +170,7 @@ void CcCountdownRing::setCountdown(const CcCountdown& countdown, QRgb color)
 
 double CcCountdownRing::progress() const
 {
-    const int total = countdown_.totalMs;
+    const std::int64_t total = countdown_.totalMs;
     if (total <= 0 || ticker_ == nullptr) return 0;
     const std::int64_t left = std::clamp<std::int64_t>(countdown_.remaining(ticker_->now()), 0, total);
     return double(left) / total;
@@ -177,8 +178,8 @@ double CcCountdownRing::progress() const
 
 QRgb CcCountdownRing::arcColor() const
 {
-    const int total = countdown_.totalMs;
-    const std::int64_t left = ticker_ == nullptr ? 0 : std::clamp<std::int64_t>(countdown_.remaining(ticker_->now()), 0, std::max(total, 0));
+    const std::int64_t total = countdown_.totalMs;
+    const std::int64_t left = ticker_ == nullptr ? 0 : std::clamp<std::int64_t>(countdown_.remaining(ticker_->now()), 0, std::max<std::int64_t>(total, 0));
     const bool shortTime = left <= 10000 && total > 5000;
     return shortTime ? gameTokens(this).danger : color_;
 }
@@ -193,17 +194,9 @@ void CcCountdownRing::resizeEvent(QResizeEvent*)
 void CcCountdownRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double r = std::min(width(), height()) / 2.0 - 1.5;
     const QRectF circle(width() / 2.0 - r, height() / 2.0 - r, 2 * r, 2 * r);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgba(gameTokens(this).line), 3));
-    painter.drawEllipse(circle);
-    const double p = progress();
-    if (p <= 0) return;
-    painter.setPen(QPen(QColor::fromRgba(arcColor()), 3, Qt::SolidLine, Qt::RoundCap));
-    // Qt counts angles anticlockwise in sixteenths of a degree: from the top, clockwise.
-    painter.drawArc(circle, 90 * 16, -int(std::round(p * 360 * 16)));
+    paintGameCountdownRing(painter, circle, progress(), 3, QColor::fromRgba(gameTokens(this).line), QColor::fromRgba(arcColor()));
 }
 
 CcSecondsPill::CcSecondsPill(CcCountdown countdown, CcTicker* ticker, QWidget* parent)
@@ -229,7 +222,7 @@ void CcSecondsPill::setCountdown(const CcCountdown& countdown)
 
 std::int64_t CcSecondsPill::left() const { return ticker_ == nullptr ? 0 : std::max<std::int64_t>(countdown_.remaining(ticker_->now()), 0); }
 bool CcSecondsPill::urgent() const { return left() <= 10000; }
-QString CcSecondsPill::text() const { return QString::number((left() + 999) / 1000) + QLatin1Char('s'); }
+QString CcSecondsPill::text() const { return cards::cardsSecondsText(left()); }
 
 QRgb CcSecondsPill::background() const
 {

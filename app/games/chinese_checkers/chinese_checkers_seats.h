@@ -4,6 +4,7 @@
 // new values after every change; only the countdown pieces redraw by themselves on the time source.
 #pragma once
 
+#include "games/cards/cards_countdown.h"
 #include "games/cards/cards_table_widgets.h"
 #include "games/shell/game_now.h"
 #include "verad/verad_glyphs.h"
@@ -30,14 +31,8 @@ class CcMarbleIcon;
 
 inline constexpr QRgb kCcGold = 0xFFFFB020;
 
-// A seat's turn countdown, anchored at the local moment its milliseconds were true.
-struct CcCountdown {
-    int leftMs = 0;
-    int totalMs = 0;
-    GameInstant anchor;
-    // Negative once the time has run out.
-    [[nodiscard]] std::int64_t remaining(const GameInstant& now) const { return leftMs - gameElapsedMillis(anchor, now); }
-};
+// A seat's turn countdown, from the local moment its milliseconds were true.
+using CcCountdown = cards::CardsCountdownOf<GameInstant>;
 
 // The time source of the countdown pieces: the screen sets it, the pieces redraw.
 using CcTicker = cards::DdzClock;

@@ -326,7 +326,7 @@ QWidget* DdzOnlineView::opponent(int seat, QWidget* parent)
     QString name = state_->seatInfo(seat).label + QStringLiteral(", ") +
                    text(QStringLiteral("cards_left"), {{QStringLiteral("n"), v.handCounts[std::size_t(seat)]}});
     if (v.landlord == seat && !v.bidding()) name += QStringLiteral(", ") + text(QStringLiteral("landlord"));
-    if (const auto countdown = state_->countdownFor(seat)) name += QStringLiteral(", %1 s").arg(cards::ddzSecondsShown(countdown->remaining(gameNow(*services_.clock))));
+    if (const auto countdown = state_->countdownFor(seat)) name += QStringLiteral(", %1 s").arg(cards::cardsSecondsShown(countdown->remaining(gameNow(*services_.clock))));
     view->setAccessibleName(name);
     view->setObjectName(QStringLiteral("ddz-seat-%1").arg(seat));
     return view;

@@ -190,7 +190,7 @@ QString GdSeatView::spokenName() const
         parts << QStringLiteral("cards left ") + n;
     }
     if (inputs_.countdown && inputs_.clock)
-        parts << QStringLiteral("%1 s").arg(cards::ddzSecondsShown(inputs_.countdown->remaining(inputs_.clock->now())));
+        parts << QStringLiteral("%1 s").arg(cards::cardsSecondsShown(inputs_.countdown->remaining(inputs_.clock->now())));
     return parts.join(QStringLiteral(", "));
 }
 

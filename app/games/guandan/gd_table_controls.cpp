@@ -2,6 +2,7 @@
 
 #include "games/cards/cards_table_widgets.h"
 #include "games/guandan/gd_cards.h"
+#include "games/shell/game_countdown_ring.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_motion.h"
@@ -133,18 +134,8 @@ void GdFelt::paintEvent(QPaintEvent*)
 
 void GdRingPainter::paint(QPainter& p, QSizeF size) const
 {
-    const QRectF r = QRectF(QPointF(0, 0), size).adjusted(2, 2, -2, -2);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(shaded(0xFF000000, 0.3), 4));
-    p.drawEllipse(r);
-    const double f = std::clamp(fraction, 0.0, 1.0);
-    if (f > 0) {
-        p.setPen(QPen(QColor::fromRgba(color), 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(r, 90 * 16, -int(std::lround(f * 360 * 16)));
-    }
-    p.restore();
+    paintGameCountdownRing(p, QRectF(QPointF(0, 0), size).adjusted(2, 2, -2, -2), fraction, 4, shaded(0xFF000000, 0.3),
+                           QColor::fromRgba(color));
 }
 
 void GdKeptRing::paint(QPainter& p, const GdRingPainter& ring, const QRectF& square)

@@ -4,6 +4,7 @@
 #include "games/ludo/ludo_dice.h"
 #include "games/ludo/ludo_plane.h"
 #include "games/ludo/ludo_scene.h"
+#include "games/shell/game_countdown_ring.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_round_face.h"
@@ -113,12 +114,6 @@ protected:
 
 } // namespace
 
-double LudoCountdown::fraction(const GameInstant& now) const
-{
-    if (total <= 0) return 0;
-    return std::clamp(double(remaining(now)) / double(total), 0.0, 1.0);
-}
-
 std::optional<LudoCountdown> ludoMakeCountdown(const LudoView& view, bool online, const GameInstant& receivedAt,
                                                const std::optional<LudoCountdown>& previous,
                                                std::optional<std::int64_t> previousDeadline)
@@ -131,7 +126,7 @@ std::optional<LudoCountdown> ludoMakeCountdown(const LudoView& view, bool online
     // A bot's or an auto-played turn is short: its ring starts from a second, a person's from fifteen.
     const std::int64_t floor = flagged(view.bots) || flagged(view.trusted) ? 1000 : 15000;
     const bool sameTurn = previous && previousDeadline && *previousDeadline == *view.deadlineAt;
-    return LudoCountdown{left, sameTurn ? previous->total : std::max(left, floor), receivedAt};
+    return LudoCountdown{left, sameTurn ? previous->totalMs : std::max(left, floor), receivedAt};
 }
 
 QRgb ludoCountdownColour(std::int64_t remaining)
@@ -139,12 +134,6 @@ QRgb ludoCountdownColour(std::int64_t remaining)
     if (remaining > 9000) return 0xFF2BD9A0;
     if (remaining > 5000) return 0xFFFFB020;
     return 0xFFFF4D6D;
-}
-
-QString ludoSecondsText(std::int64_t remaining)
-{
-    const std::int64_t left = std::max<std::int64_t>(remaining, 0);
-    return QString::number((left + 999) / 1000) + QLatin1Char('s');
 }
 
 std::pair<QRgb, QRgb> ludoMedalColours(int rank)
@@ -199,19 +188,9 @@ void paintLudoMedal(QPainter& canvas, QRectF box, int rank)
 
 void paintLudoRing(QPainter& canvas, QRectF box, double fraction, QRgb colour)
 {
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
     const double stroke = 3.5;
     const QRectF ring = box.adjusted(2 + stroke / 2, 2 + stroke / 2, -2 - stroke / 2, -2 - stroke / 2);
-    canvas.setBrush(Qt::NoBrush);
-    canvas.setPen(QPen(QColor(0, 0, 0, 38), stroke));
-    canvas.drawEllipse(ring);
-    if (fraction > 0) {
-        canvas.setPen(QPen(QColor::fromRgba(colour), stroke, Qt::SolidLine, Qt::RoundCap));
-        // Qt counts sixteenths of a degree, anticlockwise from three o'clock: start at the top, run clockwise.
-        canvas.drawArc(ring, 90 * 16, -int(std::lround(fraction * 360 * 16)));
-    }
-    canvas.restore();
+    paintGameCountdownRing(canvas, ring, fraction, stroke, QColor(0, 0, 0, 38), QColor::fromRgba(colour));
 }
 
 LudoSecondsPill::LudoSecondsPill(LudoCountdown countdown, LudoNowNotifier& ticker, QWidget* parent)
@@ -234,7 +213,7 @@ void LudoSecondsPill::setCountdown(LudoCountdown countdown)
 
 QString LudoSecondsPill::text() const
 {
-    return ticker_ ? ludoSecondsText(countdown_.remaining(ticker_->now())) : QString();
+    return ticker_ ? cards::cardsSecondsText(countdown_.remaining(ticker_->now())) : QString();
 }
 
 QSize LudoSecondsPill::sizeHint() const
@@ -260,7 +239,7 @@ void LudoSecondsPill::paintEvent(QPaintEvent*)
     font.setBold(true);
     canvas.setFont(font);
     canvas.setPen(Qt::white);
-    canvas.drawText(box, Qt::AlignCenter, ludoSecondsText(left));
+    canvas.drawText(box, Qt::AlignCenter, cards::cardsSecondsText(left));
 }
 
 LudoBotAvatar::LudoBotAvatar(const LudoHue& hue, QWidget* parent) : QWidget(parent), hue_(&hue) {}

@@ -3,6 +3,7 @@
 // panel with its mood, the rank medal and the computer's and the person's avatars.
 #pragma once
 
+#include "games/cards/cards_countdown.h"
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_model.h"
 #include "games/shell/game_now.h"
@@ -31,16 +32,10 @@ namespace kavo::ludo {
 class LudoDice;
 class LudoDieNotifier;
 
-struct LudoCountdown {
-    std::int64_t left = 0;   // milliseconds left when the view arrived (deadline minus the server's time)
-    std::int64_t total = 0;  // the length of the full ring
-    GameInstant since;       // when the view arrived
-
-    // Milliseconds left now; negative after the deadline. Setting the computer's clock changes nothing.
-    [[nodiscard]] std::int64_t remaining(const GameInstant& now) const { return left - gameElapsedMillis(since, now); }
-    // remaining / total, clamped to 0..1.
-    [[nodiscard]] double fraction(const GameInstant& now) const;
-};
+// A seat's countdown: the milliseconds left when the view arrived (deadline minus the server's time) and
+// the length of the full ring, read on the games' monotonic time (setting the computer's clock changes
+// nothing).
+using LudoCountdown = cards::CardsCountdownOf<GameInstant>;
 
 // The countdown of the seat on turn in an online version 2 view that carries the server's deadline and
 // time; the previous countdown's total is kept while the deadline stays the same.
@@ -50,8 +45,6 @@ struct LudoCountdown {
 
 // Green above 9 s, amber above 5 s, red from 5 s down.
 [[nodiscard]] QRgb ludoCountdownColour(std::int64_t remaining);
-// Whole seconds left, rounded up, never below zero: "5s" at 4001 ms.
-[[nodiscard]] QString ludoSecondsText(std::int64_t remaining);
 // The medal's gradient by rank: gold, silver, bronze, grey for any other.
 [[nodiscard]] std::pair<QRgb, QRgb> ludoMedalColours(int rank);
 

@@ -33,7 +33,7 @@ QString controllerWord(const QWidget* context, const char* key, const GameTextAr
 } // namespace
 
 LudoTableView::LudoTableView(LudoTableInputs inputs, Clock& clock, QWidget* parent)
-    : QWidget(parent), in_(std::move(inputs)), clock_(clock), settle_(clock), toastTimer_(clock), tick_(clock), rollTimer_(clock)
+    : QWidget(parent), in_(std::move(inputs)), clock_(clock), settle_(clock), toastTimer_(clock), rollTimer_(clock)
 {
     setObjectName(QStringLiteral("ludo-table"));
     setFocusPolicy(Qt::StrongFocus);
@@ -55,7 +55,7 @@ LudoTableView::~LudoTableView()
 {
     settle_.stop();
     toastTimer_.stop();
-    tick_.stop();
+    turnClock_.stop();
     rollTimer_.stop();
     if (listened_) disconnect(listened_, nullptr, this, nullptr);
     // The board reads the scene to the end: it goes first.
@@ -197,7 +197,7 @@ void LudoTableView::apply(const LudoView& next, bool first)
     live_->set(view_);
     if (preview_ && !(myTurn() && view_.phase == "select" && choiceFor(*preview_))) preview_.reset();
     if (!first && scene_->idle() && !rolling_ && !pendingPiece_) scene_->reconcile(view_.pieces);
-    syncTick();
+    turnClock_.sync();
     refresh();
     if (first || !scene_->idle()) return;
     settle();
@@ -272,44 +272,14 @@ void LudoTableView::cueMyTurn()
     }
 }
 
-void LudoTableView::syncTick()
-{
-    if (!countdown_) {
-        tick_.stop();
-        return;
-    }
-    if (tick_.isActive()) return;
-    const QPointer<LudoTableView> self(this);
-    tick_.start(std::chrono::milliseconds(kTickMs), [self] {
-        if (!self) return;
-        self->tick();
-        if (self && self->countdown_) self->syncTick();
-    });
-}
-
 void LudoTableView::tick()
 {
     const GameInstant now = ticker_->now();
     ticker_->tick();
     if (!countdown_) return;
     const std::int64_t r = countdown_->remaining(now);
-    if (r < -100) {
-        const bool sameDeadline = overdueDeadline_ == view_.deadlineAt;
-        const std::int64_t wait = std::min<std::int64_t>(1200LL << std::min(std::max(overdueReports_, 0), 3), 5000);
-        if (!sameDeadline || gameElapsedMillis(overdueAt_, now) > wait) {
-            overdueReports_ = sameDeadline ? overdueReports_ + 1 : 0;
-            overdueDeadline_ = view_.deadlineAt;
-            overdueAt_ = now;
-            if (in_.onReload) in_.onReload();
-        }
-    }
-    if (myTurn() && r > 0 && r <= 5000 && scene_->idle()) {
-        const std::int64_t second = (r + 999) / 1000;
-        if (second != lowTimeSecond_) {
-            lowTimeSecond_ = second;
-            cue(GameCue::lowTime, 0.7);
-        }
-    }
+    if (turnClock_.reloadDue(r, view_.deadlineAt, now) && in_.onReload) in_.onReload();
+    if (myTurn() && scene_->idle() && turnClock_.lowTimeDue(r)) cue(GameCue::lowTime, 0.7);
 }
 
 void LudoTableView::showToast(const QString& text)

@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/json_fwd.h"
+#include "games/cards/cards_turn_clock.h"
 #include "games/ludo/ludo_model.h"
 #include "games/ludo/ludo_result_sheet.h"
 #include "games/ludo/ludo_seat_views.h"
@@ -68,7 +69,6 @@ class LudoTableView final : public QWidget {
 public:
     static constexpr int kSettleMs = 650;
     static constexpr int kToastMs = 2300;
-    static constexpr int kTickMs = 200;
     static constexpr int kRollReloadMs = 3000;
     static constexpr int kRollStopMs = 6000;
 
@@ -97,7 +97,7 @@ public:
     [[nodiscard]] const std::optional<LudoCountdown>& countdown() const { return countdown_; }
     [[nodiscard]] bool rolling() const { return rolling_; }
     [[nodiscard]] std::optional<int> pendingPiece() const { return pendingPiece_; }
-    [[nodiscard]] bool ticking() const { return tick_.isActive(); }
+    [[nodiscard]] bool ticking() const { return turnClock_.stepping(); }
     [[nodiscard]] std::optional<int> shownTurn() const;
     [[nodiscard]] LudoSeatMood mood(int seat) const;
     [[nodiscard]] QString status(int seat) const;
@@ -154,7 +154,6 @@ private:
     void onCue(LudoCue cue, const LudoViewEvent& event);
     void cue(GameCue cue, double volume = 1.0);
     void cueMyTurn();
-    void syncTick();
     void tick();
     void failed();
     void stopRoll();
@@ -201,10 +200,6 @@ private:
     std::optional<std::int64_t> pendingSeq_;
     std::optional<QString> toast_;
     std::optional<LudoCountdown> countdown_;
-    std::optional<std::int64_t> overdueDeadline_;
-    GameInstant overdueAt_;
-    int overdueReports_ = 0;
-    std::int64_t lowTimeSecond_ = -1;
     std::optional<std::int64_t> cuedSeq_;
     std::int64_t seenSeq_ = 0;
     bool rolling_ = false;
@@ -215,7 +210,8 @@ private:
     std::int64_t round_ = 0;
     ClockTimer settle_;
     ClockTimer toastTimer_;
-    ClockTimer tick_;
+    // Steps the countdown every 200 ms while there is one: the pills, the overdue reload, the low-time cue.
+    cards::CardsTurnClock turnClock_{clock_, [this] { return countdown_.has_value(); }, [this] { tick(); }};
     ClockTimer rollTimer_;
     GameActionGate gate_{[this] { refresh(); }};
 };

@@ -162,7 +162,7 @@ void PdkOnlineView::speakSeconds(QWidget* seat, const std::optional<cards::DdzCo
     const QString base = seat->accessibleName();
     cards::DdzClock* ticker = state_->ticker();
     const auto speak = [seat, base, ticker, countdown] {
-        seat->setAccessibleName(QStringLiteral("%1, %2 seconds left").arg(base).arg(cards::ddzSecondsShown(countdown->remaining(ticker->now()))));
+        seat->setAccessibleName(QStringLiteral("%1, %2 seconds left").arg(base).arg(cards::cardsSecondsShown(countdown->remaining(ticker->now()))));
     };
     speak();
     connect(ticker, &cards::DdzClock::changed, seat, speak);

@@ -1,5 +1,6 @@
 #include "games/riichi/riichi_countdown.h"
 
+#include "games/shell/game_countdown_ring.h"
 #include "games/shell/game_rounded_fill.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_glyphs.h"
@@ -28,41 +29,9 @@ QFont pillFont(const QWidget& widget)
 
 } // namespace
 
-std::int64_t RiichiCountdown::remaining(Timestamp now) const
-{
-    return remainingMs - ((now.micros() - startedAt.micros()) / 1000);
-}
-
-double RiichiCountdown::fraction(Timestamp now) const
-{
-    return std::clamp(double(remaining(now)) / double(std::max<std::int64_t>(totalMs, 1)), 0.0, 1.0);
-}
-
-QRgb riichiCountdownColor(std::int64_t remainingMs)
-{
-    if (remainingMs > 6000) return 0xFF7CF0C8;
-    if (remainingMs > 3000) return 0xFFFFB020;
-    return 0xFFFF4D6D;
-}
-
-int riichiPillSeconds(std::int64_t remainingMs)
-{
-    if (remainingMs <= 0) return 0;
-    return int(std::min<std::int64_t>((remainingMs + 999) / 1000, 99));
-}
-
 void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QColor color)
 {
-    const QRectF ring = box.adjusted(2, 2, -2, -2);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 0, 0, 77), 3.5));
-    painter.drawEllipse(ring);
-    painter.setPen(QPen(color, 3.5, Qt::SolidLine, Qt::RoundCap));
-    // Qt counts angles counter-clockwise from three o'clock, in sixteenths of a degree.
-    painter.drawArc(ring, 90 * 16, -int(std::lround(std::clamp(fraction, 0.0, 1.0) * 360 * 16)));
-    painter.restore();
+    paintGameCountdownRing(painter, box.adjusted(2, 2, -2, -2), fraction, 3.5, QColor(0, 0, 0, 77), color);
 }
 
 RiichiSecondsPill::RiichiSecondsPill(RiichiCountdown countdown, RiichiTicker& ticker, QWidget* parent)
@@ -73,7 +42,7 @@ RiichiSecondsPill::RiichiSecondsPill(RiichiCountdown countdown, RiichiTicker& ti
     setFixedSize(sizeHint());
 }
 
-int RiichiSecondsPill::seconds() const { return riichiPillSeconds(countdown_.remaining(ticker_.now())); }
+int RiichiSecondsPill::seconds() const { return cards::cardsSecondsShown(countdown_.remaining(ticker_.now())); }
 
 QRgb RiichiSecondsPill::color() const { return riichiCountdownColor(countdown_.remaining(ticker_.now())); }
 

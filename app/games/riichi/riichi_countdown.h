@@ -5,6 +5,7 @@
 
 #include "base/timestamp.h"
 #include "games/cards/cards_clock.h"
+#include "games/cards/cards_countdown.h"
 
 #include <QColor>
 #include <QWidget>
@@ -17,19 +18,11 @@ namespace kavo::riichi {
 // The time of the screen's clock; only countdown displays listen to it.
 using RiichiTicker = cards::CardsClockOf<Timestamp>;
 
-struct RiichiCountdown {
-    std::int64_t remainingMs = 0; // at startedAt; negative once past
-    std::int64_t totalMs = 1000;  // at least 1000
-    Timestamp startedAt;
-
-    [[nodiscard]] std::int64_t remaining(Timestamp now) const;
-    [[nodiscard]] double fraction(Timestamp now) const;
-};
+// A seat's countdown on the screen's clock.
+using RiichiCountdown = cards::CardsCountdownOf<Timestamp>;
 
 // Mint above 6 s, amber above 3 s, red below.
-[[nodiscard]] QRgb riichiCountdownColor(std::int64_t remainingMs);
-// Whole seconds left, rounded up, within 0..99.
-[[nodiscard]] int riichiPillSeconds(std::int64_t remainingMs);
+[[nodiscard]] inline QRgb riichiCountdownColor(std::int64_t remainingMs) { return cards::cardsTimeLeftColor(remainingMs, 6000, 3000); }
 
 // The ring around a chip's avatar: a dark track, then the arc from the top clockwise through the fraction.
 void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QColor color);

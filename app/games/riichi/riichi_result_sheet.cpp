@@ -704,7 +704,7 @@ void RiichiResultSheet::buttons(QLayout* into)
             // The seconds follow the table's clock without a rebuild.
             const RiichiCountdown running = *countdown_;
             const auto show = [next, running, label, &ticker = ticker_] {
-                const int seconds = riichiPillSeconds(running.remaining(ticker.now()));
+                const int seconds = cards::cardsSecondsShown(running.remaining(ticker.now()));
                 next->setText(label + QStringLiteral("  ") + QString::number(seconds));
             };
             show();

@@ -1,6 +1,7 @@
 // The quiz view kit.
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 
+#include "games/shell/game_countdown_ring.h"
 #include "games/shell/game_round_face.h"
 #include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
@@ -522,14 +523,7 @@ void TacitTimerRing::paintEvent(QPaintEvent*)
     const TacitRingLook ring = look();
     const double side = size_, stroke = 0.1 * side, d = side - stroke;
     const QRectF circle((side - d) / 2, (side - d) / 2, d, d);
-    painter.setPen(QPen(kitColor(trackColor()), stroke));
-    painter.drawEllipse(circle);
-    if (ring.progress > 0) {
-        QPen pen(kitColor(ring.color), stroke);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.drawArc(circle, 90 * 16, -int(std::lround(ring.progress * 360 * 16)));
-    }
+    paintGameCountdownRing(painter, circle, ring.progress, stroke, kitColor(trackColor()), kitColor(ring.color));
     const TacitTextStyle style{.size = 0.36 * side, .weight = 800, .tabular = true};
     painter.setFont(tacitFont(style, 0.36 * side, 1));
     painter.setPen(kitColor(ring.color));

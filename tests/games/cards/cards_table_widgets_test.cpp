@@ -82,14 +82,14 @@ TEST_F(CardTablePieces, CountdownsPastTheirDeadlineShowZeroRedAndNoArc)
     const DdzCountdown late{2000, 15000, at(0)};
     EXPECT_EQ(late.remaining(at(2500)), -500);
     EXPECT_EQ(late.fraction(at(2500)), 0);
-    EXPECT_EQ(ddzSecondsShown(late.remaining(at(2500))), 0);
+    EXPECT_EQ(cardsSecondsShown(late.remaining(at(2500))), 0);
     EXPECT_EQ(ddzTimeLeftColor(late.remaining(at(2500))), 0xFFFF4D6Du);
     const DdzCountdown longOne{150000, 150000, at(0)};
-    EXPECT_EQ(ddzSecondsShown(longOne.remaining(at(0))), 99);
+    EXPECT_EQ(cardsSecondsShown(longOne.remaining(at(0))), 99);
     EXPECT_EQ(ddzTimeLeftColor(10001), 0xFF7CF0C8u);
     EXPECT_EQ(ddzTimeLeftColor(10000), 0xFFFFB020u);
     EXPECT_EQ(ddzTimeLeftColor(5000), 0xFFFF4D6Du);
-    EXPECT_EQ(ddzSecondsShown(1001), 2);
+    EXPECT_EQ(cardsSecondsShown(1001), 2);
 }
 
 TEST_F(CardTablePieces, TheSecondsPillFollowsItsClock)

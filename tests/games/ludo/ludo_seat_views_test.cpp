@@ -60,14 +60,14 @@ TEST_F(LudoSeatPanels, CountdownTotalsFollowTheFloorsAndStayForTheSameDeadline)
     for (const Case& c : {Case{4000, false, 15000}, Case{20000, false, 20000}, Case{400, true, 1000}, Case{1500, true, 1500}}) {
         const auto made = ludoMakeCountdown(timedView(c.left, c.bot), true, gameNow(clock), std::nullopt, std::nullopt);
         ASSERT_TRUE(made.has_value());
-        EXPECT_EQ(made->left, c.left);
-        EXPECT_EQ(made->total, c.total) << c.left;
+        EXPECT_EQ(made->leftMs, c.left);
+        EXPECT_EQ(made->totalMs, c.total) << c.left;
     }
     const auto first = ludoMakeCountdown(timedView(20000), true, gameNow(clock), std::nullopt, std::nullopt);
     const auto again = ludoMakeCountdown(timedView(9000), true, gameNow(clock), first, 1'000'000);
-    EXPECT_EQ(again->total, 20000) << "the same turn keeps its ring";
+    EXPECT_EQ(again->totalMs, 20000) << "the same turn keeps its ring";
     const auto next = ludoMakeCountdown(timedView(9000, false, 2'000'000), true, gameNow(clock), first, 1'000'000);
-    EXPECT_EQ(next->total, 15000);
+    EXPECT_EQ(next->totalMs, 15000);
     EXPECT_FALSE(ludoMakeCountdown(timedView(9000), false, gameNow(clock), std::nullopt, std::nullopt)) << "offline";
 }
 
@@ -100,7 +100,7 @@ TEST_F(LudoSeatPanels, TheColourThresholdsAndThePillTexts)
                           Case{5000, 0xFFFF4D6D, "5s"}, Case{4001, 0xFFFF4D6D, "5s"}, Case{0, 0xFFFF4D6D, "0s"},
                           Case{-2500, 0xFFFF4D6D, "0s"}}) {
         EXPECT_EQ(ludoCountdownColour(c.remaining), c.colour) << c.remaining;
-        EXPECT_EQ(ludoSecondsText(c.remaining), QString::fromLatin1(c.pill)) << c.remaining;
+        EXPECT_EQ(cards::cardsSecondsText(c.remaining), QString::fromLatin1(c.pill)) << c.remaining;
     }
     test::VirtualClock clock;
     // A total shorter than what is left shows a full ring until the time left falls below it.

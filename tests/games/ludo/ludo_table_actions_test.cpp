@@ -102,7 +102,7 @@ TEST_F(LudoTableActions, TheLowTimeCueSoundsOncePerSecondOfTheLastFiveOnlyOnTheO
     toOwn("roll");
     LudoTableView& shown = open(timed(8000), true);
     ASSERT_TRUE(shown.countdown().has_value());
-    EXPECT_EQ(shown.countdown()->total, 15000);
+    EXPECT_EQ(shown.countdown()->totalMs, 15000);
     driver.clearSounds();
     for (int ms = 0; ms < 8000; ms += 100) {
         driver.clock.advance(100ms);

@@ -59,7 +59,7 @@ TEST_F(RiichiCentre, TheSecondsPillFollowsTheTicker)
 {
     for (auto [ms, seconds] : {std::pair{0, 0}, std::pair{-300, 0}, std::pair{1, 1}, std::pair{1000, 1},
                                std::pair{1001, 2}, std::pair{99'000, 99}, std::pair{250'000, 99}})
-        EXPECT_EQ(riichiPillSeconds(ms), seconds) << ms;
+        EXPECT_EQ(cards::cardsSecondsShown(ms), seconds) << ms;
     RiichiTicker ticker(start);
     {
         RiichiSecondsPill pill({7000, 15000, start}, ticker, &window);

@@ -223,7 +223,7 @@ TEST_F(RiichiOnline, TheCountdownKeepsItsScaleForOneDeadlineAndAnOverdueOneReloa
     Json later = rcPlaying();
     later["server_now"] = 110000;
     next(later);
-    EXPECT_EQ(state->countdown()->remainingMs, 5000);
+    EXPECT_EQ(state->countdown()->leftMs, 5000);
     EXPECT_EQ(state->countdown()->totalMs, 15000);
     // A new deadline that passed before it arrived: the phase's scale, and a reload on the first tick.
     Json overdue = rcPlaying();
@@ -232,7 +232,7 @@ TEST_F(RiichiOnline, TheCountdownKeepsItsScaleForOneDeadlineAndAnOverdueOneReloa
     overdue["server_now"] = 121000;
     next(overdue);
     EXPECT_EQ(state->countdown()->totalMs, 8000);
-    EXPECT_EQ(state->countdown()->remainingMs, -1000);
+    EXPECT_EQ(state->countdown()->leftMs, -1000);
     const int before = fixture.reloads;
     wait(200ms);
     EXPECT_EQ(fixture.reloads, before + 1);
