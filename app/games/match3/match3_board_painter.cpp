@@ -3,6 +3,7 @@
 
 #include "games/match3/match3_easing.h"
 #include "games/match3/match3_fx.h"
+#include "games/match3/match3_fx_sprites.h"
 #include "games/match3/match3_gems.h"
 #include "games/shell/board_raster.h"
 
@@ -112,7 +113,8 @@ void M3BoardPainter::paint(QPainter& canvas)
         if (pixelRatio_ && s == 1) art_.drawAtRest(canvas, tile, p, r, *pixelRatio_, {1, 1}, spin);
         else if (!art_.drawInFlight(canvas, tile, p, r, {.scale = s, .spin = spin})) art_.draw(canvas, tile, p, r, {.scale = s, .spin = spin});
         if (pose == model_.poses.end())
-            if (const auto phase = m3ShimmerPhase(tile, now)) paintM3Shimmer(canvas, tile, p, r, *phase);
+            if (const auto phase = m3ShimmerPhase(tile, now); phase && !sprites_.shimmer(canvas, tile, p, r, *phase))
+                paintM3Shimmer(canvas, tile, p, r, *phase);
     }
 
     for (const M3Mover& m : model_.movers) {
@@ -230,19 +232,29 @@ std::optional<double> m3ShimmerPhase(int tile, double now)
     return u / 0.35;
 }
 
+QPainterPath m3ShimmerOutline(int tile, double r)
+{
+    if (tile >= 24) return roundedSquare(QRectF(-0.96 * r, -0.96 * r, 1.92 * r, 1.92 * r), 0.34 * r);
+    return m3ShapePath(tile % 8, r);
+}
+
+M3ShimmerBand m3ShimmerBand(double r, double phase) { return {(phase * 2.6 - 1.3) * r - 0.18 * r, 0.36 * r}; }
+
+QGradientStops m3ShimmerStops()
+{
+    return {{0, painterAlpha(Qt::white, 0)}, {0.5, painterAlpha(Qt::white, 0.65)}, {1, painterAlpha(Qt::white, 0)}};
+}
+
 void paintM3Shimmer(QPainter& canvas, int tile, QPointF point, double r, double phase)
 {
     canvas.save();
     canvas.translate(point);
-    if (tile >= 24) canvas.setClipPath(roundedSquare(QRectF(-0.96 * r, -0.96 * r, 1.92 * r, 1.92 * r), 0.34 * r), Qt::IntersectClip);
-    else canvas.setClipPath(m3ShapePath(tile % 8, r), Qt::IntersectClip);
-    canvas.rotate(0.5 * 180 / kPainterPi);
-    const double x0 = (phase * 2.6 - 1.3) * r - 0.18 * r;
-    const QRectF band(QPointF(x0, -1.5 * r), QPointF(x0 + 0.36 * r, 1.5 * r));
+    canvas.setClipPath(m3ShimmerOutline(tile, r), Qt::IntersectClip);
+    canvas.rotate(kM3ShimmerTurn * 180 / kPainterPi);
+    const M3ShimmerBand at = m3ShimmerBand(r, phase);
+    const QRectF band(QPointF(at.from, -1.5 * r), QPointF(at.from + at.width, 1.5 * r));
     QLinearGradient g(band.topLeft(), band.topRight());
-    g.setColorAt(0, painterAlpha(Qt::white, 0));
-    g.setColorAt(0.5, painterAlpha(Qt::white, 0.65));
-    g.setColorAt(1, painterAlpha(Qt::white, 0));
+    g.setStops(m3ShimmerStops());
     canvas.fillRect(band, g);
     canvas.restore();
 }

@@ -7,6 +7,8 @@
 #include "games/match3/match3_geo.h"
 
 #include <QColor>
+#include <QGradientStops>
+#include <QPainterPath>
 
 #include <optional>
 #include <vector>
@@ -46,6 +48,17 @@ struct M3IdleGlow {
 // Where the shimmer band crossing a striped gem or bomb at rest (tiles 8..31) lies at the board time: 0..1
 // across the gem, none between two passes or for any other tile.
 [[nodiscard]] std::optional<double> m3ShimmerPhase(int tile, double now);
+// The outline the shimmer is cut to, around the origin: the gem's shape, a bomb's rounded square.
+[[nodiscard]] QPainterPath m3ShimmerOutline(int tile, double r);
+// The band at the phase, across the axis turned kM3ShimmerTurn radians (clockwise on screen) from x: from
+// `from` over `width` along it, in the colours of m3ShimmerStops.
+inline constexpr double kM3ShimmerTurn = 0.5;
+struct M3ShimmerBand {
+    double from = 0;
+    double width = 0;
+};
+[[nodiscard]] M3ShimmerBand m3ShimmerBand(double r, double phase);
+[[nodiscard]] QGradientStops m3ShimmerStops();
 // The shimmer band at the phase over the gem of radius r centred on the point, cut to the gem's outline.
 void paintM3Shimmer(QPainter& canvas, int tile, QPointF point, double r, double phase);
 
