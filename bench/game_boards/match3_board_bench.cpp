@@ -149,6 +149,7 @@ void BM_Match3CascadeFrames(benchmark::State& state)
     QImage image = target();
     int frames = 0;
     double seconds = 0;
+    double worstMs = 0; // the slowest frame: each must fit the display's 16 ms
     for (auto _ : state) {
         Match3Game game = scene().game.copy();
         const std::unique_ptr<Match3Board> shown = swappedBoard(feedback, game);
@@ -156,6 +157,7 @@ void BM_Match3CascadeFrames(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         double elapsed = 0;
+        qint64 frameStart = 0;
         while (board.model().busy()) {
             elapsed += 16;
             board.onFrame(elapsed);
@@ -163,9 +165,13 @@ void BM_Match3CascadeFrames(benchmark::State& state)
             // Into the cleared image as the board paints in its page: no window background under it.
             board.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             ++frames;
+            const qint64 now = timer.nsecsElapsed();
+            worstMs = std::max(worstMs, (now - frameStart) / 1e6);
+            frameStart = now;
         }
         seconds += timer.nsecsElapsed() / 1e9;
     }
+    state.counters["worst_frame_ms"] = worstMs;
     figures().frames = frames / std::max<int>(1, int(state.iterations()));
     figures().cascadeFps = frames / seconds;
     state.counters["fps"] = figures().cascadeFps;
