@@ -1,9 +1,11 @@
 // The match-3 board while a seeded 9 × 9 move with a line, a bomb and a rainbow combo cascades through its
 // waves: frames painted back to back offscreen at 600 × 600, ratio 2, the board clock 16 ms a frame, beside
-// the floor of the same frames in their plain form (the wells, each gem and the effects as prepared images).
+// the floor of the same frames in their plain form (the board's wells, each gem with a special's glow and
+// shimmer, and the effects as prepared images).
 #include "bench_root_scope.h"
 #include "games/match3/match3_board.h"
 #include "games/match3/match3_board_anim.h"
+#include "games/match3/match3_board_painter.h"
 #include "games/match3/match3_fx.h"
 #include "games/match3/match3_game.h"
 #include "games/match3/match3_gems.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -146,6 +149,7 @@ void BM_Match3CascadeFrames(benchmark::State& state)
     QImage image = target();
     int frames = 0;
     double seconds = 0;
+    double worstMs = 0; // the slowest frame: each must fit the display's 16 ms
     for (auto _ : state) {
         Match3Game game = scene().game.copy();
         const std::unique_ptr<Match3Board> shown = swappedBoard(feedback, game);
@@ -153,6 +157,7 @@ void BM_Match3CascadeFrames(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         double elapsed = 0;
+        qint64 frameStart = 0;
         while (board.model().busy()) {
             elapsed += 16;
             board.onFrame(elapsed);
@@ -160,9 +165,13 @@ void BM_Match3CascadeFrames(benchmark::State& state)
             // Into the cleared image as the board paints in its page: no window background under it.
             board.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             ++frames;
+            const qint64 now = timer.nsecsElapsed();
+            worstMs = std::max(worstMs, (now - frameStart) / 1e6);
+            frameStart = now;
         }
         seconds += timer.nsecsElapsed() / 1e9;
     }
+    state.counters["worst_frame_ms"] = worstMs;
     figures().frames = frames / std::max<int>(1, int(state.iterations()));
     figures().cascadeFps = frames / seconds;
     state.counters["fps"] = figures().cascadeFps;
@@ -170,13 +179,24 @@ void BM_Match3CascadeFrames(benchmark::State& state)
     state.SetLabel(scene().what.toStdString());
 }
 
-// One frame of the cascade as its painter lays it out: each gem's tile and centre, and the frame's effects
-// drawn alone into an image cut to what they cover.
+// One frame of the cascade as its painter lays it out: each gem's tile and centre, the specials' glow
+// (its alpha) and shimmer (its phase) where the painter shows them, and the frame's effects drawn alone into
+// an image cut to what they cover.
+struct PlainGem {
+    int tile = 0;
+    QPointF at;
+    double glowAlpha = 0; // 0: no glow
+    std::optional<int> shimmerStep;
+};
+
 struct PlainFrame {
-    std::vector<std::pair<int, QPointF>> gems;
+    std::vector<PlainGem> gems;
     QImage effects;
     QPointF effectsAt;
 };
+
+// The shimmer band's prepared images: this many places across the gem.
+constexpr int kShimmerSteps = 32;
 
 PlainFrame plainFrame(M3Anim& model, const QImage& canvas, M3FxSprites& sprites)
 {
@@ -186,11 +206,15 @@ PlainFrame plainFrame(M3Anim& model, const QImage& canvas, M3FxSprites& sprites)
     for (int i = 0; i < int(model.tiles.size()); ++i) {
         const int tile = model.tiles[std::size_t(i)];
         if (tile < 0 || model.hidden.contains(i) || std::size_t(i) >= model.mask.size() || model.mask[std::size_t(i)] == 0) continue;
-        QPointF at = geo.cellCenter(i);
-        if (const auto pose = model.poses.find(i); pose != model.poses.end()) at += QPointF(pose->second.dx * c, pose->second.dy * c);
-        frame.gems.emplace_back(tile, at);
+        PlainGem gem{tile, geo.cellCenter(i), 0, std::nullopt};
+        const auto pose = model.poses.find(i);
+        if (pose != model.poses.end()) gem.at += QPointF(pose->second.dx * c, pose->second.dy * c);
+        if (tile > 7) gem.glowAlpha = m3IdleGlow(tile, model.now, c).alpha;
+        if (pose == model.poses.end())
+            if (const auto phase = m3ShimmerPhase(tile, model.now)) gem.shimmerStep = int(std::lround(*phase * (kShimmerSteps - 1)));
+        frame.gems.push_back(gem);
     }
-    for (const M3Mover& m : model.movers) frame.gems.emplace_back(m.tile, geo.origin + QPointF((m.col + 0.5) * c, (m.row + 0.5) * c));
+    for (const M3Mover& m : model.movers) frame.gems.push_back({m.tile, geo.origin + QPointF((m.col + 0.5) * c, (m.row + 0.5) * c), 0, std::nullopt});
     QImage layer = canvas;
     layer.fill(Qt::transparent);
     {
@@ -221,37 +245,72 @@ PlainFrame plainFrame(M3Anim& model, const QImage& canvas, M3FxSprites& sprites)
     return frame;
 }
 
-// The plain form of the same frames: for each frame of the same cascade, the wells as one image, each gem
-// it shows as the prepared image of its tile at its place and its effects as one prepared image, drawn by a
-// plain painter. The frames are laid out a few at a time (untimed), so their effects' images stay few.
+// A prepared image at the bench's density of what the painter draws around a centre within the box (logical
+// units around that centre), and where its corner lands from the centre.
+struct Prepared {
+    QImage image;
+    QPointF offset;
+};
+
+Prepared prepared(const QRectF& box, const std::function<void(QPainter&)>& paint)
+{
+    const QRect pixels = QRectF(box.topLeft() * kRatio, box.size() * kRatio).toAlignedRect();
+    Prepared made{QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), QPointF(pixels.topLeft()) / kRatio};
+    made.image.setDevicePixelRatio(kRatio);
+    made.image.fill(Qt::transparent);
+    QPainter p(&made.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-made.offset);
+    paint(p);
+    return made;
+}
+
+// The plain form of the same frames: for each frame of the same cascade, the board's wells as one image,
+// each gem it shows as the prepared image of its tile (cut to its ink) at its place, a special's glow as a
+// prepared image at its alpha and its shimmer as the prepared image of the band at its place, and the
+// frame's effects as one prepared image, drawn by a plain painter. The frames are laid out a few at a time
+// (untimed), so their effects' images stay few.
 void BM_Match3CascadeFloor(benchmark::State& state)
 {
     GameFeedback feedback(systemClock(), std::make_shared<MethodChannelGameSoundPlayer>());
     QImage image = target();
     M3GemArt art;
     M3FxSprites sprites; // the effects are laid out untimed: their kept bitmaps only speed that
-    const double cell = kSide / 9.3;
-    QImage wells = target();
-    wells.fill(Qt::transparent);
-    {
-        QPainter p(&wells);
-        p.fillRect(QRectF(0, 0, kSide, kSide), QColor(0xE3, 0xDE, 0xF8));
-    }
-    // One prepared image per tile value, its gem centred.
-    std::map<int, QImage> gems;
-    const double box = 1.3 * cell;
-    const auto gemImage = [&](int tile) -> const QImage& {
-        auto found = gems.find(tile);
-        if (found == gems.end()) {
-            QImage gem(int(box * kRatio), int(box * kRatio), QImage::Format_ARGB32_Premultiplied);
-            gem.setDevicePixelRatio(kRatio);
-            gem.fill(Qt::transparent);
-            QPainter p(&gem);
-            p.setRenderHint(QPainter::Antialiasing);
-            art.draw(p, tile, QPointF(box / 2, box / 2), 0.43 * cell);
-            found = gems.emplace(tile, gem).first;
+    std::optional<Prepared> wells;
+    std::map<int, Prepared> gems;
+    std::map<int, Prepared> glows;
+    std::map<std::pair<int, int>, Prepared> shimmers;
+    // The prepared images for the board's geometry: made on first need, untimed.
+    const auto prepare = [&](const M3Anim& model, const PlainFrame& frame) {
+        const M3Geo& geo = *model.geo;
+        const double r = 0.43 * geo.cell;
+        if (!wells) {
+            const QRectF area = m3WellsArea(geo);
+            wells = prepared(area.translated(-area.topLeft()), [&](QPainter& p) {
+                p.translate(-area.topLeft());
+                paintM3Wells(p, geo, model.mask, M3BoardStyle{});
+            });
+            wells->offset += area.topLeft();
         }
-        return found->second;
+        for (const PlainGem& gem : frame.gems) {
+            if (!gems.contains(gem.tile)) {
+                const double k = r / 50;
+                const QRectF ink = art.inkBox(gem.tile);
+                gems.emplace(gem.tile, prepared(QRectF(ink.topLeft() * k, ink.size() * k),
+                                                [&](QPainter& p) { art.draw(p, gem.tile, QPointF(), r); }));
+            }
+            if (gem.glowAlpha > 0 && !glows.contains(gem.tile)) {
+                const M3IdleGlow glow = m3IdleGlow(gem.tile, model.now, geo.cell);
+                const double reach = 0.62 * geo.cell;
+                glows.emplace(gem.tile, prepared(QRectF(-reach, -reach, 2 * reach, 2 * reach),
+                                                 [&](QPainter& p) { paintM3Glow(p, QPointF(), glow.color, 0.59 * geo.cell, 1); }));
+            }
+            if (gem.shimmerStep && !shimmers.contains({gem.tile, *gem.shimmerStep}))
+                shimmers.emplace(std::pair{gem.tile, *gem.shimmerStep},
+                                 prepared(QRectF(-r, -r, 2 * r, 2 * r), [&](QPainter& p) {
+                                     paintM3Shimmer(p, gem.tile, QPointF(), r, double(*gem.shimmerStep) / (kShimmerSteps - 1));
+                                 }));
+        }
     };
     constexpr int kBatch = 24;
     int painted = 0;
@@ -267,15 +326,28 @@ void BM_Match3CascadeFloor(benchmark::State& state)
                 elapsed += 16;
                 board.onFrame(elapsed);
                 batch.push_back(plainFrame(board.model(), image, sprites));
-                for (const auto& [tile, at] : batch.back().gems) (void)gemImage(tile);
+                prepare(board.model(), batch.back());
             }
             QElapsedTimer timer;
             timer.start();
             for (const PlainFrame& frame : batch) {
                 image.fill(Qt::transparent);
                 QPainter p(&image);
-                p.drawImage(QPointF(0, 0), wells);
-                for (const auto& [tile, at] : frame.gems) p.drawImage(at - QPointF(box / 2, box / 2), gems.find(tile)->second);
+                p.drawImage(wells->offset, wells->image);
+                for (const PlainGem& gem : frame.gems) {
+                    if (gem.glowAlpha > 0) {
+                        const Prepared& glow = glows.find(gem.tile)->second;
+                        p.setOpacity(gem.glowAlpha);
+                        p.drawImage(gem.at + glow.offset, glow.image);
+                        p.setOpacity(1);
+                    }
+                    const Prepared& art = gems.find(gem.tile)->second;
+                    p.drawImage(gem.at + art.offset, art.image);
+                    if (gem.shimmerStep) {
+                        const Prepared& band = shimmers.find({gem.tile, *gem.shimmerStep})->second;
+                        p.drawImage(gem.at + band.offset, band.image);
+                    }
+                }
                 if (!frame.effects.isNull()) p.drawImage(frame.effectsAt, frame.effects);
                 ++painted;
             }

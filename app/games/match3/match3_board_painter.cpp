@@ -3,6 +3,7 @@
 
 #include "games/match3/match3_easing.h"
 #include "games/match3/match3_fx.h"
+#include "games/match3/match3_fx_sprites.h"
 #include "games/match3/match3_gems.h"
 #include "games/shell/board_raster.h"
 
@@ -105,10 +106,15 @@ void M3BoardPainter::paint(QPainter& canvas)
             canvas.drawRoundedRect(rect.adjusted(in, in, -in, -in), 0.2 * e, 0.2 * e);
             s *= 1.07 + 0.03 * std::sin(2 * kPainterPi * q);
         }
-        if (tile > 7) idleGlow(canvas, tile, p, c);
+        if (tile > 7) {
+            const M3IdleGlow glow = m3IdleGlow(tile, now, c);
+            glows_.paint(canvas, p, glow.color, glow.radius, glow.alpha);
+        }
         if (pixelRatio_ && s == 1) art_.drawAtRest(canvas, tile, p, r, *pixelRatio_, {1, 1}, spin);
         else if (!art_.drawInFlight(canvas, tile, p, r, {.scale = s, .spin = spin})) art_.draw(canvas, tile, p, r, {.scale = s, .spin = spin});
-        if (tile >= 8 && tile <= 31 && pose == model_.poses.end()) shimmer(canvas, tile, p, r);
+        if (pose == model_.poses.end())
+            if (const auto phase = m3ShimmerPhase(tile, now); phase && !sprites_.shimmer(canvas, tile, p, r, *phase))
+                paintM3Shimmer(canvas, tile, p, r, *phase);
     }
 
     for (const M3Mover& m : model_.movers) {
@@ -151,9 +157,7 @@ void M3BoardPainter::paint(QPainter& canvas)
 
 void M3BoardPainter::paintBoard(QPainter& canvas, const M3Geo& geo)
 {
-    const double c = geo.cell;
-    const double grow = 0.1 * c + 4;
-    const QRectF area = geo.board().adjusted(-grow, -grow, grow, grow);
+    const QRectF area = m3WellsArea(geo);
     // On an unturned canvas the wells are kept and copied in device pixels: a plain copy, no resampling.
     const double ratio = pixelRatio_.value_or(0);
     canvas.save();
@@ -166,7 +170,7 @@ void M3BoardPainter::paintBoard(QPainter& canvas, const M3Geo& geo)
             p.setRenderHint(QPainter::Antialiasing);
             if (unit > 0) p.scale(unit, unit);
             p.translate(-area.topLeft());
-            paintCells(p, geo);
+            paintM3Wells(p, geo, model_.mask, style_);
             p.restore();
         },
         cellsKey(), QStringLiteral("cells"), unit > 0 ? area.size() * unit : area.size(), unit > 0 ? 1.0 : ratio);
@@ -183,14 +187,20 @@ void M3BoardPainter::paintBoard(QPainter& canvas, const M3Geo& geo)
     }
 }
 
-void M3BoardPainter::paintCells(QPainter& canvas, const M3Geo& geo) const
+QRectF m3WellsArea(const M3Geo& geo)
 {
-    const M3BoardColors colors = m3BoardColors(style_);
+    const double grow = 0.1 * geo.cell + 4;
+    return geo.board().adjusted(-grow, -grow, grow, grow);
+}
+
+void paintM3Wells(QPainter& canvas, const M3Geo& geo, const std::vector<int>& mask, const M3BoardStyle& style)
+{
+    const M3BoardColors colors = m3BoardColors(style);
     const double c = geo.cell;
     canvas.setPen(Qt::NoPen);
     const auto pass = [&](auto&& draw) {
-        for (int i = 0; i < int(model_.mask.size()); ++i)
-            if (model_.mask[std::size_t(i)] != 0) draw(i, geo.cellRect(i));
+        for (int i = 0; i < int(mask.size()); ++i)
+            if (mask[std::size_t(i)] != 0) draw(i, geo.cellRect(i));
     };
     pass([&](int, const QRectF& rect) {
         const double g = 1.5 + 0.1 * c;
@@ -207,28 +217,44 @@ void M3BoardPainter::paintCells(QPainter& canvas, const M3Geo& geo) const
     });
 }
 
-void M3BoardPainter::idleGlow(QPainter& canvas, int tile, QPointF point, double c) const
+M3IdleGlow m3IdleGlow(int tile, double now, double cell)
 {
-    const double w = 0.5 + 0.5 * std::sin(model_.now / 260);
+    const double w = 0.5 + 0.5 * std::sin(now / 260);
     const QColor color = tile == 32 ? QColor(Qt::white) : m3Color(tile % 8).glow;
-    glows_.paint(canvas, point, color, c * (0.56 + 0.06 * w), 0.3 + 0.25 * w);
+    return {color, cell * (0.56 + 0.06 * w), 0.3 + 0.25 * w};
 }
 
-void M3BoardPainter::shimmer(QPainter& canvas, int tile, QPointF point, double r) const
+std::optional<double> m3ShimmerPhase(int tile, double now)
 {
-    const double u = wrap((model_.now + 97.0 * tile) / 1800);
-    if (u > 0.35) return;
+    if (tile < 8 || tile > 31) return std::nullopt;
+    const double u = wrap((now + 97.0 * tile) / 1800);
+    if (u > 0.35) return std::nullopt;
+    return u / 0.35;
+}
+
+QPainterPath m3ShimmerOutline(int tile, double r)
+{
+    if (tile >= 24) return roundedSquare(QRectF(-0.96 * r, -0.96 * r, 1.92 * r, 1.92 * r), 0.34 * r);
+    return m3ShapePath(tile % 8, r);
+}
+
+M3ShimmerBand m3ShimmerBand(double r, double phase) { return {(phase * 2.6 - 1.3) * r - 0.18 * r, 0.36 * r}; }
+
+QGradientStops m3ShimmerStops()
+{
+    return {{0, painterAlpha(Qt::white, 0)}, {0.5, painterAlpha(Qt::white, 0.65)}, {1, painterAlpha(Qt::white, 0)}};
+}
+
+void paintM3Shimmer(QPainter& canvas, int tile, QPointF point, double r, double phase)
+{
     canvas.save();
     canvas.translate(point);
-    if (tile >= 24) canvas.setClipPath(roundedSquare(QRectF(-0.96 * r, -0.96 * r, 1.92 * r, 1.92 * r), 0.34 * r), Qt::IntersectClip);
-    else canvas.setClipPath(m3ShapePath(tile % 8, r), Qt::IntersectClip);
-    canvas.rotate(0.5 * 180 / kPainterPi);
-    const double x0 = (u / 0.35 * 2.6 - 1.3) * r - 0.18 * r;
-    const QRectF band(QPointF(x0, -1.5 * r), QPointF(x0 + 0.36 * r, 1.5 * r));
+    canvas.setClipPath(m3ShimmerOutline(tile, r), Qt::IntersectClip);
+    canvas.rotate(kM3ShimmerTurn * 180 / kPainterPi);
+    const M3ShimmerBand at = m3ShimmerBand(r, phase);
+    const QRectF band(QPointF(at.from, -1.5 * r), QPointF(at.from + at.width, 1.5 * r));
     QLinearGradient g(band.topLeft(), band.topRight());
-    g.setColorAt(0, painterAlpha(Qt::white, 0));
-    g.setColorAt(0.5, painterAlpha(Qt::white, 0.65));
-    g.setColorAt(1, painterAlpha(Qt::white, 0));
+    g.setStops(m3ShimmerStops());
     canvas.fillRect(band, g);
     canvas.restore();
 }

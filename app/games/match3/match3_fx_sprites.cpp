@@ -1,6 +1,7 @@
 // The effects' kept bitmaps.
 #include "games/match3/match3_fx_sprites.h"
 
+#include "games/match3/match3_board_painter.h"
 #include "games/match3/match3_direct_fills.h"
 #include "games/match3/match3_geo.h"
 #include "games/shell/game_sparkle.h"
@@ -71,6 +72,62 @@ void M3FxSprites::twinkle(QPainter& canvas, QPointF centre, double size, double 
     canvas.setOpacity(canvas.opacity() * std::min(alpha, 1.0));
     canvas.drawImage(QPointF(-middle, -middle), *found);
     canvas.restore();
+}
+
+bool M3FxSprites::shimmer(QPainter& canvas, int tile, QPointF centre, double r, double phase)
+{
+    const M3DirectTarget direct = m3DirectTarget(canvas);
+    const double density = m3EvenDensity(canvas);
+    const double pixels = r * density;
+    if (direct.image == nullptr || density == 0 || !canvas.testRenderHint(QPainter::Antialiasing) || pixels < 1 || pixels > 512)
+        return false;
+    const QPointF at = canvas.deviceTransform().map(centre);
+    const QPoint whole(int(std::floor(at.x())), int(std::floor(at.y())));
+    const int fx = int(std::lround((at.x() - whole.x()) * 64));
+    const int fy = int(std::lround((at.y() - whole.y()) * 64));
+    const int shape = tile >= 24 ? 6 : tile % 8;
+    const quint64 key = (quint64(std::lround(pixels * 64)) << 20) | (quint64(shape) << 14) | (quint64(fx) << 7) | quint64(fy);
+    auto found = shimmerMasks_.constFind(key);
+    if (found == shimmerMasks_.constEnd()) {
+        if (shimmerMasks_.size() >= kMaxShimmerMasks) shimmerMasks_.clear();
+        const QPointF offset(fx / 64.0, fy / 64.0);
+        const QPainterPath outline = m3ShimmerOutline(tile, pixels);
+        const QRect box = outline.boundingRect().translated(offset).toAlignedRect().adjusted(-1, -1, 1, 1);
+        Mask mask{QImage(box.size(), QImage::Format_Alpha8), box.topLeft()};
+        mask.coverage.fill(0);
+        {
+            QPainter p(&mask.coverage);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(offset - QPointF(box.topLeft()));
+            p.fillPath(outline, Qt::black);
+        }
+        found = shimmerMasks_.insert(key, std::move(mask));
+    }
+    // The band's colour at each pixel's centre, as the raster engine looks a linear gradient up, times the
+    // area of the pixel the outline covers.
+    const M3ShimmerBand band = m3ShimmerBand(pixels, phase);
+    const VeradRamp ramp(m3ShimmerStops());
+    const double cosine = std::cos(kM3ShimmerTurn);
+    const double sine = std::sin(kM3ShimmerTurn);
+    const QImage& coverage = found->coverage;
+    for (int y = 0; y < coverage.height(); ++y) {
+        const int row = whole.y() + found->at.y() + y;
+        if (row < direct.bounds.top() || row > direct.bounds.bottom()) continue;
+        const uchar* mask = coverage.constScanLine(y);
+        auto* line = reinterpret_cast<quint32*>(direct.image->scanLine(row));
+        const double dy = row + 0.5 - at.y();
+        for (int x = 0; x < coverage.width(); ++x) {
+            if (mask[x] == 0) continue;
+            const int column = whole.x() + found->at.x() + x;
+            if (column < direct.bounds.left() || column > direct.bounds.right()) continue;
+            const double along = (column + 0.5 - at.x()) * cosine + dy * sine;
+            const double place = (along - band.from) / band.width;
+            if (place <= 0 || place >= 1) continue;
+            const quint32 colour = ramp.at(place);
+            if (qAlpha(colour) != 0) veradBlendCovered(line[column], colour, mask[x]);
+        }
+    }
+    return true;
 }
 
 } // namespace kavo::match3

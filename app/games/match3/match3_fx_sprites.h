@@ -1,5 +1,5 @@
 // The bitmaps a board's effects keep and copy instead of filling the same vectors every frame: the white
-// twinkles by size and turn.
+// twinkles by size and turn, and the outlines the specials' shimmer is cut to.
 #pragma once
 
 #include <QHash>
@@ -26,9 +26,21 @@ public:
     void twinkle(QPainter& canvas, QPointF centre, double size, double angle, double alpha);
     [[nodiscard]] int twinkleCount() const { return int(twinkles_.size()); }
 
+    // The shimmer band at the phase over a special at rest (paintM3Shimmer's look), its gem's outline kept as
+    // a coverage mask per shape, size and 64th of a device pixel of place, the band blended straight into the
+    // painter's image; false, with nothing painted, where that cannot be.
+    static constexpr int kMaxShimmerMasks = 256; // past this many they are made afresh
+    bool shimmer(QPainter& canvas, int tile, QPointF centre, double r, double phase);
+    [[nodiscard]] int shimmerMaskCount() const { return int(shimmerMasks_.size()); }
+
 private:
     QHash<quint32, QImage> twinkles_;
     qsizetype twinkleBytes_ = 0;
+    struct Mask {
+        QImage coverage; // Alpha8
+        QPoint at;       // its top left in device pixels, from the device pixel holding the centre
+    };
+    QHash<quint64, Mask> shimmerMasks_;
 };
 
 } // namespace kavo::match3

@@ -6,7 +6,6 @@
 
 #include "verad/verad_raster_cache.h"
 
-#include <QConicalGradient>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -310,49 +309,6 @@ QPainterPath m3ShapePath(int color, double r)
     }
 }
 
-void paintM3Rainbow(QPainter& canvas, double spin)
-{
-    const double a = spin * 2 * kPi;
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setPen(Qt::NoPen);
-    canvas.setBrush(black(0.28));
-    canvas.drawEllipse(QPointF(0, 5), 45, 45);
-    // The wheel runs clockwise on screen from the positive x axis; Qt's conical gradient runs the other way.
-    canvas.save();
-    canvas.rotate(a * 180 / kPi);
-    QConicalGradient wheel(QPointF(0, 0), 0);
-    for (int k = 0; k <= 6; ++k) wheel.setColorAt(1 - k / 6.0, m3Color(k % 6).base);
-    canvas.setBrush(wheel);
-    canvas.drawEllipse(QPointF(0, 0), 45, 45);
-    canvas.restore();
-    QRadialGradient shade(QPointF(-15.75, -20.25), 90);
-    shade.setColorAt(0, white(0.85));
-    shade.setColorAt(0.45, white(0.10));
-    shade.setColorAt(1, black(0.45));
-    canvas.setBrush(shade);
-    canvas.drawEllipse(QPointF(0, 0), 45, 45);
-    canvas.setBrush(Qt::NoBrush);
-    canvas.setPen(QPen(withAlpha(QColor::fromRgba(0xFF2B1446), 0.75), 3.5));
-    canvas.drawEllipse(QPointF(0, 0), 45, 45);
-    canvas.setPen(QPen(white(0.55), 3, Qt::SolidLine, Qt::RoundCap));
-    const QRectF swirl(-27.5, -27.5, 55, 55);
-    for (int i = 0; i < 3; ++i) {
-        const double startRad = i * 2 * kPi / 3 + a;
-        // Qt's arcs count counter-clockwise in 1/16 degrees; screen angles here run clockwise.
-        canvas.drawArc(swirl, int(std::lround(-startRad * 180 / kPi * 16)), int(std::lround(-1.1 * 180 / kPi * 16)));
-    }
-    canvas.setPen(Qt::NoPen);
-    QRadialGradient glint(QPointF(-15, -20), 7.5);
-    glint.setColorAt(0, Qt::white);
-    glint.setColorAt(1, white(0));
-    canvas.setBrush(glint);
-    canvas.drawEllipse(QPointF(-15, -20), 13.75, 7.5);
-    sparkle(canvas, QPointF(20, -15), Qt::white, 8.5);
-    sparkle(canvas, QPointF(-10, 22.5), white(0.8), 5.5);
-    canvas.restore();
-}
-
 const QPicture& M3GemArt::picture(int tile)
 {
     return pictures_.picture(QString::number(tile), [tile](QPainter& canvas) { recordTile(canvas, tile); });
@@ -508,8 +464,8 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
                 p.scale(unit, unit);
                 p.translate(inset);
                 p.scale(kx, ky);
-                if (tile == 32) paintM3Rainbow(p, step);
-                else p.drawPicture(0, 0, picture(tile));
+                if (tile != 32) p.drawPicture(0, 0, picture(tile));
+                else if (!rainbow_.paint(p, step)) paintM3Rainbow(p, step);
                 p.restore();
             },
             QSize(int(std::ceil(pixels.width())), int(std::ceil(pixels.height()))), ratio, 0);
@@ -554,8 +510,8 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
                 p.scale(unit, unit);
                 p.translate(-area.topLeft());
                 p.scale(k, k);
-                if (tile == 32) paintM3Rainbow(p, double(step) / kRainbowTurns);
-                else p.drawPicture(0, 0, picture(tile));
+                if (tile != 32) p.drawPicture(0, 0, picture(tile));
+                else if (!rainbow_.paint(p, double(step) / kRainbowTurns)) paintM3Rainbow(p, double(step) / kRainbowTurns);
             },
             QSize(width, height), 1, 0);
         if (image.isNull()) return false;

@@ -1,9 +1,10 @@
 // The match-3 gem art, all painted by code in a design box whose gem radius is 50: the colour table, the six
-// shapes, plain gems, line stripes, bombs and the spinning rainbow gem; one recorded picture per tile value,
-// drawn directly (alpha as one layer, rotation, scale, squash) or at rest through the shared raster cache;
+// shapes, plain gems, line stripes and bombs (the spinning rainbow gem has its own file); one recorded
+// picture per tile value, drawn directly (alpha as one layer, rotation, scale, squash) or at rest through the shared raster cache;
 // the ice and jelly covers of a cell and two small icon views.
 #pragma once
 
+#include "games/match3/match3_rainbow.h"
 #include "games/shell/recorded_picture_cache.h"
 
 #include <QColor>
@@ -36,9 +37,6 @@ struct M3GemColor {
 [[nodiscard]] const M3GemColor& m3Color(int index);
 // The closed outline of the gem of that colour (0..5, clamped) around the origin.
 [[nodiscard]] QPainterPath m3ShapePath(int color, double radius);
-
-// The rainbow gem in design units; spin turns its colour wheel and swirl (in turns).
-void paintM3Rainbow(QPainter& canvas, double spin = 0);
 
 struct M3GemDraw {
     double alpha = 1;
@@ -106,6 +104,8 @@ private:
         std::uint64_t drawn; // the count of drawAtRest copies when it was last copied
     };
     std::map<RestKey, Rest> atRest_;
+    // The rainbow gem's still layers, from which its spin steps' bitmaps are made.
+    M3RainbowSteps rainbow_;
     std::uint64_t draws_ = 0;
 };
 

@@ -1,5 +1,7 @@
 // The board effects at their edge moments: blast rings and flash, beam span, bolts, shards and the banner.
+#include "games/match3/match3_board_painter.h"
 #include "games/match3/match3_fx.h"
+#include "games/match3/match3_fx_sprites.h"
 #include "games/match3/match3_gems.h"
 #include "tests/games/match3/match3_paint_probe.h"
 #include "tests/support/image_difference.h"
@@ -169,6 +171,49 @@ TEST(Match3Fx, CopiedTwinklesPaintLikeTheirVectors)
     EXPECT_EQ(kept, 4);
     (void)paintedImage(QSize(60, 60), [&](QPainter& p) { sprites.twinkle(p, QPointF(20.4, 35.1), 12.7, 0.31 + 3 * 1.5707963267948966, 0.2); }, 2.0);
     EXPECT_EQ(sprites.twinkleCount(), kept);
+}
+
+TEST(Match3Fx, AKeptShimmerMaskPaintsAsTheClippedBand)
+{
+    // Over a gem and on clear pixels, for the shapes, the bomb's square, both densities and places off the
+    // pixel grid: the band cut by the kept outline is the band cut by the clip within a few levels.
+    M3FxSprites sprites;
+    struct Case {
+        int tile;
+        QPointF centre;
+        double phase;
+        double ratio;
+    };
+    M3GemArt art;
+    for (const Case c : {Case{9, {40, 40}, 0.5, 2}, Case{12, {40.3, 39.6}, 0.2, 2}, Case{27, {39.8, 40.45}, 0.7, 2},
+                         Case{17, {40.25, 40}, 0.6, 1}, Case{30, {40, 40}, 0.05, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "tile " << c.tile << " phase " << c.phase << " @" << c.ratio);
+        for (const bool overGem : {false, true}) {
+            const auto image = [&](bool kept) {
+                return paintedImage(
+                    QSize(80, 80),
+                    [&](QPainter& p) {
+                        if (overGem) art.draw(p, c.tile, c.centre, 25);
+                        if (kept) EXPECT_TRUE(sprites.shimmer(p, c.tile, c.centre, 25, c.phase));
+                        else paintM3Shimmer(p, c.tile, c.centre, 25, c.phase);
+                    },
+                    c.ratio);
+            };
+            const QImage clipped = image(false);
+            const QImage kept = image(true);
+            const QImage bare = paintedImage(
+                QSize(80, 80), [&](QPainter& p) { if (overGem) art.draw(p, c.tile, c.centre, 25); }, c.ratio);
+            EXPECT_GT(differingPixels(clipped, bare, 8), 40); // the band shows
+            EXPECT_LT(differingPixels(clipped, kept, 3), 12);
+            EXPECT_EQ(differingPixels(clipped, kept, 8), 0);
+        }
+    }
+    EXPECT_EQ(sprites.shimmerMaskCount(), 5);
+    // A turned canvas takes the vectors.
+    (void)paintedImage(QSize(80, 80), [&](QPainter& p) {
+        p.rotate(5);
+        EXPECT_FALSE(sprites.shimmer(p, 9, QPointF(40, 40), 25, 0.5));
+    });
 }
 
 TEST(Match3Fx, BannerTextOnlyWhileTheRibbonIsOpen)
