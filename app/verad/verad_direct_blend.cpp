@@ -136,6 +136,8 @@ void veradBlendShrunk(const VeradBlendTarget& target, const QImage& image, const
         const __m128i half = _mm_set1_epi16(0x80);
         const __m128i full = _mm_set1_epi16(255);
         const __m128i fade = _mm_set1_epi16(short(alpha));
+        const __m128i ones = _mm_set1_epi32(-1);
+        const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
         const auto times = [&half](__m128i value, __m128i factor) {
             const __m128i t = _mm_mullo_epi16(value, factor);
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
@@ -151,6 +153,11 @@ void veradBlendShrunk(const VeradBlendTarget& target, const QImage& image, const
                                      int(samples[column[k]]));
             };
             const __m128i mean = _mm_avg_epu8(gather(0), gather(1));
+            if (alpha == 255 && _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(mean, colours), ones)) == 0xFFFF) {
+                // Four opaque pixels at full opacity cover what lies under them.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), mean);
+                continue;
+            }
             const __m128i sourceLow = times(_mm_unpacklo_epi8(mean, zero), fade);
             const __m128i sourceHigh = times(_mm_unpackhi_epi8(mean, zero), fade);
             const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));

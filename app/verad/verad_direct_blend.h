@@ -30,7 +30,8 @@ void veradBlendSolid(const VeradBlendTarget& target, const QRect& pixels, quint3
 // The premultiplied image drawn shrunk (to at least half its size) into the device rectangle within the target's
 // bounds at the opacity: each covered pixel the mean of four samples of the image, where the raster engine's
 // smooth transform would sample every pixel through its span split. The rectangle must be no larger than the
-// image, whose outermost pixels are clear (the rectangle's edge pixels are blended whole).
+// image; unless the rectangle lies on whole pixels, the image's outermost pixels are clear (the rectangle's
+// edge pixels are blended whole).
 void veradBlendShrunk(const VeradBlendTarget& target, const QImage& image, const QRectF& pixels, double opacity);
 
 // The painter's own image when pixels may be blended into it directly: its blend target when that is the
