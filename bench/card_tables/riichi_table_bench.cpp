@@ -180,35 +180,28 @@ void BM_RiichiTableFrameFloor(benchmark::State& state)
 }
 BENCHMARK(BM_RiichiTableFrameFloor)->Unit(benchmark::kMillisecond);
 
-void BM_RiichiRonFrame(benchmark::State& state)
+// A frame of the win at the moment, as the screen paints it, and its plain form: each shown widget of the
+// table painted alone into a prepared image.
+void ronFrame(benchmark::State& state, RiichiBenchMoment moment)
 {
-    RiichiBenchTable bench(RiichiBenchMoment::ronLanded);
+    RiichiBenchTable bench(moment);
     kavo::bench::timeWindowFrames(state, *bench.table);
     state.counters["effects"] = double(bench.fx.items().size());
 }
+
+void ronFrameFloor(benchmark::State& state, RiichiBenchMoment moment)
+{
+    RiichiBenchTable bench(moment);
+    kavo::bench::timeWindowFloor(state, *bench.table);
+}
+
+void BM_RiichiRonFrame(benchmark::State& state) { ronFrame(state, RiichiBenchMoment::ronLanded); }
 BENCHMARK(BM_RiichiRonFrame)->Unit(benchmark::kMillisecond);
-
-// The plain form of the same frame: each shown widget of the table painted alone into a prepared image.
-void BM_RiichiRonFrameFloor(benchmark::State& state)
-{
-    RiichiBenchTable bench(RiichiBenchMoment::ronLanded);
-    kavo::bench::timeWindowFloor(state, *bench.table);
-}
+void BM_RiichiRonFrameFloor(benchmark::State& state) { ronFrameFloor(state, RiichiBenchMoment::ronLanded); }
 BENCHMARK(BM_RiichiRonFrameFloor)->Unit(benchmark::kMillisecond);
-
-void BM_RiichiRonLandingFrame(benchmark::State& state)
-{
-    RiichiBenchTable bench(RiichiBenchMoment::ronLanding);
-    kavo::bench::timeWindowFrames(state, *bench.table);
-    state.counters["effects"] = double(bench.fx.items().size());
-}
+void BM_RiichiRonLandingFrame(benchmark::State& state) { ronFrame(state, RiichiBenchMoment::ronLanding); }
 BENCHMARK(BM_RiichiRonLandingFrame)->Unit(benchmark::kMillisecond);
-
-void BM_RiichiRonLandingFrameFloor(benchmark::State& state)
-{
-    RiichiBenchTable bench(RiichiBenchMoment::ronLanding);
-    kavo::bench::timeWindowFloor(state, *bench.table);
-}
+void BM_RiichiRonLandingFrameFloor(benchmark::State& state) { ronFrameFloor(state, RiichiBenchMoment::ronLanding); }
 BENCHMARK(BM_RiichiRonLandingFrameFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
