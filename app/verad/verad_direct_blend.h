@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRectF>
 #include <QtGlobal>
 
 class QImage;
@@ -21,6 +22,17 @@ struct VeradBlendTarget {
     QRect bounds;
 };
 [[nodiscard]] VeradBlendTarget veradBlendTarget(QPainter& painter);
+
+// The premultiplied colour over every pixel of the rectangle within the target's bounds, as the raster engine
+// fills a rectangle of whole device pixels with a translucent colour, without its span split.
+void veradBlendSolid(const VeradBlendTarget& target, const QRect& pixels, quint32 premultiplied);
+
+// The premultiplied image drawn shrunk (to at least half its size) into the device rectangle within the target's
+// bounds at the opacity: each covered pixel the mean of four samples of the image, where the raster engine's
+// smooth transform would sample every pixel through its span split. The rectangle must be no larger than the
+// image; unless the rectangle lies on whole pixels, the image's outermost pixels are clear (the rectangle's
+// edge pixels are blended whole).
+void veradBlendShrunk(const VeradBlendTarget& target, const QImage& image, const QRectF& pixels, double opacity);
 
 // The painter's own image when pixels may be blended into it directly: its blend target when that is the
 // painter's device, premultiplied, and the whole image; none otherwise.

@@ -2,7 +2,9 @@
 // concealed hands with calls, the own 14 tiles and the centre panel, every face from the picture cache),
 // beside the floor of the same tiles drawn as prepared images with a plain painter; and one frame of the same
 // table with a win by ron at a third of its run (its rays, stamp and flash over the table), beside the floor of
-// the same frame's widgets drawn as prepared images by a plain painter.
+// the same frame's widgets drawn as prepared images by a plain painter; and the same win while its stamp
+// lands (a thirtieth of its run: the stamp shrinking at half again its size, the flash near its brightest),
+// beside its own floor.
 #include "bench_root_scope.h"
 #include "games/riichi/riichi_center_panel.h"
 #include "games/riichi/riichi_felt.h"
@@ -42,6 +44,9 @@ std::vector<RiichiRiverTile> riichiBenchRiver(int seat)
     return river;
 }
 
+// The table at rest, or with a win by ron fired once the entrances have played and run that long.
+enum class RiichiBenchMoment { rest, ronLanding, ronLanded };
+
 struct RiichiBenchTable {
     VirtualClock clock;
     std::unique_ptr<VeradClockAnimationDriver> driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(16));
@@ -51,9 +56,9 @@ struct RiichiBenchTable {
     RiichiFxController fx;
     std::unique_ptr<RiichiTableLayout> table;
 
-    // With the effects layer, a win by ron is fired once the entrances have played.
-    explicit RiichiBenchTable(bool ron = false)
+    explicit RiichiBenchTable(RiichiBenchMoment moment = RiichiBenchMoment::rest)
     {
+        const bool ron = moment != RiichiBenchMoment::rest;
         RiichiTableParts parts;
         for (int p = 0; p < 4; ++p) {
             parts.rivers[std::size_t(p)] = riichiBenchRiver(p);
@@ -88,15 +93,18 @@ struct RiichiBenchTable {
         bench::benchRootScope(*table, clock);
         table->show();
         QCoreApplication::processEvents();
-        // The entrances have played: a frame at rest.
-        for (int t = 0; t < 600; t += 16) {
+        // The entrances have played: a frame at rest. Before a landing the table has settled as long as it
+        // has by the landed frame, so that its kept images are drawn in both.
+        const int rest = moment == RiichiBenchMoment::ronLanding ? 600 + 470 - 48 : 600;
+        for (int t = 0; t < rest; t += 16) {
             clock.advance(std::chrono::milliseconds(16));
             QCoreApplication::processEvents();
         }
         if (!ron) return;
         fx.fire(RiichiFx::ron, QStringLiteral("Ron"), 1);
-        // A third of its run: the rays are out and the stamp has landed.
-        for (int t = 0; t < 470; t += 16) {
+        // Landing: three frames in. Landed: a third of its run, the rays are out and the stamp has landed.
+        const int run = moment == RiichiBenchMoment::ronLanding ? 48 : 470;
+        for (int t = 0; t < run; t += 16) {
             clock.advance(std::chrono::milliseconds(16));
             QCoreApplication::processEvents();
         }
@@ -172,20 +180,28 @@ void BM_RiichiTableFrameFloor(benchmark::State& state)
 }
 BENCHMARK(BM_RiichiTableFrameFloor)->Unit(benchmark::kMillisecond);
 
-void BM_RiichiRonFrame(benchmark::State& state)
+// A frame of the win at the moment, as the screen paints it, and its plain form: each shown widget of the
+// table painted alone into a prepared image.
+void ronFrame(benchmark::State& state, RiichiBenchMoment moment)
 {
-    RiichiBenchTable bench(true);
+    RiichiBenchTable bench(moment);
     kavo::bench::timeWindowFrames(state, *bench.table);
     state.counters["effects"] = double(bench.fx.items().size());
 }
-BENCHMARK(BM_RiichiRonFrame)->Unit(benchmark::kMillisecond);
 
-// The plain form of the same frame: each shown widget of the table painted alone into a prepared image.
-void BM_RiichiRonFrameFloor(benchmark::State& state)
+void ronFrameFloor(benchmark::State& state, RiichiBenchMoment moment)
 {
-    RiichiBenchTable bench(true);
+    RiichiBenchTable bench(moment);
     kavo::bench::timeWindowFloor(state, *bench.table);
 }
+
+void BM_RiichiRonFrame(benchmark::State& state) { ronFrame(state, RiichiBenchMoment::ronLanded); }
+BENCHMARK(BM_RiichiRonFrame)->Unit(benchmark::kMillisecond);
+void BM_RiichiRonFrameFloor(benchmark::State& state) { ronFrameFloor(state, RiichiBenchMoment::ronLanded); }
 BENCHMARK(BM_RiichiRonFrameFloor)->Unit(benchmark::kMillisecond);
+void BM_RiichiRonLandingFrame(benchmark::State& state) { ronFrame(state, RiichiBenchMoment::ronLanding); }
+BENCHMARK(BM_RiichiRonLandingFrame)->Unit(benchmark::kMillisecond);
+void BM_RiichiRonLandingFrameFloor(benchmark::State& state) { ronFrameFloor(state, RiichiBenchMoment::ronLanding); }
+BENCHMARK(BM_RiichiRonLandingFrameFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "games/shell/board_wood.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "verad/verad_direct_blend.h"
 
 #include <QConicalGradient>
 #include <QEasingCurve>
@@ -234,9 +235,21 @@ void GoWoodTextures::paint(QPainter& painter, QSizeF size, bool dark)
         }
         found = images_.emplace(std::pair(dark, pixels), std::move(image)).first;
     }
+    const QRectF area(QPointF(0, 0), size);
+    // On whole device pixels, shrunk straight into the painted pixels by the mean of four samples: the smooth
+    // transform of a board-sized image goes through the raster engine's span split and its thread pool.
+    const QTransform device = painter.deviceTransform();
+    const QRectF onDevice = veradEvenScale(device) > 0 ? device.mapRect(area) : QRectF();
+    const double shrunk = onDevice.width() / found->second.width();
+    if (!onDevice.isEmpty() && QRectF(onDevice.toRect()) == onDevice && shrunk >= 0.5 && shrunk <= 1) {
+        if (const VeradBlendTarget target = veradBlendTarget(painter); target.image != nullptr) {
+            veradBlendShrunk(target, found->second, onDevice, 1);
+            return;
+        }
+    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), size), found->second);
+    painter.drawImage(area, found->second);
     painter.restore();
 }
 

@@ -136,8 +136,17 @@ void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, dou
         // Stroking each rim rasterises its whole band: on the painter's own image all rims in one pass.
         const QTransform device = painter.deviceTransform();
         const QList<QPolygonF> under = device.map(covered).toFillPolygons();
-        veradStrokeRims(*image, device.map(path).toSubpathPolygons(), hexSoftFillRims(sigma, device.m11()), colour,
-                        under.size() == 1 ? under.front() : QPolygonF());
+        const QList<QPolygonF> outlines = device.map(path).toSubpathPolygons();
+        veradStrokeRims(*image, outlines, hexSoftFillRims(sigma, device.m11()), colour, under.size() == 1 ? under.front() : QPolygonF());
+        if (outlines.size() > 1) {
+            // Apart (a winning path's hexagons), each outline is filled alone: one fill of them all hands its many
+            // rows to the raster engine's thread pool.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            for (const QPolygonF& outline : path.toSubpathPolygons()) painter.drawPolygon(outline, Qt::WindingFill);
+            painter.restore();
+            return;
+        }
     } else {
         for (const VeradRim& rim : hexSoftFillRims(sigma, 1)) {
             QColor c = colour;
@@ -553,8 +562,16 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         }
         const auto drawLine = [&line, s](QPainter& canvas) {
             strokeHexSoft(canvas, line, withAlpha(kHexGold, 0.45), 0.34 * s, 0.16 * s);
+            const QColor core = withAlpha(kHexPaleGold, 0.95);
+            if (QImage* image = rimImage(canvas)) {
+                // The core as one rim on the painter's own image: the board-tall stroke through the raster
+                // engine hands its rows to its thread pool.
+                const QTransform device = canvas.deviceTransform();
+                veradStrokeRims(*image, device.map(line).toSubpathPolygons(), {{0.045 * s * device.m11(), 1.0}}, core);
+                return;
+            }
             canvas.setBrush(Qt::NoBrush);
-            canvas.setPen(QPen(withAlpha(kHexPaleGold, 0.95), 0.09 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            canvas.setPen(QPen(core, 0.09 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             canvas.drawPath(line);
         };
         if (paint.raster == nullptr || paint.pixelRatio.value_or(0) <= 0) {

@@ -1,6 +1,7 @@
 #include "games/riichi/riichi_fx.h"
 
 #include "games/shell/game_easing.h"
+#include "verad/verad_direct_blend.h"
 #include "verad/verad_motion.h"
 
 #include <QFontMetricsF>
@@ -113,7 +114,17 @@ public:
 
     void flash()
     {
-        if (t_ < 0.2) p_.fillRect(QRectF(QPointF(0, 0), size_), rgbAt(0xFFFFFF, (1 - t_ / 0.2) * 0.35));
+        if (t_ >= 0.2) return;
+        const QColor white = rgbAt(0xFFFFFF, (1 - t_ / 0.2) * 0.35);
+        const QRectF area(QPointF(0, 0), size_);
+        // Over the whole table: blended straight into the painted pixels where the layer lies on whole device
+        // pixels, rather than through the raster engine's span split and its thread pool.
+        const QTransform device = p_.deviceTransform();
+        const QRectF pixels = veradEvenScale(device) > 0 ? device.mapRect(area) : QRectF();
+        const QRect whole = pixels.toRect();
+        const VeradBlendTarget target = pixels.isEmpty() || QRectF(whole) != pixels ? VeradBlendTarget{} : veradBlendTarget(p_);
+        if (target.image != nullptr) veradBlendSolid(target, whole, qPremultiply(white.rgba()));
+        else p_.fillRect(area, white);
     }
 
 private:

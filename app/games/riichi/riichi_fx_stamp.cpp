@@ -114,13 +114,23 @@ void RiichiStampImages::drawLanding(QPainter& painter, QPointF at, const RiichiS
         riichiPaintStamp(painter, at, look, shown, opacity);
         return;
     }
+    if (!(opacity > 0)) return;
     const Kept& held = kept(look, scale, ratio, {});
     const double grown = shown / scale;
     const QPointF topLeft = at - held.origin / ratio * grown;
+    const QRectF placed(topLeft, QSizeF(held.image.size()) / ratio * grown);
+    // Shrinking, as it lands: the mean of a few samples per pixel blended straight into the painted pixels, where
+    // a smooth transform would go through the raster engine's span split and its thread pool over the whole box.
+    if (grown >= 0.5 && grown <= 1) {
+        if (const VeradBlendTarget target = veradBlendTarget(painter); target.image != nullptr) {
+            veradBlendShrunk(target, held.image, painter.deviceTransform().mapRect(placed), opacity);
+            return;
+        }
+    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QRectF(topLeft, QSizeF(held.image.size()) / ratio * grown), held.image, QRectF(held.image.rect()));
+    painter.drawImage(placed, held.image, QRectF(held.image.rect()));
     painter.restore();
 }
 

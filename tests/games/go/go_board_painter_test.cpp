@@ -232,6 +232,31 @@ TEST(GoPainterTest, TheWoodTextureIsKeptPerLookAndDensityAndLooksAsDrawn)
     EXPECT_FALSE(single.isNull());
 }
 
+// On whole device pixels the texture is shrunk straight into the painted pixels: within a few levels of the
+// smooth transform that draws it where the painter has a clip of its own (at 397 points and 1.5 the board
+// ends within a pixel: drawn by that transform both ways).
+TEST(GoPainterTest, TheTextureShrunkOntoWholePixelsLooksAsTheSmoothTransformDrawsIt)
+{
+    for (const auto& [side, ratio] : {std::pair(300.0, 2.0), std::pair(397.0, 1.5), std::pair(600.0, 1.0)}) {
+        SCOPED_TRACE(side);
+        const auto texture = [side, ratio](bool clipped) {
+            QImage image(int(side * ratio), int(side * ratio), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            GoWoodTextures textures;
+            QPainter p(&image);
+            if (clipped) p.setClipRect(QRectF(0, 0, side, side));
+            textures.paint(p, QSizeF(side, side), false);
+            return image;
+        };
+        const QImage direct = texture(false);
+        const QImage smooth = texture(true);
+        // The grain's thinnest light lines sampled a little apart: a few levels, and a handful of pixels more.
+        EXPECT_LE(kavo::test::largestDifference(direct, smooth), 12);
+        EXPECT_LT(kavo::test::pixelsBeyondHalfAPixel(direct, smooth, 3), direct.width() * direct.height() / 10000);
+    }
+}
+
 // The kept territory squares and dead stones: each part of their keys changed alone paints as a fresh cache.
 TEST(GoPainterTest, TheKeptTerritorySquaresAndDeadStonesFollowOwnerStrengthSizeRatioAndDeath)
 {
