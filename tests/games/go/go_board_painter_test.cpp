@@ -237,7 +237,10 @@ TEST(GoPainterTest, TheWoodTextureIsKeptPerLookAndDensityAndLooksAsDrawn)
 // ends within a pixel: drawn by that transform both ways).
 TEST(GoPainterTest, TheTextureShrunkOntoWholePixelsLooksAsTheSmoothTransformDrawsIt)
 {
-    for (const auto& [side, ratio] : {std::pair(300.0, 2.0), std::pair(397.0, 1.5), std::pair(600.0, 1.0)}) {
+    for (const auto& [boardSide, boardRatio] : {std::pair(300.0, 2.0), std::pair(397.0, 1.5), std::pair(600.0, 1.0)}) {
+        // Named copies: a lambda may not capture the loop's bindings in C++20.
+        const double side = boardSide;
+        const double ratio = boardRatio;
         SCOPED_TRACE(side);
         const auto texture = [side, ratio](bool clipped) {
             QImage image(int(side * ratio), int(side * ratio), QImage::Format_ARGB32_Premultiplied);
