@@ -132,10 +132,10 @@ void Connect4AiPage::refreshGame()
     inputs.cols = position.cols();
     inputs.lastMove = position.lastMove();
     inputs.winningLine = position.winningLine();
-    if (game.humanToMove()) inputs.myDisc = game.human();
+    if (game.humanToMove()) inputs.toPlay = game.human();
     inputs.confirmMoves = settings()->confirmMoves();
     inputs.controller = controller();
-    inputs.onDrop = humanMove();
+    inputs.onPlace = humanMove();
     inputs.onRejected = boardRejections(this, &Connect4AiPage::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();

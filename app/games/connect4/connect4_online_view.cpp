@@ -183,11 +183,11 @@ void Connect4OnlineView::refreshGame()
         inputs.lastMove = pending_;
     }
     inputs.winningLine = view_->winningLineOrComputed();
-    if (myTurn() && !busy()) inputs.myDisc = myDisc();
+    if (myTurn() && !busy()) inputs.toPlay = myDisc();
     inputs.confirmMoves = settings_->confirmMoves();
     inputs.controller = controller_;
     const QPointer<Connect4OnlineView> self(this);
-    inputs.onDrop = [self](int column) {
+    inputs.onPlace = [self](int column) {
         if (self) (void)self->drop(column);
     };
     inputs.onRejected = boardRejections(this, &Connect4OnlineView::rejected);

@@ -29,7 +29,7 @@ using Connect4ToastController = BoardTimedToastController<kConnect4ToastPlain.co
 
 // The line under the board: "Column n · tap again to drop" with the Drop button while a column is aimed
 // under confirm-moves, else the given text.
-[[nodiscard]] BoardStatusLine* connect4StatusLine(QWidget* context, Connect4BoardController* controller);
+[[nodiscard]] BoardStatusLine* connect4StatusLine(QWidget* context, BoardPreviewController* controller);
 [[nodiscard]] GameCoachTip* connect4Tip(QWidget* context, GameAiRecord::StoreOpener store);
 // Confirm each move, sound and vibration.
 QCoro::Task<void> showConnect4Settings(QWidget* context, GameFeedback& feedback, Connect4Settings& settings);

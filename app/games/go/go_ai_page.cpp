@@ -138,7 +138,7 @@ GoRejectionText goRejectionText(const QWidget* context, GoTapRejection rejection
     return {goText(context, QStringLiteral("not_your_turn")), std::nullopt};
 }
 
-BoardStatusLine* goStatusLine(QWidget* context, GoBoardController* controller, int size)
+BoardStatusLine* goStatusLine(QWidget* context, BoardPreviewController* controller, int size)
 {
     return boardStatusLine(QStringLiteral("go"), controller, [size](int point) { return QString::fromStdString(goPointName(size, point)); },
                            [context](const QString& key) { return goText(context, key); });

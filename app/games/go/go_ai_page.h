@@ -62,7 +62,7 @@ struct GoRejectionText {
 [[nodiscard]] GoRejectionText goRejectionText(const QWidget* context, GoTapRejection rejection);
 
 // The status line with go's point names on a board of that size.
-[[nodiscard]] BoardStatusLine* goStatusLine(QWidget* context, GoBoardController* controller, int size);
+[[nodiscard]] BoardStatusLine* goStatusLine(QWidget* context, BoardPreviewController* controller, int size);
 // The first-play tip: shown until "got_it", remembered under "games.go.tip_seen".
 [[nodiscard]] GameCoachTip* goFirstTip(QWidget* context, GoSettings* settings, GameAiRecord::StoreOpener store);
 // The settings sheet: confirm moves, coordinates, sound and vibration.
@@ -152,7 +152,7 @@ QCoro::Task<void> openGoAi(QWidget* context, GoAiServices services = {});
 // Levels 1..6 from 3; the board page's shape.
 [[nodiscard]] GameAiDescription goAiDescription();
 
-class GoAiPage final : public GameInputsAiPageOf<LocalGoGame, GoBoardView, GoBoardController, GoToastController, GoSettings> {
+class GoAiPage final : public GameInputsAiPageOf<LocalGoGame, GoBoardView, GoToastController, GoSettings> {
     Q_OBJECT
 public:
     GoAiPage(int size, int level, int humanStone, int handicap, GoAiServices services, QWidget* parent = nullptr);

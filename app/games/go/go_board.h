@@ -10,7 +10,7 @@
 #include "games/go/go_board_painter.h"
 #include "games/go/go_position.h"
 #include "games/shell/board_glow.h"
-#include "games/shell/board_preview_controller.h"
+#include "games/shell/board_placement_inputs.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/shell/zoomable_board_view.h"
 
@@ -31,29 +31,17 @@ namespace kavo::go {
 
 enum class GoTapRejection { occupied, ko, suicide, notYourTurn };
 
-// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
-using GoBoardController = BoardPreviewController;
-
 // The description of the board, given anew after every change.
-struct GoBoardInputs {
+struct GoBoardInputs : BoardPlacementInputs<GoTapRejection> {
     int size = 19;
     GoCells board; // size × size; empty means an empty board
-    std::optional<int> lastMove;
     std::optional<int> ko;
-    std::optional<int> toPlay; // the stone the user places now; none out of turn
     std::function<std::optional<GoIllegal>(int)> illegalReason;
-    bool confirmMoves = false;
-    GoBoardController* controller = nullptr;
-    std::function<void(int)> onPlace;
-    std::function<void(int, GoTapRejection)> onRejected;
     bool scoring = false;
     std::set<int> deadMarks;
     std::function<void(int)> onToggleDead; // none where the user may not mark (a spectator)
     std::shared_ptr<const GoCells> territory;
     std::shared_ptr<const std::vector<double>> ownership;
-    std::optional<int> hint;
-    GameFeedback* feedback = nullptr;
-    bool dark = false;
     bool coordinates = true;
 };
 

@@ -77,7 +77,7 @@ GomokuRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejecti
     return {gomokuText(context, key), gomokuText(context, key + QStringLiteral("_body"))};
 }
 
-BoardStatusLine* gomokuStatusLine(QWidget* context, GomokuBoardController* controller)
+BoardStatusLine* gomokuStatusLine(QWidget* context, BoardPreviewController* controller)
 {
     return boardStatusLine(QStringLiteral("gomoku"), controller, [](int point) { return QString::fromStdString(gomokuPointName(point)); },
                            [context](const QString& key) { return gomokuText(context, key); });

@@ -51,7 +51,7 @@ struct GomokuRejectionText {
                                                       std::optional<GomokuForbidden> reason);
 
 // The status line with gomoku's point names and words.
-[[nodiscard]] BoardStatusLine* gomokuStatusLine(QWidget* context, GomokuBoardController* controller);
+[[nodiscard]] BoardStatusLine* gomokuStatusLine(QWidget* context, BoardPreviewController* controller);
 // The first-play tip: shown until "got_it", remembered under "games.gomoku.tip_seen".
 [[nodiscard]] GameCoachTip* gomokuFirstTip(QWidget* context, GomokuSettings* settings, GameAiRecord::StoreOpener store);
 // The settings sheet: confirm moves, move numbers (when asked), sound and vibration.
@@ -82,8 +82,7 @@ QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, G
 // the sheet is dismissed).
 QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services = {});
 
-class GomokuAiPage final : public GameInputsAiPageOf<LocalGomokuGame, GomokuBoardView, GomokuBoardController,
-                                                       GomokuToastController, GomokuSettings> {
+class GomokuAiPage final : public GameInputsAiPageOf<LocalGomokuGame, GomokuBoardView, GomokuToastController, GomokuSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterFive{800};

@@ -9,7 +9,7 @@
 #include "games/gomoku/gomoku_board_painter.h"
 #include "games/gomoku/gomoku_rules.h"
 #include "games/shell/board_glow.h"
-#include "games/shell/board_preview_controller.h"
+#include "games/shell/board_placement_inputs.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/shell/zoomable_board_view.h"
 
@@ -30,25 +30,13 @@ namespace kavo::gomoku {
 
 enum class GomokuTapRejection { occupied, forbidden, notYourTurn };
 
-// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
-using GomokuBoardController = BoardPreviewController;
-
 // The description of the board, given anew after every change.
-struct GomokuBoardInputs {
+struct GomokuBoardInputs : BoardPlacementInputs<GomokuTapRejection> {
     GomokuBoard board{};
-    std::optional<int> lastMove;
     std::optional<std::map<int, int>> moveNumbers; // 1-based order of the stones
     bool showNumbers = false;
     std::vector<int> winLine; // in order along the line
     std::set<int> forbidden;  // points the side to move may not play
-    std::optional<int> toPlay; // the stone the user places now; none out of turn
-    bool confirmMoves = false;
-    GomokuBoardController* controller = nullptr;
-    std::function<void(int)> onPlace;
-    std::function<void(int, GomokuTapRejection)> onRejected;
-    GameFeedback* feedback = nullptr;
-    bool dark = false;
-    std::optional<int> hint;
 };
 
 class GomokuBoardView final : public ZoomableBoardView {

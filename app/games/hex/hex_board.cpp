@@ -129,12 +129,12 @@ void HexBoardView::setInputs(HexBoardInputs next)
         path_->jumpTo(0);
         glow_->stop();
     }
-    if (inputs_.hintCell && inputs_.hintCell != old.hintCell && !pulseRunning()) glow_->start();
-    else if (!inputs_.hintCell && inputs_.winningPath.empty() && pulseRunning()) glow_->stop();
+    if (inputs_.hint && inputs_.hint != old.hint && !pulseRunning()) glow_->start();
+    else if (!inputs_.hint && inputs_.winningPath.empty() && pulseRunning()) glow_->stop();
     // A stale preview is cleared once this frame is drawn, never while the page builds.
     if (link_.preview()) {
         const int preview = *link_.preview();
-        if (!inputs_.turnStone || preview < 0 || preview >= cells || inputs_.cells[preview] != 0) {
+        if (!inputs_.toPlay || preview < 0 || preview >= cells || inputs_.cells[preview] != 0) {
             QTimer::singleShot(0, this, [this] {
                 link_.clear();
             });
@@ -174,8 +174,8 @@ HexPaint HexBoardView::paint() const
     p.fontFamily = font().family();
     p.lastMove = inputs_.lastMove;
     p.preview = link_.preview();
-    p.turnStone = inputs_.turnStone;
-    p.hint = inputs_.hintCell;
+    p.turnStone = inputs_.toPlay;
+    p.hint = inputs_.hint;
     p.swapCell = inputs_.swapCell;
     p.drop = dropCell_;
     p.flash = flashPoint_;
@@ -230,7 +230,7 @@ void HexBoardView::tapAt(QPointF boardPosition)
 void HexBoardView::tryPlace(int cell, bool confirmed)
 {
     if (cell < 0 || cell >= int(inputs_.cells.size())) return;
-    if (!inputs_.turnStone) return reject(cell, HexTapRejection::notYourTurn);
+    if (!inputs_.toPlay) return reject(cell, HexTapRejection::notYourTurn);
     if (inputs_.cells[cell] != 0) return reject(cell, HexTapRejection::occupied);
     previewOrPlace(cell, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
 }
@@ -264,7 +264,7 @@ void HexBoardView::showEvent(QShowEvent* event)
     if (shown_) return;
     shown_ = true;
     // A finished game opened shows the whole path at once, glowing; otherwise a hint present from the start glows.
-    if (!inputs_.winningPath.empty() || inputs_.hintCell) glow_->start();
+    if (!inputs_.winningPath.empty() || inputs_.hint) glow_->start();
 }
 
 void HexBoardView::resizeEvent(QResizeEvent*)

@@ -9,7 +9,7 @@
 #include "games/hex/hex_board_layout.h"
 #include "games/hex/hex_board_painter.h"
 #include "games/shell/board_glow.h"
-#include "games/shell/board_preview_controller.h"
+#include "games/shell/board_placement_inputs.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/shell/zoomable_board_view.h"
 
@@ -29,24 +29,12 @@ namespace kavo::hex {
 
 enum class HexTapRejection { notYourTurn, occupied };
 
-// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
-using HexBoardController = BoardPreviewController;
-
 // The description of the board, given anew after every change.
-struct HexBoardInputs {
+struct HexBoardInputs : BoardPlacementInputs<HexTapRejection> {
     int size = 11;
     std::vector<std::uint8_t> cells; // size × size; empty means an empty board
-    std::optional<int> lastMove;
     std::vector<int> winningPath;
-    std::optional<int> turnStone; // the stone the user places now; none out of turn
-    bool confirmMoves = false;
-    HexBoardController* controller = nullptr;
-    std::function<void(int)> onPlace;
-    std::function<void(int, HexTapRejection)> onRejected;
-    GameFeedback* feedback = nullptr;
-    bool dark = false;
     bool coordinates = true;
-    std::optional<int> hintCell;
     int swapCount = 0;
     std::optional<int> swapCell;
     QString semanticLabel;

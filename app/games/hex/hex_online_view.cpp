@@ -261,7 +261,7 @@ void HexOnlineView::refreshGame()
         inputs.lastMove = pending_;
     }
     inputs.winningPath = view_->playing() ? std::vector<int>{} : view_->winningPath();
-    if (myTurn() && !busy()) inputs.turnStone = mine;
+    if (myTurn() && !busy()) inputs.toPlay = mine;
     inputs.confirmMoves = settings_->confirmMoves();
     inputs.coordinates = settings_->coordinates();
     inputs.controller = controller_;

@@ -39,7 +39,7 @@ inline constexpr QRgb kHexSwapToastColor = 0xFF8AB4FF;
 using HexToastController = BoardTimedToastController<kHexToastTime.count(), kHexToastTime.count()>;
 
 // The status line with the cell names of a board of `size` and hex's "tap_again" and "place".
-[[nodiscard]] BoardStatusLine* hexStatusLine(QWidget* context, HexBoardController* controller, int size);
+[[nodiscard]] BoardStatusLine* hexStatusLine(QWidget* context, BoardPreviewController* controller, int size);
 
 // The first-play tip: the rules in a card with the red and blue edge swatches at its title's end; shown
 // until "got_it", which marks the tip seen in the settings.

@@ -132,7 +132,7 @@ QString reversiReasonText(const QWidget* context, const std::array<int, 2>& coun
     return reversiText(context, QStringLiteral("reason_wipeout"));
 }
 
-BoardStatusLine* reversiStatusLine(QWidget* context, ReversiBoardController* controller, std::function<int(int point)> flips)
+BoardStatusLine* reversiStatusLine(QWidget* context, BoardPreviewController* controller, std::function<int(int point)> flips)
 {
     const QString flipsWord = reversiText(context, QStringLiteral("flips_n"), {GameTextArg(QStringLiteral("n"), QStringLiteral("%1"))});
     const auto pointName = [flips = std::move(flips), flipsWord](int point) {

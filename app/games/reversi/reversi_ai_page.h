@@ -83,7 +83,7 @@ struct ReversiRejectionText {
 
 // The status line: a previewed point reads its upper-case name and the discs it would flip, and "tap
 // again" with the place button only under confirm-moves. The flip counter is read at each preview.
-[[nodiscard]] BoardStatusLine* reversiStatusLine(QWidget* context, ReversiBoardController* controller,
+[[nodiscard]] BoardStatusLine* reversiStatusLine(QWidget* context, BoardPreviewController* controller,
                                                  std::function<int(int point)> flips);
 // Show hints, confirm moves, sound and vibration.
 QCoro::Task<void> showReversiSettings(QWidget* context, GameFeedback& feedback, ReversiSettings& settings);
@@ -98,8 +98,7 @@ using ReversiAiServices = GameOwnAiServices<ReversiAiMoveFunction>;
 // the sheet is dismissed).
 QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services = {});
 
-class ReversiAiPage final : public GameInputsAiPageOf<LocalReversiGame, ReversiBoardView, ReversiBoardController,
-                                                        ReversiToastController, ReversiSettings> {
+class ReversiAiPage final : public GameInputsAiPageOf<LocalReversiGame, ReversiBoardView, ReversiToastController, ReversiSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kPassNotice{380};

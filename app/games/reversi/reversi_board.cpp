@@ -112,7 +112,7 @@ ReversiBoardView::~ReversiBoardView()
 
 void ReversiBoardView::setInputs(ReversiBoardInputs next)
 {
-    const ReversiBoardController* before = inputs_.controller;
+    const BoardPreviewController* before = inputs_.controller;
     inputs_ = std::move(next);
     if (inputs_.controller != before || inputs_.controller != link_.controller()) {
         link_.hold(inputs_.controller);

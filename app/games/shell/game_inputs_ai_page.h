@@ -1,10 +1,11 @@
 // The vs-computer page of a board game that keeps its own local match and draws an inputs-driven board
 // (connect four, reversi, gomoku, hex, go): the match made of the game's options with the page's side, level
-// and services; the board with its aim controller and toast; the board switches, loaded before the first
+// and services; the board with its preview controller and toast; the board switches, loaded before the first
 // match and redrawn on a change; the status line; Hint where Flip would stand; and the board's way in for the
 // user's moves. The game brings its board's inputs, its strip and tip, its texts and its ends.
 #pragma once
 
+#include "games/shell/board_preview_controller.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/board_toast.h"
 #include "games/shell/game_ai_page.h"
@@ -34,15 +35,14 @@ struct GameOwnAiServices {
 
 // Game: the local match, constructed (Game::Options, parent), with humanToMove, playHuman, hinting and requestHint;
 // its options carry feedback, level, clock, store and, unless the colour is the game's own, human (1 moves
-// first, 2 second). Board: constructed
-// from its empty inputs. Controller: the board's aim (parent). Toast: the toast's timings (clock, parent).
+// first, 2 second). Board: constructed from its empty inputs. Toast: the toast's timings (clock, parent).
 // Settings: the board switches (store, parent).
-template <typename Game, typename Board, typename Controller, typename Toast, typename Settings>
+template <typename Game, typename Board, typename Toast, typename Settings>
 class GameInputsAiPageOf : public GameAiPage {
 public:
     [[nodiscard]] Game* game() const { return static_cast<Game*>(match()); }
     [[nodiscard]] Board* board() const { return board_; }
-    [[nodiscard]] Controller* controller() const { return controller_; }
+    [[nodiscard]] BoardPreviewController* controller() const { return controller_; }
     [[nodiscard]] Toast* toast() const { return toast_; }
     [[nodiscard]] Settings* settings() const { return settings_; }
     [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
@@ -56,7 +56,7 @@ protected:
     GameInputsAiPageOf(GameAiDescription game, int level, int humanSide, GameAiServices services,
                        typename Game::Options own, SettingsSheet settingsSheet, QWidget* parent)
         : GameAiPage(std::move(game), level, humanSide, std::move(services), parent), own_(std::move(own)),
-          controller_(new Controller(this)), toast_(new Toast(clock(), this)), settings_(new Settings(this->services().store, this)),
+          controller_(new BoardPreviewController(this)), toast_(new Toast(clock(), this)), settings_(new Settings(this->services().store, this)),
           settingsSheet_(std::move(settingsSheet))
     {
         connect(settings_, &GameSwitchSettings::changed, this, [this] {
@@ -117,7 +117,7 @@ private:
     void openSettings() override { (void)settingsSheet_(this, feedback(), *settings_); }
 
     typename Game::Options own_;
-    Controller* controller_;
+    BoardPreviewController* controller_;
     Toast* toast_;
     Settings* settings_;
     SettingsSheet settingsSheet_;

@@ -69,7 +69,7 @@ protected:
 
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
     GameFeedback feedback;
-    GomokuBoardController controller;
+    BoardPreviewController controller;
     GomokuBoardView* view = nullptr;
     QStringList sounds;
     std::vector<int> placed;
