@@ -131,12 +131,7 @@ void Connect4BoardView::setInputs(Connect4BoardInputs next)
         line_->jumpTo(0);
         glow_->stop();
     }
-    // An aim that can no longer be played is cleared once this frame is drawn, never while the page builds.
-    if (link_.preview() && (!inputs_.toPlay || !landing(*link_.preview()))) {
-        QTimer::singleShot(0, this, [this] {
-            if (link_.preview() && (!inputs_.toPlay || !landing(*link_.preview()))) link_.clear();
-        });
-    }
+    link_.clearWhenStale([this](int column) { return !inputs_.toPlay || !landing(column); });
     refresh();
 }
 

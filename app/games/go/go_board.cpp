@@ -17,7 +17,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTimer>
 
 namespace kavo::go {
 namespace {
@@ -126,15 +125,9 @@ void GoBoardView::setInputs(GoBoardInputs next)
         }
     }
     syncPulse();
-    // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (link_.preview()) {
-        const int preview = *link_.preview();
-        if (!inputs_.toPlay || preview < 0 || preview >= int(inputs_.board.size()) || inputs_.board[preview] != 0) {
-            QTimer::singleShot(0, this, [this] {
-                link_.clear();
-            });
-        }
-    }
+    link_.clearWhenStale([this](int point) {
+        return !inputs_.toPlay || point < 0 || point >= int(inputs_.board.size()) || inputs_.board[point] != 0;
+    });
     if (keys_) keys_->announce();
     refresh();
 }

@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <array>
 
@@ -110,14 +109,9 @@ void GomokuBoardView::setInputs(GomokuBoardInputs next)
         line_->jumpTo(0);
         glow_->stop();
     }
-    // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (link_.preview() &&
-        (!inputs_.toPlay || (*link_.preview() >= 0 && *link_.preview() < kGomokuPoints &&
-                             inputs_.board[*link_.preview()] != 0))) {
-        QTimer::singleShot(0, this, [this] {
-            link_.clear();
-        });
-    }
+    link_.clearWhenStale([this](int point) {
+        return !inputs_.toPlay || (point >= 0 && point < kGomokuPoints && inputs_.board[point] != 0);
+    });
     refresh();
 }
 

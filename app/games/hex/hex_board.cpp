@@ -18,7 +18,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -131,15 +130,9 @@ void HexBoardView::setInputs(HexBoardInputs next)
     }
     if (inputs_.hint && inputs_.hint != old.hint && !pulseRunning()) glow_->start();
     else if (!inputs_.hint && inputs_.winningPath.empty() && pulseRunning()) glow_->stop();
-    // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (link_.preview()) {
-        const int preview = *link_.preview();
-        if (!inputs_.toPlay || preview < 0 || preview >= cells || inputs_.cells[preview] != 0) {
-            QTimer::singleShot(0, this, [this] {
-                link_.clear();
-            });
-        }
-    }
+    link_.clearWhenStale([this](int cell) {
+        return !inputs_.toPlay || cell < 0 || cell >= int(inputs_.cells.size()) || inputs_.cells[cell] != 0;
+    });
     setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
     if (keys_) keys_->announce();
     refresh();
