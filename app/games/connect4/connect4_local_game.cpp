@@ -26,7 +26,7 @@ std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position)
 
 LocalConnect4Game::LocalConnect4Game(LocalConnect4Options options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red, 6, kMinReplyDelay, Connect4Position(), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<Connect4AiMoveFunction>(options.workers, connect4AiMove)),
+      aiMove_(games::gameAiOr(std::move(options.aiMove), options.workers, connect4AiMove)),
       turnCue_(std::make_unique<ClockTimer>(*clock_))
 {
 }

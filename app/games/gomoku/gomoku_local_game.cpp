@@ -53,7 +53,7 @@ GomokuSettings::GomokuSettings(GameAiRecord::StoreOpener store, QObject* parent)
 LocalGomokuGame::LocalGomokuGame(LocalGomokuOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kGomokuWhite ? kGomokuWhite : kGomokuBlack, 8, kMinReplyDelay,
                      GomokuPosition::fromMoves(options.rule, options.record), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<GomokuAiMoveFunction>(options.workers, gomokuAiMove))
+      aiMove_(games::gameAiOr(std::move(options.aiMove), options.workers, gomokuAiMove))
 {
 }
 

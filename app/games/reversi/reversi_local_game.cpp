@@ -18,7 +18,7 @@ ReversiSettings::ReversiSettings(GameAiRecord::StoreOpener store, QObject* paren
 
 LocalReversiGame::LocalReversiGame(LocalReversiOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kReversiWhite ? kReversiWhite : kReversiBlack, 6, kMinReplyDelay, ReversiPosition(), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<ReversiAiMoveFunction>(options.workers, reversiAiMove)), turnAfterPass_(*clock_, kAfterHumanPass),
+      aiMove_(games::gameAiOr(std::move(options.aiMove), options.workers, reversiAiMove)), turnAfterPass_(*clock_, kAfterHumanPass),
       cue_(*clock_)
 {
     for (const int point : options.record) {
