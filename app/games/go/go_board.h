@@ -12,7 +12,7 @@
 #include "games/shell/board_glow.h"
 #include "games/shell/board_placement_inputs.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "games/shell/zoomable_board_view.h"
+#include "games/shell/zoomable_placement_view.h"
 
 #include <QPointer>
 
@@ -45,7 +45,7 @@ struct GoBoardInputs : BoardPlacementInputs<GoTapRejection> {
     bool coordinates = true;
 };
 
-class GoBoardView final : public ZoomableBoardView {
+class GoBoardView final : public ZoomablePlacementViewOf<GoBoardInputs> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDrop{170};
@@ -57,10 +57,6 @@ public:
 
     // 2.0 up to 9 lines, 2.6 up to 13, 3.6 above.
     [[nodiscard]] static double maxZoom(int size);
-
-    // The page's new description, compared with the one before.
-    void setInputs(GoBoardInputs inputs);
-    [[nodiscard]] const GoBoardInputs& inputs() const { return inputs_; }
 
     // The centre of a point in this widget, under the zoom.
     [[nodiscard]] QPointF pointCentre(int point) const;
@@ -85,14 +81,16 @@ public:
 private:
     void tapAt(QPointF boardPosition);
     void tap(int point);
-    void tryPlace(int point, bool confirmed = false) override;
-    void reject(int point, GoTapRejection rejection);
+    [[nodiscard]] int points() const override { return int(inputs_.board.size()); }
+    // The stone on the point, 0 off the board.
+    [[nodiscard]] int pieceAt(int point) const override;
+    [[nodiscard]] std::optional<GoTapRejection> refusal(int point) const override;
+    [[nodiscard]] GoBoardInputs normalised(GoBoardInputs inputs) const override;
+    void adopt(const GoBoardInputs& old) override;
     void syncPulse();
     void retitle() override;
     void refresh() override;
-    [[nodiscard]] int stoneAt(int point) const;
 
-    GoBoardInputs inputs_;
     // The wood textures, filled while painting.
     mutable RecordedPictureCache woods_{kGoWoodPictures};
     mutable GoStoneImages stoneImages_;

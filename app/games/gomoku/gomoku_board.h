@@ -11,7 +11,7 @@
 #include "games/shell/board_glow.h"
 #include "games/shell/board_placement_inputs.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "games/shell/zoomable_board_view.h"
+#include "games/shell/zoomable_placement_view.h"
 
 #include <QPointer>
 
@@ -39,7 +39,7 @@ struct GomokuBoardInputs : BoardPlacementInputs<GomokuTapRejection> {
     std::set<int> forbidden;  // points the side to move may not play
 };
 
-class GomokuBoardView final : public ZoomableBoardView {
+class GomokuBoardView final : public ZoomablePlacementViewOf<GomokuBoardInputs> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDrop{180};
@@ -49,10 +49,6 @@ public:
     static constexpr double kMaxZoom = 3.0;
 
     explicit GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent = nullptr);
-
-    // The page's new description, compared with the one before.
-    void setInputs(GomokuBoardInputs inputs);
-    [[nodiscard]] const GomokuBoardInputs& inputs() const { return inputs_; }
 
     // The centre of a point in this widget, under the zoom.
     [[nodiscard]] QPointF pointCentre(int point) const;
@@ -78,14 +74,15 @@ protected:
 
 private:
     void tapAt(QPointF boardPosition);
-    void tryPlace(int point, bool confirmed = false) override;
-    void reject(int point, GomokuTapRejection rejection);
+    [[nodiscard]] int points() const override { return kGomokuPoints; }
+    [[nodiscard]] int pieceAt(int point) const override { return inputs_.board[point]; }
+    [[nodiscard]] std::optional<GomokuTapRejection> refusal(int point) const override;
+    void adopt(const GomokuBoardInputs& old) override;
     void retitle() override;
     void refresh() override;
     // Repaints the layer around the point (all of it without one).
     void updateAround(QWidget* layer, std::optional<int> point);
 
-    GomokuBoardInputs inputs_;
     // What the painters keep between frames, filled while painting.
     mutable RecordedPictureCache woods_{kGomokuWoodPictures};
     mutable GomokuStoneImages stoneImages_;

@@ -52,8 +52,7 @@ const QEasingCurve kLinear(QEasingCurve::Linear);
 double HexBoardView::maxZoom(int size) { return size < 15 ? 3.0 : 4.0; }
 
 HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
-    : ZoomableBoardView(hexFrameLook(hexSize(inputs.size)), inputs.feedback, hexSize(inputs.size), parent),
-      inputs_(normalisedHex(std::move(inputs)))
+    : ZoomablePlacementViewOf(hexFrameLook(hexSize(inputs.size)), hexSize(inputs.size), normalisedHex(inputs), parent)
 {
     frame_->setFitTooltip(hexText(this, QStringLiteral("fit_board")));
     holdKeys([this] { tryPlace(cursorCell()); }, [this] { link_.clear(); }, [this] { return cellDescription(cursorCell()); });
@@ -96,13 +95,10 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
     if (keys_) keys_->announce();
 }
 
-void HexBoardView::setInputs(HexBoardInputs next)
+HexBoardInputs HexBoardView::normalised(HexBoardInputs inputs) const { return normalisedHex(std::move(inputs)); }
+
+void HexBoardView::adopt(const HexBoardInputs& old)
 {
-    const HexBoardInputs old = std::move(inputs_);
-    inputs_ = normalisedHex(std::move(next));
-    if (inputs_.controller != old.controller || inputs_.controller != link_.controller()) {
-        link_.hold(inputs_.controller);
-    }
     if (inputs_.size != old.size) {
         frame_->setMaxScale(maxZoom(inputs_.size));
         frame_->resetView();
@@ -130,12 +126,8 @@ void HexBoardView::setInputs(HexBoardInputs next)
     }
     if (inputs_.hint && inputs_.hint != old.hint && !pulseRunning()) glow_->start();
     else if (!inputs_.hint && inputs_.winningPath.empty() && pulseRunning()) glow_->stop();
-    link_.clearWhenStale([this](int cell) {
-        return !inputs_.toPlay || cell < 0 || cell >= int(inputs_.cells.size()) || inputs_.cells[cell] != 0;
-    });
     setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
     if (keys_) keys_->announce();
-    refresh();
 }
 
 QPointF HexBoardView::areaOffset() const
@@ -213,22 +205,10 @@ QString HexBoardView::cellDescription(int cell) const
 
 void HexBoardView::tapAt(QPointF boardPosition)
 {
-    if (keys_ && keys_->used()) {
-        keys_->forget();
-        refresh();
-    }
+    forgetKeys();
     if (const std::optional<int> cell = layout().hit(boardPosition - areaOffset())) tryPlace(*cell);
 }
 
-void HexBoardView::tryPlace(int cell, bool confirmed)
-{
-    if (cell < 0 || cell >= int(inputs_.cells.size())) return;
-    if (!inputs_.toPlay) return reject(cell, HexTapRejection::notYourTurn);
-    if (inputs_.cells[cell] != 0) return reject(cell, HexTapRejection::occupied);
-    previewOrPlace(cell, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
-}
-
-void HexBoardView::reject(int cell, HexTapRejection rejection) { refuseAndTell(cell, rejection, inputs_.feedback, inputs_.onRejected); }
 
 void HexBoardView::refresh()
 {

@@ -11,7 +11,7 @@
 #include "games/shell/board_glow.h"
 #include "games/shell/board_placement_inputs.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "games/shell/zoomable_board_view.h"
+#include "games/shell/zoomable_placement_view.h"
 
 #include <QPointer>
 
@@ -40,7 +40,7 @@ struct HexBoardInputs : BoardPlacementInputs<HexTapRejection> {
     QString semanticLabel;
 };
 
-class HexBoardView final : public ZoomableBoardView {
+class HexBoardView final : public ZoomablePlacementViewOf<HexBoardInputs> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDrop{195};
@@ -53,10 +53,6 @@ public:
 
     // 3 below 15 cells a side, 4 above.
     [[nodiscard]] static double maxZoom(int size);
-
-    // The page's new description, compared with the one before.
-    void setInputs(HexBoardInputs inputs);
-    [[nodiscard]] const HexBoardInputs& inputs() const { return inputs_; }
 
     [[nodiscard]] HexLayout layout() const;
     // The centre of a cell in this widget, under the zoom.
@@ -82,14 +78,15 @@ protected:
 
 private:
     void tapAt(QPointF boardPosition);
-    void tryPlace(int cell, bool confirmed = false) override;
-    void reject(int cell, HexTapRejection rejection);
+    [[nodiscard]] int points() const override { return int(inputs_.cells.size()); }
+    [[nodiscard]] int pieceAt(int cell) const override { return inputs_.cells[cell]; }
+    [[nodiscard]] HexBoardInputs normalised(HexBoardInputs inputs) const override;
+    void adopt(const HexBoardInputs& old) override;
     void retitle() override;
     void refresh() override;
     void placeFitButton();
     [[nodiscard]] QPointF areaOffset() const;
 
-    HexBoardInputs inputs_;
     // The static boards, recorded while painting.
     mutable RecordedPictureCache statics_{kHexStaticPictures};
     VeradAnimation* drop_ = nullptr;

@@ -13,15 +13,16 @@ namespace kavo {
 
 class GameFeedback;
 
-template <typename Rejection>
+template <typename Refusal>
 struct BoardPlacementInputs {
+    using Rejection = Refusal;
     std::optional<int> lastMove;
     std::optional<int> toPlay; // the piece the user places now; none out of turn
     bool confirmMoves = false;
     // The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
     BoardPreviewController* controller = nullptr;
     std::function<void(int)> onPlace;
-    std::function<void(int, Rejection)> onRejected;
+    std::function<void(int, Refusal)> onRejected;
     GameFeedback* feedback = nullptr;
     bool dark = false;
     std::optional<int> hint;
