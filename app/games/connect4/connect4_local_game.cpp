@@ -33,11 +33,7 @@ LocalConnect4Game::LocalConnect4Game(LocalConnect4Options options, QObject* pare
 
 bool LocalConnect4Game::playHuman(int column)
 {
-    if (!humanToMove() || !position_.canDrop(column)) return false;
-    hint_.reset();
-    apply(column);
-    next();
-    return true;
+    return playHumanMove([this, column] { return position_.canDrop(column); }, [this, column] { apply(column); });
 }
 
 void LocalConnect4Game::next()

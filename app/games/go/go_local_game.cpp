@@ -142,10 +142,7 @@ void LocalGoGame::pass()
 
 bool LocalGoGame::playHuman(int point)
 {
-    if (!humanToMove() || !position_.isLegal(point)) return false;
-    apply(point);
-    next();
-    return true;
+    return playHumanMove([this, point] { return position_.isLegal(point); }, [this, point] { apply(point); });
 }
 
 void LocalGoGame::passHuman()

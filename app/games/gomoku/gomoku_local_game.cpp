@@ -59,11 +59,7 @@ LocalGomokuGame::LocalGomokuGame(LocalGomokuOptions options, QObject* parent)
 
 bool LocalGomokuGame::playHuman(int p)
 {
-    if (!humanToMove() || !position_.isLegal(p)) return false;
-    hint_.reset();
-    apply(p);
-    next();
-    return true;
+    return playHumanMove([this, p] { return position_.isLegal(p); }, [this, p] { apply(p); });
 }
 
 void LocalGomokuGame::next()

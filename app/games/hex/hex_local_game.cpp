@@ -49,11 +49,7 @@ std::optional<int> LocalHexGame::lastStone() const
 
 bool LocalHexGame::playHuman(int cell)
 {
-    if (!humanToMove() || !position_.isLegal(cell)) return false;
-    hint_.reset();
-    apply(cell, kHuman);
-    next();
-    return true;
+    return playHumanMove([this, cell] { return position_.isLegal(cell); }, [this, cell] { apply(cell, kHuman); });
 }
 
 bool LocalHexGame::swapHuman()

@@ -35,11 +35,7 @@ std::set<int> LocalReversiGame::legal() const
 
 bool LocalReversiGame::playHuman(int point)
 {
-    if (!humanToMove() || !position_.isLegal(point)) return false;
-    hint_.reset();
-    apply(point);
-    next();
-    return true;
+    return playHumanMove([this, point] { return position_.isLegal(point); }, [this, point] { apply(point); });
 }
 
 void LocalReversiGame::cueTurnLater(double volume)
