@@ -151,8 +151,7 @@ QRect Connect4AiPage::toastKeepsOff() const { return board_->boardRect().toAlign
 void Connect4AiPage::rejected(Connect4TapRejection rejection)
 {
     if (rejection == Connect4TapRejection::notYourTurn && !(game()->end() == Connect4End::none && game()->thinking())) return;
-    const Connect4RejectionText text = connect4RejectionText(this, rejection);
-    toast()->show(text.title, rejection == Connect4TapRejection::full ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(connect4RejectionText(this, rejection));
 }
 
 } // namespace kavo::connect4

@@ -228,8 +228,7 @@ void Connect4OnlineView::rejected(int, Connect4TapRejection rejection)
         return;
     }
     if (rejection == Connect4TapRejection::notYourTurn && (!view_->playing() || pending_)) return;
-    const Connect4RejectionText text = connect4RejectionText(this, rejection);
-    toast_->show(text.title, rejection == Connect4TapRejection::full ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(connect4RejectionText(this, rejection));
 }
 
 void registerConnect4OnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)

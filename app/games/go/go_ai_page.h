@@ -55,11 +55,7 @@ using GoToastController = BoardTimedToastController<kGoToastPlain.count(), kGoTo
 [[nodiscard]] QString goScoreLine(const QWidget* context, const GoScore& score);
 // "About even" within 1.5 points, else the side ahead by the lead rounded to a half point.
 [[nodiscard]] QString goLeadText(const QWidget* context, double lead);
-struct GoRejectionText {
-    QString title;
-    std::optional<QString> body;
-};
-[[nodiscard]] GoRejectionText goRejectionText(const QWidget* context, GoTapRejection rejection);
+[[nodiscard]] BoardRejectionText goRejectionText(const QWidget* context, GoTapRejection rejection);
 
 // The status line with go's point names on a board of that size.
 [[nodiscard]] BoardStatusLine* goStatusLine(QWidget* context, BoardPreviewController* controller, int size);

@@ -553,9 +553,7 @@ void GoOnlineView::rejected(int, GoTapRejection rejection)
         return;
     }
     if (rejection == GoTapRejection::notYourTurn && (!view_->playing() || view_->inScoring() || pending_ || passing_)) return;
-    const GoRejectionText text = goRejectionText(this, rejection);
-    const bool blocked = rejection == GoTapRejection::ko || rejection == GoTapRejection::suicide;
-    toast_->show(text.title, blocked ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(goRejectionText(this, rejection));
 }
 
 QCoro::Task<void> GoOnlineView::pass()

@@ -43,11 +43,7 @@ private:
     void paintPiece(QPainter& painter, int stone) override;
 };
 
-struct GomokuRejectionText {
-    QString title;
-    std::optional<QString> body;
-};
-[[nodiscard]] GomokuRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejection rejection,
+[[nodiscard]] BoardRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejection rejection,
                                                       std::optional<GomokuForbidden> reason);
 
 // The status line with gomoku's point names and words.

@@ -245,8 +245,7 @@ void GomokuOnlineView::rejected(int point, GomokuTapRejection rejection)
         GomokuBoard cells = view_->cells();
         reason = gomokuForbiddenAt(cells, GomokuRule::renju, kGomokuBlack, point);
     }
-    const GomokuRejectionText text = gomokuRejectionText(this, rejection, reason);
-    toast_->show(text.title, rejection == GomokuTapRejection::forbidden ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(gomokuRejectionText(this, rejection, reason));
 }
 
 void registerGomokuOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)

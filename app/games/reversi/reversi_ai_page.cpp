@@ -111,12 +111,12 @@ void ReversiScoreBar::paintEvent(QPaintEvent*)
     paintReversiDiscIcon(painter, QSizeF(20, 20), kReversiWhite);
 }
 
-ReversiRejectionText reversiRejectionText(const QWidget* context, ReversiTapRejection rejection)
+BoardRejectionText reversiRejectionText(const QWidget* context, ReversiTapRejection rejection)
 {
     switch (rejection) {
     case ReversiTapRejection::occupied: return {reversiText(context, QStringLiteral("occupied")), std::nullopt};
     case ReversiTapRejection::noFlip:
-        return {reversiText(context, QStringLiteral("no_flip")), reversiText(context, QStringLiteral("no_flip_body"))};
+        return {reversiText(context, QStringLiteral("no_flip")), reversiText(context, QStringLiteral("no_flip_body")), VeradGlyph::block};
     case ReversiTapRejection::notYourTurn: break;
     }
     return {reversiText(context, QStringLiteral("not_your_turn")), std::nullopt};
@@ -343,8 +343,7 @@ void ReversiAiPage::refreshGame()
 void ReversiAiPage::rejected(ReversiTapRejection rejection)
 {
     if (rejection == ReversiTapRejection::notYourTurn && !(game()->end() == ReversiEnd::none && game()->thinking())) return;
-    const ReversiRejectionText text = reversiRejectionText(this, rejection);
-    toast()->show(text.title, rejection == ReversiTapRejection::noFlip ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(reversiRejectionText(this, rejection));
 }
 
 } // namespace kavo::reversi

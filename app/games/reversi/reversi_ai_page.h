@@ -72,11 +72,7 @@ private:
     VeradAnimation* share_;
 };
 
-struct ReversiRejectionText {
-    QString title;
-    std::optional<QString> body;
-};
-[[nodiscard]] ReversiRejectionText reversiRejectionText(const QWidget* context, ReversiTapRejection rejection);
+[[nodiscard]] BoardRejectionText reversiRejectionText(const QWidget* context, ReversiTapRejection rejection);
 // The reason line of a finished game: the given reason first, then the disc counts' reasons.
 [[nodiscard]] QString reversiReasonText(const QWidget* context, const std::array<int, 2>& counts, bool draw,
                                         const std::optional<QString>& reason);

@@ -302,8 +302,7 @@ void ReversiOnlineView::rejected(ReversiTapRejection rejection)
         return;
     }
     if (rejection == ReversiTapRejection::notYourTurn && (!view_->playing() || pending_)) return;
-    const ReversiRejectionText text = reversiRejectionText(this, rejection);
-    toast_->show(text.title, rejection == ReversiTapRejection::noFlip ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(reversiRejectionText(this, rejection));
 }
 
 void registerReversiOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)

@@ -21,6 +21,14 @@ namespace kavo {
 
 class VeradAnimation;
 
+// What the toast of a refused tap says: its title, its body (none: the title alone) and its mark (block for a
+// point the rules refuse there, info otherwise).
+struct BoardRejectionText {
+    QString title;
+    std::optional<QString> body;
+    VeradGlyph glyph = VeradGlyph::info;
+};
+
 class BoardToastController : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +38,7 @@ public:
                          QObject* parent = nullptr);
 
     void show(QString title, VeradGlyph icon, std::optional<QString> body = std::nullopt, QRgb iconColor = kIconColor);
+    void show(const BoardRejectionText& text) { show(text.title, text.glyph, text.body); }
     void hide();
 
     [[nodiscard]] bool shown() const { return !title_.isEmpty(); }
