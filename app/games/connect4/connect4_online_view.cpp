@@ -223,10 +223,7 @@ QCoro::Task<void> Connect4OnlineView::drop(int column)
 
 void Connect4OnlineView::rejected(int, Connect4TapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == Connect4TapRejection::notYourTurn && (!view_->playing() || pending_)) return;
     toast_->show(connect4RejectionText(this, rejection));
 }

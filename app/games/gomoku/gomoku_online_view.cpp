@@ -235,10 +235,7 @@ QCoro::Task<void> GomokuOnlineView::place(int point)
 
 void GomokuOnlineView::rejected(int point, GomokuTapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == GomokuTapRejection::notYourTurn && (!view_->playing() || pending_)) return;
     std::optional<GomokuForbidden> reason;
     if (rejection == GomokuTapRejection::forbidden) {

@@ -345,10 +345,7 @@ QCoro::Task<void> HexOnlineView::swap()
 
 void HexOnlineView::rejected(int, HexTapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == HexTapRejection::notYourTurn && (!view_->playing() || pending_ || swapPending_)) return;
     toast_->show(hexRejectionText(this, rejection), VeradGlyph::info);
 }

@@ -297,10 +297,7 @@ QCoro::Task<void> ReversiOnlineView::place(int point)
 
 void ReversiOnlineView::rejected(ReversiTapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == ReversiTapRejection::notYourTurn && (!view_->playing() || pending_)) return;
     toast_->show(reversiRejectionText(this, rejection));
 }

@@ -95,6 +95,13 @@ protected:
     }
     // The part of the board the toast keeps off, in the board's terms (a board drawn inside its view).
     [[nodiscard]] virtual QRect toastKeepsOff() const { return board_->rect(); }
+    // A refused tap of a spectator: the toast says the user only watches. False for a player.
+    bool toldWatching()
+    {
+        if (!spectator()) return false;
+        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
+        return true;
+    }
 
     std::optional<Reading> view_;
     bool unavailable_ = false;

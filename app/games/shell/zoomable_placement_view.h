@@ -24,7 +24,7 @@ public:
         const Inputs old = std::exchange(inputs_, normalised(std::move(next)));
         if (inputs_.controller != old.controller || inputs_.controller != link_.controller()) link_.hold(inputs_.controller);
         adopt(old);
-        link_.clearWhenStale([this](int point) { return !inputs_.toPlay || !free(point); });
+        link_.clearWhenStale([this](int point) { return !inputs_.toPlay || !emptyPoint(point); });
         refresh();
     }
     [[nodiscard]] const Inputs& inputs() const { return inputs_; }
@@ -46,7 +46,8 @@ protected:
     // What the new description starts (animations, the cursor, texts), compared with the old one.
     virtual void adopt(const Inputs& old) = 0;
 
-    [[nodiscard]] bool free(int point) const { return point >= 0 && point < points() && pieceAt(point) == 0; }
+    // A point of the board without a piece.
+    [[nodiscard]] bool emptyPoint(int point) const { return point >= 0 && point < points() && pieceAt(point) == 0; }
     // A tap of the pointer hides the keyboard's cursor.
     void forgetKeys()
     {
