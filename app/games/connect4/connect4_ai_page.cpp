@@ -58,7 +58,7 @@ QCoro::Task<void> openConnect4Ai(QWidget* context, Connect4AiServices services)
 Connect4AiPage::Connect4AiPage(int level, int humanDisc, Connect4AiServices services, QWidget* parent)
     : GameInputsAiPageOf(connect4AiDescription(), level, humanDisc == kConnect4Yellow ? 1 : 0,
                          services.shared(),
-                         withEngine(std::move(services.aiMove)), showConnect4Settings, parent)
+                         withEngine(std::move(services.aiMove)), showConnect4Settings, kConnect4ToastTimes, parent)
 {
     start();
 }

@@ -67,7 +67,7 @@ public:
 } // namespace
 
 Connect4OnlineView::Connect4OnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, connect4Look(), std::move(services), showConnect4Settings, parent),
+    : BoardRoomReadingOf(contract, connect4Look(), std::move(services), showConnect4Settings, kConnect4ToastTimes, parent),
       turnCue_(std::make_unique<ClockTimer>(this->services().clock != nullptr ? *this->services().clock : systemClock()))
 {
     setObjectName(QStringLiteral("connect4-online"));

@@ -501,7 +501,7 @@ GameAiDescription goAiDescription()
 
 GoAiPage::GoAiPage(int size, int level, int humanStone, int handicap, GoAiServices services, QWidget* parent)
     : GameInputsAiPageOf(goAiDescription(), level, humanStone == kGoWhite ? 1 : 0, services.shared(),
-                         goOwnOptions(size, handicap, services), showGoSettings, parent),
+                         goOwnOptions(size, handicap, services), showGoSettings, kGoToastTimes, parent),
       size_(goBoardSize(size)), handicap_(std::clamp(handicap, 0, goMaxHandicap(size_)))
 {
     for (const int stone : {kGoBlack, kGoWhite}) {

@@ -39,13 +39,9 @@ class GameThinkingDots;
 
 namespace kavo::go {
 
-inline constexpr std::chrono::milliseconds kGoToastPlain{1900};
-inline constexpr std::chrono::milliseconds kGoToastWithBody{3000};
+inline constexpr BoardToastTimes kGoToastTimes{std::chrono::milliseconds(1900), std::chrono::milliseconds(3000)};
 // The tint of the pass and resume notices.
 inline constexpr QRgb kGoNoticeAmber = 0xFFFFD27A;
-
-// The toast with go's timings.
-using GoToastController = BoardTimedToastController<kGoToastPlain.count(), kGoToastWithBody.count()>;
 
 // "Black" for 1, "White" otherwise.
 [[nodiscard]] QString goColourName(const QWidget* context, int stone);
@@ -148,7 +144,7 @@ QCoro::Task<void> openGoAi(QWidget* context, GoAiServices services = {});
 // Levels 1..6 from 3; the board page's shape.
 [[nodiscard]] GameAiDescription goAiDescription();
 
-class GoAiPage final : public GameInputsAiPageOf<LocalGoGame, GoBoardView, GoToastController, GoSettings> {
+class GoAiPage final : public GameInputsAiPageOf<LocalGoGame, GoBoardView, GoSettings> {
     Q_OBJECT
 public:
     GoAiPage(int size, int level, int humanStone, int handicap, GoAiServices services, QWidget* parent = nullptr);

@@ -65,7 +65,7 @@ Clock& clockOf(const BoardRoomFrame::Services& services) { return services.clock
 } // namespace
 
 GoOnlineView::GoOnlineView(const GameOnlineContract& contract, Services services, GoBoardEstimateFunction estimate, QWidget* parent)
-    : BoardRoomReadingOf(contract, goLook(), std::move(services), showGoSettings, parent), size_(sizeOf(contract)), estimateOf_(std::move(estimate))
+    : BoardRoomReadingOf(contract, goLook(), std::move(services), showGoSettings, kGoToastTimes, parent), size_(sizeOf(contract)), estimateOf_(std::move(estimate))
 {
     setObjectName(QStringLiteral("go-online"));
     if (!estimateOf_) {

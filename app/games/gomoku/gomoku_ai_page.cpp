@@ -223,7 +223,7 @@ GomokuAiPage::GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiS
                          [](QWidget* context, GameFeedback& feedback, GomokuSettings& settings) {
                              return showGomokuSettings(context, feedback, settings);
                          },
-                         parent),
+                         kGomokuToastTimes, parent),
       rule_(rule)
 {
     start();

@@ -29,11 +29,7 @@ class GameServices;
 
 namespace kavo::gomoku {
 
-inline constexpr std::chrono::milliseconds kGomokuToastPlain{1800};
-inline constexpr std::chrono::milliseconds kGomokuToastWithBody{2800};
-
-// The toast with gomoku's timings.
-using GomokuToastController = BoardTimedToastController<kGomokuToastPlain.count(), kGomokuToastWithBody.count()>;
+inline constexpr BoardToastTimes kGomokuToastTimes{std::chrono::milliseconds(1800), std::chrono::milliseconds(2800)};
 
 // One stone drawn in a square.
 class GomokuStoneIcon final : public GamePieceIcon {
@@ -78,7 +74,7 @@ QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, G
 // the sheet is dismissed).
 QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services = {});
 
-class GomokuAiPage final : public GameInputsAiPageOf<LocalGomokuGame, GomokuBoardView, GomokuToastController, GomokuSettings> {
+class GomokuAiPage final : public GameInputsAiPageOf<LocalGomokuGame, GomokuBoardView, GomokuSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterFive{800};

@@ -55,7 +55,7 @@ GomokuRule ruleOf(const GameOnlineContract& contract)
 } // namespace
 
 GomokuOnlineView::GomokuOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, gomokuLook(), std::move(services), gomokuRoomSettings, parent), rule_(ruleOf(contract))
+    : BoardRoomReadingOf(contract, gomokuLook(), std::move(services), gomokuRoomSettings, kGomokuToastTimes, parent), rule_(ruleOf(contract))
 {
     setObjectName(QStringLiteral("gomoku-online"));
     start();

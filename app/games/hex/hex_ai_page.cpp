@@ -216,7 +216,7 @@ int sizeOrDefault(int size) { return offeredSize(size) ? size : 11; }
 HexAiPage::HexAiPage(int size, int level, bool humanPlaysRed, HexAiServices services, QWidget* parent)
     : GameInputsAiPageOf(hexAiDescription(), level, LocalHexGame::kHuman,
                          services.shared(),
-                         matchOptions(sizeOrDefault(size), humanPlaysRed, std::move(services.aiMove)), showHexSettings, parent),
+                         matchOptions(sizeOrDefault(size), humanPlaysRed, std::move(services.aiMove)), showHexSettings, kHexToastTimes, parent),
       size_(sizeOrDefault(size))
 {
     for (const int seat : {LocalHexGame::kHuman, LocalHexGame::kComputer}) {

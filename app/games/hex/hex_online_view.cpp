@@ -56,7 +56,7 @@ BoardRoomLook hexLook()
 } // namespace
 
 HexOnlineView::HexOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, hexLook(), std::move(services), showHexSettings, parent), fallback_(Json{{"size", kUnreadSize}})
+    : BoardRoomReadingOf(contract, hexLook(), std::move(services), showHexSettings, kHexToastTimes, parent), fallback_(Json{{"size", kUnreadSize}})
 {
     setObjectName(QStringLiteral("hex-online"));
     start();

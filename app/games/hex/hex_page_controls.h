@@ -32,11 +32,10 @@ class HexEdgeSwatch;
 class HexStoneIcon;
 
 inline constexpr std::chrono::milliseconds kHexToastTime{2000};
+// Hex's toast stands two seconds, a body or not.
+inline constexpr BoardToastTimes kHexToastTimes{kHexToastTime, kHexToastTime};
 // The light blue of the swap toasts' icon.
 inline constexpr QRgb kHexSwapToastColor = 0xFF8AB4FF;
-
-// The toast with hex's timing: two seconds, a body or not.
-using HexToastController = BoardTimedToastController<kHexToastTime.count(), kHexToastTime.count()>;
 
 // The status line with the cell names of a board of `size` and hex's "tap_again" and "place".
 [[nodiscard]] BoardStatusLine* hexStatusLine(QWidget* context, BoardPreviewController* controller, int size);

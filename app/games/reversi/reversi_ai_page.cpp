@@ -209,7 +209,7 @@ QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services)
 ReversiAiPage::ReversiAiPage(int level, int humanDisc, ReversiAiServices services, QWidget* parent)
     : GameInputsAiPageOf(reversiAiDescription(), level, humanDisc == kReversiWhite ? 1 : 0,
                          services.shared(),
-                         withEngine(std::move(services.aiMove)), showReversiSettings, parent),
+                         withEngine(std::move(services.aiMove)), showReversiSettings, kReversiToastTimes, parent),
       passTimer_(clock())
 {
     start();

@@ -31,13 +31,9 @@ class GameCoachTip;
 
 namespace kavo::reversi {
 
-inline constexpr std::chrono::milliseconds kReversiToastPlain{2000};
-inline constexpr std::chrono::milliseconds kReversiToastWithBody{3000};
+inline constexpr BoardToastTimes kReversiToastTimes{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
 // The pass notices' hand colour.
 inline constexpr QRgb kReversiPassColor = 0xFFFFD54F;
-
-// The toast with reversi's timings.
-using ReversiToastController = BoardTimedToastController<kReversiToastPlain.count(), kReversiToastWithBody.count()>;
 
 // One disc drawn in a square.
 class ReversiDiscIcon final : public GamePieceIcon {
@@ -94,7 +90,7 @@ using ReversiAiServices = GameOwnAiServices<ReversiAiMoveFunction>;
 // the sheet is dismissed).
 QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services = {});
 
-class ReversiAiPage final : public GameInputsAiPageOf<LocalReversiGame, ReversiBoardView, ReversiToastController, ReversiSettings> {
+class ReversiAiPage final : public GameInputsAiPageOf<LocalReversiGame, ReversiBoardView, ReversiSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kPassNotice{380};

@@ -62,7 +62,7 @@ void readAll(const ReversiServerView& view)
 } // namespace
 
 ReversiOnlineView::ReversiOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, reversiLook(), std::move(services), showReversiSettings, parent),
+    : BoardRoomReadingOf(contract, reversiLook(), std::move(services), showReversiSettings, kReversiToastTimes, parent),
       passTimer_(this->services().clock != nullptr ? *this->services().clock : systemClock())
 {
     setObjectName(QStringLiteral("reversi-online"));

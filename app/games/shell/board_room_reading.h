@@ -48,24 +48,25 @@ boardRoomDelayAfterMark(std::function<bool(const Reading& reading)> marked, std:
     };
 }
 
-template <typename Reading, typename Board, typename Toast, typename Settings>
+template <typename Reading, typename Board, typename Settings>
 class BoardRoomReadingOf : public BoardRoomFrame {
 public:
     [[nodiscard]] const Reading& reading() const { return *view_; }
     [[nodiscard]] bool unavailable() const { return unavailable_; }
     [[nodiscard]] Board* board() const { return board_; }
     [[nodiscard]] BoardPreviewController* controller() const { return controller_; }
-    [[nodiscard]] Toast* toast() const { return toast_; }
+    [[nodiscard]] BoardToastController* toast() const { return toast_; }
     [[nodiscard]] Settings* settings() const { return settings_; }
     [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
 
 protected:
     using SettingsSheet = std::function<QCoro::Task<void>(QWidget* context, GameFeedback& feedback, Settings& settings)>;
 
+    // toastTimes: how long the game's toast stands.
     BoardRoomReadingOf(const GameOnlineContract& contract, BoardRoomLook look, Services services, SettingsSheet settingsSheet,
-                       QWidget* parent)
+                       BoardToastTimes toastTimes, QWidget* parent)
         : BoardRoomFrame(contract, std::move(look), std::move(services), parent), controller_(new BoardPreviewController(this)),
-          toast_(new Toast(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
+          toast_(new BoardToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), toastTimes, this)),
           settings_(new Settings(this->services().store, this)), settingsSheet_(std::move(settingsSheet))
     {
         settings_->load();
@@ -109,7 +110,7 @@ protected:
     int arrivals_ = 0;
     std::optional<int> pending_;
     BoardPreviewController* controller_;
-    Toast* toast_;
+    BoardToastController* toast_;
     Settings* settings_;
     Board* board_ = nullptr;
     BoardStatusLine* status_ = nullptr;

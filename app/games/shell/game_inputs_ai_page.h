@@ -35,15 +35,15 @@ struct GameOwnAiServices {
 
 // Game: the local match, constructed (Game::Options, parent), with humanToMove, playHuman, hinting and requestHint;
 // its options carry feedback, level, clock, store and, unless the colour is the game's own, human (1 moves
-// first, 2 second). Board: constructed from its empty inputs. Toast: the toast's timings (clock, parent).
+// first, 2 second). Board: constructed from its empty inputs.
 // Settings: the board switches (store, parent).
-template <typename Game, typename Board, typename Toast, typename Settings>
+template <typename Game, typename Board, typename Settings>
 class GameInputsAiPageOf : public GameAiPage {
 public:
     [[nodiscard]] Game* game() const { return static_cast<Game*>(match()); }
     [[nodiscard]] Board* board() const { return board_; }
     [[nodiscard]] BoardPreviewController* controller() const { return controller_; }
-    [[nodiscard]] Toast* toast() const { return toast_; }
+    [[nodiscard]] BoardToastController* toast() const { return toast_; }
     [[nodiscard]] Settings* settings() const { return settings_; }
     [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
 
@@ -52,11 +52,11 @@ public:
 
 protected:
     // own: what the game's matches are made with beyond the page's side, level and services (its engine,
-    // gomoku's rule and record).
+    // gomoku's rule and record); toastTimes: how long the game's toast stands.
     GameInputsAiPageOf(GameAiDescription game, int level, int humanSide, GameAiServices services,
-                       typename Game::Options own, SettingsSheet settingsSheet, QWidget* parent)
+                       typename Game::Options own, SettingsSheet settingsSheet, BoardToastTimes toastTimes, QWidget* parent)
         : GameAiPage(std::move(game), level, humanSide, std::move(services), parent), own_(std::move(own)),
-          controller_(new BoardPreviewController(this)), toast_(new Toast(clock(), this)), settings_(new Settings(this->services().store, this)),
+          controller_(new BoardPreviewController(this)), toast_(new BoardToastController(clock(), toastTimes, this)), settings_(new Settings(this->services().store, this)),
           settingsSheet_(std::move(settingsSheet))
     {
         connect(settings_, &GameSwitchSettings::changed, this, [this] {
@@ -118,7 +118,7 @@ private:
 
     typename Game::Options own_;
     BoardPreviewController* controller_;
-    Toast* toast_;
+    BoardToastController* toast_;
     Settings* settings_;
     SettingsSheet settingsSheet_;
     BoardToast* toastView_ = nullptr;

@@ -145,7 +145,7 @@ TEST_F(GomokuAiPageFixture, TheRecordLineFollowsTheRuleAndLevelAndRandomStaysSto
 
 TEST_F(GomokuAiPageFixture, AToastHidesAfterOnePointEightOrTwoPointEightSeconds)
 {
-    GomokuToastController toast(driver.clock);
+    BoardToastController toast(driver.clock, kGomokuToastTimes);
     toast.show(QStringLiteral("Occupied"), VeradGlyph::info);
     const int first = toast.serial();
     driver.clock.advance(1799ms);
