@@ -66,7 +66,7 @@ std::shared_ptr<const std::vector<double>> goEndgameOwnership()
 GameScreen goBoardScreen(int side, GoBoardScene scene)
 {
     return {QSize(side + 20, side + 20), [side, scene](QWidget& host, GameScreenFixture& fixture) {
-                auto* controller = new go::GoBoardController(&host);
+                auto* controller = new BoardPreviewController(&host);
                 const go::GoPosition& position = scene.position;
                 go::GoBoardInputs in;
                 in.size = position.size();

@@ -30,7 +30,7 @@ GameScreen gomokuBoardScreen(int side, GomokuBoardScene scene)
 {
     return {QSize(side + 20, side + 20), [side, scene](QWidget& host, GameScreenFixture& fixture) {
                 const gomoku::GomokuPosition position = gomoku::GomokuPosition::fromMoves(scene.rule, scene.moves);
-                auto* controller = new gomoku::GomokuBoardController(&host);
+                auto* controller = new BoardPreviewController(&host);
                 gomoku::GomokuBoardInputs in;
                 in.board = position.board();
                 in.lastMove = position.lastMove();

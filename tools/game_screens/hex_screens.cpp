@@ -40,7 +40,7 @@ hex::HexPosition hexRedWins()
     return hexPlayed(11, moves);
 }
 
-hex::HexBoardInputs hexInputsOf(const hex::HexPosition& position, bool coordinates, hex::HexBoardController* controller,
+hex::HexBoardInputs hexInputsOf(const hex::HexPosition& position, bool coordinates, BoardPreviewController* controller,
                                 GameScreenFixture& fixture)
 {
     hex::HexBoardInputs in;
@@ -48,7 +48,7 @@ hex::HexBoardInputs hexInputsOf(const hex::HexPosition& position, bool coordinat
     in.cells = position.cells();
     if (!position.moves().empty() && position.moves().back() >= 0) in.lastMove = position.moves().back();
     in.winningPath = position.winningPath();
-    if (position.winner() == 0) in.turnStone = position.toMove();
+    if (position.winner() == 0) in.toPlay = position.toMove();
     in.confirmMoves = true;
     in.controller = controller;
     in.feedback = &fixture.feedback;
@@ -61,7 +61,7 @@ GameScreen hexBoardScreen(QSize board, HexBoardScene scene, std::optional<std::c
 {
     return {board + QSize(20, 20),
             [board, scene](QWidget& host, GameScreenFixture& fixture) {
-                auto* controller = new hex::HexBoardController(&host);
+                auto* controller = new BoardPreviewController(&host);
                 controller->setPreview(scene.preview);
                 auto* view = new hex::HexBoardView(hexInputsOf(scene.position, scene.coordinates, controller, fixture), &host);
                 view->setGeometry(10, 10, board.width(), board.height());

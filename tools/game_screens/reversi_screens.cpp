@@ -35,7 +35,7 @@ struct ReversiBoardScene {
 };
 
 reversi::ReversiBoardInputs sceneInputs(const ReversiBoard& board, const ReversiBoardScene& scene, GameScreenFixture& fixture,
-                                        reversi::ReversiBoardController* controller)
+                                        BoardPreviewController* controller)
 {
     reversi::ReversiBoardInputs in;
     in.board = board;
@@ -56,7 +56,7 @@ GameScreen reversiBoardScreen(int side, ReversiBoardScene scene, std::optional<s
 {
     return {QSize(side + 20, side + 20),
             [side, scene](QWidget& host, GameScreenFixture& fixture) {
-                auto* controller = new reversi::ReversiBoardController(&host);
+                auto* controller = new BoardPreviewController(&host);
                 controller->setPreview(scene.preview);
                 auto* view = new reversi::ReversiBoardView(sceneInputs(scene.board, scene, fixture, controller), &host);
                 view->setGeometry(10, 10, side, side);

@@ -58,7 +58,7 @@ QCoro::Task<void> openConnect4Ai(QWidget* context, Connect4AiServices services)
 Connect4AiPage::Connect4AiPage(int level, int humanDisc, Connect4AiServices services, QWidget* parent)
     : GameInputsAiPageOf(connect4AiDescription(), level, humanDisc == kConnect4Yellow ? 1 : 0,
                          services.shared(),
-                         withEngine(std::move(services.aiMove)), showConnect4Settings, parent)
+                         withEngine(std::move(services.aiMove)), showConnect4Settings, kConnect4ToastTimes, parent)
 {
     start();
 }
@@ -132,10 +132,10 @@ void Connect4AiPage::refreshGame()
     inputs.cols = position.cols();
     inputs.lastMove = position.lastMove();
     inputs.winningLine = position.winningLine();
-    if (game.humanToMove()) inputs.myDisc = game.human();
+    if (game.humanToMove()) inputs.toPlay = game.human();
     inputs.confirmMoves = settings()->confirmMoves();
     inputs.controller = controller();
-    inputs.onDrop = humanMove();
+    inputs.onPlace = humanMove();
     inputs.onRejected = boardRejections(this, &Connect4AiPage::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
@@ -151,8 +151,7 @@ QRect Connect4AiPage::toastKeepsOff() const { return board_->boardRect().toAlign
 void Connect4AiPage::rejected(Connect4TapRejection rejection)
 {
     if (rejection == Connect4TapRejection::notYourTurn && !(game()->end() == Connect4End::none && game()->thinking())) return;
-    const Connect4RejectionText text = connect4RejectionText(this, rejection);
-    toast()->show(text.title, rejection == Connect4TapRejection::full ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(connect4RejectionText(this, rejection));
 }
 
 } // namespace kavo::connect4

@@ -34,8 +34,7 @@ using Connect4AiServices = GameOwnAiServices<Connect4AiMoveFunction>;
 // the sheet is dismissed).
 QCoro::Task<void> openConnect4Ai(QWidget* context, Connect4AiServices services = {});
 
-class Connect4AiPage final : public GameInputsAiPageOf<LocalConnect4Game, Connect4BoardView, Connect4BoardController,
-                                                         Connect4ToastController, Connect4Settings> {
+class Connect4AiPage final : public GameInputsAiPageOf<LocalConnect4Game, Connect4BoardView, Connect4Settings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterLanding{700};

@@ -131,12 +131,7 @@ void Connect4BoardView::setInputs(Connect4BoardInputs next)
         line_->jumpTo(0);
         glow_->stop();
     }
-    // An aim that can no longer be played is cleared once this frame is drawn, never while the page builds.
-    if (link_.preview() && (!inputs_.myDisc || !landing(*link_.preview()))) {
-        QTimer::singleShot(0, this, [this] {
-            if (link_.preview() && (!inputs_.myDisc || !landing(*link_.preview()))) link_.clear();
-        });
-    }
+    link_.clearWhenStale([this](int column) { return !inputs_.toPlay || !landing(column); });
     refresh();
 }
 
@@ -221,10 +216,10 @@ Connect4Paint Connect4BoardView::paintInputs() const
     paint.winningLine = inputs_.winningLine;
     paint.hint = inputs_.hint;
     std::optional<int> aim = link_.preview();
-    if (!aim && inputs_.myDisc) aim = hover_;
-    if (aim && inputs_.myDisc) {
+    if (!aim && inputs_.toPlay) aim = hover_;
+    if (aim && inputs_.toPlay) {
         paint.aim = aim;
-        paint.aimDisc = inputs_.myDisc;
+        paint.aimDisc = inputs_.toPlay;
         paint.aimRow = landing(*aim);
     }
     paint.fallStart = fallStart_;
@@ -252,7 +247,7 @@ int Connect4BoardView::columnAt(QPointF at) const { return geometry().column(at.
 
 void Connect4BoardView::tryDrop(int column, bool confirmed)
 {
-    if (!inputs_.myDisc) return reject(column, Connect4TapRejection::notYourTurn);
+    if (!inputs_.toPlay) return reject(column, Connect4TapRejection::notYourTurn);
     if (!landing(column)) return reject(column, Connect4TapRejection::full);
     if (inputs_.confirmMoves && !confirmed && aimAtDown_ != column) {
         link_.setPreview(column);
@@ -261,7 +256,7 @@ void Connect4BoardView::tryDrop(int column, bool confirmed)
     }
     link_.clear();
     // A copy: the page may hand over a new description from inside the callback.
-    if (const auto onDrop = inputs_.onDrop) onDrop(column);
+    if (const auto onPlace = inputs_.onPlace) onPlace(column);
 }
 
 void Connect4BoardView::confirmAim()
@@ -290,7 +285,7 @@ void Connect4BoardView::mousePressEvent(QMouseEvent* event)
     const int column = columnAt(event->position());
     aimAtDown_ = link_.preview();
     pressed_ = true;
-    if (inputs_.myDisc && !inputs_.confirmMoves) link_.setPreview(column);
+    if (inputs_.toPlay && !inputs_.confirmMoves) link_.setPreview(column);
 }
 
 void Connect4BoardView::mouseMoveEvent(QMouseEvent* event)
@@ -303,7 +298,7 @@ void Connect4BoardView::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    if (!inputs_.myDisc || !link_.controller()) return;
+    if (!inputs_.toPlay || !link_.controller()) return;
     if (inputs_.confirmMoves && !link_.preview()) return;
     if (link_.preview() == column) return;
     link_.setPreview(column);
@@ -333,7 +328,7 @@ void Connect4BoardView::moveKeyColumn(int step)
     const std::optional<int> aimed = link_.preview();
     const int from = aimed.value_or(keyColumn_);
     keyColumn_ = std::clamp(aimed ? from + step : from, 0, std::max(inputs_.cols - 1, 0));
-    if (inputs_.myDisc && link_.controller()) {
+    if (inputs_.toPlay && link_.controller()) {
         if (link_.preview() != keyColumn_) {
             link_.setPreview(keyColumn_);
             if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select, std::nullopt, 0.35);
@@ -393,7 +388,7 @@ void Connect4BoardView::announce()
 
 void Connect4BoardView::paintEvent(QPaintEvent*)
 {
-    if (!keysUsed_ || !hasFocus() || !link_.controller() || link_.preview() || !inputs_.myDisc) return;
+    if (!keysUsed_ || !hasFocus() || !link_.controller() || link_.preview() || !inputs_.toPlay) return;
     // The keyboard's column before any aim: a thin ring of the accent above it.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -8,7 +8,7 @@
 
 #include "games/connect4/connect4_board_painter.h"
 #include "games/shell/board_glow.h"
-#include "games/shell/board_preview_controller.h"
+#include "games/shell/board_placement_inputs.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,24 +33,13 @@ namespace kavo::connect4 {
 
 enum class Connect4TapRejection { full, notYourTurn };
 
-// The page's view of the aimed column ("aim" is its preview): made by the page, it outlives the view.
-using Connect4BoardController = BoardPreviewController;
-
-// The description of the board, given anew after every change.
-struct Connect4BoardInputs {
+// The description of the board, given anew after every change: its points are the columns, the aimed
+// column ("aim") is the preview, and a placed column drops its disc.
+struct Connect4BoardInputs : BoardPlacementInputs<Connect4TapRejection> {
     std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(42, 0);
     int rows = 6;
     int cols = 7;
-    std::optional<int> lastMove;
     std::vector<int> winningLine;
-    std::optional<int> myDisc; // none: the user may not drop now
-    bool confirmMoves = false;
-    Connect4BoardController* controller = nullptr;
-    std::function<void(int column)> onDrop;
-    std::function<void(int column, Connect4TapRejection)> onRejected;
-    GameFeedback* feedback = nullptr;
-    bool dark = false;
-    std::optional<int> hint;
 };
 
 // The board's width inside a box: the whole width unless its height, cols + 0.5 cells to rows + 2, would not

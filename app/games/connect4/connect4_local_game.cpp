@@ -26,18 +26,14 @@ std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position)
 
 LocalConnect4Game::LocalConnect4Game(LocalConnect4Options options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red, 6, kMinReplyDelay, Connect4Position(), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<Connect4AiMoveFunction>(options.workers, connect4AiMove)),
+      aiMove_(games::gameAiOr(std::move(options.aiMove), options.workers, connect4AiMove)),
       turnCue_(std::make_unique<ClockTimer>(*clock_))
 {
 }
 
 bool LocalConnect4Game::playHuman(int column)
 {
-    if (!humanToMove() || !position_.canDrop(column)) return false;
-    hint_.reset();
-    apply(column);
-    next();
-    return true;
+    return playHumanMove([this, column] { return position_.canDrop(column); }, [this, column] { apply(column); });
 }
 
 void LocalConnect4Game::next()

@@ -50,9 +50,8 @@ public:
 [[nodiscard]] std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position);
 
 // The match's own choices besides the shared ones (its levels are 1..6).
-struct LocalConnect4Options : GameMatchOptions {
-    int human = kConnect4Red;      // 1 red, 2 yellow
-    Connect4AiMoveFunction aiMove; // empty: connect4AiMove
+struct LocalConnect4Options : GameEngineMatchOptions<Connect4AiMoveFunction> {
+    int human = kConnect4Red; // 1 red, 2 yellow
 };
 
 class LocalConnect4Game final : public GameOwnMatchOf<Connect4Position, Connect4End> {

@@ -67,7 +67,7 @@ public:
 } // namespace
 
 Connect4OnlineView::Connect4OnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, connect4Look(), std::move(services), showConnect4Settings, parent),
+    : BoardRoomReadingOf(contract, connect4Look(), std::move(services), showConnect4Settings, kConnect4ToastTimes, parent),
       turnCue_(std::make_unique<ClockTimer>(this->services().clock != nullptr ? *this->services().clock : systemClock()))
 {
     setObjectName(QStringLiteral("connect4-online"));
@@ -183,11 +183,11 @@ void Connect4OnlineView::refreshGame()
         inputs.lastMove = pending_;
     }
     inputs.winningLine = view_->winningLineOrComputed();
-    if (myTurn() && !busy()) inputs.myDisc = myDisc();
+    if (myTurn() && !busy()) inputs.toPlay = myDisc();
     inputs.confirmMoves = settings_->confirmMoves();
     inputs.controller = controller_;
     const QPointer<Connect4OnlineView> self(this);
-    inputs.onDrop = [self](int column) {
+    inputs.onPlace = [self](int column) {
         if (self) (void)self->drop(column);
     };
     inputs.onRejected = boardRejections(this, &Connect4OnlineView::rejected);
@@ -223,13 +223,9 @@ QCoro::Task<void> Connect4OnlineView::drop(int column)
 
 void Connect4OnlineView::rejected(int, Connect4TapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == Connect4TapRejection::notYourTurn && (!view_->playing() || pending_)) return;
-    const Connect4RejectionText text = connect4RejectionText(this, rejection);
-    toast_->show(text.title, rejection == Connect4TapRejection::full ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(connect4RejectionText(this, rejection));
 }
 
 void registerConnect4OnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)

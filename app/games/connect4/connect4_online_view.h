@@ -19,8 +19,7 @@
 namespace kavo::connect4 {
 
 class Connect4OnlineView final
-    : public BoardRoomReadingOf<Connect4ServerView, Connect4BoardView, Connect4BoardController, Connect4ToastController,
-                                Connect4Settings> {
+    : public BoardRoomReadingOf<Connect4ServerView, Connect4BoardView, Connect4Settings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterLine{1050};

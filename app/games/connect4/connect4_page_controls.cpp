@@ -17,7 +17,7 @@
 
 namespace kavo::connect4 {
 
-BoardStatusLine* connect4StatusLine(QWidget* context, Connect4BoardController* controller)
+BoardStatusLine* connect4StatusLine(QWidget* context, BoardPreviewController* controller)
 {
     const QPointer<QWidget> held(context);
     const auto columnName = [held](int column) {

@@ -22,14 +22,11 @@ class GameFeedback;
 
 namespace kavo::connect4 {
 
-inline constexpr std::chrono::milliseconds kConnect4ToastPlain{2000};
-inline constexpr std::chrono::milliseconds kConnect4ToastWithBody{3000};
-
-using Connect4ToastController = BoardTimedToastController<kConnect4ToastPlain.count(), kConnect4ToastWithBody.count()>;
+inline constexpr BoardToastTimes kConnect4ToastTimes{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
 
 // The line under the board: "Column n · tap again to drop" with the Drop button while a column is aimed
 // under confirm-moves, else the given text.
-[[nodiscard]] BoardStatusLine* connect4StatusLine(QWidget* context, Connect4BoardController* controller);
+[[nodiscard]] BoardStatusLine* connect4StatusLine(QWidget* context, BoardPreviewController* controller);
 [[nodiscard]] GameCoachTip* connect4Tip(QWidget* context, GameAiRecord::StoreOpener store);
 // Confirm each move, sound and vibration.
 QCoro::Task<void> showConnect4Settings(QWidget* context, GameFeedback& feedback, Connect4Settings& settings);

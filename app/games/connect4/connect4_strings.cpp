@@ -24,10 +24,10 @@ QString connect4ReasonText(const QWidget* context, bool full, bool four, const s
     return gameText(context, QStringLiteral("reason_resign"));
 }
 
-Connect4RejectionText connect4RejectionText(const QWidget* context, Connect4TapRejection rejection)
+BoardRejectionText connect4RejectionText(const QWidget* context, Connect4TapRejection rejection)
 {
     if (rejection == Connect4TapRejection::full)
-        return {connect4Text(context, QStringLiteral("column_full")), connect4Text(context, QStringLiteral("column_full_body"))};
+        return {connect4Text(context, QStringLiteral("column_full")), connect4Text(context, QStringLiteral("column_full_body")), VeradGlyph::block};
     return {connect4Text(context, QStringLiteral("not_your_turn")), std::nullopt};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/connect4/connect4_board.h"
+#include "games/shell/board_toast.h"
 #include "games/shell/game_text_book.h"
 
 #include <QString>
@@ -23,10 +24,6 @@ inline constexpr GameBookTextFor<&connect4Texts> connect4TextFor{};
 // flags, else a resignation.
 [[nodiscard]] QString connect4ReasonText(const QWidget* context, bool full, bool four, const std::optional<QString>& reason);
 
-struct Connect4RejectionText {
-    QString title;
-    std::optional<QString> body;
-};
-[[nodiscard]] Connect4RejectionText connect4RejectionText(const QWidget* context, Connect4TapRejection rejection);
+[[nodiscard]] BoardRejectionText connect4RejectionText(const QWidget* context, Connect4TapRejection rejection);
 
 } // namespace kavo::connect4

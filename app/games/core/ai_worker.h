@@ -30,4 +30,11 @@ template <class Function, class Entry>
     return [workers, entry](auto... args) { return entry(*workers, std::move(args)...); };
 }
 
+// The move function a match was given (a test's, a screen's), else the game's real computer on the pools.
+template <class Function, class Entry>
+[[nodiscard]] Function gameAiOr(Function given, WorkerPools* workers, Entry entry)
+{
+    return given ? std::move(given) : gameAiOn<Function>(workers, entry);
+}
+
 } // namespace kavo::games

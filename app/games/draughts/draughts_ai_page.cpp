@@ -493,8 +493,8 @@ void DraughtsAiPage::rejected(int, DraughtsTapRejection rejection)
 {
     if (game() == nullptr) return;
     if (rejection == DraughtsTapRejection::notYourTurn && !game()->thinking()) return;
-    const DraughtsRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(game()->legal()));
-    toast_->show(text.title, rejection == DraughtsTapRejection::badTarget ? VeradGlyph::block : VeradGlyph::info, text.body);
+    const BoardRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(game()->legal()));
+    toast_->show(text.title, text.glyph, text.body); // in the draughts toast's amber
 }
 
 QString DraughtsAiPage::resultDetail() const

@@ -21,7 +21,7 @@ const std::vector<DraughtsMove>& noMoves()
 LocalDraughtsGame::LocalDraughtsGame(LocalDraughtsOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kBlack ? kBlack : kWhite, 6, kMinReplyDelay,
                      options.board ? DraughtsPosition::from(options.variant, *options.board) : DraughtsPosition(options.variant), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<DraughtsAiMoveFunction>(options.workers, draughtsAiMove)), cue_(*clock_)
+      aiMove_(games::gameAiOr(std::move(options.aiMove), options.workers, draughtsAiMove)), cue_(*clock_)
 {
 }
 

@@ -31,10 +31,9 @@ inline constexpr char kDraughtsRecordPrefix[] = "games.draughts.ai.";
 using DraughtsAiRecord = GameAiVariantRecord<kDraughtsRecordPrefix, DraughtsVariant, draughtsVariantName>;
 
 // The match's own choices besides the shared ones (its levels are 1..6).
-struct LocalDraughtsOptions : GameMatchOptions {
+struct LocalDraughtsOptions : GameEngineMatchOptions<DraughtsAiMoveFunction> {
     int human = kWhite;
     DraughtsVariant variant = DraughtsVariant::international;
-    DraughtsAiMoveFunction aiMove; // empty: draughtsAiMove
     // An arranged board with White to move instead of the variant's start (lessons, tests, screens).
     std::optional<DraughtsBoard> board;
 };

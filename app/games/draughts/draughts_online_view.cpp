@@ -477,8 +477,8 @@ void DraughtsOnlineView::rejected(int, DraughtsTapRejection rejection)
         toast_->show(draughtsText(this, QStringLiteral("watch_only")), VeradGlyph::eye);
         return;
     }
-    const DraughtsRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(legal()));
-    toast_->show(text.title, rejection == DraughtsTapRejection::badTarget ? VeradGlyph::block : VeradGlyph::info, text.body);
+    const BoardRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(legal()));
+    toast_->show(text.title, text.glyph, text.body); // in the draughts toast's amber
 }
 
 void registerDraughtsOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)

@@ -32,7 +32,7 @@ std::optional<QString> draughtsDutyText(const QWidget* context, const std::vecto
     return pageText(context, "must_capture");
 }
 
-DraughtsRejectionText draughtsRejectionText(const QWidget* context, DraughtsTapRejection rejection, int most)
+BoardRejectionText draughtsRejectionText(const QWidget* context, DraughtsTapRejection rejection, int most)
 {
     const GameTextArgs n{{QStringLiteral("n"), most}};
     switch (rejection) {
@@ -45,7 +45,7 @@ DraughtsRejectionText draughtsRejectionText(const QWidget* context, DraughtsTapR
     case DraughtsTapRejection::cannotMove: return {pageText(context, "cannot_move"), std::nullopt};
     case DraughtsTapRejection::badTarget: break;
     }
-    return {pageText(context, "bad_target"), std::nullopt};
+    return {pageText(context, "bad_target"), std::nullopt, VeradGlyph::block};
 }
 
 QString draughtsMoveName(DraughtsVariant variant, const DraughtsMove& move)

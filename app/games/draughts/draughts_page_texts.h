@@ -4,6 +4,7 @@
 
 #include "games/draughts/draughts_board.h"
 #include "games/draughts/draughts_movegen.h"
+#include "games/shell/board_toast.h"
 
 #include <QString>
 
@@ -21,12 +22,8 @@ namespace kavo::draughts {
 // The most pieces one of the moves takes; 0 for none.
 [[nodiscard]] int draughtsMostTaken(const std::vector<DraughtsMove>& legal);
 
-struct DraughtsRejectionText {
-    QString title;
-    std::optional<QString> body;
-};
 // The toast of a refused tap; `most` fills "{n}" of the majority rule.
-[[nodiscard]] DraughtsRejectionText draughtsRejectionText(const QWidget* context, DraughtsTapRejection rejection, int most);
+[[nodiscard]] BoardRejectionText draughtsRejectionText(const QWidget* context, DraughtsTapRejection rejection, int most);
 // "32x23" or "32-28" (numbered variants: the two ends), "c3:e5:c7" or "c3-d4" (algebraic ones: every square).
 [[nodiscard]] QString draughtsMoveName(DraughtsVariant variant, const DraughtsMove& move);
 // "White" for 2, "Black" for anything else.

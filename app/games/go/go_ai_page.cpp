@@ -126,19 +126,20 @@ QString goLeadText(const QWidget* context, double lead)
                    GameTextArg(QStringLiteral("n"), goPoints(std::round(std::abs(lead) * 2) / 2))});
 }
 
-GoRejectionText goRejectionText(const QWidget* context, GoTapRejection rejection)
+BoardRejectionText goRejectionText(const QWidget* context, GoTapRejection rejection)
 {
     switch (rejection) {
     case GoTapRejection::occupied: return {goText(context, QStringLiteral("occupied")), std::nullopt};
-    case GoTapRejection::ko: return {goText(context, QStringLiteral("illegal_ko")), goText(context, QStringLiteral("illegal_ko_body"))};
+    case GoTapRejection::ko:
+        return {goText(context, QStringLiteral("illegal_ko")), goText(context, QStringLiteral("illegal_ko_body")), VeradGlyph::block};
     case GoTapRejection::suicide:
-        return {goText(context, QStringLiteral("illegal_suicide")), goText(context, QStringLiteral("illegal_suicide_body"))};
+        return {goText(context, QStringLiteral("illegal_suicide")), goText(context, QStringLiteral("illegal_suicide_body")), VeradGlyph::block};
     case GoTapRejection::notYourTurn: break;
     }
     return {goText(context, QStringLiteral("not_your_turn")), std::nullopt};
 }
 
-BoardStatusLine* goStatusLine(QWidget* context, GoBoardController* controller, int size)
+BoardStatusLine* goStatusLine(QWidget* context, BoardPreviewController* controller, int size)
 {
     return boardStatusLine(QStringLiteral("go"), controller, [size](int point) { return QString::fromStdString(goPointName(size, point)); },
                            [context](const QString& key) { return goText(context, key); });
@@ -500,7 +501,7 @@ GameAiDescription goAiDescription()
 
 GoAiPage::GoAiPage(int size, int level, int humanStone, int handicap, GoAiServices services, QWidget* parent)
     : GameInputsAiPageOf(goAiDescription(), level, humanStone == kGoWhite ? 1 : 0, services.shared(),
-                         goOwnOptions(size, handicap, services), showGoSettings, parent),
+                         goOwnOptions(size, handicap, services), showGoSettings, kGoToastTimes, parent),
       size_(goBoardSize(size)), handicap_(std::clamp(handicap, 0, goMaxHandicap(size_)))
 {
     for (const int stone : {kGoBlack, kGoWhite}) {
@@ -722,9 +723,7 @@ std::vector<GameAction> GoAiPage::makeActions(bool over, GameMatchHandlers handl
 void GoAiPage::rejected(GoTapRejection rejection)
 {
     if (rejection == GoTapRejection::notYourTurn && !(game()->phase() == GoPhase::playing && game()->thinking())) return;
-    const GoRejectionText text = goRejectionText(this, rejection);
-    const bool blocked = rejection == GoTapRejection::ko || rejection == GoTapRejection::suicide;
-    toast()->show(text.title, blocked ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(goRejectionText(this, rejection));
 }
 
 void GoAiPage::accept()

@@ -39,13 +39,9 @@ class GameThinkingDots;
 
 namespace kavo::go {
 
-inline constexpr std::chrono::milliseconds kGoToastPlain{1900};
-inline constexpr std::chrono::milliseconds kGoToastWithBody{3000};
+inline constexpr BoardToastTimes kGoToastTimes{std::chrono::milliseconds(1900), std::chrono::milliseconds(3000)};
 // The tint of the pass and resume notices.
 inline constexpr QRgb kGoNoticeAmber = 0xFFFFD27A;
-
-// The toast with go's timings.
-using GoToastController = BoardTimedToastController<kGoToastPlain.count(), kGoToastWithBody.count()>;
 
 // "Black" for 1, "White" otherwise.
 [[nodiscard]] QString goColourName(const QWidget* context, int stone);
@@ -55,14 +51,10 @@ using GoToastController = BoardTimedToastController<kGoToastPlain.count(), kGoTo
 [[nodiscard]] QString goScoreLine(const QWidget* context, const GoScore& score);
 // "About even" within 1.5 points, else the side ahead by the lead rounded to a half point.
 [[nodiscard]] QString goLeadText(const QWidget* context, double lead);
-struct GoRejectionText {
-    QString title;
-    std::optional<QString> body;
-};
-[[nodiscard]] GoRejectionText goRejectionText(const QWidget* context, GoTapRejection rejection);
+[[nodiscard]] BoardRejectionText goRejectionText(const QWidget* context, GoTapRejection rejection);
 
 // The status line with go's point names on a board of that size.
-[[nodiscard]] BoardStatusLine* goStatusLine(QWidget* context, GoBoardController* controller, int size);
+[[nodiscard]] BoardStatusLine* goStatusLine(QWidget* context, BoardPreviewController* controller, int size);
 // The first-play tip: shown until "got_it", remembered under "games.go.tip_seen".
 [[nodiscard]] GameCoachTip* goFirstTip(QWidget* context, GoSettings* settings, GameAiRecord::StoreOpener store);
 // The settings sheet: confirm moves, coordinates, sound and vibration.
@@ -152,7 +144,7 @@ QCoro::Task<void> openGoAi(QWidget* context, GoAiServices services = {});
 // Levels 1..6 from 3; the board page's shape.
 [[nodiscard]] GameAiDescription goAiDescription();
 
-class GoAiPage final : public GameInputsAiPageOf<LocalGoGame, GoBoardView, GoBoardController, GoToastController, GoSettings> {
+class GoAiPage final : public GameInputsAiPageOf<LocalGoGame, GoBoardView, GoSettings> {
     Q_OBJECT
 public:
     GoAiPage(int size, int level, int humanStone, int handicap, GoAiServices services, QWidget* parent = nullptr);

@@ -17,7 +17,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTimer>
 
 namespace kavo::go {
 namespace {
@@ -37,7 +36,7 @@ ZoomableBoardLook goFrameLook(bool dark, int size)
 // The lines a side; 19 for a size the game does not know.
 int goSize(int size) { return size < kGoMinSize || size > kGoMaxSize ? 19 : size; }
 
-GoBoardInputs normalised(GoBoardInputs in)
+GoBoardInputs normalisedGo(GoBoardInputs in)
 {
     in.size = goSize(in.size);
     if (int(in.board.size()) != in.size * in.size) in.board.assign(std::size_t(in.size * in.size), 0);
@@ -49,8 +48,7 @@ GoBoardInputs normalised(GoBoardInputs in)
 double GoBoardView::maxZoom(int size) { return size <= 9 ? 2.0 : size <= 13 ? 2.6 : 3.6; }
 
 GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
-    : ZoomableBoardView(goFrameLook(inputs.dark, goSize(inputs.size)), inputs.feedback, goSize(inputs.size), parent),
-      inputs_(normalised(std::move(inputs)))
+    : ZoomablePlacementViewOf(goFrameLook(inputs.dark, goSize(inputs.size)), goSize(inputs.size), normalisedGo(inputs), parent)
 {
     retitle();
     holdKeys([this] { tap(cursorPoint()); }, [this] { link_.clear(); }, [this] { return pointDescription(cursorPoint()); });
@@ -95,13 +93,10 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
     if (keys_) keys_->announce();
 }
 
-void GoBoardView::setInputs(GoBoardInputs next)
+GoBoardInputs GoBoardView::normalised(GoBoardInputs inputs) const { return normalisedGo(std::move(inputs)); }
+
+void GoBoardView::adopt(const GoBoardInputs& old)
 {
-    const GoBoardInputs old = std::move(inputs_);
-    inputs_ = normalised(std::move(next));
-    if (inputs_.controller != old.controller || inputs_.controller != link_.controller()) {
-        link_.hold(inputs_.controller);
-    }
     frame_->setShadowAlpha(goFrameLook(inputs_.dark, inputs_.size).shadowAlpha);
     if (inputs_.size != old.size) {
         frame_->setMaxScale(maxZoom(inputs_.size));
@@ -126,17 +121,7 @@ void GoBoardView::setInputs(GoBoardInputs next)
         }
     }
     syncPulse();
-    // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (link_.preview()) {
-        const int preview = *link_.preview();
-        if (!inputs_.toPlay || preview < 0 || preview >= int(inputs_.board.size()) || inputs_.board[preview] != 0) {
-            QTimer::singleShot(0, this, [this] {
-                link_.clear();
-            });
-        }
-    }
     if (keys_) keys_->announce();
-    refresh();
 }
 
 QPointF GoBoardView::pointCentre(int point) const
@@ -209,47 +194,39 @@ bool GoBoardView::dropRunning() const { return drop_->isRunning(); }
 bool GoBoardView::fadeRunning() const { return fade_->isRunning(); }
 double GoBoardView::pulseValue() const { return glow_->value(); }
 int GoBoardView::cursorPoint() const { return cursor_.cell().y() * inputs_.size + cursor_.cell().x(); }
-int GoBoardView::stoneAt(int point) const { return point >= 0 && point < int(inputs_.board.size()) ? inputs_.board[point] : 0; }
+int GoBoardView::pieceAt(int point) const { return point >= 0 && point < int(inputs_.board.size()) ? inputs_.board[point] : 0; }
 
 QString GoBoardView::pointDescription(int point) const
 {
     const QString name = QString::fromStdString(goPointName(inputs_.size, point));
-    const int stone = stoneAt(point);
+    const int stone = pieceAt(point);
     if (stone == kGoEmpty) return name;
     return name + QStringLiteral(", ") + goText(this, stone == kGoBlack ? QStringLiteral("black_short") : QStringLiteral("white_short"));
 }
 
 void GoBoardView::tapAt(QPointF boardPosition)
 {
-    if (keys_ && keys_->used()) {
-        keys_->forget();
-        refresh();
-    }
+    forgetKeys();
     if (const std::optional<int> point = hit(boardPosition)) tap(*point);
 }
 
 void GoBoardView::tap(int point)
 {
     if (!inputs_.scoring) return tryPlace(point);
-    if (stoneAt(point) == 0 || !inputs_.onToggleDead) return;
+    if (pieceAt(point) == 0 || !inputs_.onToggleDead) return;
     if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
     // A copy: the page may hand over a new description from inside the callback.
     if (const auto onToggleDead = inputs_.onToggleDead) onToggleDead(point);
 }
 
-void GoBoardView::tryPlace(int point, bool confirmed)
+std::optional<GoTapRejection> GoBoardView::refusal(int point) const
 {
-    if (point < 0 || point >= int(inputs_.board.size())) return;
-    if (!inputs_.toPlay) return reject(point, GoTapRejection::notYourTurn);
-    if (inputs_.board[point] != 0) return reject(point, GoTapRejection::occupied);
-    if (inputs_.illegalReason) {
-        if (const std::optional<GoIllegal> why = inputs_.illegalReason(point))
-            return reject(point, *why == GoIllegal::ko ? GoTapRejection::ko : GoTapRejection::suicide);
-    }
-    previewOrPlace(point, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
+    if (!inputs_.illegalReason) return std::nullopt;
+    const std::optional<GoIllegal> why = inputs_.illegalReason(point);
+    if (!why) return std::nullopt;
+    return *why == GoIllegal::ko ? GoTapRejection::ko : GoTapRejection::suicide;
 }
 
-void GoBoardView::reject(int point, GoTapRejection rejection) { refuseAndTell(point, rejection, inputs_.feedback, inputs_.onRejected); }
 
 void GoBoardView::syncPulse()
 {

@@ -10,9 +10,9 @@
 #include "games/go/go_board_painter.h"
 #include "games/go/go_position.h"
 #include "games/shell/board_glow.h"
-#include "games/shell/board_preview_controller.h"
+#include "games/shell/board_placement_inputs.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "games/shell/zoomable_board_view.h"
+#include "games/shell/zoomable_placement_view.h"
 
 #include <QPointer>
 
@@ -31,33 +31,21 @@ namespace kavo::go {
 
 enum class GoTapRejection { occupied, ko, suicide, notYourTurn };
 
-// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
-using GoBoardController = BoardPreviewController;
-
 // The description of the board, given anew after every change.
-struct GoBoardInputs {
+struct GoBoardInputs : BoardPlacementInputs<GoTapRejection> {
     int size = 19;
     GoCells board; // size × size; empty means an empty board
-    std::optional<int> lastMove;
     std::optional<int> ko;
-    std::optional<int> toPlay; // the stone the user places now; none out of turn
     std::function<std::optional<GoIllegal>(int)> illegalReason;
-    bool confirmMoves = false;
-    GoBoardController* controller = nullptr;
-    std::function<void(int)> onPlace;
-    std::function<void(int, GoTapRejection)> onRejected;
     bool scoring = false;
     std::set<int> deadMarks;
     std::function<void(int)> onToggleDead; // none where the user may not mark (a spectator)
     std::shared_ptr<const GoCells> territory;
     std::shared_ptr<const std::vector<double>> ownership;
-    std::optional<int> hint;
-    GameFeedback* feedback = nullptr;
-    bool dark = false;
     bool coordinates = true;
 };
 
-class GoBoardView final : public ZoomableBoardView {
+class GoBoardView final : public ZoomablePlacementViewOf<GoBoardInputs> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDrop{170};
@@ -69,10 +57,6 @@ public:
 
     // 2.0 up to 9 lines, 2.6 up to 13, 3.6 above.
     [[nodiscard]] static double maxZoom(int size);
-
-    // The page's new description, compared with the one before.
-    void setInputs(GoBoardInputs inputs);
-    [[nodiscard]] const GoBoardInputs& inputs() const { return inputs_; }
 
     // The centre of a point in this widget, under the zoom.
     [[nodiscard]] QPointF pointCentre(int point) const;
@@ -97,14 +81,16 @@ public:
 private:
     void tapAt(QPointF boardPosition);
     void tap(int point);
-    void tryPlace(int point, bool confirmed = false) override;
-    void reject(int point, GoTapRejection rejection);
+    [[nodiscard]] int points() const override { return int(inputs_.board.size()); }
+    // The stone on the point, 0 off the board.
+    [[nodiscard]] int pieceAt(int point) const override;
+    [[nodiscard]] std::optional<GoTapRejection> refusal(int point) const override;
+    [[nodiscard]] GoBoardInputs normalised(GoBoardInputs inputs) const override;
+    void adopt(const GoBoardInputs& old) override;
     void syncPulse();
     void retitle() override;
     void refresh() override;
-    [[nodiscard]] int stoneAt(int point) const;
 
-    GoBoardInputs inputs_;
     // The wood textures, filled while painting.
     mutable RecordedPictureCache woods_{kGoWoodPictures};
     mutable GoStoneImages stoneImages_;

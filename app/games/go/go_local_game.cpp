@@ -58,8 +58,8 @@ QCoro::Task<std::optional<Answer>> goAnswerOrNone(QCoro::Task<Answer> task)
 LocalGoGame::LocalGoGame(LocalGoOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kGoWhite ? kGoWhite : kGoBlack, 6, kMinReplyDelay,
                      GoPosition(options.size, std::clamp(options.handicap, 0, 9)), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<GoAiMoveFunction>(options.workers, productionGoMove)),
-      estimateOf_(options.estimate ? std::move(options.estimate) : games::gameAiOn<GoEstimateFunction>(options.workers, productionGoEstimate))
+      aiMove_(games::gameAiOr(std::move(options.aiMove), options.workers, productionGoMove)),
+      estimateOf_(games::gameAiOr(std::move(options.estimate), options.workers, productionGoEstimate))
 {
 }
 
@@ -142,10 +142,7 @@ void LocalGoGame::pass()
 
 bool LocalGoGame::playHuman(int point)
 {
-    if (!humanToMove() || !position_.isLegal(point)) return false;
-    apply(point);
-    next();
-    return true;
+    return playHumanMove([this, point] { return position_.isLegal(point); }, [this, point] { apply(point); });
 }
 
 void LocalGoGame::passHuman()

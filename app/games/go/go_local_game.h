@@ -51,11 +51,10 @@ using GoAiRecord = GameAiSizeRecord<kGoRecordPrefix>;
 using GoSettings = BoardStoneSettingsOf<kGoName>;
 
 // The match's own choices besides the shared ones (its levels are 1..6).
-struct LocalGoOptions : GameMatchOptions {
+struct LocalGoOptions : GameEngineMatchOptions<GoAiMoveFunction> {
     int size = 9; // 9, 13 or 19
     int human = kGoBlack;
     int handicap = 0;
-    GoAiMoveFunction aiMove;     // empty: goAiMove
     GoEstimateFunction estimate; // empty: goEstimate
 };
 

@@ -65,7 +65,7 @@ Clock& clockOf(const BoardRoomFrame::Services& services) { return services.clock
 } // namespace
 
 GoOnlineView::GoOnlineView(const GameOnlineContract& contract, Services services, GoBoardEstimateFunction estimate, QWidget* parent)
-    : BoardRoomReadingOf(contract, goLook(), std::move(services), showGoSettings, parent), size_(sizeOf(contract)), estimateOf_(std::move(estimate))
+    : BoardRoomReadingOf(contract, goLook(), std::move(services), showGoSettings, kGoToastTimes, parent), size_(sizeOf(contract)), estimateOf_(std::move(estimate))
 {
     setObjectName(QStringLiteral("go-online"));
     if (!estimateOf_) {
@@ -553,9 +553,7 @@ void GoOnlineView::rejected(int, GoTapRejection rejection)
         return;
     }
     if (rejection == GoTapRejection::notYourTurn && (!view_->playing() || view_->inScoring() || pending_ || passing_)) return;
-    const GoRejectionText text = goRejectionText(this, rejection);
-    const bool blocked = rejection == GoTapRejection::ko || rejection == GoTapRejection::suicide;
-    toast_->show(text.title, blocked ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(goRejectionText(this, rejection));
 }
 
 QCoro::Task<void> GoOnlineView::pass()

@@ -28,7 +28,7 @@ class GoScoringCountdown;
 // The estimate of a bare board: board, ko point (-1: none), size, side to move, komi.
 using GoBoardEstimateFunction = std::function<QCoro::Task<GoEstimate>(GoCells, int, int, int, double)>;
 
-class GoOnlineView final : public BoardRoomReadingOf<GoServerView, GoBoardView, GoBoardController, GoToastController, GoSettings> {
+class GoOnlineView final : public BoardRoomReadingOf<GoServerView, GoBoardView, GoSettings> {
     Q_OBJECT
 public:
     // The size comes from the room's game id (contract.boardSize); an empty estimate runs goEstimateBoard on

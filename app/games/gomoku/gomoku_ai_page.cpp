@@ -64,7 +64,7 @@ void GomokuStoneIcon::paintPiece(QPainter& painter, int stone)
     paintGomokuStoneIcon(painter, QSizeF(size()), stone);
 }
 
-GomokuRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejection rejection, std::optional<GomokuForbidden> reason)
+BoardRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejection rejection, std::optional<GomokuForbidden> reason)
 {
     switch (rejection) {
     case GomokuTapRejection::notYourTurn: return {gomokuText(context, QStringLiteral("not_your_turn")), std::nullopt};
@@ -74,10 +74,10 @@ GomokuRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejecti
     QString key = QStringLiteral("forbidden_33");
     if (reason == GomokuForbidden::doubleFour) key = QStringLiteral("forbidden_44");
     else if (reason == GomokuForbidden::overline) key = QStringLiteral("forbidden_long");
-    return {gomokuText(context, key), gomokuText(context, key + QStringLiteral("_body"))};
+    return {gomokuText(context, key), gomokuText(context, key + QStringLiteral("_body")), VeradGlyph::block};
 }
 
-BoardStatusLine* gomokuStatusLine(QWidget* context, GomokuBoardController* controller)
+BoardStatusLine* gomokuStatusLine(QWidget* context, BoardPreviewController* controller)
 {
     return boardStatusLine(QStringLiteral("gomoku"), controller, [](int point) { return QString::fromStdString(gomokuPointName(point)); },
                            [context](const QString& key) { return gomokuText(context, key); });
@@ -223,7 +223,7 @@ GomokuAiPage::GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiS
                          [](QWidget* context, GameFeedback& feedback, GomokuSettings& settings) {
                              return showGomokuSettings(context, feedback, settings);
                          },
-                         parent),
+                         kGomokuToastTimes, parent),
       rule_(rule)
 {
     start();
@@ -338,8 +338,7 @@ void GomokuAiPage::rejected(int point, GomokuTapRejection rejection)
     if (rejection == GomokuTapRejection::notYourTurn && !(game()->end() == GomokuEnd::none && game()->thinking())) return;
     std::optional<GomokuForbidden> why;
     if (rejection == GomokuTapRejection::forbidden) why = game()->position().forbiddenReason(point);
-    const GomokuRejectionText text = gomokuRejectionText(this, rejection, why);
-    toast()->show(text.title, rejection == GomokuTapRejection::forbidden ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(gomokuRejectionText(this, rejection, why));
 }
 
 } // namespace kavo::gomoku

@@ -29,11 +29,7 @@ class GameServices;
 
 namespace kavo::gomoku {
 
-inline constexpr std::chrono::milliseconds kGomokuToastPlain{1800};
-inline constexpr std::chrono::milliseconds kGomokuToastWithBody{2800};
-
-// The toast with gomoku's timings.
-using GomokuToastController = BoardTimedToastController<kGomokuToastPlain.count(), kGomokuToastWithBody.count()>;
+inline constexpr BoardToastTimes kGomokuToastTimes{std::chrono::milliseconds(1800), std::chrono::milliseconds(2800)};
 
 // One stone drawn in a square.
 class GomokuStoneIcon final : public GamePieceIcon {
@@ -43,15 +39,11 @@ private:
     void paintPiece(QPainter& painter, int stone) override;
 };
 
-struct GomokuRejectionText {
-    QString title;
-    std::optional<QString> body;
-};
-[[nodiscard]] GomokuRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejection rejection,
+[[nodiscard]] BoardRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejection rejection,
                                                       std::optional<GomokuForbidden> reason);
 
 // The status line with gomoku's point names and words.
-[[nodiscard]] BoardStatusLine* gomokuStatusLine(QWidget* context, GomokuBoardController* controller);
+[[nodiscard]] BoardStatusLine* gomokuStatusLine(QWidget* context, BoardPreviewController* controller);
 // The first-play tip: shown until "got_it", remembered under "games.gomoku.tip_seen".
 [[nodiscard]] GameCoachTip* gomokuFirstTip(QWidget* context, GomokuSettings* settings, GameAiRecord::StoreOpener store);
 // The settings sheet: confirm moves, move numbers (when asked), sound and vibration.
@@ -82,8 +74,7 @@ QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, G
 // the sheet is dismissed).
 QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services = {});
 
-class GomokuAiPage final : public GameInputsAiPageOf<LocalGomokuGame, GomokuBoardView, GomokuBoardController,
-                                                       GomokuToastController, GomokuSettings> {
+class GomokuAiPage final : public GameInputsAiPageOf<LocalGomokuGame, GomokuBoardView, GomokuSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterFive{800};

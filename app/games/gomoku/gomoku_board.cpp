@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <array>
 
@@ -51,7 +50,7 @@ constexpr std::array<GomokuLayer, 3> kLayers{GomokuLayer::wood, GomokuLayer::sto
 } // namespace
 
 GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
-    : ZoomableBoardView(gomokuFrameLook(inputs.dark), inputs.feedback, kGomokuSize, parent), inputs_(std::move(inputs))
+    : ZoomablePlacementViewOf(gomokuFrameLook(inputs.dark), kGomokuSize, std::move(inputs), parent)
 {
     retitle();
     holdKeys([this] { tryPlace(cursorPoint()); }, [this] { link_.clear(); }, [this] { return pointDescription(cursorPoint()); });
@@ -88,13 +87,8 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     if (keys_) keys_->announce();
 }
 
-void GomokuBoardView::setInputs(GomokuBoardInputs next)
+void GomokuBoardView::adopt(const GomokuBoardInputs& old)
 {
-    const GomokuBoardInputs old = std::move(inputs_);
-    inputs_ = std::move(next);
-    if (inputs_.controller != old.controller || inputs_.controller != link_.controller()) {
-        link_.hold(inputs_.controller);
-    }
     frame_->setShadowAlpha(gomokuFrameLook(inputs_.dark).shadowAlpha);
     // A drop only for a new last move on an occupied cell.
     if (inputs_.lastMove && inputs_.lastMove != old.lastMove && *inputs_.lastMove >= 0 && *inputs_.lastMove < kGomokuPoints &&
@@ -110,15 +104,6 @@ void GomokuBoardView::setInputs(GomokuBoardInputs next)
         line_->jumpTo(0);
         glow_->stop();
     }
-    // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (link_.preview() &&
-        (!inputs_.toPlay || (*link_.preview() >= 0 && *link_.preview() < kGomokuPoints &&
-                             inputs_.board[*link_.preview()] != 0))) {
-        QTimer::singleShot(0, this, [this] {
-            link_.clear();
-        });
-    }
-    refresh();
 }
 
 QPointF GomokuBoardView::pointCentre(int point) const
@@ -182,24 +167,17 @@ QString GomokuBoardView::pointDescription(int point) const
 
 void GomokuBoardView::tapAt(QPointF boardPosition)
 {
-    if (keys_ && keys_->used()) {
-        keys_->forget();
-        refresh();
-    }
+    forgetKeys();
     const std::optional<QPoint> hit = gridIntersectionAt(GomokuBoardGeometry::of(frame_->side()).grid(), boardPosition);
     if (hit) tryPlace(hit->y() * kGomokuSize + hit->x());
 }
 
-void GomokuBoardView::tryPlace(int point, bool confirmed)
+std::optional<GomokuTapRejection> GomokuBoardView::refusal(int point) const
 {
-    if (point < 0 || point >= kGomokuPoints) return;
-    if (!inputs_.toPlay) return reject(point, GomokuTapRejection::notYourTurn);
-    if (inputs_.board[point] != 0) return reject(point, GomokuTapRejection::occupied);
-    if (inputs_.forbidden.contains(point)) return reject(point, GomokuTapRejection::forbidden);
-    previewOrPlace(point, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
+    if (inputs_.forbidden.contains(point)) return GomokuTapRejection::forbidden;
+    return std::nullopt;
 }
 
-void GomokuBoardView::reject(int point, GomokuTapRejection rejection) { refuseAndTell(point, rejection, inputs_.feedback, inputs_.onRejected); }
 
 void GomokuBoardView::updateAround(QWidget* layer, std::optional<int> point)
 {

@@ -9,9 +9,9 @@
 #include "games/gomoku/gomoku_board_painter.h"
 #include "games/gomoku/gomoku_rules.h"
 #include "games/shell/board_glow.h"
-#include "games/shell/board_preview_controller.h"
+#include "games/shell/board_placement_inputs.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "games/shell/zoomable_board_view.h"
+#include "games/shell/zoomable_placement_view.h"
 
 #include <QPointer>
 
@@ -30,30 +30,18 @@ namespace kavo::gomoku {
 
 enum class GomokuTapRejection { occupied, forbidden, notYourTurn };
 
-// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
-using GomokuBoardController = BoardPreviewController;
-
 // The description of the board, given anew after every change.
-struct GomokuBoardInputs {
+struct GomokuBoardInputs : BoardPlacementInputs<GomokuTapRejection> {
     GomokuBoard board{};
-    std::optional<int> lastMove;
     std::optional<std::map<int, int>> moveNumbers; // 1-based order of the stones
     bool showNumbers = false;
     std::vector<int> winLine; // in order along the line
     std::set<int> forbidden;  // points the side to move may not play
-    std::optional<int> toPlay; // the stone the user places now; none out of turn
-    bool confirmMoves = false;
-    GomokuBoardController* controller = nullptr;
-    std::function<void(int)> onPlace;
-    std::function<void(int, GomokuTapRejection)> onRejected;
-    GameFeedback* feedback = nullptr;
-    bool dark = false;
-    std::optional<int> hint;
     // The game is over: no stone is placed any more, so the keyboard cursor is not marked.
     bool finished = false;
 };
 
-class GomokuBoardView final : public ZoomableBoardView {
+class GomokuBoardView final : public ZoomablePlacementViewOf<GomokuBoardInputs> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDrop{180};
@@ -63,10 +51,6 @@ public:
     static constexpr double kMaxZoom = 3.0;
 
     explicit GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent = nullptr);
-
-    // The page's new description, compared with the one before.
-    void setInputs(GomokuBoardInputs inputs);
-    [[nodiscard]] const GomokuBoardInputs& inputs() const { return inputs_; }
 
     // The centre of a point in this widget, under the zoom.
     [[nodiscard]] QPointF pointCentre(int point) const;
@@ -92,14 +76,15 @@ protected:
 
 private:
     void tapAt(QPointF boardPosition);
-    void tryPlace(int point, bool confirmed = false) override;
-    void reject(int point, GomokuTapRejection rejection);
+    [[nodiscard]] int points() const override { return kGomokuPoints; }
+    [[nodiscard]] int pieceAt(int point) const override { return inputs_.board[point]; }
+    [[nodiscard]] std::optional<GomokuTapRejection> refusal(int point) const override;
+    void adopt(const GomokuBoardInputs& old) override;
     void retitle() override;
     void refresh() override;
     // Repaints the layer around the point (all of it without one).
     void updateAround(QWidget* layer, std::optional<int> point);
 
-    GomokuBoardInputs inputs_;
     // What the painters keep between frames, filled while painting.
     mutable RecordedPictureCache woods_{kGomokuWoodPictures};
     mutable GomokuStoneImages stoneImages_;

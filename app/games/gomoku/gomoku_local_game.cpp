@@ -53,17 +53,13 @@ GomokuSettings::GomokuSettings(GameAiRecord::StoreOpener store, QObject* parent)
 LocalGomokuGame::LocalGomokuGame(LocalGomokuOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kGomokuWhite ? kGomokuWhite : kGomokuBlack, 8, kMinReplyDelay,
                      GomokuPosition::fromMoves(options.rule, options.record), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<GomokuAiMoveFunction>(options.workers, gomokuAiMove))
+      aiMove_(games::gameAiOr(std::move(options.aiMove), options.workers, gomokuAiMove))
 {
 }
 
 bool LocalGomokuGame::playHuman(int p)
 {
-    if (!humanToMove() || !position_.isLegal(p)) return false;
-    hint_.reset();
-    apply(p);
-    next();
-    return true;
+    return playHumanMove([this, p] { return position_.isLegal(p); }, [this, p] { apply(p); });
 }
 
 void LocalGomokuGame::next()

@@ -57,10 +57,9 @@ public:
 };
 
 // The match's own choices besides the shared ones (its levels are 1..8).
-struct LocalGomokuOptions : GameMatchOptions {
+struct LocalGomokuOptions : GameEngineMatchOptions<GomokuAiMoveFunction> {
     int human = kGomokuBlack; // 1 Black, 2 White
     GomokuRule rule = GomokuRule::freestyle;
-    GomokuAiMoveFunction aiMove; // empty: gomokuAiMove
     std::vector<int> record; // the moves the match starts from (-1 passes); empty: an empty board
 };
 

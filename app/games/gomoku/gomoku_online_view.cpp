@@ -55,7 +55,7 @@ GomokuRule ruleOf(const GameOnlineContract& contract)
 } // namespace
 
 GomokuOnlineView::GomokuOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, gomokuLook(), std::move(services), gomokuRoomSettings, parent), rule_(ruleOf(contract))
+    : BoardRoomReadingOf(contract, gomokuLook(), std::move(services), gomokuRoomSettings, kGomokuToastTimes, parent), rule_(ruleOf(contract))
 {
     setObjectName(QStringLiteral("gomoku-online"));
     start();
@@ -236,18 +236,14 @@ QCoro::Task<void> GomokuOnlineView::place(int point)
 
 void GomokuOnlineView::rejected(int point, GomokuTapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == GomokuTapRejection::notYourTurn && (!view_->playing() || pending_)) return;
     std::optional<GomokuForbidden> reason;
     if (rejection == GomokuTapRejection::forbidden) {
         GomokuBoard cells = view_->cells();
         reason = gomokuForbiddenAt(cells, GomokuRule::renju, kGomokuBlack, point);
     }
-    const GomokuRejectionText text = gomokuRejectionText(this, rejection, reason);
-    toast_->show(text.title, rejection == GomokuTapRejection::forbidden ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(gomokuRejectionText(this, rejection, reason));
 }
 
 void registerGomokuOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)

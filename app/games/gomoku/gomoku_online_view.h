@@ -17,7 +17,7 @@
 namespace kavo::gomoku {
 
 class GomokuOnlineView final
-    : public BoardRoomReadingOf<GomokuServerView, GomokuBoardView, GomokuBoardController, GomokuToastController, GomokuSettings> {
+    : public BoardRoomReadingOf<GomokuServerView, GomokuBoardView, GomokuSettings> {
     Q_OBJECT
 public:
     GomokuOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);

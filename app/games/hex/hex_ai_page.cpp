@@ -216,7 +216,7 @@ int sizeOrDefault(int size) { return offeredSize(size) ? size : 11; }
 HexAiPage::HexAiPage(int size, int level, bool humanPlaysRed, HexAiServices services, QWidget* parent)
     : GameInputsAiPageOf(hexAiDescription(), level, LocalHexGame::kHuman,
                          services.shared(),
-                         matchOptions(sizeOrDefault(size), humanPlaysRed, std::move(services.aiMove)), showHexSettings, parent),
+                         matchOptions(sizeOrDefault(size), humanPlaysRed, std::move(services.aiMove)), showHexSettings, kHexToastTimes, parent),
       size_(sizeOrDefault(size))
 {
     for (const int seat : {LocalHexGame::kHuman, LocalHexGame::kComputer}) {
@@ -311,7 +311,7 @@ void HexAiPage::refreshGame()
     inputs.cells = position.cells();
     inputs.lastMove = game.lastStone();
     inputs.winningPath = position.winningPath();
-    if (game.humanToMove()) inputs.turnStone = game.humanColour();
+    if (game.humanToMove()) inputs.toPlay = game.humanColour();
     inputs.confirmMoves = settings()->confirmMoves();
     inputs.coordinates = settings()->coordinates();
     inputs.controller = controller();
@@ -320,7 +320,7 @@ void HexAiPage::refreshGame()
     inputs.onRejected = boardRejections(this, &HexAiPage::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
-    inputs.hintCell = game.hintCell();
+    inputs.hint = game.hintCell();
     inputs.swapCount = game.swapCount();
     inputs.swapCell = game.openingStone();
     const QString last = inputs.lastMove ? QString::fromStdString(hexCellName(size_, *inputs.lastMove)) : word("none_yet");

@@ -48,7 +48,7 @@ QCoro::Task<std::optional<HexAiChoice>> showHexAiSetup(QWidget* context, HexAiCh
 QCoro::Task<void> openHexAi(QWidget* context, HexAiServices services = {});
 
 // The page's sides are the seats: 0 the user, 1 the computer, whichever colour each plays after a swap.
-class HexAiPage final : public GameInputsAiPageOf<LocalHexGame, HexBoardView, HexBoardController, HexToastController, HexSettings> {
+class HexAiPage final : public GameInputsAiPageOf<LocalHexGame, HexBoardView, HexSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultAfterConnection{1100};

@@ -18,7 +18,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -53,8 +52,7 @@ const QEasingCurve kLinear(QEasingCurve::Linear);
 double HexBoardView::maxZoom(int size) { return size < 15 ? 3.0 : 4.0; }
 
 HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
-    : ZoomableBoardView(hexFrameLook(hexSize(inputs.size)), inputs.feedback, hexSize(inputs.size), parent),
-      inputs_(normalisedHex(std::move(inputs)))
+    : ZoomablePlacementViewOf(hexFrameLook(hexSize(inputs.size)), hexSize(inputs.size), normalisedHex(inputs), parent)
 {
     frame_->setFitTooltip(hexText(this, QStringLiteral("fit_board")));
     holdKeys([this] { tryPlace(cursorCell()); }, [this] { link_.clear(); }, [this] { return cellDescription(cursorCell()); });
@@ -97,13 +95,10 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
     if (keys_) keys_->announce();
 }
 
-void HexBoardView::setInputs(HexBoardInputs next)
+HexBoardInputs HexBoardView::normalised(HexBoardInputs inputs) const { return normalisedHex(std::move(inputs)); }
+
+void HexBoardView::adopt(const HexBoardInputs& old)
 {
-    const HexBoardInputs old = std::move(inputs_);
-    inputs_ = normalisedHex(std::move(next));
-    if (inputs_.controller != old.controller || inputs_.controller != link_.controller()) {
-        link_.hold(inputs_.controller);
-    }
     if (inputs_.size != old.size) {
         frame_->setMaxScale(maxZoom(inputs_.size));
         frame_->resetView();
@@ -129,20 +124,10 @@ void HexBoardView::setInputs(HexBoardInputs next)
         path_->jumpTo(0);
         glow_->stop();
     }
-    if (inputs_.hintCell && inputs_.hintCell != old.hintCell && !pulseRunning()) glow_->start();
-    else if (!inputs_.hintCell && inputs_.winningPath.empty() && pulseRunning()) glow_->stop();
-    // A stale preview is cleared once this frame is drawn, never while the page builds.
-    if (link_.preview()) {
-        const int preview = *link_.preview();
-        if (!inputs_.turnStone || preview < 0 || preview >= cells || inputs_.cells[preview] != 0) {
-            QTimer::singleShot(0, this, [this] {
-                link_.clear();
-            });
-        }
-    }
+    if (inputs_.hint && inputs_.hint != old.hint && !pulseRunning()) glow_->start();
+    else if (!inputs_.hint && inputs_.winningPath.empty() && pulseRunning()) glow_->stop();
     setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
     if (keys_) keys_->announce();
-    refresh();
 }
 
 QPointF HexBoardView::areaOffset() const
@@ -174,8 +159,8 @@ HexPaint HexBoardView::paint() const
     p.fontFamily = font().family();
     p.lastMove = inputs_.lastMove;
     p.preview = link_.preview();
-    p.turnStone = inputs_.turnStone;
-    p.hint = inputs_.hintCell;
+    p.turnStone = inputs_.toPlay;
+    p.hint = inputs_.hint;
     p.swapCell = inputs_.swapCell;
     p.drop = dropCell_;
     p.flash = flashPoint_;
@@ -220,22 +205,10 @@ QString HexBoardView::cellDescription(int cell) const
 
 void HexBoardView::tapAt(QPointF boardPosition)
 {
-    if (keys_ && keys_->used()) {
-        keys_->forget();
-        refresh();
-    }
+    forgetKeys();
     if (const std::optional<int> cell = layout().hit(boardPosition - areaOffset())) tryPlace(*cell);
 }
 
-void HexBoardView::tryPlace(int cell, bool confirmed)
-{
-    if (cell < 0 || cell >= int(inputs_.cells.size())) return;
-    if (!inputs_.turnStone) return reject(cell, HexTapRejection::notYourTurn);
-    if (inputs_.cells[cell] != 0) return reject(cell, HexTapRejection::occupied);
-    previewOrPlace(cell, inputs_.confirmMoves && !confirmed, inputs_.feedback, inputs_.onPlace);
-}
-
-void HexBoardView::reject(int cell, HexTapRejection rejection) { refuseAndTell(cell, rejection, inputs_.feedback, inputs_.onRejected); }
 
 void HexBoardView::refresh()
 {
@@ -264,7 +237,7 @@ void HexBoardView::showEvent(QShowEvent* event)
     if (shown_) return;
     shown_ = true;
     // A finished game opened shows the whole path at once, glowing; otherwise a hint present from the start glows.
-    if (!inputs_.winningPath.empty() || inputs_.hintCell) glow_->start();
+    if (!inputs_.winningPath.empty() || inputs_.hint) glow_->start();
 }
 
 void HexBoardView::resizeEvent(QResizeEvent*)

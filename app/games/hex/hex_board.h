@@ -9,9 +9,9 @@
 #include "games/hex/hex_board_layout.h"
 #include "games/hex/hex_board_painter.h"
 #include "games/shell/board_glow.h"
-#include "games/shell/board_preview_controller.h"
+#include "games/shell/board_placement_inputs.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "games/shell/zoomable_board_view.h"
+#include "games/shell/zoomable_placement_view.h"
 
 #include <QPointer>
 
@@ -29,30 +29,18 @@ namespace kavo::hex {
 
 enum class HexTapRejection { notYourTurn, occupied };
 
-// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
-using HexBoardController = BoardPreviewController;
-
 // The description of the board, given anew after every change.
-struct HexBoardInputs {
+struct HexBoardInputs : BoardPlacementInputs<HexTapRejection> {
     int size = 11;
     std::vector<std::uint8_t> cells; // size × size; empty means an empty board
-    std::optional<int> lastMove;
     std::vector<int> winningPath;
-    std::optional<int> turnStone; // the stone the user places now; none out of turn
-    bool confirmMoves = false;
-    HexBoardController* controller = nullptr;
-    std::function<void(int)> onPlace;
-    std::function<void(int, HexTapRejection)> onRejected;
-    GameFeedback* feedback = nullptr;
-    bool dark = false;
     bool coordinates = true;
-    std::optional<int> hintCell;
     int swapCount = 0;
     std::optional<int> swapCell;
     QString semanticLabel;
 };
 
-class HexBoardView final : public ZoomableBoardView {
+class HexBoardView final : public ZoomablePlacementViewOf<HexBoardInputs> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDrop{195};
@@ -65,10 +53,6 @@ public:
 
     // 3 below 15 cells a side, 4 above.
     [[nodiscard]] static double maxZoom(int size);
-
-    // The page's new description, compared with the one before.
-    void setInputs(HexBoardInputs inputs);
-    [[nodiscard]] const HexBoardInputs& inputs() const { return inputs_; }
 
     [[nodiscard]] HexLayout layout() const;
     // The centre of a cell in this widget, under the zoom.
@@ -94,14 +78,15 @@ protected:
 
 private:
     void tapAt(QPointF boardPosition);
-    void tryPlace(int cell, bool confirmed = false) override;
-    void reject(int cell, HexTapRejection rejection);
+    [[nodiscard]] int points() const override { return int(inputs_.cells.size()); }
+    [[nodiscard]] int pieceAt(int cell) const override { return inputs_.cells[cell]; }
+    [[nodiscard]] HexBoardInputs normalised(HexBoardInputs inputs) const override;
+    void adopt(const HexBoardInputs& old) override;
     void retitle() override;
     void refresh() override;
     void placeFitButton();
     [[nodiscard]] QPointF areaOffset() const;
 
-    HexBoardInputs inputs_;
     // The static boards, recorded while painting.
     mutable RecordedPictureCache statics_{kHexStaticPictures};
     VeradAnimation* drop_ = nullptr;

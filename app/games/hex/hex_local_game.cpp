@@ -17,7 +17,7 @@ int sizeOrStandard(int size) { return size == 9 || size == 11 || size == 13 || s
 
 LocalHexGame::LocalHexGame(LocalHexOptions options, QObject* parent)
     : GameOwnMatchOf(options, 1, 6, kMinReplyDelay, HexPosition(sizeOrStandard(options.size), true), parent),
-      humanPlaysRed_(options.humanPlaysRed), aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<HexAiMoveFunction>(options.workers, hexAiMove))
+      humanPlaysRed_(options.humanPlaysRed), aiMove_(games::gameAiOr(std::move(options.aiMove), options.workers, hexAiMove))
 {
 }
 
@@ -49,11 +49,7 @@ std::optional<int> LocalHexGame::lastStone() const
 
 bool LocalHexGame::playHuman(int cell)
 {
-    if (!humanToMove() || !position_.isLegal(cell)) return false;
-    hint_.reset();
-    apply(cell, kHuman);
-    next();
-    return true;
+    return playHumanMove([this, cell] { return position_.isLegal(cell); }, [this, cell] { apply(cell, kHuman); });
 }
 
 bool LocalHexGame::swapHuman()

@@ -40,11 +40,11 @@ inline constexpr char kHexName[] = "hex";
 using HexAiRecord = GameAiSizeRecord<kHexRecordPrefix>;
 using HexSettings = BoardStoneSettingsOf<kHexName>;
 
-// The match's own choices besides the shared ones (its levels are 1..6).
-struct LocalHexOptions : GameMatchOptions {
+// The match's own choices besides the shared ones (its levels are 1..6; the real computer plays with the
+// swap rule on).
+struct LocalHexOptions : GameEngineMatchOptions<HexAiMoveFunction> {
     int size = 11;             // 9, 11, 13 or 19
     bool humanPlaysRed = true; // the user's seat is the first, red seat before any swap
-    HexAiMoveFunction aiMove;  // empty: hexAiMove with the swap rule on
 };
 
 // On the shared match its sides are the seats: the user is the first, the winner the winning seat plus one.

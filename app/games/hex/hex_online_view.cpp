@@ -56,7 +56,7 @@ BoardRoomLook hexLook()
 } // namespace
 
 HexOnlineView::HexOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, hexLook(), std::move(services), showHexSettings, parent), fallback_(Json{{"size", kUnreadSize}})
+    : BoardRoomReadingOf(contract, hexLook(), std::move(services), showHexSettings, kHexToastTimes, parent), fallback_(Json{{"size", kUnreadSize}})
 {
     setObjectName(QStringLiteral("hex-online"));
     start();
@@ -261,7 +261,7 @@ void HexOnlineView::refreshGame()
         inputs.lastMove = pending_;
     }
     inputs.winningPath = view_->playing() ? std::vector<int>{} : view_->winningPath();
-    if (myTurn() && !busy()) inputs.turnStone = mine;
+    if (myTurn() && !busy()) inputs.toPlay = mine;
     inputs.confirmMoves = settings_->confirmMoves();
     inputs.coordinates = settings_->coordinates();
     inputs.controller = controller_;
@@ -345,10 +345,7 @@ QCoro::Task<void> HexOnlineView::swap()
 
 void HexOnlineView::rejected(int, HexTapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == HexTapRejection::notYourTurn && (!view_->playing() || pending_ || swapPending_)) return;
     toast_->show(hexRejectionText(this, rejection), VeradGlyph::info);
 }

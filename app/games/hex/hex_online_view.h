@@ -20,7 +20,7 @@
 namespace kavo::hex {
 
 class HexOnlineView final
-    : public BoardRoomReadingOf<HexServerView, HexBoardView, HexBoardController, HexToastController, HexSettings> {
+    : public BoardRoomReadingOf<HexServerView, HexBoardView, HexSettings> {
     Q_OBJECT
 public:
     HexOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);

@@ -34,7 +34,7 @@ constexpr int kSwatch = 16;
 
 } // namespace
 
-BoardStatusLine* hexStatusLine(QWidget* context, HexBoardController* controller, int size)
+BoardStatusLine* hexStatusLine(QWidget* context, BoardPreviewController* controller, int size)
 {
     return boardStatusLine(QStringLiteral("hex"), controller, [size](int cell) { return QString::fromStdString(hexCellName(size, cell)); },
                            [context](const QString& key) { return hexText(context, key); });

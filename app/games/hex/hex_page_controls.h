@@ -32,14 +32,13 @@ class HexEdgeSwatch;
 class HexStoneIcon;
 
 inline constexpr std::chrono::milliseconds kHexToastTime{2000};
+// Hex's toast stands two seconds, a body or not.
+inline constexpr BoardToastTimes kHexToastTimes{kHexToastTime, kHexToastTime};
 // The light blue of the swap toasts' icon.
 inline constexpr QRgb kHexSwapToastColor = 0xFF8AB4FF;
 
-// The toast with hex's timing: two seconds, a body or not.
-using HexToastController = BoardTimedToastController<kHexToastTime.count(), kHexToastTime.count()>;
-
 // The status line with the cell names of a board of `size` and hex's "tap_again" and "place".
-[[nodiscard]] BoardStatusLine* hexStatusLine(QWidget* context, HexBoardController* controller, int size);
+[[nodiscard]] BoardStatusLine* hexStatusLine(QWidget* context, BoardPreviewController* controller, int size);
 
 // The first-play tip: the rules in a card with the red and blue edge swatches at its title's end; shown
 // until "got_it", which marks the tip seen in the settings.

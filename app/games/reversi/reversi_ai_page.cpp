@@ -111,12 +111,12 @@ void ReversiScoreBar::paintEvent(QPaintEvent*)
     paintReversiDiscIcon(painter, QSizeF(20, 20), kReversiWhite);
 }
 
-ReversiRejectionText reversiRejectionText(const QWidget* context, ReversiTapRejection rejection)
+BoardRejectionText reversiRejectionText(const QWidget* context, ReversiTapRejection rejection)
 {
     switch (rejection) {
     case ReversiTapRejection::occupied: return {reversiText(context, QStringLiteral("occupied")), std::nullopt};
     case ReversiTapRejection::noFlip:
-        return {reversiText(context, QStringLiteral("no_flip")), reversiText(context, QStringLiteral("no_flip_body"))};
+        return {reversiText(context, QStringLiteral("no_flip")), reversiText(context, QStringLiteral("no_flip_body")), VeradGlyph::block};
     case ReversiTapRejection::notYourTurn: break;
     }
     return {reversiText(context, QStringLiteral("not_your_turn")), std::nullopt};
@@ -132,7 +132,7 @@ QString reversiReasonText(const QWidget* context, const std::array<int, 2>& coun
     return reversiText(context, QStringLiteral("reason_wipeout"));
 }
 
-BoardStatusLine* reversiStatusLine(QWidget* context, ReversiBoardController* controller, std::function<int(int point)> flips)
+BoardStatusLine* reversiStatusLine(QWidget* context, BoardPreviewController* controller, std::function<int(int point)> flips)
 {
     const QString flipsWord = reversiText(context, QStringLiteral("flips_n"), {GameTextArg(QStringLiteral("n"), QStringLiteral("%1"))});
     const auto pointName = [flips = std::move(flips), flipsWord](int point) {
@@ -209,7 +209,7 @@ QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services)
 ReversiAiPage::ReversiAiPage(int level, int humanDisc, ReversiAiServices services, QWidget* parent)
     : GameInputsAiPageOf(reversiAiDescription(), level, humanDisc == kReversiWhite ? 1 : 0,
                          services.shared(),
-                         withEngine(std::move(services.aiMove)), showReversiSettings, parent),
+                         withEngine(std::move(services.aiMove)), showReversiSettings, kReversiToastTimes, parent),
       passTimer_(clock())
 {
     start();
@@ -343,8 +343,7 @@ void ReversiAiPage::refreshGame()
 void ReversiAiPage::rejected(ReversiTapRejection rejection)
 {
     if (rejection == ReversiTapRejection::notYourTurn && !(game()->end() == ReversiEnd::none && game()->thinking())) return;
-    const ReversiRejectionText text = reversiRejectionText(this, rejection);
-    toast()->show(text.title, rejection == ReversiTapRejection::noFlip ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast()->show(reversiRejectionText(this, rejection));
 }
 
 } // namespace kavo::reversi

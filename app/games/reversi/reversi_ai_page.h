@@ -31,13 +31,9 @@ class GameCoachTip;
 
 namespace kavo::reversi {
 
-inline constexpr std::chrono::milliseconds kReversiToastPlain{2000};
-inline constexpr std::chrono::milliseconds kReversiToastWithBody{3000};
+inline constexpr BoardToastTimes kReversiToastTimes{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
 // The pass notices' hand colour.
 inline constexpr QRgb kReversiPassColor = 0xFFFFD54F;
-
-// The toast with reversi's timings.
-using ReversiToastController = BoardTimedToastController<kReversiToastPlain.count(), kReversiToastWithBody.count()>;
 
 // One disc drawn in a square.
 class ReversiDiscIcon final : public GamePieceIcon {
@@ -72,18 +68,14 @@ private:
     VeradAnimation* share_;
 };
 
-struct ReversiRejectionText {
-    QString title;
-    std::optional<QString> body;
-};
-[[nodiscard]] ReversiRejectionText reversiRejectionText(const QWidget* context, ReversiTapRejection rejection);
+[[nodiscard]] BoardRejectionText reversiRejectionText(const QWidget* context, ReversiTapRejection rejection);
 // The reason line of a finished game: the given reason first, then the disc counts' reasons.
 [[nodiscard]] QString reversiReasonText(const QWidget* context, const std::array<int, 2>& counts, bool draw,
                                         const std::optional<QString>& reason);
 
 // The status line: a previewed point reads its upper-case name and the discs it would flip, and "tap
 // again" with the place button only under confirm-moves. The flip counter is read at each preview.
-[[nodiscard]] BoardStatusLine* reversiStatusLine(QWidget* context, ReversiBoardController* controller,
+[[nodiscard]] BoardStatusLine* reversiStatusLine(QWidget* context, BoardPreviewController* controller,
                                                  std::function<int(int point)> flips);
 // Show hints, confirm moves, sound and vibration.
 QCoro::Task<void> showReversiSettings(QWidget* context, GameFeedback& feedback, ReversiSettings& settings);
@@ -98,8 +90,7 @@ using ReversiAiServices = GameOwnAiServices<ReversiAiMoveFunction>;
 // the sheet is dismissed).
 QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services = {});
 
-class ReversiAiPage final : public GameInputsAiPageOf<LocalReversiGame, ReversiBoardView, ReversiBoardController,
-                                                        ReversiToastController, ReversiSettings> {
+class ReversiAiPage final : public GameInputsAiPageOf<LocalReversiGame, ReversiBoardView, ReversiSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kPassNotice{380};

@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +111,7 @@ ReversiBoardView::~ReversiBoardView()
 
 void ReversiBoardView::setInputs(ReversiBoardInputs next)
 {
-    const ReversiBoardController* before = inputs_.controller;
+    const BoardPreviewController* before = inputs_.controller;
     inputs_ = std::move(next);
     if (inputs_.controller != before || inputs_.controller != link_.controller()) {
         link_.hold(inputs_.controller);
@@ -120,13 +119,7 @@ void ReversiBoardView::setInputs(ReversiBoardInputs next)
     diff();
     if (inputs_.hint && !pulse_->isRunning()) runPulse();
     else if (!inputs_.hint && pulse_->isRunning()) pulse_->stop();
-    // A preview the new position makes illegal is cleared once this frame is drawn, never while the page builds.
-    if (link_.preview() && (!inputs_.toPlay || !inputs_.legal.contains(*link_.preview()))) {
-        QTimer::singleShot(0, this, [this] {
-            if (link_.preview() && (!inputs_.toPlay || !inputs_.legal.contains(*link_.preview())))
-                link_.clear();
-        });
-    }
+    link_.clearWhenStale([this](int point) { return !inputs_.toPlay || !inputs_.legal.contains(point); });
     announceCursor();
     refresh();
 }

@@ -11,7 +11,7 @@
 #include "games/reversi/reversi_position.h"
 #include "games/reversi/reversi_still_image.h"
 #include "games/shell/board_key_cursor.h"
-#include "games/shell/board_preview_controller.h"
+#include "games/shell/board_placement_inputs.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,23 +35,11 @@ namespace kavo::reversi {
 
 enum class ReversiTapRejection { occupied, noFlip, notYourTurn };
 
-// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
-using ReversiBoardController = BoardPreviewController;
-
 // The description of the board, given anew after every change.
-struct ReversiBoardInputs {
+struct ReversiBoardInputs : BoardPlacementInputs<ReversiTapRejection> {
     ReversiBoard board{};
-    std::optional<int> lastMove;
-    std::optional<int> toPlay; // the disc the user places now; none out of turn
-    std::set<int> legal;       // where toPlay may move
+    std::set<int> legal; // where toPlay may move
     bool showHints = true;
-    bool confirmMoves = false;
-    ReversiBoardController* controller = nullptr;
-    std::function<void(int)> onPlace;
-    std::function<void(int, ReversiTapRejection)> onRejected;
-    GameFeedback* feedback = nullptr;
-    bool dark = false;
-    std::optional<int> hint;
     // The felts the page's boards share, taken when the view is made; none: the view keeps its own.
     ReversiFelts* felts = nullptr;
 };

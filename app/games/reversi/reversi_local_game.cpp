@@ -18,7 +18,7 @@ ReversiSettings::ReversiSettings(GameAiRecord::StoreOpener store, QObject* paren
 
 LocalReversiGame::LocalReversiGame(LocalReversiOptions options, QObject* parent)
     : GameOwnMatchOf(options, options.human == kReversiWhite ? kReversiWhite : kReversiBlack, 6, kMinReplyDelay, ReversiPosition(), parent),
-      aiMove_(options.aiMove ? std::move(options.aiMove) : games::gameAiOn<ReversiAiMoveFunction>(options.workers, reversiAiMove)), turnAfterPass_(*clock_, kAfterHumanPass),
+      aiMove_(games::gameAiOr(std::move(options.aiMove), options.workers, reversiAiMove)), turnAfterPass_(*clock_, kAfterHumanPass),
       cue_(*clock_)
 {
     for (const int point : options.record) {
@@ -35,11 +35,7 @@ std::set<int> LocalReversiGame::legal() const
 
 bool LocalReversiGame::playHuman(int point)
 {
-    if (!humanToMove() || !position_.isLegal(point)) return false;
-    hint_.reset();
-    apply(point);
-    next();
-    return true;
+    return playHumanMove([this, point] { return position_.isLegal(point); }, [this, point] { apply(point); });
 }
 
 void LocalReversiGame::cueTurnLater(double volume)

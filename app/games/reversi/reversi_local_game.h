@@ -51,9 +51,8 @@ public:
 };
 
 // The match's own choices besides the shared ones (its levels are 1..6).
-struct LocalReversiOptions : GameMatchOptions {
-    int human = kReversiBlack;    // 1 Black, 2 White
-    ReversiAiMoveFunction aiMove; // empty: reversiAiMove
+struct LocalReversiOptions : GameEngineMatchOptions<ReversiAiMoveFunction> {
+    int human = kReversiBlack; // 1 Black, 2 White
     std::vector<int> record; // the points the match starts from; empty: the start position
 };
 

@@ -62,7 +62,7 @@ void readAll(const ReversiServerView& view)
 } // namespace
 
 ReversiOnlineView::ReversiOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomReadingOf(contract, reversiLook(), std::move(services), showReversiSettings, parent),
+    : BoardRoomReadingOf(contract, reversiLook(), std::move(services), showReversiSettings, kReversiToastTimes, parent),
       passTimer_(this->services().clock != nullptr ? *this->services().clock : systemClock())
 {
     setObjectName(QStringLiteral("reversi-online"));
@@ -297,13 +297,9 @@ QCoro::Task<void> ReversiOnlineView::place(int point)
 
 void ReversiOnlineView::rejected(ReversiTapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == ReversiTapRejection::notYourTurn && (!view_->playing() || pending_)) return;
-    const ReversiRejectionText text = reversiRejectionText(this, rejection);
-    toast_->show(text.title, rejection == ReversiTapRejection::noFlip ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(reversiRejectionText(this, rejection));
 }
 
 void registerReversiOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)

@@ -20,7 +20,7 @@
 namespace kavo::reversi {
 
 class ReversiOnlineView final
-    : public BoardRoomReadingOf<ReversiServerView, ReversiBoardView, ReversiBoardController, ReversiToastController, ReversiSettings> {
+    : public BoardRoomReadingOf<ReversiServerView, ReversiBoardView, ReversiSettings> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kPassNotice{420};

@@ -1,6 +1,8 @@
 // The preview and the confirm hook of a placement board.
 #include "games/shell/board_preview_controller.h"
 
+#include <QTimer>
+
 namespace kavo {
 
 void BoardPreviewController::setPreview(std::optional<int> point)
@@ -63,6 +65,17 @@ bool BoardPreviewLink::previewFirst(int point, bool asked)
     }
     clear();
     return false;
+}
+
+void BoardPreviewLink::clearWhenStale(std::function<bool(int point)> stale)
+{
+    const std::optional<int> shown = preview();
+    if (!shown || !stale(*shown)) return;
+    // The link lives as long as its board, which the timer dies with.
+    QTimer::singleShot(0, board_, [this, stale = std::move(stale)] {
+        const std::optional<int> now = preview();
+        if (now && stale(*now)) clear();
+    });
 }
 
 } // namespace kavo

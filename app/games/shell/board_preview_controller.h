@@ -60,6 +60,10 @@ public:
     // A tap that must be confirmed first (asked) previews its point unless it is previewed already: true,
     // the tap is taken. Otherwise the preview clears and the move goes on: false.
     [[nodiscard]] bool previewFirst(int point, bool asked);
+    // A preview the board's new description leaves unplayable (stale) is cleared once this frame is drawn,
+    // never while the page builds, unless the preview shown then is playable (a newer description or the
+    // user's next point).
+    void clearWhenStale(std::function<bool(int point)> stale);
 
 private:
     QObject* board_;

@@ -1,14 +1,15 @@
 // The room frame of the games that read a room state whole with a reader of their own (connect four,
 // reversi, gomoku, hex): the last good reading and whether the newest state could not be read, the revision
 // it was read at, the count of states that arrived (a refused move is told only while none arrived since),
-// the user's pending cell, and the game's board with its toast, board controller, toast controller and
-// settings. The settings are loaded at once; a change of them refreshes the screen; the top bar's settings
+// the user's pending cell, and the game's board with its toast, the board's preview, the toast controller
+// and settings. The settings are loaded at once; a change of them refreshes the screen; the top bar's settings
 // open the game's sheet of them.
 #pragma once
 
 #include "base/clock.h"
 #include "base/errors.h"
 #include "base/json.h"
+#include "games/shell/board_preview_controller.h"
 #include "games/shell/board_room_frame.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/board_toast.h"
@@ -47,24 +48,25 @@ boardRoomDelayAfterMark(std::function<bool(const Reading& reading)> marked, std:
     };
 }
 
-template <typename Reading, typename Board, typename Controller, typename Toast, typename Settings>
+template <typename Reading, typename Board, typename Settings>
 class BoardRoomReadingOf : public BoardRoomFrame {
 public:
     [[nodiscard]] const Reading& reading() const { return *view_; }
     [[nodiscard]] bool unavailable() const { return unavailable_; }
     [[nodiscard]] Board* board() const { return board_; }
-    [[nodiscard]] Controller* controller() const { return controller_; }
-    [[nodiscard]] Toast* toast() const { return toast_; }
+    [[nodiscard]] BoardPreviewController* controller() const { return controller_; }
+    [[nodiscard]] BoardToastController* toast() const { return toast_; }
     [[nodiscard]] Settings* settings() const { return settings_; }
     [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
 
 protected:
     using SettingsSheet = std::function<QCoro::Task<void>(QWidget* context, GameFeedback& feedback, Settings& settings)>;
 
+    // toastTimes: how long the game's toast stands.
     BoardRoomReadingOf(const GameOnlineContract& contract, BoardRoomLook look, Services services, SettingsSheet settingsSheet,
-                       QWidget* parent)
-        : BoardRoomFrame(contract, std::move(look), std::move(services), parent), controller_(new Controller(this)),
-          toast_(new Toast(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
+                       BoardToastTimes toastTimes, QWidget* parent)
+        : BoardRoomFrame(contract, std::move(look), std::move(services), parent), controller_(new BoardPreviewController(this)),
+          toast_(new BoardToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), toastTimes, this)),
           settings_(new Settings(this->services().store, this)), settingsSheet_(std::move(settingsSheet))
     {
         settings_->load();
@@ -94,14 +96,21 @@ protected:
     }
     // The part of the board the toast keeps off, in the board's terms (a board drawn inside its view).
     [[nodiscard]] virtual QRect toastKeepsOff() const { return board_->rect(); }
+    // A refused tap of a spectator: the toast says the user only watches. False for a player.
+    bool toldWatching()
+    {
+        if (!spectator()) return false;
+        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
+        return true;
+    }
 
     std::optional<Reading> view_;
     bool unavailable_ = false;
     Json readRevision_;
     int arrivals_ = 0;
     std::optional<int> pending_;
-    Controller* controller_;
-    Toast* toast_;
+    BoardPreviewController* controller_;
+    BoardToastController* toast_;
     Settings* settings_;
     Board* board_ = nullptr;
     BoardStatusLine* status_ = nullptr;

@@ -21,6 +21,20 @@ namespace kavo {
 
 class VeradAnimation;
 
+// How long a game's toast stands: a title alone, and with a body.
+struct BoardToastTimes {
+    std::chrono::milliseconds plain{2000};
+    std::chrono::milliseconds withBody{3000};
+};
+
+// What the toast of a refused tap says: its title, its body (none: the title alone) and its mark (block for a
+// point the rules refuse there, info otherwise).
+struct BoardRejectionText {
+    QString title;
+    std::optional<QString> body;
+    VeradGlyph glyph = VeradGlyph::info;
+};
+
 class BoardToastController : public QObject {
     Q_OBJECT
 public:
@@ -28,8 +42,13 @@ public:
 
     BoardToastController(Clock& clock, std::chrono::milliseconds plain, std::chrono::milliseconds withBody,
                          QObject* parent = nullptr);
+    BoardToastController(Clock& clock, BoardToastTimes times, QObject* parent = nullptr)
+        : BoardToastController(clock, times.plain, times.withBody, parent)
+    {
+    }
 
     void show(QString title, VeradGlyph icon, std::optional<QString> body = std::nullopt, QRgb iconColor = kIconColor);
+    void show(const BoardRejectionText& text) { show(text.title, text.glyph, text.body); }
     void hide();
 
     [[nodiscard]] bool shown() const { return !title_.isEmpty(); }
@@ -53,15 +72,6 @@ private:
     int serial_ = 0;
 };
 
-// The controller at a game's two durations, as a type the page and view templates construct (clock, parent).
-template <std::chrono::milliseconds::rep PlainMs, std::chrono::milliseconds::rep WithBodyMs>
-class BoardTimedToastController final : public BoardToastController {
-public:
-    explicit BoardTimedToastController(Clock& clock, QObject* parent = nullptr)
-        : BoardToastController(clock, std::chrono::milliseconds(PlainMs), std::chrono::milliseconds(WithBodyMs), parent)
-    {
-    }
-};
 
 // The card of the controller's toast. Told its board, it places itself off the board (keepOff); else the
 // owner places it.

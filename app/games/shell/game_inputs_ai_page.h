@@ -1,10 +1,11 @@
 // The vs-computer page of a board game that keeps its own local match and draws an inputs-driven board
 // (connect four, reversi, gomoku, hex, go): the match made of the game's options with the page's side, level
-// and services; the board with its aim controller and toast; the board switches, loaded before the first
+// and services; the board with its preview controller and toast; the board switches, loaded before the first
 // match and redrawn on a change; the status line; Hint where Flip would stand; and the board's way in for the
 // user's moves. The game brings its board's inputs, its strip and tip, its texts and its ends.
 #pragma once
 
+#include "games/shell/board_preview_controller.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/board_toast.h"
 #include "games/shell/game_ai_page.h"
@@ -34,16 +35,15 @@ struct GameOwnAiServices {
 
 // Game: the local match, constructed (Game::Options, parent), with humanToMove, playHuman, hinting and requestHint;
 // its options carry feedback, level, clock, store and, unless the colour is the game's own, human (1 moves
-// first, 2 second). Board: constructed
-// from its empty inputs. Controller: the board's aim (parent). Toast: the toast's timings (clock, parent).
+// first, 2 second). Board: constructed from its empty inputs.
 // Settings: the board switches (store, parent).
-template <typename Game, typename Board, typename Controller, typename Toast, typename Settings>
+template <typename Game, typename Board, typename Settings>
 class GameInputsAiPageOf : public GameAiPage {
 public:
     [[nodiscard]] Game* game() const { return static_cast<Game*>(match()); }
     [[nodiscard]] Board* board() const { return board_; }
-    [[nodiscard]] Controller* controller() const { return controller_; }
-    [[nodiscard]] Toast* toast() const { return toast_; }
+    [[nodiscard]] BoardPreviewController* controller() const { return controller_; }
+    [[nodiscard]] BoardToastController* toast() const { return toast_; }
     [[nodiscard]] Settings* settings() const { return settings_; }
     [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
 
@@ -52,11 +52,11 @@ public:
 
 protected:
     // own: what the game's matches are made with beyond the page's side, level and services (its engine,
-    // gomoku's rule and record).
+    // gomoku's rule and record); toastTimes: how long the game's toast stands.
     GameInputsAiPageOf(GameAiDescription game, int level, int humanSide, GameAiServices services,
-                       typename Game::Options own, SettingsSheet settingsSheet, QWidget* parent)
+                       typename Game::Options own, SettingsSheet settingsSheet, BoardToastTimes toastTimes, QWidget* parent)
         : GameAiPage(std::move(game), level, humanSide, std::move(services), parent), own_(std::move(own)),
-          controller_(new Controller(this)), toast_(new Toast(clock(), this)), settings_(new Settings(this->services().store, this)),
+          controller_(new BoardPreviewController(this)), toast_(new BoardToastController(clock(), toastTimes, this)), settings_(new Settings(this->services().store, this)),
           settingsSheet_(std::move(settingsSheet))
     {
         connect(settings_, &GameSwitchSettings::changed, this, [this] {
@@ -117,8 +117,8 @@ private:
     void openSettings() override { (void)settingsSheet_(this, feedback(), *settings_); }
 
     typename Game::Options own_;
-    Controller* controller_;
-    Toast* toast_;
+    BoardPreviewController* controller_;
+    BoardToastController* toast_;
     Settings* settings_;
     SettingsSheet settingsSheet_;
     BoardToast* toastView_ = nullptr;

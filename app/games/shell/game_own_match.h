@@ -142,6 +142,17 @@ protected:
     {
     }
 
+    // The user's move on the user's turn, when `legal` says it may be played: the hint drops, `make` plays it
+    // and the computer's turn follows. False, with nothing played, otherwise.
+    template <typename Legal, typename Make>
+    bool playHumanMove(Legal legal, Make make)
+    {
+        if (!humanToMove() || !legal()) return false;
+        hint_.reset();
+        make();
+        next();
+        return true;
+    }
     // Adds the user's result to the game's record.
     virtual void recordResult() = 0;
     // The game's own state at an end, before the record (go's counting phase closes).

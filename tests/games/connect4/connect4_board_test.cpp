@@ -29,11 +29,11 @@ protected:
     {
         Connect4BoardInputs in;
         in.cells = cells;
-        in.myDisc = disc;
+        in.toPlay = disc;
         in.confirmMoves = confirm;
         in.controller = &controller;
         in.feedback = &feedback;
-        in.onDrop = [this](int column) { dropped.push_back(column); };
+        in.onPlace = [this](int column) { dropped.push_back(column); };
         in.onRejected = [this](int column, Connect4TapRejection why) { rejected.emplace_back(column, why); };
         return in;
     }
@@ -71,7 +71,7 @@ protected:
     };
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
     GameFeedback feedback;
-    Connect4BoardController controller;
+    BoardPreviewController controller;
     Connect4BoardView* view = nullptr;
     std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(42, 0);
     std::vector<Heard> heard;

@@ -40,7 +40,7 @@ TEST(Connect4Texts, ReasonsAndRefusals)
         {false, true, QStringLiteral("other"), "Four in a row"},
     };
     for (const auto& c : cases) EXPECT_EQ(connect4ReasonText(nullptr, c.full, c.four, c.reason), QString::fromUtf8(c.text)) << c.text;
-    const Connect4RejectionText full = connect4RejectionText(nullptr, Connect4TapRejection::full);
+    const BoardRejectionText full = connect4RejectionText(nullptr, Connect4TapRejection::full);
     EXPECT_EQ(full.title, QStringLiteral("That column is full"));
     EXPECT_EQ(full.body, QStringLiteral("Pick a column with room at the top."));
     EXPECT_FALSE(connect4RejectionText(nullptr, Connect4TapRejection::notYourTurn).body);

@@ -230,7 +230,7 @@ TEST(DraughtsPageTexts, NamesDutiesAndRefusals)
                           Case{DraughtsTapRejection::mustCaptureMost, "Take the most: 3", true},
                           Case{DraughtsTapRejection::chain, "Keep capturing", true},
                           Case{DraughtsTapRejection::badTarget, "It cannot go there", false}}) {
-        const DraughtsRejectionText text = draughtsRejectionText(nullptr, c.rejection, 3);
+        const BoardRejectionText text = draughtsRejectionText(nullptr, c.rejection, 3);
         EXPECT_EQ(text.title, QString::fromUtf8(c.title));
         EXPECT_EQ(text.body.has_value(), c.body) << c.title;
     }

@@ -356,7 +356,7 @@ TEST_F(GoAiPageFixture, AToastHidesAfterOnePointNineOrThreeSeconds)
         std::chrono::milliseconds shown;
     };
     for (const Case& c : {Case{std::nullopt, 1900ms}, Case{QStringLiteral("Why"), 3000ms}}) {
-        GoToastController toast(driver.clock);
+        BoardToastController toast(driver.clock, kGoToastTimes);
         toast.show(QStringLiteral("Occupied"), VeradGlyph::info, c.body);
         EXPECT_EQ(toast.iconColor(), 0xFFFF8A80u);
         driver.clock.advance(c.shown - 1ms);

@@ -73,7 +73,7 @@ protected:
 
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
     GameFeedback feedback;
-    GoBoardController controller;
+    BoardPreviewController controller;
     GoBoardView* view = nullptr;
     QStringList sounds;
     std::vector<int> placed;

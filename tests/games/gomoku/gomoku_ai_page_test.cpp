@@ -145,7 +145,7 @@ TEST_F(GomokuAiPageFixture, TheRecordLineFollowsTheRuleAndLevelAndRandomStaysSto
 
 TEST_F(GomokuAiPageFixture, AToastHidesAfterOnePointEightOrTwoPointEightSeconds)
 {
-    GomokuToastController toast(driver.clock);
+    BoardToastController toast(driver.clock, kGomokuToastTimes);
     toast.show(QStringLiteral("Occupied"), VeradGlyph::info);
     const int first = toast.serial();
     driver.clock.advance(1799ms);
@@ -178,9 +178,9 @@ TEST_F(GomokuAiPageFixture, RefusedTapsExplainThemselvesInTheToast)
     shown->toast()->hide();
     shown->board()->inputs().onRejected(at(0, 0), GomokuTapRejection::notYourTurn);
     EXPECT_FALSE(shown->toast()->shown()) << "not your turn is silent unless the computer thinks";
-    const GomokuRejectionText three = gomokuRejectionText(nullptr, GomokuTapRejection::forbidden, GomokuForbidden::doubleThree);
-    const GomokuRejectionText four = gomokuRejectionText(nullptr, GomokuTapRejection::forbidden, GomokuForbidden::doubleFour);
-    const GomokuRejectionText lon = gomokuRejectionText(nullptr, GomokuTapRejection::forbidden, GomokuForbidden::overline);
+    const BoardRejectionText three = gomokuRejectionText(nullptr, GomokuTapRejection::forbidden, GomokuForbidden::doubleThree);
+    const BoardRejectionText four = gomokuRejectionText(nullptr, GomokuTapRejection::forbidden, GomokuForbidden::doubleFour);
+    const BoardRejectionText lon = gomokuRejectionText(nullptr, GomokuTapRejection::forbidden, GomokuForbidden::overline);
     EXPECT_NE(three.title, four.title);
     EXPECT_NE(four.title, lon.title);
     EXPECT_TRUE(three.body && four.body && lon.body);

@@ -69,7 +69,7 @@ protected:
 
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
     GameFeedback feedback;
-    GomokuBoardController controller;
+    BoardPreviewController controller;
     GomokuBoardView* view = nullptr;
     QStringList sounds;
     std::vector<int> placed;
@@ -163,6 +163,25 @@ TEST_F(GomokuBoardViewTest, AStalePreviewIsClearedOnlyAfterTheFrame)
     EXPECT_EQ(controller.preview(), kI8);
     QCoreApplication::processEvents();
     EXPECT_EQ(controller.preview(), std::nullopt);
+}
+
+TEST_F(GomokuBoardViewTest, APreviewPlayableAgainBeforeTheFrameStays)
+{
+    make(inputsWith(kGomokuBlack, true));
+    tap(kH8);
+    ASSERT_EQ(controller.preview(), kH8);
+    // Out of turn for one description, the user's turn again in the next before the frame is drawn.
+    view->setInputs(inputsWith(std::nullopt, true));
+    view->setInputs(inputsWith(kGomokuBlack, true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.preview(), kH8);
+    // A point the user previews after the stale one, before the frame, is playable and stays.
+    GomokuBoardInputs taken = inputsWith(kGomokuBlack, true);
+    taken.board[kH8] = kGomokuWhite;
+    view->setInputs(std::move(taken));
+    controller.setPreview(kI8);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.preview(), kI8);
 }
 
 TEST_F(GomokuBoardViewTest, TheHookStaysWithTheNewerViewAndIsGoneWithTheLast)

@@ -36,7 +36,7 @@ protected:
         in.size = size;
         in.cells.assign(std::size_t(size * size), 0);
         in.cells[kTaken] = kHexBlue;
-        in.turnStone = turn;
+        in.toPlay = turn;
         in.confirmMoves = confirm;
         in.controller = &controller;
         in.feedback = &feedback;
@@ -74,7 +74,7 @@ protected:
 
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
     GameFeedback feedback;
-    HexBoardController controller;
+    BoardPreviewController controller;
     HexBoardView* view = nullptr;
     QStringList sounds;
     std::vector<int> placed;

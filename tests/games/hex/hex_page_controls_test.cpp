@@ -27,7 +27,7 @@ protected:
 
 TEST_F(HexPiecesFixture, TheStatusLineOffersPlaceOnlyOnTheUsersTurnWithAPreview)
 {
-    HexBoardController controller;
+    BoardPreviewController controller;
     BoardStatusLine* line = hexStatusLine(driver.home(), &controller, 11);
     line->setParent(driver.home());
     line->show();

@@ -267,7 +267,7 @@ TEST_F(ReversiAiPageFixture, RefusedTapsExplainThemselvesAndNotYourTurnOnlyWhile
 
 TEST_F(ReversiAiPageFixture, AToastHidesAfterTwoOrThreeSecondsAndASecondReplacesIt)
 {
-    ReversiToastController toast(driver.clock);
+    BoardToastController toast(driver.clock, kReversiToastTimes);
     toast.show(QStringLiteral("Taken"), VeradGlyph::info);
     driver.clock.advance(1999ms);
     EXPECT_TRUE(toast.shown());

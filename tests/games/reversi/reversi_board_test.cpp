@@ -128,7 +128,7 @@ protected:
 
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
     GameFeedback feedback;
-    ReversiBoardController controller;
+    BoardPreviewController controller;
     ReversiBoardView* view = nullptr;
     std::vector<std::pair<QString, std::int64_t>> heard; // cue and milliseconds since the change
     std::int64_t since = 0;
@@ -311,7 +311,7 @@ TEST_F(ReversiBoardViewTest, APreviewMadeIllegalIsClearedAfterTheFrame)
 
 TEST_F(ReversiBoardViewTest, ConfirmWithoutAViewDoesNothing)
 {
-    ReversiBoardController lone;
+    BoardPreviewController lone;
     lone.setPreview(19);
     lone.confirm();
     EXPECT_EQ(lone.preview(), 19);
