@@ -369,18 +369,18 @@ QWidget* ConversationTasksPage::row(const ConversationTask& task)
         if (!self || self->c_->saving()) return;
         fireAndForget(self->c_->setStatus(task, task.status == kDone ? QStringLiteral("todo") : kDone), "the task's status");
     });
-    first->addWidget(toggle, 0, Qt::AlignTop);
+    // The line's items centre on each other: the title sits level with the toggle's ring.
+    first->addWidget(toggle, 0, Qt::AlignVCenter);
     auto* title = new TaskText(task.content ? task.content->title : taskText(state, QStringLiteral("keyChanged")),
                                VeradTextRole::titleSmall, taskInk, 0);
     title->setObjectName(QStringLiteral("task-title-") + task.id);
     title->setWeight(600);
-    title->setContentsMargins(0, 10, 0, 0);
-    first->addWidget(title, 1, Qt::AlignTop);
+    first->addWidget(title, 1, Qt::AlignVCenter);
     if (menu) {
         auto* actions = taskIconButton(VeradGlyph::more, taskText(state, QStringLiteral("edit")), QStringLiteral("task-actions-") + task.id);
         actions->setEnabled(!c_->saving());
         connect(actions, &QAbstractButton::clicked, this, [openMenu] { openMenu(); });
-        first->addWidget(actions, 0, Qt::AlignTop);
+        first->addWidget(actions, 0, Qt::AlignVCenter);
     }
     column->addLayout(first);
 
