@@ -235,19 +235,21 @@ struct RowMembers {
     const Json* recipientKey = nullptr;
 };
 
+// Each member's key in a row.
+constexpr std::pair<std::string_view, const Json* RowMembers::*> kRowMemberKeys[] = {
+    {"context_id", &RowMembers::contextId}, {"id", &RowMembers::id},
+    {"creator_id", &RowMembers::creatorId}, {"assignee_id", &RowMembers::assigneeId},
+    {"status", &RowMembers::status},        {"revision", &RowMembers::revision},
+    {"ciphertext", &RowMembers::ciphertext}, {"author_key", &RowMembers::authorKey},
+    {"recipient_key", &RowMembers::recipientKey},
+};
+
 RowMembers rowMembers(const Json& row)
 {
-    static constexpr std::pair<std::string_view, const Json* RowMembers::*> names[] = {
-        {"context_id", &RowMembers::contextId}, {"id", &RowMembers::id},
-        {"creator_id", &RowMembers::creatorId}, {"assignee_id", &RowMembers::assigneeId},
-        {"status", &RowMembers::status},        {"revision", &RowMembers::revision},
-        {"ciphertext", &RowMembers::ciphertext}, {"author_key", &RowMembers::authorKey},
-        {"recipient_key", &RowMembers::recipientKey},
-    };
     RowMembers members;
     if (!row.is_object()) return members;
     for (const auto& [key, value] : row.get_ref<const Json::object_t&>()) {
-        for (const auto& [name, slot] : names) {
+        for (const auto& [name, slot] : kRowMemberKeys) {
             if (key == name) {
                 members.*slot = &value;
                 break;
