@@ -96,37 +96,45 @@ TEST(TextTables, EveryLanguageKeepsThePlaceholders)
 // The messenger's counted texts read in each language's form for one and for more.
 TEST(TextTables, TheCountedTextsTakeEachLanguagesFormForOneAndForMore)
 {
+    // The nine-language tables, else the linked-computer or the borrowed settings table.
+    enum class Table { local, linked, settings };
     const struct {
         AppLanguage language;
-        bool linked;
+        Table table;
         const char* key;
         int count;
         const char* shown;
     } cases[] = {
-        {AppLanguage::en, false, "historyResults", 1, "1 result"},
-        {AppLanguage::en, false, "historyResults", 2, "2 results"},
-        {AppLanguage::de, false, "historyResults", 1, "1 Ergebnis"},
-        {AppLanguage::fr, false, "historyResults", 0, "0 résultat"},
-        {AppLanguage::es, false, "historyResults", 1, "1 resultado"},
-        {AppLanguage::pt, false, "historyResults", 3, "3 resultados"},
-        {AppLanguage::ru, false, "historyResults", 21, "21 результат"},
-        {AppLanguage::ru, false, "historyResults", 3, "3 результата"},
-        {AppLanguage::ru, false, "historyResults", 11, "11 результатов"},
-        {AppLanguage::ja, false, "historyResults", 1, "1 件の結果"},
-        {AppLanguage::en, false, "newMessageNotificationBody", 1, "You have 1 new encrypted message."},
-        {AppLanguage::en, false, "newMessageNotificationBody", 2, "You have 2 new encrypted messages."},
-        {AppLanguage::de, false, "newMessageNotificationBody", 1, "Du hast 1 neue verschlüsselte Nachricht."},
-        {AppLanguage::ru, false, "newMessageNotificationBody", 5, "У вас 5 новых зашифрованных сообщений."},
-        {AppLanguage::zh, false, "newMessageNotificationBody", 1, "你有 1 条新的加密消息。"},
-        {AppLanguage::en, true, "approvalCodeInvalid", 1, "The code is not right. 1 try left."},
-        {AppLanguage::es, true, "approvalCodeInvalid", 1, "El código no es correcto. Queda 1 intento."},
-        {AppLanguage::ru, true, "approvalCodeInvalid", 2, "Неверный код. Осталось 2 попытки."},
-        {AppLanguage::en, true, "desktopTriesLeft", 1, "Wrong code entered on the phone. 1 try left."},
-        {AppLanguage::de, true, "desktopTriesLeft", 3, "Auf dem Telefon wurde ein falscher Code eingegeben. Noch 3 Versuche."},
+        {AppLanguage::en, Table::local, "historyResults", 1, "1 result"},
+        {AppLanguage::en, Table::local, "historyResults", 2, "2 results"},
+        {AppLanguage::de, Table::local, "historyResults", 1, "1 Ergebnis"},
+        {AppLanguage::fr, Table::local, "historyResults", 0, "0 résultat"},
+        {AppLanguage::es, Table::local, "historyResults", 1, "1 resultado"},
+        {AppLanguage::pt, Table::local, "historyResults", 3, "3 resultados"},
+        {AppLanguage::ru, Table::local, "historyResults", 21, "21 результат"},
+        {AppLanguage::ru, Table::local, "historyResults", 3, "3 результата"},
+        {AppLanguage::ru, Table::local, "historyResults", 11, "11 результатов"},
+        {AppLanguage::ja, Table::local, "historyResults", 1, "1 件の結果"},
+        {AppLanguage::en, Table::local, "newMessageNotificationBody", 1, "You have 1 new encrypted message."},
+        {AppLanguage::en, Table::local, "newMessageNotificationBody", 2, "You have 2 new encrypted messages."},
+        {AppLanguage::de, Table::local, "newMessageNotificationBody", 1, "Du hast 1 neue verschlüsselte Nachricht."},
+        {AppLanguage::ru, Table::local, "newMessageNotificationBody", 5, "У вас 5 новых зашифрованных сообщений."},
+        {AppLanguage::zh, Table::local, "newMessageNotificationBody", 1, "你有 1 条新的加密消息。"},
+        {AppLanguage::en, Table::linked, "approvalCodeInvalid", 1, "The code is not right. 1 try left."},
+        {AppLanguage::es, Table::linked, "approvalCodeInvalid", 1, "El código no es correcto. Queda 1 intento."},
+        {AppLanguage::ru, Table::linked, "approvalCodeInvalid", 2, "Неверный код. Осталось 2 попытки."},
+        {AppLanguage::en, Table::linked, "desktopTriesLeft", 1, "Wrong code entered on the phone. 1 try left."},
+        {AppLanguage::de, Table::linked, "desktopTriesLeft", 3, "Auf dem Telefon wurde ein falscher Code eingegeben. Noch 3 Versuche."},
+        {AppLanguage::en, Table::settings, "selectedCount", 1, "1 selected"},
+        {AppLanguage::es, Table::settings, "selectedCount", 1, "1 seleccionado"},
+        {AppLanguage::es, Table::settings, "selectedCount", 2, "2 seleccionados"},
+        {AppLanguage::pt, Table::settings, "selectedCount", 1, "1 selecionada"},
     };
     for (const auto& c : cases) {
         const QString key = QString::fromLatin1(c.key);
-        const QString forms = c.linked ? linkedDeviceText(c.language, key) : LocalText(c.language).call(key);
+        const QString forms = c.table == Table::linked     ? linkedDeviceText(c.language, key)
+                              : c.table == Table::settings ? settingsText(c.language, key)
+                                                           : LocalText(c.language).call(key);
         EXPECT_EQ(pluralForm(c.language, forms, c.count).replace(QStringLiteral("{count}"), QString::number(c.count)),
                   QString::fromUtf8(c.shown))
             << c.key << " in " << appLanguageName(c.language).toStdString() << " for " << c.count;
