@@ -16,6 +16,7 @@
 #include "settings/verad_settings_row.h"
 #include "store/history_select.h"
 #include "texts/local_text.h"
+#include "texts/plural_text.h"
 #include "verad/delayed_spinner.h"
 #include "verad/verad_style.h"
 #include "verad/verad_filter_bar.h"
@@ -357,9 +358,13 @@ QString ChatHistorySearchPage::countText() const
 {
     // Before the first match of a running search there is nothing to count yet.
     if (results_.empty() && !reachedStart_ && searching()) return context_.state.t().call(QStringLiteral("historySearching"));
+    const LocalText texts = context_.state.t();
     QString count = QString::number(results_.size());
     if (!reachedStart_) count += QLatin1Char('+');
-    return context_.state.t().call(QStringLiteral("historyResults")).replace(QLatin1String("{count}"), count);
+    // "n+" means more than n are there, so it reads in the form of a count beyond the held one.
+    const std::int64_t counted = std::int64_t(results_.size()) + (reachedStart_ ? 0 : 1);
+    return pluralForm(texts.language(), texts.call(QStringLiteral("historyResults")), counted)
+        .replace(QLatin1String("{count}"), count);
 }
 
 ChatHistorySearchPage::Capture ChatHistorySearchPage::capture() const

@@ -6,6 +6,7 @@
 #include "settings/verad_settings_texts.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
+#include "texts/plural_text.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_glyph_icon.h"
@@ -41,7 +42,8 @@ void runAction(std::function<void()> action)
 
 QString countText(const AppState& state, int count)
 {
-    return v69Text(state, QStringLiteral("selectedCount")).replace(QStringLiteral("{count}"), QString::number(count));
+    return pluralForm(state.config().language(), v69Text(state, QStringLiteral("selectedCount")), count)
+        .replace(QStringLiteral("{count}"), QString::number(count));
 }
 
 // The bar as it stood before a change, laid over the new state while it fades out; the pointer passes

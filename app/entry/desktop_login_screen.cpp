@@ -13,6 +13,7 @@
 #include "linked/linked_device_strings.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
+#include "texts/plural_text.h"
 #include "verad/delayed_spinner.h"
 #include "verad/kavo_feedback.h"
 #include "verad/primary_action.h"
@@ -302,9 +303,11 @@ void DesktopLoginScreen::refresh()
         setEntryText(expires_, waiting ? text(QStringLiteral("desktopCodeExpires")).replace(QStringLiteral("{time}"), time) : QString());
         setEntryText(hint_, waiting ? text(QStringLiteral("desktopCodeHint")) : QString());
         const bool warn = waiting && pairing->triesLeft && *pairing->triesLeft < kTriesWarning;
-        setEntryText(attempts_, warn ? text(QStringLiteral("desktopTriesLeft"))
-                                           .replace(QStringLiteral("{count}"), QString::number(*pairing->triesLeft))
-                                     : QString());
+        const QString tries = warn ? pluralForm(state_.config().language(), text(QStringLiteral("desktopTriesLeft")),
+                                                *pairing->triesLeft)
+                                         .replace(QStringLiteral("{count}"), QString::number(*pairing->triesLeft))
+                                   : QString();
+        setEntryText(attempts_, tries);
         // Polls that reach no server say so in place of the waiting line; the polls go on.
         const bool offline = serverUnreachable(pairing);
         setEntryText(waitingText_, text(offline ? QStringLiteral("desktopOffline") : QStringLiteral("desktopWaiting")));

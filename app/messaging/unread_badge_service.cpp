@@ -12,6 +12,7 @@
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 #include "texts/local_text.h"
+#include "texts/plural_text.h"
 
 #include <QVariantMap>
 
@@ -173,7 +174,7 @@ QCoro::Task<void> UnreadBadgeService::applyMessageNotificationBadge()
     if (count >= 1 && (!onboarding.pushNotificationsEnabled || !onboarding.notificationPermissionGranted)) co_return;
     const LocalText texts = state_.t();
     const QString body = invitations < 1 || !services_.groupInvitationLabel
-                             ? texts.call(QStringLiteral("newMessageNotificationBody"))
+                             ? pluralForm(texts.language(), texts.call(QStringLiteral("newMessageNotificationBody")), count)
                                    .replace(QStringLiteral("{count}"), QString::number(count))
                              : services_.groupInvitationLabel();
     QVariantMap arguments{{QStringLiteral("title"), texts.call(QStringLiteral("appName"))},

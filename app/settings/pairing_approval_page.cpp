@@ -14,6 +14,7 @@
 #include "settings/verad_settings_paragraph.h"
 #include "settings/verad_settings_scaffold.h"
 #include "texts/local_text.h"
+#include "texts/plural_text.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_dialogs.h"
 #include "verad/verad_frames.h"
@@ -233,7 +234,9 @@ QCoro::Task<void> PairingApprovalPage::approve()
             error_ = context_.state.t().error(refusal);
             code_->clear();
         } else {
-            QString line = text(QString::fromLatin1(known->key));
+            const QString forms = text(QString::fromLatin1(known->key));
+            QString line = attemptsLeft ? pluralForm(context_.state.config().language(), forms, *attemptsLeft)
+                                        : pluralFormOfUnknownCount(forms);
             line.replace(QStringLiteral("{count}"), attemptsLeft ? QString::number(*attemptsLeft) : QStringLiteral("?"));
             error_ = line;
             closed_ = known->closes;

@@ -19,7 +19,6 @@ struct OwnTables {
     OrderedNineLanguageTable settings = load("verad_settings_text.json");
     OrderedNineLanguageTable v67 = load("v67_text.json");
     OrderedNineLanguageTable v71 = load("v71_text.json");
-    OrderedNineLanguageTable v72 = load("v72_text.json");
     OrderedNineLanguageTable theme = load("app_theme_text.json");
 };
 
@@ -29,10 +28,10 @@ const OrderedNineLanguageTable& tableOf(SettingsTextTable which)
     switch (which) {
     case SettingsTextTable::settings: return own.settings;
     case SettingsTextTable::v67: return own.v67;
-    // Lower code borrows these two; the texts module's one read serves both.
+    // Lower code borrows these three; the texts module's one read serves both.
     case SettingsTextTable::v69: return borrowedSettingsTable();
     case SettingsTextTable::v71: return own.v71;
-    case SettingsTextTable::v72: return own.v72;
+    case SettingsTextTable::v72: return borrowedSettingsV72Table();
     case SettingsTextTable::personal: return borrowedPersonalTable();
     case SettingsTextTable::theme: return own.theme;
     }

@@ -218,6 +218,10 @@ bool ConversationTask::closed() const
 
 namespace {
 
+// The four status names a row may carry; a parsed row shares its name's storage.
+const QString kTaskStatuses[] = {QStringLiteral("todo"), QStringLiteral("doing"), QStringLiteral("done"),
+                                 QStringLiteral("cancelled")};
+
 // The members a task row must have, found in one walk over it (an object holds each key once).
 struct RowMembers {
     const Json* contextId = nullptr;
@@ -231,19 +235,21 @@ struct RowMembers {
     const Json* recipientKey = nullptr;
 };
 
+// Each member's key in a row.
+constexpr std::pair<std::string_view, const Json* RowMembers::*> kRowMemberKeys[] = {
+    {"context_id", &RowMembers::contextId}, {"id", &RowMembers::id},
+    {"creator_id", &RowMembers::creatorId}, {"assignee_id", &RowMembers::assigneeId},
+    {"status", &RowMembers::status},        {"revision", &RowMembers::revision},
+    {"ciphertext", &RowMembers::ciphertext}, {"author_key", &RowMembers::authorKey},
+    {"recipient_key", &RowMembers::recipientKey},
+};
+
 RowMembers rowMembers(const Json& row)
 {
-    static constexpr std::pair<std::string_view, const Json* RowMembers::*> names[] = {
-        {"context_id", &RowMembers::contextId}, {"id", &RowMembers::id},
-        {"creator_id", &RowMembers::creatorId}, {"assignee_id", &RowMembers::assigneeId},
-        {"status", &RowMembers::status},        {"revision", &RowMembers::revision},
-        {"ciphertext", &RowMembers::ciphertext}, {"author_key", &RowMembers::authorKey},
-        {"recipient_key", &RowMembers::recipientKey},
-    };
     RowMembers members;
     if (!row.is_object()) return members;
     for (const auto& [key, value] : row.get_ref<const Json::object_t&>()) {
-        for (const auto& [name, slot] : names) {
+        for (const auto& [name, slot] : kRowMemberKeys) {
             if (key == name) {
                 members.*slot = &value;
                 break;
@@ -298,11 +304,9 @@ TaskRow TaskRow::parse(const Json& row, const QString& contextId)
     parsed.creatorId = textOf(members.creatorId);
     parsed.assigneeId = textOf(members.assigneeId);
     const QUtf8StringView status = utf8Of(members.status);
-    static const QString statuses[] = {QStringLiteral("todo"), QStringLiteral("doing"), QStringLiteral("done"),
-                                       QStringLiteral("cancelled")};
-    const auto known = std::find_if(std::begin(statuses), std::end(statuses),
+    const auto known = std::find_if(std::begin(kTaskStatuses), std::end(kTaskStatuses),
                                     [status](const QString& name) { return QAnyStringView::equal(status, name); });
-    if (known == std::end(statuses)) invalidRow();
+    if (known == std::end(kTaskStatuses)) invalidRow();
     parsed.status = *known;
     const Json* revision = members.revision;
     const std::optional<std::int64_t> number = revision && revision->is_number_integer() ? jsonInt64(*revision) : std::nullopt;

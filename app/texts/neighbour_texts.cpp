@@ -13,6 +13,7 @@ namespace {
 struct BorrowedTables {
     OrderedNineLanguageTable composer = readOrderedNineLanguageTable(QStringLiteral("chat_composer_text.json"));
     OrderedNineLanguageTable settings = readOrderedNineLanguageTable(QStringLiteral("v69_text.json"));
+    OrderedNineLanguageTable settingsV72 = readOrderedNineLanguageTable(QStringLiteral("v72_text.json"));
     OrderedNineLanguageTable personal = readOrderedNineLanguageTable(QStringLiteral("personal_text.json"));
     NineLanguageTable linkedDevice = readNineLanguageTable(QStringLiteral("linked_device_text.json"));
 };
@@ -54,6 +55,11 @@ QString settingsText(AppLanguage language, const QString& key)
     return nineLanguageText(tables().settings.texts, language, key);
 }
 
+QString settingsV72Text(AppLanguage language, const QString& key)
+{
+    return nineLanguageText(tables().settingsV72.texts, language, key);
+}
+
 std::optional<QString> linkedDeviceErrorText(AppLanguage language, const QString& detail)
 {
     for (const auto& [code, key] : kRefusalKeys)
@@ -74,6 +80,8 @@ QString linkedDeviceText(AppLanguage language, const QString& key)
 const OrderedNineLanguageTable& borrowedComposerTable() { return tables().composer; }
 
 const OrderedNineLanguageTable& borrowedSettingsTable() { return tables().settings; }
+
+const OrderedNineLanguageTable& borrowedSettingsV72Table() { return tables().settingsV72; }
 
 const OrderedNineLanguageTable& borrowedPersonalTable() { return tables().personal; }
 

@@ -41,4 +41,6 @@ QString pluralForm(AppLanguage language, const QString& text, std::int64_t count
     return pluralForm(appLanguageName(language), text, count);
 }
 
+QString pluralFormOfUnknownCount(const QString& text) { return text.section(u'|', -1); }
+
 } // namespace kavo

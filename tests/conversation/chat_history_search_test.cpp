@@ -346,6 +346,18 @@ TEST_F(HistorySearchPageTest, ThePageSearchesOnceItIsSeenAfterThePushesFramesPai
     EXPECT_FALSE(shown(QStringLiteral("history-more")));
 }
 
+// One match is counted in the form for one, more in the form for more (the other languages' forms are the
+// text tables' own test).
+TEST_F(HistorySearchPageTest, TheCountTakesTheFormForOneAndForMore)
+{
+    history.add(message(QStringLiteral("m1"), false, 1));
+    EXPECT_EQ(openSearch().countText(), QStringLiteral("1 result"));
+    history.add(message(QStringLiteral("m2"), false, 2));
+    ChatHistorySearchPage& search = openSearch();
+    ASSERT_TRUE(search.reachedStart());
+    EXPECT_EQ(search.countText(), QStringLiteral("2 results"));
+}
+
 TEST_F(HistorySearchPageTest, APurgeThatChangesTheStateDoesNotRestartTheStepThatRunsIt)
 {
     // The real purge tells the state that messages changed, a turn later, before the first version is read.

@@ -207,7 +207,10 @@ TEST_F(DesktopLoginScreenTest, FewerThanFiveTriesLeftShowAWarning)
     pairing->update([](DesktopPairing& p) { p.triesLeft = 5; });
     EXPECT_TRUE(shownText("desktop-pairing-attempts").isEmpty());
     pairing->update([](DesktopPairing& p) { p.triesLeft = 4; });
-    EXPECT_EQ(shownText("desktop-pairing-attempts"), linked("desktopTriesLeft").replace(QStringLiteral("{count}"), QStringLiteral("4")));
+    EXPECT_EQ(shownText("desktop-pairing-attempts"), QStringLiteral("Wrong code entered on the phone. 4 tries left."));
+    // The last try reads in the form for one.
+    pairing->update([](DesktopPairing& p) { p.triesLeft = 1; });
+    EXPECT_EQ(shownText("desktop-pairing-attempts"), QStringLiteral("Wrong code entered on the phone. 1 try left."));
 }
 
 TEST_F(DesktopLoginScreenTest, PollsThatReachNoServerShowTheOfflineLineUntilOneIsAnswered)

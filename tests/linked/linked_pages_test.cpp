@@ -115,7 +115,7 @@ TEST_F(LinkedPages, RefusalsShowTheirLineAndCloseTheRequestOrEmptyTheField)
     } cases[] = {
         {R"({"detail":"device_pairing_code_invalid","attempts_left":2})", "The code is not right. 2 tries left.", false},
         {R"({"detail":"device_pairing_code_invalid"})", "The code is not right. ? tries left.", false},
-        {R"({"detail":"device_key_mismatch","attempts_left":1})", "The code is not right. 1 tries left.", false},
+        {R"({"detail":"device_key_mismatch","attempts_left":1})", "The code is not right. 1 try left.", false},
         {R"({"detail":"device_pairing_locked"})", "Too many wrong codes. This sign-in request was cancelled.", true},
         {R"({"detail":"device_pairing_expired"})", "This request expired. Sign in on the computer again.", true},
         {R"({"detail":"device_limit_reached"})", "Up to 4 computers can be signed in. Remove one in “Signed-in computers” first.", true},

@@ -297,8 +297,7 @@ TEST_F(UnreadBadgeTest, TheActivityCountReachesTheChannelOnlyWhenNotificationsMa
     const auto arguments = channel->lastArguments.at(QStringLiteral("setMessageNotificationBadgeCount"));
     EXPECT_EQ(arguments.value(QStringLiteral("count")).toInt(), 1);
     EXPECT_EQ(arguments.value(QStringLiteral("title")).toString(), state_->t().call(QStringLiteral("appName")));
-    EXPECT_EQ(arguments.value(QStringLiteral("body")).toString(),
-              state_->t().call(QStringLiteral("newMessageNotificationBody")).replace(QStringLiteral("{count}"), QStringLiteral("1")));
+    EXPECT_EQ(arguments.value(QStringLiteral("body")).toString(), QStringLiteral("You have 1 new encrypted message."));
 
     // A count of 0 always goes out; without a native side that ends quietly.
     state_->contacts().requests.clear();

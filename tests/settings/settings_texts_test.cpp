@@ -268,6 +268,7 @@ TEST(SettingsTexts, TheBorrowedTablesAreReadOnceForTheSettingsAndLowerCode)
 {
     using Borrowed = QString (*)(AppLanguage, const QString&);
     const std::tuple<Table, Borrowed, const char*> tables[] = {{Table::v69, &settingsText, "voiceUnavailable"},
+                                                               {Table::v72, &settingsV72Text, "shareOutside"},
                                                                {Table::personal, &personalText, "restored"}};
     for (const auto& [table, borrowed, key] : tables)
         for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {

@@ -136,10 +136,10 @@ protected:
 
     // Creates a task as the user through a fresh controller; the task id.
     QString create(const QString& id, TaskScope scope, const QString& title, const QString& assignee,
-                   std::optional<Timestamp> due = std::nullopt)
+                   std::optional<Timestamp> due = std::nullopt, const QString& notes = {})
     {
         ConversationTaskController& tasksOf = controller(id, std::move(scope));
-        const bool saved = runSync(tasksOf.save(TaskContent{title, {}, due}, assignee, std::nullopt));
+        const bool saved = runSync(tasksOf.save(TaskContent{title, notes, due}, assignee, std::nullopt));
         EXPECT_TRUE(saved) << (tasksOf.errorText() ? tasksOf.errorText()->toStdString() : std::string("no text"));
         return saved ? tasksOf.tasks().back().id : QString();
     }

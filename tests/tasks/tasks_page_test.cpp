@@ -1,15 +1,19 @@
 // The conversation tasks page: which tasks each filter shows and in which order, the rows of tasks this
 // device cannot open and of cancelled ones, the actions the creator and the assignee are offered, the
-// refresh timer that waits while the editor covers the page or a save runs, and the shared date and
-// toolbar measures.
+// refresh timer that waits while the editor covers the page or a save runs, a row's first line and notes, and
+// the shared date and toolbar measures.
 #include "tasks/screens/conversation_task_editor.h"
 #include "tasks/screens/task_dates.h"
 #include "tasks/screens/task_text.h"
 #include "tasks/screens/task_toolbar.h"
 #include "tests/tasks/task_screens_fixture.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kavo::test {
 namespace {
@@ -163,6 +167,32 @@ TEST_F(TasksPage, TheCreatorAndTheAssigneeAreOfferedTheirActions)
         VeradOverlayHost::of(sheet)->back();
         settle();
     }
+}
+
+// A row's first line centres the title on its round toggle, and the notes follow that line: they start under
+// the title, no further below it than the line's tallest control reaches and the row's spacing.
+TEST_F(TasksPage, TheTitleCentresOnItsToggleAndTheNotesFollowTheFirstLine)
+{
+    const QString id = create(QStringLiteral("amy"), directScope(QStringLiteral("bob")), QStringLiteral("Book the train"),
+                              QStringLiteral("amy"), std::nullopt, QStringLiteral("Window seats, if any are left"));
+    openPage(QStringLiteral("amy"), directScope(QStringLiteral("bob")));
+    QWidget* card = find(QStringLiteral("task-row-") + id);
+    auto* toggle = find<QAbstractButton>(QStringLiteral("task-complete-") + id);
+    auto* title = find<TaskText>(QStringLiteral("task-title-") + id);
+    auto* notes = find<TaskText>(QStringLiteral("task-notes-") + id);
+    QWidget* actions = find(QStringLiteral("task-actions-") + id);
+    ASSERT_TRUE(card && toggle && title && notes && actions);
+    const auto inCard = [card](const QWidget* widget) { return QRect(widget->mapTo(card, QPoint(0, 0)), widget->size()); };
+    const QRect ring = inCard(toggle);
+    const QRect heading = inCard(title);
+    const QRect body = inCard(notes);
+    // The title paints its lines from its top over the height its width needs.
+    const int headingHeight = title->heightForWidth(title->width());
+    const double headingCentre = heading.top() + headingHeight / 2.0;
+    EXPECT_LE(std::abs(headingCentre - (ring.top() + ring.height() / 2.0)), 1.0);
+    EXPECT_EQ(body.left(), heading.left());
+    const int line = std::max(ring.height(), actions->height());
+    EXPECT_LE(body.top() - (heading.top() + headingHeight), (line - headingHeight) / 2 + 4 + 1);
 }
 
 TEST_F(TasksPage, TheToggleCompletesAndReopens)

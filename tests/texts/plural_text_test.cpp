@@ -31,6 +31,13 @@ TEST(PluralText, EachLanguageChoosesItsForm)
     EXPECT_EQ(pluralForm(AppLanguage::ru, russian, 2), QStringLiteral("{n} хода"));
 }
 
+TEST(PluralText, ACountNotKnownReadsInTheFormForMany)
+{
+    EXPECT_EQ(pluralFormOfUnknownCount(QStringLiteral("{n} move|{n} moves")), QStringLiteral("{n} moves"));
+    EXPECT_EQ(pluralFormOfUnknownCount(QStringLiteral("{n} ход|{n} хода|{n} ходов")), QStringLiteral("{n} ходов"));
+    EXPECT_EQ(pluralFormOfUnknownCount(QStringLiteral("{n}手")), QStringLiteral("{n}手"));
+}
+
 TEST(ListJoin, EachLanguageJoinsNamesItsOwnWay)
 {
     const QStringList names{QStringLiteral("Mei"), QStringLiteral("Noor"), QStringLiteral("Ben")};

@@ -1,5 +1,5 @@
 // The history search page's screens: results with their count, tiles and chips over a conversation of
-// texts, pictures, a video, a file and a call; and a range whose end lies before its start.
+// texts, pictures, a video, a file and a call; one match; and a range whose end lies before its start.
 #include "app_screens_fixture.h"
 
 #include "base/async.h"
@@ -98,22 +98,33 @@ Timestamp todayAt(KavoPrivateChatApp& root, int daysBack, int hour)
     return Timestamp::fromMillis(QDateTime(day, QTime(hour, 0)).toMSecsSinceEpoch());
 }
 
+// The search opened over the stored history with the query typed (from two o'clock today when ranged),
+// once its scan has run.
+void searchFor(KavoPrivateChatApp& root, const QString& query, bool ranged)
+{
+    openSearch(root);
+    ChatHistorySearchPage* search = searchOf(root);
+    if (!search) return;
+    search->queryField()->insert(query); // as typed
+    if (ranged) search->setRange(todayAt(root, 2, 0), std::nullopt);
+    // The typing pause runs on the real clock: wait for the scan it starts to reach the start.
+    QElapsedTimer waited;
+    waited.start();
+    do settle();
+    while (searchOf(root) == search && (search->searching() || !search->reachedStart()) && waited.elapsed() < 3000);
+    for (int round = 0; round < 4; ++round) settle();
+}
+
 } // namespace
 
 void addHistorySearchScreens(std::map<QString, Fixture>& fixtures)
 {
     fixtures.emplace(QStringLiteral("history-search"), Fixture{{900, 860}, [](KavoPrivateChatApp& r) {
-                         openSearch(r);
-                         ChatHistorySearchPage* search = searchOf(r);
-                         if (!search) return;
-                         search->queryField()->insert(QStringLiteral("station")); // as typed
-                         search->setRange(todayAt(r, 2, 0), std::nullopt);
-                         // The typing pause runs on the real clock: wait for the scan it starts.
-                         QElapsedTimer waited;
-                         waited.start();
-                         do settle();
-                         while (searchOf(r) == search && search->searching() && waited.elapsed() < 3000);
-                         for (int round = 0; round < 4; ++round) settle();
+                         searchFor(r, QStringLiteral("station"), true);
+                     }});
+    // One match, counted in the form for one.
+    fixtures.emplace(QStringLiteral("history-search-one"), Fixture{{900, 760}, [](KavoPrivateChatApp& r) {
+                         searchFor(r, QStringLiteral("packed"), false);
                      }});
     fixtures.emplace(QStringLiteral("history-search-empty"), Fixture{{900, 760}, [](KavoPrivateChatApp& r) {
                          // A conversation with nothing stored, searched with no text.

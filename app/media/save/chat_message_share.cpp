@@ -7,7 +7,7 @@
 #include "platform/share_sheet.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
-#include "texts/nine_language_table.h"
+#include "texts/neighbour_texts.h"
 #include "verad/verad_dialogs.h"
 
 #include <QFileInfo>
@@ -17,16 +17,15 @@
 namespace kavo {
 namespace {
 
+// The settings' and the composer's texts, borrowed from their one read.
 QString shareOutsideText(const AppState& state)
 {
-    static const NineLanguageTable table = readNineLanguageTable(QStringLiteral("v72_text.json"));
-    return nineLanguageText(table, state.config().language(), QStringLiteral("shareOutside"));
+    return settingsV72Text(state.config().language(), QStringLiteral("shareOutside"));
 }
 
 QString externalFileNotice(const AppState& state)
 {
-    static const NineLanguageTable table = readNineLanguageTable(QStringLiteral("chat_composer_text.json"));
-    return nineLanguageText(table, state.config().language(), QStringLiteral("externalFileNotice"));
+    return composerText(state.config().language(), QStringLiteral("externalFileNotice"));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "platform/private_temporary_folder.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
-#include "texts/nine_language_table.h"
+#include "texts/neighbour_texts.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_dialogs.h"
 
@@ -45,12 +45,6 @@ struct SaveMark {
 void removeExport(const std::optional<QString>& folder)
 {
     if (folder) QDir(*folder).removeRecursively();
-}
-
-QString composerText(const AppState& state, const QString& key)
-{
-    static const NineLanguageTable table = readNineLanguageTable(QStringLiteral("chat_composer_text.json"));
-    return nineLanguageText(table, state.config().language(), key);
 }
 
 } // namespace
@@ -151,7 +145,7 @@ QCoro::Task<void> saveChatMedia(QWidget* context, AppState& state, ChatMessage m
         VeradConfirmOptions options;
         options.key = QStringLiteral("media-save-confirm");
         QCoro::Task<bool> asking = showVeradConfirmDialog(context, mediaSaveText(state, QStringLiteral("save")),
-                                                          composerText(state, QStringLiteral("externalFileNotice")),
+                                                          composerText(state.config().language(), QStringLiteral("externalFileNotice")),
                                                           t.call(QStringLiteral("cancel")), t.call(QStringLiteral("confirm")),
                                                           options);
         const bool confirmed = co_await std::move(asking);

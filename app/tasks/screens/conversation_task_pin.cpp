@@ -6,6 +6,7 @@
 #include "tasks/conversation_tasks.h"
 #include "tasks/screens/conversation_tasks_page.h"
 #include "tasks/screens/task_controls.h"
+#include "tasks/screens/task_dates.h"
 #include "tasks/screens/task_text.h"
 #include "tasks/task_texts.h"
 #include "tasks/tasks.h"
@@ -18,7 +19,6 @@
 #include "verad/verad_view_scope.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -32,12 +32,6 @@ namespace kavo {
 namespace {
 
 const QString kPinDone = QStringLiteral("done");
-
-Timestamp pinSortDue(const ConversationTask& task)
-{
-    static const Timestamp far = Timestamp::fromDateTime(QDateTime(QDate(9999, 1, 1), QTime(0, 0), Qt::LocalTime));
-    return task.content && task.content->due ? *task.content->due : far;
-}
 
 // The glyph alone, in a colour of the theme it is shown in.
 class GlyphMark final : public QWidget {
@@ -192,12 +186,13 @@ QList<ConversationTask> pinnedTaskOrder(const QList<ConversationTask>& tasks, co
     QList<ConversationTask> open;
     for (const ConversationTask& task : tasks)
         if (!task.closed()) open.push_back(task);
+    const Timestamp undated = undatedTaskSortTime();
     std::stable_sort(open.begin(), open.end(), [&](const ConversationTask& a, const ConversationTask& b) {
         const bool aCard = cardTaskId && a.id == *cardTaskId;
         const bool bCard = cardTaskId && b.id == *cardTaskId;
         if (aCard != bCard) return aCard;
-        const Timestamp aDue = pinSortDue(a);
-        const Timestamp bDue = pinSortDue(b);
+        const Timestamp aDue = taskSortDue(a, undated);
+        const Timestamp bDue = taskSortDue(b, undated);
         if (aDue != bDue) return aDue < bDue;
         return a.id < b.id;
     });

@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -41,16 +40,7 @@ namespace {
 const QString kDone = QStringLiteral("done");
 const QString kCancelled = QStringLiteral("cancelled");
 
-Timestamp noDueSortTime()
-{
-    static const Timestamp far = Timestamp::fromDateTime(QDateTime(QDate(9999, 1, 1), QTime(0, 0), Qt::LocalTime));
-    return far;
-}
-
-Timestamp sortDue(const ConversationTask& task)
-{
-    return task.content && task.content->due ? *task.content->due : noDueSortTime();
-}
+const QStringList kTaskFilters{QStringLiteral("all"), QStringLiteral("mine"), QStringLiteral("todo"), kDone};
 
 // The completion toggle: an empty circle, a checked mark when done, a crossed circle when cancelled.
 class TaskToggle final : public VeradPaintedButton {
@@ -139,11 +129,7 @@ TaskText* smallText(const QString& text, TaskText::Color color, const QString& k
 
 } // namespace
 
-const QStringList& taskFilters()
-{
-    static const QStringList filters{QStringLiteral("all"), QStringLiteral("mine"), QStringLiteral("todo"), kDone};
-    return filters;
-}
+const QStringList& taskFilters() { return kTaskFilters; }
 
 QList<ConversationTask> shownTasks(const QList<ConversationTask>& tasks, const QString& filter, const QString& ownId,
                                    const std::optional<QString>& firstTaskId)
@@ -156,12 +142,13 @@ QList<ConversationTask> shownTasks(const QList<ConversationTask>& tasks, const Q
                                                             : true;
         if (pass) shown.push_back(task);
     }
+    const Timestamp undated = undatedTaskSortTime();
     std::stable_sort(shown.begin(), shown.end(), [&](const ConversationTask& a, const ConversationTask& b) {
         const bool aFirst = firstTaskId && a.id == *firstTaskId;
         const bool bFirst = firstTaskId && b.id == *firstTaskId;
         if (aFirst != bFirst) return aFirst;
         if (a.closed() != b.closed()) return !a.closed();
-        return sortDue(a) < sortDue(b);
+        return taskSortDue(a, undated) < taskSortDue(b, undated);
     });
     return shown;
 }
@@ -369,18 +356,18 @@ QWidget* ConversationTasksPage::row(const ConversationTask& task)
         if (!self || self->c_->saving()) return;
         fireAndForget(self->c_->setStatus(task, task.status == kDone ? QStringLiteral("todo") : kDone), "the task's status");
     });
-    first->addWidget(toggle, 0, Qt::AlignTop);
+    // The line's items centre on each other: the title sits level with the toggle's ring.
+    first->addWidget(toggle, 0, Qt::AlignVCenter);
     auto* title = new TaskText(task.content ? task.content->title : taskText(state, QStringLiteral("keyChanged")),
                                VeradTextRole::titleSmall, taskInk, 0);
     title->setObjectName(QStringLiteral("task-title-") + task.id);
     title->setWeight(600);
-    title->setContentsMargins(0, 10, 0, 0);
-    first->addWidget(title, 1, Qt::AlignTop);
+    first->addWidget(title, 1, Qt::AlignVCenter);
     if (menu) {
         auto* actions = taskIconButton(VeradGlyph::more, taskText(state, QStringLiteral("edit")), QStringLiteral("task-actions-") + task.id);
         actions->setEnabled(!c_->saving());
         connect(actions, &QAbstractButton::clicked, this, [openMenu] { openMenu(); });
-        first->addWidget(actions, 0, Qt::AlignTop);
+        first->addWidget(actions, 0, Qt::AlignVCenter);
     }
     column->addLayout(first);
 

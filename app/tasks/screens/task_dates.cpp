@@ -1,5 +1,7 @@
-// The task screens' date text.
+// The task screens' date text and sort time.
 #include "tasks/screens/task_dates.h"
+
+#include "tasks/task_content.h"
 
 #include <QDateTime>
 
@@ -13,6 +15,16 @@ QString taskDate(Timestamp time)
     const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
     return QString::number(day.year()) + QLatin1Char('-') + two(day.month()) + QLatin1Char('-') + two(day.day())
            + QLatin1Char(' ') + two(clock.hour()) + QLatin1Char(':') + two(clock.minute());
+}
+
+Timestamp undatedTaskSortTime()
+{
+    return Timestamp::fromDateTime(QDateTime(QDate(9999, 1, 1), QTime(0, 0), Qt::LocalTime));
+}
+
+Timestamp taskSortDue(const ConversationTask& task, Timestamp undated)
+{
+    return task.content && task.content->due ? *task.content->due : undated;
 }
 
 } // namespace kavo
