@@ -4,8 +4,8 @@
 #include "platform/file_dialog_folders.h"
 #include "platform/share_sheet.h"
 
+#include "tests/platform/away_from_home.h"
 #include "tests/support/run_sync.h"
-#include "tests/support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,24 +17,16 @@
 namespace kavo::test {
 namespace {
 
-class SaveCopyFolderTest : public TempFolderTest {
+class SaveCopyFolderTest : public AwayFromHomeTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(home()));
-        // The program runs from a folder of its own, as from a terminal standing there.
-        ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("terminal"))));
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(file(QStringLiteral("terminal"))));
+        AwayFromHomeTest::SetUp();
         QFile shared(file(QStringLiteral("private/report.pdf")));
         ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("private"))));
         ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
         shared.write("%PDF-1.4 report");
     }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    [[nodiscard]] QString home() const { return file(QStringLiteral("home")); }
     [[nodiscard]] QString downloads() const { return QDir(home()).filePath(QStringLiteral("Downloads")); }
 
     // The sheet over this home's folders; its dialog records what it proposed and answers `answer`.
@@ -59,7 +51,6 @@ protected:
                                                     QStringLiteral("report.pdf"), std::nullopt}));
     }
 
-    QString previous;
     QStringList proposals;
     QString answer;
 };
