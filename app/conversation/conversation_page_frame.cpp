@@ -26,6 +26,7 @@ class ConversationBackdrop final : public QWidget {
 public:
     ConversationBackdrop() { veradWatchScopes(this); }
 
+    [[nodiscard]] const QString& picture() const { return path_; }
     void setPicture(const QString& path)
     {
         if (path == path_) return;
@@ -152,6 +153,11 @@ void ConversationPageFrame::placeViewport(ChatWindowMetrics& metrics)
 void ConversationPageFrame::setPicture(const QString& path)
 {
     static_cast<ConversationBackdrop*>(body_)->setPicture(path);
+}
+
+QString ConversationPageFrame::picture() const
+{
+    return static_cast<const ConversationBackdrop*>(body_)->picture();
 }
 
 void ConversationPageFrame::placeTranscript(double inset)

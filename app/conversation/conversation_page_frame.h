@@ -85,6 +85,7 @@ public:
     void placeViewport(ChatWindowMetrics& metrics);
     // The conversation's picture behind the transcript; empty shows the canvas alone.
     void setPicture(const QString& path);
+    [[nodiscard]] QString picture() const;
     // The list's place in the area: 28 px from the sides (14 when narrower than 600) beyond the inset.
     void placeTranscript(double inset);
     // The rows, oldest first, each under its row id, with the earlier-history row past the oldest where

@@ -6,6 +6,7 @@
 #include "conversation/chat_history_window.h"
 #include "conversation/direct_thread.h"
 #include "session/app_state.h"
+#include "session/chat_backgrounds.h"
 #include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_dialogs.h"
@@ -26,9 +27,14 @@ QCoro::Task<void> DirectChatMenu::showChatDetails()
 {
     if (!services_->chatDetails) co_return;
     const LifeGuard::Watch alive = life_.watch();
+    const QString contactId = thread_.currentContact().id;
+    const std::optional<QString> background = chatBackgroundPathFor(context_.state, contactId);
     QCoro::Task<std::optional<QString>> asking = services_->chatDetails(page_.widget, thread_.currentContact());
     const std::optional<QString> choice = co_await std::move(asking);
-    if (!alive.alive() || !choice) co_return;
+    if (!alive.alive()) co_return;
+    // The details page's own background editor stores without telling the state's listeners.
+    if (chatBackgroundPathFor(context_.state, contactId) != background && page_.refreshLooks) page_.refreshLooks();
+    if (!choice) co_return;
     QCoro::Task<void> acting = actOnDetails(*choice);
     co_await std::move(acting);
 }

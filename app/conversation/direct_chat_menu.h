@@ -40,6 +40,8 @@ struct DirectChatMenuPage {
     std::function<QCoro::Task<void>(SafetyKeyChangedException)> reviewKeyChange;
     std::function<void(const QString&)> snack;
     std::function<void()> close;
+    // Reads the conversation's looks (its background among them) from the state again.
+    std::function<void()> refreshLooks;
 };
 
 class DirectChatMenu final {

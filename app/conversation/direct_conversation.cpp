@@ -130,6 +130,7 @@ DirectConversation::DirectConversation(ConversationPage& page, std::shared_ptr<c
     menuPage.reviewKeyChange = [this](SafetyKeyChangedException change) { return notices_->runSafetyReview(std::move(change)); };
     menuPage.snack = [this](const QString& text) { showSnack(text); };
     menuPage.close = [this] { closeConversation(); };
+    menuPage.refreshLooks = [this] { page_.refreshTranscript(); };
     menu_ = std::make_unique<DirectChatMenu>(context_, services_, *thread_, contact_, std::move(menuPage));
     ConversationPinPanelPage pinPage;
     pinPage.widget = widget;

@@ -18,6 +18,7 @@
 #include "texts/local_text.h"
 #include "verad/verad_navigator.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -156,7 +157,16 @@ void FrontendChatDetails::choose(const QString& result)
 
 void FrontendChatDetails::openEditor(ChatDetailEditor editor)
 {
-    fireAndForget(openChatDetailEditor(this, context_, shownContact(), editor), "the chat detail editor");
+    fireAndForget(editThenRefresh(editor), "the chat detail editor");
+}
+
+QCoro::Task<void> FrontendChatDetails::editThenRefresh(ChatDetailEditor editor)
+{
+    const QPointer<FrontendChatDetails> alive(this);
+    QCoro::Task<void> editing = openChatDetailEditor(this, context_, shownContact(), editor);
+    co_await std::move(editing);
+    // A chosen background is stored without telling the state's listeners: the cards read it again.
+    if (alive) refresh();
 }
 
 QCoro::Task<void> openChatDetailEditor(QWidget* from, ScreenContext context, Contact contact, ChatDetailEditor editor)

@@ -38,6 +38,7 @@ private:
     void refresh();
     void choose(const QString& result);
     void openEditor(ChatDetailEditor editor);
+    QCoro::Task<void> editThenRefresh(ChatDetailEditor editor);
     void openFonts();
     void openBubbles();
 

@@ -5,6 +5,7 @@
 #include "base/api_exception.h"
 #include "base/async.h"
 #include "conversation/chat_history_search_page.h"
+#include "conversation/conversation_page_frame.h"
 #include "conversation/direct_chat_menu.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/send_gate.h"
@@ -113,6 +114,23 @@ TEST_F(ChatMenu, NoChoiceOrAnUnknownOneDoesNothing)
     EXPECT_EQ(detailsShown, 2);
     EXPECT_EQ(navigator->depth(), 2);
     EXPECT_EQ(safetyCodes + clears + int(blocked.size()) + int(reports.size()), 0);
+}
+
+TEST_F(ChatMenu, ABackgroundChosenFromTheDetailsPageShowsWhenThePageCloses)
+{
+    storeMessages(3);
+    open(QSize(480, 720), true);
+    ConversationPageFrame& frame = screen->views().frame;
+    EXPECT_EQ(frame.picture(), QString());
+    // The details page's editor stores the picture without telling the state's listeners, then the page
+    // closes with no choice.
+    services_->chatDetails = [this](QWidget*, Contact contact) -> QCoro::Task<std::optional<QString>> {
+        state->chatBackgrounds().paths.insert(contact.id, QStringLiteral("/pictures/peer.jpg"));
+        co_return std::nullopt;
+    };
+    fireAndForget(screen->face<DirectConversation>().menu().showChatDetails(), "the menu");
+    settle();
+    EXPECT_EQ(frame.picture(), QStringLiteral("/pictures/peer.jpg"));
 }
 
 TEST_F(ChatMenu, SafetyWithAPendingKeyChangeOpensTheReviewNotTheCode)

@@ -5,6 +5,7 @@
 #include "media/chat_media_draft.h"
 #include "messaging/send_operations.h"
 #include "model/document_types.h"
+#include "platform/video/qt_video_player.h"
 #include "tests/media/fake_video_player.h"
 #include "tests/media/scripted_channel.h"
 #include "tests/support/run_sync.h"
@@ -265,6 +266,22 @@ TEST_F(ChatMediaDraftTest, WithoutANativeSideThePlayerReadsTheLengthWithinItsWai
     EXPECT_TRUE(ended);
     EXPECT_EQ(failure, "ApiException: Media is unavailable");
     EXPECT_TRUE(lastPlayer.isNull());
+}
+
+TEST_F(ChatMediaDraftTest, TheRealPlayerReadsAPickedClipsLengthAndIsReleasedOnceItsOpeningEnds)
+{
+    // The opening ends inside the media player's own status signal; the length read releases the player as
+    // soon as it resumes, which must not pull the player away from under that signal.
+    VideoDurationSource real;
+    real.clock = &clock;
+    real.players = qtVideoPlayerFactory();
+    const QString clip = QStringLiteral(KAVO_MEDIA_FIXTURES "/playback.mp4");
+    for (int round = 0; round < 3; ++round) {
+        const ChatMediaDraft draft = runSync(ChatMediaDraft::prepare(
+            PickedMediaFile{clip, std::nullopt, QStringLiteral("playback.mp4")}, MessageKind::video, real));
+        ASSERT_TRUE(draft.knownDuration.has_value());
+        EXPECT_NEAR(double(draft.knownDuration->count()) / 1000, 1000, 150);
+    }
 }
 
 TEST_F(ChatMediaDraftTest, OperationAndOriginal)

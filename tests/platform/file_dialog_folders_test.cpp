@@ -4,7 +4,7 @@
 #include "platform/file_dialog_folders.h"
 #include "platform/image_picker.h"
 
-#include "tests/support/temp_folder.h"
+#include "tests/platform/away_from_home.h"
 
 #include <QDir>
 
@@ -16,20 +16,8 @@
 namespace kavo::test {
 namespace {
 
-class FileDialogFoldersTest : public TempFolderTest {
+class FileDialogFoldersTest : public AwayFromHomeTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(home()));
-        // The program runs from a folder of its own, as from a terminal standing there.
-        ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("terminal"))));
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(file(QStringLiteral("terminal"))));
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    [[nodiscard]] QString home() const { return file(QStringLiteral("home")); }
     [[nodiscard]] QString homeFolder(const char* name) const { return QDir(home()).filePath(QString::fromLatin1(name)); }
     void make(const QString& path) const { ASSERT_TRUE(QDir().mkpath(path)) << path.toStdString(); }
 
@@ -68,7 +56,6 @@ protected:
     [[nodiscard]] QString openedIn() const { return opened.join(u'\n'); }
     [[nodiscard]] static QString lines(const QStringList& folders) { return folders.join(u'\n'); }
 
-    QString previous;
     QStringList opened;
     QList<QStringList> choices;
 };

@@ -315,6 +315,21 @@ TEST_F(PreferencePagesTest, TheNoteAndBackgroundCardsOpenEditorsAndKeepTheDetail
     EXPECT_EQ(navigator_->currentPage(), details);
 }
 
+TEST_F(PreferencePagesTest, ABackgroundChosenInItsEditorShowsOnTheDetailsCardWhenTheEditorCloses)
+{
+    AppState& state = signedIn();
+    registerFakes(state);
+    showDetails(state);
+    EXPECT_EQ(find(QStringLiteral("chat-detail-background"))->options().detail, en("defaultBackground"));
+    find(QStringLiteral("chat-detail-background"))->tap();
+    settle();
+    // The editor stores the picture without telling the state's listeners.
+    state.chatBackgrounds().paths.insert(QStringLiteral("bob"), QStringLiteral("/pictures/bob.jpg"));
+    navigator_->pop();
+    settle();
+    EXPECT_EQ(find(QStringLiteral("chat-detail-background"))->options().detail, en("customBackground"));
+}
+
 TEST_F(PreferencePagesTest, TheCardsReadTheNoteBackgroundBubblesAndSafetyCodeOfTheState)
 {
     AppState& state = signedIn();

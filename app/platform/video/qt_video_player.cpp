@@ -47,17 +47,17 @@ QtVideoPlayer::QtVideoPlayer(QString path, QObject* parent) : VideoPlayer(parent
     d_->player.setVideoSink(&d_->sink);
     const auto changedNow = [this] { emit changed(); };
     connect(&d_->player, &QMediaPlayer::playbackStateChanged, this, changedNow);
-    connect(&d_->player, &QMediaPlayer::mediaStatusChanged, this, [this] {
-        d_->resumeLoading();
+    // The opening resumes from the event loop, not inside the media player's signal: its awaiter may
+    // release this player at once, which must not happen while the player is still emitting.
+    const auto settleLater = [this] {
         emit changed();
-    });
+        QMetaObject::invokeMethod(this, [this] { d_->resumeLoading(); }, Qt::QueuedConnection);
+    };
+    connect(&d_->player, &QMediaPlayer::mediaStatusChanged, this, settleLater);
     connect(&d_->player, &QMediaPlayer::positionChanged, this, changedNow);
     connect(&d_->player, &QMediaPlayer::durationChanged, this, changedNow);
     connect(&d_->player, &QMediaPlayer::bufferProgressChanged, this, changedNow);
-    connect(&d_->player, &QMediaPlayer::errorOccurred, this, [this] {
-        d_->resumeLoading();
-        emit changed();
-    });
+    connect(&d_->player, &QMediaPlayer::errorOccurred, this, settleLater);
     connect(&d_->sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         d_->frame = frame.toImage();
         if (frame.height() > 0) d_->aspect = double(frame.width()) / frame.height();
