@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kavo::chess {
 
@@ -87,22 +88,14 @@ void paintSquares(QPainter& painter, double side, const ChessBoardPaint& paint)
 // What the painter draws over a square, from the image the board's raster keeps of it per size and colour
 // where the board keeps one: a translucent fill or a gradient of a square's rows each frame goes through Qt's
 // threaded fills.
-template <typename Draw>
 void kept(QPainter& painter, const ChessBoardPaint& paint, const QRectF& square, const QString& key, const QString& layerId,
-          const Draw& draw)
+          const std::function<void(QPainter&, const QRectF&)>& draw)
 {
-    if (paint.raster == nullptr || paint.pixelRatio <= 0) {
-        draw(painter, square);
-        return;
-    }
     const QSizeF size = square.size();
-    paintBoardPiece(
-        *paint.raster, painter,
-        [&draw, size](QPainter& canvas) {
-            canvas.setRenderHint(QPainter::Antialiasing);
-            draw(canvas, QRectF(QPointF(0, 0), size));
-        },
-        key, layerId, square.center(), size, paint.pixelRatio);
+    const QPointF half(size.width() / 2, size.height() / 2);
+    paintBoardKept(
+        paint.raster, painter, [&draw, size, half](QPainter& canvas, QPointF centre) { draw(canvas, QRectF(centre - half, size)); }, key,
+        layerId, square.center(), size, paint.pixelRatio);
 }
 
 // A square's tint in a colour.

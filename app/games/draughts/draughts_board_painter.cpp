@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <tuple>
@@ -101,16 +102,9 @@ private:
 
     // What the painter draws centred in the box, from the raster's image of it where the board keeps one:
     // a board of 40 pieces of gradients and rings, or a mark's stroked rings, costs many times the copy.
-    template <typename Draw>
-    void kept(QPointF centre, QSizeF box, const QString& key, const QString& layerId, const Draw& draw)
+    void kept(QPointF centre, QSizeF box, const QString& key, const QString& layerId, const std::function<void(QPainter&, QPointF)>& draw)
     {
-        if (in_.raster == nullptr || in_.pixelRatio <= 0) {
-            draw(canvas_, centre);
-            return;
-        }
-        paintBoardPiece(
-            *in_.raster, canvas_, [&draw, box](QPainter& p) { draw(p, QPointF(box.width() / 2, box.height() / 2)); }, key, layerId,
-            centre, box, in_.pixelRatio);
+        paintBoardKept(in_.raster, canvas_, draw, key, layerId, centre, box, in_.pixelRatio);
     }
 
     // A square's tint from an image the raster keeps, per colour and size: a translucent fill of a square's

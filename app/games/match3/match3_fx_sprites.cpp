@@ -106,7 +106,8 @@ bool M3FxSprites::shimmer(QPainter& canvas, int tile, QPointF centre, double r, 
     // The band's colour at each pixel's centre, as the raster engine looks a linear gradient up, times the
     // area of the pixel the outline covers.
     const M3ShimmerBand band = m3ShimmerBand(pixels, phase);
-    const VeradRamp ramp(m3ShimmerStops());
+    if (!shimmerRamp_) shimmerRamp_.emplace(m3ShimmerStops());
+    const VeradRamp& ramp = *shimmerRamp_;
     const double cosine = std::cos(kM3ShimmerTurn);
     const double sine = std::sin(kM3ShimmerTurn);
     const QImage& coverage = found->coverage;

@@ -2,9 +2,13 @@
 // twinkles by size and turn, and the outlines the specials' shimmer is cut to.
 #pragma once
 
+#include "verad/verad_ramp.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPointF>
+
+#include <optional>
 
 class QPainter;
 
@@ -41,6 +45,7 @@ private:
         QPoint at;       // its top left in device pixels, from the device pixel holding the centre
     };
     QHash<quint64, Mask> shimmerMasks_;
+    std::optional<VeradRamp> shimmerRamp_; // the band's colours, made on the first shimmer
 };
 
 } // namespace kavo::match3

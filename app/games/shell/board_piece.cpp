@@ -54,6 +54,22 @@ VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const 
     return outcome;
 }
 
+void paintBoardKept(BoardRaster* raster, QPainter& canvas, const std::function<void(QPainter&, QPointF)>& paint,
+                    const QString& contentKey, const QString& layerId, QPointF centre, QSizeF size, double pixelRatio)
+{
+    if (raster == nullptr || pixelRatio <= 0) {
+        paint(canvas, centre);
+        return;
+    }
+    paintBoardPiece(
+        *raster, canvas,
+        [&paint, size](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            paint(p, QPointF(size.width() / 2, size.height() / 2));
+        },
+        contentKey, layerId, centre, size, pixelRatio);
+}
+
 VeradRasterOutcome paintBoardArea(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,
                                   const QString& contentKey, const QString& layerId, const QRectF& bounds, double pixelRatio)
 {

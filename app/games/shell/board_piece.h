@@ -31,6 +31,12 @@ VeradRasterOutcome paintBoardPiece(BoardRaster& raster, QPainter& canvas, const 
                                    const QString& contentKey, const QString& layerId, QPointF centre, QSizeF size,
                                    double pixelRatio);
 
+// Draws what the painting draws centred on the point in a box of the size: from the raster's layer, antialiased,
+// where a raster is given at a pixel ratio, live on the canvas otherwise; the painting gets the box's centre in
+// the coordinates of the painter it is given.
+void paintBoardKept(BoardRaster* raster, QPainter& canvas, const std::function<void(QPainter&, QPointF)>& paint,
+                    const QString& contentKey, const QString& layerId, QPointF centre, QSizeF size, double pixelRatio);
+
 // Draws what the painter draws in the canvas's own coordinates inside the bounds (a glow, a line over the
 // board) from the raster's layer of just those bounds, its corner moved to the nearest whole device pixel.
 VeradRasterOutcome paintBoardArea(BoardRaster& raster, QPainter& canvas, const BoardRaster::Painter& painter,

@@ -2,6 +2,7 @@
 #include "games/shell/board_wood.h"
 
 #include "verad/verad_direct_blend.h"
+#include "verad/verad_ramp.h"
 
 #include <QColor>
 #include <QLinearGradient>
@@ -48,8 +49,7 @@ bool paintBoardBevelDirect(QPainter& painter, QSizeF size, QColor light, QColor 
     const double cy = h / 2;
     const double ix = w / 2 - half - radius;
     const double iy = h / 2 - half - radius;
-    const QRgb from = qPremultiply(light.rgba());
-    const QRgb to = qPremultiply(dark.rgba());
+    const VeradRamp ramp(QGradientStops{{0, light}, {1, dark}});
     const double length = w * w + h * h;
     // Past this many device pixels from the edge no pixel is covered; the corners reach further along it.
     const int band = int(std::ceil((2 * half) * k)) + 1;
@@ -61,10 +61,7 @@ bool paintBoardBevelDirect(QPainter& painter, QSizeF size, QColor light, QColor 
         const double outside = (qx > 0 && qy > 0 ? std::sqrt(qx * qx + qy * qy) : std::max(qx, qy)) - radius;
         const double cover = (half - std::abs(outside)) * k + 0.5;
         if (cover <= 0) return;
-        const double t = std::clamp((px * w + py * h) / length, 0.0, 1.0);
-        const auto mix = [t](int a, int b) { return quint32(a + (b - a) * t + 0.5); };
-        const quint32 colour = mix(qAlpha(from), qAlpha(to)) << 24 | mix(qRed(from), qRed(to)) << 16 | mix(qGreen(from), qGreen(to)) << 8 |
-                               mix(qBlue(from), qBlue(to));
+        const quint32 colour = ramp.at((px * w + py * h) / length);
         veradBlendCovered(row[x], colour, cover >= 1 ? 255u : quint32(cover * 255 + 0.5));
     };
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace kavo::xiangqi {
@@ -41,24 +42,12 @@ void brackets(QPainter& painter, QPointF centre, double c)
 // A mark centred on a point, from the image the board's raster keeps of it per size and colour where the board
 // keeps one (its strokes cost a tenth of a frame), drawn live otherwise; reach is the side of the square it
 // lies in.
-template <typename Draw>
 void kept(QPainter& painter, const XiangqiBoardPaint& paint, QPointF centre, double reach, const QString& key, const QString& layerId,
-          const Draw& draw)
+          const std::function<void(QPainter&, QPointF)>& draw)
 {
-    if (paint.raster == nullptr || paint.pixelRatio <= 0) {
-        draw(painter, centre);
-        return;
-    }
     // A side of an even number of device pixels: a centre on a device pixel keeps its place in the copy.
-    const double side = 2 * std::ceil((reach + 2) * paint.pixelRatio / 2) / paint.pixelRatio;
-    const QSizeF box(side, side);
-    paintBoardPiece(
-        *paint.raster, painter,
-        [&draw, box](QPainter& canvas) {
-            canvas.setRenderHint(QPainter::Antialiasing);
-            draw(canvas, QPointF(box.width() / 2, box.height() / 2));
-        },
-        key, layerId, centre, box, paint.pixelRatio);
+    const double side = paint.pixelRatio > 0 ? 2 * std::ceil((reach + 2) * paint.pixelRatio / 2) / paint.pixelRatio : reach;
+    paintBoardKept(paint.raster, painter, draw, key, layerId, centre, QSizeF(side, side), paint.pixelRatio);
 }
 
 } // namespace
