@@ -22,6 +22,8 @@
 #include "session/session_client.h"
 #include "store/local_store.h"
 #include "texts/local_text.h"
+#include "texts/neighbour_texts.h"
+#include "texts/plural_text.h"
 
 #include "base/loop_turn.h"
 #include "base/workers.h"
@@ -218,8 +220,10 @@ int GroupState::groupInvitationCount() const
 
 QString GroupState::groupInvitationLabel() const
 {
-    return groupText(state_.config().language(), QStringLiteral("pendingGroupInvitations"))
-        .replace(QStringLiteral("{count}"), QString::number(groupInvitationCount()));
+    const AppLanguage language = state_.config().language();
+    const int count = groupInvitationCount();
+    return pluralForm(language, groupsText(language, QStringLiteral("pendingGroupInvitations")), count)
+        .replace(QStringLiteral("{count}"), QString::number(count));
 }
 
 int GroupState::chatActivityCount() const
