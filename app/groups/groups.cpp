@@ -221,9 +221,7 @@ int GroupState::groupInvitationCount() const
 QString GroupState::groupInvitationLabel() const
 {
     const AppLanguage language = state_.config().language();
-    const int count = groupInvitationCount();
-    return pluralForm(language, groupsText(language, QStringLiteral("pendingGroupInvitations")), count)
-        .replace(QStringLiteral("{count}"), QString::number(count));
+    return countedText(language, groupsText(language, QStringLiteral("pendingGroupInvitations")), groupInvitationCount());
 }
 
 int GroupState::chatActivityCount() const
