@@ -446,11 +446,8 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
             check();
         }
         // The recipient ends the copy's inner envelope; an id with anything to escape goes through the writer.
-        QString copy;
-        if (quotedAsItIs(id))
-            copy = opening + QStringLiteral(",\"recipient_id\":\"") + id + u'"' + closing;
-        else
-            copy = opening + QStringLiteral(",\"recipient_id\":") + dumpJsonText(Json(id.toStdString())) + closing;
+        const QString recipient = quotedAsItIs(id) ? QString(u'"' + id + u'"') : dumpJsonText(Json(id.toStdString()));
+        QString copy = opening + QStringLiteral(",\"recipient_id\":") + recipient + closing;
         auto encrypting = services_.crypto->encryptFor(std::move(copy), key);
         const QString ciphertext = co_await std::move(encrypting);
         check();
