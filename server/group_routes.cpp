@@ -85,13 +85,13 @@ Json GroupRoutes::view(const Group& group, const QString& userId) const
         const QString name = names_.value(member.id);
         object["display_name"] = member.displayName.value_or(name.isEmpty() ? member.id.toUpper() : name).toStdString();
         object["username"] = (name.isEmpty() ? member.id : name).toStdString();
-        object["avatar_preset"] = 1;
         if (profile_) {
             // As the contacts list them: a member who set no picture is listed without one.
             const Json described = profile_(member.id);
-            object.erase("avatar_preset");
             for (const char* key : {"avatar_preset", "avatar_image"})
                 if (described.contains(key) && !described[key].is_null()) object[key] = described[key];
+        } else {
+            object["avatar_preset"] = 1;
         }
         if (!member.mediaGeneration.is_null()) object["group_media_generation"] = member.mediaGeneration;
         object["session_generation"] = member.sessionGeneration;

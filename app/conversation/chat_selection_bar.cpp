@@ -42,8 +42,7 @@ void runAction(std::function<void()> action)
 
 QString countText(const AppState& state, int count)
 {
-    return pluralForm(state.config().language(), v69Text(state, QStringLiteral("selectedCount")), count)
-        .replace(QStringLiteral("{count}"), QString::number(count));
+    return countedText(state.config().language(), v69Text(state, QStringLiteral("selectedCount")), count);
 }
 
 // The bar as it stood before a change, laid over the new state while it fades out; the pointer passes

@@ -303,11 +303,9 @@ void DesktopLoginScreen::refresh()
         setEntryText(expires_, waiting ? text(QStringLiteral("desktopCodeExpires")).replace(QStringLiteral("{time}"), time) : QString());
         setEntryText(hint_, waiting ? text(QStringLiteral("desktopCodeHint")) : QString());
         const bool warn = waiting && pairing->triesLeft && *pairing->triesLeft < kTriesWarning;
-        const QString tries = warn ? pluralForm(state_.config().language(), text(QStringLiteral("desktopTriesLeft")),
-                                                *pairing->triesLeft)
-                                         .replace(QStringLiteral("{count}"), QString::number(*pairing->triesLeft))
-                                   : QString();
-        setEntryText(attempts_, tries);
+        setEntryText(attempts_, warn ? countedText(state_.config().language(), text(QStringLiteral("desktopTriesLeft")),
+                                                   *pairing->triesLeft)
+                                     : QString());
         // Polls that reach no server say so in place of the waiting line; the polls go on.
         const bool offline = serverUnreachable(pairing);
         setEntryText(waitingText_, text(offline ? QStringLiteral("desktopOffline") : QStringLiteral("desktopWaiting")));

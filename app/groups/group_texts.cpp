@@ -27,9 +27,6 @@ QString groupText(AppLanguage language, const QString& key)
           "没有可接收的成员。请先邀请联系人。"}},
         {QStringLiteral("groupUnavailable"), {"Group unavailable", "グループを利用できません", "群组不可用"}},
         {QStringLiteral("archived"), {"History (read-only)", "履歴（閲覧のみ）", "历史记录（只读）"}},
-        {QStringLiteral("pendingGroupInvitations"),
-         {"{count} group invitations awaiting your response", "{count} 件のグループ招待が返答を待っています",
-          "{count} 个群组邀请等待你回复"}},
     };
     const std::size_t index = language == AppLanguage::ja ? 1 : language == AppLanguage::zh ? 2 : 0;
     return lookup(table, index, key);

@@ -8,8 +8,7 @@
 
 namespace kavo {
 
-// "noRecipients", "groupUnavailable", "archived", "pendingGroupInvitations" ("{count}" inside); an unknown
-// key reads as itself.
+// "noRecipients", "groupUnavailable", "archived"; an unknown key reads as itself.
 [[nodiscard]] QString groupText(AppLanguage language, const QString& key);
 // "update" and "changed"; an unknown key reads as itself.
 [[nodiscard]] QString groupMediaText(AppLanguage language, const QString& key);

@@ -22,6 +22,8 @@
 #include "session/session_client.h"
 #include "store/local_store.h"
 #include "texts/local_text.h"
+#include "texts/neighbour_texts.h"
+#include "texts/plural_text.h"
 
 #include "base/loop_turn.h"
 #include "base/workers.h"
@@ -218,8 +220,8 @@ int GroupState::groupInvitationCount() const
 
 QString GroupState::groupInvitationLabel() const
 {
-    return groupText(state_.config().language(), QStringLiteral("pendingGroupInvitations"))
-        .replace(QStringLiteral("{count}"), QString::number(groupInvitationCount()));
+    const AppLanguage language = state_.config().language();
+    return countedText(language, groupsText(language, QStringLiteral("pendingGroupInvitations")), groupInvitationCount());
 }
 
 int GroupState::chatActivityCount() const
@@ -444,11 +446,8 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
             check();
         }
         // The recipient ends the copy's inner envelope; an id with anything to escape goes through the writer.
-        QString copy;
-        if (quotedAsItIs(id))
-            copy = opening + QStringLiteral(",\"recipient_id\":\"") + id + u'"' + closing;
-        else
-            copy = opening + QStringLiteral(",\"recipient_id\":") + dumpJsonText(Json(id.toStdString())) + closing;
+        const QString recipient = quotedAsItIs(id) ? QString(u'"' + id + u'"') : dumpJsonText(Json(id.toStdString()));
+        QString copy = opening + QStringLiteral(",\"recipient_id\":") + recipient + closing;
         auto encrypting = services_.crypto->encryptFor(std::move(copy), key);
         const QString ciphertext = co_await std::move(encrypting);
         check();

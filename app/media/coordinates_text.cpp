@@ -45,7 +45,10 @@ bool matchesFrom(QByteArrayView text, qsizetype point)
 // time, the pieces overlapping by the longest word less one so that no word is cut.
 constexpr std::array<std::string_view, 3> kLocationWords{"location", "gps", "iso6709"};
 constexpr qsizetype kLoweredWindow = 4096;
-constexpr qsizetype kWindowOverlap = 7;
+constexpr qsizetype kWindowOverlap =
+    qsizetype(std::max_element(kLocationWords.begin(), kLocationWords.end(), [](std::string_view a, std::string_view b) {
+                  return a.size() < b.size();
+              })->size()) - 1;
 
 char asciiLower(char c)
 {

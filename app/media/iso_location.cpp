@@ -67,7 +67,6 @@ bool among(const std::array<Fourcc, N>& set, Fourcc type)
     return std::find(set.begin(), set.end(), type) != set.end();
 }
 
-
 // A sum of non-negative offsets or sizes, none when it would not fit.
 std::optional<qint64> sum(qint64 a, qint64 b)
 {

@@ -174,8 +174,7 @@ QCoro::Task<void> UnreadBadgeService::applyMessageNotificationBadge()
     if (count >= 1 && (!onboarding.pushNotificationsEnabled || !onboarding.notificationPermissionGranted)) co_return;
     const LocalText texts = state_.t();
     const QString body = invitations < 1 || !services_.groupInvitationLabel
-                             ? pluralForm(texts.language(), texts.call(QStringLiteral("newMessageNotificationBody")), count)
-                                   .replace(QStringLiteral("{count}"), QString::number(count))
+                             ? countedText(texts.language(), texts.call(QStringLiteral("newMessageNotificationBody")), count)
                              : services_.groupInvitationLabel();
     QVariantMap arguments{{QStringLiteral("title"), texts.call(QStringLiteral("appName"))},
                           {QStringLiteral("body"), body},

@@ -17,7 +17,6 @@ OrderedNineLanguageTable load(const char* file)
 
 struct OwnTables {
     OrderedNineLanguageTable settings = load("verad_settings_text.json");
-    OrderedNineLanguageTable v67 = load("v67_text.json");
     OrderedNineLanguageTable v71 = load("v71_text.json");
     OrderedNineLanguageTable theme = load("app_theme_text.json");
 };
@@ -27,8 +26,8 @@ const OrderedNineLanguageTable& tableOf(SettingsTextTable which)
     static const OwnTables own;
     switch (which) {
     case SettingsTextTable::settings: return own.settings;
-    case SettingsTextTable::v67: return own.v67;
-    // Lower code borrows these three; the texts module's one read serves both.
+    // Lower code borrows these four; the texts module's one read serves both.
+    case SettingsTextTable::v67: return borrowedGroupsTable();
     case SettingsTextTable::v69: return borrowedSettingsTable();
     case SettingsTextTable::v71: return own.v71;
     case SettingsTextTable::v72: return borrowedSettingsV72Table();

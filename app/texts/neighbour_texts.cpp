@@ -14,6 +14,7 @@ struct BorrowedTables {
     OrderedNineLanguageTable composer = readOrderedNineLanguageTable(QStringLiteral("chat_composer_text.json"));
     OrderedNineLanguageTable settings = readOrderedNineLanguageTable(QStringLiteral("v69_text.json"));
     OrderedNineLanguageTable settingsV72 = readOrderedNineLanguageTable(QStringLiteral("v72_text.json"));
+    OrderedNineLanguageTable groups = readOrderedNineLanguageTable(QStringLiteral("v67_text.json"));
     OrderedNineLanguageTable personal = readOrderedNineLanguageTable(QStringLiteral("personal_text.json"));
     NineLanguageTable linkedDevice = readNineLanguageTable(QStringLiteral("linked_device_text.json"));
 };
@@ -60,6 +61,11 @@ QString settingsV72Text(AppLanguage language, const QString& key)
     return nineLanguageText(tables().settingsV72.texts, language, key);
 }
 
+QString groupsText(AppLanguage language, const QString& key)
+{
+    return nineLanguageText(tables().groups.texts, language, key);
+}
+
 std::optional<QString> linkedDeviceErrorText(AppLanguage language, const QString& detail)
 {
     for (const auto& [code, key] : kRefusalKeys)
@@ -82,6 +88,8 @@ const OrderedNineLanguageTable& borrowedComposerTable() { return tables().compos
 const OrderedNineLanguageTable& borrowedSettingsTable() { return tables().settings; }
 
 const OrderedNineLanguageTable& borrowedSettingsV72Table() { return tables().settingsV72; }
+
+const OrderedNineLanguageTable& borrowedGroupsTable() { return tables().groups; }
 
 const OrderedNineLanguageTable& borrowedPersonalTable() { return tables().personal; }
 

@@ -41,6 +41,11 @@ QString pluralForm(AppLanguage language, const QString& text, std::int64_t count
     return pluralForm(appLanguageName(language), text, count);
 }
 
+QString countedText(AppLanguage language, const QString& text, std::int64_t count)
+{
+    return pluralForm(language, text, count).replace(QLatin1String("{count}"), QString::number(count));
+}
+
 QString pluralFormOfUnknownCount(const QString& text) { return text.section(u'|', -1); }
 
 } // namespace kavo

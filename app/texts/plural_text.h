@@ -19,6 +19,8 @@ namespace kavo {
 // How many forms a text of the language holds when it depends on a count.
 [[nodiscard]] int pluralFormCount(QStringView languageCode);
 [[nodiscard]] QString pluralForm(AppLanguage language, const QString& text, std::int64_t count);
+// The count's form with the count written where "{count}" stands.
+[[nodiscard]] QString countedText(AppLanguage language, const QString& text, std::int64_t count);
 // The form of the text for a count that is not known: its last, the form for many.
 [[nodiscard]] QString pluralFormOfUnknownCount(const QString& text);
 

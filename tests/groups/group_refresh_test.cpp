@@ -115,6 +115,28 @@ TEST_F(GroupRefresh, KeepsActiveAndInvitedAndClearsGoneInvitations)
     EXPECT_GE(badgeResyncs, 2);
 }
 
+TEST_F(GroupRefresh, TheInvitationLabelTakesTheFormOfItsCountInTheInterfaceLanguage)
+{
+    server::GroupRoutes::Group invited = threeMembers();
+    invited.members[0].status = QStringLiteral("invited");
+    routes.addGroup(invited);
+    runSync(groups->refreshGroups(true));
+    ASSERT_EQ(groups->groupInvitationCount(), 1);
+    const struct {
+        AppLanguage language;
+        const char* label;
+    } cases[] = {
+        {AppLanguage::en, "1 group invitation awaiting your response"},
+        {AppLanguage::es, "1 invitación a grupo pendiente"},
+        {AppLanguage::ru, "Приглашений в группы: 1"},
+        {AppLanguage::ja, "グループへの招待が1件届いています"},
+    };
+    for (const auto& c : cases) {
+        state_->saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), c.language));
+        EXPECT_EQ(groups->groupInvitationLabel(), QString::fromUtf8(c.label)) << appLanguageName(c.language).toStdString();
+    }
+}
+
 TEST_F(GroupRefresh, AnInvitationSentAwaitsItsAnswerWhileItsMemberIsInvitedOrUntilTenMinutesPass)
 {
     routes.addUser("tok-d", QStringLiteral("d"));

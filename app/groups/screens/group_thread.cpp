@@ -143,8 +143,7 @@ ThreadHeading GroupThread::heading() const
     if (state_.locked()) return {v67Text(state_, QStringLiteral("groups")), QString()};
     const int count = memberCount();
     const QString subtitle =
-        count > 0 ? pluralForm(state_.config().language(), veradChatText(state_, QStringLiteral("groupMembers")), count)
-                        .replace(QStringLiteral("{count}"), QString::number(count))
+        count > 0 ? countedText(state_.config().language(), veradChatText(state_, QStringLiteral("groupMembers")), count)
                   : QString();
     return {group().title, subtitle};
 }

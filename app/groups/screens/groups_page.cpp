@@ -337,8 +337,7 @@ void GroupsPage::rebuild()
             options.trailing = groupRowButtons({decline, join});
         } else {
             const int members = activeMembers(group);
-            options.detail = pluralForm(state.config().language(), v67Text(state, QStringLiteral("memberCount")), members)
-                                 .replace(QLatin1String("{count}"), QString::number(members));
+            options.detail = countedText(state.config().language(), v67Text(state, QStringLiteral("memberCount")), members);
             options.showChevron = true;
             options.onTap = [self, group] {
                 if (self && self->open_) self->open_(group);
