@@ -376,8 +376,7 @@ void CcOnlineView::rejected(int, CcTapRejection rejection)
         return;
     }
     if (rejection == CcTapRejection::notYourTurn && (v_.status != "playing" || pending_)) return;
-    const CcRejectionText text = ccRejectionText(this, rejection);
-    toast_->show(text.title, rejection == CcTapRejection::badTarget ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(ccRejectionText(this, rejection));
 }
 
 // Replaces the slot's one child.
