@@ -148,9 +148,9 @@ std::optional<CcCountdown> CcOnlineView::makeCountdown(const CcServerView& view,
     if (view.version < 3 || !view.deadlineAt || !view.serverNow || view.status != "playing" || !view.turn) return std::nullopt;
     const std::int64_t left = *view.deadlineAt - *view.serverNow;
     const int nominal = botIn(view, *view.turn) || trustedIn(view, *view.turn) ? kBotMoveMs : kMoveMs;
-    std::int64_t total = int(std::max<std::int64_t>(nominal, left));
+    std::int64_t total = std::max<std::int64_t>(nominal, left);
     if (previous != nullptr && previous->deadlineAt == view.deadlineAt && countdown_) total = countdown_->totalMs;
-    return CcCountdown{int(left), total, anchor_};
+    return CcCountdown{left, total, anchor_};
 }
 
 void CcOnlineView::tick()
