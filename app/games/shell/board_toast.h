@@ -79,7 +79,6 @@ private:
     int serial_ = 0;
 };
 
-
 // The card of the controller's toast. Told its board, it places itself off the board (keepOff); else the
 // owner places it.
 class BoardToast final : public QWidget {
