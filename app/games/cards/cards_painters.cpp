@@ -184,7 +184,7 @@ void DdzRobotPainter::paint(QPainter& p, QSizeF size) const
 
 void DdzRingPainter::paint(QPainter& p, QSizeF size) const
 {
-    paintGameCountdownRing(p, QRectF(QPointF(0, 0), size).adjusted(2, 2, -2, -2), fraction, 4, QColor(0, 0, 0, 64), painterColour(color));
+    paintGameCountdownRing(p, QRectF(QPointF(0, 0), size).adjusted(2, 2, -2, -2), fraction, 4, painterColour(track), painterColour(color));
 }
 
 double DdzBubblePainter::tailX(double width) const

@@ -30,9 +30,11 @@ struct DdzRobotPainter {
     friend bool operator==(const DdzRobotPainter&, const DdzRobotPainter&) = default;
 };
 
+// A seat's turn countdown round its avatar: a dark track and what is left of the turn, clockwise from twelve.
 struct DdzRingPainter {
     double fraction = 0;
     QRgb color = 0;
+    QRgb track = qRgba(0, 0, 0, 64);
     void paint(QPainter& painter, QSizeF size) const;
     friend bool operator==(const DdzRingPainter&, const DdzRingPainter&) = default;
 };

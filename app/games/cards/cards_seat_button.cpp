@@ -7,9 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
-#include <cmath>
-
 namespace kavo::cards {
 namespace {
 
@@ -19,10 +16,10 @@ constexpr int kLeastMargin = 4;  // each side, at the smallest size, before the 
 
 // Sizes in pixels and the weight of the design system's button labels, so the seat buttons read as the room's
 // other controls do (a point size drew them a third larger at 96 dpi, and bold).
-QFont labelFont(double size)
+QFont labelFont(int pixels)
 {
     QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setPixelSize(pixels);
     font.setWeight(QFont::DemiBold);
     return font;
 }
@@ -37,22 +34,21 @@ DdzSeatButton::DdzSeatButton(QString text, std::function<void()> onPressed, QRgb
     setFocusPolicy(Qt::StrongFocus);
     setEnabled(bool(onPressed));
     if (onPressed) connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
-    setFont(labelFont(kPoints));
+    setFont(labelFont(kLabelPixels));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize DdzSeatButton::sizeHint() const
 {
-    return {QFontMetrics(labelFont(kPoints)).horizontalAdvance(text()) + 2 * kRoomyMargin, kHeight};
+    return {QFontMetrics(labelFont(kLabelPixels)).horizontalAdvance(text()) + 2 * kRoomyMargin, kHeight};
 }
 
 QSize DdzSeatButton::minimumSizeHint() const { return {kHeight, kHeight}; }
 
-double DdzSeatButton::pointsFor(int width) const
+int DdzSeatButton::pixelsFor(int width) const
 {
-    for (double points = kPoints; points > kSmallestPoints; points -= 0.5)
-        if (QFontMetrics(labelFont(points)).horizontalAdvance(text()) + 2 * kTightMargin <= width) return points;
-    return kSmallestPoints;
+    const bool fits = QFontMetrics(labelFont(kLabelPixels)).horizontalAdvance(text()) + 2 * kTightMargin <= width;
+    return fits ? kLabelPixels : kSmallestPixels;
 }
 
 bool DdzSeatButton::fitsOneLine() const
@@ -62,13 +58,13 @@ bool DdzSeatButton::fitsOneLine() const
 
 int DdzSeatButton::leastOneLineWidth(const QString& text)
 {
-    return QFontMetrics(labelFont(kSmallestPoints)).horizontalAdvance(text) + 2 * kLeastMargin;
+    return QFontMetrics(labelFont(kSmallestPixels)).horizontalAdvance(text) + 2 * kLeastMargin;
 }
 
 void DdzSeatButton::resizeEvent(QResizeEvent* event)
 {
     VeradPaintedButton::resizeEvent(event);
-    setFont(labelFont(pointsFor(width())));
+    setFont(labelFont(pixelsFor(width())));
 }
 
 void DdzSeatButton::paintButton(QPainter& painter)

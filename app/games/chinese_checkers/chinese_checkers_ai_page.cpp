@@ -311,8 +311,7 @@ void CcAiPage::changed()
 void CcAiPage::rejected(int, CcTapRejection rejection)
 {
     if (rejection == CcTapRejection::notYourTurn && !game_->thinking()) return;
-    const CcRejectionText text = ccRejectionText(this, rejection);
-    toast_->show(text.title, rejection == CcTapRejection::badTarget ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(ccRejectionText(this, rejection));
 }
 
 CcResultData CcAiPage::resultData() const

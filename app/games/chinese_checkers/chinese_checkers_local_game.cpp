@@ -73,9 +73,9 @@ CcSettings::CcSettings(GameAiRecord::StoreOpener store, QObject* parent)
 
 LocalCcGame::LocalCcGame(LocalCcOptions options, QObject* parent)
     : QObject(parent), players_(options.from ? options.from->players() : validPlayers(options.players)), level_(std::clamp(options.level, 1, 4)),
-      feedback_(options.feedback), ai_(options.ai ? std::move(options.ai) : games::gameAiOn<CcAiMoveFunction>(options.workers, [](WorkerPools& workers, CcGame game, int seat, int level) {
-                                            return ccAiMove(workers, std::move(game), seat, level);
-                                        })),
+      feedback_(options.feedback), ai_(games::gameAiOr(std::move(options.ai), options.workers, [](WorkerPools& workers, CcGame game, int seat, int level) {
+          return ccAiMove(workers, std::move(game), seat, level);
+      })),
       clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
       game_(options.from ? *options.from : CcGame(players_, ccComputerSeats(players_), std::clamp(options.first, 0, players_ - 1)))
 {

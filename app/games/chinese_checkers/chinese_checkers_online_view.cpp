@@ -148,9 +148,9 @@ std::optional<CcCountdown> CcOnlineView::makeCountdown(const CcServerView& view,
     if (view.version < 3 || !view.deadlineAt || !view.serverNow || view.status != "playing" || !view.turn) return std::nullopt;
     const std::int64_t left = *view.deadlineAt - *view.serverNow;
     const int nominal = botIn(view, *view.turn) || trustedIn(view, *view.turn) ? kBotMoveMs : kMoveMs;
-    std::int64_t total = int(std::max<std::int64_t>(nominal, left));
+    std::int64_t total = std::max<std::int64_t>(nominal, left);
     if (previous != nullptr && previous->deadlineAt == view.deadlineAt && countdown_) total = countdown_->totalMs;
-    return CcCountdown{int(left), total, anchor_};
+    return CcCountdown{left, total, anchor_};
 }
 
 void CcOnlineView::tick()
@@ -376,8 +376,7 @@ void CcOnlineView::rejected(int, CcTapRejection rejection)
         return;
     }
     if (rejection == CcTapRejection::notYourTurn && (v_.status != "playing" || pending_)) return;
-    const CcRejectionText text = ccRejectionText(this, rejection);
-    toast_->show(text.title, rejection == CcTapRejection::badTarget ? VeradGlyph::block : VeradGlyph::info, text.body);
+    toast_->show(ccRejectionText(this, rejection));
 }
 
 // Replaces the slot's one child.

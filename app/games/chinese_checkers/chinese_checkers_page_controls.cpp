@@ -132,7 +132,7 @@ QWidget* ccBoardArea(CcBoardView* board, CcToastController* toast, QWidget* page
     return new CcBoardArea(board, toast, page);
 }
 
-CcRejectionText ccRejectionText(const QWidget* context, CcTapRejection rejection)
+BoardRejectionText ccRejectionText(const QWidget* context, CcTapRejection rejection)
 {
     switch (rejection) {
     case CcTapRejection::notYourTurn: return {ccText(context, QStringLiteral("not_your_turn")), std::nullopt};
@@ -141,7 +141,7 @@ CcRejectionText ccRejectionText(const QWidget* context, CcTapRejection rejection
     case CcTapRejection::cannotMove: return {ccText(context, QStringLiteral("cannot_move")), std::nullopt};
     case CcTapRejection::badTarget: break;
     }
-    return {ccText(context, QStringLiteral("bad_target")), ccText(context, QStringLiteral("bad_target_body"))};
+    return {ccText(context, QStringLiteral("bad_target")), ccText(context, QStringLiteral("bad_target_body")), VeradGlyph::block};
 }
 
 CcStatusLine::CcStatusLine(QString text, CcBoardController* controller, bool active, QWidget* parent)

@@ -34,23 +34,15 @@ inline constexpr std::chrono::milliseconds kCcToastWithBody{3400};
 class CcToastController final : public BoardToastController {
 public:
     explicit CcToastController(Clock& clock, QObject* parent = nullptr)
-        : BoardToastController(clock, kCcToastPlain, kCcToastWithBody, parent)
+        : BoardToastController(clock, {kCcToastPlain, kCcToastWithBody}, kCcGold, parent)
     {
-    }
-    void show(QString title, VeradGlyph icon, std::optional<QString> body = std::nullopt, std::optional<QRgb> iconColor = std::nullopt)
-    {
-        BoardToastController::show(std::move(title), icon, std::move(body), iconColor.value_or(kCcGold));
     }
 };
 
 // The board filling its area, its toast on the page kept off the board.
 [[nodiscard]] QWidget* ccBoardArea(CcBoardView* board, CcToastController* toast, QWidget* page);
 
-struct CcRejectionText {
-    QString title;
-    std::optional<QString> body;
-};
-[[nodiscard]] CcRejectionText ccRejectionText(const QWidget* context, CcTapRejection rejection);
+[[nodiscard]] BoardRejectionText ccRejectionText(const QWidget* context, CcTapRejection rejection);
 
 // The status text: at most two lines, the second cut with an ellipsis; the accent or the secondary ink.
 class CcTwoLineText final : public QWidget {

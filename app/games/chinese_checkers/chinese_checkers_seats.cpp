@@ -168,13 +168,7 @@ void CcCountdownRing::setCountdown(const CcCountdown& countdown, QRgb color)
     update();
 }
 
-double CcCountdownRing::progress() const
-{
-    const std::int64_t total = countdown_.totalMs;
-    if (total <= 0 || ticker_ == nullptr) return 0;
-    const std::int64_t left = std::clamp<std::int64_t>(countdown_.remaining(ticker_->now()), 0, total);
-    return double(left) / total;
-}
+double CcCountdownRing::progress() const { return ticker_ != nullptr ? countdown_.fraction(ticker_->now()) : 0; }
 
 QRgb CcCountdownRing::arcColor() const
 {

@@ -178,7 +178,6 @@ std::optional<GomokuTapRejection> GomokuBoardView::refusal(int point) const
     return std::nullopt;
 }
 
-
 void GomokuBoardView::updateAround(QWidget* layer, std::optional<int> point)
 {
     if (!point) {

@@ -2,7 +2,6 @@
 
 #include "games/cards/cards_table_widgets.h"
 #include "games/guandan/gd_cards.h"
-#include "games/shell/game_countdown_ring.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_motion.h"
@@ -130,12 +129,6 @@ void GdFelt::paintEvent(QPaintEvent*)
         imageKey_ = shown;
     }
     painter.drawImage(0, 0, image_);
-}
-
-void GdRingPainter::paint(QPainter& p, QSizeF size) const
-{
-    paintGameCountdownRing(p, QRectF(QPointF(0, 0), size).adjusted(2, 2, -2, -2), fraction, 4, shaded(0xFF000000, 0.3),
-                           QColor::fromRgba(color));
 }
 
 void GdKeptRing::paint(QPainter& p, const GdRingPainter& ring, const QRectF& square)

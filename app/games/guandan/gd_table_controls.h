@@ -45,13 +45,9 @@ private:
     QString imageKey_;
 };
 
-// The turn countdown around an avatar: a dark track and the remaining fraction clockwise from twelve.
-struct GdRingPainter {
-    double fraction = 0;
-    QRgb color = 0;
-    void paint(QPainter& painter, QSizeF size) const;
-    [[nodiscard]] bool shouldRepaint(const GdRingPainter& old) const { return !(*this == old); }
-    friend bool operator==(const GdRingPainter&, const GdRingPainter&) = default;
+// The turn countdown around an avatar: the card tables' ring on a darker track.
+struct GdRingPainter : cards::DdzRingPainter {
+    GdRingPainter(double fraction, QRgb color) : DdzRingPainter{fraction, color, qRgba(0, 0, 0, 77)} {}
 };
 
 // The countdown ring kept as an image while its arc, colour, size, density and place within the device pixel

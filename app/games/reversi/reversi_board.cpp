@@ -111,11 +111,8 @@ ReversiBoardView::~ReversiBoardView()
 
 void ReversiBoardView::setInputs(ReversiBoardInputs next)
 {
-    const BoardPreviewController* before = inputs_.controller;
     inputs_ = std::move(next);
-    if (inputs_.controller != before || inputs_.controller != link_.controller()) {
-        link_.hold(inputs_.controller);
-    }
+    if (inputs_.controller != link_.controller()) link_.hold(inputs_.controller);
     diff();
     if (inputs_.hint && !pulse_->isRunning()) runPulse();
     else if (!inputs_.hint && pulse_->isRunning()) pulse_->stop();

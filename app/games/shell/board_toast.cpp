@@ -32,18 +32,17 @@ QFont toastFont(double size, int weight)
 
 } // namespace
 
-BoardToastController::BoardToastController(Clock& clock, std::chrono::milliseconds plain, std::chrono::milliseconds withBody,
-                                           QObject* parent)
-    : QObject(parent), timer_(clock), plain_(plain), withBody_(withBody)
+BoardToastController::BoardToastController(Clock& clock, BoardToastTimes times, QRgb iconColor, QObject* parent)
+    : QObject(parent), timer_(clock), plain_(times.plain), withBody_(times.withBody), ownIconColor_(iconColor), iconColor_(iconColor)
 {
 }
 
-void BoardToastController::show(QString title, VeradGlyph icon, std::optional<QString> body, QRgb iconColor)
+void BoardToastController::show(QString title, VeradGlyph icon, std::optional<QString> body, std::optional<QRgb> iconColor)
 {
     title_ = std::move(title);
     body_ = std::move(body);
     icon_ = icon;
-    iconColor_ = iconColor;
+    iconColor_ = iconColor.value_or(ownIconColor_);
     ++serial_;
     timer_.start(body_ ? withBody_ : plain_, [this] { hide(); });
     emit changed();

@@ -40,14 +40,20 @@ class BoardToastController : public QObject {
 public:
     static constexpr QRgb kIconColor = 0xFFFF8A80;
 
-    BoardToastController(Clock& clock, std::chrono::milliseconds plain, std::chrono::milliseconds withBody,
-                         QObject* parent = nullptr);
+    // iconColor: the icon's colour where a show names none (a game's own mark colour).
+    BoardToastController(Clock& clock, BoardToastTimes times, QRgb iconColor, QObject* parent = nullptr);
     BoardToastController(Clock& clock, BoardToastTimes times, QObject* parent = nullptr)
-        : BoardToastController(clock, times.plain, times.withBody, parent)
+        : BoardToastController(clock, times, kIconColor, parent)
+    {
+    }
+    BoardToastController(Clock& clock, std::chrono::milliseconds plain, std::chrono::milliseconds withBody,
+                         QObject* parent = nullptr)
+        : BoardToastController(clock, {plain, withBody}, parent)
     {
     }
 
-    void show(QString title, VeradGlyph icon, std::optional<QString> body = std::nullopt, QRgb iconColor = kIconColor);
+    // Without an icon colour, in the controller's own.
+    void show(QString title, VeradGlyph icon, std::optional<QString> body = std::nullopt, std::optional<QRgb> iconColor = std::nullopt);
     void show(const BoardRejectionText& text) { show(text.title, text.glyph, text.body); }
     void hide();
 
@@ -68,10 +74,10 @@ private:
     QString title_;
     std::optional<QString> body_;
     VeradGlyph icon_ = VeradGlyph::info;
-    QRgb iconColor_ = kIconColor;
+    QRgb ownIconColor_;
+    QRgb iconColor_;
     int serial_ = 0;
 };
-
 
 // The card of the controller's toast. Told its board, it places itself off the board (keepOff); else the
 // owner places it.

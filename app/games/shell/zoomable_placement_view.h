@@ -22,7 +22,7 @@ public:
     void setInputs(Inputs next)
     {
         const Inputs old = std::exchange(inputs_, normalised(std::move(next)));
-        if (inputs_.controller != old.controller || inputs_.controller != link_.controller()) link_.hold(inputs_.controller);
+        if (inputs_.controller != link_.controller()) link_.hold(inputs_.controller);
         adopt(old);
         link_.clearWhenStale([this](int point) { return !inputs_.toPlay || !emptyPoint(point); });
         refresh();
