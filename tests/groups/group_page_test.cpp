@@ -1,6 +1,6 @@
 // The group page's screen: the member count, sender names and reply authors, a failed send among the
-// stored messages, the jump button of a detached window, the call control, how it closes, and names chosen
-// by others shown as plain text.
+// stored messages, the jump button of a detached window, the call control, the task strip told of changed
+// messages only, how it closes, and names chosen by others shown as plain text.
 #include "tests/groups/group_page_fixture.h"
 
 #include "conversation/chat_screen_routes.h"
@@ -198,6 +198,42 @@ TEST_F(GroupChatPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
     // Without a registered control the header shows none.
     listGroup(threeMembers());
     EXPECT_EQ(open({480, 720}, true).header()->options().trailing.size(), 0u);
+}
+
+TEST_F(GroupChatPage, TheTaskStripHearsOfTheMessagesOnlyWhenTheyChange)
+{
+    std::vector<QStringList> told;
+    amendGroupPageNeighbours(*state_, [&told](GroupPageNeighbours& neighbours) {
+        neighbours.taskPin = [](AppState&, const QString& groupId, const QString&) -> QWidget* {
+            auto* strip = new QWidget;
+            strip->setObjectName(QStringLiteral("strip-of-") + groupId);
+            return strip;
+        };
+        neighbours.taskPinMessages = [&told](QWidget*, const std::vector<std::shared_ptr<const ChatMessage>>& messages) {
+            QStringList ids;
+            for (const auto& message : messages) ids << message->id;
+            told.push_back(ids);
+        };
+    });
+    listGroup(threeMembers());
+    storeMessages(2);
+    ConversationPage& shown = open();
+    ASSERT_TRUE(shown.findChild<QWidget*>(QStringLiteral("strip-of-g1")));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), QStringList({QStringLiteral("m0000"), QStringLiteral("m0001:a")}));
+    // Refreshes that change no message (the window resized, the transcript shown again) tell the strip nothing.
+    const std::size_t heard = told.size();
+    window->resize(520, 700);
+    settle();
+    shown.refreshTranscript();
+    settle();
+    EXPECT_EQ(told.size(), heard);
+    // A new message reaches it.
+    store(groupMessage(QStringLiteral("m0002"), QStringLiteral("b"), 2));
+    notify();
+    settle();
+    ASSERT_GT(told.size(), heard);
+    EXPECT_EQ(told.back().last(), QStringLiteral("m0002:a"));
 }
 
 TEST_F(GroupChatPage, ClosingClosesThePaneOrPopsTheRoute)

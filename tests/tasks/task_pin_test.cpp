@@ -1,9 +1,13 @@
 // The task pin: its counter and next button, the latest card's task first, tasks without a due time last,
 // a newer card starting over, the complete control only for the creator and the assignee, the pending
-// strip of a closed card task, and a save in the tasks page reaching the pin without its timer.
+// strip of a closed card task, a save in the tasks page reaching the pin without its timer, the same
+// configuration told again leaving the shown strip as it is, and a strip dropped while the keys leave it.
 #include "tasks/screens/conversation_task_pin.h"
 #include "tasks/screens/task_text.h"
 #include "tests/tasks/task_screens_fixture.h"
+
+#include <QApplication>
+#include <QPointer>
 
 namespace kavo::test {
 namespace {
@@ -198,6 +202,50 @@ TEST_F(TaskPin, ASaveInTheTasksPageRefreshesThePinWithoutTheTimer)
     EXPECT_FALSE(pin->controller().loading());
     EXPECT_EQ(routes.listRequests(), afterGroupSave);
     EXPECT_GT(afterGroupSave, requests);
+}
+
+TEST_F(TaskPin, TheSameConfigurationAgainKeepsTheShownStrip)
+{
+    const QString id = add(QStringLiteral("Book the train"), 1);
+    ConversationTaskPin* pin = showPin(QStringLiteral("amy"), directScope(QStringLiteral("bob")), card(id, QStringLiteral("Book the train")));
+    const QPointer<QWidget> strip = find(QStringLiteral("conversation-task-pin"));
+    ASSERT_TRUE(strip);
+    // The page tells the pin its messages on every refresh of its transcript.
+    for (int i = 0; i < 3; ++i) {
+        pin->reconfigure(*tasks.at(QStringLiteral("amy")), directScope(QStringLiteral("bob")), card(id, QStringLiteral("Book the train")));
+        QCoreApplication::processEvents();
+    }
+    settle();
+    EXPECT_EQ(find(QStringLiteral("conversation-task-pin")), strip.data());
+    EXPECT_FALSE(pin->controller().loading());
+}
+
+TEST_F(TaskPin, ARebuildWhileTheKeysLeaveTheStripOpensNoWindowOfItsOwn)
+{
+    add(QStringLiteral("Book the train"), 1);
+    add(QStringLiteral("Pack the bags"), 2);
+    ConversationTaskPin* pin = showPin(QStringLiteral("amy"), directScope(QStringLiteral("bob")));
+    auto* composer = new QWidget(first_);
+    composer->setFocusPolicy(Qt::StrongFocus);
+    composer->setGeometry(0, 200, 100, 40);
+    composer->show();
+    QApplication::setActiveWindow(window_.get());
+    find(QStringLiteral("task-pin-next"))->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QApplication::focusWidget());
+    // The keys leave the strip the next button stood in, and the page tells the pin of a newer card meanwhile.
+    const QString newest = add(QStringLiteral("Buy the tickets"), 9);
+    QMetaObject::Connection told;
+    told = QObject::connect(qApp, &QApplication::focusChanged, pin, [this, pin, newest, &told] {
+        QObject::disconnect(told);
+        pin->reconfigure(*tasks.at(QStringLiteral("amy")), directScope(QStringLiteral("bob")), card(newest, QStringLiteral("Buy the tickets")));
+    });
+    click(QStringLiteral("task-pin-next"));
+    waitIdle(pin->controller());
+    QObject::disconnect(told);
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        EXPECT_TRUE(shown == window_.get() || !shown->isVisible()) << shown->objectName().toStdString();
+    EXPECT_EQ(pin->findChildren<QWidget*>(QStringLiteral("conversation-task-pin"), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(title(), QStringLiteral("Buy the tickets"));
 }
 
 TEST_F(TaskPin, TheLatestCardIsTheNewestMessageThatCarriesOne)

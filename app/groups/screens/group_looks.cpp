@@ -149,13 +149,19 @@ void GroupLooks::transcriptRefreshed(bool)
     if (strip && !taskPin_) {
         taskPin_ = neighbours.taskPin(state, conversation_.thread().group().id, conversation_.thread().group().title);
         if (taskPin_) pinHolder->layout()->addWidget(taskPin_);
+        taskPinRows_.reset();
     } else if (!strip && taskPin_) {
         taskPin_->hide();
         taskPin_->setParent(nullptr);
         taskPin_->deleteLater();
         taskPin_ = nullptr;
     }
-    if (taskPin_ && neighbours.taskPinMessages) neighbours.taskPinMessages(taskPin_, *conversation_.window().window());
+    // Told only of changed rows: the strip it reshapes moves the transcript, whose refresh comes back here.
+    const store::MessageList& rows = *conversation_.window().window();
+    if (taskPin_ && neighbours.taskPinMessages && taskPinRows_ != rows) {
+        taskPinRows_ = rows;
+        neighbours.taskPinMessages(taskPin_, rows);
+    }
     pinHolder->setVisible(taskPin_ != nullptr);
 }
 

@@ -6,9 +6,11 @@
 #include "conversation/conversation_face.h"
 #include "groups/screens/group_thread.h"
 #include "session/screen_context.h"
+#include "store/message_window.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace kavo {
@@ -44,6 +46,8 @@ private:
     std::vector<QString> lastStateView_;
     bool closeScheduled_ = false;
     QWidget* taskPin_ = nullptr;
+    // The rows the strip was last told of.
+    std::optional<store::MessageList> taskPinRows_;
 };
 
 } // namespace kavo

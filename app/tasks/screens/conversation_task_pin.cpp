@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kavo {
 namespace {
@@ -250,9 +251,14 @@ void ConversationTaskPin::reconfigure(Tasks& tasks, TaskScope scope, std::option
                       && tasks.state().session().token == boundToken_;
     const std::optional<QString> before = latest_ ? std::optional<QString>(latest_->taskId) : std::nullopt;
     const std::optional<QString> after = latest ? std::optional<QString>(latest->taskId) : std::nullopt;
+    const std::optional<QString> titleBefore = latest_ ? std::optional<QString>(latest_->title) : std::nullopt;
+    const std::optional<QString> titleAfter = latest ? std::optional<QString>(latest->title) : std::nullopt;
+    const bool sameShown = scope.name == scope_.name && after == before && titleAfter == titleBefore;
     scope_ = std::move(scope);
     latest_ = std::move(latest);
     if (same) {
+        // Told again what it shows (a page refreshing its transcript): the strip stays as it is.
+        if (sameShown) return;
         if (after != before) {
             shownIndex_ = 0;
             c_->setFocusTaskId(after);
@@ -361,13 +367,7 @@ void ConversationTaskPin::rebuild()
     wasCompact_ = compact();
     QWidget* focus = QApplication::focusWidget();
     const QString focused = focus && content_ && content_->isAncestorOf(focus) ? focus->objectName() : QString();
-    if (content_) {
-        // Gone from the pin now, deleted after the event that may have come from one of its buttons.
-        content_->hide();
-        content_->setParent(nullptr);
-        content_->deleteLater();
-        content_ = nullptr;
-    }
+    dropContent();
     if (!c_ || !c_->visible()) {
         updateGeometry();
         return;
@@ -384,6 +384,18 @@ void ConversationTaskPin::rebuild()
             if (auto* again = content_->findChild<QWidget*>(focused); again && again->isEnabled()) again->setFocus(Qt::OtherFocusReason);
     }
     updateGeometry();
+}
+
+void ConversationTaskPin::dropContent()
+{
+    // Taken before it is hidden: the focus leaving it may rebuild the pin meanwhile, and a strip that lost
+    // its parent without being hidden would show as a window of its own once its queued show ran.
+    while (QWidget* gone = std::exchange(content_, nullptr)) {
+        // Gone from the pin now, deleted after the event that may have come from one of its buttons.
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+    }
 }
 
 QWidget* ConversationTaskPin::pendingStrip()

@@ -49,8 +49,8 @@ public:
     ConversationTaskPin(Tasks& tasks, TaskScope scope, std::optional<TaskCardReference> latest, QWidget* parent = nullptr);
     ~ConversationTaskPin() override;
 
-    // A new configuration: the same tasks, scope and session only move to a new card's task; anything
-    // else binds a new controller.
+    // A new configuration: the same tasks, scope and session only move to a new card's task (and leave the
+    // strip as it is when neither the card's task nor its title changed); anything else binds a new controller.
     void reconfigure(Tasks& tasks, TaskScope scope, std::optional<TaskCardReference> latest);
 
     [[nodiscard]] Tasks& tasks() const { return *tasks_; }
@@ -74,6 +74,7 @@ private:
     void routeChanged();
     void startTimer();
     void rebuild();
+    void dropContent();
     QWidget* pendingStrip();
     QWidget* taskStrip(const QList<ConversationTask>& open);
     QCoro::Task<void> complete(ConversationTask task);
