@@ -276,7 +276,7 @@ void LudoPiecesPainter::paint(QPainter& canvas, QSizeF size) const
         return;
     }
     badges(canvas, g);
-    previewPart(canvas, g, t);
+    paintPreview(canvas, g, t);
     std::set<int> moving;
     for (const auto& [key, sprite] : scene_.sprites()) moving.insert(key);
     std::vector<LudoLaidPiece> laid = layout(g, scene_.spots(), moving);
@@ -409,7 +409,7 @@ void LudoPiecesPainter::badges(QPainter& p, const LudoGeometry& g) const
     }
 }
 
-void LudoPiecesPainter::previewPart(QPainter& p, const LudoGeometry& g, double t) const
+void LudoPiecesPainter::paintPreview(QPainter& p, const LudoGeometry& g, double t) const
 {
     if (!in_.preview || !in_.previewSeat) return;
     const LudoChoice& preview = *in_.preview;

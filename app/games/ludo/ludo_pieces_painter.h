@@ -113,7 +113,7 @@ private:
     [[nodiscard]] double pulseValue() const;
     void activeGlow(QPainter& p, const LudoGeometry& g, double t) const;
     void badges(QPainter& p, const LudoGeometry& g) const;
-    void previewPart(QPainter& p, const LudoGeometry& g, double t) const;
+    void paintPreview(QPainter& p, const LudoGeometry& g, double t) const;
     void restingPiece(QPainter& p, const LudoGeometry& g, const LudoLaidPiece& laid, double t) const;
     void effects(QPainter& p, const LudoGeometry& g) const;
     void pill(QPainter& p, const QString& text, QPointF centre, QColor background, double c) const;
