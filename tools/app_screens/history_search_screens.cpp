@@ -122,9 +122,9 @@ void addHistorySearchScreens(std::map<QString, Fixture>& fixtures)
     fixtures.emplace(QStringLiteral("history-search"), Fixture{{900, 860}, [](KavoPrivateChatApp& r) {
                          searchFor(r, QStringLiteral("station"), true);
                      }});
-    // One match, counted in the form for one.
+    // One match, counted in the form for one (from a start date, so the scan reaches its start in the wait).
     fixtures.emplace(QStringLiteral("history-search-one"), Fixture{{900, 760}, [](KavoPrivateChatApp& r) {
-                         searchFor(r, QStringLiteral("packed"), false);
+                         searchFor(r, QStringLiteral("packed"), true);
                      }});
     fixtures.emplace(QStringLiteral("history-search-empty"), Fixture{{900, 760}, [](KavoPrivateChatApp& r) {
                          // A conversation with nothing stored, searched with no text.
