@@ -1,5 +1,7 @@
 // Encrypts and decrypts a 64 MiB media file and reports MB/s beside the raw AES-256-GCM + SHA-256 rate
-// of this machine, measured in the same run over the same chunking in memory, and beside the disk's floor:
+// of this machine, measured in the same run over the same chunking in memory on as many threads as the
+// codec's cipher work takes on the cores the run is given (one on one core, else two: one seals while the
+// other hashes), with the one-thread rate beside it; and beside the disk's floor:
 // the same bytes written plainly as the cipher writes them (blocks of two records, each handed to the same
 // writeback, the commit's sync), in the same folder and run. The file's rate cannot pass the slower of the two.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -63,11 +66,29 @@ Workspace& workspace()
     return instance;
 }
 
-// The ceiling of the file format, over the same chunking in memory.
-double rawMegabytesPerSecond()
+const QByteArray& rawData()
 {
     static const QByteArray data = sourceBytes();
-    return kavo::bench::rawMediaCipherMegabytesPerSecond(data);
+    return data;
+}
+
+// The threads the codec's cipher work runs on: one core does it all on one, more share it out over two.
+int cipherThreads() { return QThread::idealThreadCount() <= 1 ? 1 : 2; }
+
+double rawOneThreadMegabytesPerSecond() { return kavo::bench::rawMediaCipherMegabytesPerSecond(rawData()); }
+
+// The ceiling of the file format, over the same chunking in memory, on the codec's threads.
+double rawMegabytesPerSecond()
+{
+    return cipherThreads() == 1 ? rawOneThreadMegabytesPerSecond()
+                                : kavo::bench::rawMediaCipherMegabytesPerSecondOnTwoThreads(rawData());
+}
+
+void reportRaw(benchmark::State& state)
+{
+    state.counters["raw_MB_per_s"] = rawMegabytesPerSecond();
+    state.counters["raw_threads"] = cipherThreads();
+    state.counters["raw_one_thread_MB_per_s"] = rawOneThreadMegabytesPerSecond();
 }
 
 // The encrypted file's bytes written without the cipher: a fresh target per write, the median of five.
@@ -106,8 +127,9 @@ void report(benchmark::State& state, double seconds)
     const double rate = static_cast<double>(state.iterations()) * (kFileBytes / 1e6) / seconds;
     const double ceiling = std::min(rawMegabytesPerSecond(), diskFloorMegabytesPerSecond());
     state.counters["MB_per_s"] = rate;
-    state.counters["raw_MB_per_s"] = rawMegabytesPerSecond();
+    reportRaw(state);
     state.counters["ratio"] = rate / rawMegabytesPerSecond();
+    state.counters["ratio_to_one_thread"] = rate / rawOneThreadMegabytesPerSecond();
     state.counters["disk_floor_MB_per_s"] = diskFloorMegabytesPerSecond();
     state.counters["ratio_to_ceiling"] = rate / ceiling;
 }
@@ -132,7 +154,7 @@ void timeFreshTargets(benchmark::State& state, const QString& target, Work work)
 void BM_RawAesGcmSha256(benchmark::State& state)
 {
     for (auto _ : state) benchmark::DoNotOptimize(rawMegabytesPerSecond());
-    state.counters["raw_MB_per_s"] = rawMegabytesPerSecond();
+    reportRaw(state);
 }
 
 void BM_DiskWrite64MiBFloor(benchmark::State& state)
