@@ -3,7 +3,8 @@
 // codec's cipher work takes on the cores the run is given (one on one core, else two: one seals while the
 // other hashes), with the one-thread rate beside it; and beside the disk's floor:
 // the same bytes written plainly as the cipher writes them (blocks of two records, each handed to the same
-// writeback, the commit's sync), in the same folder and run. The file's rate cannot pass the slower of the two.
+// writeback, the commit's sync), in the same folder and run. On two threads the file's rate cannot pass the
+// slower of the two, on one the two in turn.
 #include <benchmark/benchmark.h>
 
 #include "base/worker_pools.h"
@@ -122,15 +123,25 @@ double diskFloorMegabytesPerSecond()
     return rate;
 }
 
+// What the file's rate cannot pass: on two threads the cipher and the disk overlap, so the slower of the
+// two; on one thread they take their turns on the one core, so the time of both.
+double ceilingMegabytesPerSecond()
+{
+    const double raw = rawMegabytesPerSecond();
+    const double disk = diskFloorMegabytesPerSecond();
+    return cipherThreads() == 1 ? 1 / (1 / raw + 1 / disk) : std::min(raw, disk);
+}
+
 void report(benchmark::State& state, double seconds)
 {
     const double rate = static_cast<double>(state.iterations()) * (kFileBytes / 1e6) / seconds;
-    const double ceiling = std::min(rawMegabytesPerSecond(), diskFloorMegabytesPerSecond());
+    const double ceiling = ceilingMegabytesPerSecond();
     state.counters["MB_per_s"] = rate;
     reportRaw(state);
     state.counters["ratio"] = rate / rawMegabytesPerSecond();
     state.counters["ratio_to_one_thread"] = rate / rawOneThreadMegabytesPerSecond();
     state.counters["disk_floor_MB_per_s"] = diskFloorMegabytesPerSecond();
+    state.counters["ceiling_MB_per_s"] = ceiling;
     state.counters["ratio_to_ceiling"] = rate / ceiling;
 }
 
