@@ -108,10 +108,10 @@ QCoro::Task<ChatMessage> GroupState::sendGroupMediaNow(ChatGroup handed, std::sh
     co_await std::move(refreshing);
     current();
     const std::optional<ChatGroup> found = activeGroup(groupId);
-    if (!found) throw StateError(groupText(language, QStringLiteral("groupUnavailable")).toStdString());
+    if (!found) throw StateError(services_.texts->text(language, QStringLiteral("groupUnavailable")).toStdString());
     const ChatGroup group = *found;
     if (group.revision != handed.revision)
-        throw ApiException(groupMediaText(language, QStringLiteral("changed")).toStdString(), std::nullopt,
+        throw ApiException(services_.texts->mediaText(language, QStringLiteral("changed")).toStdString(), std::nullopt,
                            std::nullopt, true);
 
     std::vector<const Json*> recipients;
@@ -119,10 +119,10 @@ QCoro::Task<ChatMessage> GroupState::sendGroupMediaNow(ChatGroup handed, std::sh
         if (memberId(*member) != own->id && memberStatus(*member) == QLatin1String("active") && memberReachable(*member))
             recipients.push_back(&*member);
     if (recipients.empty())
-        throw ApiException(groupText(language, QStringLiteral("noRecipients")).toStdString(), std::nullopt,
+        throw ApiException(services_.texts->text(language, QStringLiteral("noRecipients")).toStdString(), std::nullopt,
                            std::nullopt, true);
     if (!std::all_of(recipients.begin(), recipients.end(), [](const Json* member) { return memberSupportsGroupMedia(*member); }))
-        throw ApiException(groupMediaText(language, QStringLiteral("update")).toStdString(), std::nullopt,
+        throw ApiException(services_.texts->mediaText(language, QStringLiteral("update")).toStdString(), std::nullopt,
                            std::nullopt, true);
 
     if (!operation->draft) {

@@ -64,6 +64,7 @@ bool memberActive(const Json& member)
 GroupState::GroupState(AppState& state, GroupServices services, QObject* parent)
     : QObject(parent), state_(state), services_(std::move(services))
 {
+    if (!services_.texts) throw ArgumentError("The groups are given no texts");
 }
 
 GroupState::~GroupState()
@@ -390,7 +391,7 @@ QCoro::Task<SealedGroupText> GroupState::sealGroupText(ChatGroup group, std::sha
     Json envelopes = co_await std::move(sealing);
     if (envelopes.empty()) {
         if (!sealed.held.isEmpty()) throw StateError("Group member key changed");
-        throw ApiException(groupText(state_.config().language(), QStringLiteral("noRecipients")).toStdString(),
+        throw ApiException(services_.texts->text(state_.config().language(), QStringLiteral("noRecipients")).toStdString(),
                            std::nullopt, std::nullopt, true);
     }
     sealed.request = Json::object();

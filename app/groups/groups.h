@@ -21,6 +21,7 @@ namespace kavo {
 
 class AppState;
 class ContactMediaSend;
+class GroupTexts;
 class MediaSendOperation;
 class NotificationsChannel;
 class SecretStore;
@@ -49,6 +50,8 @@ struct GroupServices {
     std::shared_ptr<NotificationsChannel> notifications;
     // The media send's encrypted file and upload; without it a group's media cannot be sent.
     ContactMediaSend* media = nullptr;
+    // The texts the operations fail with; the groups refuse to start without them.
+    std::shared_ptr<const GroupTexts> texts;
     // The unread hint count of a conversation.
     std::function<int(const QString& conversationId)> unreadCount;
     // Resynchronises the unread badge in the background.

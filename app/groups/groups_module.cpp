@@ -4,6 +4,7 @@
 #include "base/api_exception.h"
 #include "base/async.h"
 #include "groups/group_ports.h"
+#include "groups/group_texts.h"
 #include "groups/groups.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/group_link.h"
@@ -43,6 +44,7 @@ GroupsModule::GroupsModule(const AppKernel& kernel, GroupsNeighbours neighbours)
     services.store = &kernel.store;
     services.gate = neighbours.gate;
     services.media = neighbours.media;
+    services.texts = readGroupTexts();
     services.notifications = neighbours.notifications ? neighbours.notifications : missingNotificationsChannel();
     const std::weak_ptr<MessageHints> hints = neighbours.hints;
     services.unreadCount = [hints](const QString& conversationId) {

@@ -31,11 +31,12 @@ QString filterFor(const ChatGalleryRequest& request)
 
 QCoro::Task<QList<ChatMediaDraft>> FileDialogGalleryPicker::pick(QWidget* from, ChatGalleryRequest request)
 {
-    QCoro::Task<QStringList> picking =
-        pickFromKindsFolder(folders_, pickWithFileDialog, from,
-                            FileDialogPick{QFileDialog::ExistingFiles, filterFor(request),
-                                           request.videoOnly ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation,
-                                           request.selectionLabel, {}});
+    FileDialogPick dialog;
+    dialog.mode = QFileDialog::ExistingFiles;
+    dialog.nameFilter = filterFor(request);
+    setMediaKinds(dialog, request.imageOnly, request.videoOnly);
+    dialog.acceptLabel = request.selectionLabel;
+    QCoro::Task<QStringList> picking = pickFromKindsFolder(folders_, pickWithFileDialog, from, std::move(dialog));
     const QStringList files = co_await std::move(picking);
     QList<ChatMediaDraft> drafts;
     const QMimeDatabase types;

@@ -20,11 +20,14 @@ FileDialogFolders::FileDialogFolders()
 
 FileDialogFolders::FileDialogFolders(StandardFolders standard, QString home) : standard_(std::move(standard)), home_(std::move(home)) {}
 
-QString FileDialogFolders::startOf(QStandardPaths::StandardLocation kind) const
+QString FileDialogFolders::startOf(QStandardPaths::StandardLocation kind, std::optional<QStandardPaths::StandardLocation> alsoKind) const
 {
     if (const auto last = last_.find(kind); last != last_.end() && isFolder(last->second)) return last->second;
     for (const QString& folder : standard_(kind))
         if (isFolder(folder)) return folder;
+    if (alsoKind)
+        for (const QString& folder : standard_(*alsoKind))
+            if (isFolder(folder)) return folder;
     return home_;
 }
 
@@ -37,7 +40,7 @@ void FileDialogFolders::remember(QStandardPaths::StandardLocation kind, const QS
 QCoro::Task<QStringList> pickFromKindsFolder(std::shared_ptr<FileDialogFolders> folders, FileDialogRun run, QWidget* parent,
                                              FileDialogPick pick)
 {
-    pick.folder = folders->startOf(pick.kind);
+    pick.folder = folders->startOf(pick.kind, pick.alsoKind);
     QCoro::Task<QStringList> picking = run(parent, pick);
     QStringList chosen = co_await std::move(picking);
     folders->remember(pick.kind, chosen);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -28,8 +29,9 @@ public:
     FileDialogFolders(StandardFolders standard, QString home);
 
     // The folder of the kind's last pick in this run while it exists, else the kind's first standard
-    // folder that exists, else the home folder.
-    [[nodiscard]] QString startOf(QStandardPaths::StandardLocation kind) const;
+    // folder that exists, else the other kind's, else the home folder.
+    [[nodiscard]] QString startOf(QStandardPaths::StandardLocation kind,
+                                  std::optional<QStandardPaths::StandardLocation> alsoKind = std::nullopt) const;
     // Keeps the folder of the first chosen file as the kind's next start; nothing chosen keeps the last.
     void remember(QStandardPaths::StandardLocation kind, const QStringList& chosen);
 

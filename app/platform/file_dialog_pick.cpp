@@ -41,6 +41,13 @@ private:
 
 } // namespace
 
+void setMediaKinds(FileDialogPick& pick, bool imageOnly, bool videoOnly)
+{
+    pick.kind = videoOnly ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation;
+    pick.alsoKind.reset();
+    if (!imageOnly && !videoOnly) pick.alsoKind = QStandardPaths::MoviesLocation;
+}
+
 QCoro::Task<QStringList> pickWithFileDialog(QWidget* parent, FileDialogPick pick)
 {
     const QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr);

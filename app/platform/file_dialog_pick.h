@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace kavo {
@@ -23,7 +25,14 @@ struct FileDialogPick {
     QString acceptLabel;
     // Where the dialog opens; empty leaves it to the dialog.
     QString folder;
+    // A second kind the pick takes as well (videos beside pictures): its folder is the start where the
+    // first kind has none.
+    std::optional<QStandardPaths::StandardLocation> alsoKind;
 };
+
+// The kinds of a pick of pictures, of videos or of both (neither flag): both start among the pictures, or
+// among the videos where only they have a folder.
+void setMediaKinds(FileDialogPick& pick, bool imageOnly, bool videoOnly);
 
 // The chosen files in order; empty when the user cancelled or the dialog went with its window. The
 // dialog belongs to parent's window.

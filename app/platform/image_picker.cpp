@@ -57,10 +57,10 @@ FileDialogImagePicker::FileDialogImagePicker(std::shared_ptr<FileDialogFolders> 
 
 // Several existing files through the dialog; empty when cancelled. The folders and the dialog are copied
 // into the pick, which may outlive the picker.
-QCoro::Task<QList<PickedMediaFile>> FileDialogImagePicker::pickFiles(QWidget* parent, QString filter,
-                                                                     QStandardPaths::StandardLocation kind)
+QCoro::Task<QList<PickedMediaFile>> FileDialogImagePicker::pickFiles(QWidget* parent, FileDialogPick pick)
 {
-    QCoro::Task<QStringList> picking = pickFromKindsFolder(folders_, run_, parent, FileDialogPick{QFileDialog::ExistingFiles, filter, kind, {}, {}});
+    pick.mode = QFileDialog::ExistingFiles;
+    QCoro::Task<QStringList> picking = pickFromKindsFolder(folders_, run_, parent, std::move(pick));
     const QStringList files = co_await std::move(picking);
     QList<PickedMediaFile> picked;
     const QMimeDatabase types;
@@ -79,8 +79,10 @@ QCoro::Task<QList<PickedMediaFile>> FileDialogImagePicker::pickMultipleMedia(QWi
         extensions << QStringLiteral("mp4") << QStringLiteral("mov") << QStringLiteral("m4v") << QStringLiteral("webm")
                    << QStringLiteral("3gp") << QStringLiteral("avi") << QStringLiteral("mkv");
     const QString title = videoOnly ? QFileDialog::tr("Videos") : imageOnly ? QFileDialog::tr("Pictures") : QFileDialog::tr("Media");
-    return pickFiles(parent, patternsOf(title, extensions),
-                     videoOnly ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation);
+    FileDialogPick pick;
+    pick.nameFilter = patternsOf(title, extensions);
+    setMediaKinds(pick, imageOnly, videoOnly);
+    return pickFiles(parent, std::move(pick));
 }
 
 QCoro::Task<QList<PickedMediaFile>> FileDialogImagePicker::pickDocuments(QWidget* parent)
@@ -88,7 +90,10 @@ QCoro::Task<QList<PickedMediaFile>> FileDialogImagePicker::pickDocuments(QWidget
     const QStringList extensions{QStringLiteral("pdf"), QStringLiteral("doc"), QStringLiteral("docx"),
                                  QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ppt"),
                                  QStringLiteral("pptx"), QStringLiteral("txt"), QStringLiteral("csv")};
-    return pickFiles(parent, patternsOf(QStringLiteral("Documents"), extensions), QStandardPaths::DocumentsLocation);
+    FileDialogPick pick;
+    pick.nameFilter = patternsOf(QStringLiteral("Documents"), extensions);
+    pick.kind = QStandardPaths::DocumentsLocation;
+    return pickFiles(parent, std::move(pick));
 }
 
 QCoro::Task<std::optional<QString>> FileDialogImagePicker::pickImage(QWidget* parent)

@@ -55,7 +55,7 @@ public:
     QCoro::Task<QList<PickedMediaFile>> pickDocuments(QWidget* parent) override;
 
 private:
-    QCoro::Task<QList<PickedMediaFile>> pickFiles(QWidget* parent, QString filter, QStandardPaths::StandardLocation kind);
+    QCoro::Task<QList<PickedMediaFile>> pickFiles(QWidget* parent, FileDialogPick pick);
 
     std::shared_ptr<FileDialogFolders> folders_;
     FileDialogRun run_;

@@ -251,9 +251,9 @@ VeradSettingsRow::Arrangement VeradSettingsRow::arrange(int width) const
             valueWidth = int(std::min(a.value.usedWidth(limit), limit));
             // A title word too wide for what the value leaves would break inside: the value gives way where it
             // can make room for it and still shows whole on its two lines, none of its own words broken.
-            const int missing = int(a.title.widestWord()) - (end - valueWidth - 12 - x);
+            const int missing = int(titleWord_.of(a.title.text, a.title.font)) - (end - valueWidth - 12 - x);
             const int narrower = valueWidth - missing;
-            if (missing > 0 && narrower >= a.value.widestWord() && a.value.wholeLineCount(narrower) <= 2)
+            if (missing > 0 && narrower >= valueWord_.of(a.value.text, a.value.font) && a.value.wholeLineCount(narrower) <= 2)
                 valueWidth = int(a.value.usedWidth(narrower));
             end -= valueWidth + 12;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "settings/verad_settings_accessible.h"
+#include "settings/verad_widest_word.h"
 #include "verad/verad_type.h"
 
 #include <QWidget>
@@ -103,6 +104,9 @@ private:
     VeradPressScale* pressScale_ = nullptr;
     VeradSettingsTap* tap_ = nullptr;
     bool shadowCast_ = false;
+    // Measured once per text and font, not on every layout.
+    mutable VeradWidestWord titleWord_;
+    mutable VeradWidestWord valueWord_;
 };
 
 } // namespace kavo

@@ -127,7 +127,7 @@ TEST_F(GroupMediaSend, RevisionAndCapabilityChecksFailBeforeAnyUpload)
     runSync(groups->refreshGroups(true));
     const ChatGroup taken = *groups->activeGroup(QStringLiteral("g1"));
     routes.group(QStringLiteral("g1")).revision = 2;
-    EXPECT_EQ(failureOf(taken, picture()), groupMediaText(AppLanguage::en, QStringLiteral("changed")).toStdString());
+    EXPECT_EQ(failureOf(taken, picture()), readGroupTexts()->mediaText(AppLanguage::en, QStringLiteral("changed")).toStdString());
     EXPECT_EQ(failureOf(taken, picture()), "The group changed. Check its members and retry.");
 
     struct Case {

@@ -84,16 +84,40 @@ TEST(GroupModel, MemberReadsAreLoose)
     EXPECT_FALSE(memberSupportsGroupMedia(parseJson(QByteArray(R"({"session_generation":2})"))));
 }
 
-TEST(GroupModel, MediaTextsPutChineseFirstUnlikeTheGroupTable)
+TEST(GroupModel, MediaTextsReadChineseAndJapaneseAndEnglishInTheOtherLanguages)
 {
-    EXPECT_EQ(groupMediaText(AppLanguage::en, QStringLiteral("changed")),
+    const std::shared_ptr<const GroupTexts> texts = readGroupTexts();
+    EXPECT_EQ(texts->mediaText(AppLanguage::en, QStringLiteral("changed")),
               QStringLiteral("The group changed. Check its members and retry."));
-    EXPECT_EQ(groupMediaText(AppLanguage::zh, QStringLiteral("update")),
+    EXPECT_EQ(texts->mediaText(AppLanguage::zh, QStringLiteral("update")),
               QStringLiteral("所有群成员都需要更新后才能发送照片和视频。"));
-    EXPECT_TRUE(groupMediaText(AppLanguage::ja, QStringLiteral("update")).contains(QStringLiteral("アップデート")));
-    EXPECT_EQ(groupMediaText(AppLanguage::ko, QStringLiteral("update")), groupMediaText(AppLanguage::en, QStringLiteral("update")));
-    EXPECT_TRUE(groupText(AppLanguage::ja, QStringLiteral("groupUnavailable")).contains(QStringLiteral("グループ")));
-    EXPECT_EQ(groupText(AppLanguage::zh, QStringLiteral("groupUnavailable")), QStringLiteral("群组不可用"));
+    EXPECT_TRUE(texts->mediaText(AppLanguage::ja, QStringLiteral("update")).contains(QStringLiteral("アップデート")));
+    EXPECT_EQ(texts->mediaText(AppLanguage::ko, QStringLiteral("update")), texts->mediaText(AppLanguage::en, QStringLiteral("update")));
+    EXPECT_EQ(texts->mediaText(AppLanguage::ru, QStringLiteral("unknown")), QStringLiteral("unknown"));
+    EXPECT_TRUE(texts->text(AppLanguage::ja, QStringLiteral("groupUnavailable")).contains(QStringLiteral("グループ")));
+    EXPECT_EQ(texts->text(AppLanguage::zh, QStringLiteral("groupUnavailable")), QStringLiteral("群组不可用"));
+}
+
+// The operations' texts are the group table's, in each of the nine languages.
+TEST(GroupModel, TheOperationsTextsAreTheGroupTablesInEveryLanguage)
+{
+    const std::shared_ptr<const GroupTexts> texts = readGroupTexts();
+    struct Case {
+        AppLanguage language;
+        const char* key;
+        const char* text;
+    };
+    for (const Case& c : {Case{AppLanguage::ko, "groupUnavailable", "그룹을 사용할 수 없습니다"},
+                          Case{AppLanguage::de, "groupUnavailable", "Gruppe nicht verfügbar"},
+                          Case{AppLanguage::es, "archived", "Historial (solo lectura)"},
+                          Case{AppLanguage::en, "noRecipients", "No available members. Invite a contact first."}})
+        EXPECT_EQ(texts->text(c.language, QString::fromLatin1(c.key)).toStdString(), c.text) << c.key;
+    for (const AppLanguage language : allAppLanguages) {
+        if (language == AppLanguage::en) continue;
+        for (const char* key : {"noRecipients", "groupUnavailable", "archived"})
+            EXPECT_NE(texts->text(language, QString::fromLatin1(key)), texts->text(AppLanguage::en, QString::fromLatin1(key)))
+                << key << " in " << appLanguageName(language).toStdString();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "groups/group_ports.h"
+#include "groups/group_texts.h"
 #include "groups/groups.h"
 #include "session/app_state.h"
 #include "session/session_lifecycle.h"
@@ -26,6 +27,7 @@ inline UserGroups joinUserGroups(TestUser& user)
     services.store = user.store.get();
     services.gate = user.messaging.gate;
     services.media = user.mediaSend.get();
+    services.texts = readGroupTexts();
     auto state = std::make_shared<GroupState>(*user.state, std::move(services));
     auto ports = std::make_shared<GroupPorts>(state);
     user.groups->join(ports, ports, {});

@@ -5,6 +5,7 @@
 #include "crypto/crypto_service.h"
 #include "crypto/media_file_cipher.h"
 #include "groups/group_ports.h"
+#include "groups/group_texts.h"
 #include "groups/groups.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/media_ports.h"
@@ -88,6 +89,7 @@ protected:
 
         GroupServices services;
         services.media = mediaSend.get();
+        services.texts = readGroupTexts();
         services.session = lifecycle.get();
         services.secrets = secrets.get();
         services.crypto = &ownCrypto;

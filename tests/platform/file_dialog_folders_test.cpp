@@ -78,6 +78,16 @@ TEST_F(FileDialogFoldersTest, AKindWhoseFolderIsMissingStartsInTheHomeFolderNotT
     EXPECT_FALSE(opened.contains(QDir::currentPath()));
 }
 
+TEST_F(FileDialogFoldersTest, APickOfPicturesAndVideosStartsAmongThePicturesOrAmongTheVideosWhereOnlyTheyHaveAFolder)
+{
+    make(homeFolder("Videos"));
+    const std::shared_ptr<FileDialogImagePicker> media = picker();
+    (void)media->pickMultipleMedia(nullptr, false, false);
+    make(homeFolder("Pictures"));
+    (void)media->pickMultipleMedia(nullptr, false, false);
+    EXPECT_EQ(openedIn(), lines({homeFolder("Videos"), homeFolder("Pictures")}));
+}
+
 TEST_F(FileDialogFoldersTest, TheNextPickOfAKindStartsWhereTheLastChosenFilesLieWhileThatFolderExists)
 {
     make(homeFolder("Pictures"));

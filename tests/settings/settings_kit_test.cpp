@@ -9,6 +9,7 @@
 #include "settings/verad_settings_styles.h"
 #include "settings/verad_settings_switch_row.h"
 #include "settings/verad_settings_title.h"
+#include "settings/verad_widest_word.h"
 #include "tests/verad/verad_widget_fixture.h"
 #include "verad/verad_switch.h"
 #include "verad/verad_text_fit.h"
@@ -170,6 +171,43 @@ TEST_F(SettingsKitTest, ATitlesWordTooWideBesideTheValueStaysWholeWhileTheValueT
         EXPECT_LE(row->valueRect().right(), row->width()) << c.width;
         delete row;
     }
+}
+
+// A row lays itself out for every paint and size question: the widest word is measured once per text and
+// font, and anew for a new text or font.
+TEST(SettingsWidestWord, AWordIsMeasuredOncePerTextAndFont)
+{
+    QStringList measured;
+    VeradWidestWord widest([&measured](const QString& text, const QFont& font) {
+        measured << text + QStringLiteral(" in ") + QString::number(font.pointSizeF());
+        return double(text.size());
+    });
+    QFont small;
+    small.setPointSizeF(10);
+    QFont large = small;
+    large.setPointSizeF(20);
+    for (int layout = 0; layout < 3; ++layout) EXPECT_EQ(widest.of(QStringLiteral("Einstellungen"), small), 13);
+    EXPECT_EQ(widest.of(QStringLiteral("Einstellungen"), large), 13);
+    EXPECT_EQ(widest.of(QStringLiteral("Ton"), large), 3);
+    EXPECT_EQ(widest.of(QStringLiteral("Ton"), large), 3);
+    EXPECT_EQ(measured.join(u'|'), QStringLiteral("Einstellungen in 10|Einstellungen in 20|Ton in 20"));
+}
+
+// A title set after the row was laid out gives way as one given at the start does.
+TEST_F(SettingsKitTest, ATitleSetLaterIsMeasuredForItsOwnWidestWord)
+{
+    VeradSettingsRowOptions options;
+    options.leading = new VeradSettingsIcon(VeradGlyph::bell);
+    options.title = QStringLiteral("Ton");
+    options.value = QStringLiteral("Verad Indigo");
+    options.onTap = [] {};
+    VeradSettingsRow* row = addRow(std::move(options), {320, 600});
+    EXPECT_EQ(row->valueLines(), 1);
+    row->setTitle(QStringLiteral("Persönliche Einstellungen"));
+    const QFontMetricsF title(veradContextFont(row, veradSettingsTitleStyle(row)));
+    EXPECT_GE(row->textRect().width(), title.horizontalAdvance(QStringLiteral("Einstellungen")));
+    EXPECT_EQ(row->valueLines(), 2);
+    delete row;
 }
 
 TEST_F(SettingsKitTest, ADestructiveRowHasADangerTitleAndNoChevronAndAChoiceReadsAsARadioButton)
