@@ -285,11 +285,8 @@ public:
 
     // Two cores: this thread reads and writes while one stage seals and hashes, two threads of
     // about the same work, where three would share two cores and the longest of them, the hash, would wait
-    // for its turns. The stage may lag up to behind blocks (chunks must keep one more valid). While a block
-    // waits for it behind the one it works on, this thread seals the next block itself and leaves the stage
-    // only its hash: reading and writing cost this thread less than sealing and hashing cost the stage, so
-    // the sealing is shared out between them, and this thread seals before the stage is so far behind that
-    // the next start would wait for it.
+    // for its turns. The stage may lag up to behind blocks (chunks must keep one more valid); while it is
+    // that far behind, this thread seals the next block itself and leaves the stage only its hash.
     // One core: behind is none, and every step of a block runs on this thread, the block still in the cache
     // from one to the next; helper threads would only take their turns on the same core.
     void sealBehind(QThreadPool& stages, ChunkSource& chunks, std::size_t behind)
@@ -309,7 +306,7 @@ public:
             const std::uint64_t first = index_;
             index_ += static_cast<std::uint64_t>(chunksIn(block.size()));
             const qint64 filled = recordsSizeOf(block.size());
-            if (sealing.unfinished() > 1) {
+            if (sealing.isFull()) {
                 own_.seal(block, first, out);
                 sealing.start([this, out, filled] { hash_.update(QByteArrayView(out, filled)); });
             } else {

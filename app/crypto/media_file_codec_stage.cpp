@@ -59,12 +59,6 @@ bool MediaCodecStage::isFull() const
     return depth_ > 0 && unfinished_ >= depth_;
 }
 
-int MediaCodecStage::unfinished() const
-{
-    const std::lock_guard lock(mutex_);
-    return unfinished_;
-}
-
 void MediaCodecStage::waitUntilAtMost(int count, std::unique_lock<std::mutex>& lock)
 {
     if (unfinished_ <= count) return;

@@ -38,8 +38,6 @@ public:
     [[nodiscard]] bool isIdle() const;
     // Whether depth jobs are queued or running: a start now would wait.
     [[nodiscard]] bool isFull() const;
-    // How many jobs are queued or running.
-    [[nodiscard]] int unfinished() const;
 
 private:
     // Runs the queued jobs in order until none is left; on the pool's thread or a waiting caller's.

@@ -3,8 +3,8 @@
 // codec's cipher work takes on the cores the run is given (one on one core, else two: one seals while the
 // other hashes), with the one-thread rate beside it; and beside the disk's floor:
 // the same bytes written plainly as the cipher writes them (blocks of two records, each handed to the same
-// writeback, the commit's sync), in the same folder and run. On two threads the file's rate cannot pass the
-// slower of the two, on one the two in turn.
+// writeback, the commit's sync), in the same folder and run. The file's rate cannot pass the slower of the
+// two, nor the processor time of both shared out over the cipher's threads.
 #include <benchmark/benchmark.h>
 
 #include "base/worker_pools.h"
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -92,18 +93,33 @@ void reportRaw(benchmark::State& state)
     state.counters["raw_one_thread_MB_per_s"] = rawOneThreadMegabytesPerSecond();
 }
 
-// The encrypted file's bytes written without the cipher: a fresh target per write, the median of five.
-double diskFloorMegabytesPerSecond()
+// MB/s of the disk's floor: over the time it took, and over the processor time it took this program's
+// threads (the kernel's work for them included).
+struct DiskFloor {
+    double wall = 0;
+    double processor = 0;
+};
+
+double medianOf(std::vector<double> values)
 {
-    static const double rate = [] {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The encrypted file's bytes written without the cipher: a fresh target per write, the median of five.
+const DiskFloor& diskFloor()
+{
+    static const DiskFloor floor = [] {
         constexpr qint64 record = mediaLengthFieldBytes + mediaChunkSize + gcmTagBytes;
         const QByteArray block(2 * record, 'x');
         const qint64 total = static_cast<qint64>(mediaFileMagic.size()) + kFileBytes / mediaChunkSize * record;
         const QString target = workspace().dir.filePath(QStringLiteral("floor.bin"));
-        std::vector<double> rates;
+        std::vector<double> wall;
+        std::vector<double> processor;
         for (int run = 0; run < 5; ++run) {
             QFile::remove(target);
             const auto started = std::chrono::steady_clock::now();
+            const std::clock_t startedClock = std::clock();
             QSaveFile out(target);
             if (!out.open(QIODevice::WriteOnly)) std::abort();
             MediaFileWriteback writeback(out, workspace().stages());
@@ -114,22 +130,23 @@ double diskFloorMegabytesPerSecond()
             }
             writeback.finish();
             if (!out.commit()) std::abort();
-            rates.push_back((kFileBytes / 1e6) / std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            wall.push_back((kFileBytes / 1e6) / std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            processor.push_back((kFileBytes / 1e6) / (double(std::clock() - startedClock) / CLOCKS_PER_SEC));
         }
         QFile::remove(target);
-        std::sort(rates.begin(), rates.end());
-        return rates[rates.size() / 2];
+        return DiskFloor{medianOf(wall), medianOf(processor)};
     }();
-    return rate;
+    return floor;
 }
 
-// What the file's rate cannot pass: on two threads the cipher and the disk overlap, so the slower of the
-// two; on one thread they take their turns on the one core, so the time of both.
+double diskFloorMegabytesPerSecond() { return diskFloor().wall; }
+
+// What the file's rate cannot pass: the slower of the cipher and the disk, and the processor work of both
+// (the cipher's on one thread, the disk's) shared out over the cipher's threads, the cores it runs on.
 double ceilingMegabytesPerSecond()
 {
-    const double raw = rawMegabytesPerSecond();
-    const double disk = diskFloorMegabytesPerSecond();
-    return cipherThreads() == 1 ? 1 / (1 / raw + 1 / disk) : std::min(raw, disk);
+    const double work = 1 / (1 / rawOneThreadMegabytesPerSecond() + 1 / diskFloor().processor);
+    return std::min({rawMegabytesPerSecond(), diskFloorMegabytesPerSecond(), cipherThreads() * work});
 }
 
 void report(benchmark::State& state, double seconds)
@@ -141,6 +158,7 @@ void report(benchmark::State& state, double seconds)
     state.counters["ratio"] = rate / rawMegabytesPerSecond();
     state.counters["ratio_to_one_thread"] = rate / rawOneThreadMegabytesPerSecond();
     state.counters["disk_floor_MB_per_s"] = diskFloorMegabytesPerSecond();
+    state.counters["disk_floor_processor_MB_per_s"] = diskFloor().processor;
     state.counters["ceiling_MB_per_s"] = ceiling;
     state.counters["ratio_to_ceiling"] = rate / ceiling;
 }
@@ -172,6 +190,7 @@ void BM_DiskWrite64MiBFloor(benchmark::State& state)
 {
     for (auto _ : state) benchmark::DoNotOptimize(diskFloorMegabytesPerSecond());
     state.counters["disk_floor_MB_per_s"] = diskFloorMegabytesPerSecond();
+    state.counters["disk_floor_processor_MB_per_s"] = diskFloor().processor;
 }
 
 void BM_EncryptFile64MiB(benchmark::State& state)

@@ -468,12 +468,10 @@ TEST(MediaCodecStage, RunsItsJobsOneAtATimeInOrderUpToItsDepthAhead)
         for (int number = 0; number < 3; ++number) stage.start(job(number));
         EXPECT_TRUE(stage.isFull());
         EXPECT_FALSE(stage.isIdle());
-        EXPECT_EQ(stage.unfinished(), 3);
         release.release();
         for (int number = 3; number < 8; ++number) stage.start(job(number));
         stage.finish();
         EXPECT_TRUE(stage.isIdle());
-        EXPECT_EQ(stage.unfinished(), 0);
     }
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(mostAtOnce.load(), 1);
@@ -505,7 +503,6 @@ TEST(MediaCodecStage, WithADepthOfNoneEachJobRunsOnTheCallerAndItsFailureComesAt
     EXPECT_EQ(ranOn, QThread::currentThread());
     EXPECT_TRUE(stage.isIdle());
     EXPECT_FALSE(stage.isFull());
-    EXPECT_EQ(stage.unfinished(), 0);
     stage.start([] { throw StateError("disk full"); });
     EXPECT_THROW(stage.finish(), StateError);
     EXPECT_THROW(stage.start([] {}), StateError);
