@@ -44,21 +44,24 @@ std::optional<kavo::GameCardLink> readThroughUrl(const QString& text)
     std::optional<QString> gameId;
     std::optional<QString> kind;
     std::optional<QString> spaceId;
+    std::optional<QString> number;
     for (const auto& [key, value] : QUrlQuery(url.query(QUrl::FullyEncoded)).queryItems(QUrl::FullyDecoded)) {
-        std::optional<QString>* slot = key == QLatin1String("game") ? &gameId
-                                     : key == QLatin1String("kind") ? &kind
-                                     : key == QLatin1String("space") ? &spaceId
-                                                                     : nullptr;
+        std::optional<QString>* slot = key == QLatin1String("game")     ? &gameId
+                                     : key == QLatin1String("kind")     ? &kind
+                                     : key == QLatin1String("space")    ? &spaceId
+                                     : key == QLatin1String("number")   ? &number
+                                                                        : nullptr;
         if (slot == nullptr || slot->has_value()) return std::nullopt;
         *slot = value;
     }
     const QString roomId = QUrl::fromPercentEncoding(segments[2].toUtf8());
     if (!gameId || !kind || !matches("[A-Za-z0-9_-]{1,128}", roomId) || !matches("[a-z][a-z0-9_]{0,39}", *gameId)
         || (*kind != QLatin1String("invite") && *kind != QLatin1String("challenge") && *kind != QLatin1String("result"))
-        || (spaceId && !matches("[A-Za-z0-9_-]{1,128}", *spaceId)))
+        || (spaceId && !matches("[A-Za-z0-9_-]{1,128}", *spaceId)) || (number && !matches("[1-9][0-9]{0,8}", *number)))
         return std::nullopt;
-    if (kavo::gameCardUrl(*gameId, *kind, roomId, spaceId) != link) return std::nullopt;
-    return kavo::GameCardLink{roomId, *gameId, *kind, caption, spaceId};
+    const int gameNumber = number ? number->toInt() : 1;
+    if (gameNumber < 1 || kavo::gameCardUrl(*gameId, *kind, roomId, spaceId, gameNumber) != link) return std::nullopt;
+    return kavo::GameCardLink{roomId, *gameId, *kind, caption, spaceId, gameNumber};
 }
 
 } // namespace
@@ -71,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kavo::fuzz::check(text.size() <= kavo::gameCardMaxLength, "card length");
         kavo::fuzz::check(!card->caption.isEmpty() && kavo::gameCardClusterCount(card->caption) <= kavo::gameCardMaxCaptionClusters,
                           "caption length");
-        const QString link = kavo::gameCardUrl(card->gameId, card->kind, card->roomId, card->spaceId);
+        const QString link = kavo::gameCardUrl(card->gameId, card->kind, card->roomId, card->spaceId, card->gameNumber);
         kavo::fuzz::check(text.trimmed().endsWith(link), "the link is the writer's");
         const std::optional<kavo::GameCardLink> again = kavo::parseGameCard(card->caption + QLatin1Char('\n') + link);
         kavo::fuzz::check(again && *again == *card, "a card read rebuilt reads the same");

@@ -10,9 +10,22 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <deque>
 
 namespace kavo::gameserver {
 namespace {
+
+// A finished game of a room that has played on since: its seats and position as it ended.
+struct PlayedGame {
+    int number = 1;
+    std::vector<std::optional<QString>> seats;
+    Json position;
+    QString endedAt;
+    std::int64_t revision = 0;
+};
+
+// How many finished games a room keeps readable besides the one it plays.
+constexpr std::size_t keptGames = 50;
 
 GameRoomsReply answer(Json body, int status = 200) { return GameRoomsReply{status, std::move(body)}; }
 GameRoomsReply refusal(const QString& detail, int status) { return answer(Json{{"detail", detail}}, status); }
@@ -128,6 +141,20 @@ struct GameRoomsModel::Room {
     // The phase in which several seats act at once, and the first revision of it.
     std::optional<Json> sharedPhase;
     std::int64_t sharedSince = 0;
+    // The room's games follow one another: the number of the one in play (or last played), when it ended,
+    // and the finished ones before it, so that each result stays readable while the room plays on.
+    int gameNumber = 1;
+    QString endedAt;
+    std::deque<PlayedGame> played;
+
+    // The finished game is kept as it ended and the next one takes the following number.
+    void beginNextGame()
+    {
+        played.push_back(PlayedGame{gameNumber, seats, position, endedAt.isEmpty() ? updatedAt : endedAt, revision});
+        if (played.size() > keptGames) played.pop_front();
+        ++gameNumber;
+        endedAt.clear();
+    }
 
     [[nodiscard]] QString hallPath() const
     {
@@ -290,10 +317,44 @@ std::optional<GameRoomsReply> GameRoomsModel::handle(const GameRoomsRequest& req
     if (route->roomId && route->tail.isEmpty() && request.method == "GET") {
         Room* room = findRoom(*route->roomId, route->spaceId);
         if (!room) return refusal(QStringLiteral("Room not found"), 404);
+        const QUrlQuery asked(request.query);
+        if (asked.hasQueryItem(QStringLiteral("game"))) return gameOf(*room, asked.queryItemValue(QStringLiteral("game")), *user);
         return answer(Json{{"room", roomJson(*room, user)}, {"realtime", true}});
     }
     if (route->roomId && route->tail == u"action" && request.method == "POST") return act(*user, *route, body);
     return refusal(QStringLiteral("Not Found"), 404);
+}
+
+GameRoomsReply GameRoomsModel::gameOf(const Room& room, const QString& number, const QString& user) const
+{
+    bool counted = false;
+    const int asked = number.toInt(&counted);
+    if (!counted) return refusal(QStringLiteral("game must be a game number"), 400);
+    if (asked == room.gameNumber) return answer(Json{{"room", roomJson(room, user)}, {"realtime", true}});
+    const auto kept = std::find_if(room.played.begin(), room.played.end(), [asked](const PlayedGame& game) { return game.number == asked; });
+    if (kept == room.played.end()) return refusal(QStringLiteral("Game not found"), 404);
+    // The room as it stood when that game ended, as the viewer saw it.
+    Json json = roomJson(room, user);
+    Json seats = Json::array();
+    int mySeat = -1;
+    for (std::size_t index = 0; index < kept->seats.size(); ++index) {
+        const auto& seat = kept->seats[index];
+        seats.push_back(seat ? Json(*seat) : Json());
+        if (seat == user) mySeat = int(index);
+    }
+    json["phase"] = "finished";
+    json["seats"] = seats;
+    json["revision"] = kept->revision;
+    json["updated_at"] = kept->endedAt;
+    json["game_number"] = kept->number;
+    const auto referee = referees_.find(room.gameId);
+    json["position"] = referee != referees_.end() && referee->second && kept->position.is_object()
+                           ? referee->second->view(kept->position, mySeat, clock_.now().millis())
+                           : kept->position;
+    json.erase("my_seat");
+    json.erase("can_start");
+    if (mySeat >= 0) json["my_seat"] = mySeat;
+    return answer(Json{{"room", json}, {"realtime", false}});
 }
 
 GameRoomsReply GameRoomsModel::hall(const QString& user, const Route& route) const
@@ -439,8 +500,10 @@ std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QStr
         if (!refereed || !referee->second->refereesRematch()) return rematch(room, seat);
         GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, action, moment);
         if (!outcome.position) return refusal(outcome.refusal, outcome.status);
+        const bool again = textOf(*outcome.position, "status") == u"playing";
+        if (again) room.beginNextGame();
         room.position = std::move(*outcome.position);
-        if (textOf(room.position, "status") == u"playing") room.phase = QStringLiteral("playing");
+        if (again) room.phase = QStringLiteral("playing");
         return std::nullopt;
     }
     if (room.phase != u"playing") return refusal(QStringLiteral("The game is not running"), 409);
@@ -470,6 +533,7 @@ std::optional<GameRoomsReply> GameRoomsModel::rematch(Room& room, int seat)
         if (room.seats[index] && room.seats[index]->startsWith(u"bot:")) wishes[index] = true;
     for (std::size_t index = 0; index < room.seats.size(); ++index)
         if (room.seats[index] && !wishes[index].get<bool>()) return std::nullopt;
+    room.beginNextGame();
     startGame(room);
     return std::nullopt;
 }
@@ -724,6 +788,7 @@ void GameRoomsModel::startGame(Room& room)
 void GameRoomsModel::finish(Room& room)
 {
     room.phase = QStringLiteral("finished");
+    room.endedAt = now();
     Json seats = Json::array();
     for (const auto& seat : room.seats) {
         if (seat && seat->startsWith(u"bot:")) seats.push_back(Json{{"bot", true}});
@@ -834,6 +899,7 @@ Json GameRoomsModel::roomJson(const Room& room, const std::optional<QString>& vi
     }
     if (room.spaceId) json["space_id"] = *room.spaceId;
     if (!room.previousRoomId.isEmpty()) json["previous_room_id"] = room.previousRoomId;
+    json["game_number"] = room.gameNumber;
     if (!viewer) return json;
     if (const int seat = room.seatOf(*viewer); seat >= 0) json["my_seat"] = seat;
     const bool invited = room.pendingInvites.contains(*viewer);

@@ -98,6 +98,8 @@ private:
 
     [[nodiscard]] std::optional<Route> routeOf(const QString& path) const;
     GameRoomsReply hall(const QString& user, const Route& route) const;
+    // The room as one of its games left it ("?game=N"): the one in play, or a finished one it keeps.
+    GameRoomsReply gameOf(const Room& room, const QString& number, const QString& user) const;
     GameRoomsReply create(const QString& user, const Route& route, const Json& body);
     GameRoomsReply act(const QString& user, const Route& route, const Json& body);
     GameRoomsReply activity(const QString& user) const;
@@ -119,7 +121,7 @@ private:
     void startGame(Room& room);
     // The computer seats take their turns until a person is to act or the game is over.
     void playBots(Room& room);
-    // A rematch wish of the seat; when every seat wishes one, the next game starts in the room.
+    // A rematch wish of the seat; when every seat wishes one, the room's next game starts in it.
     std::optional<GameRoomsReply> rematch(Room& room, int seat);
     // The move clock starts afresh with every move: whenever the turn passes or a move was played (the
     // mover whose opponent must pass moves again on a whole move's time). None: the game just started.

@@ -33,6 +33,8 @@ constexpr auto gameUnit = [](char16_t unit) { return lowerUnit(unit) || (unit >=
 
 constexpr auto idUnit = [](char16_t unit) { return gameUnit(unit) || (unit >= u'A' && unit <= u'Z') || unit == u'-'; };
 
+constexpr auto digitUnit = [](char16_t unit) { return unit >= u'0' && unit <= u'9'; };
+
 template <class Unit>
 bool allUnits(QStringView text, Unit unit)
 {
@@ -100,9 +102,11 @@ std::optional<QString> kindText(QStringView kind)
 
 bool validKind(QStringView kind) { return kindText(kind).has_value(); }
 
-bool validLink(const QString& gameId, const QString& kind, const QString& roomId, const std::optional<QString>& spaceId)
+bool validLink(const QString& gameId, const QString& kind, const QString& roomId, const std::optional<QString>& spaceId,
+               int gameNumber)
 {
-    return validId(roomId) && validGame(gameId) && validKind(kind) && (!spaceId || validId(*spaceId));
+    return validId(roomId) && validGame(gameId) && validKind(kind) && (!spaceId || validId(*spaceId)) && gameNumber >= 1
+        && gameNumber <= gameCardMaxGameNumber;
 }
 
 const QString& cardOrigin()
@@ -227,8 +231,8 @@ bool skip(QStringView& text, const char16_t (&literal)[N])
 
 
 // The card of a caption and what follows "https://<host>/g/" when that is exactly the writer's form: the
-// room id, "?game=", the game id, "&kind=", the kind and, for a room of a space, "&space=" and its id, with
-// nothing after. Any other form (key order or case, escapes, extra or repeated keys, a fragment, a trailing
+// room id, "?game=", the game id, "&kind=", the kind, for a room of a space "&space=" and its id, and for a
+// game after the room's first "&number=" and its number (no leading zero), with nothing after. Any other form (key order or case, escapes, extra or repeated keys, a fragment, a trailing
 // slash) is none. The parts stay plain views until the card is made: no record of them is filled or copied.
 std::optional<GameCardLink> cardOf(QStringView caption, QStringView rest)
 {
@@ -241,16 +245,27 @@ std::optional<GameCardLink> cardOf(QStringView caption, QStringView rest)
     const QStringView kind = takeRun(rest, lowerUnit);
     const bool inSpace = skip(rest, u"&space=");
     const QStringView spaceId = inSpace ? takeRun(rest, idUnit) : QStringView();
+    const bool numbered = skip(rest, u"&number=");
+    const QStringView number = numbered ? takeRun(rest, digitUnit) : QStringView();
     // The runs hold only their allowed units: what is left to test is their lengths and the game's first unit.
     const auto idFits = [](QStringView id) { return !id.isEmpty() && id.size() <= idMaxLength; };
     if (!rest.isEmpty() || !idFits(roomId) || gameId.isEmpty() || gameId.size() > gameMaxLength
         || !lowerUnit(gameId.front().unicode()) || (inSpace && !idFits(spaceId)))
         return std::nullopt;
+    int gameNumber = 1;
+    if (numbered) {
+        // The writer's form alone: the first game is written without a number.
+        if (number.isEmpty() || number.size() > 9 || number.front() == u'0')
+            return std::nullopt;
+        gameNumber = number.toInt();
+        if (gameNumber < 2)
+            return std::nullopt;
+    }
     std::optional<QString> kindName = kindText(kind);
     if (!kindName)
         return std::nullopt;
     return GameCardLink{roomId.toString(), gameId.toString(), std::move(*kindName), caption.toString(),
-                        inSpace ? std::optional<QString>(spaceId.toString()) : std::nullopt};
+                        inSpace ? std::optional<QString>(spaceId.toString()) : std::nullopt, gameNumber};
 }
 
 } // namespace
@@ -264,6 +279,7 @@ std::size_t qHash(const GameCardLink& link, std::size_t seed) noexcept
     seed = combine(seed, link.spaceId.value_or(QString()));
     seed = combine(seed, link.spaceId.has_value());
     seed = combine(seed, link.caption);
+    seed = combine(seed, link.gameNumber);
     return seed;
 }
 
@@ -280,13 +296,16 @@ int gameCardClusterCount(const QString& text)
     return count;
 }
 
-QString gameCardUrl(const QString& gameId, const QString& kind, const QString& roomId, const std::optional<QString>& spaceId)
+QString gameCardUrl(const QString& gameId, const QString& kind, const QString& roomId, const std::optional<QString>& spaceId,
+                    int gameNumber)
 {
-    if (!validLink(gameId, kind, roomId, spaceId))
+    if (!validLink(gameId, kind, roomId, spaceId, gameNumber))
         throw ArgumentError("Invalid game card");
     QString url = linkPrefix() + roomId + QStringLiteral("?game=") + gameId + QStringLiteral("&kind=") + kind;
     if (spaceId)
         url += QStringLiteral("&space=") + *spaceId;
+    if (gameNumber > 1)
+        url += QStringLiteral("&number=") + QString::number(gameNumber);
     return url;
 }
 
@@ -314,9 +333,9 @@ QString gameCardCaption(const QString& text)
 }
 
 QString gameCardText(const QString& caption, const QString& gameId, const QString& kind, const QString& roomId,
-                     const std::optional<QString>& spaceId)
+                     const std::optional<QString>& spaceId, int gameNumber)
 {
-    const QString link = gameCardUrl(gameId, kind, roomId, spaceId);
+    const QString link = gameCardUrl(gameId, kind, roomId, spaceId, gameNumber);
     QString cleaned = gameCardCaption(caption);
     if (cleaned.isEmpty())
         throw ArgumentError("Invalid argument (caption): \"" + caption.toStdString() + "\"");

@@ -295,7 +295,7 @@ bool GameChatCardBubble::folded() const
 {
     if (!link_.isResult()) return false;
     const GameChatRegistries* registries = gameChatRegistriesOf(state_);
-    return registries != nullptr && !registries->results.isLatest(conversation() + QLatin1Char('|') + link_.roomId, messageId_);
+    return registries != nullptr && !registries->results.isLatest(gameChatResultKey(conversation(), link_.roomId, link_.gameNumber), messageId_);
 }
 
 GameChatAction GameChatCardBubble::action() const { return gameChatCardAction(status(), room(), joining_); }
@@ -322,7 +322,8 @@ void GameChatCardBubble::start()
     resultNoted_ = false;
     GameChatRegistries* registries = gameChatRegistriesOf(state_);
     if (link_.isResult() && registries != nullptr)
-        registries->results.offer(conversation() + QLatin1Char('|') + link_.roomId, host_.cardMessage().createdAt, messageId_, this);
+        registries->results.offer(gameChatResultKey(conversation(), link_.roomId, link_.gameNumber), host_.cardMessage().createdAt,
+                                  messageId_, this);
     fireAndForget(load(false), "game card load");
 }
 
@@ -333,7 +334,10 @@ QCoro::Task<void> GameChatCardBubble::load(bool force)
     const QPointer<GameChatCardBubble> self(this);
     GameChatRoomResult answer;
     try {
-        auto fetching = GameChatRooms::of(state_).fetch(link_.roomId, force, link_.spaceId);
+        // A result card stands for its own game of the room, which may have played on since; the other
+        // cards show the room as it is now.
+        const std::optional<int> game = link_.isResult() ? std::optional<int>(link_.gameNumber) : std::nullopt;
+        auto fetching = GameChatRooms::of(state_).fetch(link_.roomId, force, link_.spaceId, game);
         answer = co_await std::move(fetching);
     } catch (...) {
         // The app state ended: nothing is left to show.
@@ -357,8 +361,8 @@ QCoro::Task<void> GameChatCardBubble::load(bool force)
     // (another conversation's card, say) must not keep the room's own result from being posted.
     if (link_.isResult() && answer.room && !resultNoted_) {
         resultNoted_ = true;
-        GameChatResults::noteSeen(state_, conversation(), link_.roomId);
-        fireAndForget(GameChatLedger::markResult(state_, link_.roomId, conversation()), "result card mark");
+        GameChatResults::noteSeen(state_, conversation(), link_.roomId, link_.gameNumber);
+        fireAndForget(GameChatLedger::markResult(state_, link_.roomId, conversation(), link_.gameNumber), "result card mark");
     }
     snapshot_ = answer;
     rebuild();

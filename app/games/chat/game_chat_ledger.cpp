@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace kavo {
@@ -111,19 +112,50 @@ Json* entryIn(Json& rooms, const QString& roomId)
     return found == rooms.end() ? nullptr : &*found;
 }
 
-bool marked(const Json& entry)
+// The numbers of the later games whose marks the entry holds; what is no game number reads as absent.
+std::vector<int> markedGames(const Json& entry)
 {
-    const Json* mark = jsonMember(entry, "r");
-    return mark != nullptr && mark->is_boolean() && mark->get<bool>();
+    std::vector<int> games;
+    const Json* marks = jsonMember(entry, "rg");
+    if (marks == nullptr || !marks->is_array())
+        return games;
+    for (const Json& mark : *marks)
+        if (const std::optional<std::int64_t> number = jsonInt64(mark); number && *number > 1 && *number <= std::numeric_limits<int>::max())
+            games.push_back(int(*number));
+    return games;
 }
 
-// Sets the result mark of an entry that lacks it and saves; false when there is no entry or it is marked.
-bool setMark(AppState& state, GameChatLedgerState& ledger, Json& rooms, const QString& roomId)
+// Sets or clears the game's mark; the later games' marks stay in order, the newest kept.
+void writeMark(Json& entry, int gameNumber, bool set)
+{
+    if (gameNumber <= 1) {
+        if (set)
+            entry["r"] = true;
+        else
+            entry.erase("r");
+        return;
+    }
+    std::vector<int> games = markedGames(entry);
+    std::erase(games, gameNumber);
+    if (set)
+        games.push_back(gameNumber);
+    std::sort(games.begin(), games.end());
+    if (games.size() > std::size_t(GameChatLedger::maxMarkedGames))
+        games.erase(games.begin(), games.end() - GameChatLedger::maxMarkedGames);
+    if (games.empty())
+        entry.erase("rg");
+    else
+        entry["rg"] = games;
+}
+
+// Sets the game's result mark of an entry that lacks it and saves; false when there is no entry or it is
+// marked.
+bool setMark(AppState& state, GameChatLedgerState& ledger, Json& rooms, const QString& roomId, int gameNumber)
 {
     Json* found = entryIn(rooms, roomId);
-    if (found == nullptr || marked(*found))
+    if (found == nullptr || GameChatLedger::resultMarked(*found, gameNumber))
         return false;
-    (*found)["r"] = true;
+    writeMark(*found, gameNumber, true);
     save(state, ledger);
     return true;
 }
@@ -132,12 +164,23 @@ bool setMark(AppState& state, GameChatLedgerState& ledger, Json& rooms, const QS
 
 QString GameChatLedger::prefsKey(const QString& userId) { return QStringLiteral("game_chat_rooms_v1:") + userId; }
 
+bool GameChatLedger::resultMarked(const Json& entry, int gameNumber)
+{
+    if (gameNumber <= 1) {
+        const Json* mark = jsonMember(entry, "r");
+        return mark != nullptr && mark->is_boolean() && mark->get<bool>();
+    }
+    const std::vector<int> games = markedGames(entry);
+    return std::find(games.begin(), games.end(), gameNumber) != games.end();
+}
+
 QCoro::Task<void> GameChatLedger::record(AppState& state, QString conversationKey, QString gameId, QString roomId,
                                          std::optional<QString> spaceId)
 {
     auto running = serial<bool>(state, [=](AppState& s, GameChatLedgerState& ledger, Json& rooms) {
         const Json* previous = entryIn(rooms, roomId);
-        const bool keepMark = previous != nullptr && marked(*previous);
+        const bool keepMark = previous != nullptr && resultMarked(*previous);
+        const std::vector<int> keptGames = previous != nullptr ? markedGames(*previous) : std::vector<int>();
         Json entry = Json::object();
         entry["c"] = conversationKey.toStdString();
         entry["g"] = gameId.toStdString();
@@ -146,6 +189,8 @@ QCoro::Task<void> GameChatLedger::record(AppState& state, QString conversationKe
         entry["t"] = s.clock().now().millis();
         if (keepMark)
             entry["r"] = true;
+        if (!keptGames.empty())
+            entry["rg"] = keptGames;
         rooms[roomId.toStdString()] = std::move(entry);
         save(s, ledger);
         return true;
@@ -173,28 +218,29 @@ QCoro::Task<std::optional<Json>> GameChatLedger::entry(AppState& state, QString 
     co_return co_await std::move(running);
 }
 
-QCoro::Task<bool> GameChatLedger::claimResult(AppState& state, QString roomId)
+QCoro::Task<bool> GameChatLedger::claimResult(AppState& state, QString roomId, int gameNumber)
 {
     auto running = serial<bool>(state, [=](AppState& s, GameChatLedgerState& ledger, Json& rooms) {
-        return setMark(s, ledger, rooms, roomId);
+        return setMark(s, ledger, rooms, roomId, gameNumber);
     });
     co_return co_await std::move(running);
 }
 
-QCoro::Task<void> GameChatLedger::releaseResult(AppState& state, QString roomId)
+QCoro::Task<void> GameChatLedger::releaseResult(AppState& state, QString roomId, int gameNumber)
 {
     auto running = serial<bool>(state, [=](AppState& s, GameChatLedgerState& ledger, Json& rooms) {
         Json* found = entryIn(rooms, roomId);
-        if (found == nullptr || !marked(*found))
+        if (found == nullptr || !resultMarked(*found, gameNumber))
             return false;
-        found->erase("r");
+        writeMark(*found, gameNumber, false);
         save(s, ledger);
         return true;
     });
     co_await std::move(running);
 }
 
-QCoro::Task<void> GameChatLedger::markResult(AppState& state, QString roomId, std::optional<QString> conversationKey)
+QCoro::Task<void> GameChatLedger::markResult(AppState& state, QString roomId, std::optional<QString> conversationKey,
+                                             int gameNumber)
 {
     auto running = serial<bool>(state, [=](AppState& s, GameChatLedgerState& ledger, Json& rooms) {
         if (conversationKey) {
@@ -202,7 +248,7 @@ QCoro::Task<void> GameChatLedger::markResult(AppState& state, QString roomId, st
             const Json* conversation = found != nullptr ? jsonMember(*found, "c") : nullptr;
             if (conversation == nullptr || jsonString(*conversation) != conversationKey) return false;
         }
-        return setMark(s, ledger, rooms, roomId);
+        return setMark(s, ledger, rooms, roomId, gameNumber);
     });
     co_await std::move(running);
 }

@@ -34,7 +34,11 @@ GameChatPosting* postingOf(const AppState& state)
     return chat != nullptr ? &chat->posting : nullptr;
 }
 
-QString resultKey(const QString& conversationKey, const QString& roomId) { return conversationKey + QLatin1Char('|') + roomId; }
+// The room id, then "#" and the number for a game after the first.
+QString roomGame(const QString& roomId, int gameNumber)
+{
+    return gameNumber > 1 ? roomId + QLatin1Char('#') + QString::number(gameNumber) : roomId;
+}
 
 std::optional<QString> textMember(const Json& object, const char* key)
 {
@@ -48,23 +52,29 @@ Json roomSeatsOf(const Json& room)
     return seats != nullptr && seats->is_array() ? *seats : Json::array();
 }
 
-bool marked(const Json& entry)
-{
-    const Json* mark = jsonMember(entry, "r");
-    return mark != nullptr && mark->is_boolean() && mark->get<bool>();
-}
-
-// Takes the room id out of the sending set however the observation ends.
+// Takes the room's game out of the sending set however the observation ends.
 struct SendingClaim {
     QPointer<AppState> app;
-    QString roomId;
+    QString roomGame;
     ~SendingClaim()
     {
-        if (GameChatPosting* posting = app ? postingOf(*app) : nullptr) posting->sending.remove(roomId);
+        if (GameChatPosting* posting = app ? postingOf(*app) : nullptr) posting->sending.remove(roomGame);
     }
 };
 
 } // namespace
+
+int gameChatRoomGameNumber(const Json& room)
+{
+    const Json* number = jsonMember(room, "game_number");
+    const std::optional<std::int64_t> value = number != nullptr && number->is_number_integer() ? jsonInt64(*number) : std::nullopt;
+    return value && *value > 1 && *value <= gameCardMaxGameNumber ? int(*value) : 1;
+}
+
+QString gameChatResultKey(const QString& conversationKey, const QString& roomId, int gameNumber)
+{
+    return conversationKey + QLatin1Char('|') + roomGame(roomId, gameNumber);
+}
 
 bool gameChatHuman(const Json& value)
 {
@@ -165,18 +175,19 @@ QString gameChatResultText(const AppState& state, const Json& room, const QStrin
     const QString caption = gameChatTextFor(language, QStringLiteral("captionResult"),
                                             {{QStringLiteral("game"), gameChatGameNameFor(language, gameId, game)},
                                              {QStringLiteral("result"), result}});
-    return gameCardText(caption, gameId, QStringLiteral("result"), textMember(room, "id").value_or(QString()), spaceId);
+    return gameCardText(caption, gameId, QStringLiteral("result"), textMember(room, "id").value_or(QString()), spaceId,
+                        gameChatRoomGameNumber(room));
 }
 
-bool GameChatResults::seen(const AppState& state, const QString& conversationKey, const QString& roomId)
+bool GameChatResults::seen(const AppState& state, const QString& conversationKey, const QString& roomId, int gameNumber)
 {
     const GameChatPosting* posting = postingOf(state);
-    return posting != nullptr && posting->seen.contains(resultKey(conversationKey, roomId));
+    return posting != nullptr && posting->seen.contains(gameChatResultKey(conversationKey, roomId, gameNumber));
 }
 
-void GameChatResults::noteSeen(const AppState& state, const QString& conversationKey, const QString& roomId)
+void GameChatResults::noteSeen(const AppState& state, const QString& conversationKey, const QString& roomId, int gameNumber)
 {
-    if (GameChatPosting* posting = postingOf(state)) posting->seen.add(resultKey(conversationKey, roomId));
+    if (GameChatPosting* posting = postingOf(state)) posting->seen.add(gameChatResultKey(conversationKey, roomId, gameNumber));
 }
 
 QCoro::Task<bool> GameChatResults::observe(AppState& appState, Json room)
@@ -185,19 +196,21 @@ QCoro::Task<bool> GameChatResults::observe(AppState& appState, Json room)
     const std::optional<QString> roomId = textMember(room, "id");
     if (!roomId || !appState.session().user || !gameChatRoomFinished(room))
         co_return false;
+    // Each game the room plays has a result card of its own.
+    const int gameNumber = gameChatRoomGameNumber(room);
     GameChatPosting* posting = postingOf(appState);
-    if (posting == nullptr || posting->sending.contains(*roomId))
+    if (posting == nullptr || posting->sending.contains(roomGame(*roomId, gameNumber)))
         co_return false;
-    posting->sending.insert(*roomId);
-    const SendingClaim claim{app, *roomId};
+    posting->sending.insert(roomGame(*roomId, gameNumber));
+    const SendingClaim claim{app, roomGame(*roomId, gameNumber)};
 
     auto reading = GameChatLedger::entry(appState, *roomId);
     const std::optional<Json> entry = co_await std::move(reading);
-    if (!entry || marked(*entry) || app.isNull())
+    if (!entry || GameChatLedger::resultMarked(*entry, gameNumber) || app.isNull())
         co_return false;
     const QString conversationKey = textMember(*entry, "c").value_or(QString());
-    if (seen(*app, conversationKey, *roomId)) {
-        auto marking = GameChatLedger::markResult(*app, *roomId);
+    if (seen(*app, conversationKey, *roomId, gameNumber)) {
+        auto marking = GameChatLedger::markResult(*app, *roomId, std::nullopt, gameNumber);
         co_await std::move(marking);
         co_return false;
     }
@@ -220,7 +233,7 @@ QCoro::Task<bool> GameChatResults::observe(AppState& appState, Json room)
         // Ids or caption unusable: this device posts no card for the room.
         co_return false;
     }
-    auto claiming = GameChatLedger::claimResult(*app, *roomId);
+    auto claiming = GameChatLedger::claimResult(*app, *roomId, gameNumber);
     if (!co_await std::move(claiming))
         co_return false;
     bool handedOver = true;
@@ -233,12 +246,12 @@ QCoro::Task<bool> GameChatResults::observe(AppState& appState, Json room)
     }
     if (!handedOver) {
         if (app) {
-            auto releasing = GameChatLedger::releaseResult(*app, *roomId);
+            auto releasing = GameChatLedger::releaseResult(*app, *roomId, gameNumber);
             co_await std::move(releasing);
         }
         co_return false;
     }
-    if (app) noteSeen(*app, conversationKey, *roomId);
+    if (app) noteSeen(*app, conversationKey, *roomId, gameNumber);
     co_return true;
 }
 

@@ -1,6 +1,7 @@
 // Result cards: when a room bound to a conversation counts as finished, which seated player's device posts
-// its card (the host, or another after 600 s), at most one card per room from this device, none when one is
-// already in the conversation, and the card's words in the poster's language.
+// its card (the host, or another after 600 s), at most one card per game of the room from this device (a
+// rematch plays the room's next game in place), none when one is already in the conversation, and the
+// card's words in the poster's language.
 #pragma once
 
 #include "base/json_fwd.h"
@@ -33,14 +34,21 @@ public:
     static constexpr std::chrono::seconds posterGrace{600};
     static constexpr int maxSeen = 512;
 
-    // Posts the room's result card when this device is the one to post it; true only when a card was
-    // handed to the conversation.
+    // Posts the result card of the room's game when this device is the one to post it; true only when a
+    // card was handed to the conversation.
     static QCoro::Task<bool> observe(AppState& state, Json room);
-    // The result card of the room is known in that conversation of the state's installation.
-    [[nodiscard]] static bool seen(const AppState& state, const QString& conversationKey, const QString& roomId);
+    // The result card of the room's game is known in that conversation of the state's installation.
+    [[nodiscard]] static bool seen(const AppState& state, const QString& conversationKey, const QString& roomId,
+                                   int gameNumber = 1);
     // Adds a result key (the card bubbles do, for the cards they show); the oldest beyond 512 are dropped.
-    static void noteSeen(const AppState& state, const QString& conversationKey, const QString& roomId);
+    static void noteSeen(const AppState& state, const QString& conversationKey, const QString& roomId, int gameNumber = 1);
 };
+
+// Which of the room's games a snapshot shows: its "game_number", 1 for a room that names none.
+[[nodiscard]] int gameChatRoomGameNumber(const Json& room);
+// The key of a game's result card in a conversation: the conversation, "|" and the room id, then "#" and
+// the game number for a game after the first.
+[[nodiscard]] QString gameChatResultKey(const QString& conversationKey, const QString& roomId, int gameNumber = 1);
 
 [[nodiscard]] bool gameChatRoomFinished(const Json& room);
 // Only seated players post: the human host, else the first human seat; another seated player after the
@@ -65,8 +73,8 @@ void registerGameChatRoomObserver(GameRoomObservers& observers);
 using GameChatRoomOpener = std::function<QCoro::Task<void>(QWidget* context, AppState& state, QString roomId,
                                                            std::optional<QString> spaceId)>;
 
-// What one installation keeps of result cards: the keys seen or sent during this run, the rooms whose
-// result is being handled now, and the room opener the root fills.
+// What one installation keeps of result cards: the keys seen or sent during this run, the rooms' games
+// whose result is being handled now, and the room opener the root fills.
 struct GameChatPosting {
     BoundedIdSet seen{GameChatResults::maxSeen};
     QSet<QString> sending;

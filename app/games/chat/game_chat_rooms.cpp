@@ -8,6 +8,7 @@
 #include "games/chat/game_chat_services.h"
 #include "games/chat/game_chat_social.h"
 #include "games/room/room_paths.h"
+#include "net/api_path.h"
 #include "session/app_state.h"
 
 #include <QPointer>
@@ -62,13 +63,13 @@ bool goneFailure(const ApiException& failure)
     return status == 404 || status == 410 || failure.message() == "Room unavailable";
 }
 
-QCoro::Task<GameChatRoomResult> readRoom(std::shared_ptr<State> state, QString key, QString path)
+QCoro::Task<GameChatRoomResult> readRoom(std::shared_ptr<State> state, QString key, QString path, QueryParameters query)
 {
     GameChatRoomResult result;
     try {
         if (!state->app)
             throw StateError("App state ended");
-        auto reading = gameChatController(*state->app).get(path);
+        auto reading = gameChatController(*state->app).get(path, query);
         const Json answer = co_await std::move(reading);
         const Json* room = jsonMember(answer, "room");
         if (room != nullptr && room->is_object())
@@ -122,11 +123,17 @@ QString GameChatRooms::key(const QString& roomId, const std::optional<QString>& 
 
 int GameChatRooms::answers() const { return int(state_->results.size()); }
 
-QCoro::Task<GameChatRoomResult> GameChatRooms::fetch(QString roomId, bool force, std::optional<QString> spaceId)
+QCoro::Task<GameChatRoomResult> GameChatRooms::fetch(QString roomId, bool force, std::optional<QString> spaceId,
+                                                     std::optional<int> gameNumber)
 {
     std::shared_ptr<State> state = state_;
     checkSession(*state);
-    const QString cacheKey = key(roomId, spaceId);
+    QString cacheKey = key(roomId, spaceId);
+    QueryParameters query;
+    if (gameNumber) {
+        cacheKey += QLatin1Char('#') + QString::number(*gameNumber);
+        query.append({QStringLiteral("game"), QString::number(*gameNumber)});
+    }
     if (!force) {
         const std::int64_t now = state->clock->monotonicMicros();
         for (const auto& [held, answer] : state->results) {
@@ -146,7 +153,7 @@ QCoro::Task<GameChatRoomResult> GameChatRooms::fetch(QString roomId, bool force,
         refused.error = std::current_exception();
         co_return refused;
     }
-    SharedTask<GameChatRoomResult> read(readRoom(state, cacheKey, roomPath));
+    SharedTask<GameChatRoomResult> read(readRoom(state, cacheKey, roomPath, query));
     // A read that ended at once (the client not active) must not stay registered as running.
     if (!read.isDone())
         state->pending[cacheKey] = read;

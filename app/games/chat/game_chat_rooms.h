@@ -1,6 +1,7 @@
 // The room cache of games in chats: every card bubble of a room, the result poster and the return from a
 // room page share one read, answers are kept 4 s (at most 64), and a room the server says is gone is an
-// answer like any other.
+// answer like any other. A result card reads the room as its own game left it ("?game=" and the number):
+// the room may play on in place.
 #pragma once
 
 #include "base/json.h"
@@ -40,7 +41,9 @@ public:
     [[nodiscard]] static GameChatRooms& of(AppState& state);
 
     // Never fails: failures come back as the result's error. A forced fetch still joins a read in flight.
-    QCoro::Task<GameChatRoomResult> fetch(QString roomId, bool force = false, std::optional<QString> spaceId = std::nullopt);
+    // With a game number, the room as that game of it ended (or plays it); without, the room as it is now.
+    QCoro::Task<GameChatRoomResult> fetch(QString roomId, bool force = false, std::optional<QString> spaceId = std::nullopt,
+                                          std::optional<int> gameNumber = std::nullopt);
     // Keeps a room that arrived another way (a join's answer) as a fresh answer; a room without a text
     // "id" is ignored.
     void put(const Json& room, const std::optional<QString>& spaceId = std::nullopt);

@@ -9,6 +9,7 @@
 #include "games/chat/game_chat_results.h"
 #include "games/chat/game_chat_rooms.h"
 #include "games/chat/game_chat_card_parts.h"
+#include "server/chess_referee.h"
 #include "tests/games/chat/game_chat_fixture.h"
 #include "tests/games/chat/stand_in_row.h"
 #include "verad/verad_frames.h"
@@ -298,6 +299,50 @@ TEST_F(GameCardBubble, OnlyAResultCardThatBelongsToTheRoomsConversationSilencesI
     const std::optional<Json> entry = runSync(GameChatLedger::entry(state(), QStringLiteral("r6")));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->value("r", false), true);
+}
+
+TEST_F(GameCardBubble, EachGameOfARoomPostsItsOwnResultAndItsCardShowsThatGame)
+{
+    // A chess room of alice and bob bound to their conversation: bob resigns the first game, alice the
+    // rematch played in the same room.
+    model.setReferee(QString::fromLatin1(gameserver::chessGameId), std::make_shared<gameserver::ChessReferee>());
+    const QString id = makeRoom(QStringLiteral("alice"), {QStringLiteral("bob")}, "chess", true);
+    runSync(GameChatLedger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), id));
+    const auto alicesRoom = [&] { return *model.room(id, QStringLiteral("alice")); };
+    const auto resultCard = [](const QString& messageId, const QString& text, std::int64_t at) {
+        return ChatMessage(messageId, QStringLiteral("bob"), true, text, Timestamp::fromMicros(at), QStringLiteral("sent"), false);
+    };
+    const auto winnerOn = [](const GameChatCardBubble& shown) { return (*shown.snapshot()->room)["position"]["winner"]; };
+    ASSERT_EQ(serverAct(QStringLiteral("bob"), id, Json{{"type", "resign"}}).status, 200);
+    ASSERT_TRUE(runSync(GameChatResults::observe(state(), alicesRoom())));
+    ASSERT_EQ(sent.size(), 1u);
+    for (const char* user : {"alice", "bob"})
+        ASSERT_EQ(serverAct(QString::fromLatin1(user), id, Json{{"type", "rematch"}}).status, 200);
+    ASSERT_EQ(alicesRoom()["phase"], "playing");
+
+    // While the rematch plays, the first game's card shows how that game ended.
+    GameChatCardBubble& first = bubble(stand(resultCard(QStringLiteral("m-first"), sent[0].text, 10)));
+    EXPECT_EQ(first.status(), GameChatRoomStatus::finished);
+    EXPECT_EQ(winnerOn(first), 0);
+
+    // The rematch ends: its own result card is posted, once, with its own outcome.
+    ASSERT_EQ(serverAct(QStringLiteral("alice"), id, Json{{"type", "resign"}}).status, 200);
+    EXPECT_TRUE(runSync(GameChatResults::observe(state(), alicesRoom())));
+    EXPECT_FALSE(runSync(GameChatResults::observe(state(), alicesRoom())));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(parseGameCard(sent[0].text)->caption, parseGameCard(sent[1].text)->caption);
+    GameChatCardBubble& second = bubble(stand(resultCard(QStringLiteral("m-second"), sent[1].text, 20)));
+    EXPECT_EQ(second.status(), GameChatRoomStatus::finished);
+    EXPECT_EQ(winnerOn(second), 1);
+    // Read again, the first card still stands for the first game; neither folds the other.
+    runSync(first.load(true));
+    EXPECT_EQ(winnerOn(first), 0);
+    for (int frame = 0; frame < 3; ++frame) {
+        VeradFrames::pump();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(first.folded());
+    EXPECT_FALSE(second.folded());
 }
 
 TEST_F(GameCardBubble, RefreshesOnlyWhileLiveAndInFront)

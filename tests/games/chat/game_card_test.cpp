@@ -160,6 +160,42 @@ TEST(GameCard, ReaderRefusesEveryOtherForm)
     EXPECT_FALSE(parseGameCard(QString(QLatin1Char(' ') + caption + tail)));
 }
 
+// A room plays again in place: the result card of a later game names its number last; the first game's
+// card is written as every card before rematches was, and a number in any other form is no card.
+TEST(GameCard, AGameAfterTheRoomsFirstNamesItsNumber)
+{
+    const QString first = origin + QStringLiteral("/g/r_1?game=draughts_10&kind=result");
+    EXPECT_EQ(gameCardText(QStringLiteral("Hi"), "draughts_10", "result", "r_1", std::nullopt, 1), QStringLiteral("Hi\n") + first);
+    EXPECT_EQ(parseGameCard(QStringLiteral("Hi\n") + first)->gameNumber, 1);
+    const QString second = gameCardText(QStringLiteral("Hi"), "draughts_10", "result", "r_1", QStringLiteral("s-9"), 12);
+    EXPECT_EQ(second, QStringLiteral("Hi\n") + origin + QStringLiteral("/g/r_1?game=draughts_10&kind=result&space=s-9&number=12"));
+    const std::optional<GameCardLink> read = parseGameCard(second);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->gameNumber, 12);
+    EXPECT_EQ(read->spaceId, QStringLiteral("s-9"));
+    EXPECT_EQ(parseGameCard(gameCardText(QStringLiteral("Hi"), "chess", "result", "r", std::nullopt, gameCardMaxGameNumber))->gameNumber,
+              gameCardMaxGameNumber);
+    for (const int refused : {0, -1}) {
+        try {
+            (void)gameCardUrl("chess", "result", "r", std::nullopt, refused);
+            ADD_FAILURE() << refused << " written";
+        } catch (const ArgumentError& e) {
+            EXPECT_EQ(e.message(), "Invalid game card");
+        }
+    }
+    const struct {
+        const char* name;
+        const char* tail;
+    } refusals[] = {
+        {"the first game named", "&number=1"}, {"no game", "&number=0"},       {"leading zero", "&number=02"},
+        {"empty", "&number="},                 {"ten digits", "&number=1000000000"}, {"not digits", "&number=2a"},
+        {"twice", "&number=2&number=3"},       {"negative", "&number=-2"},
+    };
+    for (const auto& refusal : refusals)
+        EXPECT_FALSE(parseGameCard(QStringLiteral("Hi\n") + first + QLatin1String(refusal.tail))) << refusal.name;
+    EXPECT_FALSE(parseGameCard(QStringLiteral("Hi\n") + origin + QStringLiteral("/g/r_1?game=chess&kind=result&number=2&space=s")));
+}
+
 // The link after "https://<host>/g/", read at the edges of its rules: the ids it gives, or no card.
 TEST(GameCard, LinkEdgesGiveTheirIdsOrNoCard)
 {
@@ -225,6 +261,10 @@ TEST(GameCard, LinksCompareByAllFiveFields)
 {
     const GameCardLink a{"r", "chess", "result", "Hi", std::nullopt};
     GameCardLink b = a;
+    b.gameNumber = 2;
+    EXPECT_NE(a, b);
+    EXPECT_NE(qHash(a), qHash(b));
+    b = a;
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
     EXPECT_TRUE(a.isResult());

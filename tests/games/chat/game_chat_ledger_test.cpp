@@ -132,6 +132,34 @@ TEST_F(GameChatLedger, ResultMark)
     EXPECT_EQ(stored()->size(), 0u);
 }
 
+TEST_F(GameChatLedger, EachGameOfARoomHasItsOwnMark)
+{
+    const QString room = QStringLiteral("r1");
+    runSync(Ledger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), room));
+    EXPECT_TRUE(runSync(Ledger::claimResult(state(), room, 2)));
+    EXPECT_FALSE(runSync(Ledger::claimResult(state(), room, 2)));
+    // The first game's mark is the one stored before rematches; the later games' numbers stand apart.
+    EXPECT_FALSE(stored()->at("r1").contains("r"));
+    EXPECT_EQ(stored()->at("r1")["rg"], Json::array({2}));
+    EXPECT_TRUE(runSync(Ledger::claimResult(state(), room)));
+    runSync(Ledger::markResult(state(), room, QStringLiteral("bob"), 4));
+    runSync(Ledger::markResult(state(), room, QStringLiteral("carol"), 3));
+    runSync(Ledger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), room));
+    const Json entry = runSync(Ledger::entry(state(), room)).value();
+    EXPECT_EQ(entry["r"], true);
+    EXPECT_EQ(entry["rg"], Json::array({2, 4}));
+    for (const auto& [game, marked] : {std::pair{1, true}, {2, true}, {3, false}, {4, true}})
+        EXPECT_EQ(Ledger::resultMarked(entry, game), marked) << game;
+    runSync(Ledger::releaseResult(state(), room, 2));
+    EXPECT_EQ(stored()->at("r1")["rg"], Json::array({4}));
+    EXPECT_EQ(stored()->at("r1")["r"], true);
+    // Only the newest later games keep their marks; what is no game number reads as none.
+    for (int game = 5; game < 5 + Ledger::maxMarkedGames; ++game) runSync(Ledger::claimResult(state(), room, game));
+    EXPECT_EQ(stored()->at("r1")["rg"].size(), std::size_t(Ledger::maxMarkedGames));
+    EXPECT_FALSE(Ledger::resultMarked(*runSync(Ledger::entry(state(), room)), 4));
+    EXPECT_FALSE(Ledger::resultMarked(parseJson(QByteArray(R"({"c":"bob","t":1,"rg":["2",true,2.5]})")), 2));
+}
+
 TEST_F(GameChatLedger, ClaimsStartedTogetherAnswerInOrder)
 {
     runSync(Ledger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), QStringLiteral("r1")));

@@ -195,6 +195,38 @@ TEST_F(GameChatResults, TwoObservationsGiveOneCard)
     EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST_F(GameChatResults, EachGameOfARoomGetsItsOwnCardOnce)
+{
+    runSync(Ledger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), QStringLiteral("r1")));
+    EXPECT_TRUE(runSync(Results::observe(state(), finishedChess())));
+    // The room's second game (a rematch played in the room) ends, won by alice: its card goes too, once.
+    Json second = finishedChess();
+    second["game_number"] = 2;
+    second["position"]["winners"] = Json::array({0});
+    EXPECT_TRUE(runSync(Results::observe(state(), second)));
+    EXPECT_FALSE(runSync(Results::observe(state(), second)));
+    EXPECT_FALSE(runSync(Results::observe(state(), finishedChess())));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(parseGameCard(sent[0].text)->caption, parseGameCard(sent[1].text)->caption);
+    EXPECT_EQ(parseGameCard(sent[0].text)->gameNumber, 1);
+    EXPECT_EQ(parseGameCard(sent[1].text)->gameNumber, 2);
+    EXPECT_TRUE(Results::seen(state(), QStringLiteral("bob"), QStringLiteral("r1"), 2));
+    EXPECT_EQ(gameChatResultKey(QStringLiteral("bob"), QStringLiteral("r1"), 2), QStringLiteral("bob|r1#2"));
+
+    // The third game's card already in the conversation keeps this device from posting it.
+    second["game_number"] = 3;
+    Results::noteSeen(state(), QStringLiteral("bob"), QStringLiteral("r1"), 3);
+    EXPECT_FALSE(runSync(Results::observe(state(), second)));
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(Ledger::resultMarked(*runSync(Ledger::entry(state(), QStringLiteral("r1"))), 3));
+    // A game number that is none reads as the first game.
+    for (const char* number : {"0", "-4", "\"2\"", "2.5", "null"}) {
+        Json odd = finishedChess();
+        odd["game_number"] = parseJson(QByteArray(number));
+        EXPECT_EQ(gameChatRoomGameNumber(odd), 1) << number;
+    }
+}
+
 TEST_F(GameChatResults, AFailedHandOverReleasesTheClaim)
 {
     runSync(Ledger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), QStringLiteral("r1")));

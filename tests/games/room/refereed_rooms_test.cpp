@@ -1,5 +1,6 @@
 // Two-seat rooms refereed on the game server: a move clock that decides the game when it runs out, a
-// rematch in the finished room once every seat asks for one, and computer seats that take their turns.
+// rematch in the finished room once every seat asks for one (the room's next game, the finished one still
+// readable), and computer seats that take their turns.
 #include "server/chess_referee.h"
 #include "server/game_rooms_model.h"
 #include "server/xiangqi_referee.h"
@@ -24,14 +25,20 @@ protected:
         model.setReferee(QString::fromLatin1(gameserver::xiangqiGameId), std::make_shared<gameserver::XiangqiReferee>());
     }
 
-    GameRoomsReply call(const char* method, const QString& path, const QString& token, const Json& body = Json())
+    GameRoomsReply call(const char* method, const QString& path, const QString& token, const Json& body = Json(),
+                        const QString& query = {})
     {
         const std::optional<GameRoomsReply> reply =
-            model.handle(GameRoomsRequest{method, path, {}, "Bearer " + token.toUtf8(), body.is_null() ? QByteArray() : dumpJson(body)});
+            model.handle(GameRoomsRequest{method, path, query, "Bearer " + token.toUtf8(), body.is_null() ? QByteArray() : dumpJson(body)});
         EXPECT_TRUE(reply.has_value()) << path.toStdString();
         return reply.value_or(GameRoomsReply{0, Json()});
     }
     Json room() { return call("GET", QStringLiteral("/social/games/") + id, QStringLiteral("tok-a")).body["room"]; }
+    // The room as one of its games left it ("game=" and the query's value), as ana sees it.
+    GameRoomsReply gameOf(const QString& value)
+    {
+        return call("GET", QStringLiteral("/social/games/") + id, QStringLiteral("tok-a"), Json(), QStringLiteral("game=") + value);
+    }
     GameRoomsReply act(const QString& token, const Json& action)
     {
         return call("POST", QStringLiteral("/social/games/") + id + QStringLiteral("/action"), token,
@@ -108,6 +115,75 @@ TEST_F(RefereedRooms, AFinishedRoomPlaysAgainOnceBothSeatsAskForARematch)
     EXPECT_EQ(again["position"]["moves"], Json::array());
     EXPECT_EQ(again["position"]["rematch"], Json::array({false, false}));
     EXPECT_EQ(act(QStringLiteral("tok-a"), Json{{"type", "rematch"}}).status, 409);
+}
+
+// A game whose referee plays its own rematch (a new round in the position, as the card tables do): a seat
+// resigns, and once both ask again the next round is on.
+class RoundsReferee final : public gameserver::GameReferee {
+public:
+    [[nodiscard]] Json start(int, const Json&, gameserver::GameRandom&) const override
+    {
+        return Json{{"family", "board"}, {"status", "playing"}, {"turn", 0}, {"rematch", Json::array({false, false})}};
+    }
+    [[nodiscard]] Outcome apply(const Json& position, int seat, const Json& action) const override
+    {
+        Json next = position;
+        if (action.value("type", "") == "resign") {
+            next["status"] = "finished";
+            next["reason"] = "resign";
+            next["winner"] = 1 - seat;
+            return {next, {}};
+        }
+        if (action.value("type", "") == "rematch") {
+            next["rematch"][std::size_t(seat)] = true;
+            if (next["rematch"] == Json::array({true, true})) next = Json{{"family", "board"}, {"status", "playing"}, {"turn", 0}, {"rematch", Json::array({false, false})}};
+            return {next, {}};
+        }
+        return {std::nullopt, QStringLiteral("Unknown action")};
+    }
+    [[nodiscard]] bool refereesRematch() const override { return true; }
+};
+
+TEST_F(RefereedRooms, ARematchPlaysTheRoomsNextGameAndTheFinishedOneStaysReadable)
+{
+    model.setReferee(QStringLiteral("reversi"), std::make_shared<RoundsReferee>());
+    for (const char* game : {"chess", "reversi"}) {
+        SCOPED_TRACE(game);
+        start(game, Json::object());
+        EXPECT_EQ(room()["game_number"], 1);
+        ASSERT_EQ(act(QStringLiteral("tok-b"), Json{{"type", "resign"}}).status, 200);
+        const Json first = room();
+        ASSERT_EQ(first["phase"], "finished");
+        ASSERT_EQ(act(QStringLiteral("tok-a"), Json{{"type", "rematch"}}).status, 200);
+        ASSERT_EQ(act(QStringLiteral("tok-b"), Json{{"type", "rematch"}}).status, 200);
+
+        // The rematch is the room's second game; the first is still there as it ended, with ana's seat.
+        const Json second = room();
+        EXPECT_EQ(second["phase"], "playing");
+        EXPECT_EQ(second["game_number"], 2);
+        const GameRoomsReply kept = gameOf(QStringLiteral("1"));
+        ASSERT_EQ(kept.status, 200);
+        EXPECT_EQ(kept.body["room"]["id"], id.toStdString());
+        EXPECT_EQ(kept.body["room"]["game_number"], 1);
+        EXPECT_EQ(kept.body["room"]["phase"], "finished");
+        EXPECT_EQ(kept.body["room"]["my_seat"], 0);
+        EXPECT_EQ(kept.body["room"]["seats"], first["seats"]);
+        EXPECT_EQ(kept.body["room"]["position"]["reason"], "resign");
+        EXPECT_EQ(kept.body["room"]["position"]["winner"], 0);
+        EXPECT_EQ(kept.body["room"]["updated_at"], first["updated_at"]);
+        EXPECT_EQ(gameOf(QStringLiteral("2")).body["room"]["phase"], "playing");
+
+        // Ana resigns the second game: each game keeps its own outcome.
+        ASSERT_EQ(act(QStringLiteral("tok-a"), Json{{"type", "resign"}}).status, 200);
+        EXPECT_EQ(room()["game_number"], 2);
+        EXPECT_EQ(room()["position"]["winner"], 1);
+        EXPECT_EQ(gameOf(QStringLiteral("2")).body["room"]["position"]["winner"], 1);
+        EXPECT_EQ(gameOf(QStringLiteral("1")).body["room"]["position"]["winner"], 0);
+        // A game the room never played is no game; a number that is none is refused.
+        EXPECT_EQ(gameOf(QStringLiteral("3")).status, 404);
+        EXPECT_EQ(gameOf(QStringLiteral("0")).status, 404);
+        EXPECT_EQ(gameOf(QStringLiteral("two")).status, 400);
+    }
 }
 
 TEST_F(RefereedRooms, AComputerSeatAnswersEveryMoveWithALegalOneOfItsOwn)
