@@ -192,6 +192,71 @@ bool paintCorners(QPainter& painter, VeradPaintCaches& caches, const QRectF& box
     return true;
 }
 
+// One axis of a box too large to keep its whole shadow, in device pixels from the shadow's near edge: its near end
+// and far end as its short box's whole shadow has them, and between them the one pixel of the stripe repeated.
+struct Span {
+    int at = 0;     // in the box's shadow
+    int length = 0;
+    int from = 0;   // in the short box's shadow
+    bool repeated = false;
+};
+using Spans = std::array<Span, 3>;
+
+Spans spansOf(double length, double edge, int pad, int ratio)
+{
+    const int whole = int(length) * ratio + 2 * pad;
+    const double shortLength = 2 * edge + kStripe;
+    if (length <= shortLength) return {Span{0, whole, 0, false}, Span{whole, 0, 0, false}, Span{whole, 0, 0, false}};
+    const int near = pad + int(edge) * ratio;
+    const int far = pad + int(length - edge) * ratio;
+    const int shift = int(length - shortLength) * ratio;
+    return {Span{0, near, 0, false}, Span{near, far - near, near + ratio, true}, Span{far, whole - far, far - shift, false}};
+}
+
+// The part of an end span outside the box (of inside device pixels between its pads).
+Span outsideOf(Span end, bool near, int pad, int inside)
+{
+    if (near) return {end.at, std::min(end.length, pad), end.from, false};
+    const int skip = std::max(0, pad + inside - end.at);
+    return {end.at + skip, std::max(0, end.length - skip), end.from + skip, false};
+}
+
+// A box on whole device pixels too large to keep its whole shadow, from its short box's whole shadow, kept instead
+// (a few hundred device pixels a side): the corners copied, and between them each side's one column or row of the
+// stripe repeated, where the slices stretch the stripe through a smooth transform every frame. Covered inside, only
+// what lies outside the box between the corners is drawn.
+void paintFromShortBox(QPainter& painter, VeradPaintCaches& caches, const QRectF& box, double r, const VeradShadowList& shadows,
+                       double bleed, int ratio, bool covered)
+{
+    const double edge = shadowReach(r, shadows);
+    const double shortLength = 2 * edge + kStripe;
+    const VeradWholeShadows::Key key{std::min(box.width(), shortLength), std::min(box.height(), shortLength), r, ratio, false, false, shadows};
+    const int pad = int(std::ceil(bleed * ratio));
+    const QImage& image = caches.wholeShadows().image(key, pad, 0, slicesOf(caches, key, bleed));
+    const Spans x = spansOf(box.width(), edge, pad, ratio);
+    const Spans y = spansOf(box.height(), edge, pad, ratio);
+    const QPointF at = box.topLeft() - QPointF(pad, pad) / ratio;
+    painter.save();
+    // Repeated on whole pixels, the nearest pixel is the stripe's own.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            Span across = x[std::size_t(i)];
+            Span down = y[std::size_t(j)];
+            if (covered && across.repeated && down.repeated) continue;
+            if (covered && across.repeated) down = outsideOf(down, j == 0, pad, int(box.height()) * ratio);
+            if (covered && down.repeated) across = outsideOf(across, i == 0, pad, int(box.width()) * ratio);
+            if (across.length <= 0 || down.length <= 0) continue;
+            painter.drawImage(QRectF(at + QPointF(across.at, down.at) / ratio, QSizeF(across.length, down.length) / ratio), image,
+                              QRectF(across.from, down.from, across.repeated ? 1 : across.length, down.repeated ? 1 : down.length));
+        }
+    }
+    painter.restore();
+}
+
+// Whole shadows of more device pixels than this are not kept: they come from their short box's.
+constexpr double kWholeShadowPixels = 1'000'000;
+
 } // namespace
 
 void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
@@ -220,12 +285,16 @@ void veradPaintBoxShadows(QPainter& painter, VeradPaintCaches& caches, const QRe
     const QPointF origin = device.map(box.topLeft());
     const bool onPixels = sourceOver && device.type() <= QTransform::TxScale && whole(ratio) && device.m11() == ratio &&
                           device.m22() == ratio && whole(origin.x()) && whole(origin.y()) && whole(box.width()) &&
-                          whole(box.height()) && box.width() * box.height() * ratio * ratio <= 1'000'000;
+                          whole(box.height());
     if (!onPixels) {
         paintSlices(painter, caches.raster(), box, r, shadows, bleed, skipMiddle);
         return;
     }
     if (skipMiddle && paintCorners(painter, caches, box, r, shadows, bleed, ratio)) return;
+    if (box.width() * box.height() * ratio * ratio > kWholeShadowPixels) {
+        paintFromShortBox(painter, caches, box, r, shadows, bleed, int(ratio), skipMiddle);
+        return;
+    }
     const int pad = int(std::ceil(bleed * ratio));
     const VeradWholeShadows::Key key{box.width(), box.height(), r, int(ratio), skipMiddle, false, shadows};
     const QImage& image = caches.wholeShadows().image(key, pad, 0, slicesOf(caches, key, bleed));

@@ -17,7 +17,8 @@ class VeradPaintCaches;
 // Paints every shadow of the list under a rounded rectangle (radius clamped to half the shorter side).
 // coveredInside: the caller fills the shape opaque over the shadows next, so what that fill hides whole
 // is not drawn (the middle of a long box; on whole pixels, the box between its corners).
-// A box on whole device pixels is drawn from a bitmap of its whole shadow kept for boxes of that size.
+// A box on whole device pixels is drawn from a bitmap of its whole shadow kept for boxes of that size; one too
+// large to keep whole, from its short box's kept whole shadow, its sides repeated between the corners.
 void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
                           bool coveredInside = false);
 // The same through the given caches.

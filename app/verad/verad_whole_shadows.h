@@ -52,6 +52,7 @@ public:
 
     void clear();
     [[nodiscard]] int count() const { return int(entries_.size()); }
+    [[nodiscard]] std::int64_t bytes() const { return bytes_; }
 
 private:
     struct KeyHash {

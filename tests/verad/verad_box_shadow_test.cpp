@@ -154,6 +154,44 @@ TEST(VeradBoxShadow, ACoveredShadowUnderItsFillLooksAsTheWholeShadow)
     }
 }
 
+// A box on whole pixels too large to keep its whole shadow keeps its short box's instead, a bitmap a small share of
+// the box's: its corners as the slices draw them, its sides within a level of their smooth stretch, the same wherever
+// it lies, and under its fill told the fill comes next as the whole shadow there.
+TEST(VeradBoxShadow, ABoxTooLargeToKeepWholeIsDrawnFromItsShortBoxsKeptShadow)
+{
+    for (const double ratio : {1.0, 2.0}) {
+        const QRectF box = ratio == 1 ? QRectF(40, 30, 1100, 960) : QRectF(40, 30, 600, 560);
+        const QSize logical = (box.size() + QSizeF(80, 60)).toSize();
+        VeradPaintCaches caches;
+        const auto paint = [&](const QRectF& at, bool covered, QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver) {
+            QImage image = canvas(logical + QSize(20, 20), ratio);
+            QPainter painter(&image);
+            painter.setCompositionMode(mode);
+            veradPaintBoxShadows(painter, caches, at, 20, kShadows, covered);
+            return image;
+        };
+        const QImage kept = paint(box, false);
+        EXPECT_EQ(caches.wholeShadows().count(), 1) << ratio;
+        EXPECT_LT(caches.wholeShadows().bytes(), std::int64_t(box.width() * box.height() * ratio * ratio) * 4 / 10) << ratio;
+        // Drawn adding onto a clear canvas, the same box goes through its slices.
+        const QImage sliced = paint(box, false, QPainter::CompositionMode_Plus);
+        EXPECT_LE(largestDifference(kept, sliced), 1) << ratio;
+        EXPECT_LE(largestDifference(kept, wholeBlur(logical + QSize(20, 20), ratio, box, 20)), 2) << ratio;
+        const QImage moved = paint(box.translated(13, 7), false);
+        const QSize whole = (QSizeF(logical) * ratio).toSize();
+        EXPECT_TRUE(kept.copy(QRect(QPoint(0, 0), whole)) == moved.copy(QRect((QPointF(13, 7) * ratio).toPoint(), whole))) << ratio;
+        const auto filled = [&](bool covered) {
+            QImage image = paint(box, covered);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(veradRoundedPath(box, VeradCornerRadii(20, 20, 20, 6)), QColor(0xFF, 0xFF, 0xFF));
+            return image;
+        };
+        EXPECT_TRUE(filled(true) == filled(false)) << ratio;
+        EXPECT_EQ(caches.wholeShadows().count(), 1) << "one kept for every use at " << ratio;
+    }
+}
+
 // A box filling its widget, its shadow under it told the fill comes next, over the ground.
 class ShadowedBox final : public QWidget {
 public:

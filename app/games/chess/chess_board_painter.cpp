@@ -355,12 +355,16 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
     painter.restore();
 }
 
+double chessBoardCornerRadius(double side) { return 0.018 * side; }
+
+VeradShadowList chessBoardShadows() { return {VeradShadow{0x33000000, 0, 4, 14, 0}}; }
+
 void paintChessBoardFramed(QPainter& painter, VeradPaintCaches& caches, const QRectF& board, const ChessBoardPaint& paint,
                            const std::function<void(QPainter&)>& over)
 {
-    const double radius = 0.018 * board.width();
+    const double radius = chessBoardCornerRadius(board.width());
     // The board's opaque squares cover the shadow's middle: it is not drawn.
-    veradPaintBoxShadows(painter, caches, board, radius, VeradShadowList{VeradShadow{0x33000000, 0, 4, 14, 0}}, true);
+    veradPaintBoxShadows(painter, caches, board, radius, chessBoardShadows(), true);
     painter.save();
     painter.setClipRect(board, Qt::IntersectClip);
     painter.translate(board.topLeft());

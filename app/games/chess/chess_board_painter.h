@@ -6,6 +6,7 @@
 #include "games/chess/chess_look.h"
 #include "games/chess/chess_position.h"
 #include "games/shell/board_interaction_paint.h"
+#include "verad/verad_tokens.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -50,6 +51,9 @@ struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
 void paintChessCheckGlow(QPainter& painter, const QRectF& square, QRgb colour);
 
 void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& paint);
+// The rounded corners of a framed board of that side, and the soft shadow under it.
+[[nodiscard]] double chessBoardCornerRadius(double side);
+[[nodiscard]] VeradShadowList chessBoardShadows();
 // The board as its view shows it in the rectangle: under its soft shadow (through the caches), clipped to its
 // rounded corners, with what `over` draws on it in the board's coordinates.
 void paintChessBoardFramed(QPainter& painter, VeradPaintCaches& caches, const QRectF& board, const ChessBoardPaint& paint,
