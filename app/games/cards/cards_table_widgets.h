@@ -4,7 +4,7 @@
 // over ready values; none reads a game's state.
 #pragma once
 
-#include "games/cards/cards_clock.h"
+#include "games/shell/game_ticker.h"
 #include "games/cards/cards_countdown.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_painters.h"
@@ -40,7 +40,7 @@ struct DdzTrickArea {
 };
 
 // The time the table's countdowns are read at.
-using DdzClock = CardsClockOf<GameInstant>;
+using DdzClock = GameTickerOf<GameInstant>;
 
 // A seat's countdown on the games' clock.
 using DdzCountdown = CardsCountdownOf<GameInstant>;

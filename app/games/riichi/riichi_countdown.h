@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/timestamp.h"
-#include "games/cards/cards_clock.h"
+#include "games/shell/game_ticker.h"
 #include "games/cards/cards_countdown.h"
 
 #include <QColor>
@@ -16,7 +16,7 @@ class QPainter;
 namespace kavo::riichi {
 
 // The time of the screen's clock; only countdown displays listen to it.
-using RiichiTicker = cards::CardsClockOf<Timestamp>;
+using RiichiTicker = GameTickerOf<Timestamp>;
 
 // A seat's countdown on the screen's clock.
 using RiichiCountdown = cards::CardsCountdownOf<Timestamp>;

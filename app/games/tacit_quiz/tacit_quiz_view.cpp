@@ -1416,12 +1416,6 @@ protected:
 
 } // namespace
 
-void TacitTicker::tick(std::int64_t now)
-{
-    now_ = now;
-    emit changed();
-}
-
 namespace pieces {
 
 std::optional<std::pair<double, double>> progressDotsBox(std::int64_t count)
