@@ -181,7 +181,7 @@ void riichiChipsScreen(QWidget& host, GameScreenFixture& fixture)
     const Timestamp now = fixture.clock.now();
     const auto bot = [](int seat) {
         return GameSeatInfo{QStringLiteral("Bot %1").arg(seat + 1),
-                            [seat](QWidget* parent) -> QWidget* { return new riichi::RiichiBotAvatar(seat, parent); }};
+                            [seat](QWidget* parent) -> QWidget* { return riichi::riichiBotAvatar(seat, parent); }};
     };
     std::vector<riichi::RiichiChipConfig> chips;
     riichi::RiichiChipConfig dealer;
@@ -232,9 +232,9 @@ void riichiChipsScreen(QWidget& host, GameScreenFixture& fixture)
     }
     auto* pill = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, felt->ticker, felt);
     pill->move(360, 16);
-    auto* deposit = new riichi::RiichiStickIcon(60, false, felt);
+    auto* deposit = riichi::riichiStickIcon(60, false, felt);
     deposit->move(360, 60);
-    auto* honba = new riichi::RiichiStickIcon(60, true, felt);
+    auto* honba = riichi::riichiStickIcon(60, true, felt);
     honba->move(360, 80);
 }
 

@@ -4,6 +4,7 @@
 #include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_easing.h"
+#include "games/shell/game_painted_view.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_motion.h"
@@ -72,21 +73,16 @@ DdzTrickArea::Fit DdzTrickArea::fit(int count, double startWidth, double min) co
     return {min, perRowOf(min)};
 }
 
-DdzRobotAvatar::DdzRobotAvatar(int seat, QWidget* parent) : QWidget(parent), seat_(seat)
+QWidget* ddzRobotAvatar(int seat, QWidget* parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    return new GamePaintedView([color = ddzRobotColor(seat)](QPainter& painter, const QWidget& view) { DdzRobotPainter{color}.paint(painter, view.size()); },
+                               {}, parent);
 }
 
-QRgb DdzRobotAvatar::colorOf(int seat)
+QRgb ddzRobotColor(int seat)
 {
     const int index = ((seat % 3) + 3) % 3;
     return index == 0 ? 0xFF4F46E5 : index == 1 ? 0xFF0EA5A4 : 0xFFF2994A;
-}
-
-void DdzRobotAvatar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    DdzRobotPainter{colorOf(seat_)}.paint(painter, size());
 }
 
 DdzTag::DdzTag(QString text, QRgb background, QRgb foreground, QWidget* parent)

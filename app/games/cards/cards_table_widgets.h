@@ -48,18 +48,9 @@ using DdzCountdown = CardsCountdownOf<GameInstant>;
 // Mint above 10 s left, amber above 5 s, red below.
 [[nodiscard]] inline QRgb ddzTimeLeftColor(std::int64_t remainingMs) { return cardsTimeLeftColor(remainingMs, 10000, 5000); }
 
-// The robot face of a computer seat, its colour by seat modulo 3 (taken non-negative).
-class DdzRobotAvatar final : public QWidget {
-public:
-    explicit DdzRobotAvatar(int seat, QWidget* parent = nullptr);
-    [[nodiscard]] static QRgb colorOf(int seat);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int seat_;
-};
+// The robot face of a computer seat, in its seat's colour: by seat modulo 3 (taken non-negative).
+[[nodiscard]] QWidget* ddzRobotAvatar(int seat, QWidget* parent = nullptr);
+[[nodiscard]] QRgb ddzRobotColor(int seat);
 
 // A small coloured label.
 class DdzTag final : public QWidget {

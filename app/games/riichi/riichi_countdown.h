@@ -48,29 +48,10 @@ private:
 };
 
 // A point stick, length × 0.2 length: one red dot for a riichi deposit, four ink dots for a repeat count.
-class RiichiStickIcon final : public QWidget {
-public:
-    RiichiStickIcon(double length, bool honba, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double length_;
-    bool honba_;
-};
+[[nodiscard]] QWidget* riichiStickIcon(double length, bool honba, QWidget* parent = nullptr);
 
 // The robot face of a computer seat, in one of four colours by seat.
-class RiichiBotAvatar final : public QWidget {
-public:
-    explicit RiichiBotAvatar(int seat, QWidget* parent = nullptr);
-    [[nodiscard]] static QRgb colorOf(int seat);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int seat_;
-};
+[[nodiscard]] QWidget* riichiBotAvatar(int seat, QWidget* parent = nullptr);
+[[nodiscard]] QRgb riichiBotColor(int seat);
 
 } // namespace kavo::riichi
