@@ -230,7 +230,7 @@ void riichiChipsScreen(QWidget& host, GameScreenFixture& fixture)
         chip->move(config.mirrored ? 460 - chip->width() : 16, y);
         y += chip->height() + 22;
     }
-    auto* pill = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, felt->ticker, felt);
+    auto* pill = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, &felt->ticker, felt);
     pill->move(360, 16);
     auto* deposit = riichi::riichiStickIcon(60, false, felt);
     deposit->move(360, 60);
@@ -395,7 +395,7 @@ riichi::RiichiTableLayout* riichiTableOf(RiichiTableHost& host, GameScreenFixtur
         for (const std::string& dora : view.dora) config.doraTiles.insert(riichi::riichiKey5(riichi::riichiDoraOf(dora)));
         return new riichi::RiichiHandView(fixture.clock, std::move(config), nullptr, &host.tiles);
     };
-    parts.actions = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, host.ticker);
+    parts.actions = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, &host.ticker);
     parts.fx = new riichi::RiichiFxLayer(&host.fx);
     host.table = new riichi::RiichiTableLayout(std::move(parts), gameTokens(&host).isDark(), &host);
     host.table->resize(size);

@@ -8,6 +8,7 @@
 #include "games/cards/cards_countdown.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_painters.h"
+#include "games/cards/cards_seconds_pill.h"
 #include "games/shell/game_now.h"
 #include "verad/gem_icon.h"
 
@@ -103,20 +104,13 @@ private:
     QWidget* face_ = nullptr;
 };
 
-class DdzSecondsPill final : public QWidget {
-public:
-    DdzSecondsPill(DdzCountdown countdown, DdzClock* clock, QWidget* parent = nullptr);
-    [[nodiscard]] int seconds() const;
-    [[nodiscard]] QRgb color() const;
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    DdzCountdown countdown_;
-    DdzClock* clock_;
+// The tables' seconds pill: the clock glyph and the seconds at 13 px, weight 800, on the time-left colour.
+struct DdzSecondsLook {
+    [[nodiscard]] static QRgb color(std::int64_t remainingMs) { return ddzTimeLeftColor(remainingMs); }
+    [[nodiscard]] static QSize size(const QWidget& pill);
+    static void paint(QPainter& painter, const QWidget& pill, int seconds, QRgb color);
 };
+using DdzSecondsPill = CardsSecondsPillOf<GameInstant, DdzSecondsLook>;
 
 // A pill of a colour behind a child; with active, the pulsing red pill under the pulse value.
 class DdzPillBackground final : public QWidget {

@@ -62,39 +62,26 @@ void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QCol
     paintGameCountdownRing(painter, box.adjusted(2, 2, -2, -2), fraction, 3.5, QColor(0, 0, 0, 77), color);
 }
 
-RiichiSecondsPill::RiichiSecondsPill(RiichiCountdown countdown, RiichiTicker& ticker, QWidget* parent)
-    : QWidget(parent), countdown_(countdown), ticker_(ticker)
-{
-    ticker.listen(this, [this] { update(); });
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(sizeHint());
-}
-
-int RiichiSecondsPill::seconds() const { return cards::cardsSecondsShown(countdown_.remaining(ticker_.now())); }
-
-QRgb RiichiSecondsPill::color() const { return riichiCountdownColor(countdown_.remaining(ticker_.now())); }
-
-QSize RiichiSecondsPill::sizeHint() const
+QSize RiichiSecondsLook::size(const QWidget& pill)
 {
     // Room for two figures, so the pill keeps its width as the seconds run down.
-    const QFontMetricsF metrics(pillFont(*this));
+    const QFontMetricsF metrics(pillFont(pill));
     return {int(std::ceil(8 + kPillIcon + 3 + metrics.horizontalAdvance(QStringLiteral("00")) + 8)),
             int(std::ceil(4 + std::max(kPillIcon, metrics.height()) + 4))};
 }
 
-void RiichiSecondsPill::paintEvent(QPaintEvent*)
+void RiichiSecondsLook::paint(QPainter& painter, const QWidget& pill, int seconds, QRgb color)
 {
-    QPainter painter(this);
-    gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(color()), 11);
+    gameFillRounded(painter, QRectF(pill.rect()), QColor::fromRgba(color), 11);
     painter.save();
-    painter.translate(8, (height() - kPillIcon) / 2);
+    painter.translate(8, (pill.height() - kPillIcon) / 2);
     paintGemIcon(painter, GemIconData::fromGlyph(VeradGlyph::clock), kPillIcon, kPillInk, {},
-                 QSizeF(kPillIcon, kPillIcon), devicePixelRatioF());
+                 QSizeF(kPillIcon, kPillIcon), pill.devicePixelRatioF());
     painter.restore();
-    painter.setFont(pillFont(*this));
+    painter.setFont(pillFont(pill));
     painter.setPen(QColor::fromRgba(kPillInk));
-    painter.drawText(QRectF(8 + kPillIcon + 3, 0, width() - (8 + kPillIcon + 3) - 8, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::number(seconds()));
+    painter.drawText(QRectF(8 + kPillIcon + 3, 0, pill.width() - (8 + kPillIcon + 3) - 8, pill.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::number(seconds));
 }
 
 QWidget* riichiStickIcon(double length, bool honba, QWidget* parent)

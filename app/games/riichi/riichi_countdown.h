@@ -6,6 +6,7 @@
 #include "base/timestamp.h"
 #include "games/shell/game_ticker.h"
 #include "games/cards/cards_countdown.h"
+#include "games/cards/cards_seconds_pill.h"
 
 #include <QColor>
 #include <QWidget>
@@ -31,21 +32,14 @@ void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QCol
 // repeat count.
 void riichiPaintStick(QPainter& painter, const QRectF& box, bool honba);
 
-// The seconds left beside the own action buttons, on the countdown colour.
-class RiichiSecondsPill final : public QWidget {
-public:
-    RiichiSecondsPill(RiichiCountdown countdown, RiichiTicker& ticker, QWidget* parent = nullptr);
-    [[nodiscard]] int seconds() const;
-    [[nodiscard]] QRgb color() const;
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    RiichiCountdown countdown_;
-    RiichiTicker& ticker_;
+// The seconds left beside the own action buttons: the clock and the seconds at 14 px, extra bold, on the
+// countdown colour.
+struct RiichiSecondsLook {
+    [[nodiscard]] static QRgb color(std::int64_t remainingMs) { return riichiCountdownColor(remainingMs); }
+    [[nodiscard]] static QSize size(const QWidget& pill);
+    static void paint(QPainter& painter, const QWidget& pill, int seconds, QRgb color);
 };
+using RiichiSecondsPill = cards::CardsSecondsPillOf<Timestamp, RiichiSecondsLook>;
 
 // A point stick, length × 0.2 length: one red dot for a riichi deposit, four ink dots for a repeat count.
 [[nodiscard]] QWidget* riichiStickIcon(double length, bool honba, QWidget* parent = nullptr);

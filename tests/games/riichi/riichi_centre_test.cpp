@@ -62,7 +62,7 @@ TEST_F(RiichiCentre, TheSecondsPillFollowsTheTicker)
         EXPECT_EQ(cards::cardsSecondsShown(ms), seconds) << ms;
     RiichiTicker ticker(start);
     {
-        RiichiSecondsPill pill({7000, 15000, start}, ticker, &window);
+        RiichiSecondsPill pill({7000, 15000, start}, &ticker, &window);
         pill.show();
         EXPECT_EQ(ticker.listeners(), 1);
         EXPECT_EQ(pill.seconds(), 7);
