@@ -93,7 +93,7 @@ private:
 GameSeatInfo seatOf(int seat)
 {
     static constexpr const char* names[3] = {"Mira", "Bot 2", "Jonas"};
-    if (seat == 1) return {QString::fromLatin1(names[1]), [](QWidget* parent) -> QWidget* { return new DdzRobotAvatar(1, parent); }};
+    if (seat == 1) return {QString::fromLatin1(names[1]), [](QWidget* parent) -> QWidget* { return ddzRobotAvatar(1, parent); }};
     const QRgb colour = seat == 0 ? 0xFF8B5CF6 : 0xFF0EA5E9;
     const QChar letter = QLatin1Char(names[seat % 3][0]);
     return {QString::fromLatin1(names[seat % 3]), [letter, colour](QWidget* parent) -> QWidget* { return new LetterAvatar(letter, colour, parent); }};
@@ -192,11 +192,11 @@ void piecesScreen(QWidget& host, GameScreenFixture& fixture)
     }
     x = 16;
     for (int seat = 0; seat < 3; ++seat) {
-        (new GameRoundFace(new DdzRobotAvatar(seat), 56, felt))->move(x, 500);
+        (new GameRoundFace(ddzRobotAvatar(seat), 56, felt))->move(x, 500);
         x += 70;
     }
     for (const DdzHat hat : {DdzHat::landlord, DdzHat::farmer}) {
-        auto* icon = new DdzHatIcon(hat, 56, felt);
+        auto* icon = ddzHatIcon(hat, 56, felt);
         icon->move(x, 500);
         x += 70;
     }

@@ -61,7 +61,7 @@ GameSeatInfo gdSeat(int seat)
 {
     static constexpr const char16_t* kNames[] = {u"Mira", u"Jonas", u"Lea", u"Bot 4"};
     if (seat == 3)
-        return {QStringLiteral("Bot 4"), [](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(3, parent); }};
+        return {QStringLiteral("Bot 4"), [](QWidget* parent) -> QWidget* { return cards::ddzRobotAvatar(3, parent); }};
     static constexpr QRgb kColours[] = {0xFF8B5CF6, 0xFF0EA5E9, 0xFF16A34A};
     const QString name = QString::fromUtf16(kNames[seat]);
     return {name, [name, seat](QWidget* parent) -> QWidget* { return new GdFace(name.front(), kColours[seat], parent); }};

@@ -281,7 +281,7 @@ void addLudoTableScreens()
             pilot->setFixedSize(64, 64);
             grid->addWidget(bot, 0, column);
             grid->addWidget(pilot, 1, column);
-            grid->addWidget(new LudoPlaneIcon(shade, 32, 0.5 * column, column == 3, &host), 2, column);
+            grid->addWidget(ludoPlaneIcon(shade, 32, 0.5 * column, column == 3, &host), 2, column);
             ++column;
         }
         grid->addWidget(new LudoSecondsPill(LudoCountdown{12000, 15000, gameNow(f.clock)}, *ticker, &host), 0, column);

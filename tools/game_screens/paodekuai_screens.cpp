@@ -66,7 +66,7 @@ private:
 GameSeatInfo pdkSeat(int seat)
 {
     if (seat == 1)
-        return {QStringLiteral("Bot 2"), [](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(1, parent); }};
+        return {QStringLiteral("Bot 2"), [](QWidget* parent) -> QWidget* { return cards::ddzRobotAvatar(1, parent); }};
     const bool mira = seat == 0;
     return {mira ? QStringLiteral("Mira") : QStringLiteral("Jonas"), [mira](QWidget* parent) -> QWidget* {
                 return new PdkFace(mira ? u'M' : u'J', mira ? 0xFF8B5CF6 : 0xFF0EA5E9, parent);

@@ -181,7 +181,7 @@ void riichiChipsScreen(QWidget& host, GameScreenFixture& fixture)
     const Timestamp now = fixture.clock.now();
     const auto bot = [](int seat) {
         return GameSeatInfo{QStringLiteral("Bot %1").arg(seat + 1),
-                            [seat](QWidget* parent) -> QWidget* { return new riichi::RiichiBotAvatar(seat, parent); }};
+                            [seat](QWidget* parent) -> QWidget* { return riichi::riichiBotAvatar(seat, parent); }};
     };
     std::vector<riichi::RiichiChipConfig> chips;
     riichi::RiichiChipConfig dealer;
@@ -230,11 +230,11 @@ void riichiChipsScreen(QWidget& host, GameScreenFixture& fixture)
         chip->move(config.mirrored ? 460 - chip->width() : 16, y);
         y += chip->height() + 22;
     }
-    auto* pill = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, felt->ticker, felt);
+    auto* pill = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, &felt->ticker, felt);
     pill->move(360, 16);
-    auto* deposit = new riichi::RiichiStickIcon(60, false, felt);
+    auto* deposit = riichi::riichiStickIcon(60, false, felt);
     deposit->move(360, 60);
-    auto* honba = new riichi::RiichiStickIcon(60, true, felt);
+    auto* honba = riichi::riichiStickIcon(60, true, felt);
     honba->move(360, 80);
 }
 
@@ -395,7 +395,7 @@ riichi::RiichiTableLayout* riichiTableOf(RiichiTableHost& host, GameScreenFixtur
         for (const std::string& dora : view.dora) config.doraTiles.insert(riichi::riichiKey5(riichi::riichiDoraOf(dora)));
         return new riichi::RiichiHandView(fixture.clock, std::move(config), nullptr, &host.tiles);
     };
-    parts.actions = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, host.ticker);
+    parts.actions = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, &host.ticker);
     parts.fx = new riichi::RiichiFxLayer(&host.fx);
     host.table = new riichi::RiichiTableLayout(std::move(parts), gameTokens(&host).isDark(), &host);
     host.table->resize(size);

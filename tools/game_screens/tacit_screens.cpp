@@ -85,7 +85,7 @@ GameScreen tacitScreen(TacitScene scene, QSize size = QSize(420, 860), std::opti
                           in.mySeat = scene.mySeat;
                           in.seatInfo = &tacitScreenSeat;
                           in.title = QStringLiteral("Friday quiz");
-                          in.ticker = new TacitTicker(&host);
+                          in.ticker = new TacitTicker(0, &host);
                           const std::int64_t ms = scene.msLeft;
                           in.msLeft = [ms] { return ms; };
                           in.live = scene.live;
@@ -122,7 +122,7 @@ void buildTacitKit(QWidget& host, GameScreenFixture&)
     column->setSpacing(12);
     QWidget* badges = tacitKitRow(&host);
     for (const char* theme : {"couple", "bestie", "friends", "family", "colleagues", "general", "whatif", "mixed"})
-        badges->layout()->addWidget(new TacitThemeBadge(QString::fromLatin1(theme), 40, badges));
+        badges->layout()->addWidget(tacitThemeBadge(QString::fromLatin1(theme), 40, badges));
     static_cast<QHBoxLayout*>(badges->layout())->addStretch();
     column->addWidget(badges);
     QWidget* chips = tacitKitRow(&host);
@@ -152,7 +152,7 @@ void buildTacitKit(QWidget& host, GameScreenFixture&)
     avatars->layout()->addWidget(new TacitAvatar(tacitScreenSeat(2), 40, false, 0xFFFFC94D, TacitBadge{TacitIcon::star, tacitFixed(0xFFF2A900)}, avatars));
     avatars->layout()->addWidget(new TacitAvatar(tacitScreenSeat(3), 40, false, std::nullopt,
                                                  TacitBadge{TacitIcon::cross, [](const VeradTokens& t) { return t.inkMuted; }}, avatars));
-    auto* back = new TacitCardBack(tacitHue("couple"), avatars);
+    auto* back = tacitCardBack(tacitHue("couple"), avatars);
     back->setFixedSize(90, 60);
     avatars->layout()->addWidget(back);
     static_cast<QHBoxLayout*>(avatars->layout())->addStretch();

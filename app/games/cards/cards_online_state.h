@@ -7,7 +7,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
-#include "games/cards/cards_turn_clock.h"
+#include "games/shell/game_turn_clock.h"
 #include "games/shell/game_action_gate.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_online_views.h"
@@ -104,7 +104,7 @@ private:
     const int seats_;
     Clock& clock_;
     GameFeedback* feedback_;
-    CardsTurnClock turnClock_;
+    GameTurnClock turnClock_;
     ClockTimer toastTimer_;
     std::optional<QString> toast_;
     std::list<std::unique_ptr<ClockTimer>> later_;

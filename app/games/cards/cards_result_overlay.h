@@ -6,6 +6,7 @@
 #include "games/shell/game_sheet.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include <functional>
 

@@ -4,6 +4,7 @@
 #include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_easing.h"
+#include "games/shell/game_painted_view.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_motion.h"
@@ -72,21 +73,16 @@ DdzTrickArea::Fit DdzTrickArea::fit(int count, double startWidth, double min) co
     return {min, perRowOf(min)};
 }
 
-DdzRobotAvatar::DdzRobotAvatar(int seat, QWidget* parent) : QWidget(parent), seat_(seat)
+QWidget* ddzRobotAvatar(int seat, QWidget* parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    return new GamePaintedView([color = ddzRobotColor(seat)](QPainter& painter, const QWidget& view) { DdzRobotPainter{color}.paint(painter, view.size()); },
+                               {}, parent);
 }
 
-QRgb DdzRobotAvatar::colorOf(int seat)
+QRgb ddzRobotColor(int seat)
 {
     const int index = ((seat % 3) + 3) % 3;
     return index == 0 ? 0xFF4F46E5 : index == 1 ? 0xFF0EA5A4 : 0xFFF2994A;
-}
-
-void DdzRobotAvatar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    DdzRobotPainter{colorOf(seat_)}.paint(painter, size());
 }
 
 DdzTag::DdzTag(QString text, QRgb background, QRgb foreground, QWidget* parent)
@@ -200,38 +196,21 @@ void DdzAvatar::paintEvent(QPaintEvent*)
     }
 }
 
-DdzSecondsPill::DdzSecondsPill(DdzCountdown countdown, DdzClock* clock, QWidget* parent)
-    : QWidget(parent), countdown_(countdown), clock_(clock)
+QSize DdzSecondsLook::size(const QWidget& pill)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    if (clock_) connect(clock_, &DdzClock::changed, this, qOverload<>(&QWidget::update));
-    setFixedSize(sizeHint());
-}
-
-int DdzSecondsPill::seconds() const { return clock_ ? cardsSecondsShown(countdown_.remaining(clock_->now())) : 0; }
-
-QRgb DdzSecondsPill::color() const
-{
-    return ddzTimeLeftColor(clock_ ? countdown_.remaining(clock_->now()) : 0);
-}
-
-QSize DdzSecondsPill::sizeHint() const
-{
-    const QFont font = tableFont(this, 13, 800);
+    const QFont font = tableFont(&pill, 13, 800);
     const double w = 8 + 14 + 3 + textWidth(font, QStringLiteral("00")) + 8;
     const double h = 3 + std::max(14.0, QFontMetricsF(font).height()) + 3;
     return QSizeF(w, h).toSize() + QSize(1, 1);
 }
 
-void DdzSecondsPill::paintEvent(QPaintEvent*)
+void DdzSecondsLook::paint(QPainter& painter, const QWidget& pill, int seconds, QRgb color)
 {
-    QPainter painter(this);
-    gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(color()), 10);
-    const double mid = height() / 2.0;
+    gameFillRounded(painter, QRectF(pill.rect()), QColor::fromRgba(color), 10);
+    const double mid = pill.height() / 2.0;
     drawGlyph(painter, VeradGlyph::clock, QPointF(8 + 7, mid), 14, 0xFF14151A);
-    const QFont font = tableFont(this, 13, 800);
-    drawTextAt(painter, font, 0xFF14151A, QPointF(8 + 14 + 3, mid - QFontMetricsF(font).height() / 2),
-               QString::number(seconds()));
+    const QFont font = tableFont(&pill, 13, 800);
+    drawTextAt(painter, font, 0xFF14151A, QPointF(8 + 14 + 3, mid - QFontMetricsF(font).height() / 2), QString::number(seconds));
 }
 
 DdzPillBackground::DdzPillBackground(QWidget* child, bool active, QRgb color, QWidget* parent) : QWidget(parent)

@@ -4,10 +4,11 @@
 // over ready values; none reads a game's state.
 #pragma once
 
-#include "games/cards/cards_clock.h"
+#include "games/shell/game_ticker.h"
 #include "games/cards/cards_countdown.h"
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_painters.h"
+#include "games/cards/cards_seconds_pill.h"
 #include "games/shell/game_now.h"
 #include "verad/gem_icon.h"
 
@@ -40,7 +41,7 @@ struct DdzTrickArea {
 };
 
 // The time the table's countdowns are read at.
-using DdzClock = CardsClockOf<GameInstant>;
+using DdzClock = GameTickerOf<GameInstant>;
 
 // A seat's countdown on the games' clock.
 using DdzCountdown = CardsCountdownOf<GameInstant>;
@@ -48,18 +49,9 @@ using DdzCountdown = CardsCountdownOf<GameInstant>;
 // Mint above 10 s left, amber above 5 s, red below.
 [[nodiscard]] inline QRgb ddzTimeLeftColor(std::int64_t remainingMs) { return cardsTimeLeftColor(remainingMs, 10000, 5000); }
 
-// The robot face of a computer seat, its colour by seat modulo 3 (taken non-negative).
-class DdzRobotAvatar final : public QWidget {
-public:
-    explicit DdzRobotAvatar(int seat, QWidget* parent = nullptr);
-    [[nodiscard]] static QRgb colorOf(int seat);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int seat_;
-};
+// The robot face of a computer seat, in its seat's colour: by seat modulo 3 (taken non-negative).
+[[nodiscard]] QWidget* ddzRobotAvatar(int seat, QWidget* parent = nullptr);
+[[nodiscard]] QRgb ddzRobotColor(int seat);
 
 // A small coloured label.
 class DdzTag final : public QWidget {
@@ -112,20 +104,13 @@ private:
     QWidget* face_ = nullptr;
 };
 
-class DdzSecondsPill final : public QWidget {
-public:
-    DdzSecondsPill(DdzCountdown countdown, DdzClock* clock, QWidget* parent = nullptr);
-    [[nodiscard]] int seconds() const;
-    [[nodiscard]] QRgb color() const;
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    DdzCountdown countdown_;
-    DdzClock* clock_;
+// The tables' seconds pill: the clock glyph and the seconds at 13 px, weight 800, on the time-left colour.
+struct DdzSecondsLook {
+    [[nodiscard]] static QRgb color(std::int64_t remainingMs) { return ddzTimeLeftColor(remainingMs); }
+    [[nodiscard]] static QSize size(const QWidget& pill);
+    static void paint(QPainter& painter, const QWidget& pill, int seconds, QRgb color);
 };
+using DdzSecondsPill = CardsSecondsPillOf<GameInstant, DdzSecondsLook>;
 
 // A pill of a colour behind a child; with active, the pulsing red pill under the pulse value.
 class DdzPillBackground final : public QWidget {

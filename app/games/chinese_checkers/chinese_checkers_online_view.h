@@ -9,7 +9,7 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "base/life_guard.h"
-#include "games/cards/cards_turn_clock.h"
+#include "games/shell/game_turn_clock.h"
 #include "games/chinese_checkers/chinese_checkers_board.h"
 #include "games/chinese_checkers/chinese_checkers_page_controls.h"
 #include "games/chinese_checkers/chinese_checkers_result_sheet.h"
@@ -154,7 +154,7 @@ private:
     GameInstant anchor_;
     std::optional<CcCountdown> countdown_;
     // Steps the countdown every 200 ms while there is one: the pills, the overdue reload, the low-time cue.
-    cards::CardsTurnClock turnClock_{clock_, [this] { return countdown_.has_value(); }, [this] { tick(); }};
+    GameTurnClock turnClock_{clock_, [this] { return countdown_.has_value(); }, [this] { tick(); }};
     ClockTimer confirmTimer_;
     std::vector<TimerId> timers_;
     CcResultNotifier* result_;

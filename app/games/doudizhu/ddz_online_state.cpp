@@ -296,7 +296,7 @@ GameSeatInfo DdzOnlineState::seatInfo(int seat) const
 {
     const bool computer = seat >= 0 && seat < 3 && v_.bots[std::size_t(seat)];
     return seatOf(seat, computer, computer ? text(QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}) : QString(),
-                  [seat](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(seat, parent); }, hooks_.opponent);
+                  [seat](QWidget* parent) -> QWidget* { return cards::ddzRobotAvatar(seat, parent); }, hooks_.opponent);
 }
 
 void DdzOnlineState::refused(const QString& toastKey, bool illegal)

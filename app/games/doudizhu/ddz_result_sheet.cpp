@@ -298,7 +298,7 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
     QWidget* card = column->parentWidget();
 
     auto* titleRow = new QHBoxLayout;
-    if (model_.landlordHat) titleRow->addWidget(new DdzHatIcon(*model_.landlordHat ? DdzHat::landlord : DdzHat::farmer, 40, card));
+    if (model_.landlordHat) titleRow->addWidget(ddzHatIcon(*model_.landlordHat ? DdzHat::landlord : DdzHat::farmer, 40, card));
     auto* title = new GameLineText(model_.title, 28, 900,
                                    model_.titleAmber ? fixedRole(kAmber) : GameLineText::Role(gameInkSecondary), card);
     title->setObjectName(QStringLiteral("ddz-result-title"));

@@ -107,7 +107,7 @@ QWidget* seat(DdzHat hat, const QString& label, int count, QWidget* parent)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(new DdzHatIcon(hat, 40, box), 0, Qt::AlignHCenter);
+    column->addWidget(ddzHatIcon(hat, 40, box), 0, Qt::AlignHCenter);
     column->addWidget(feltText(label, 13, 700, kNearWhite, box), 0, Qt::AlignHCenter);
     column->addWidget(new cards::DdzCountPill(count, false, box), 0, Qt::AlignHCenter);
     return box;
@@ -179,19 +179,19 @@ void fill(DdzRulesIllustration* felt, const QString& id)
         cards::cardsRuleCentredRow(column, {chip(t("call"), felt, kAmberChip), arrow(felt), chip(t("rob") + QStringLiteral(" ×2"), felt, kAmberChip),
                                             arrow(felt)}, 8);
         cards::cardsRuleCentredRow(column, {chip(t("no_rob"), felt), arrow(felt), chip(t("rob") + QStringLiteral(" ×2"), felt, kAmberChip),
-                                            new DdzHatIcon(DdzHat::landlord, 30, felt)}, 8);
+                                            ddzHatIcon(DdzHat::landlord, 30, felt)}, 8);
     } else if (id == u"double") {
         cards::cardsRuleCentredRow(column, {chip(t("m_bid") + QStringLiteral(" ×4"), felt), arrow(felt, QStringLiteral("×")),
                                             chip(t("m_bombs") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF), arrow(felt, QStringLiteral("×"))}, 8);
         cards::cardsRuleCentredRow(column, {chip(t("double") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF),
                                             arrow(felt, QStringLiteral("=")), chip(QStringLiteral("×16"), felt, kGolden)}, 8);
     } else if (id == u"score") {
-        cards::cardsRuleSpreadRow(column, {stacked(new DdzHatIcon(DdzHat::landlord, 36), chip(QStringLiteral("+16"), nullptr, 0xFFFFE4E6, 0xFFE11D48), felt),
-                                           stacked(new DdzHatIcon(DdzHat::farmer, 36), chip(QStringLiteral("−8"), nullptr, 0xFFDCFCE7, 0xFF16A34A), felt),
-                                           stacked(new DdzHatIcon(DdzHat::farmer, 36), chip(QStringLiteral("−8"), nullptr, 0xFFDCFCE7, 0xFF16A34A), felt),
+        cards::cardsRuleSpreadRow(column, {stacked(ddzHatIcon(DdzHat::landlord, 36), chip(QStringLiteral("+16"), nullptr, 0xFFFFE4E6, 0xFFE11D48), felt),
+                                           stacked(ddzHatIcon(DdzHat::farmer, 36), chip(QStringLiteral("−8"), nullptr, 0xFFDCFCE7, 0xFF16A34A), felt),
+                                           stacked(ddzHatIcon(DdzHat::farmer, 36), chip(QStringLiteral("−8"), nullptr, 0xFFDCFCE7, 0xFF16A34A), felt),
                                            chip(t("fx_spring"), felt, 0xFFFF4D8D, 0xFFFFFFFF)}, 8);
     } else {
-        auto* robot = new GameRoundFace(new cards::DdzRobotAvatar(0), 46);
+        auto* robot = new GameRoundFace(cards::ddzRobotAvatar(0), 46);
         auto* alarm = new GemIcon(GemIconData::fromGlyph(VeradGlyph::clock));
         alarm->setIconSize(40);
         alarm->setColor(0xFFFFB020);

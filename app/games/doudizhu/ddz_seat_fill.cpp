@@ -166,7 +166,7 @@ void registerDdzSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clo
 GameSeatInfo ddzComputerSeat(QWidget* context, int seat)
 {
     return {ddzText(context, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
-            [seat](QWidget* at) -> QWidget* { return new cards::DdzRobotAvatar(seat, at); }};
+            [seat](QWidget* at) -> QWidget* { return cards::ddzRobotAvatar(seat, at); }};
 }
 
 void registerDdzComputerSeats(GameComputerSeats& seats) { seats.addBySeat(QStringLiteral("doudizhu"), ddzComputerSeat); }

@@ -1,6 +1,7 @@
 #include "games/doudizhu/ddz_table.h"
 
 #include "games/shell/game_easing.h"
+#include "games/shell/game_painted_view.h"
 #include "games/shell/game_rounded_fill.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_animation.h"
@@ -149,16 +150,13 @@ void DdzFelt::paintEvent(QPaintEvent*)
     cache_.draw(painter, size(), false, [this](QPainter& art) { painter_.paint(art, size()); });
 }
 
-DdzHatIcon::DdzHatIcon(DdzHat hat, double width, QWidget* parent) : QWidget(parent), hat_(hat)
+QWidget* ddzHatIcon(DdzHat hat, double width, QWidget* parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(int(std::ceil(width)), int(std::ceil(0.9 * width)));
-}
-
-void DdzHatIcon::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    cards::DdzHatPainter{hat_}.paint(painter, QSizeF(width(), 0.9 * width()));
+    auto* icon = new GamePaintedView(
+        [hat](QPainter& painter, const QWidget& view) { cards::DdzHatPainter{hat}.paint(painter, QSizeF(view.width(), 0.9 * view.width())); }, {},
+        parent);
+    icon->setFixedSize(int(std::ceil(width)), int(std::ceil(0.9 * width)));
+    return icon;
 }
 
 DdzSeatView::DdzSeatView(DdzSeatInputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs))

@@ -50,16 +50,8 @@ private:
     cards::CardsFeltImage cache_;
 };
 
-class DdzHatIcon final : public QWidget {
-public:
-    DdzHatIcon(DdzHat hat, double width, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    DdzHat hat_;
-};
+// The hat, width × 0.9 width.
+[[nodiscard]] QWidget* ddzHatIcon(DdzHat hat, double width, QWidget* parent = nullptr);
 
 struct DdzSeatInputs {
     double size = 52;

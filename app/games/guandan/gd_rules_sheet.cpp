@@ -200,7 +200,7 @@ protected:
 
 QWidget* robotFace()
 {
-    return new GameRoundFace(new cards::DdzRobotAvatar(1), 46);
+    return new GameRoundFace(cards::ddzRobotAvatar(1), 46);
 }
 
 QWidget* card(const QString& notation, int level, double width)

@@ -279,7 +279,7 @@ void registerGuandanSeatFill(GamePreStartPanels& panels, GameFeedback* feedback,
 GameSeatInfo gdComputerSeat(QWidget* context, int seat)
 {
     return {gdText(context, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat + 1}}),
-            [seat](QWidget* at) -> QWidget* { return new cards::DdzRobotAvatar(seat, at); }};
+            [seat](QWidget* at) -> QWidget* { return cards::ddzRobotAvatar(seat, at); }};
 }
 
 void registerGuandanComputerSeats(GameComputerSeats& seats) { seats.addBySeat(QStringLiteral("guandan"), gdComputerSeat); }

@@ -6,6 +6,7 @@
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_seat_views.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_painted_view.h"
 #include "games/shell/game_round_face.h"
 #include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
@@ -115,30 +116,16 @@ QCoro::Task<void> closing(QCoro::Task<VeradOverlay::Result> opened)
 
 } // namespace
 
-LudoTrophy::LudoTrophy(std::optional<int> rank, int size, bool flat, QWidget* parent)
-    : QWidget(parent), rank_(rank), size_(size), flat_(flat)
-{
-    const int margin = flat ? 0 : 10;
-    setFixedSize(size + 2 * margin, size + 2 * margin);
-}
+namespace {
 
-std::pair<QRgb, QRgb> LudoTrophy::colours(std::optional<int> rank)
+// The badge's disc of the size centred in the view: its white rim, the rank's gradient, and in it the number
+// (flat, or without a rank) or the cup or medal, a soft shadow under the headline one.
+void paintTrophy(QPainter& canvas, const QWidget& view, std::optional<int> rank, int size, bool flat)
 {
-    switch (rank.value_or(0)) {
-    case 1: return {0xFFFFD45C, 0xFFE09B00};
-    case 2: return {0xFFF1F3F6, 0xFF9EA7B5};
-    case 3: return {0xFFF3B37A, 0xFFB0662A};
-    default: return {0xFFC9CED8, 0xFF7D8594};
-    }
-}
-
-void LudoTrophy::paintEvent(QPaintEvent*)
-{
-    QPainter canvas(this);
     canvas.setRenderHint(QPainter::Antialiasing);
-    const auto [from, to] = colours(rank_);
-    const QRectF disc(QPointF((width() - size_) / 2.0, (height() - size_) / 2.0), QSizeF(size_, size_));
-    if (!flat_) {
+    const auto [from, to] = ludoTrophyColours(rank);
+    const QRectF disc(QPointF((view.width() - size) / 2.0, (view.height() - size) / 2.0), QSizeF(size, size));
+    if (!flat) {
         // A soft shadow below: a few discs of the darker colour, fading outwards.
         for (int step = 4; step >= 1; --step) {
             canvas.setPen(Qt::NoPen);
@@ -149,22 +136,43 @@ void LudoTrophy::paintEvent(QPaintEvent*)
     QLinearGradient fill(disc.topLeft(), disc.bottomRight());
     fill.setColorAt(0, QColor::fromRgba(from));
     fill.setColorAt(1, QColor::fromRgba(to));
-    const double border = flat_ ? 1.5 : 3;
+    const double border = flat ? 1.5 : 3;
     canvas.setPen(QPen(Qt::white, border));
     canvas.setBrush(fill);
     canvas.drawEllipse(disc.adjusted(border / 2, border / 2, -border / 2, -border / 2));
-    if (flat_ || !rank_) {
+    if (flat || !rank) {
         QFont font = canvas.font();
-        font.setPixelSize(std::max(1, size_ / 2));
+        font.setPixelSize(std::max(1, size / 2));
         font.setWeight(QFont::Black);
         canvas.setFont(font);
         canvas.setPen(QColor::fromRgba(0xFF3B2A00));
-        canvas.drawText(disc, Qt::AlignCenter, rank_ ? QString::number(*rank_) : QStringLiteral("–"));
+        canvas.drawText(disc, Qt::AlignCenter, rank ? QString::number(*rank) : QStringLiteral("–"));
         return;
     }
-    const double icon = size_ * 0.58;
+    const double icon = size * 0.58;
     canvas.translate(disc.center().x() - icon / 2, disc.center().y() - icon / 2);
-    paintVeradGlyph(canvas, *rank_ == 1 ? VeradGlyph::crown : VeradGlyph::flag, QSizeF(icon, icon), 0xFFFFFFFF, devicePixelRatioF());
+    paintVeradGlyph(canvas, *rank == 1 ? VeradGlyph::crown : VeradGlyph::flag, QSizeF(icon, icon), 0xFFFFFFFF, view.devicePixelRatioF());
+}
+
+} // namespace
+
+QWidget* ludoTrophy(std::optional<int> rank, int size, bool flat, QWidget* parent)
+{
+    auto* trophy = new GamePaintedView([rank, size, flat](QPainter& canvas, const QWidget& view) { paintTrophy(canvas, view, rank, size, flat); }, {},
+                                       parent);
+    const int margin = flat ? 0 : 10;
+    trophy->setFixedSize(size + 2 * margin, size + 2 * margin);
+    return trophy;
+}
+
+std::pair<QRgb, QRgb> ludoTrophyColours(std::optional<int> rank)
+{
+    switch (rank.value_or(0)) {
+    case 1: return {0xFFFFD45C, 0xFFE09B00};
+    case 2: return {0xFFF1F3F6, 0xFF9EA7B5};
+    case 3: return {0xFFF3B37A, 0xFFB0662A};
+    default: return {0xFFC9CED8, 0xFF7D8594};
+    }
 }
 
 LudoStreamers::LudoStreamers(QWidget* parent) : QWidget(parent)
@@ -270,7 +278,7 @@ QWidget* LudoResultCard::row(const LudoRankEntry& entry, const LudoView& view)
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(10, 8, 12, 8);
     line->setSpacing(10);
-    line->addWidget(new LudoTrophy(entry.rank, 28, true, box));
+    line->addWidget(ludoTrophy(entry.rank, 28, true, box));
     // A seat without a face of its own is the computer's, except the player's own: a person, never a robot.
     QWidget* face = info.avatar || own ? gameSeatFace(info, box) : new LudoBotAvatar(hue, box);
     line->addWidget(new LudoRowAvatar(hue.base, face, box));
@@ -294,7 +302,7 @@ QWidget* LudoResultCard::row(const LudoRankEntry& entry, const LudoView& view)
     line->addLayout(middle, 1);
     auto* planes = new QHBoxLayout;
     planes->setSpacing(1);
-    for (int i = 0; i < 4; ++i) planes->addWidget(new LudoPlaneIcon(hue, 17, 0, i >= entry.home, box));
+    for (int i = 0; i < 4; ++i) planes->addWidget(ludoPlaneIcon(hue, 17, 0, i >= entry.home, box));
     line->addLayout(planes);
     box->setAccessibleName(QStringList{QString::number(entry.rank), name, state}.join(QStringLiteral(", ")));
     return box;
@@ -308,7 +316,7 @@ void LudoResultCard::build()
     column->setSpacing(0);
     const bool seated = seatedIn(view, mySeat_);
     const std::optional<int> rank = seated ? view.rankOf(mySeat_) : std::nullopt;
-    column->addWidget(new LudoTrophy(rank, 58, false, this), 0, Qt::AlignHCenter);
+    column->addWidget(ludoTrophy(rank, 58, false, this), 0, Qt::AlignHCenter);
     column->addSpacing(8);
     auto* title = gameSheetText(headline(), 25, 900, gameInk, Qt::AlignCenter, this);
     title->setObjectName(QStringLiteral("ludo-result-title"));

@@ -29,19 +29,8 @@ using LudoLiveView = cards::CardsLiveViewOf<LudoView>;
 using LudoSeatInfoLookup = std::function<GameSeatInfo(int seat)>;
 
 // A round badge: the headline trophy (a cup for rank 1, a medal else) or the flat number of a row.
-class LudoTrophy final : public QWidget {
-public:
-    LudoTrophy(std::optional<int> rank, int size, bool flat, QWidget* parent = nullptr);
-    [[nodiscard]] static std::pair<QRgb, QRgb> colours(std::optional<int> rank);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::optional<int> rank_;
-    int size_;
-    bool flat_;
-};
+[[nodiscard]] QWidget* ludoTrophy(std::optional<int> rank, int size, bool flat, QWidget* parent = nullptr);
+[[nodiscard]] std::pair<QRgb, QRgb> ludoTrophyColours(std::optional<int> rank);
 
 // Forty falling streamers over 2200 ms, the same at every frame (seeded with 11); touches pass through.
 class LudoStreamers final : public QWidget {

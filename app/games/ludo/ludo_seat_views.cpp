@@ -7,6 +7,7 @@
 #include "games/shell/game_countdown_ring.h"
 #include "games/shell/game_seat_face.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_painted_view.h"
 #include "games/shell/game_round_face.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_glyph_icon.h"
@@ -295,16 +296,15 @@ void LudoPilotAvatar::paintEvent(QPaintEvent*)
     paintVeradGlyph(canvas, VeradGlyph::person, QSizeF(side, side), 0xFFFFFFFF, devicePixelRatioF());
 }
 
-LudoPlaneIcon::LudoPlaneIcon(const LudoHue& hue, int size, double heading, bool dim, QWidget* parent)
-    : QWidget(parent), hue_(&hue), size_(size), heading_(heading), dim_(dim)
+QWidget* ludoPlaneIcon(const LudoHue& hue, int size, double heading, bool dim, QWidget* parent)
 {
-    setFixedSize(size, size);
-}
-
-void LudoPlaneIcon::paintEvent(QPaintEvent*)
-{
-    QPainter canvas(this);
-    LudoPlaneIconPainter(hue_, heading_, dim_, gameTokens(this).isDark()).paint(canvas, QSizeF(size()));
+    auto* icon = new GamePaintedView(
+        [hue = &hue, heading, dim](QPainter& canvas, const QWidget& view) {
+            LudoPlaneIconPainter(hue, heading, dim, gameTokens(&view).isDark()).paint(canvas, QSizeF(view.size()));
+        },
+        QSize(size, size), parent);
+    icon->setFixedSize(size, size);
+    return icon;
 }
 
 LudoSeatPanel::Sizes LudoSeatPanel::sizesFor(bool big, bool compact)

@@ -114,20 +114,7 @@ private:
 };
 
 // A plane token in a square, its nose `heading` radians clockwise from up.
-class LudoPlaneIcon final : public QWidget {
-public:
-    LudoPlaneIcon(const LudoHue& hue, int size, double heading = 0, bool dim = false, QWidget* parent = nullptr);
-    [[nodiscard]] QSize sizeHint() const override { return {size_, size_}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const LudoHue* hue_;
-    int size_;
-    double heading_;
-    bool dim_;
-};
+[[nodiscard]] QWidget* ludoPlaneIcon(const LudoHue& hue, int size, double heading = 0, bool dim = false, QWidget* parent = nullptr);
 
 struct LudoSeatPanelInputs {
     QString name;

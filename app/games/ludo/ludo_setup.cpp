@@ -366,7 +366,7 @@ QWidget* LudoSeatFill::tile(int seat, const QString& colour)
     QString label = setupWord(this, "seat_open");
     QWidget* picture = nullptr;
     if (open) {
-        picture = new LudoPlaneIcon(hue, 24, std::numbers::pi / 4, true, tile);
+        picture = ludoPlaneIcon(hue, 24, std::numbers::pi / 4, true, tile);
     } else if (computer) {
         label = numbered(this, "bot_n", seat);
         picture = new LudoBotAvatar(hue, tile);

@@ -4,7 +4,7 @@
 
 #include "base/clock.h"
 #include "base/json_fwd.h"
-#include "games/cards/cards_turn_clock.h"
+#include "games/shell/game_turn_clock.h"
 #include "games/ludo/ludo_model.h"
 #include "games/ludo/ludo_result_sheet.h"
 #include "games/ludo/ludo_seat_views.h"
@@ -211,7 +211,7 @@ private:
     ClockTimer settle_;
     ClockTimer toastTimer_;
     // Steps the countdown every 200 ms while there is one: the pills, the overdue reload, the low-time cue.
-    cards::CardsTurnClock turnClock_{clock_, [this] { return countdown_.has_value(); }, [this] { tick(); }};
+    GameTurnClock turnClock_{clock_, [this] { return countdown_.has_value(); }, [this] { tick(); }};
     ClockTimer rollTimer_;
     GameActionGate gate_{[this] { refresh(); }};
 };

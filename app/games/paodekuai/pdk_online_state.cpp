@@ -240,7 +240,7 @@ GameSeatInfo PdkOnlineState::seatInfo(int seat) const
 {
     const bool computer = seat >= 0 && seat <= 2 && view_.bots[std::size_t(seat)];
     return seatOf(seat, computer, computer ? text(QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}) : QString(),
-                  [seat](QWidget* parent) -> QWidget* { return new cards::DdzRobotAvatar(seat, parent); },
+                  [seat](QWidget* parent) -> QWidget* { return cards::ddzRobotAvatar(seat, parent); },
                   gameText(context_, QStringLiteral("opponent")));
 }
 

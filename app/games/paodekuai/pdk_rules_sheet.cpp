@@ -107,7 +107,7 @@ QWidget* example(const QWidget* context, const QString& cardsText, const QString
 
 QWidget* seatFigure(int seat, int count, QWidget* parent)
 {
-    auto* robot = new GameRoundFace(new cards::DdzRobotAvatar(seat), 40);
+    auto* robot = new GameRoundFace(cards::ddzRobotAvatar(seat), 40);
     return column({robot, new cards::DdzCountPill(count, count == 1)}, 4, parent);
 }
 
@@ -211,7 +211,7 @@ void fill(PdkRulesIllustration* felt, const QString& id)
                                            column({new cards::DdzCountPill(16, false), chip(QStringLiteral("−32"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt),
                                            chip(t("fx_spring"), felt, 0xFFFF4D8D, 0xFFFFFFFF)}, 10);
     } else {
-        auto* robot = new GameRoundFace(new cards::DdzRobotAvatar(0), 46);
+        auto* robot = new GameRoundFace(cards::ddzRobotAvatar(0), 46);
         cards::cardsRuleSpreadRow(layout, {column({robot, chip(t("trust"), nullptr, 0xFF4F46E5, 0xFFFFFFFF)}, 6, felt),
                                            column({cards::cardsRuleIcon(VeradGlyph::clock, 40, 0xFFFFB020), chip(QStringLiteral("20 / 5"), nullptr)}, 6, felt),
                                            column({cards::cardsRuleIcon(VeradGlyph::leave, 40, kRose), chip(QStringLiteral("−16 × 2"), nullptr, 0xFFDCFCE7, 0xFF15803D)}, 6, felt)}, 10);

@@ -126,7 +126,7 @@ void registerPdkSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, Clo
 GameSeatInfo pdkComputerSeat(QWidget* context, int seat)
 {
     return {pdkText(context, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
-            [seat](QWidget* at) -> QWidget* { return new cards::DdzRobotAvatar(seat, at); }};
+            [seat](QWidget* at) -> QWidget* { return cards::ddzRobotAvatar(seat, at); }};
 }
 
 void registerPdkComputerSeats(GameComputerSeats& seats) { seats.addBySeat(QStringLiteral("paodekuai"), pdkComputerSeat); }

@@ -1,6 +1,7 @@
 #include "games/riichi/riichi_countdown.h"
 
 #include "games/shell/game_countdown_ring.h"
+#include "games/shell/game_painted_view.h"
 #include "games/shell/game_rounded_fill.h"
 #include "verad/gem_icon.h"
 #include "verad/verad_glyphs.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 
 namespace kavo::riichi {
+
 namespace {
 
 constexpr QRgb kPillInk = 0xFF14151A;
@@ -27,6 +29,32 @@ QFont pillFont(const QWidget& widget)
     return font;
 }
 
+// The robot face over the view's box: a light-to-deep gradient of the seat's colour under a white head.
+void paintBot(QPainter& painter, const QWidget& view, int seat)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = view.width();
+    const QColor k = QColor::fromRgba(riichiBotColor(seat));
+    const QColor light(int(k.red() + (255 - k.red()) * 0.25), int(k.green() + (255 - k.green()) * 0.25),
+                       int(k.blue() + (255 - k.blue()) * 0.25));
+    QLinearGradient fill(0, 0, view.width(), view.height());
+    fill.setColorAt(0, light);
+    fill.setColorAt(1, k);
+    painter.fillRect(view.rect(), fill);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 242));
+    painter.drawRoundedRect(QRectF(0.5 * w - 0.29 * w, 0.56 * w - 0.22 * w, 0.58 * w, 0.44 * w), 0.14 * w, 0.14 * w);
+    painter.setPen(QPen(Qt::white, 0.05 * w));
+    painter.drawLine(QPointF(0.5 * w, 0.34 * w), QPointF(0.5 * w, 0.2 * w));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(0xFFFFC94D));
+    painter.drawEllipse(QPointF(0.5 * w, 0.19 * w), 0.06 * w, 0.06 * w);
+    painter.setBrush(k);
+    painter.drawEllipse(QPointF(0.39 * w, 0.54 * w), 0.06 * w, 0.06 * w);
+    painter.drawEllipse(QPointF(0.61 * w, 0.54 * w), 0.06 * w, 0.06 * w);
+    painter.drawRoundedRect(QRectF(0.5 * w - 0.11 * w, 0.68 * w - 0.02 * w, 0.22 * w, 0.04 * w), 0.02 * w, 0.02 * w);
+}
+
 } // namespace
 
 void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QColor color)
@@ -34,46 +62,35 @@ void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QCol
     paintGameCountdownRing(painter, box.adjusted(2, 2, -2, -2), fraction, 3.5, QColor(0, 0, 0, 77), color);
 }
 
-RiichiSecondsPill::RiichiSecondsPill(RiichiCountdown countdown, RiichiTicker& ticker, QWidget* parent)
-    : QWidget(parent), countdown_(countdown), ticker_(ticker)
-{
-    ticker.listen(this, [this] { update(); });
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(sizeHint());
-}
-
-int RiichiSecondsPill::seconds() const { return cards::cardsSecondsShown(countdown_.remaining(ticker_.now())); }
-
-QRgb RiichiSecondsPill::color() const { return riichiCountdownColor(countdown_.remaining(ticker_.now())); }
-
-QSize RiichiSecondsPill::sizeHint() const
+QSize RiichiSecondsLook::size(const QWidget& pill)
 {
     // Room for two figures, so the pill keeps its width as the seconds run down.
-    const QFontMetricsF metrics(pillFont(*this));
+    const QFontMetricsF metrics(pillFont(pill));
     return {int(std::ceil(8 + kPillIcon + 3 + metrics.horizontalAdvance(QStringLiteral("00")) + 8)),
             int(std::ceil(4 + std::max(kPillIcon, metrics.height()) + 4))};
 }
 
-void RiichiSecondsPill::paintEvent(QPaintEvent*)
+void RiichiSecondsLook::paint(QPainter& painter, const QWidget& pill, int seconds, QRgb color)
 {
-    QPainter painter(this);
-    gameFillRounded(painter, QRectF(rect()), QColor::fromRgba(color()), 11);
+    gameFillRounded(painter, QRectF(pill.rect()), QColor::fromRgba(color), 11);
     painter.save();
-    painter.translate(8, (height() - kPillIcon) / 2);
+    painter.translate(8, (pill.height() - kPillIcon) / 2);
     paintGemIcon(painter, GemIconData::fromGlyph(VeradGlyph::clock), kPillIcon, kPillInk, {},
-                 QSizeF(kPillIcon, kPillIcon), devicePixelRatioF());
+                 QSizeF(kPillIcon, kPillIcon), pill.devicePixelRatioF());
     painter.restore();
-    painter.setFont(pillFont(*this));
+    painter.setFont(pillFont(pill));
     painter.setPen(QColor::fromRgba(kPillInk));
-    painter.drawText(QRectF(8 + kPillIcon + 3, 0, width() - (8 + kPillIcon + 3) - 8, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::number(seconds()));
+    painter.drawText(QRectF(8 + kPillIcon + 3, 0, pill.width() - (8 + kPillIcon + 3) - 8, pill.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::number(seconds));
 }
 
-RiichiStickIcon::RiichiStickIcon(double length, bool honba, QWidget* parent)
-    : QWidget(parent), length_(length), honba_(honba)
+QWidget* riichiStickIcon(double length, bool honba, QWidget* parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(int(std::ceil(length)), int(std::ceil(0.2 * length)) + 1);
+    auto* icon = new GamePaintedView(
+        [length, honba](QPainter& painter, const QWidget&) { riichiPaintStick(painter, QRectF(0, 0, length, 0.2 * length), honba); }, {},
+        parent);
+    icon->setFixedSize(int(std::ceil(length)), int(std::ceil(0.2 * length)) + 1);
+    return icon;
 }
 
 void riichiPaintStick(QPainter& painter, const QRectF& box, bool honba)
@@ -94,47 +111,15 @@ void riichiPaintStick(QPainter& painter, const QRectF& box, bool honba)
     painter.restore();
 }
 
-void RiichiStickIcon::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    riichiPaintStick(painter, QRectF(0, 0, length_, 0.2 * length_), honba_);
-}
-
-RiichiBotAvatar::RiichiBotAvatar(int seat, QWidget* parent) : QWidget(parent), seat_(seat)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-}
-
-QRgb RiichiBotAvatar::colorOf(int seat)
+QRgb riichiBotColor(int seat)
 {
     static constexpr std::array<QRgb, 4> kColors{0xFF5B6CF0, 0xFF14A38B, 0xFFE76F51, 0xFFB65FD6};
     return kColors[std::size_t(((seat % 4) + 4) % 4)];
 }
 
-void RiichiBotAvatar::paintEvent(QPaintEvent*)
+QWidget* riichiBotAvatar(int seat, QWidget* parent)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double w = width();
-    const QColor k = QColor::fromRgba(colorOf(seat_));
-    const QColor light(int(k.red() + (255 - k.red()) * 0.25), int(k.green() + (255 - k.green()) * 0.25),
-                       int(k.blue() + (255 - k.blue()) * 0.25));
-    QLinearGradient fill(0, 0, width(), height());
-    fill.setColorAt(0, light);
-    fill.setColorAt(1, k);
-    painter.fillRect(rect(), fill);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 242));
-    painter.drawRoundedRect(QRectF(0.5 * w - 0.29 * w, 0.56 * w - 0.22 * w, 0.58 * w, 0.44 * w), 0.14 * w, 0.14 * w);
-    painter.setPen(QPen(Qt::white, 0.05 * w));
-    painter.drawLine(QPointF(0.5 * w, 0.34 * w), QPointF(0.5 * w, 0.2 * w));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0xFFFFC94D));
-    painter.drawEllipse(QPointF(0.5 * w, 0.19 * w), 0.06 * w, 0.06 * w);
-    painter.setBrush(k);
-    painter.drawEllipse(QPointF(0.39 * w, 0.54 * w), 0.06 * w, 0.06 * w);
-    painter.drawEllipse(QPointF(0.61 * w, 0.54 * w), 0.06 * w, 0.06 * w);
-    painter.drawRoundedRect(QRectF(0.5 * w - 0.11 * w, 0.68 * w - 0.02 * w, 0.22 * w, 0.04 * w), 0.02 * w, 0.02 * w);
+    return new GamePaintedView([seat](QPainter& painter, const QWidget& view) { paintBot(painter, view, seat); }, {}, parent);
 }
 
 } // namespace kavo::riichi

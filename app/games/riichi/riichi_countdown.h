@@ -4,8 +4,9 @@
 #pragma once
 
 #include "base/timestamp.h"
-#include "games/cards/cards_clock.h"
+#include "games/shell/game_ticker.h"
 #include "games/cards/cards_countdown.h"
+#include "games/cards/cards_seconds_pill.h"
 
 #include <QColor>
 #include <QWidget>
@@ -16,7 +17,7 @@ class QPainter;
 namespace kavo::riichi {
 
 // The time of the screen's clock; only countdown displays listen to it.
-using RiichiTicker = cards::CardsClockOf<Timestamp>;
+using RiichiTicker = GameTickerOf<Timestamp>;
 
 // A seat's countdown on the screen's clock.
 using RiichiCountdown = cards::CardsCountdownOf<Timestamp>;
@@ -31,46 +32,20 @@ void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QCol
 // repeat count.
 void riichiPaintStick(QPainter& painter, const QRectF& box, bool honba);
 
-// The seconds left beside the own action buttons, on the countdown colour.
-class RiichiSecondsPill final : public QWidget {
-public:
-    RiichiSecondsPill(RiichiCountdown countdown, RiichiTicker& ticker, QWidget* parent = nullptr);
-    [[nodiscard]] int seconds() const;
-    [[nodiscard]] QRgb color() const;
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    RiichiCountdown countdown_;
-    RiichiTicker& ticker_;
+// The seconds left beside the own action buttons: the clock and the seconds at 14 px, extra bold, on the
+// countdown colour.
+struct RiichiSecondsLook {
+    [[nodiscard]] static QRgb color(std::int64_t remainingMs) { return riichiCountdownColor(remainingMs); }
+    [[nodiscard]] static QSize size(const QWidget& pill);
+    static void paint(QPainter& painter, const QWidget& pill, int seconds, QRgb color);
 };
+using RiichiSecondsPill = cards::CardsSecondsPillOf<Timestamp, RiichiSecondsLook>;
 
 // A point stick, length × 0.2 length: one red dot for a riichi deposit, four ink dots for a repeat count.
-class RiichiStickIcon final : public QWidget {
-public:
-    RiichiStickIcon(double length, bool honba, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double length_;
-    bool honba_;
-};
+[[nodiscard]] QWidget* riichiStickIcon(double length, bool honba, QWidget* parent = nullptr);
 
 // The robot face of a computer seat, in one of four colours by seat.
-class RiichiBotAvatar final : public QWidget {
-public:
-    explicit RiichiBotAvatar(int seat, QWidget* parent = nullptr);
-    [[nodiscard]] static QRgb colorOf(int seat);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int seat_;
-};
+[[nodiscard]] QWidget* riichiBotAvatar(int seat, QWidget* parent = nullptr);
+[[nodiscard]] QRgb riichiBotColor(int seat);
 
 } // namespace kavo::riichi

@@ -159,7 +159,7 @@ GameSeatInfo RiichiOnlineViewState::seatInfo(int seat) const
 {
     const bool computer = seat >= 0 && seat < 4 && view_.bots[std::size_t(seat)];
     return seatOf(seat, computer, computer ? riichiText(context_, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}) : QString(),
-                  [seat](QWidget* parent) -> QWidget* { return new RiichiBotAvatar(seat, parent); },
+                  [seat](QWidget* parent) -> QWidget* { return riichiBotAvatar(seat, parent); },
                   gameText(context_, QStringLiteral("opponent")));
 }
 

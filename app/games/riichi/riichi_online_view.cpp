@@ -794,7 +794,7 @@ QWidget* RiichiOnlineView::actions(double room)
         }
     }
     if (const std::optional<RiichiCountdown> mine = state_->countdownFor(state_->me()); clock && mine && seated)
-        items.insert(items.begin(), new RiichiSecondsPill(*mine, state_->ticker()));
+        items.insert(items.begin(), new RiichiSecondsPill(*mine, &state_->ticker()));
     const bool chipShown = !items.empty() && items.back()->objectName() == QStringLiteral("riichi-waits");
     if (!status_.isEmpty() && !chipShown && !statusPlaced && (seated || !state_->contract().live)) items.push_back(feltLine(status_, QStringLiteral("riichi-status")));
     return actionRows(items, room);

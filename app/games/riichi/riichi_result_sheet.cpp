@@ -451,12 +451,12 @@ QWidget* RiichiResultSheet::winBody(const RiichiWin& win, bool first)
         auto* bonus = new QHBoxLayout;
         bonus->setSpacing(6);
         if (r.honba > 0) {
-            bonus->addWidget(new RiichiStickIcon(22, true, panel));
+            bonus->addWidget(riichiStickIcon(22, true, panel));
             bonus->addWidget(new GameLineText(riichiText(this, QStringLiteral("honba_bonus"), {{QStringLiteral("n"), int(r.honba * 300)}}), 12.5, 600,
                                               gameInkSecondary, panel));
         }
         if (r.riichiSticks > 0) {
-            bonus->addWidget(new RiichiStickIcon(22, false, panel));
+            bonus->addWidget(riichiStickIcon(22, false, panel));
             bonus->addWidget(new GameLineText(riichiText(this, QStringLiteral("sticks_bonus"), {{QStringLiteral("n"), int(r.riichiSticks * 1000)}}),
                                               12.5, 600, gameInkSecondary, panel));
         }

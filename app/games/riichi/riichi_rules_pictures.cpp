@@ -492,7 +492,7 @@ QWidget* RiichiRulesIllustration::riichiPicture()
     auto* view = new RiichiRiver(river, 22, false);
     view->setObjectName(QStringLiteral("riichi-rules-river"));
     QWidget* line = labelled(text("riichi_river"), withHeight(view, 22));
-    QWidget* stick = ruleRow({new RiichiStickIcon(64, false), ruleCaption(QStringLiteral("1000"), 14)}, 8);
+    QWidget* stick = ruleRow({riichiStickIcon(64, false), ruleCaption(QStringLiteral("1000"), 14)}, 8);
     return ruleColumn({line, stick}, 8);
 }
 
@@ -612,7 +612,7 @@ QWidget* RiichiRulesIllustration::matchPicture()
     alarm->setIconSize(18);
     alarm->setColor(kRiichiRuleCaption);
     alarm->setFixedSize(18, 18);
-    auto* robot = new GameRoundFace(new RiichiBotAvatar(1), 26);
+    auto* robot = new GameRoundFace(riichiBotAvatar(1), 26);
     QWidget* timer = ruleRow({alarm, ruleCaption(QStringLiteral("15 / 8"), 13), robot}, 6);
     static_cast<QHBoxLayout*>(timer->layout())->insertSpacing(2, 6);
     timer->setFixedSize(timer->layout()->sizeHint());

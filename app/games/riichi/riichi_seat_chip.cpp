@@ -69,7 +69,7 @@ RiichiSeatChip::RiichiSeatChip(RiichiChipConfig config, RiichiTicker& ticker, QW
         dots_->move(3, 3);
         dotsBox_->resize(dots_->width() + 6, dots_->height() + 6);
     }
-    if (config_.riichi) stick_ = new RiichiStickIcon(0.9 * config_.size, false, this);
+    if (config_.riichi) stick_ = riichiStickIcon(0.9 * config_.size, false, this);
     arrange();
     QStringList spoken{config_.seatInfo.label, riichiText(this, QStringLiteral("wind_name_%1").arg(config_.wind))};
     if (config_.dealer) spoken << riichiText(this, QStringLiteral("dealer"));

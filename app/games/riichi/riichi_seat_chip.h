@@ -67,7 +67,7 @@ private:
     QWidget* avatar_ = nullptr;
     GameThinkingDots* dots_ = nullptr;
     QWidget* dotsBox_ = nullptr;
-    RiichiStickIcon* stick_ = nullptr;
+    QWidget* stick_ = nullptr;
     RiichiTilePainter tiles_;
     RiichiChipNameFit fit_;
     double columnWidth_ = 0;

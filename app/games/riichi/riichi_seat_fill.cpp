@@ -275,7 +275,7 @@ void registerRiichiSeatFill(GamePreStartPanels& panels, GameFeedback* feedback, 
 GameSeatInfo riichiComputerSeat(QWidget* context, int seat)
 {
     return {riichiText(context, QStringLiteral("bot_n"), {{QStringLiteral("n"), seat}}),
-            [seat](QWidget* at) -> QWidget* { return new RiichiBotAvatar(seat, at); }};
+            [seat](QWidget* at) -> QWidget* { return riichiBotAvatar(seat, at); }};
 }
 
 void registerRiichiComputerSeats(GameComputerSeats& seats) { seats.addBySeat(QStringLiteral("mahjong_riichi"), riichiComputerSeat); }

@@ -2,6 +2,7 @@
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 
 #include "games/shell/game_countdown_ring.h"
+#include "games/shell/game_painted_view.h"
 #include "games/shell/game_round_face.h"
 #include "games/shell/game_rounded_fill.h"
 #include "games/shell/game_seat_face.h"
@@ -200,21 +201,16 @@ void paintTacitIcon(QPainter& painter, TacitIcon icon, QRectF box, QRgb color)
     painter.restore();
 }
 
-TacitIconView::TacitIconView(TacitIcon icon, double size, TacitRole color, QWidget* parent)
-    : QWidget(parent), icon_(icon), size_(size), color_(std::move(color))
+QWidget* tacitIconView(TacitIcon icon, double size, TacitRole color, QWidget* parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
-}
-
-QRgb TacitIconView::color() const { return color_ ? color_(gameTokens(this)) : gameTokens(this).ink; }
-
-QSize TacitIconView::sizeHint() const { return {int(std::ceil(size_)), int(std::ceil(size_))}; }
-
-void TacitIconView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintTacitIcon(painter, icon_, QRectF(0, 0, size_, size_), color());
+    const QSize box(int(std::ceil(size)), int(std::ceil(size)));
+    auto* view = new GamePaintedView(
+        [icon, size, color = std::move(color)](QPainter& painter, const QWidget& self) {
+            paintTacitIcon(painter, icon, QRectF(0, 0, size, size), color ? color(gameTokens(&self)) : gameTokens(&self).ink);
+        },
+        box, parent);
+    view->setFixedSize(box);
+    return view;
 }
 
 std::pair<QRgb, QRgb> TacitHue::gradientStops(bool dark) const
@@ -692,24 +688,22 @@ void TacitPill::paintEvent(QPaintEvent*)
                      metrics.elidedText(text_, Qt::ElideRight, width() - x - 10));
 }
 
-TacitThemeBadge::TacitThemeBadge(QString theme, double size, QWidget* parent)
-    : QWidget(parent), theme_(std::move(theme)), size_(size)
+QWidget* tacitThemeBadge(const QString& theme, double size, QWidget* parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
-}
-
-void TacitThemeBadge::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const TacitHue& hue = tacitHue(theme_.toStdString());
-    const QRectF box(0, 0, size_, size_);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(hue.gradient(gameTokens(this).isDark(), box));
-    painter.drawEllipse(box);
-    const double icon = 0.55 * size_;
-    paintTacitIcon(painter, hue.icon, QRectF((size_ - icon) / 2, (size_ - icon) / 2, icon, icon), kTacitWhite);
+    auto* badge = new GamePaintedView(
+        [theme = theme.toStdString(), size](QPainter& painter, const QWidget& view) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            const TacitHue& hue = tacitHue(theme);
+            const QRectF box(0, 0, size, size);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(hue.gradient(gameTokens(&view).isDark(), box));
+            painter.drawEllipse(box);
+            const double icon = 0.55 * size;
+            paintTacitIcon(painter, hue.icon, QRectF((size - icon) / 2, (size - icon) / 2, icon, icon), kTacitWhite);
+        },
+        {}, parent);
+    badge->setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
+    return badge;
 }
 
 QString tacitOptionLetter(int index) { return QString(QChar(char16_t(65 + index))); }
@@ -1071,15 +1065,10 @@ void paintTacitCardBack(QPainter& painter, QSizeF size, const TacitHue& hue, boo
     painter.restore();
 }
 
-TacitCardBack::TacitCardBack(TacitHue hue, QWidget* parent) : QWidget(parent), hue_(hue)
+QWidget* tacitCardBack(const TacitHue& hue, QWidget* parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void TacitCardBack::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintTacitCardBack(painter, size(), hue_, gameTokens(this).isDark());
+    return new GamePaintedView(
+        [hue](QPainter& painter, const QWidget& view) { paintTacitCardBack(painter, view.size(), hue, gameTokens(&view).isDark()); }, {}, parent);
 }
 
 std::vector<TacitHeroHeart> tacitHeroHearts(QSizeF size)

@@ -41,21 +41,8 @@ enum class TacitIcon {
 };
 void paintTacitIcon(QPainter& painter, TacitIcon icon, QRectF box, QRgb color);
 
-class TacitIconView final : public QWidget {
-public:
-    TacitIconView(TacitIcon icon, double size, TacitRole color, QWidget* parent = nullptr);
-    [[nodiscard]] TacitIcon icon() const { return icon_; }
-    [[nodiscard]] QRgb color() const;
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TacitIcon icon_;
-    double size_;
-    TacitRole color_;
-};
+// The icon, size × size, in the role's colour (none: the ink) of the view's theme.
+[[nodiscard]] QWidget* tacitIconView(TacitIcon icon, double size, TacitRole color, QWidget* parent = nullptr);
 
 // The colour set of one quiz theme.
 struct TacitHue {
@@ -245,18 +232,8 @@ private:
     bool bold_;
 };
 
-// The theme's icon in white on a disc of its gradient.
-class TacitThemeBadge final : public QWidget {
-public:
-    TacitThemeBadge(QString theme, double size, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString theme_;
-    double size_;
-};
+// The theme's icon in white on a disc of its gradient, size × size.
+[[nodiscard]] QWidget* tacitThemeBadge(const QString& theme, double size, QWidget* parent = nullptr);
 
 enum class TacitOptionState { idle, chosen, sending, locked };
 
@@ -392,16 +369,8 @@ private:
 [[nodiscard]] std::vector<QPointF> tacitBackHearts(QSizeF size);
 void paintTacitCardBack(QPainter& painter, QSizeF size, const TacitHue& hue, bool dark);
 
-class TacitCardBack final : public QWidget {
-public:
-    explicit TacitCardBack(TacitHue hue, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TacitHue hue_;
-};
+// The card's back in the view's theme.
+[[nodiscard]] QWidget* tacitCardBack(const TacitHue& hue, QWidget* parent = nullptr);
 
 // One of the nine faint hearts of the hero background.
 struct TacitHeroHeart {

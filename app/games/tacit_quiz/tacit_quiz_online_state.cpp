@@ -41,13 +41,13 @@ TacitOnlineState::TacitOnlineState(const GameOnlineContract& contract, TacitOnli
       context_(context),
       v_(TacitView::parse(contract.position)),
       signature_(signatureOf(contract.position)),
-      ticker_(new TacitTicker(this)),
-      tick_(*services_.clock),
+      ticker_(new TacitTicker(0, this)),
+      turnClock_(*services_.clock, [this] { return remaining_.has_value(); }, [this] { tick(); }),
       toastTimer_(*services_.clock),
       receivedAt_(gameNow(*services_.clock))
 {
     if (services_.feedback != nullptr) tacitDetached(services_.feedback->load());
-    ticker_->tick(receivedAt_.monotonicMicros / 1000);
+    ticker_->set(receivedAt_.monotonicMicros / 1000);
     animateReveal_ = v_.phase != "reveal";
     setCountdown(nullptr);
     syncTimer();
@@ -122,41 +122,20 @@ void TacitOnlineState::setCountdown(const TacitView* old)
 
 void TacitOnlineState::syncTimer()
 {
-    if (!remaining_) {
-        tick_.stop();
-        return;
-    }
-    // A running timer keeps its period.
-    if (tick_.isActive()) return;
-    tickPeriod_ = v_.pace == "async" ? 1000ms : 200ms;
-    tick_.start(tickPeriod_, [this] { tick(); });
+    turnClock_.setStep(v_.pace == "async" ? 1000ms : GameTurnClock::kStep);
+    turnClock_.sync();
 }
 
 void TacitOnlineState::tick()
 {
     const GameInstant now = gameNow(*services_.clock);
-    tick_.start(tickPeriod_, [this] { tick(); });
-    ticker_->tick(now.monotonicMicros / 1000);
+    ticker_->set(now.monotonicMicros / 1000);
     if (!remaining_) return;
     const std::int64_t left = msLeft();
-    if (left < -100) {
-        const bool same = reloadedFor_ == v_.deadlineAt;
-        const std::int64_t wait = std::min<std::int64_t>(1200LL << std::min(std::max(reloads_, 0), 3), 5000);
-        if (!same || gameElapsedMillis(reloadAt_, now) > wait) {
-            reloads_ = same ? reloads_ + 1 : 0;
-            reloadedFor_ = v_.deadlineAt;
-            reloadAt_ = now;
-            if (contract_.onReload) contract_.onReload();
-        }
-    }
+    if (turnClock_.reloadDue(left, v_.deadlineAt, now) && contract_.onReload) contract_.onReload();
     if (v_.pace == "live" && v_.phase == "answering" && seated() && !v_.myAnswer && v_.question && !picks_.contains(v_.question->q)
-        && left > 0 && left <= 5000) {
-        const std::int64_t second = (left + 999) / 1000;
-        if (second != lastSecond_) {
-            lastSecond_ = second;
-            play(GameCue::lowTime, 0.6);
-        }
-    }
+        && turnClock_.lowTimeDue(left))
+        play(GameCue::lowTime, 0.6);
 }
 
 void TacitOnlineState::answer(std::int64_t q, std::int64_t choice)
@@ -360,7 +339,7 @@ void TacitOnlineState::reconcile(const TacitView& old, const TacitView& now)
         const bool newQuestion = now.phase == "answering"
                                  && (old.phase != "answering" || (old.question ? std::optional<std::int64_t>(old.question->q) : std::nullopt) != current);
         if (newQuestion) {
-            lastSecond_ = -1;
+            turnClock_.resetLowTime();
             animateReveal_ = true;
             if (!restart) play(GameCue::turn, 0.6);
         }

@@ -9,6 +9,7 @@
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_now.h"
 #include "games/shell/game_text_book.h"
+#include "games/shell/game_turn_clock.h"
 #include "games/shell/game_online_views.h"
 #include "games/tacit_quiz/tacit_quiz_view.h"
 
@@ -44,7 +45,7 @@ public:
     [[nodiscard]] std::optional<std::int64_t> remaining() const { return remaining_; }
     [[nodiscard]] const std::optional<QString>& toast() const { return toast_; }
     [[nodiscard]] bool animateReveal() const { return animateReveal_; }
-    [[nodiscard]] bool ticking() const { return tick_.isActive(); }
+    [[nodiscard]] bool ticking() const { return turnClock_.stepping(); }
     [[nodiscard]] TacitTicker* ticker() const { return ticker_; }
     [[nodiscard]] bool seated() const;
     // The screen's inputs for this moment.
@@ -88,16 +89,11 @@ private:
     TacitView v_;
     QString signature_;
     TacitTicker* ticker_;
-    ClockTimer tick_;
-    std::chrono::milliseconds tickPeriod_{200};
+    GameTurnClock turnClock_;
     ClockTimer toastTimer_;
     GameInstant receivedAt_;
     std::optional<std::int64_t> remaining_;
     std::int64_t spanMs_ = 20000;
-    std::optional<std::int64_t> reloadedFor_;
-    GameInstant reloadAt_;
-    int reloads_ = 0;
-    std::int64_t lastSecond_ = -1;
     std::map<std::int64_t, std::int64_t> picks_;
     std::set<std::int64_t> sending_;
     std::set<std::int64_t> nextSent_;

@@ -250,7 +250,7 @@ QWidget* TacitResultView::hero(QWidget* parent)
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
     head->addStretch();
-    head->addWidget(new TacitIconView(hue.icon, 16, tacitFixed(kResWhite), card));
+    head->addWidget(tacitIconView(hue.icon, 16, tacitFixed(kResWhite), card));
     head->addWidget(tacitLabel(tacitThemeName(this, resQ(view.theme)) + QStringLiteral(" · ") + tacitModeName(this, resQ(view.mode)),
                                TacitTextStyle{.size = 13, .weight = 700, .color = resWhiteAt(0.92)}, card));
     head->addStretch();
@@ -282,7 +282,7 @@ QWidget* TacitResultView::hero(QWidget* parent)
         fr->setContentsMargins(0, 0, 0, 0);
         fr->setSpacing(10);
         fr->addWidget(new TacitAvatar(infoOf(scored[0]), 48, false, kResWhite, std::nullopt, faces));
-        fr->addWidget(new TacitIconView(celebrate ? TacitIcon::heart : TacitIcon::heartOutline, 30, tacitFixed(kResWhite), faces));
+        fr->addWidget(tacitIconView(celebrate ? TacitIcon::heart : TacitIcon::heartOutline, 30, tacitFixed(kResWhite), faces));
         fr->addWidget(new TacitAvatar(infoOf(scored[1]), 48, false, kResWhite, std::nullopt, faces));
         column->addWidget(faces, 0, Qt::AlignHCenter);
     }
@@ -463,7 +463,7 @@ QWidget* TacitResultView::scores(QWidget* parent)
             r->addWidget(tacitLabel(infoOf(pair.first).label + QStringLiteral(" & ") + infoOf(pair.second).label,
                                     TacitTextStyle{.size = 14, .color = resInk()}, row), 1);
             if (view.topPair && view.topPair->first == pair.first && view.topPair->second == pair.second)
-                r->addWidget(new TacitIconView(TacitIcon::heart, 16, tacitFixed(kResPink), row));
+                r->addWidget(tacitIconView(TacitIcon::heart, 16, tacitFixed(kResPink), row));
             r->addWidget(tacitLabel(tacitText(this, QStringLiteral("pair_n"), {{QStringLiteral("n"), pair.score}}),
                                     TacitTextStyle{.size = 13, .weight = 700, .color = resSecondary()}, row));
             column->addWidget(row);
@@ -516,7 +516,7 @@ QWidget* TacitResultView::reviewItem(const TacitHistoryItem& item, QWidget* pare
                     0, Qt::AlignTop);
     head->addWidget(tacitLabel(resQ(item.text), TacitTextStyle{.size = 15, .weight = 700, .color = resInk(), .height = 1.3}, card, 4), 1);
     if (view.mode != "guess" && tacitMatchOf(item.answers) == TacitMatch::all) {
-        auto* heart = new TacitIconView(TacitIcon::heart, 20, tacitFixed(kResPink), card);
+        auto* heart = tacitIconView(TacitIcon::heart, 20, tacitFixed(kResPink), card);
         heart->setObjectName(QStringLiteral("tacit-review-heart"));
         head->addWidget(heart, 0, Qt::AlignTop);
     }
@@ -556,7 +556,7 @@ QWidget* TacitResultView::reviewItem(const TacitHistoryItem& item, QWidget* pare
         faces->setProperty("tacitCount", int(drawn.size()));
         row->addWidget(faces);
         if (correct && other) {
-            auto* mark = new TacitIconView(*correct ? TacitIcon::checkCircle : TacitIcon::crossCircle, 18,
+            auto* mark = tacitIconView(*correct ? TacitIcon::checkCircle : TacitIcon::crossCircle, 18,
                                            *correct ? TacitRole([](const VeradTokens& t) { return t.positive; }) : resMuted(), box);
             mark->setObjectName(*correct ? QStringLiteral("tacit-mark-right") : QStringLiteral("tacit-mark-wrong"));
             row->insertWidget(row->count() - 1, mark);
@@ -602,7 +602,7 @@ QWidget* TacitResultView::expiredCard(QWidget* parent)
     disc->setFixedSize(76, 76);
     auto* dl = new QHBoxLayout(disc);
     dl->setContentsMargins(0, 0, 0, 0);
-    dl->addWidget(new TacitIconView(left ? TacitIcon::walk : TacitIcon::hourglass, 40,
+    dl->addWidget(tacitIconView(left ? TacitIcon::walk : TacitIcon::hourglass, 40,
                                     TacitRole([hue](const VeradTokens& t) { return hue.ink(t.isDark()); }), disc),
                   0, Qt::AlignCenter);
     column->addWidget(disc, 0, Qt::AlignHCenter);

@@ -148,7 +148,7 @@ public:
         column->setSpacing(4);
         column->addWidget(new TacitAvatar(tacitDemoOf(player), 26, false, std::nullopt, badge, this), 0, Qt::AlignLeft);
         const TacitHue shown = hue;
-        column->addWidget(new TacitIconView(icon, 34, [shown](const VeradTokens& t) { return shown.ink(t.isDark()); }, this), 0,
+        column->addWidget(tacitIconView(icon, 34, [shown](const VeradTokens& t) { return shown.ink(t.isDark()); }, this), 0,
                           Qt::AlignHCenter);
     }
 
@@ -178,7 +178,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         const TacitHue shown = hue;
-        layout->addWidget(new TacitIconView(icon, iconSize,
+        layout->addWidget(tacitIconView(icon, iconSize,
                                             gradient ? tacitFixed(0xFFFFFFFF) : TacitRole([shown](const VeradTokens& t) { return shown.ink(t.isDark()); }),
                                             this),
                           0, Qt::AlignCenter);
@@ -253,7 +253,7 @@ QWidget* tacitRulesPicture(const QString& page, QWidget* parent)
         same->addStretch(1);
         same->addWidget(new TacitRulesCard(0, TacitIcon::chat, hue, 0xFFFF4F81, std::nullopt, box));
         same->addSpacing(8);
-        same->addWidget(new TacitIconView(TacitIcon::heart, 28, tacitFixed(0xFFFF4F81), box), 0, Qt::AlignVCenter);
+        same->addWidget(tacitIconView(TacitIcon::heart, 28, tacitFixed(0xFFFF4F81), box), 0, Qt::AlignVCenter);
         same->addSpacing(8);
         same->addWidget(new TacitRulesCard(1, TacitIcon::chat, hue, 0xFFFF4F81, std::nullopt, box));
         same->addStretch(1);

@@ -94,10 +94,10 @@ public:
         auto* row = new QHBoxLayout();
         row->setSpacing(8);
         const TacitHue shown = hue;
-        row->addWidget(new TacitIconView(icon, 20, selected ? TacitRole([shown](const VeradTokens& t) { return shown.ink(t.isDark()); })
+        row->addWidget(tacitIconView(icon, 20, selected ? TacitRole([shown](const VeradTokens& t) { return shown.ink(t.isDark()); })
                                                             : TacitRole([](const VeradTokens& t) { return t.inkSecondary; }), this));
         row->addWidget(tacitLabel(title, TacitTextStyle{15.5, 800}, this, 2), 1);
-        if (selected) row->addWidget(new TacitIconView(TacitIcon::checkCircle, 18, tacitFixed(hue.primary), this));
+        if (selected) row->addWidget(tacitIconView(TacitIcon::checkCircle, 18, tacitFixed(hue.primary), this));
         column->addLayout(row);
         // The description wraps whole; the card grows to hold it.
         column->addWidget(tacitLabel(subtitle, TacitTextStyle{12.5, 400, [](const VeradTokens& t) { return t.inkSecondary; }, 1.3}, this, 8));
@@ -135,7 +135,7 @@ public:
         row->setContentsMargins(6, 5, 14, 5);
         row->setSpacing(8);
         const TacitHue shown = hue_;
-        row->addWidget(new TacitIconView(hue_.icon, 14, selected ? tacitFixed(0xFFFFFFFF) : TacitRole([shown](const VeradTokens& t) { return shown.ink(t.isDark()); }),
+        row->addWidget(tacitIconView(hue_.icon, 14, selected ? tacitFixed(0xFFFFFFFF) : TacitRole([shown](const VeradTokens& t) { return shown.ink(t.isDark()); }),
                                          this));
         row->itemAt(0)->widget()->setFixedSize(24, 24);
         row->addWidget(tacitLabel(name, TacitTextStyle{14, selected ? 800 : 600, selected ? tacitFixed(0xFFFFFFFF) : TacitRole()}, this));
@@ -233,7 +233,7 @@ public:
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(8);
         const TacitHue shown = hue;
-        row->addWidget(new TacitIconView(TacitIcon::info, 18, [shown](const VeradTokens& t) { return shown.ink(t.isDark()); }, this), 0, Qt::AlignTop);
+        row->addWidget(tacitIconView(TacitIcon::info, 18, [shown](const VeradTokens& t) { return shown.ink(t.isDark()); }, this), 0, Qt::AlignTop);
         row->addWidget(tacitLabel(text, TacitTextStyle{13, 400, {}, 1.35}, this, 4), 1);
     }
     [[nodiscard]] QString text() const { return accessibleName(); }
@@ -362,13 +362,13 @@ QWidget* TacitQuizSetup::customSection(QWidget* parent, const TacitHue& hue)
     auto* toggleRow = new QHBoxLayout(toggle);
     toggleRow->setContentsMargins(0, 0, 0, 0);
     const TacitHue shown = hue;
-    toggleRow->addWidget(new TacitIconView(TacitIcon::edit, 20, [shown](const VeradTokens& t) { return shown.ink(t.isDark()); }, toggle));
+    toggleRow->addWidget(tacitIconView(TacitIcon::edit, 20, [shown](const VeradTokens& t) { return shown.ink(t.isDark()); }, toggle));
     auto* titles = new QVBoxLayout();
     titles->addWidget(tacitLabel(title, TacitTextStyle{15, 800}, toggle));
     titles->addWidget(tacitLabel(tacitText(this, QStringLiteral("custom_sub"), {{QStringLiteral("n"), int(tacitMostCustom)}}),
                                  TacitTextStyle{12.5, 400, [](const VeradTokens& t) { return t.inkSecondary; }}, toggle, 2));
     toggleRow->addLayout(titles, 1);
-    toggleRow->addWidget(new TacitIconView(customOpen_ ? TacitIcon::menu : TacitIcon::menu, 18, [](const VeradTokens& t) { return t.inkMuted; }, toggle));
+    toggleRow->addWidget(tacitIconView(customOpen_ ? TacitIcon::menu : TacitIcon::menu, 18, [](const VeradTokens& t) { return t.inkMuted; }, toggle));
     for (QWidget* child : toggle->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     toggle->setMinimumWidth(1);
     toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -587,7 +587,7 @@ void TacitQuizSetup::rebuild()
 
     auto* header = new QHBoxLayout();
     header->setSpacing(12);
-    header->addWidget(new TacitThemeBadge(QString::fromStdString(choices_.theme), 44, body));
+    header->addWidget(tacitThemeBadge(QString::fromStdString(choices_.theme), 44, body));
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
     // The title shares its line with the rules button at the end; the tagline below has the column's width.
@@ -672,7 +672,7 @@ void TacitQuizSetup::rebuild()
     if (direct()) {
         auto* line = new QHBoxLayout();
         line->setSpacing(8);
-        line->addWidget(new TacitIconView(TacitIcon::lock, 18, [](const VeradTokens& t) { return t.inkSecondary; }, body));
+        line->addWidget(tacitIconView(TacitIcon::lock, 18, [](const VeradTokens& t) { return t.inkSecondary; }, body));
         auto* two = tacitLabel(tacitText(this, QStringLiteral("direct_two")), TacitTextStyle{14, 400, [](const VeradTokens& t) { return t.inkSecondary; }}, body);
         two->setObjectName(QStringLiteral("tacit-setup-direct-two"));
         line->addWidget(two, 1);

@@ -217,7 +217,7 @@ QWidget* qvSubjectBanner(const TacitQuizView& screen, TacitSeat subject, QWidget
     texts->addWidget(tacitLabel(tacitText(&screen, mine ? QStringLiteral("about_you_sub") : QStringLiteral("guess_sub")),
                                 TacitTextStyle{.size = 12.5, .color = mine ? tacitFixed(kQvWhite) : qvSecondary()}, banner, 2));
     row->addLayout(texts, 1);
-    row->addWidget(new TacitIconView(mine ? TacitIcon::star : TacitIcon::thinking, 24, mine ? tacitFixed(kQvWhite) : qvHueInk(hue), banner));
+    row->addWidget(tacitIconView(mine ? TacitIcon::star : TacitIcon::thinking, 24, mine ? tacitFixed(kQvWhite) : qvHueInk(hue), banner));
     return banner;
 }
 
@@ -238,7 +238,7 @@ public:
         auto* row = new QHBoxLayout(band_);
         row->setContentsMargins(14, 0, 10, 0);
         row->setSpacing(8);
-        row->addWidget(new TacitIconView(hue_.icon, 18, tacitFixed(kQvWhite), band_));
+        row->addWidget(tacitIconView(hue_.icon, 18, tacitFixed(kQvWhite), band_));
         row->addWidget(tacitLabel(tacitText(&screen, QStringLiteral("q_of"),
                                             qvArgs({{QStringLiteral("n"), question.q + 1}, {QStringLiteral("total"), view.count}})),
                                   TacitTextStyle{.size = 14, .weight = 800, .color = tacitFixed(kQvWhite)}, band_));
@@ -354,7 +354,7 @@ QWidget* qvStatus(const QWidget* context, const QString& text, TacitIcon icon, Q
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addStretch();
-    row->addWidget(new TacitIconView(icon, 15, qvMuted(), line));
+    row->addWidget(tacitIconView(icon, 15, qvMuted(), line));
     auto* label = tacitLabel(text, TacitTextStyle{.size = 13, .color = qvSecondary()}, line, 2, Qt::AlignHCenter);
     label->setObjectName(QStringLiteral("tacit-status-text"));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
@@ -540,7 +540,7 @@ QWidget* qvIntroPane(const TacitQuizView& screen, QWidget* parent)
     auto* br = new QHBoxLayout(badgeRow);
     br->setContentsMargins(0, 0, 0, 0);
     br->addStretch();
-    br->addWidget(new TacitThemeBadge(qvQ(view.theme), 56, badgeRow));
+    br->addWidget(tacitThemeBadge(qvQ(view.theme), 56, badgeRow));
     br->addStretch();
     top.push_back(badgeRow);
     top.push_back(tacitLabel(tacitThemeName(&screen, qvQ(view.theme)) + QStringLiteral(" · ") + tacitModeName(&screen, qvQ(view.mode)),
@@ -822,7 +822,7 @@ public:
             auto* face = new QvRevealFace(screen, screen.infoOf(seat), seat == in.mySeat, subject && seat == *subject, popular, pair,
                                           text ? std::optional<QString>(qvQ(*text)) : std::nullopt, correct, nullptr);
             face->setObjectName(QStringLiteral("tacit-face-") + QString::number(seat));
-            auto* card = new TacitFlipCard(face, new TacitCardBack(hue), std::chrono::milliseconds(int(k) * perCard), !in.animateReveal, grid);
+            auto* card = new TacitFlipCard(face, tacitCardBack(hue), std::chrono::milliseconds(int(k) * perCard), !in.animateReveal, grid);
             card->setObjectName(QStringLiteral("tacit-reveal-%1-%2").arg(reveal.q).arg(seat));
             QWidget* shown = card;
             if (pair) {
@@ -1142,7 +1142,7 @@ QWidget* qvProgressRow(const TacitQuizView& screen, TacitSeat seat, QWidget* par
         open->setFixedSize(42, 42);
         auto* ol = new QHBoxLayout(open);
         ol->setContentsMargins(0, 0, 0, 0);
-        ol->addWidget(new TacitIconView(TacitIcon::person, 20, qvMuted(), open), 0, Qt::AlignCenter);
+        ol->addWidget(tacitIconView(TacitIcon::person, 20, qvMuted(), open), 0, Qt::AlignCenter);
         layout->addWidget(open);
     } else {
         layout->addWidget(new TacitAvatar(screen.infoOf(seat), 36, progress->done,
@@ -1240,7 +1240,7 @@ QWidget* qvSidePanel(const TacitQuizView& screen, QWidget* parent)
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(new TacitThemeBadge(qvQ(view.theme), 40, card));
+    header->addWidget(tacitThemeBadge(qvQ(view.theme), 40, card));
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     names->addWidget(tacitLabel(tacitThemeName(&screen, qvQ(view.theme)), TacitTextStyle{.size = 17, .weight = 800, .color = qvInk()}, card));
@@ -1415,12 +1415,6 @@ protected:
 };
 
 } // namespace
-
-void TacitTicker::tick(std::int64_t now)
-{
-    now_ = now;
-    emit changed();
-}
 
 namespace pieces {
 

@@ -6,6 +6,7 @@
 
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_online_views.h"
+#include "games/shell/game_ticker.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_model.h"
 
@@ -49,20 +50,9 @@ struct TacitActions {
     std::function<void()> settings;
 };
 
-// The controller's periodic tick: only the views that show time listen to it.
-class TacitTicker final : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    void tick(std::int64_t now);
-    [[nodiscard]] std::int64_t now() const { return now_; }
-
-signals:
-    void changed();
-
-private:
-    std::int64_t now_ = 0;
-};
+// The controller's periodic tick, in milliseconds of the games' clock: only the views that show time listen
+// to it.
+using TacitTicker = GameTickerOf<std::int64_t>;
 
 struct TacitQuizInputs {
     TacitView view;

@@ -31,7 +31,7 @@ public:
         setFixedSize(52, 52);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new TacitIconView(icon, iconSize, std::move(ink), this), 0, Qt::AlignCenter);
+        layout->addWidget(tacitIconView(icon, iconSize, std::move(ink), this), 0, Qt::AlignCenter);
     }
 
 protected:

@@ -136,10 +136,10 @@ TEST_F(CardTablePieces, BubbleTonesAndTheirTails)
 
 TEST_F(CardTablePieces, RobotFacesByTheSeatModuloThree)
 {
-    EXPECT_EQ(DdzRobotAvatar::colorOf(0), 0xFF4F46E5u);
-    EXPECT_EQ(DdzRobotAvatar::colorOf(1), 0xFF0EA5A4u);
-    EXPECT_EQ(DdzRobotAvatar::colorOf(5), 0xFFF2994Au);
-    EXPECT_EQ(DdzRobotAvatar::colorOf(-1), 0xFFF2994Au);
+    EXPECT_EQ(ddzRobotColor(0), 0xFF4F46E5u);
+    EXPECT_EQ(ddzRobotColor(1), 0xFF0EA5A4u);
+    EXPECT_EQ(ddzRobotColor(5), 0xFFF2994Au);
+    EXPECT_EQ(ddzRobotColor(-1), 0xFFF2994Au);
 }
 
 TEST_F(CardTablePieces, TheEntranceRunsOncePerIdAndNotWithMotionReduced)

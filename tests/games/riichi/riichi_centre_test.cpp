@@ -22,7 +22,7 @@ protected:
     RiichiChipConfig chipOf(const QString& name)
     {
         RiichiChipConfig config;
-        config.seatInfo = {name, [](QWidget* parent) -> QWidget* { return new RiichiBotAvatar(1, parent); }};
+        config.seatInfo = {name, [](QWidget* parent) -> QWidget* { return riichiBotAvatar(1, parent); }};
         config.wind = 1;
         config.score = 25000;
         config.handCount = 13;
@@ -62,7 +62,7 @@ TEST_F(RiichiCentre, TheSecondsPillFollowsTheTicker)
         EXPECT_EQ(cards::cardsSecondsShown(ms), seconds) << ms;
     RiichiTicker ticker(start);
     {
-        RiichiSecondsPill pill({7000, 15000, start}, ticker, &window);
+        RiichiSecondsPill pill({7000, 15000, start}, &ticker, &window);
         pill.show();
         EXPECT_EQ(ticker.listeners(), 1);
         EXPECT_EQ(pill.seconds(), 7);
@@ -96,16 +96,16 @@ TEST_F(RiichiCentre, TheRingRunsClockwiseFromTheTop)
 
 TEST_F(RiichiCentre, SticksAndRobotFaces)
 {
-    RiichiStickIcon deposit(50, false, &window);
-    RiichiStickIcon honba(50, true, &window);
+    QWidget& deposit = *riichiStickIcon(50, false, &window);
+    QWidget& honba = *riichiStickIcon(50, true, &window);
     EXPECT_EQ(deposit.width(), 50);
     const QImage red = snapshot(deposit);
     const QImage ink = snapshot(honba);
     EXPECT_TRUE(near(probe(red, QPointF(25, 5)), 0xFFD01F2D, 20));
     EXPECT_TRUE(near(probe(ink, QPointF(25, 5)), 0xFFFAF8F2, 20));
     EXPECT_TRUE(near(probe(ink, QPointF(25 - 0.3 * 50, 5)), 0xFF1A2232, 40));
-    EXPECT_EQ(RiichiBotAvatar::colorOf(5), RiichiBotAvatar::colorOf(1));
-    RiichiBotAvatar bot(2, &window);
+    EXPECT_EQ(riichiBotColor(5), riichiBotColor(1));
+    QWidget& bot = *riichiBotAvatar(2, &window);
     bot.resize(40, 40);
     EXPECT_TRUE(near(probe(snapshot(bot), QPointF(38, 38)), 0xFFE76F51, 12));
 }

@@ -385,10 +385,10 @@ TEST_F(TacitPanes, TheIntroDigitStaysAtOne)
     auto* view = screen(std::move(in));
     EXPECT_NE(named<QWidget>(view, QStringLiteral("tacit-intro-3")), nullptr);
     msLeft = 1500;
-    ticker.tick(1);
+    ticker.set(1);
     EXPECT_NE(named<QWidget>(view, QStringLiteral("tacit-intro-2")), nullptr);
     msLeft = -800;
-    ticker.tick(2);
+    ticker.set(2);
     EXPECT_NE(named<QWidget>(view, QStringLiteral("tacit-intro-1")), nullptr);
     EXPECT_EQ(named<QWidget>(view, QStringLiteral("tacit-intro-0")), nullptr);
 }
@@ -398,7 +398,7 @@ TEST_F(TacitPanes, TheWaitingPaneReadsWhoIsDoneAndTheTimeLeft)
     auto* nobody = screen(inputs(R"({"pace":"async","count":2,"present":[true,true],"progress":[null,null],"deadline_at":5})", -1));
     EXPECT_EQ(named<QWidget>(nobody, QStringLiteral("tacit-wait-title"))->property("tacitKey").toString(), QStringLiteral("wait_them"));
     msLeft = -30000;
-    ticker.tick(3);
+    ticker.set(3);
     EXPECT_EQ(named<TacitPill>(nobody, QStringLiteral("tacit-time-left"))->text(), QStringLiteral("under a minute left"));
     auto* all = screen(inputs(R"({"pace":"async","count":2,"present":[true,true],"can_settle":true,
       "progress":[{"answered":2,"done":true},{"answered":2,"done":true}]})",

@@ -7,10 +7,10 @@
 #include <functional>
 #include <utility>
 
-namespace kavo::cards {
+namespace kavo {
 
 // The signal half: a template cannot declare signals of its own.
-class CardsClockSignal : public QObject {
+class GameTickerSignal : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -25,9 +25,9 @@ signals:
 };
 
 template <class Time>
-class CardsClockOf final : public CardsClockSignal {
+class GameTickerOf final : public GameTickerSignal {
 public:
-    explicit CardsClockOf(Time now = {}, QObject* parent = nullptr) : CardsClockSignal(parent), now_(now) {}
+    explicit GameTickerOf(Time now = {}, QObject* parent = nullptr) : GameTickerSignal(parent), now_(now) {}
     [[nodiscard]] Time now() const { return now_; }
     void set(Time now)
     {
@@ -40,4 +40,4 @@ private:
     Time now_;
 };
 
-} // namespace kavo::cards
+} // namespace kavo

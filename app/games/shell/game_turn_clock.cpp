@@ -1,30 +1,36 @@
 // The online table's turn clock.
-#include "games/cards/cards_turn_clock.h"
+#include "games/shell/game_turn_clock.h"
 
 #include <algorithm>
-#include <chrono>
 
-namespace kavo::cards {
+namespace kavo {
 
-CardsTurnClock::CardsTurnClock(Clock& clock, std::function<bool()> running, std::function<void()> step)
+GameTurnClock::GameTurnClock(Clock& clock, std::function<bool()> running, std::function<void()> step)
     : timer_(clock), running_(std::move(running)), step_(std::move(step))
 {
 }
 
-void CardsTurnClock::sync()
+void GameTurnClock::sync()
 {
     if (!running_()) {
         timer_.stop();
         return;
     }
     if (timer_.isActive()) return;
-    timer_.start(std::chrono::milliseconds(kStepMillis), [this] {
+    arm(length_);
+}
+
+void GameTurnClock::arm(std::chrono::milliseconds length)
+{
+    timer_.start(length, [this, length] {
+        // Armed again before the step, so that a step that syncs the clock finds it running at its length.
+        arm(length);
         step_();
-        sync();
+        if (!running_()) timer_.stop();
     });
 }
 
-bool CardsTurnClock::reloadDue(std::int64_t left, const std::optional<std::int64_t>& deadline, const GameInstant& now)
+bool GameTurnClock::reloadDue(std::int64_t left, const std::optional<std::int64_t>& deadline, const GameInstant& now)
 {
     if (left >= -100) return false;
     const bool same = reloadDeadline_ == deadline;
@@ -35,7 +41,7 @@ bool CardsTurnClock::reloadDue(std::int64_t left, const std::optional<std::int64
     return true;
 }
 
-bool CardsTurnClock::lowTimeDue(std::int64_t left, std::int64_t within)
+bool GameTurnClock::lowTimeDue(std::int64_t left, std::int64_t within)
 {
     if (left <= 0 || left > within) return false;
     const int second = int((left + 999) / 1000);
@@ -44,4 +50,4 @@ bool CardsTurnClock::lowTimeDue(std::int64_t left, std::int64_t within)
     return true;
 }
 
-} // namespace kavo::cards
+} // namespace kavo
