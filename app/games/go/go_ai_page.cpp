@@ -650,6 +650,7 @@ void GoAiPage::refreshGame()
     if (game.hint() && *game.hint() >= 0) inputs.hint = game.hint();
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
+    inputs.finished = game.over();
     board_->setInputs(std::move(inputs));
     for (const int stone : {kGoBlack, kGoWhite}) {
         seatLine(stone)->set(position.captures()[std::size_t(stone)],

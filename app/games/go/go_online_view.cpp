@@ -438,6 +438,7 @@ void GoOnlineView::refreshGame()
         inputs.ownership = std::make_shared<const std::vector<double>>(estimate_->ownership.begin(), estimate_->ownership.end());
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
+    inputs.finished = !view_->playing();
     board_->setInputs(std::move(inputs));
     if (tip_ != nullptr && settings_->tipSeen()) tip_->setDone(true);
     refreshStrip();

@@ -140,7 +140,7 @@ GomokuPaint GomokuBoardView::paintInputs() const
     paint.fontFamily = font().family();
     paint.dropPoint = dropPoint();
     paint.flashPoint = flashPoint();
-    if (keys_ && keys_->used() && frame_->hasFocus() && !inputs_.finished) paint.cursor = cursorPoint();
+    if (cursorShown()) paint.cursor = cursorPoint();
     paint.drop = gameEaseOutCubic().valueForProgress(drop_->value());
     paint.line = gomokuEaseInOutCubic().valueForProgress(line_->value());
     paint.pulse = glow_->value();

@@ -321,6 +321,7 @@ void HexAiPage::refreshGame()
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hint = game.hintCell();
+    inputs.finished = game.over();
     inputs.swapCount = game.swapCount();
     inputs.swapCell = game.openingStone();
     const QString last = inputs.lastMove ? QString::fromStdString(hexCellName(size_, *inputs.lastMove)) : word("none_yet");
