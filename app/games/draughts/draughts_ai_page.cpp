@@ -303,7 +303,7 @@ GameAiDescription draughtsAiDescription()
 DraughtsAiPage::DraughtsAiPage(DraughtsVariant variant, int level, int humanColor, DraughtsAiServices services, QWidget* parent)
     : GameAiPage(draughtsAiDescription(), level, humanColor == kBlack ? 1 : 0, services.shared(), parent), variant_(variant),
       start_(std::move(services.board)), aiMove_(std::move(services.aiMove)), controller_(new DraughtsBoardController(this)),
-      toast_(new DraughtsToastController(clock(), this)), settings_(new DraughtsSettings(this->services().store, this)),
+      toast_(new BoardToastController(clock(), kDraughtsToastTimes, kDraughtsToastAmber, this)), settings_(new DraughtsSettings(this->services().store, this)),
       crownTimer_(clock())
 {
     connect(settings_, &GameSwitchSettings::changed, this, [this] {
@@ -494,7 +494,7 @@ void DraughtsAiPage::rejected(int, DraughtsTapRejection rejection)
     if (game() == nullptr) return;
     if (rejection == DraughtsTapRejection::notYourTurn && !game()->thinking()) return;
     const BoardRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(game()->legal()));
-    toast_->show(text.title, text.glyph, text.body); // in the draughts toast's amber
+    toast_->show(text);
 }
 
 QString DraughtsAiPage::resultDetail() const
