@@ -549,10 +549,7 @@ QCoro::Task<void> GoOnlineView::place(int point)
 
 void GoOnlineView::rejected(int, GoTapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(goWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == GoTapRejection::notYourTurn && (!view_->playing() || view_->inScoring() || pending_ || passing_)) return;
     toast_->show(goRejectionText(this, rejection));
 }
