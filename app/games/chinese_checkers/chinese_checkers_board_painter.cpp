@@ -6,6 +6,7 @@
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_blurred_oval.h"
+#include "games/shell/game_easing.h"
 
 #include <QEasingCurve>
 #include <QFont>
@@ -128,12 +129,7 @@ void ccRing(QPainter& p, QPointF c, double r, double width, QColor colour)
 }
 
 // The curve's own ease-in-out (0.42, 0, 0.58, 1) and ease-out (0, 0, 0.58, 1).
-double ccEase(double t, bool inOut)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(inOut ? 0.42 : 0.0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
-}
+double ccEase(double t, bool inOut) { return (inOut ? gameEaseInOut() : gameEaseOut()).valueForProgress(std::clamp(t, 0.0, 1.0)); }
 
 int ccStepMs(int a, int b, bool quick)
 {

@@ -171,14 +171,6 @@ void paintGoRing(QPainter& p, QPointF at, double radius, const QPen& pen)
     p.drawEllipse(at, radius, radius);
 }
 
-// The standard ease-in: the cubic Bézier with the control points (0.42, 0) and (1, 1).
-QEasingCurve goEaseIn()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
-    return curve;
-}
-
 } // namespace
 
 GoGeometry GoGeometry::of(double side, int n, bool coordinates)
@@ -587,7 +579,7 @@ void paintGoEffects(QPainter& p, const GoFxPaint& paint, double side)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (paint.fadeRunning && !paint.fading.empty()) {
-        const double t = goEaseIn().valueForProgress(paint.fadeValue);
+        const double t = gameEaseIn().valueForProgress(paint.fadeValue);
         for (const GoFading& stone : paint.fading) {
             if (goStoneAt(paint.stones, stone.point) != 0) continue;
             paintGoStone(p, g.point(stone.point) - QPointF(0, 0.25 * c * t), stone.colour, stone.point, (1 - 0.35 * t) * r, 0.6 * t,

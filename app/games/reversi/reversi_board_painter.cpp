@@ -5,6 +5,7 @@
 #include "games/shell/board_circle.h"
 #include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
+#include "games/shell/game_easing.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "verad/verad_soft_capsules.h"
 
@@ -35,15 +36,7 @@ constexpr ReversiFelt kLightFelt{{0xFF2A9160, 0xFF1F7D50, 0xFF186B43}, {0xFF6B45
 QColor whiteAt(double alpha) { return boardInkAt(0xFFFFFFFF, alpha); }
 QColor blackAt(double alpha) { return boardInkAt(0xFF000000, alpha); }
 
-QEasingCurve bezierCurve(double x1, double y1, double x2, double y2)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
-    return curve;
-}
-
-double easeInOut(double t) { return bezierCurve(0.42, 0, 0.58, 1).valueForProgress(std::clamp(t, 0.0, 1.0)); }
-double easeOutBack(double t) { return bezierCurve(0.175, 0.885, 0.32, 1.275).valueForProgress(std::clamp(t, 0.0, 1.0)); }
+double easeOutBack(double t) { return gameCubicBezier(0.175, 0.885, 0.32, 1.275).valueForProgress(std::clamp(t, 0.0, 1.0)); }
 
 // The same numbers at every paint: a small generator of numbers in [0, 1) from a fixed seed.
 class SeededNumbers final {
@@ -406,7 +399,7 @@ bool ReversiPaint::resting(int point) const
 double reversiFlipProgress(int ring, double elapsedMillis)
 {
     const double t = (elapsedMillis - kReversiRingStepMillis * (ring - 1) - kReversiFlipStartMillis) / kReversiFlipTurnMillis;
-    return easeInOut(std::clamp(t, 0.0, 1.0));
+    return gameEaseInOut().valueForProgress(std::clamp(t, 0.0, 1.0));
 }
 
 int reversiFlipRunMillis(int rings) { return kReversiRingStepMillis * (std::max(1, rings) - 1) + 270; }
