@@ -263,14 +263,13 @@ QCoro::Task<std::optional<DraughtsAiChoice>> showDraughtsAiSetup(QWidget* contex
     QObject::connect(start, &QPushButton::clicked, sheet, [sheet, chosenVariant, chips, sides] {
         sheet->dismiss(QVariant(QVariantList{variantNameOf(*chosenVariant), chips->chosen(), sides->chosen()}));
     });
-    auto opened = VeradOverlayHost::of(context)->open(sheet);
-    const VeradOverlay::Result result = co_await std::move(opened);
-    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
-    const QVariantList values = result->toList();
+    auto opened = openGameAiSetup(context, sheet);
+    const std::optional<QVariantList> values = co_await std::move(opened);
+    if (!values) co_return std::nullopt;
     DraughtsAiChoice chosen;
-    chosen.variant = draughtsVariantOfName(values.value(0).toString().toStdString()).value_or(DraughtsVariant::international);
-    chosen.level = std::clamp(values.value(1).toInt(), 1, 6);
-    chosen.side = values.value(2).toString();
+    chosen.variant = draughtsVariantOfName(values->value(0).toString().toStdString()).value_or(DraughtsVariant::international);
+    chosen.level = std::clamp(values->value(1).toInt(), 1, 6);
+    chosen.side = values->value(2).toString();
     co_return chosen;
 }
 
