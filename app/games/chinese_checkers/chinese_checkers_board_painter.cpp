@@ -2,6 +2,7 @@
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 
 #include "games/chinese_checkers/chinese_checkers_colors.h"
+#include "games/shell/board_circle.h"
 #include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
@@ -112,20 +113,6 @@ void ccOval(QPainter& p, GameBlurredOvals* ovals, const QRectF& oval, double sig
 {
     if (ovals != nullptr) ovals->paint(p, oval, sigma, colour.rgba());
     else paintBlurredOval(p, oval, sigma, colour.rgba());
-}
-
-void ccDisc(QPainter& p, QPointF c, double r, QColor fill)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawEllipse(c, r, r);
-}
-
-void ccRing(QPainter& p, QPointF c, double r, double width, QColor colour)
-{
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(colour, width));
-    p.drawEllipse(c, r, r);
 }
 
 // The curve's own ease-in-out (0.42, 0, 0.58, 1) and ease-out (0, 0, 0.58, 1).
@@ -410,7 +397,7 @@ void paintCcMarble(QPainter& p, QPointF centre, int colorIndex, double r, bool d
     p.setBrush(bounce);
     p.drawEllipse(centre + QPointF(0.3 * rr, 0.38 * rr), 0.58 * rr, 0.58 * rr);
     // 4. The rim.
-    ccRing(p, centre, 0.97 * rr, 0.06 * rr, boardInkAt(deepTone, 0.55 * o));
+    strokeBoardCircle(p, centre, 0.97 * rr, 0.06 * rr, boardInkAt(deepTone, 0.55 * o));
     // 5. The highlight.
     p.setPen(Qt::NoPen);
     p.save();
@@ -423,7 +410,7 @@ void paintCcMarble(QPainter& p, QPointF centre, int colorIndex, double r, bool d
     p.drawEllipse(QPointF(0, 0), 0.39 * rr, 0.22 * rr);
     p.restore();
     // 6. The sparkle.
-    ccDisc(p, centre - QPointF(0.42 * rr, 0.5 * rr), 0.085 * rr, boardInkAt(kWhite, 0.95 * o));
+    fillBoardCircle(p, centre - QPointF(0.42 * rr, 0.5 * rr), 0.085 * rr, boardInkAt(kWhite, 0.95 * o));
     p.restore();
 }
 
@@ -471,8 +458,8 @@ void paintCcBadge(QPainter& p, const CcBoardGeometry& g, QPointF at, const QStri
 {
     const double u = g.unit();
     const double r = 0.23 * u;
-    ccDisc(p, at, r, QColor::fromRgba(last ? color : kWhite));
-    ccRing(p, at, r, 0.04 * u, QColor::fromRgba(last ? kWhite : color));
+    fillBoardCircle(p, at, r, QColor::fromRgba(last ? color : kWhite));
+    strokeBoardCircle(p, at, r, 0.04 * u, QColor::fromRgba(last ? kWhite : color));
     QFont font(fontFamily);
     font.setWeight(QFont::Black);
     font.setPixelSize(std::max(1, int(std::lround(0.2875 * u))));
@@ -541,7 +528,7 @@ void ccPaintUnder(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in
     if (in.last && !in.animation && in.last->from >= 0) {
         const QRgb colour = in.dark ? kWhite : 0xFF3A2A12;
         paintCcRoute(p, g, in.last->from, in.last->path, QPen(boardInkAt(colour, 0.28), 0.07 * u, Qt::SolidLine, Qt::RoundCap), false);
-        ccRing(p, g.hole(in.last->from), 0.78 * big, 0.06 * u, boardInkAt(colour, 0.35));
+        strokeBoardCircle(p, g.hole(in.last->from), 0.78 * big, 0.06 * u, boardInkAt(colour, 0.35));
     }
     // 3. The movable marbles, or the selected marble's targets.
     const auto chosen = in.selected ? in.legal.find(*in.selected) : in.legal.end();
@@ -556,17 +543,17 @@ void ccPaintUnder(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in
         for (const auto& [target, landings] : chosen->second) {
             if (in.preview == target) continue;
             const QPointF c = g.hole(target);
-            ccDisc(p, c, 0.82 * big, boardInkAt(accent, 0.16 + 0.06 * s));
-            ccRing(p, c, 0.82 * big, 0.055 * u, boardInkAt(accent, 0.8));
+            fillBoardCircle(p, c, 0.82 * big, boardInkAt(accent, 0.16 + 0.06 * s));
+            strokeBoardCircle(p, c, 0.82 * big, 0.055 * u, boardInkAt(accent, 0.8));
             const bool hop = landings.size() > 1 || ccIsHop(*in.selected, target);
-            ccDisc(p, c, (hop ? 0.3 : 0.24) * big, boardInkAt(accent, 0.9));
+            fillBoardCircle(p, c, (hop ? 0.3 : 0.24) * big, boardInkAt(accent, 0.9));
         }
     }
     // 4. The hint, while nothing is selected.
     if (in.hint && !in.selected && in.hint->from >= 0) {
         const QColor amber = boardInkAt(kCcHintAmber, 0.55 + 0.4 * std::abs(s));
         paintCcRoute(p, g, in.hint->from, in.hint->path, QPen(amber, 0.11 * u, Qt::SolidLine, Qt::RoundCap), true, amber.rgba());
-        ccRing(p, g.hole(in.hint->from), 1.08 * big, 0.07 * u, amber);
+        strokeBoardCircle(p, g.hole(in.hint->from), 1.08 * big, 0.07 * u, amber);
     }
 }
 
@@ -641,7 +628,7 @@ void ccPaintParty(QPainter& p, const CcBoardGeometry& g, const CcCelebration& pa
     centre /= double(std::max<std::size_t>(camp.size(), 1));
     const QRgb k = ccMarbleColor(party.color);
     const double e = ccEase(t, false);
-    ccRing(p, centre, (1.2 + 3.2 * e) * u, std::max(0.22 * u * (1 - e), 0.001), boardInkAt(ccMix(k, kWhite, 0.4), 0.9 * (1 - e)));
+    strokeBoardCircle(p, centre, (1.2 + 3.2 * e) * u, std::max(0.22 * u * (1 - e), 0.001), boardInkAt(ccMix(k, kWhite, 0.4), 0.9 * (1 - e)));
     // The same stars every frame: drawn from the celebration's own seed.
     std::mt19937 random(std::uint32_t(party.id));
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
@@ -682,13 +669,13 @@ void ccPaintOver(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in,
     // 2. The selected marble, lifted in its ring.
     if (in.selected && !in.animation && in.cells[std::size_t(*in.selected)] >= 0) {
         const QPointF c = g.hole(*in.selected);
-        ccRing(p, c, (1.32 + 0.06 * (s / 2 + 0.5)) * big, 0.07 * u, boardInkAt(in.dark ? kWhite : accent, 0.75));
+        strokeBoardCircle(p, c, (1.32 + 0.06 * (s / 2 + 0.5)) * big, 0.07 * u, boardInkAt(in.dark ? kWhite : accent, 0.75));
         paintCcMarble(p, c, in.cells[std::size_t(*in.selected)], big, in.dark, 0.55, 1, ovals);
     }
     // 3. The marble in flight.
     if (anim != nullptr && anim->moving) ccPaintMoving(p, g, in, anim->moving->first, anim->moving->second, ovals);
     // The keyboard's hole.
-    if (in.cursor) ccRing(p, g.hole(*in.cursor), 1.05 * big, std::max(0.08 * u, 2.0), boardInkAt(in.dark ? kWhite : accent, 0.95));
+    if (in.cursor) strokeBoardCircle(p, g.hole(*in.cursor), 1.05 * big, std::max(0.08 * u, 2.0), boardInkAt(in.dark ? kWhite : accent, 0.95));
     // 4. The celebration.
     if (in.party) ccPaintParty(p, g, *in.party, in.partyT, ovals);
 }
@@ -800,9 +787,9 @@ void paintCcDiagram(QPainter& p, QSizeF size, const CcBoardDiagram& d, const QSt
     p.setRenderHint(QPainter::Antialiasing);
     for (const int h : d.marks) {
         const QPointF c = g.hole(h);
-        ccDisc(p, c, 0.82 * big, boardInkAt(kCcIndigo, 0.18));
-        ccRing(p, c, 0.82 * big, 0.06 * u, boardInkAt(kCcIndigo, 0.85));
-        ccDisc(p, c, 0.26 * big, QColor::fromRgba(kCcIndigo));
+        fillBoardCircle(p, c, 0.82 * big, boardInkAt(kCcIndigo, 0.18));
+        strokeBoardCircle(p, c, 0.82 * big, 0.06 * u, boardInkAt(kCcIndigo, 0.85));
+        fillBoardCircle(p, c, 0.26 * big, QColor::fromRgba(kCcIndigo));
     }
     for (const int h : CcGeo::instance().holes)
         if (d.cells[std::size_t(h)] >= 0) paintCcMarble(p, g.hole(h), d.cells[std::size_t(h)], big, d.dark);

@@ -2,6 +2,7 @@
 #include "games/go/go_board_painter.h"
 
 #include "games/go/go_position.h"
+#include "games/shell/board_blur.h"
 #include "games/shell/board_centred_text.h"
 #include "games/shell/board_grid.h"
 #include "games/shell/board_ink.h"
@@ -32,29 +33,6 @@
 namespace kavo::go {
 namespace {
 
-// The fraction of a Gaussian of that sigma beyond the distance from an edge.
-double goEdgeCoverage(double inside, double sigma)
-{
-    return sigma <= 0 ? (inside >= 0 ? 1.0 : 0.0) : 0.5 * (1 + std::erf(inside / (std::sqrt(2.0) * sigma)));
-}
-
-// A full-height band under a Gaussian blur, as a horizontal gradient sampled from its two blurred edges.
-void fillGoBlurredBand(QPainter& painter, double left, double width, double height, double sigma, QColor colour)
-{
-    const double from = left - 3 * sigma;
-    const double to = left + width + 3 * sigma;
-    QLinearGradient gradient(from, 0, to, 0);
-    constexpr int kStops = 16;
-    for (int i = 0; i <= kStops; ++i) {
-        const double t = double(i) / kStops;
-        const double x = from + t * (to - from);
-        QColor c = colour;
-        c.setAlphaF(float(colour.alphaF() * (goEdgeCoverage(x - left, sigma) - goEdgeCoverage(x - left - width, sigma))));
-        gradient.setColorAt(t, c);
-    }
-    painter.fillRect(QRectF(from, 0, to - from, height), gradient);
-}
-
 // A white shell's grain is turned by one of this many steps of a half turn: neighbouring points differ,
 // and a board's white stones need at most this many images at a size.
 constexpr int kGoGrainTurns = 24;
@@ -79,7 +57,7 @@ void recordGoWood(QPainter& p, QSizeF size, bool dark)
     for (int band = 0; band < 5; ++band) {
         const double x = r() * W;
         const double width = (0.03 + 0.06 * r()) * W;
-        fillGoBlurredBand(p, x, width, H, 0.02 * W, boardInkFaded(wood.grain, 0.045));
+        fillBoardBlurredBand(p, Qt::Horizontal, x, width, H, 0.02 * W, boardInkFaded(wood.grain, 0.045));
     }
     p.setBrush(Qt::NoBrush);
     for (int line = 0; line < 110; ++line) {

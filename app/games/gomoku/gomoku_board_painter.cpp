@@ -1,6 +1,7 @@
 // The gomoku wood, stones, marks and effects.
 #include "games/gomoku/gomoku_board_painter.h"
 
+#include "games/shell/board_blur.h"
 #include "games/shell/board_centred_text.h"
 #include "games/shell/board_grid.h"
 #include "games/shell/board_ink.h"
@@ -27,12 +28,6 @@
 namespace kavo::gomoku {
 namespace {
 
-// The fraction of a Gaussian of that sigma beyond the distance from an edge.
-double edgeCoverage(double inside, double sigma)
-{
-    return sigma <= 0 ? (inside >= 0 ? 1.0 : 0.0) : 0.5 * (1 + std::erf(inside / (std::sqrt(2.0) * sigma)));
-}
-
 // A disc under a Gaussian blur, as a radial gradient sampled from the blurred edge.
 QRadialGradient blurredDisc(QPointF centre, double radius, double sigma, QColor colour)
 {
@@ -42,27 +37,10 @@ QRadialGradient blurredDisc(QPointF centre, double radius, double sigma, QColor 
     for (int i = 0; i <= kStops; ++i) {
         const double t = double(i) / kStops;
         QColor c = colour;
-        c.setAlphaF(float(colour.alphaF() * edgeCoverage(radius - t * reach, sigma)));
+        c.setAlphaF(float(colour.alphaF() * boardBlurCoverage(radius - t * reach, sigma)));
         gradient.setColorAt(t, c);
     }
     return gradient;
-}
-
-// A full-width band under a Gaussian blur, as a vertical gradient sampled from its two blurred edges.
-void fillBlurredBand(QPainter& painter, double width, double top, double height, double sigma, QColor colour)
-{
-    const double from = top - 3 * sigma;
-    const double to = top + height + 3 * sigma;
-    QLinearGradient gradient(0, from, 0, to);
-    constexpr int kStops = 16;
-    for (int i = 0; i <= kStops; ++i) {
-        const double t = double(i) / kStops;
-        const double y = from + t * (to - from);
-        QColor c = colour;
-        c.setAlphaF(float(colour.alphaF() * (edgeCoverage(y - top, sigma) - edgeCoverage(y - top - height, sigma))));
-        gradient.setColorAt(t, c);
-    }
-    painter.fillRect(QRectF(0, from, width, to - from), gradient);
 }
 
 // Paints into an offscreen layer of those bounds and composes it at the opacity, as a group.
@@ -118,7 +96,7 @@ void recordWood(QPainter& p, QSizeF size, bool dark)
     for (int band = 0; band < 3; ++band) {
         const double top = (0.15 + 0.7 * u()) * h;
         const double height = (0.05 + 0.08 * u()) * h;
-        fillBlurredBand(p, w, top, height, 0.03 * h, boardInkFaded(wood.grain, 0.05));
+        fillBoardBlurredBand(p, Qt::Vertical, top, height, w, 0.03 * h, boardInkFaded(wood.grain, 0.05));
     }
     QRadialGradient vignette(QPointF(w / 2, h / 2), 0.9 * std::min(w, h));
     vignette.setColorAt(0, QColor(0, 0, 0, 0));
@@ -174,7 +152,7 @@ void paintGomokuBlurredStroke(QPainter& p, QPointF from, QPointF to, double widt
         const double t = double(i) / kStops;
         const double y = -reach + 2 * reach * t;
         QColor c = ink;
-        c.setAlphaF(float(ink.alphaF() * (edgeCoverage(half + y, sigma) - edgeCoverage(y - half, sigma))));
+        c.setAlphaF(float(ink.alphaF() * (boardBlurCoverage(half + y, sigma) - boardBlurCoverage(y - half, sigma))));
         across.setColorAt(t, c);
     }
     p.fillRect(QRectF(0, -reach, length, 2 * reach), across);
