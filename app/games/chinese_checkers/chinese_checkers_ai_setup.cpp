@@ -358,11 +358,10 @@ QCoro::Task<std::optional<CcAiSetupChoice>> showCcAiSetup(QWidget* context, CcAi
     QObject::connect(start, &QPushButton::clicked, sheet, [sheet, picker, level] {
         sheet->dismiss(QVariant(QVariantList{picker->value(), *level}));
     });
-    auto opened = VeradOverlayHost::of(context)->open(sheet);
-    const VeradOverlay::Result result = co_await std::move(opened);
-    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
-    const QVariantList values = result->toList();
-    co_return CcAiSetupChoice{values.value(0).toInt(), values.value(1).toInt()};
+    auto opened = openGameAiSetup(context, sheet);
+    const std::optional<QVariantList> values = co_await std::move(opened);
+    if (!values) co_return std::nullopt;
+    co_return CcAiSetupChoice{values->value(0).toInt(), values->value(1).toInt()};
 }
 
 } // namespace kavo::chinese_checkers

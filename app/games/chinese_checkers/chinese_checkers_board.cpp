@@ -247,7 +247,7 @@ CcPiecesPaint CcBoardView::paintInputs() const
         paint.party = celebration_;
         paint.partyT = party_->value();
     }
-    if (keysUsed() && frame_->hasFocus()) paint.cursor = cursorHole_;
+    if (keysOnFocus()) paint.cursor = cursorHole_;
     paint.fontFamily = font().family();
     return paint;
 }

@@ -2,9 +2,12 @@
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 
 #include "games/chinese_checkers/chinese_checkers_colors.h"
+#include "games/shell/board_circle.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_blurred_oval.h"
+#include "games/shell/game_easing.h"
 
 #include <QEasingCurve>
 #include <QFont>
@@ -27,13 +30,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr std::array<QRgb, 8> kCcPalette{0xFFE23A3F, 0xFFF08A24, 0xFFF2C12E, 0xFF26A65B,
                                          0xFF2F78E0, 0xFF8B5AD8, 0xFF2A2E38, 0xFFEFEBE2};
-
-QColor ccAt(QRgb c, double alpha)
-{
-    QColor q = QColor::fromRgba(c);
-    q.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return q;
-}
 
 QRgb ccMix(QRgb a, QRgb b, double t)
 {
@@ -107,7 +103,7 @@ void ccSoftStroke(QPainter& p, const QPainterPath& path, double width, double sp
 {
     p.setBrush(Qt::NoBrush);
     for (int i = 2; i >= 0; --i) {
-        QPen pen(ccAt(colour, alpha * (i == 0 ? 0.55 : 0.3)), width + spread * i, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(boardInkAt(colour, alpha * (i == 0 ? 0.55 : 0.3)), width + spread * i, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
         p.drawPath(path);
     }
@@ -119,27 +115,8 @@ void ccOval(QPainter& p, GameBlurredOvals* ovals, const QRectF& oval, double sig
     else paintBlurredOval(p, oval, sigma, colour.rgba());
 }
 
-void ccDisc(QPainter& p, QPointF c, double r, QColor fill)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawEllipse(c, r, r);
-}
-
-void ccRing(QPainter& p, QPointF c, double r, double width, QColor colour)
-{
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(colour, width));
-    p.drawEllipse(c, r, r);
-}
-
 // The curve's own ease-in-out (0.42, 0, 0.58, 1) and ease-out (0, 0, 0.58, 1).
-double ccEase(double t, bool inOut)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(inOut ? 0.42 : 0.0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
-}
+double ccEase(double t, bool inOut) { return (inOut ? gameEaseInOut() : gameEaseOut()).valueForProgress(std::clamp(t, 0.0, 1.0)); }
 
 int ccStepMs(int a, int b, bool quick)
 {
@@ -278,7 +255,7 @@ void paintCcPlate(QPainter& p, QSizeF size, const CcPlateLook& look)
         QPainterPathStroker grow;
         grow.setWidth(0.25 * u * i);
         grow.setJoinStyle(Qt::RoundJoin);
-        p.setBrush(ccAt(kBlack, 0.07));
+        p.setBrush(boardInkAt(kBlack, 0.07));
         p.drawPath(grow.createStroke(lowered).united(lowered));
     }
 
@@ -351,7 +328,7 @@ void paintCcPlate(QPainter& p, QSizeF size, const CcPlateLook& look)
         const auto& colour = look.campColors[std::size_t(goal)];
         const QRgb ink = colour ? ccMarbleColor(*colour) : (dark ? kWhite : kBlack);
         const double width = std::max(0.07 * u, 1.2);
-        QPen pen(ccAt(ink, dark ? 0.85 : 0.7), width, Qt::CustomDashLine, Qt::FlatCap, Qt::RoundJoin);
+        QPen pen(boardInkAt(ink, dark ? 0.85 : 0.7), width, Qt::CustomDashLine, Qt::FlatCap, Qt::RoundJoin);
         pen.setDashPattern({0.32 * u * 1.36 / width, 0.2 * u * 1.36 / width});
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
@@ -404,36 +381,36 @@ void paintCcMarble(QPainter& p, QPointF centre, int colorIndex, double r, bool d
     const double sw = 2 * r * (1 - 0.1 * l);
     const double sh = 1.7 * r * (1 - 0.1 * l);
     ccOval(p, ovals, QRectF(shadowAt.x() - sw / 2, shadowAt.y() - sh / 2, sw, sh), (0.18 + 0.3 * l) * r,
-           ccAt(kBlack, (dark ? 0.5 : 0.32) * o * (1 - 0.4 * l)));
+           boardInkAt(kBlack, (dark ? 0.5 : 0.32) * o * (1 - 0.4 * l)));
     p.setPen(Qt::NoPen);
     // 2. The body.
     QRadialGradient body(centre - QPointF(0.32 * rr, 0.38 * rr), 1.45 * rr);
-    body.setColorAt(0, ccAt(lightTone, o));
-    body.setColorAt(0.45, ccAt(c, o));
-    body.setColorAt(1, ccAt(deepTone, o));
+    body.setColorAt(0, boardInkAt(lightTone, o));
+    body.setColorAt(0.45, boardInkAt(c, o));
+    body.setColorAt(1, boardInkAt(deepTone, o));
     p.setBrush(body);
     p.drawEllipse(centre, rr, rr);
     // 3. The light thrown back through the glass.
     QRadialGradient bounce(centre + QPointF(0.34 * rr, 0.44 * rr), 0.58 * rr);
-    bounce.setColorAt(0, ccAt(ccMix(c, kWhite, black ? 0.25 : 0.6), (black ? 0.35 : 0.55) * o));
-    bounce.setColorAt(1, ccAt(kWhite, 0));
+    bounce.setColorAt(0, boardInkAt(ccMix(c, kWhite, black ? 0.25 : 0.6), (black ? 0.35 : 0.55) * o));
+    bounce.setColorAt(1, boardInkAt(kWhite, 0));
     p.setBrush(bounce);
     p.drawEllipse(centre + QPointF(0.3 * rr, 0.38 * rr), 0.58 * rr, 0.58 * rr);
     // 4. The rim.
-    ccRing(p, centre, 0.97 * rr, 0.06 * rr, ccAt(deepTone, 0.55 * o));
+    strokeBoardCircle(p, centre, 0.97 * rr, 0.06 * rr, boardInkAt(deepTone, 0.55 * o));
     // 5. The highlight.
     p.setPen(Qt::NoPen);
     p.save();
     p.translate(centre - QPointF(0.3 * rr, 0.4 * rr));
     p.rotate(-30);
     QRadialGradient shine(QPointF(0, 0), 0.42 * rr);
-    shine.setColorAt(0, ccAt(kWhite, 0.92 * o));
-    shine.setColorAt(1, ccAt(kWhite, 0));
+    shine.setColorAt(0, boardInkAt(kWhite, 0.92 * o));
+    shine.setColorAt(1, boardInkAt(kWhite, 0));
     p.setBrush(shine);
     p.drawEllipse(QPointF(0, 0), 0.39 * rr, 0.22 * rr);
     p.restore();
     // 6. The sparkle.
-    ccDisc(p, centre - QPointF(0.42 * rr, 0.5 * rr), 0.085 * rr, ccAt(kWhite, 0.95 * o));
+    fillBoardCircle(p, centre - QPointF(0.42 * rr, 0.5 * rr), 0.085 * rr, boardInkAt(kWhite, 0.95 * o));
     p.restore();
 }
 
@@ -481,8 +458,8 @@ void paintCcBadge(QPainter& p, const CcBoardGeometry& g, QPointF at, const QStri
 {
     const double u = g.unit();
     const double r = 0.23 * u;
-    ccDisc(p, at, r, QColor::fromRgba(last ? color : kWhite));
-    ccRing(p, at, r, 0.04 * u, QColor::fromRgba(last ? kWhite : color));
+    fillBoardCircle(p, at, r, QColor::fromRgba(last ? color : kWhite));
+    strokeBoardCircle(p, at, r, 0.04 * u, QColor::fromRgba(last ? kWhite : color));
     QFont font(fontFamily);
     font.setWeight(QFont::Black);
     font.setPixelSize(std::max(1, int(std::lround(0.2875 * u))));
@@ -550,8 +527,8 @@ void ccPaintUnder(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in
     // 2. The last move, while nothing moves.
     if (in.last && !in.animation && in.last->from >= 0) {
         const QRgb colour = in.dark ? kWhite : 0xFF3A2A12;
-        paintCcRoute(p, g, in.last->from, in.last->path, QPen(ccAt(colour, 0.28), 0.07 * u, Qt::SolidLine, Qt::RoundCap), false);
-        ccRing(p, g.hole(in.last->from), 0.78 * big, 0.06 * u, ccAt(colour, 0.35));
+        paintCcRoute(p, g, in.last->from, in.last->path, QPen(boardInkAt(colour, 0.28), 0.07 * u, Qt::SolidLine, Qt::RoundCap), false);
+        strokeBoardCircle(p, g.hole(in.last->from), 0.78 * big, 0.06 * u, boardInkAt(colour, 0.35));
     }
     // 3. The movable marbles, or the selected marble's targets.
     const auto chosen = in.selected ? in.legal.find(*in.selected) : in.legal.end();
@@ -560,23 +537,23 @@ void ccPaintUnder(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in
             if (targets.empty()) continue;
             const QPointF c = g.hole(hole);
             const double r = 1.18 * big;
-            ccOval(p, ovals, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 0.12 * u, ccAt(accent, 0.1 + 0.1 * breath));
+            ccOval(p, ovals, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 0.12 * u, boardInkAt(accent, 0.1 + 0.1 * breath));
         }
     } else if (chosen != in.legal.end()) {
         for (const auto& [target, landings] : chosen->second) {
             if (in.preview == target) continue;
             const QPointF c = g.hole(target);
-            ccDisc(p, c, 0.82 * big, ccAt(accent, 0.16 + 0.06 * s));
-            ccRing(p, c, 0.82 * big, 0.055 * u, ccAt(accent, 0.8));
+            fillBoardCircle(p, c, 0.82 * big, boardInkAt(accent, 0.16 + 0.06 * s));
+            strokeBoardCircle(p, c, 0.82 * big, 0.055 * u, boardInkAt(accent, 0.8));
             const bool hop = landings.size() > 1 || ccIsHop(*in.selected, target);
-            ccDisc(p, c, (hop ? 0.3 : 0.24) * big, ccAt(accent, 0.9));
+            fillBoardCircle(p, c, (hop ? 0.3 : 0.24) * big, boardInkAt(accent, 0.9));
         }
     }
     // 4. The hint, while nothing is selected.
     if (in.hint && !in.selected && in.hint->from >= 0) {
-        const QColor amber = ccAt(kCcHintAmber, 0.55 + 0.4 * std::abs(s));
+        const QColor amber = boardInkAt(kCcHintAmber, 0.55 + 0.4 * std::abs(s));
         paintCcRoute(p, g, in.hint->from, in.hint->path, QPen(amber, 0.11 * u, Qt::SolidLine, Qt::RoundCap), true, amber.rgba());
-        ccRing(p, g.hole(in.hint->from), 1.08 * big, 0.07 * u, amber);
+        strokeBoardCircle(p, g.hole(in.hint->from), 1.08 * big, 0.07 * u, amber);
     }
 }
 
@@ -616,7 +593,7 @@ void ccPaintMoving(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& i
     const double e = ccEase(std::clamp((time - start) / d, 0.0, 1.0), true);
     if (step > 0) {
         const std::vector<int> passed(move.path.begin(), move.path.begin() + std::ptrdiff_t(step));
-        paintCcRoute(p, g, move.from, passed, QPen(ccAt(ccMarbleColor(move.color), 0.35), 0.08 * u, Qt::SolidLine, Qt::RoundCap),
+        paintCcRoute(p, g, move.from, passed, QPen(boardInkAt(ccMarbleColor(move.color), 0.35), 0.08 * u, Qt::SolidLine, Qt::RoundCap),
                      false);
     }
     QPointF at = g.hole(a) + (g.hole(b) - g.hole(a)) * e;
@@ -651,7 +628,7 @@ void ccPaintParty(QPainter& p, const CcBoardGeometry& g, const CcCelebration& pa
     centre /= double(std::max<std::size_t>(camp.size(), 1));
     const QRgb k = ccMarbleColor(party.color);
     const double e = ccEase(t, false);
-    ccRing(p, centre, (1.2 + 3.2 * e) * u, std::max(0.22 * u * (1 - e), 0.001), ccAt(ccMix(k, kWhite, 0.4), 0.9 * (1 - e)));
+    strokeBoardCircle(p, centre, (1.2 + 3.2 * e) * u, std::max(0.22 * u * (1 - e), 0.001), boardInkAt(ccMix(k, kWhite, 0.4), 0.9 * (1 - e)));
     // The same stars every frame: drawn from the celebration's own seed.
     std::mt19937 random(std::uint32_t(party.id));
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
@@ -661,12 +638,12 @@ void ccPaintParty(QPainter& p, const CcBoardGeometry& g, const CcCelebration& pa
         const double size = (0.12 + 0.12 * uniform(random)) * u * (1 - 0.7 * t);
         const QPointF at = centre + QPointF(std::cos(angle) * distance, std::sin(angle) * distance + 1.2 * u * t * t);
         const QRgb colour = n % 3 == 0 ? k : n % 3 == 1 ? kWhite : 0xFFFFD54F;
-        ccStar(p, at, ccAt(colour, 1 - t), size);
+        ccStar(p, at, boardInkAt(colour, 1 - t), size);
     }
     const double r = 0.4945 * u;
     for (const int h : camp) {
         const QPointF c = g.hole(h);
-        ccOval(p, ovals, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 0.2 * u, ccAt(kWhite, 0.35 * (1 - t)));
+        ccOval(p, ovals, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 0.2 * u, boardInkAt(kWhite, 0.35 * (1 - t)));
     }
 }
 
@@ -679,7 +656,7 @@ void ccPaintOver(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in,
     const QRgb accent = ccAccent(in.myColor);
     // 1. The previewed chain with its ghost and badges.
     if (in.selected && in.preview && !in.path.empty()) {
-        paintCcRoute(p, g, *in.selected, in.path, QPen(ccAt(kBlack, in.dark ? 0.45 : 0.25), 0.2 * u, Qt::SolidLine, Qt::RoundCap),
+        paintCcRoute(p, g, *in.selected, in.path, QPen(boardInkAt(kBlack, in.dark ? 0.45 : 0.25), 0.2 * u, Qt::SolidLine, Qt::RoundCap),
                      false);
         paintCcRoute(p, g, *in.selected, in.path, QPen(QColor::fromRgba(kWhite), 0.1 * u, Qt::SolidLine, Qt::RoundCap), true,
                      accent);
@@ -692,13 +669,13 @@ void ccPaintOver(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in,
     // 2. The selected marble, lifted in its ring.
     if (in.selected && !in.animation && in.cells[std::size_t(*in.selected)] >= 0) {
         const QPointF c = g.hole(*in.selected);
-        ccRing(p, c, (1.32 + 0.06 * (s / 2 + 0.5)) * big, 0.07 * u, ccAt(in.dark ? kWhite : accent, 0.75));
+        strokeBoardCircle(p, c, (1.32 + 0.06 * (s / 2 + 0.5)) * big, 0.07 * u, boardInkAt(in.dark ? kWhite : accent, 0.75));
         paintCcMarble(p, c, in.cells[std::size_t(*in.selected)], big, in.dark, 0.55, 1, ovals);
     }
     // 3. The marble in flight.
     if (anim != nullptr && anim->moving) ccPaintMoving(p, g, in, anim->moving->first, anim->moving->second, ovals);
     // The keyboard's hole.
-    if (in.cursor) ccRing(p, g.hole(*in.cursor), 1.05 * big, std::max(0.08 * u, 2.0), ccAt(in.dark ? kWhite : accent, 0.95));
+    if (in.cursor) strokeBoardCircle(p, g.hole(*in.cursor), 1.05 * big, std::max(0.08 * u, 2.0), boardInkAt(in.dark ? kWhite : accent, 0.95));
     // 4. The celebration.
     if (in.party) ccPaintParty(p, g, *in.party, in.partyT, ovals);
 }
@@ -810,14 +787,14 @@ void paintCcDiagram(QPainter& p, QSizeF size, const CcBoardDiagram& d, const QSt
     p.setRenderHint(QPainter::Antialiasing);
     for (const int h : d.marks) {
         const QPointF c = g.hole(h);
-        ccDisc(p, c, 0.82 * big, ccAt(kCcIndigo, 0.18));
-        ccRing(p, c, 0.82 * big, 0.06 * u, ccAt(kCcIndigo, 0.85));
-        ccDisc(p, c, 0.26 * big, QColor::fromRgba(kCcIndigo));
+        fillBoardCircle(p, c, 0.82 * big, boardInkAt(kCcIndigo, 0.18));
+        strokeBoardCircle(p, c, 0.82 * big, 0.06 * u, boardInkAt(kCcIndigo, 0.85));
+        fillBoardCircle(p, c, 0.26 * big, QColor::fromRgba(kCcIndigo));
     }
     for (const int h : CcGeo::instance().holes)
         if (d.cells[std::size_t(h)] >= 0) paintCcMarble(p, g.hole(h), d.cells[std::size_t(h)], big, d.dark);
     for (const auto& [from, landings] : d.routes) {
-        paintCcRoute(p, g, from, landings, QPen(ccAt(kBlack, 0.25), 0.2 * u, Qt::SolidLine, Qt::RoundCap), false);
+        paintCcRoute(p, g, from, landings, QPen(boardInkAt(kBlack, 0.25), 0.2 * u, Qt::SolidLine, Qt::RoundCap), false);
         paintCcRoute(p, g, from, landings, QPen(QColor::fromRgba(kWhite), 0.1 * u, Qt::SolidLine, Qt::RoundCap), true, kCcIndigo);
         for (std::size_t k = 0; k < landings.size(); ++k)
             paintCcBadge(p, g, g.hole(landings[k]) + QPointF(0.75 * big, -0.75 * big), QString::number(k + 1), kCcIndigo,

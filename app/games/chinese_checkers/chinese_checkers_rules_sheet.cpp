@@ -2,6 +2,7 @@
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
 
 #include "games/chinese_checkers/chinese_checkers_strings.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_rules_pages.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_sheet.h"
@@ -169,7 +170,7 @@ void CcTimePicture::paintEvent(QPaintEvent*)
     const QPointF c(0.28 * w, 0.5 * h);
     // The track and the time left.
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(boardDiagramInk(ink_, 0.15), 0.14 * r));
+    p.setPen(QPen(boardInkAt(ink_, 0.15), 0.14 * r));
     p.drawEllipse(c, r, r);
     p.setPen(QPen(QColor::fromRgba(accent_), 0.14 * r, Qt::SolidLine, Qt::RoundCap));
     const QRectF ring(c.x() - r, c.y() - r, 2 * r, 2 * r);
@@ -181,7 +182,7 @@ void CcTimePicture::paintEvent(QPaintEvent*)
     p.setPen(QColor::fromRgba(ink_));
     p.drawText(ring, Qt::AlignCenter, QStringLiteral("30s"));
     // The arrow to the marble moved for the player.
-    p.setPen(QPen(boardDiagramInk(ink_, 0.5), 3, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(boardInkAt(ink_, 0.5), 3, Qt::SolidLine, Qt::RoundCap));
     const QPointF tip(0.56 * w, 0.5 * h);
     p.drawLine(QPointF(0.48 * w, 0.5 * h), tip);
     p.drawLine(tip, tip + QPointF(-7, -6));

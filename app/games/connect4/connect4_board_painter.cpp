@@ -1,6 +1,7 @@
 // The connect four board painter.
 #include "games/connect4/connect4_board_painter.h"
 
+#include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_blurred_oval.h"
@@ -29,13 +30,6 @@ struct DiscColours {
 constexpr DiscColours kRedDisc{{0xFFFF7A6B, 0xFFE8392F, 0xFFA81B16}, 0xFF8E1411, 0xFF6E0F0C, 0.28};
 constexpr DiscColours kYellowDisc{{0xFFFFF6A8, 0xFFFFD21F, 0xFFC79A00}, 0xFFB08500, 0xFF8A6A00, 0.50};
 
-QColor tinted(QRgb rgb, double alpha)
-{
-    QColor c = QColor::fromRgba(rgb);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0) * c.alphaF()));
-    return c;
-}
-
 QPainterPath frameShape(const Connect4Geometry& g)
 {
     QPainterPath path;
@@ -61,11 +55,11 @@ void paintBack(QPainter& p, const Connect4Geometry& g, const Connect4Plastic& pl
         foot.closeSubpath();
         p.setPen(Qt::NoPen);
         p.fillPath(foot, QColor::fromRgba(plastic.stand));
-        p.setPen(QPen(tinted(0xFFFFFFFF, 0.18), 0.04 * c, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(boardInkFaded(0xFFFFFFFF, 0.18), 0.04 * c, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(x - 0.14 * c, g.frameBottom()), QPointF(x - 0.38 * c, g.height() - 0.08 * c));
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(tinted(0xFF000000, dark ? 0.35 : 0.12));
+    p.setBrush(boardInkFaded(0xFF000000, dark ? 0.35 : 0.12));
     p.drawRoundedRect(QRectF(QPointF(0.05 * c, g.height() - 0.1 * c), QPointF(g.width - 0.05 * c, g.height())), 0.05 * c, 0.05 * c);
     QLinearGradient back(g.frame().topLeft(), g.frame().bottomLeft());
     back.setColorAt(0, QColor::fromRgba(plastic.back[0]));
@@ -84,7 +78,7 @@ void paintFace(QPainter& p, const Connect4Geometry& g, const Connect4Plastic& pl
     p.setPen(Qt::NoPen);
     for (int step = 3; step >= 1; --step) {
         const double grow = 0.03 * c * step;
-        p.setBrush(tinted(0xFF000000, 0.09));
+        p.setBrush(boardInkFaded(0xFF000000, 0.09));
         p.drawRoundedRect(g.frame().adjusted(-grow, -grow + 0.08 * c, grow, grow + 0.08 * c), g.cornerRadius() + grow,
                           g.cornerRadius() + grow);
     }
@@ -93,7 +87,7 @@ void paintFace(QPainter& p, const Connect4Geometry& g, const Connect4Plastic& pl
     fill.setColorAt(0.5, QColor::fromRgba(plastic.face[1]));
     fill.setColorAt(1, QColor::fromRgba(plastic.face[2]));
     p.fillPath(face, fill);
-    p.setPen(QPen(tinted(0xFF000000, 0.07), 0.03 * c));
+    p.setPen(QPen(boardInkFaded(0xFF000000, 0.07), 0.03 * c));
     for (int i = 1; i < g.cols; ++i) {
         const double x = i * c + 0.25 * c;
         p.drawLine(QPointF(x, 1.2 * c), QPointF(x, g.frameBottom() - 0.15 * c));
@@ -103,16 +97,16 @@ void paintFace(QPainter& p, const Connect4Geometry& g, const Connect4Plastic& pl
         for (int col = 0; col < g.cols; ++col) {
             const QPointF at = g.centre(r, col);
             QLinearGradient rim(at - QPointF(0, g.holeRadius()), at + QPointF(0, g.holeRadius()));
-            rim.setColorAt(0, tinted(0xFF000000, 0.38));
-            rim.setColorAt(1, tinted(0xFFFFFFFF, 0.28));
+            rim.setColorAt(0, boardInkFaded(0xFF000000, 0.38));
+            rim.setColorAt(1, boardInkFaded(0xFFFFFFFF, 0.28));
             p.setPen(QPen(QBrush(rim), 0.045 * c));
             p.drawEllipse(at, g.holeRadius(), g.holeRadius());
         }
     }
     QLinearGradient highlight(g.frame().topLeft(), g.frame().bottomLeft());
-    highlight.setColorAt(0, tinted(0xFFFFFFFF, 0.45));
-    highlight.setColorAt(0.5, tinted(0xFFFFFFFF, 0.05));
-    highlight.setColorAt(1, tinted(plastic.rim, 0.70));
+    highlight.setColorAt(0, boardInkFaded(0xFFFFFFFF, 0.45));
+    highlight.setColorAt(0.5, boardInkFaded(0xFFFFFFFF, 0.05));
+    highlight.setColorAt(1, boardInkFaded(plastic.rim, 0.70));
     p.setPen(QPen(QBrush(highlight), 0.04 * c));
     const double in = 0.02 * c;
     p.drawRoundedRect(g.frame().adjusted(in, in, -in, -in), g.cornerRadius() - in, g.cornerRadius() - in);
@@ -193,13 +187,13 @@ void paintMarks(QPainter& p, const Connect4Paint& paint)
     if (paint.aim && paint.aimDisc) {
         const int aim = *paint.aim;
         p.setPen(Qt::NoPen);
-        p.setBrush(tinted(0xFFFFFFFF, 0.13));
+        p.setBrush(boardInkFaded(0xFFFFFFFF, 0.13));
         p.drawRoundedRect(columnRect(g, aim), 0.46 * c, 0.46 * c);
         if (paint.aimRow) {
             const QPointF ghost = g.centre(*paint.aimRow, aim);
             paintConnect4Disc(p, ghost, *paint.aimDisc, g.discRadius() * 0.92, 0.38);
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(tinted(0xFFFFFFFF, 0.75), 0.04 * c));
+            p.setPen(QPen(boardInkFaded(0xFFFFFFFF, 0.75), 0.04 * c));
             p.drawEllipse(ghost, g.holeRadius() * 0.98, g.holeRadius() * 0.98);
         }
         const QPointF top = g.aimCentre(aim);
@@ -211,13 +205,13 @@ void paintMarks(QPainter& p, const Connect4Paint& paint)
         arrow.lineTo(top.x() - 0.1 * c, 0.93 * c);
         arrow.lineTo(top.x() + 0.1 * c, 0.93 * c);
         arrow.closeSubpath();
-        p.fillPath(arrow, tinted(*paint.aimDisc == 1 ? kConnect4ArrowRed : kConnect4ArrowYellow, 0.9));
+        p.fillPath(arrow, boardInkFaded(*paint.aimDisc == 1 ? kConnect4ArrowRed : kConnect4ArrowYellow, 0.9));
     }
     if (paint.hint) {
         if (const std::optional<int> row = lowestEmpty(paint, *paint.hint)) {
             const double pulse = paint.pulse;
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(tinted(kConnect4RingGold, 0.6 + 0.35 * pulse), 0.07 * c));
+            p.setPen(QPen(boardInkFaded(kConnect4RingGold, 0.6 + 0.35 * pulse), 0.07 * c));
             const double radius = g.holeRadius() * (1 + 0.08 * pulse);
             p.drawEllipse(g.centre(*row, *paint.hint), radius, radius);
         }
@@ -226,7 +220,7 @@ void paintMarks(QPainter& p, const Connect4Paint& paint)
     if (paint.lastMove && *paint.lastMove >= 0 && *paint.lastMove < cellCount && paint.cells[std::size_t(*paint.lastMove)] != 0 &&
         !paint.dropping && paint.winningLine.empty()) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(tinted(0xFFFFFFFF, 0.85), 0.035 * c));
+        p.setPen(QPen(boardInkFaded(0xFFFFFFFF, 0.85), 0.035 * c));
         p.drawEllipse(g.centreOf(*paint.lastMove), 0.126 * c, 0.126 * c);
     }
     const double t = easeInOutCubic(paint.line);
@@ -235,7 +229,7 @@ void paintMarks(QPainter& p, const Connect4Paint& paint)
         const double hole = g.holeRadius();
         const auto ring = [c, hole, t](QPainter& canvas, QPointF centre, double pulse) {
             canvas.setBrush(Qt::NoBrush);
-            canvas.setPen(QPen(tinted(kConnect4RingGold, (0.6 + 0.4 * pulse) * t), c * (0.07 + 0.04 * pulse)));
+            canvas.setPen(QPen(boardInkFaded(kConnect4RingGold, (0.6 + 0.4 * pulse) * t), c * (0.07 + 0.04 * pulse)));
             canvas.drawEllipse(centre, hole * 1.04, hole * 1.04);
         };
         // The rings pulse: kept, one ring per sixteenth of the pulse, each its own layer, so the pulse never
@@ -262,10 +256,10 @@ void paintMarks(QPainter& p, const Connect4Paint& paint)
         const auto line = [c, from, to](QPainter& canvas) {
             // The glow: a wide soft stroke in a few passes that narrow towards the core.
             for (const double widen : {1.6, 1.3, 1.0}) {
-                canvas.setPen(QPen(tinted(0xFFFFFFFF, 0.5 / 3), 0.2 * c * widen, Qt::SolidLine, Qt::RoundCap));
+                canvas.setPen(QPen(boardInkFaded(0xFFFFFFFF, 0.5 / 3), 0.2 * c * widen, Qt::SolidLine, Qt::RoundCap));
                 canvas.drawLine(from, to);
             }
-            canvas.setPen(QPen(tinted(0xFFFFFFFF, 0.95), 0.07 * c, Qt::SolidLine, Qt::RoundCap));
+            canvas.setPen(QPen(boardInkFaded(0xFFFFFFFF, 0.95), 0.07 * c, Qt::SolidLine, Qt::RoundCap));
             canvas.drawLine(from, to);
         };
         if (kept) {
@@ -287,7 +281,7 @@ void paintMarks(QPainter& p, const Connect4Paint& paint)
     if (paint.flashColumn && paint.flashing) {
         const double h = 1 - paint.flash;
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(tinted(kConnect4RefusalRed, h), std::max(h * 0.07 * c, 0.01)));
+        p.setPen(QPen(boardInkFaded(kConnect4RefusalRed, h), std::max(h * 0.07 * c, 0.01)));
         p.drawRoundedRect(columnRect(g, *paint.flashColumn), 0.46 * c, 0.46 * c);
     }
 }
@@ -393,18 +387,18 @@ void paintConnect4Disc(QPainter& p, QPointF centre, int disc, double r, double a
     p.setBrush(body);
     p.drawEllipse(box);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(tinted(colours.groove, 0.45), 0.13 * r));
+    p.setPen(QPen(boardInkFaded(colours.groove, 0.45), 0.13 * r));
     p.drawEllipse(centre, 0.72 * r, 0.72 * r);
-    p.setPen(QPen(tinted(0xFFFFFFFF, colours.grooveLight), 0.05 * r));
+    p.setPen(QPen(boardInkFaded(0xFFFFFFFF, colours.grooveLight), 0.05 * r));
     p.drawEllipse(centre + QPointF(-0.02 * r, -0.03 * r), 0.72 * r, 0.72 * r);
-    p.setPen(QPen(tinted(colours.rim, 0.60), 0.04 * r));
+    p.setPen(QPen(boardInkFaded(colours.rim, 0.60), 0.04 * r));
     p.drawEllipse(centre, 0.985 * r, 0.985 * r);
     const QPointF glossAt = centre + QPointF(-0.3 * r, -0.38 * r);
     p.translate(glossAt);
     p.rotate(-0.55 * 180 / std::numbers::pi);
     QRadialGradient gloss(QPointF(0, 0), 0.35 * r);
-    gloss.setColorAt(0, tinted(0xFFFFFFFF, 0.7));
-    gloss.setColorAt(1, tinted(0xFFFFFFFF, 0));
+    gloss.setColorAt(0, boardInkFaded(0xFFFFFFFF, 0.7));
+    gloss.setColorAt(1, boardInkFaded(0xFFFFFFFF, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(gloss);
     p.drawEllipse(QRectF(-0.18 * r, -0.35 * r, 0.36 * r, 0.7 * r));

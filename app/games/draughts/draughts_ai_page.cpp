@@ -263,14 +263,13 @@ QCoro::Task<std::optional<DraughtsAiChoice>> showDraughtsAiSetup(QWidget* contex
     QObject::connect(start, &QPushButton::clicked, sheet, [sheet, chosenVariant, chips, sides] {
         sheet->dismiss(QVariant(QVariantList{variantNameOf(*chosenVariant), chips->chosen(), sides->chosen()}));
     });
-    auto opened = VeradOverlayHost::of(context)->open(sheet);
-    const VeradOverlay::Result result = co_await std::move(opened);
-    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
-    const QVariantList values = result->toList();
+    auto opened = openGameAiSetup(context, sheet);
+    const std::optional<QVariantList> values = co_await std::move(opened);
+    if (!values) co_return std::nullopt;
     DraughtsAiChoice chosen;
-    chosen.variant = draughtsVariantOfName(values.value(0).toString().toStdString()).value_or(DraughtsVariant::international);
-    chosen.level = std::clamp(values.value(1).toInt(), 1, 6);
-    chosen.side = values.value(2).toString();
+    chosen.variant = draughtsVariantOfName(values->value(0).toString().toStdString()).value_or(DraughtsVariant::international);
+    chosen.level = std::clamp(values->value(1).toInt(), 1, 6);
+    chosen.side = values->value(2).toString();
     co_return chosen;
 }
 
@@ -303,7 +302,7 @@ GameAiDescription draughtsAiDescription()
 DraughtsAiPage::DraughtsAiPage(DraughtsVariant variant, int level, int humanColor, DraughtsAiServices services, QWidget* parent)
     : GameAiPage(draughtsAiDescription(), level, humanColor == kBlack ? 1 : 0, services.shared(), parent), variant_(variant),
       start_(std::move(services.board)), aiMove_(std::move(services.aiMove)), controller_(new DraughtsBoardController(this)),
-      toast_(new DraughtsToastController(clock(), this)), settings_(new DraughtsSettings(this->services().store, this)),
+      toast_(new BoardToastController(clock(), kDraughtsToastTimes, kDraughtsToastAmber, this)), settings_(new DraughtsSettings(this->services().store, this)),
       crownTimer_(clock())
 {
     connect(settings_, &GameSwitchSettings::changed, this, [this] {
@@ -494,7 +493,7 @@ void DraughtsAiPage::rejected(int, DraughtsTapRejection rejection)
     if (game() == nullptr) return;
     if (rejection == DraughtsTapRejection::notYourTurn && !game()->thinking()) return;
     const BoardRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(game()->legal()));
-    toast_->show(text.title, text.glyph, text.body); // in the draughts toast's amber
+    toast_->show(text);
 }
 
 QString DraughtsAiPage::resultDetail() const

@@ -22,6 +22,7 @@
 #include <optional>
 
 namespace kavo {
+class BoardToastController;
 struct GameSheetVariant;
 } // namespace kavo
 
@@ -31,7 +32,6 @@ class DraughtsLayout;
 class DraughtsMaterialBar;
 class DraughtsSettings;
 class DraughtsStatusLine;
-class DraughtsToastController;
 
 // What the draughts page is given by whoever opens it: the shared services, the engine (empty:
 // draughtsAiMove) and an arranged start with White to move (screens, tests).
@@ -95,7 +95,7 @@ public:
     [[nodiscard]] LocalDraughtsGame* game() const { return static_cast<LocalDraughtsGame*>(match()); }
     [[nodiscard]] DraughtsBoardView* board() const { return board_; }
     [[nodiscard]] DraughtsBoardController* controller() const { return controller_; }
-    [[nodiscard]] DraughtsToastController* toast() const { return toast_; }
+    [[nodiscard]] BoardToastController* toast() const { return toast_; }
     [[nodiscard]] DraughtsSettings* settings() const { return settings_; }
     [[nodiscard]] DraughtsStatusLine* statusLine() const { return status_; }
     [[nodiscard]] DraughtsMaterialBar* material() const { return material_; }
@@ -134,7 +134,7 @@ private:
     std::optional<DraughtsBoard> start_;
     DraughtsAiMoveFunction aiMove_;
     DraughtsBoardController* controller_;
-    DraughtsToastController* toast_;
+    BoardToastController* toast_;
     DraughtsSettings* settings_;
     DraughtsLayout* layout_ = nullptr;
     DraughtsBoardView* board_ = nullptr;

@@ -1,6 +1,8 @@
 // The draughts move animation.
 #include "games/draughts/draughts_board_animation.h"
 
+#include "games/shell/game_easing.h"
+
 #include <QEasingCurve>
 
 #include <algorithm>
@@ -9,13 +11,6 @@
 
 namespace kavo::draughts {
 namespace {
-
-double easeInOutCubic(double f)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.645, 0.045), QPointF(0.355, 1), QPointF(1, 1));
-    return curve.valueForProgress(std::clamp(f, 0.0, 1.0));
-}
 
 int indexIn(const std::vector<int>& list, int value)
 {
@@ -115,7 +110,7 @@ DraughtsAnimationFrame draughtsAnimationFrame(const DraughtsAnimation& a, Draugh
     }
     const int from = h == 0 ? move.from : move.path[std::size_t(h - 1)];
     const int to = move.path[std::size_t(h)];
-    const double e = easeInOutCubic(f);
+    const double e = gameEaseInOutCubic().valueForProgress(std::clamp(f, 0.0, 1.0));
     const QPointF a0 = g.centre(from);
     const QPointF a1 = g.centre(to);
     const double lift = move.isCapture() ? std::sin(f * std::numbers::pi) : 0;

@@ -1,6 +1,7 @@
 // The wooden draughts board.
 #include "games/draughts/draughts_board_wood.h"
 
+#include "games/shell/board_ink.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "verad/verad_text_fit.h"
 
@@ -18,13 +19,6 @@
 
 namespace kavo::draughts {
 namespace {
-
-QColor withAlpha(QRgb rgb, double alpha)
-{
-    QColor c = QColor::fromRgb(rgb);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
 
 QRgb mixTowards(QRgb from, QRgb to, double t)
 {
@@ -69,28 +63,28 @@ void record(QPainter& canvas, const DraughtsBoardGeometry& g, bool dark, bool sh
     canvas.fillPath(frame, frameFill);
 
     DraughtsWoodRng frameRng(7);
-    paintDraughtsGrain(canvas, whole, frameRng, withAlpha(0x000000, 0.10).rgba(), withAlpha(0xFFFFFF, 0.04).rgba(), 70,
+    paintDraughtsGrain(canvas, whole, frameRng, boardInkAt(0x000000, 0.10).rgba(), boardInkAt(0xFFFFFF, 0.04).rgba(), 70,
                        g.side / 300, false);
 
     QPainterPath edge;
     edge.addRoundedRect(whole.adjusted(1, 1, -1, -1), radius, radius);
     QLinearGradient edgeStroke(whole.topLeft(), whole.bottomRight());
     edgeStroke.setColorAt(0, QColor::fromRgb(wood.edge));
-    edgeStroke.setColorAt(1, withAlpha(0x000000, 0.4));
+    edgeStroke.setColorAt(1, boardInkAt(0x000000, 0.4));
     canvas.strokePath(edge, QPen(QBrush(edgeStroke), 1.6));
 
     const QRectF area = g.playingArea();
-    canvas.fillRect(area.adjusted(-2, -2, 2, 2), withAlpha(0x000000, 0.45));
+    canvas.fillRect(area.adjusted(-2, -2, 2, 2), boardInkAt(0x000000, 0.45));
     canvas.setBrush(Qt::NoBrush);
-    canvas.setPen(QPen(withAlpha(wood.edge, 0.9), 0.8));
+    canvas.setPen(QPen(boardInkAt(wood.edge, 0.9), 0.8));
     canvas.drawRect(area.adjusted(-1.2, -1.2, 1.2, 1.2));
 
     (void)paintDraughtsSquares(canvas, g, wood);
 
     const QPointF focus(area.center().x() - area.width() / 4, area.center().y() - 0.3 * area.height());
     QRadialGradient vignette(focus, 1.3 * area.width());
-    vignette.setColorAt(0, withAlpha(0xFFFFFF, dark ? 0.03 : 0.08));
-    vignette.setColorAt(1, withAlpha(0x000000, dark ? 0.22 : 0.14));
+    vignette.setColorAt(0, boardInkAt(0xFFFFFF, dark ? 0.03 : 0.08));
+    vignette.setColorAt(1, boardInkAt(0x000000, dark ? 0.22 : 0.14));
     canvas.fillRect(area, vignette);
 
     if (showNames) {
@@ -165,10 +159,10 @@ std::vector<QRgb> paintDraughtsSquares(QPainter& canvas, const DraughtsBoardGeom
         canvas.save();
         canvas.setClipRect(rect, Qt::IntersectClip);
         if (darkSquare)
-            paintDraughtsGrain(canvas, rect, rng, withAlpha(0x000000, 0.16).rgba(), withAlpha(0xFFFFFF, 0.05).rgba(), 9,
+            paintDraughtsGrain(canvas, rect, rng, boardInkAt(0x000000, 0.16).rgba(), boardInkAt(0xFFFFFF, 0.05).rgba(), 9,
                                g.cell / 48, false);
         else
-            paintDraughtsGrain(canvas, rect, rng, withAlpha(0x000000, 0.08).rgba(), withAlpha(0xFFFFFF, 0.10).rgba(), 7,
+            paintDraughtsGrain(canvas, rect, rng, boardInkAt(0x000000, 0.08).rgba(), boardInkAt(0xFFFFFF, 0.10).rgba(), 7,
                                g.cell / 48, true);
         canvas.restore();
     }
@@ -187,7 +181,7 @@ std::vector<DraughtsBoardLabel> draughtsBoardLabels(const DraughtsBoardGeometry&
             const QRectF rect = g.rect(i);
             labels.push_back({QString::fromStdString(draughtsSquareName(variant, i)),
                               rect.topLeft() + QPointF(0.07 * g.cell, 0.06 * g.cell), size,
-                              withAlpha(wood.numbers, 0.85).rgba(), -1, -1});
+                              boardInkAt(wood.numbers, 0.85).rgba(), -1, -1});
         }
         return labels;
     }

@@ -4,6 +4,7 @@
 #include "games/draughts/draughts_board_painter.h"
 #include "games/draughts/draughts_board_wood.h"
 #include "games/draughts/draughts_piece_art.h"
+#include "games/shell/board_ink.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -16,13 +17,6 @@
 
 namespace kavo::draughts {
 namespace {
-
-QColor diagramInk(QRgb rgb, double alpha)
-{
-    QColor c = QColor::fromRgb(rgb);
-    c.setAlphaF(float(alpha));
-    return c;
-}
 
 void strokeCross(QPainter& canvas, QPointF centre, double half, double width, const QColor& colour)
 {
@@ -96,8 +90,8 @@ void paintDraughtsDiagram(QPainter& canvas, DraughtsVariant variant, const Draug
             canvas.fillRect(square, fill);
             canvas.save();
             canvas.setClipRect(square, Qt::IntersectClip);
-            paintDraughtsGrain(canvas, square, rng, diagramInk(0x000000, darkSquare ? 0.14 : 0.07).rgba(),
-                               diagramInk(0xFFFFFF, 0.08).rgba(), 6, cell / 48, !darkSquare);
+            paintDraughtsGrain(canvas, square, rng, boardInkAt(0x000000, darkSquare ? 0.14 : 0.07).rgba(),
+                               boardInkAt(0xFFFFFF, 0.08).rgba(), 6, cell / 48, !darkSquare);
             canvas.restore();
         }
     }
@@ -106,7 +100,7 @@ void paintDraughtsDiagram(QPainter& canvas, DraughtsVariant variant, const Draug
     for (int square : d.marked) {
         const QPointF c = draughtsDiagramCentre(d, n, square, cell);
         canvas.setPen(Qt::NoPen);
-        canvas.setBrush(diagramInk(kDiagramBlue, 0.25));
+        canvas.setBrush(boardInkAt(kDiagramBlue, 0.25));
         canvas.drawEllipse(c, 0.3 * cell, 0.3 * cell);
         canvas.setBrush(Qt::NoBrush);
         canvas.setPen(QPen(QColor::fromRgb(kDiagramBlue), 0.06 * cell));
@@ -118,22 +112,22 @@ void paintDraughtsDiagram(QPainter& canvas, DraughtsVariant variant, const Draug
         paintDraughtsPiece(canvas, draughtsDiagramCentre(d, n, square, cell), d.board[square], dark, 0.4 * cell);
     }
     canvas.setPen(Qt::NoPen);
-    canvas.setBrush(diagramInk(kDiagramBlue, 0.8));
+    canvas.setBrush(boardInkAt(kDiagramBlue, 0.8));
     for (int square : d.targets) canvas.drawEllipse(draughtsDiagramCentre(d, n, square, cell), 0.13 * cell, 0.13 * cell);
     for (int square : d.crowned) {
         const QPointF c = draughtsDiagramCentre(d, n, square, cell);
         // A soft gold glow: concentric discs fading outwards stand in for the blur.
         const double radius = 0.42 * cell;
         QRadialGradient glow(c, radius + 0.2 * cell);
-        glow.setColorAt(0, diagramInk(kDraughtsGold, 0.38));
-        glow.setColorAt(radius / (radius + 0.2 * cell), diagramInk(kDraughtsGold, 0.3));
-        glow.setColorAt(1, diagramInk(kDraughtsGold, 0));
+        glow.setColorAt(0, boardInkAt(kDraughtsGold, 0.38));
+        glow.setColorAt(radius / (radius + 0.2 * cell), boardInkAt(kDraughtsGold, 0.3));
+        glow.setColorAt(1, boardInkAt(kDraughtsGold, 0));
         canvas.setPen(Qt::NoPen);
         canvas.setBrush(glow);
         canvas.drawEllipse(c, radius + 0.2 * cell, radius + 0.2 * cell);
         paintDraughtsCrown(canvas, c, 0.2 * cell, 0.95);
     }
-    for (const DraughtsMove& move : d.crossed) diagramLine(canvas, d, n, cell, move, diagramInk(kDiagramGrey, 0.75), true, 0);
+    for (const DraughtsMove& move : d.crossed) diagramLine(canvas, d, n, cell, move, boardInkAt(kDiagramGrey, 0.75), true, 0);
     const int k = int(d.moves.size());
     for (int j = 0; j < k; ++j)
         diagramLine(canvas, d, n, cell, d.moves[j], QColor::fromRgba(draughtsRouteColor(j)), false, (j - (k - 1) / 2.0) * 0.12 * cell);
@@ -149,7 +143,7 @@ void paintDraughtsDiagram(QPainter& canvas, DraughtsVariant variant, const Draug
         const QRectF badge(c - QPointF(box.width() / 2, box.height() / 2), box);
         QPainterPath round;
         round.addRoundedRect(badge, 0.12 * cell, 0.12 * cell);
-        canvas.fillPath(round, diagramInk(kDiagramBadge, 0.85));
+        canvas.fillPath(round, boardInkAt(kDiagramBadge, 0.85));
         canvas.setPen(Qt::white);
         canvas.drawText(badge, Qt::AlignCenter, text);
     }

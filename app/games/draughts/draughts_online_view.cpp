@@ -58,7 +58,8 @@ DraughtsOnlineView::DraughtsOnlineView(const GameOnlineContract& contract, Servi
                      std::move(services), parent),
       variant_(variantOf(contract)),
       controller_(new DraughtsBoardController(this)),
-      toast_(new DraughtsToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
+      toast_(new BoardToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), kDraughtsToastTimes,
+                                       kDraughtsToastAmber, this)),
       settings_(new DraughtsSettings(this->services().store, this))
 {
     setObjectName(QStringLiteral("draughts-online"));
@@ -478,7 +479,7 @@ void DraughtsOnlineView::rejected(int, DraughtsTapRejection rejection)
         return;
     }
     const BoardRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(legal()));
-    toast_->show(text.title, text.glyph, text.body); // in the draughts toast's amber
+    toast_->show(text);
 }
 
 void registerDraughtsOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)

@@ -15,15 +15,15 @@
 #include <vector>
 
 namespace kavo {
+class BoardToastController;
 class GameOnlineViews;
-}
+} // namespace kavo
 
 namespace kavo::draughts {
 
 class DraughtsMaterialBar;
 class DraughtsSettings;
 class DraughtsStatusLine;
-class DraughtsToastController;
 
 class DraughtsOnlineView final : public BoardRoomFrame {
     Q_OBJECT
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] const std::shared_ptr<const DraughtsAnimation>& animation() const { return animation_; }
     [[nodiscard]] DraughtsBoardView* board() const { return board_; }
     [[nodiscard]] DraughtsBoardController* controller() const { return controller_; }
-    [[nodiscard]] DraughtsToastController* toast() const { return toast_; }
+    [[nodiscard]] BoardToastController* toast() const { return toast_; }
     [[nodiscard]] DraughtsStatusLine* statusStrip() const { return status_; }
     [[nodiscard]] int myColour() const;
     [[nodiscard]] bool myTurn() const;
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<ClockTimer> crownTimer_;
     std::unique_ptr<ClockTimer> turnCueTimer_;
     DraughtsBoardController* controller_;
-    DraughtsToastController* toast_;
+    BoardToastController* toast_;
     DraughtsSettings* settings_;
     DraughtsBoardView* board_ = nullptr;
     DraughtsStatusLine* status_ = nullptr;

@@ -25,7 +25,7 @@
 
 namespace kavo::draughts {
 
-DraughtsBoardArea::DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page, QWidget* parent)
+DraughtsBoardArea::DraughtsBoardArea(QWidget* board, BoardToastController* toast, QWidget* page, QWidget* parent)
     : QWidget(parent), board_(board), toast_(new DraughtsToast(toast, page))
 {
     setObjectName(QStringLiteral("draughts-board-area"));
@@ -36,7 +36,7 @@ DraughtsBoardArea::DraughtsBoardArea(QWidget* board, DraughtsToastController* to
 
 void DraughtsBoardArea::resizeEvent(QResizeEvent*) { board_->setGeometry(rect()); }
 
-DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page)
+DraughtsBoardArea* draughtsBoardArea(QWidget* board, BoardToastController* toast, QWidget* page)
 {
     return new DraughtsBoardArea(board, toast, page);
 }

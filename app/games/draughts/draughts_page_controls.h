@@ -24,30 +24,16 @@ class GameLineText;
 
 namespace kavo::draughts {
 
-inline constexpr std::chrono::milliseconds kDraughtsToastPlain{2000};
-inline constexpr std::chrono::milliseconds kDraughtsToastWithBody{3400};
+// The toast's timings and its amber icon, which every show without a colour of its own takes.
+inline constexpr BoardToastTimes kDraughtsToastTimes{std::chrono::milliseconds(2000), std::chrono::milliseconds(3400)};
 inline constexpr QRgb kDraughtsToastAmber = 0xFFFFB020;
-
-// The toast with draughts' timings and its amber icon.
-class DraughtsToastController final : public BoardToastController {
-public:
-    explicit DraughtsToastController(Clock& clock, QObject* parent = nullptr)
-        : BoardToastController(clock, kDraughtsToastPlain, kDraughtsToastWithBody, parent)
-    {
-    }
-    void show(QString title, VeradGlyph icon, std::optional<QString> body = std::nullopt,
-              std::optional<QRgb> iconColor = std::nullopt)
-    {
-        BoardToastController::show(std::move(title), icon, std::move(body), iconColor.value_or(kDraughtsToastAmber));
-    }
-};
 
 using DraughtsToast = BoardToast;
 
 // The board view filling its area, with the toast on the page kept off it; taps fall through the toast.
 class DraughtsBoardArea final : public QWidget {
 public:
-    DraughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page, QWidget* parent = nullptr);
+    DraughtsBoardArea(QWidget* board, BoardToastController* toast, QWidget* page, QWidget* parent = nullptr);
     [[nodiscard]] QWidget* board() const { return board_; }
     [[nodiscard]] DraughtsToast* toast() const { return toast_; }
 
@@ -58,7 +44,7 @@ private:
     QWidget* board_;
     DraughtsToast* toast_;
 };
-[[nodiscard]] DraughtsBoardArea* draughtsBoardArea(QWidget* board, DraughtsToastController* toast, QWidget* page);
+[[nodiscard]] DraughtsBoardArea* draughtsBoardArea(QWidget* board, BoardToastController* toast, QWidget* page);
 
 // The strip under the board, 58 high. With two or more routes to choose from: the caption, a chip per
 // route in its route colour ("takes n", named "Route n") and a cancel button; otherwise one line, the

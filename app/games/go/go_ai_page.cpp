@@ -447,15 +447,14 @@ GameAiSetupSheet* makeGoAiSetup(QWidget* context, const GoAiChoice& initial, con
 QCoro::Task<std::optional<GoAiChoice>> showGoAiSetup(QWidget* context, GoAiChoice initial, GameAiRecord::StoreOpener store)
 {
     GameAiSetupSheet* sheet = makeGoAiSetup(context, initial, store);
-    auto opened = VeradOverlayHost::of(context)->open(sheet);
-    const VeradOverlay::Result result = co_await std::move(opened);
-    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
-    const QVariantList values = result->toList();
+    auto opened = openGameAiSetup(context, sheet);
+    const std::optional<QVariantList> values = co_await std::move(opened);
+    if (!values) co_return std::nullopt;
     GoAiChoice chosen;
-    chosen.size = values.value(0).toInt();
-    chosen.level = values.value(1).toInt();
-    chosen.handicap = values.value(2).toInt();
-    chosen.side = values.value(3).toString();
+    chosen.size = values->value(0).toInt();
+    chosen.level = values->value(1).toInt();
+    chosen.handicap = values->value(2).toInt();
+    chosen.side = values->value(3).toString();
     co_return chosen;
 }
 
@@ -650,6 +649,7 @@ void GoAiPage::refreshGame()
     if (game.hint() && *game.hint() >= 0) inputs.hint = game.hint();
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
+    inputs.finished = game.over();
     board_->setInputs(std::move(inputs));
     for (const int stone : {kGoBlack, kGoWhite}) {
         seatLine(stone)->set(position.captures()[std::size_t(stone)],

@@ -183,7 +183,7 @@ GoFxPaint GoBoardView::fxPaint() const
     paint.fadeValue = fade_->value();
     paint.pulseValue = glow_->value();
     paint.flashValue = flash_->value();
-    if (keys_ && keys_->used() && frame_->hasFocus()) paint.cursor = cursorPoint();
+    if (cursorShown()) paint.cursor = cursorPoint();
     paint.accent = gameTokens(this).accent;
     return paint;
 }

@@ -2,8 +2,10 @@
 #include "games/go/go_board_painter.h"
 
 #include "games/go/go_position.h"
+#include "games/shell/board_blur.h"
 #include "games/shell/board_centred_text.h"
 #include "games/shell/board_grid.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/board_wood.h"
@@ -31,36 +33,6 @@
 namespace kavo::go {
 namespace {
 
-QColor goAlpha(QRgb colour, double alpha)
-{
-    QColor c = QColor::fromRgba(colour);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0) * c.alphaF()));
-    return c;
-}
-
-// The fraction of a Gaussian of that sigma beyond the distance from an edge.
-double goEdgeCoverage(double inside, double sigma)
-{
-    return sigma <= 0 ? (inside >= 0 ? 1.0 : 0.0) : 0.5 * (1 + std::erf(inside / (std::sqrt(2.0) * sigma)));
-}
-
-// A full-height band under a Gaussian blur, as a horizontal gradient sampled from its two blurred edges.
-void fillGoBlurredBand(QPainter& painter, double left, double width, double height, double sigma, QColor colour)
-{
-    const double from = left - 3 * sigma;
-    const double to = left + width + 3 * sigma;
-    QLinearGradient gradient(from, 0, to, 0);
-    constexpr int kStops = 16;
-    for (int i = 0; i <= kStops; ++i) {
-        const double t = double(i) / kStops;
-        const double x = from + t * (to - from);
-        QColor c = colour;
-        c.setAlphaF(float(colour.alphaF() * (goEdgeCoverage(x - left, sigma) - goEdgeCoverage(x - left - width, sigma))));
-        gradient.setColorAt(t, c);
-    }
-    painter.fillRect(QRectF(from, 0, to - from, height), gradient);
-}
-
 // A white shell's grain is turned by one of this many steps of a half turn: neighbouring points differ,
 // and a board's white stones need at most this many images at a size.
 constexpr int kGoGrainTurns = 24;
@@ -85,7 +57,7 @@ void recordGoWood(QPainter& p, QSizeF size, bool dark)
     for (int band = 0; band < 5; ++band) {
         const double x = r() * W;
         const double width = (0.03 + 0.06 * r()) * W;
-        fillGoBlurredBand(p, x, width, H, 0.02 * W, goAlpha(wood.grain, 0.045));
+        fillBoardBlurredBand(p, Qt::Horizontal, x, width, H, 0.02 * W, boardInkFaded(wood.grain, 0.045));
     }
     p.setBrush(Qt::NoBrush);
     for (int line = 0; line < 110; ++line) {
@@ -97,15 +69,15 @@ void recordGoWood(QPainter& p, QSizeF size, bool dark)
         for (double y = -4; y <= H + 4; y += 6 * s) path.lineTo(x0 + amplitude * std::sin(frequency * y + phase), y);
         const double pick = r();
         const double width = (0.4 + 1.4 * r()) * s;
-        const QColor colour = pick >= 0.25 ? goAlpha(wood.grain, 0.035 + 0.06 * r()) : goAlpha(0xFFFFFFFF, 0.05 + 0.05 * r());
+        const QColor colour = pick >= 0.25 ? boardInkFaded(wood.grain, 0.035 + 0.06 * r()) : boardInkFaded(0xFFFFFFFF, 0.05 + 0.05 * r());
         p.setPen(QPen(colour, width));
         p.drawPath(path);
     }
     p.restore();
     QRadialGradient vignette(QPointF(w / 2, h / 2), 0.95 * std::min(w, h));
-    vignette.setColorAt(0, goAlpha(0xFFFFFFFF, dark ? 0 : 0.06));
-    vignette.setColorAt(0.55, goAlpha(0xFFFFFFFF, dark ? 0 : 0.06));
-    vignette.setColorAt(1, goAlpha(0xFF000000, dark ? 0.18 : 0.10));
+    vignette.setColorAt(0, boardInkFaded(0xFFFFFFFF, dark ? 0 : 0.06));
+    vignette.setColorAt(0.55, boardInkFaded(0xFFFFFFFF, dark ? 0 : 0.06));
+    vignette.setColorAt(1, boardInkFaded(0xFF000000, dark ? 0.18 : 0.10));
     p.fillRect(QRectF(0, 0, w, h), vignette);
 }
 
@@ -119,7 +91,7 @@ void paintGoCoordinates(QPainter& p, const GoBasePaint& paint, const GoGeometry&
     // The previewed point's column and row, or -1 without a preview.
     const int column = paint.preview ? *paint.preview % n : -1;
     const int row = paint.preview ? *paint.preview / n : -1;
-    const QColor plain = goAlpha(wood.labels, 0.82);
+    const QColor plain = boardInkFaded(wood.labels, 0.82);
     const QColor lit = QColor::fromRgba(paint.accent);
     for (int i = 0; i < n; ++i) {
         paintGoText(p, QString(QLatin1Char(kGoColumnLetters[i])), QPointF(i * c + m * c, (n - 1) * c + 1.52 * m * c), size,
@@ -135,7 +107,7 @@ int goStoneAt(const GoCells& stones, int point) { return point >= 0 && point < i
 void paintGoDeadCross(QPainter& p, QPointF at, int colour, double r, double width)
 {
     const double half = 0.38 * r;
-    p.setPen(QPen(goAlpha(colour == kGoBlack ? 0xFFFFFFFF : kGoNearBlack, 0.7), width, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(boardInkFaded(colour == kGoBlack ? 0xFFFFFFFF : kGoNearBlack, 0.7), width, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(at + QPointF(-half, -half), at + QPointF(half, half));
     p.drawLine(at + QPointF(half, -half), at + QPointF(-half, half));
 }
@@ -175,14 +147,6 @@ void paintGoRing(QPainter& p, QPointF at, double radius, const QPen& pen)
     p.setBrush(Qt::NoBrush);
     p.setPen(pen);
     p.drawEllipse(at, radius, radius);
-}
-
-// The standard ease-in: the cubic Bézier with the control points (0.42, 0) and (1, 1).
-QEasingCurve goEaseIn()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
-    return curve;
 }
 
 } // namespace
@@ -271,21 +235,21 @@ void paintGoStoneUnder(QPainter& p, QPointF c, bool black, double r, double lift
     const double shadowRadius = (1.08 + 0.2 * lift) * r;
     const double shadowAlpha = (black ? 0.5 : 0.38) * (1 - 0.4 * lift) * opacity;
     QRadialGradient shadow(shadowCentre, shadowRadius);
-    shadow.setColorAt(0, goAlpha(0xFF000000, shadowAlpha));
-    shadow.setColorAt(0.62, goAlpha(0xFF000000, shadowAlpha));
-    shadow.setColorAt(1, goAlpha(0xFF000000, 0));
+    shadow.setColorAt(0, boardInkFaded(0xFF000000, shadowAlpha));
+    shadow.setColorAt(0.62, boardInkFaded(0xFF000000, shadowAlpha));
+    shadow.setColorAt(1, boardInkFaded(0xFF000000, 0));
     p.setBrush(shadow);
     p.drawEllipse(shadowCentre, shadowRadius, shadowRadius);
     // Body.
     QRadialGradient body(c + (black ? QPointF(-0.36, -0.42) : QPointF(-0.30, -0.38)) * r, (black ? 2.2 : 2.16) * r);
     if (black) {
-        body.setColorAt(0, goAlpha(0xFF63676F, opacity));
-        body.setColorAt(0.45, goAlpha(0xFF26282D, opacity));
-        body.setColorAt(1, goAlpha(0xFF09090B, opacity));
+        body.setColorAt(0, boardInkFaded(0xFF63676F, opacity));
+        body.setColorAt(0.45, boardInkFaded(0xFF26282D, opacity));
+        body.setColorAt(1, boardInkFaded(0xFF09090B, opacity));
     } else {
-        body.setColorAt(0, goAlpha(0xFFFFFFFF, opacity));
-        body.setColorAt(0.52, goAlpha(0xFFF4F1EA, opacity));
-        body.setColorAt(1, goAlpha(0xFFCDC7B9, opacity));
+        body.setColorAt(0, boardInkFaded(0xFFFFFFFF, opacity));
+        body.setColorAt(0.52, boardInkFaded(0xFFF4F1EA, opacity));
+        body.setColorAt(1, boardInkFaded(0xFFCDC7B9, opacity));
     }
     p.setBrush(body);
     p.drawEllipse(c, r, r);
@@ -302,7 +266,7 @@ void paintGoStoneGrain(QPainter& p, QPointF c, int index, double r, double opaci
     p.setClipPath(disc, Qt::IntersectClip);
     p.translate(c);
     p.rotate(goGrainTurn(index) * 180.0 / kGoGrainTurns);
-    p.setPen(QPen(goAlpha(0xFF9C9480, 0.11 * opacity), std::max(0.5, 0.045 * r)));
+    p.setPen(QPen(boardInkFaded(0xFF9C9480, 0.11 * opacity), std::max(0.5, 0.045 * r)));
     for (int k = -3; k <= 3; ++k) {
         QPainterPath curve(QPointF(-r, 0.26 * k * r));
         curve.quadTo(QPointF(0, 0.26 * k * r - 0.12 * r), QPointF(r, 0.26 * k * r));
@@ -319,14 +283,14 @@ void paintGoStoneOver(QPainter& p, QPointF c, bool black, double r, double opaci
     if (black) {
         // Qt's sweep turns counter-clockwise on screen: the clockwise stops are mirrored.
         QConicalGradient sweep(c, 0);
-        sweep.setColorAt(0, goAlpha(0xFFFFFFFF, 0));
-        sweep.setColorAt(1 - 0.42, goAlpha(0xFFFFFFFF, 0));
-        sweep.setColorAt(1 - 0.2, goAlpha(0xFFFFFFFF, 0.13 * opacity));
-        sweep.setColorAt(1, goAlpha(0xFFFFFFFF, 0));
+        sweep.setColorAt(0, boardInkFaded(0xFFFFFFFF, 0));
+        sweep.setColorAt(1 - 0.42, boardInkFaded(0xFFFFFFFF, 0));
+        sweep.setColorAt(1 - 0.2, boardInkFaded(0xFFFFFFFF, 0.13 * opacity));
+        sweep.setColorAt(1, boardInkFaded(0xFFFFFFFF, 0));
         p.setPen(QPen(QBrush(sweep), 0.08 * r));
         p.drawEllipse(c, 0.92 * r, 0.92 * r);
     } else {
-        p.setPen(QPen(goAlpha(0xFF7A7464, 0.45 * opacity), std::max(0.6, 0.05 * r)));
+        p.setPen(QPen(boardInkFaded(0xFF7A7464, 0.45 * opacity), std::max(0.6, 0.05 * r)));
         p.drawEllipse(c, 0.975 * r, 0.975 * r);
     }
     // Highlight: an oval turned about its own centre.
@@ -334,8 +298,8 @@ void paintGoStoneOver(QPainter& p, QPointF c, bool black, double r, double opaci
     p.translate(c + QPointF(-0.30 * r, -0.38 * r));
     p.rotate(-0.55 * 180 / std::numbers::pi);
     QRadialGradient shine(QPointF(0, 0), 0.21 * r);
-    shine.setColorAt(0, goAlpha(0xFFFFFFFF, (black ? 0.38 : 0.85) * opacity));
-    shine.setColorAt(1, goAlpha(0xFFFFFFFF, 0));
+    shine.setColorAt(0, boardInkFaded(0xFFFFFFFF, (black ? 0.38 : 0.85) * opacity));
+    shine.setColorAt(1, boardInkFaded(0xFFFFFFFF, 0));
     p.setBrush(shine);
     p.drawEllipse(QRectF(-0.36 * r, -0.21 * r, 0.72 * r, 0.42 * r));
     p.restore();
@@ -419,8 +383,8 @@ void paintGoTerritory(QPainter& p, QPointF c, int owner, double cell, double str
     const double side = (0.2 + 0.14 * s) * cell;
     const bool black = owner == kGoBlack;
     p.save();
-    p.setBrush(goAlpha(black ? 0xFF15161A : 0xFFFAF8F2, 0.35 + 0.6 * s));
-    p.setPen(QPen(goAlpha(black ? 0xFFFFFFFF : 0xFF2A2A2E, 0.25 + 0.4 * s), std::max(0.6, 0.03 * cell)));
+    p.setBrush(boardInkFaded(black ? 0xFF15161A : 0xFFFAF8F2, 0.35 + 0.6 * s));
+    p.setPen(QPen(boardInkFaded(black ? 0xFFFFFFFF : 0xFF2A2A2E, 0.25 + 0.4 * s), std::max(0.6, 0.03 * cell)));
     p.drawRect(QRectF(c - QPointF(side / 2, side / 2), QSizeF(side, side)));
     p.restore();
 }
@@ -505,12 +469,12 @@ void paintGoWood(QPainter& p, const GoBasePaint& paint, QSizeF size)
         p.drawPicture(QPointF(0, 0), goWoodPicture(*paint.woods, size, paint.dark));
     else
         recordGoWood(p, size, paint.dark);
-    paintBoardBevel(p, size, goAlpha(0xFFFFFFFF, 0.3), goAlpha(0xFF000000, 0.2), 0.018 * S);
+    paintBoardBevel(p, size, boardInkFaded(0xFFFFFFFF, 0.3), boardInkFaded(0xFF000000, 0.2), 0.018 * S);
     std::vector<QPointF> stars;
     for (const int point : goStarPoints(g.n)) stars.push_back(g.point(point));
     paintBoardGrid(p, g.grid(),
-                   {goAlpha(wood.lines, 0.8), std::max(0.7, (g.n < 19 ? 0.035 : 0.04) * c), goAlpha(wood.lines, 0.9),
-                    std::max(1.3, 0.07 * c), goAlpha(wood.lines, 0.92), std::max(1.8, 0.12 * c)},
+                   {boardInkFaded(wood.lines, 0.8), std::max(0.7, (g.n < 19 ? 0.035 : 0.04) * c), boardInkFaded(wood.lines, 0.9),
+                    std::max(1.3, 0.07 * c), boardInkFaded(wood.lines, 0.92), std::max(1.8, 0.12 * c)},
                    stars);
     if (paint.coordinates) paintGoCoordinates(p, paint, g);
     p.restore();
@@ -568,7 +532,7 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
     if (goOnBoard(paint.lastMove, paint.n) && goStoneAt(paint.stones, *paint.lastMove) != 0 && paint.hidden != paint.lastMove &&
         !paint.dead.contains(*paint.lastMove)) {
         const bool black = paint.stones[*paint.lastMove] == kGoBlack;
-        const QPen pen(black ? goAlpha(0xFFFFFFFF, 0.92) : QColor::fromRgba(kGoMarkRed), std::max(1.4, 0.085 * markCell));
+        const QPen pen(black ? boardInkFaded(0xFFFFFFFF, 0.92) : QColor::fromRgba(kGoMarkRed), std::max(1.4, 0.085 * markCell));
         paintGoKept(p, kept, paint.pixelRatio, g.point(*paint.lastMove), 0.92 * markR + pen.widthF() + 2,
                     QStringLiteral("go|last|%1|%2").arg(black ? 1 : 2).arg(markCell), QStringLiteral("last-ring"),
                     [pen, markR](QPainter& canvas, QPointF at) { paintGoRing(canvas, at, 0.46 * markR, pen); });
@@ -593,7 +557,7 @@ void paintGoEffects(QPainter& p, const GoFxPaint& paint, double side)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (paint.fadeRunning && !paint.fading.empty()) {
-        const double t = goEaseIn().valueForProgress(paint.fadeValue);
+        const double t = gameEaseIn().valueForProgress(paint.fadeValue);
         for (const GoFading& stone : paint.fading) {
             if (goStoneAt(paint.stones, stone.point) != 0) continue;
             paintGoStone(p, g.point(stone.point) - QPointF(0, 0.25 * c * t), stone.colour, stone.point, (1 - 0.35 * t) * r, 0.6 * t,
@@ -607,12 +571,12 @@ void paintGoEffects(QPainter& p, const GoFxPaint& paint, double side)
     }
     if (goOnBoard(paint.preview, paint.n) && paint.previewColour && goStoneAt(paint.stones, *paint.preview) == 0) {
         const QPointF at = g.point(*paint.preview);
-        p.setPen(QPen(goAlpha(paint.accent, 0.5), std::max(1.2, 0.08 * c), Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(boardInkFaded(paint.accent, 0.5), std::max(1.2, 0.08 * c), Qt::SolidLine, Qt::FlatCap));
         p.drawLine(QPointF(m, at.y()), QPointF(m + span, at.y()));
         p.drawLine(QPointF(at.x(), m), QPointF(at.x(), m + span));
         paintGoStone(p, at, *paint.previewColour, *paint.preview, r, 0, 0.62);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(goAlpha(paint.accent, 0.95), std::max(1.2, 0.07 * c)));
+        p.setPen(QPen(boardInkFaded(paint.accent, 0.95), std::max(1.2, 0.07 * c)));
         p.drawEllipse(at, 1.1 * r, 1.1 * r);
     }
     // The rings pulse and spread every frame: with a raster, one kept ring per step of each, its own layer, so
@@ -623,7 +587,7 @@ void paintGoEffects(QPainter& p, const GoFxPaint& paint, double side)
     if (goOnBoard(paint.hint, paint.n) && goStoneAt(paint.stones, *paint.hint) == 0) {
         const int step = int(std::lround(std::clamp(paint.pulseValue, 0.0, 1.0) * kGoHintSteps));
         const double pulse = stepped ? double(step) / kGoHintSteps : paint.pulseValue;
-        const QPen pen(goAlpha(paint.accent, 0.6 + 0.35 * pulse), std::max(1.4, 0.09 * ringCell));
+        const QPen pen(boardInkFaded(paint.accent, 0.6 + 0.35 * pulse), std::max(1.4, 0.09 * ringCell));
         const double radius = (0.8 + 0.2 * pulse) * ringR;
         paintGoKept(p, paint.raster, paint.pixelRatio, g.point(*paint.hint), 2 * radius + pen.widthF() + 2,
                     QStringLiteral("go|hint|%1|%2|%3").arg(ringCell).arg(step).arg(paint.accent), QStringLiteral("hint-ring-%1").arg(step),
@@ -633,7 +597,7 @@ void paintGoEffects(QPainter& p, const GoFxPaint& paint, double side)
         const int step = int(std::lround(std::clamp(paint.flashValue, 0.0, 1.0) * kGoFlashSteps));
         const double v = stepped ? double(step) / kGoFlashSteps : paint.flashValue;
         if (v < 1) {
-            const QPen pen(goAlpha(kGoAlarmRed, 1 - v), 0.1 * ringCell * (1 - v));
+            const QPen pen(boardInkFaded(kGoAlarmRed, 1 - v), 0.1 * ringCell * (1 - v));
             const double radius = (0.7 + 0.6 * v) * ringR;
             paintGoKept(p, paint.raster, paint.pixelRatio, g.point(*paint.flash), 2 * radius + pen.widthF() + 2,
                         QStringLiteral("go|flash|%1|%2").arg(ringCell).arg(step), QStringLiteral("flash-ring-%1").arg(step),
@@ -643,7 +607,7 @@ void paintGoEffects(QPainter& p, const GoFxPaint& paint, double side)
     if (paint.cursor && *paint.cursor >= 0 && *paint.cursor < points) {
         const QPointF at = g.point(*paint.cursor);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(goAlpha(paint.accent, 0.95), std::max(0.06 * c, 1.5), Qt::DashLine));
+        p.setPen(QPen(boardInkFaded(paint.accent, 0.95), std::max(0.06 * c, 1.5), Qt::DashLine));
         p.drawRect(QRectF(at - QPointF(0.5 * c, 0.5 * c), QSizeF(c, c)));
     }
     p.restore();

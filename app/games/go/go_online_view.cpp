@@ -438,6 +438,7 @@ void GoOnlineView::refreshGame()
         inputs.ownership = std::make_shared<const std::vector<double>>(estimate_->ownership.begin(), estimate_->ownership.end());
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
+    inputs.finished = !view_->playing();
     board_->setInputs(std::move(inputs));
     if (tip_ != nullptr && settings_->tipSeen()) tip_->setDone(true);
     refreshStrip();
@@ -548,10 +549,7 @@ QCoro::Task<void> GoOnlineView::place(int point)
 
 void GoOnlineView::rejected(int, GoTapRejection rejection)
 {
-    if (spectator()) {
-        toast_->show(goWord("watch_only"), VeradGlyph::eye);
-        return;
-    }
+    if (toldWatching()) return;
     if (rejection == GoTapRejection::notYourTurn && (!view_->playing() || view_->inScoring() || pending_ || passing_)) return;
     toast_->show(goRejectionText(this, rejection));
 }

@@ -3,6 +3,7 @@
 
 #include "games/go/go_board_painter.h"
 #include "games/go/go_position.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_rules_pages.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
@@ -118,12 +119,12 @@ void paintGoDiagram(QPainter& p, const GoRuleDiagram& d, double S, bool dark, co
     p.setRenderHint(QPainter::Antialiasing);
     p.drawPicture(QPointF(0, 0), goWoodPicture(woods, QSizeF(S, S), dark));
 
-    p.setPen(QPen(boardDiagramInk(wood.lines, 0.8), std::max(0.8, 0.03 * cell), Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(boardInkAt(wood.lines, 0.8), std::max(0.8, 0.03 * cell), Qt::SolidLine, Qt::FlatCap));
     for (int i = 0; i < kDiagramLines; ++i) {
         p.drawLine(QPointF(m, m + i * cell), QPointF(m + span, m + i * cell));
         p.drawLine(QPointF(m + i * cell, m), QPointF(m + i * cell, m + span));
     }
-    p.setPen(QPen(boardDiagramInk(wood.lines, 0.9), std::max(1.2, 0.05 * cell), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setPen(QPen(boardInkAt(wood.lines, 0.9), std::max(1.2, 0.05 * cell), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawRect(QRectF(m, m, span, span));
 
     const std::vector<int> owners = d.territory ? goDiagramOwners(d) : std::vector<int>{};
@@ -144,7 +145,7 @@ void paintGoDiagram(QPainter& p, const GoRuleDiagram& d, double S, bool dark, co
         if (!dead) continue;
         const double half = 0.38 * a;
         const QPointF c = at(point);
-        p.setPen(QPen(boardDiagramInk(stone == kGoBlack ? 0xFFFFFFFF : kGoNearBlack, 0.7), 0.07 * cell, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(boardInkAt(stone == kGoBlack ? 0xFFFFFFFF : kGoNearBlack, 0.7), 0.07 * cell, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + QPointF(-half, -half), c + QPointF(half, half));
         p.drawLine(c + QPointF(half, -half), c + QPointF(-half, half));
     }

@@ -196,14 +196,13 @@ QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, G
     QObject::connect(start, &QPushButton::clicked, sheet, [sheet, rules, chips, sides] {
         sheet->dismiss(QVariant(QVariantList{rules->chosen(), chips->chosen(), sides->chosen()}));
     });
-    auto opened = VeradOverlayHost::of(context)->open(sheet);
-    const VeradOverlay::Result result = co_await std::move(opened);
-    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
-    const QVariantList values = result->toList();
+    auto opened = openGameAiSetup(context, sheet);
+    const std::optional<QVariantList> values = co_await std::move(opened);
+    if (!values) co_return std::nullopt;
     GomokuAiChoice chosen;
-    chosen.rule = values.value(0).toString() == QLatin1String("renju") ? GomokuRule::renju : GomokuRule::freestyle;
-    chosen.level = values.value(1).toInt();
-    chosen.side = values.value(2).toString();
+    chosen.rule = values->value(0).toString() == QLatin1String("renju") ? GomokuRule::renju : GomokuRule::freestyle;
+    chosen.level = values->value(1).toInt();
+    chosen.side = values->value(2).toString();
     co_return chosen;
 }
 

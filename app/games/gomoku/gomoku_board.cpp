@@ -25,14 +25,6 @@
 namespace kavo::gomoku {
 namespace {
 
-// The standard ease-in-out cubic: the Bézier with the control points (0.645, 0.045) and (0.355, 1).
-QEasingCurve gomokuEaseInOutCubic()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.645, 0.045), QPointF(0.355, 1.0), QPointF(1, 1));
-    return curve;
-}
-
 ZoomableBoardLook gomokuFrameLook(bool dark)
 {
     ZoomableBoardLook look;
@@ -140,9 +132,9 @@ GomokuPaint GomokuBoardView::paintInputs() const
     paint.fontFamily = font().family();
     paint.dropPoint = dropPoint();
     paint.flashPoint = flashPoint();
-    if (keys_ && keys_->used() && frame_->hasFocus() && !inputs_.finished) paint.cursor = cursorPoint();
+    if (cursorShown()) paint.cursor = cursorPoint();
     paint.drop = gameEaseOutCubic().valueForProgress(drop_->value());
-    paint.line = gomokuEaseInOutCubic().valueForProgress(line_->value());
+    paint.line = gameEaseInOutCubic().valueForProgress(line_->value());
     paint.pulse = glow_->value();
     paint.flash = flash_->value();
     return paint;

@@ -37,8 +37,6 @@ struct GomokuBoardInputs : BoardPlacementInputs<GomokuTapRejection> {
     bool showNumbers = false;
     std::vector<int> winLine; // in order along the line
     std::set<int> forbidden;  // points the side to move may not play
-    // The game is over: no stone is placed any more, so the keyboard cursor is not marked.
-    bool finished = false;
 };
 
 class GomokuBoardView final : public ZoomablePlacementViewOf<GomokuBoardInputs> {

@@ -1,8 +1,10 @@
 // The gomoku wood, stones, marks and effects.
 #include "games/gomoku/gomoku_board_painter.h"
 
+#include "games/shell/board_blur.h"
 #include "games/shell/board_centred_text.h"
 #include "games/shell/board_grid.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/board_wood.h"
@@ -26,19 +28,6 @@
 namespace kavo::gomoku {
 namespace {
 
-QColor alphaOf(QRgb colour, double alpha)
-{
-    QColor c = QColor::fromRgba(colour);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)) * c.alphaF());
-    return c;
-}
-
-// The fraction of a Gaussian of that sigma beyond the distance from an edge.
-double edgeCoverage(double inside, double sigma)
-{
-    return sigma <= 0 ? (inside >= 0 ? 1.0 : 0.0) : 0.5 * (1 + std::erf(inside / (std::sqrt(2.0) * sigma)));
-}
-
 // A disc under a Gaussian blur, as a radial gradient sampled from the blurred edge.
 QRadialGradient blurredDisc(QPointF centre, double radius, double sigma, QColor colour)
 {
@@ -48,27 +37,10 @@ QRadialGradient blurredDisc(QPointF centre, double radius, double sigma, QColor 
     for (int i = 0; i <= kStops; ++i) {
         const double t = double(i) / kStops;
         QColor c = colour;
-        c.setAlphaF(float(colour.alphaF() * edgeCoverage(radius - t * reach, sigma)));
+        c.setAlphaF(float(colour.alphaF() * boardBlurCoverage(radius - t * reach, sigma)));
         gradient.setColorAt(t, c);
     }
     return gradient;
-}
-
-// A full-width band under a Gaussian blur, as a vertical gradient sampled from its two blurred edges.
-void fillBlurredBand(QPainter& painter, double width, double top, double height, double sigma, QColor colour)
-{
-    const double from = top - 3 * sigma;
-    const double to = top + height + 3 * sigma;
-    QLinearGradient gradient(0, from, 0, to);
-    constexpr int kStops = 16;
-    for (int i = 0; i <= kStops; ++i) {
-        const double t = double(i) / kStops;
-        const double y = from + t * (to - from);
-        QColor c = colour;
-        c.setAlphaF(float(colour.alphaF() * (edgeCoverage(y - top, sigma) - edgeCoverage(y - top - height, sigma))));
-        gradient.setColorAt(t, c);
-    }
-    painter.fillRect(QRectF(0, from, width, to - from), gradient);
 }
 
 // Paints into an offscreen layer of those bounds and composes it at the opacity, as a group.
@@ -116,7 +88,7 @@ void recordWood(QPainter& p, QSizeF size, bool dark)
             path.lineTo(x, y0 + a * std::sin(f1 * x + phase) + 0.25 * a * std::sin(f2 * x + 2 * phase));
         const double kind = u();
         const double width = (0.5 + 2.2 * u()) * s;
-        const QColor colour = kind < 0.22 ? alphaOf(0xFFFFFFFF, 0.05 + 0.06 * u()) : alphaOf(wood.grain, 0.05 + 0.09 * u());
+        const QColor colour = kind < 0.22 ? boardInkFaded(0xFFFFFFFF, 0.05 + 0.06 * u()) : boardInkFaded(wood.grain, 0.05 + 0.09 * u());
         p.setPen(QPen(colour, width));
         p.drawPath(path);
     }
@@ -124,12 +96,12 @@ void recordWood(QPainter& p, QSizeF size, bool dark)
     for (int band = 0; band < 3; ++band) {
         const double top = (0.15 + 0.7 * u()) * h;
         const double height = (0.05 + 0.08 * u()) * h;
-        fillBlurredBand(p, w, top, height, 0.03 * h, alphaOf(wood.grain, 0.05));
+        fillBoardBlurredBand(p, Qt::Vertical, top, height, w, 0.03 * h, boardInkFaded(wood.grain, 0.05));
     }
     QRadialGradient vignette(QPointF(w / 2, h / 2), 0.9 * std::min(w, h));
     vignette.setColorAt(0, QColor(0, 0, 0, 0));
     vignette.setColorAt(0.62, QColor(0, 0, 0, 0));
-    vignette.setColorAt(1, alphaOf(0xFF000000, dark ? 0.16 : 0.09));
+    vignette.setColorAt(1, boardInkFaded(0xFF000000, dark ? 0.16 : 0.09));
     p.fillRect(QRectF(0, 0, w, h), vignette);
 }
 
@@ -144,10 +116,10 @@ void paintCoordinates(QPainter& p, const GomokuPaint& paint, const GomokuBoardGe
     for (int i = 0; i < kGomokuSize; ++i) {
         const bool letterLit = column == i;
         paintGomokuText(p, QString(QLatin1Char(kLetters[i])), QPointF(m + i * c, m + 14 * c + 0.55 * m), 0.36 * c,
-                        letterLit ? 900 : 700, letterLit ? paint.accent : alphaOf(wood.labels, 0.85).rgba(), paint.fontFamily);
+                        letterLit ? 900 : 700, letterLit ? paint.accent : boardInkFaded(wood.labels, 0.85).rgba(), paint.fontFamily);
         const bool numberLit = row == i;
         paintGomokuText(p, QString::number(15 - i), QPointF(0.45 * m, m + i * c), 0.36 * c, numberLit ? 900 : 700,
-                        numberLit ? paint.accent : alphaOf(wood.labels, 0.85).rgba(), paint.fontFamily);
+                        numberLit ? paint.accent : boardInkFaded(wood.labels, 0.85).rgba(), paint.fontFamily);
     }
 }
 
@@ -164,7 +136,7 @@ const GomokuWood& GomokuWood::of(bool dark)
 
 void paintGomokuBlurredStroke(QPainter& p, QPointF from, QPointF to, double width, double sigma, QRgb colour, double alpha)
 {
-    const QColor ink = alphaOf(colour, alpha);
+    const QColor ink = boardInkFaded(colour, alpha);
     const double half = width / 2;
     const double reach = half + 3 * sigma;
     const QPointF d = to - from;
@@ -180,7 +152,7 @@ void paintGomokuBlurredStroke(QPainter& p, QPointF from, QPointF to, double widt
         const double t = double(i) / kStops;
         const double y = -reach + 2 * reach * t;
         QColor c = ink;
-        c.setAlphaF(float(ink.alphaF() * (edgeCoverage(half + y, sigma) - edgeCoverage(y - half, sigma))));
+        c.setAlphaF(float(ink.alphaF() * (boardBlurCoverage(half + y, sigma) - boardBlurCoverage(y - half, sigma))));
         across.setColorAt(t, c);
     }
     p.fillRect(QRectF(0, -reach, length, 2 * reach), across);
@@ -221,7 +193,7 @@ void paintGomokuStone(QPainter& p, QPointF centre, int stone, double r, double l
     const QPointF shadowCentre = centre + QPointF((0.08 + 0.2 * lift) * r, (0.14 + 0.45 * lift) * r);
     const double shadowRadius = (0.95 + 0.08 * lift) * r;
     const double sigma = (0.14 + 0.3 * lift) * r;
-    p.setBrush(blurredDisc(shadowCentre, shadowRadius, sigma, alphaOf(0xFF000000, (black ? 0.42 : 0.32) * (1 - 0.35 * lift))));
+    p.setBrush(blurredDisc(shadowCentre, shadowRadius, sigma, boardInkFaded(0xFF000000, (black ? 0.42 : 0.32) * (1 - 0.35 * lift))));
     p.drawEllipse(shadowCentre, shadowRadius + 3 * sigma, shadowRadius + 3 * sigma);
     // Body: the gradient centre in the stone's −1..1 square, its radius a fraction of the side 2r.
     const QPointF focus = centre + (black ? QPointF(-0.38, -0.42) : QPointF(-0.32, -0.40)) * r;
@@ -242,10 +214,10 @@ void paintGomokuStone(QPainter& p, QPointF centre, int stone, double r, double l
     if (black) {
         // Qt's sweep runs counter-clockwise: the clockwise stops are mirrored.
         QConicalGradient sweep(centre, 0);
-        sweep.setColorAt(0, alphaOf(0xFFFFFFFF, 0));
-        sweep.setColorAt(1 - 0.45, alphaOf(0xFFFFFFFF, 0));
-        sweep.setColorAt(1 - 0.22, alphaOf(0xFFFFFFFF, 0.12));
-        sweep.setColorAt(1, alphaOf(0xFFFFFFFF, 0));
+        sweep.setColorAt(0, boardInkFaded(0xFFFFFFFF, 0));
+        sweep.setColorAt(1 - 0.45, boardInkFaded(0xFFFFFFFF, 0));
+        sweep.setColorAt(1 - 0.22, boardInkFaded(0xFFFFFFFF, 0.12));
+        sweep.setColorAt(1, boardInkFaded(0xFFFFFFFF, 0));
         p.setPen(QPen(QBrush(sweep), 0.07 * r));
         p.drawEllipse(centre, 0.93 * r, 0.93 * r);
     } else {
@@ -258,8 +230,8 @@ void paintGomokuStone(QPainter& p, QPointF centre, int stone, double r, double l
     p.translate(spot);
     p.rotate(-0.55 * 180 / std::numbers::pi);
     QRadialGradient shine(QPointF(0, 0), 0.2 * r);
-    shine.setColorAt(0, alphaOf(0xFFFFFFFF, black ? 0.42 : 0.9));
-    shine.setColorAt(1, alphaOf(0xFFFFFFFF, 0));
+    shine.setColorAt(0, boardInkFaded(0xFFFFFFFF, black ? 0.42 : 0.9));
+    shine.setColorAt(1, boardInkFaded(0xFFFFFFFF, 0));
     p.setBrush(shine);
     p.drawEllipse(QRectF(-0.2 * r, -0.35 * r, 0.4 * r, 0.7 * r));
     p.restore();
@@ -359,12 +331,12 @@ void paintGomokuWood(QPainter& p, const GomokuPaint& paint, QSizeF size)
     else
         recordWood(p, size, paint.dark);
 
-    paintBoardBevel(p, size, alphaOf(0xFFFFFFFF, 0.28), alphaOf(0xFF000000, 0.18), 0.02 * w);
+    paintBoardBevel(p, size, boardInkFaded(0xFFFFFFFF, 0.28), boardInkFaded(0xFF000000, 0.18), 0.02 * w);
     std::vector<QPointF> stars;
     for (const int point : kGomokuStars) stars.push_back(g.point(point));
     paintBoardGrid(p, g.grid(),
-                   {alphaOf(wood.lines, 0.78), std::max(0.032 * c, 0.8), alphaOf(wood.lines, 0.9), std::max(0.07 * c, 1.4),
-                    alphaOf(wood.lines, 0.9), std::max(0.12 * c, 2.0)},
+                   {boardInkFaded(wood.lines, 0.78), std::max(0.032 * c, 0.8), boardInkFaded(wood.lines, 0.9), std::max(0.07 * c, 1.4),
+                    boardInkFaded(wood.lines, 0.9), std::max(0.12 * c, 2.0)},
                    stars);
     paintCoordinates(p, paint, g);
     p.restore();
@@ -382,7 +354,7 @@ void paintGomokuStones(QPainter& p, const GomokuPaint& paint, double side)
     // The cross-hair through the preview.
     if (paint.preview && paint.toPlay) {
         const QPointF at = g.point(*paint.preview);
-        p.setPen(QPen(alphaOf(paint.accent, 0.55), std::max(0.1 * c, 1.5), Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(boardInkFaded(paint.accent, 0.55), std::max(0.1 * c, 1.5), Qt::SolidLine, Qt::FlatCap));
         p.drawLine(QPointF(m, at.y()), QPointF(m + 14 * c, at.y()));
         p.drawLine(QPointF(at.x(), m), QPointF(at.x(), m + 14 * c));
     }
@@ -391,9 +363,9 @@ void paintGomokuStones(QPainter& p, const GomokuPaint& paint, double side)
         if (point < 0 || point >= kGomokuPoints || paint.board[point] != 0) continue;
         const QPointF at = g.point(point);
         p.setPen(Qt::NoPen);
-        p.setBrush(alphaOf(0xFFFFFFFF, 0.35));
+        p.setBrush(boardInkFaded(0xFFFFFFFF, 0.35));
         p.drawEllipse(at, 0.3 * c, 0.3 * c);
-        p.setPen(QPen(alphaOf(kGomokuAlarmRed, 0.92), std::max(0.085 * c, 1.6), Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(boardInkFaded(kGomokuAlarmRed, 0.92), std::max(0.085 * c, 1.6), Qt::SolidLine, Qt::RoundCap));
         p.drawLine(at + QPointF(-0.2, -0.2) * c, at + QPointF(0.2, 0.2) * c);
         p.drawLine(at + QPointF(0.2, -0.2) * c, at + QPointF(-0.2, 0.2) * c);
     }
@@ -430,7 +402,7 @@ void paintGomokuStones(QPainter& p, const GomokuPaint& paint, double side)
         p.drawEllipse(at, dot, dot);
         if (paint.board[*paint.lastMove] == kGomokuBlack) {
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(alphaOf(0xFFFFFFFF, 0.7), 0.03 * c));
+            p.setPen(QPen(boardInkFaded(0xFFFFFFFF, 0.7), 0.03 * c));
             p.drawEllipse(at, dot, dot);
         }
     }
@@ -451,13 +423,13 @@ void paintGomokuEffects(QPainter& p, const GomokuPaint& paint, double side)
         const auto drawLine = [from, to, c](QPainter& canvas) {
             canvas.setRenderHint(QPainter::Antialiasing);
             paintGomokuBlurredStroke(canvas, from, to, 0.3 * c, 0.18 * c, kGomokuMarkRed, 0.45);
-            canvas.setPen(QPen(alphaOf(kGomokuMarkRed, 0.92), 0.12 * c, Qt::SolidLine, Qt::RoundCap));
+            canvas.setPen(QPen(boardInkFaded(kGomokuMarkRed, 0.92), 0.12 * c, Qt::SolidLine, Qt::RoundCap));
             canvas.drawLine(from, to);
         };
         const auto ring = [r, c](QPainter& canvas, QPointF centre, double pulse) {
             canvas.setRenderHint(QPainter::Antialiasing);
             canvas.setBrush(Qt::NoBrush);
-            canvas.setPen(QPen(alphaOf(kGomokuGold, 0.55 + 0.4 * pulse), (0.07 + 0.05 * pulse) * c));
+            canvas.setPen(QPen(boardInkFaded(kGomokuGold, 0.55 + 0.4 * pulse), (0.07 + 0.05 * pulse) * c));
             canvas.drawEllipse(centre, 1.04 * r, 1.04 * r);
         };
         const double ratio = paint.pixelRatio.value_or(0);
@@ -490,7 +462,7 @@ void paintGomokuEffects(QPainter& p, const GomokuPaint& paint, double side)
     // The hint.
     if (paint.hint && !occupied(paint.board, paint.hint)) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(alphaOf(paint.accent, 0.6 + 0.3 * paint.pulse), 0.08 * c));
+        p.setPen(QPen(boardInkFaded(paint.accent, 0.6 + 0.3 * paint.pulse), 0.08 * c));
         const double ring = (0.85 + 0.15 * paint.pulse) * r;
         p.drawEllipse(g.point(*paint.hint), ring, ring);
     }
@@ -501,14 +473,14 @@ void paintGomokuEffects(QPainter& p, const GomokuPaint& paint, double side)
         inLayer(p, QRectF(at - QPointF(2 * r, 2 * r), QSizeF(4 * r, 4 * r)), 0.62,
                 [&](QPainter& layer) { paintGomokuStone(layer, at, stone, r); });
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(alphaOf(paint.accent, 0.9), 0.06 * c));
+        p.setPen(QPen(boardInkFaded(paint.accent, 0.9), 0.06 * c));
         p.drawEllipse(at, 1.08 * r, 1.08 * r);
     }
     // The flash of a refused point: it widens while it thins and fades.
     if (paint.flashPoint) {
         const double f = paint.flash;
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(alphaOf(kGomokuAlarmRed, 1 - f), 0.09 * c * (1 - f)));
+        p.setPen(QPen(boardInkFaded(kGomokuAlarmRed, 1 - f), 0.09 * c * (1 - f)));
         const double ring = r * (0.7 + 0.6 * f);
         if (f < 1) p.drawEllipse(g.point(*paint.flashPoint), ring, ring);
     }
@@ -516,7 +488,7 @@ void paintGomokuEffects(QPainter& p, const GomokuPaint& paint, double side)
     if (paint.cursor) {
         const QPointF at = g.point(*paint.cursor);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(alphaOf(paint.accent, 0.95), std::max(0.06 * c, 1.5), Qt::DashLine));
+        p.setPen(QPen(boardInkFaded(paint.accent, 0.95), std::max(0.06 * c, 1.5), Qt::DashLine));
         p.drawRect(QRectF(at - QPointF(0.5 * c, 0.5 * c), QSizeF(c, c)));
     }
     p.restore();

@@ -2,6 +2,7 @@
 #include "games/gomoku/gomoku_rules_sheet.h"
 
 #include "games/gomoku/gomoku_board_painter.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_rules_pages.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
@@ -79,7 +80,7 @@ void paintGomokuDiagram(QPainter& p, const GomokuRuleDiagram& d, double width, b
     p.drawPicture(QPointF(0, 0), gomokuWoodPicture(woods, QSizeF(width, height), dark));
 
     // The grid runs to the box's edges.
-    p.setPen(QPen(boardDiagramInk(wood.lines, 0.75), std::max(0.035 * cell, 0.8), Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(boardInkAt(wood.lines, 0.75), std::max(0.035 * cell, 0.8), Qt::SolidLine, Qt::FlatCap));
     for (int c = 0; c < d.columns; ++c) p.drawLine(QPointF((c + 0.5) * cell, 0), QPointF((c + 0.5) * cell, height));
     for (int r = 0; r < d.rows; ++r) p.drawLine(QPointF(0, (r + 0.5) * cell), QPointF(width, (r + 0.5) * cell));
 
@@ -89,7 +90,7 @@ void paintGomokuDiagram(QPainter& p, const GomokuRuleDiagram& d, double width, b
     }
     for (const auto& [point, stone] : d.stones) paintGomokuStone(p, at(point), stone, 0.46 * cell);
     if (line) {
-        p.setPen(QPen(boardDiagramInk(kGomokuMarkRed, 0.9), 0.1 * cell, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(boardInkAt(kGomokuMarkRed, 0.9), 0.1 * cell, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(at(d.line.front()), at(d.line.back()));
     }
     for (const Point& point : d.crosses) paintBoardDiagramCross(p, at(point), 0.32 * cell, 0.22 * cell, 0.09 * cell, kGomokuAlarmRed);

@@ -179,14 +179,13 @@ QCoro::Task<std::optional<HexAiChoice>> showHexAiSetup(QWidget* context, HexAiCh
     QObject::connect(start, &QPushButton::clicked, sheet, [sheet, sizes, chips, sides] {
         sheet->dismiss(QVariant(QVariantList{sizes->chosen().toInt(), chips->chosen(), sides->chosen()}));
     });
-    auto opened = VeradOverlayHost::of(context)->open(sheet);
-    const VeradOverlay::Result result = co_await std::move(opened);
-    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
-    const QVariantList values = result->toList();
+    auto opened = openGameAiSetup(context, sheet);
+    const std::optional<QVariantList> values = co_await std::move(opened);
+    if (!values) co_return std::nullopt;
     HexAiChoice chosen;
-    chosen.size = values.value(0).toInt();
-    chosen.level = values.value(1).toInt();
-    chosen.side = values.value(2).toString();
+    chosen.size = values->value(0).toInt();
+    chosen.level = values->value(1).toInt();
+    chosen.side = values->value(2).toString();
     co_return chosen;
 }
 
@@ -321,6 +320,7 @@ void HexAiPage::refreshGame()
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hint = game.hintCell();
+    inputs.finished = game.over();
     inputs.swapCount = game.swapCount();
     inputs.swapCell = game.openingStone();
     const QString last = inputs.lastMove ? QString::fromStdString(hexCellName(size_, *inputs.lastMove)) : word("none_yet");

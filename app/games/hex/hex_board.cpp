@@ -174,7 +174,7 @@ HexPaint HexBoardView::paint() const
     p.pulseValue = glow_->value();
     p.flashValue = flash_->value();
     p.swapValue = swap_->value();
-    if (keys_ && keys_->used() && frame_->hasFocus()) p.cursor = cursorCell();
+    if (cursorShown()) p.cursor = cursorCell();
     return p;
 }
 

@@ -2,6 +2,7 @@
 #include "games/hex/hex_board_painter.h"
 
 #include "games/hex/hex_plate_direct.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
@@ -52,13 +53,6 @@ constexpr HexPalette kHexDark{
 // The stones' four shades, light to dark.
 constexpr std::array<QRgb, 4> kRedShades{0xFFFF9A8A, 0xFFF0433A, 0xFFB3211B, 0xFF6E0F0E};
 constexpr std::array<QRgb, 4> kBlueShades{0xFFA9D4FF, 0xFF2F7DF2, 0xFF1A4FB3, 0xFF0C2563};
-
-QColor withAlpha(QRgb colour, double alpha)
-{
-    QColor c = QColor::fromRgba(colour);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0) * c.alphaF()));
-    return c;
-}
 
 double easeOutCubic(double t) { return 1 - std::pow(1 - std::clamp(t, 0.0, 1.0), 3); }
 double easeInOutCubic(double t)
@@ -465,7 +459,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
 
     if (previewing) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(paint.primary, 0.18));
+        p.setBrush(boardInkFaded(paint.primary, 0.18));
         p.drawPath(layout.hexagon(*paint.preview, 0.92));
     }
 
@@ -476,7 +470,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         glow.setFillRule(Qt::WindingFill);
         for (int j = 0; j < reached; ++j) glow.addPath(layout.hexagon(paint.path[j], 0.98));
         if (paint.raster == nullptr || paint.pixelRatio.value_or(0) <= 0) {
-            fillHexSoft(p, glow.simplified(), withAlpha(kHexGold, 0.28 + 0.22 * pulse), 0.12 * s);
+            fillHexSoft(p, glow.simplified(), boardInkFaded(kHexGold, 0.28 + 0.22 * pulse), 0.12 * s);
         } else {
             // The glow's widening rims cost many frames' time stroked anew: one image of it at its brightest
             // per reached length, which the pulse fades.
@@ -491,7 +485,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
                 *paint.raster, p,
                 [&glow, s](QPainter& canvas) {
                     canvas.setRenderHint(QPainter::Antialiasing);
-                    fillHexSoft(canvas, glow.simplified(), withAlpha(kHexGold, 0.5), 0.12 * s);
+                    fillHexSoft(canvas, glow.simplified(), boardInkFaded(kHexGold, 0.5), 0.12 * s);
                 },
                 key, QStringLiteral("path-glow"), bounds, *paint.pixelRatio);
             p.restore();
@@ -561,8 +555,8 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
             line.lineTo(to);
         }
         const auto drawLine = [&line, s](QPainter& canvas) {
-            strokeHexSoft(canvas, line, withAlpha(kHexGold, 0.45), 0.34 * s, 0.16 * s);
-            const QColor core = withAlpha(kHexPaleGold, 0.95);
+            strokeHexSoft(canvas, line, boardInkFaded(kHexGold, 0.45), 0.34 * s, 0.16 * s);
+            const QColor core = boardInkFaded(kHexPaleGold, 0.95);
             if (QImage* image = rimImage(canvas)) {
                 // The core as one rim on the painter's own image: the board-tall stroke through the raster
                 // engine hands its rows to its thread pool.
@@ -592,7 +586,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         }
         const auto ring = [](QPainter& canvas, QPointF centre, double value, double scale) {
             canvas.setBrush(Qt::NoBrush);
-            canvas.setPen(QPen(withAlpha(kHexGold, 0.6 + 0.35 * value), (0.06 + 0.04 * value) * scale));
+            canvas.setPen(QPen(boardInkFaded(kHexGold, 0.6 + 0.35 * value), (0.06 + 0.04 * value) * scale));
             canvas.drawEllipse(centre, 1.07 * 0.4 * scale, 1.07 * 0.4 * scale);
         };
         if (paint.raster == nullptr || paint.pixelRatio.value_or(0) <= 0) {
@@ -620,7 +614,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         const double v = paint.swapValue;
         const QPointF c = layout.cell(*paint.swapCell);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withAlpha(paint.primary, 1 - v), 0.1 * s * (1 - v)));
+        p.setPen(QPen(boardInkFaded(paint.primary, 1 - v), 0.1 * s * (1 - v)));
         p.drawEllipse(c, (1 + 1.4 * v) * R, (1 + 1.4 * v) * R);
         const double q = 1.32 * R;
         p.setPen(QPen(QColor(255, 255, 255, int(0.95 * (1 - v) * 255)), 0.07 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -651,7 +645,7 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
 
     if (emptyAt(paint, paint.hint)) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withAlpha(paint.primary, 0.6 + 0.3 * pulse), 0.08 * s));
+        p.setPen(QPen(boardInkFaded(paint.primary, 0.6 + 0.3 * pulse), 0.08 * s));
         const double r = (0.85 + 0.18 * pulse) * R;
         p.drawEllipse(layout.cell(*paint.hint), r, r);
     }
@@ -663,20 +657,20 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         paintHexStone(p, c, *paint.turnStone, R);
         p.restore();
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withAlpha(paint.primary, 0.95), 0.065 * s));
+        p.setPen(QPen(boardInkFaded(paint.primary, 0.95), 0.065 * s));
         p.drawEllipse(c, 1.12 * R, 1.12 * R);
     }
 
     if (inRange(paint, paint.cursor)) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withAlpha(paint.primary, 0.95), std::max(0.06 * s, 1.5)));
+        p.setPen(QPen(boardInkFaded(paint.primary, 0.95), std::max(0.06 * s, 1.5)));
         p.drawPath(layout.hexagon(*paint.cursor, 0.96));
     }
 
     if (paint.flashRunning && inRange(paint, paint.flash)) {
         const double v = paint.flashValue;
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withAlpha(kHexAlertRed, 1 - v), 0.09 * s * (1 - v)));
+        p.setPen(QPen(boardInkFaded(kHexAlertRed, 1 - v), 0.09 * s * (1 - v)));
         p.drawEllipse(layout.cell(*paint.flash), R * (0.7 + 0.6 * v), R * (0.7 + 0.6 * v));
     }
     p.restore();

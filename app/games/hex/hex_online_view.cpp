@@ -272,6 +272,7 @@ void HexOnlineView::refreshGame()
     inputs.onRejected = boardRejections(this, &HexOnlineView::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
+    inputs.finished = !view_->playing();
     inputs.swapCount = swapTick_;
     inputs.swapCell = view_->last();
     const QString last = inputs.lastMove ? QString::fromStdString(hexCellName(n, *inputs.lastMove)) : sharedWord("none_yet");

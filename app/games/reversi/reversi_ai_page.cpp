@@ -331,6 +331,7 @@ void ReversiAiPage::refreshGame()
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
     inputs.hint = game.hint();
+    inputs.finished = game.over();
     board_->setInputs(std::move(inputs));
     const bool running = game.end() == ReversiEnd::none;
     score_->setScore(position.count(kReversiBlack), position.count(kReversiWhite),

@@ -203,7 +203,7 @@ ReversiPaint ReversiBoardView::paintInputs() const
     paint.flip = {flip_->value(), flip_->isRunning(), flipMillis_};
     paint.pulse = {pulse_->value(), pulse_->isRunning(), int(kPulse.count())};
     paint.flash = {flash_->value(), flash_->isRunning(), int(kFlash.count())};
-    if (keyboard_ && surface_->hasFocus()) paint.cursor = cursorPoint();
+    if (keyboard_ && surface_->hasFocus() && !inputs_.finished) paint.cursor = cursorPoint();
     paint.accent = gameTokens(this).accent;
     paint.fontFamily = font().family();
     return paint;

@@ -3,7 +3,9 @@
 
 #include "games/shell/board_centred_text.h"
 #include "games/shell/board_circle.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
+#include "games/shell/game_easing.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "verad/verad_soft_capsules.h"
 
@@ -31,25 +33,10 @@ constexpr double kPi = std::numbers::pi;
 constexpr ReversiFelt kDarkFelt{{0xFF268757, 0xFF1C754A, 0xFF16633E}, {0xFF3F291A, 0xFF2B1B10, 0xFF20140B}, 0xFF082D1B, 0xFFD9C8A2, 0.06};
 constexpr ReversiFelt kLightFelt{{0xFF2A9160, 0xFF1F7D50, 0xFF186B43}, {0xFF6B4528, 0xFF4A2D18, 0xFF3A2312}, 0xFF0B3A23, 0xFFF1E3C2, 0.1};
 
-QColor withAlpha(QRgb colour, double alpha)
-{
-    QColor c = QColor::fromRgba(colour);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
+QColor whiteAt(double alpha) { return boardInkAt(0xFFFFFFFF, alpha); }
+QColor blackAt(double alpha) { return boardInkAt(0xFF000000, alpha); }
 
-QColor whiteAt(double alpha) { return withAlpha(0xFFFFFFFF, alpha); }
-QColor blackAt(double alpha) { return withAlpha(0xFF000000, alpha); }
-
-QEasingCurve bezierCurve(double x1, double y1, double x2, double y2)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
-    return curve;
-}
-
-double easeInOut(double t) { return bezierCurve(0.42, 0, 0.58, 1).valueForProgress(std::clamp(t, 0.0, 1.0)); }
-double easeOutBack(double t) { return bezierCurve(0.175, 0.885, 0.32, 1.275).valueForProgress(std::clamp(t, 0.0, 1.0)); }
+double easeOutBack(double t) { return gameCubicBezier(0.175, 0.885, 0.32, 1.275).valueForProgress(std::clamp(t, 0.0, 1.0)); }
 
 // The same numbers at every paint: a small generator of numbers in [0, 1) from a fixed seed.
 class SeededNumbers final {
@@ -324,7 +311,7 @@ void paintFrame(QPainter& p, const ReversiGeometry& g, const ReversiFelt& felt, 
     p.setPen(QPen(QBrush(bevel), 0.01 * w));
     p.drawRoundedRect(bevelBox, 0.1 * g.cell, 0.1 * g.cell);
 
-    const QColor label = withAlpha(felt.label, 0.85);
+    const QColor label = boardInkAt(felt.label, 0.85);
     const QString letters = QStringLiteral("abcdefgh");
     for (int i = 0; i < 8; ++i) {
         const double c = (i + 0.5) * g.cell + g.margin;
@@ -357,7 +344,7 @@ void paintMarks(QPainter& p, const ReversiPaint& paint, const ReversiGeometry& g
         strokeBoardCircle(p, c, 0.085 * g.cell, 0.02 * g.cell, whiteAt(0.8));
     }
     if (paint.hint && *paint.hint >= 0 && *paint.hint < 64 && paint.board[*paint.hint] == 0)
-        strokeBoardCircle(p, g.centre(*paint.hint), (0.9 + 0.12 * pulse) * r, 0.07 * g.cell, withAlpha(kReversiAmber, 0.65 + 0.3 * pulse));
+        strokeBoardCircle(p, g.centre(*paint.hint), (0.9 + 0.12 * pulse) * r, 0.07 * g.cell, boardInkAt(kReversiAmber, 0.65 + 0.3 * pulse));
     if (paint.preview && paint.toPlay && *paint.preview >= 0 && *paint.preview < 64 && paint.board[*paint.preview] == 0) {
         const QPointF c = g.centre(*paint.preview);
         const int disc = *paint.toPlay;
@@ -375,7 +362,7 @@ void paintMarks(QPainter& p, const ReversiPaint& paint, const ReversiGeometry& g
     if (paint.flashTarget && paint.flash.running && *paint.flashTarget >= 0 && *paint.flashTarget < 64) {
         const double v = paint.flash.value;
         const double width = 0.09 * g.cell * (1 - v);
-        if (width > 0) strokeBoardCircle(p, g.centre(*paint.flashTarget), r * (0.6 + 0.6 * v), width, withAlpha(kReversiAlarmRed, 1 - v));
+        if (width > 0) strokeBoardCircle(p, g.centre(*paint.flashTarget), r * (0.6 + 0.6 * v), width, boardInkAt(kReversiAlarmRed, 1 - v));
     }
     if (paint.cursor && *paint.cursor >= 0 && *paint.cursor < 64) {
         const QPointF c = g.centre(*paint.cursor);
@@ -412,7 +399,7 @@ bool ReversiPaint::resting(int point) const
 double reversiFlipProgress(int ring, double elapsedMillis)
 {
     const double t = (elapsedMillis - kReversiRingStepMillis * (ring - 1) - kReversiFlipStartMillis) / kReversiFlipTurnMillis;
-    return easeInOut(std::clamp(t, 0.0, 1.0));
+    return gameEaseInOut().valueForProgress(std::clamp(t, 0.0, 1.0));
 }
 
 int reversiFlipRunMillis(int rings) { return kReversiRingStepMillis * (std::max(1, rings) - 1) + 270; }
@@ -595,7 +582,7 @@ void paintReversiStillBoard(QPainter& p, const ReversiPaint& paint, double side)
             paintReversiFelt(p, feltBox.size(), paint.dark);
         p.restore();
     }
-    p.setPen(QPen(withAlpha(felt.line, 0.75), std::max(1.0, 0.028 * g.cell)));
+    p.setPen(QPen(boardInkAt(felt.line, 0.75), std::max(1.0, 0.028 * g.cell)));
     for (int i = 0; i <= 8; ++i) {
         const double at = g.margin + i * g.cell;
         p.drawLine(QPointF(g.margin, at), QPointF(g.margin + 8 * g.cell, at));

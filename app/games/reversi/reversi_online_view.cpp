@@ -248,6 +248,7 @@ void ReversiOnlineView::refreshGame()
     inputs.onRejected = boardRejections(this, &ReversiOnlineView::rejected);
     inputs.feedback = &feedback();
     inputs.dark = gameTokens(this).isDark();
+    inputs.finished = !view_->playing();
     board_->setInputs(std::move(inputs));
     if (status_ != nullptr) {
         status_->setConfirm(settings_->confirmMoves());

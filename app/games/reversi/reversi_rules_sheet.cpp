@@ -2,6 +2,7 @@
 #include "games/reversi/reversi_rules_sheet.h"
 
 #include "games/reversi/reversi_board_painter.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_rules_pages.h"
 #include "verad/verad_tokens.h"
 
@@ -177,7 +178,7 @@ void paintReversiDiagram(QPainter& p, const ReversiRuleDiagram& d, double width,
     p.fillRect(QRectF(0, 0, width, height), wood);
     p.drawPicture(QPointF(m, m), felts.picture(QSizeF(width - 2 * m, height - 2 * m), dark));
 
-    p.setPen(QPen(boardDiagramInk(felt.line, 0.75), std::max(1.0, 0.03 * cell)));
+    p.setPen(QPen(boardInkAt(felt.line, 0.75), std::max(1.0, 0.03 * cell)));
     for (int i = 0; i <= d.colTo - d.colFrom + 1; ++i) p.drawLine(QPointF(m + i * cell, m), QPointF(m + i * cell, height - m));
     for (int i = 0; i <= d.rowTo - d.rowFrom + 1; ++i) p.drawLine(QPointF(m, m + i * cell), QPointF(width - m, m + i * cell));
     p.setPen(Qt::NoPen);
@@ -186,7 +187,7 @@ void paintReversiDiagram(QPainter& p, const ReversiRuleDiagram& d, double width,
         const double radius = std::max(2.0, 0.07 * cell);
         p.drawEllipse(QPointF(m + (s.second - d.colFrom) * cell, m + (s.first - d.rowFrom) * cell), radius, radius);
     }
-    p.setBrush(d.toMove == kReversiBlack ? boardDiagramInk(0xFF000000, 0.45) : boardDiagramInk(0xFFFFFFFF, 0.45));
+    p.setBrush(d.toMove == kReversiBlack ? boardInkAt(0xFF000000, 0.45) : boardInkAt(0xFFFFFFFF, 0.45));
     for (const Square& s : d.dots) p.drawEllipse(f.centre(s), 0.11 * cell, 0.11 * cell);
     const std::map<Square, int> shown = d.shownDiscs();
     for (const auto& [s, disc] : shown) paintReversiDisc(p, f.centre(s), disc, 0.41 * cell);

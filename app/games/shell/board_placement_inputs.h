@@ -1,7 +1,8 @@
 // What the description of a placement board (connect four, reversi, gomoku, hex, go) holds besides its
 // position, given anew by the page or online view after every change: the newest move, the piece the user
 // places now, the confirm switch with the page's preview, the ways back for a placed and a refused point,
-// the feedback, the theme and the hint. A point is the board's own index (connect four's column).
+// the feedback, the theme, the hint and whether the game is over. A point is the board's own index (connect
+// four's column).
 #pragma once
 
 #include "games/shell/board_preview_controller.h"
@@ -26,6 +27,8 @@ struct BoardPlacementInputs {
     GameFeedback* feedback = nullptr;
     bool dark = false;
     std::optional<int> hint;
+    // The game is over: no piece is placed any more, so the keyboard's cursor is not marked.
+    bool finished = false;
 };
 
 } // namespace kavo

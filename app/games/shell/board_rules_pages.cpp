@@ -1,6 +1,7 @@
 // The board games' rules pages.
 #include "games/shell/board_rules_pages.h"
 
+#include "games/shell/board_ink.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
@@ -34,17 +35,10 @@ QString boardRulesText(const GameTextTable& table, const QWidget* context, const
     return gameTableText(table, gameLanguageOf(context), key);
 }
 
-QColor boardDiagramInk(QRgb colour, double alpha)
-{
-    QColor c = QColor::fromRgba(colour);
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
 void paintBoardDiagramCross(QPainter& painter, QPointF centre, double discRadius, double arm, double width, QRgb ink)
 {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(boardDiagramInk(0xFFFFFFFF, 0.4));
+    painter.setBrush(boardInkAt(0xFFFFFFFF, 0.4));
     painter.drawEllipse(centre, discRadius, discRadius);
     painter.setPen(QPen(QColor::fromRgba(ink), width, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));

@@ -33,8 +33,6 @@ struct BoardRulesLook {
 [[nodiscard]] BoardRulesLook boardRulesLook(const QWidget* context, double widest);
 // The text of the key in the game's rules table, in the language of the context's locale.
 [[nodiscard]] QString boardRulesText(const GameTextTable& table, const QWidget* context, const QString& key);
-// The colour at that alpha (0..1), the diagrams' inks.
-[[nodiscard]] QColor boardDiagramInk(QRgb colour, double alpha);
 // A point the rules forbid: a white disc at 0.4 under a cross of that ink, its arms reaching arm from the
 // centre along both diagonals, round-capped; the painter's pen is left on the cross.
 void paintBoardDiagramCross(QPainter& painter, QPointF centre, double discRadius, double arm, double width, QRgb ink);

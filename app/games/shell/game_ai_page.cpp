@@ -83,11 +83,10 @@ QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameA
     QObject::connect(start, &QPushButton::clicked, sheet, [sheet, chips, sides] {
         sheet->dismiss(QVariant(QVariantList{chips->chosen(), sides->chosen()}));
     });
-    auto opened = VeradOverlayHost::of(context)->open(sheet);
-    const VeradOverlay::Result result = co_await std::move(opened);
-    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
-    const QVariantList values = result->toList();
-    co_return GameAiChoice{values.value(0).toInt(), values.value(1).toString()};
+    auto opened = openGameAiSetup(context, sheet);
+    const std::optional<QVariantList> values = co_await std::move(opened);
+    if (!values) co_return std::nullopt;
+    co_return GameAiChoice{values->value(0).toInt(), values->value(1).toString()};
 }
 
 QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiServices services, GameAiPageMaker make)

@@ -4,6 +4,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
+#include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_tokens.h"
@@ -60,6 +61,14 @@ QPushButton* GameAiSetupSheet::addStartButton(const QString& label)
     column->addSpacing(8);
     column->addWidget(start);
     return start;
+}
+
+QCoro::Task<std::optional<QVariantList>> openGameAiSetup(QWidget* context, GameAiSetupSheet* sheet)
+{
+    auto opened = VeradOverlayHost::of(context)->open(sheet);
+    const VeradOverlay::Result result = co_await std::move(opened);
+    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
+    co_return result->toList();
 }
 
 GameChoiceChip::GameChoiceChip(QString text, QWidget* parent) : VeradPaintedButton(parent, 0.96), text_(std::move(text))

@@ -1,18 +1,21 @@
 // The parts of a set-up sheet before a match against the computer, from which each game composes its
 // own: the sheet with its title and section labels, the level chips ("n · level name", the chosen one in
 // the soft accent without a check mark), the record line, the side tiles (an icon over a label, the chosen
-// one in the soft accent with a 1.5-point accent border, changing over 100 ms) and the 52-point start
-// button.
+// one in the soft accent with a 1.5-point accent border, changing over 100 ms), the 52-point start
+// button, and the sheet's opening with the values its start gave.
 #pragma once
 
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_sheet.h"
 #include "verad/verad_painted_button.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -31,6 +34,10 @@ public:
     // The filled start button, 52 high, at the foot.
     QPushButton* addStartButton(const QString& label);
 };
+
+// Opens the sheet over the context; completes with the values its start dismissed it with, none when it was
+// dismissed otherwise.
+[[nodiscard]] QCoro::Task<std::optional<QVariantList>> openGameAiSetup(QWidget* context, GameAiSetupSheet* sheet);
 
 // One selectable chip of a wrapping row.
 class GameChoiceChip final : public VeradPaintedButton {

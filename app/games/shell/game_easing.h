@@ -1,6 +1,7 @@
 // The eased curves of game screens, each a cubic Bézier from (0, 0) to (1, 1) named by its two control
 // points and evaluated by Qt's one Bézier solver: the ease-out cubic of the short motions (a move sliding,
-// a strip scrolling, a page turning) and the in-out curves of pieces that hop, jump and fly.
+// a strip scrolling, a page turning), the plain ease-in and ease-out, and the in-out curves of pieces that
+// hop, jump and fly.
 #pragma once
 
 #include <QEasingCurve>
@@ -14,6 +15,8 @@ namespace kavo {
 [[nodiscard]] QEasingCurve gameEaseOutCubic();
 // (0.0, 0.0), (0.58, 1.0).
 [[nodiscard]] QEasingCurve gameEaseOut();
+// (0.42, 0.0), (1.0, 1.0).
+[[nodiscard]] QEasingCurve gameEaseIn();
 // (0.42, 0.0), (0.58, 1.0).
 [[nodiscard]] QEasingCurve gameEaseInOut();
 // (0.645, 0.045), (0.355, 1.0).

@@ -30,6 +30,8 @@ ZoomableBoardView::~ZoomableBoardView()
 
 bool ZoomableBoardView::zoomed() const { return frame_->zoomed(); }
 
+bool ZoomableBoardView::keysOnFocus() const { return keysUsed() && frame_->hasFocus(); }
+
 void ZoomableBoardView::holdKeys(std::function<void()> activate, std::function<void()> cancel, std::function<QString()> cursorName,
                                  std::function<void(QPoint)> step)
 {

@@ -44,6 +44,8 @@ protected:
                   std::function<void(QPoint)> step = {});
     // Whether the keyboard was used since the pointer last was: the board then marks the cursor.
     [[nodiscard]] bool keysUsed() const { return keys_ && keys_->used(); }
+    // The same on the focused board: where the cursor is marked while a piece may be placed.
+    [[nodiscard]] bool keysOnFocus() const;
     // A point the user may play: previewed first while it must be confirmed (with the select cue), else handed
     // to onPlace, the board's description's member, read after the preview's change.
     void previewOrPlace(int point, bool mustConfirm, GameFeedback* feedback, const std::function<void(int)>& onPlace);

@@ -1,8 +1,9 @@
 // The zoomable board a stone is placed on (go, gomoku, hex), over its description: the description held
 // and taken anew (the page's preview held, a preview the new one leaves unplayable cleared after the
 // frame), a tap or the cursor's key played or refused (out of turn, on a taken point, for the game's own
-// reason), the refusal told to the page, and the keyboard's cursor forgotten at a tap. The game writes
-// its board's points and pieces, its own refusals and what a new description starts.
+// reason), the refusal told to the page, and the keyboard's cursor forgotten at a tap and unmarked once the
+// game is over. The game writes its board's points and pieces, its own refusals and what a new description
+// starts.
 #pragma once
 
 #include "games/shell/zoomable_board_view.h"
@@ -46,6 +47,8 @@ protected:
     // What the new description starts (animations, the cursor, texts), compared with the old one.
     virtual void adopt(const Inputs& old) = 0;
 
+    // The keyboard's cursor is marked while the keys are used on the focused board of a game in play.
+    [[nodiscard]] bool cursorShown() const { return keysOnFocus() && !inputs_.finished; }
     // A point of the board without a piece.
     [[nodiscard]] bool emptyPoint(int point) const { return point >= 0 && point < points() && pieceAt(point) == 0; }
     // A tap of the pointer hides the keyboard's cursor.

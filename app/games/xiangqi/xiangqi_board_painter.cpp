@@ -1,6 +1,7 @@
 // The xiangqi board painter.
 #include "games/xiangqi/xiangqi_board_painter.h"
 
+#include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_blurred_oval.h"
@@ -16,13 +17,6 @@
 
 namespace kavo::xiangqi {
 namespace {
-
-QColor withAlphaOf(QRgb color, double alpha)
-{
-    QColor c = QColor::fromRgba(color);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
 
 QPointF pointOf(const XiangqiBoardPaint& paint, Square square)
 {
@@ -116,14 +110,14 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
         kept(painter, paint, pointOf(paint, moveFrom(*paint.lastMove)), 2 * (0.17 + 0.0225) * c,
              QStringLiteral("xiangqi|last-from|%1|%2").arg(c, 0, 'f', 3).arg(ink, 8, 16), QStringLiteral("last-from"),
              [c, ink](QPainter& canvas, QPointF at) {
-                 canvas.setPen(QPen(withAlphaOf(ink, 0.9), 0.045 * c, Qt::SolidLine, Qt::RoundCap));
-                 canvas.setBrush(withAlphaOf(ink, 0.18));
+                 canvas.setPen(QPen(boardInkAt(ink, 0.9), 0.045 * c, Qt::SolidLine, Qt::RoundCap));
+                 canvas.setBrush(boardInkAt(ink, 0.18));
                  canvas.drawEllipse(at, 0.17 * c, 0.17 * c);
              });
         kept(painter, paint, pointOf(paint, moveTo(*paint.lastMove)), 2 * (0.53 + 0.0275) * c,
              QStringLiteral("xiangqi|last-to|%1|%2").arg(c, 0, 'f', 3).arg(ink, 8, 16), QStringLiteral("last-to"),
              [c, ink](QPainter& canvas, QPointF at) {
-                 canvas.setPen(QPen(withAlphaOf(ink, 0.9), 0.055 * c, Qt::SolidLine, Qt::RoundCap));
+                 canvas.setPen(QPen(boardInkAt(ink, 0.9), 0.055 * c, Qt::SolidLine, Qt::RoundCap));
                  canvas.setBrush(Qt::NoBrush);
                  brackets(canvas, at, c);
              });
@@ -134,9 +128,9 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
         const QPointF king = pointOf(paint, position.kingSquare(position.sideToMove()));
         const double g = xiangqiCheckGlowRadius(c, paint.pulse);
         QRadialGradient glow(king, g);
-        glow.setColorAt(0.35, withAlphaOf(theme.check, 0.9));
-        glow.setColorAt(0.62, withAlphaOf(theme.check, 0.45));
-        glow.setColorAt(1.0, withAlphaOf(theme.check, 0));
+        glow.setColorAt(0.35, boardInkAt(theme.check, 0.9));
+        glow.setColorAt(0.62, boardInkAt(theme.check, 0.45));
+        glow.setColorAt(1.0, boardInkAt(theme.check, 0));
         painter.setPen(Qt::NoPen);
         painter.setBrush(glow);
         painter.drawEllipse(king, g, g);
@@ -146,12 +140,12 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
     if (paint.selected) {
         const QPointF centre = pointOf(paint, *paint.selected);
         caches.pieces.shadows().paint(painter, QRectF(centre - QPointF(0.6 * c, 0.6 * c), QSizeF(1.2 * c, 1.2 * c)), 0.1 * c,
-                         withAlphaOf(theme.selection, 0.55).rgba());
+                         boardInkAt(theme.selection, 0.55).rgba());
     }
 
     // 5. The point under a dragged piece.
     if (paint.hover && paint.hover != paint.dragOrigin) {
-        painter.setPen(QPen(withAlphaOf(theme.lastMove, 0.8), 0.06 * c));
+        painter.setPen(QPen(boardInkAt(theme.lastMove, 0.8), 0.06 * c));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(pointOf(paint, *paint.hover), 0.5 * c, 0.5 * c);
     }
@@ -182,14 +176,14 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
     for (const Move move : paint.targets) {
         const QPointF centre = pointOf(paint, moveTo(move));
         if (isCapture(move)) {
-            painter.setPen(QPen(withAlphaOf(theme.capture, 0.92), 0.065 * c));
+            painter.setPen(QPen(boardInkAt(theme.capture, 0.92), 0.065 * c));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(centre, 0.5 * c, 0.5 * c);
         } else {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor::fromRgba(0x66FFFFFF));
             painter.drawEllipse(centre, 0.17 * c, 0.17 * c);
-            painter.setBrush(withAlphaOf(theme.target, 0.9));
+            painter.setBrush(boardInkAt(theme.target, 0.9));
             painter.drawEllipse(centre, 0.125 * c, 0.125 * c);
         }
     }

@@ -2,6 +2,7 @@
 #include "games/xiangqi/xiangqi_look.h"
 
 #include "base/seeded_random.h"
+#include "games/shell/board_ink.h"
 #include "games/shell/board_piece.h"
 #include "games/shell/game_blurred_oval.h"
 #include "games/shell/game_texts.h"
@@ -29,13 +30,6 @@ namespace kavo::xiangqi {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-QColor at(QRgb color, double alpha)
-{
-    QColor c = QColor::fromRgba(color);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
 
 QPainterPath roundedRect(const QRectF& rect, double radius)
 {
@@ -141,7 +135,7 @@ XiangqiWoodDrawn paintXiangqiWood(QPainter& painter, const QRectF& rect, double 
         const double y1 = top + (i + 1) * height / count + 1;
         painter.fillRect(QRectF(left, y0, width, y1 - y0), QColor::fromRgba(colour));
         if (i > 0) {
-            painter.setPen(QPen(at(theme.grain, 0.12), std::max(0.02 * w, 0.7)));
+            painter.setPen(QPen(boardInkAt(theme.grain, 0.12), std::max(0.02 * w, 0.7)));
             painter.drawLine(QPointF(left, y0), QPointF(right, y0));
         }
     }
@@ -160,7 +154,7 @@ XiangqiWoodDrawn paintXiangqiWood(QPainter& painter, const QRectF& rect, double 
             path.lineTo(x, base + amplitude * std::sin(frequency * x + phase) +
                                amplitude / 2 * std::sin(2.7 * frequency * x + 1.3 * phase));
         const double strokeWidth = std::max((0.02 + 0.05 * draw()) * w, 0.8);
-        painter.setPen(QPen(at(theme.grain, 0.04 + 0.09 * draw()), strokeWidth));
+        painter.setPen(QPen(boardInkAt(theme.grain, 0.04 + 0.09 * draw()), strokeWidth));
         painter.drawPath(path);
     }
 
@@ -169,7 +163,7 @@ XiangqiWoodDrawn paintXiangqiWood(QPainter& painter, const QRectF& rect, double 
         const double cx = left + (0.2 + 0.6 * draw()) * width;
         const double cy = top + (0.15 + 0.7 * draw()) * height;
         for (int j = 1; j <= 5; ++j) {
-            painter.setPen(QPen(at(theme.grain, 0.07 - 0.009 * j), std::max(0.02 * w, 0.6)));
+            painter.setPen(QPen(boardInkAt(theme.grain, 0.07 - 0.009 * j), std::max(0.02 * w, 0.6)));
             painter.drawEllipse(QPointF(cx, cy), 0.175 * j * w, 0.06 * j * w);
         }
     }
@@ -177,7 +171,7 @@ XiangqiWoodDrawn paintXiangqiWood(QPainter& painter, const QRectF& rect, double 
     // The edges darken towards the rim.
     for (int i = 0; i < 6; ++i) {
         const double inset = (0.03 + 0.06 * i) * w;
-        painter.setPen(QPen(at(theme.grain, 0.07 * (1 - i / 6.0)), 0.06 * w));
+        painter.setPen(QPen(boardInkAt(theme.grain, 0.07 * (1 - i / 6.0)), 0.06 * w));
         painter.drawPath(roundedRect(shrunk(rect, inset), radius - inset));
     }
     painter.restore();
@@ -199,7 +193,7 @@ XiangqiWoodDrawn paintXiangqiWood(QPainter& painter, const QRectF& rect, double 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgba(0x5CFFFFFF), b));
     painter.drawPath(light);
-    painter.setPen(QPen(at(theme.grain, 0.4), b));
+    painter.setPen(QPen(boardInkAt(theme.grain, 0.4), b));
     painter.drawPath(shadow);
     painter.restore();
     return drawn;
@@ -259,10 +253,10 @@ void paintXiangqiBoardBase(QPainter& painter, const XiangqiGeometry& geometry, c
     paintXiangqiWood(painter, QRectF(QPointF(0, 0), geometry.size()), 0.2 * c, theme, c, true, 11);
     painter.setBrush(Qt::NoBrush);
 
-    painter.setPen(QPen(at(theme.line, 0.9), std::max(0.06 * c, 1.6)));
+    painter.setPen(QPen(boardInkAt(theme.line, 0.9), std::max(0.06 * c, 1.6)));
     painter.drawRect(QRectF(p(0, 0), p(8, 9)).adjusted(-0.13 * c, -0.13 * c, 0.13 * c, 0.13 * c));
 
-    const QPen line(at(theme.line, 0.86), std::max(0.03 * c, 1.0), Qt::SolidLine, Qt::SquareCap);
+    const QPen line(boardInkAt(theme.line, 0.86), std::max(0.03 * c, 1.0), Qt::SolidLine, Qt::SquareCap);
     painter.setPen(line);
     for (int row = 0; row <= 9; ++row) painter.drawLine(p(0, row), p(8, row));
     for (int column = 0; column <= 8; ++column) {
@@ -284,12 +278,12 @@ void paintXiangqiBoardBase(QPainter& painter, const XiangqiGeometry& geometry, c
 
     QFont river = font.font(0.54 * c, 700);
     river.setLetterSpacing(QFont::AbsoluteSpacing, 0.55 * c);
-    const QRgb riverInk = at(theme.ink, 0.78).rgba();
+    const QRgb riverInk = boardInkAt(theme.ink, 0.78).rgba();
     paintXiangqiCenteredText(painter, QStringLiteral("楚河"), river, riverInk, QPointF(2.92 * c, 5.45 * c));
     paintXiangqiCenteredText(painter, QStringLiteral("汉界"), river, riverInk, QPointF(6.92 * c, 5.45 * c));
 
     const QFont numbers = font.font(0.26 * c, 700);
-    const QRgb numberInk = at(theme.ink, 0.72).rgba();
+    const QRgb numberInk = boardInkAt(theme.ink, 0.72).rgba();
     const XiangqiFileLabels labels = xiangqiFileLabels(orientation, chineseNumerals);
     for (int j = 0; j <= 8; ++j) {
         paintXiangqiCenteredText(painter, labels.top[j], numbers, numberInk, QPointF((j + 0.65) * c, 0.205 * c));
@@ -346,7 +340,7 @@ void XiangqiPiecePainter::record(QPainter& painter, Piece piece, const XiangqiPi
     // The engraved ring: its light edge, then the ring in the side's colour.
     painter.setPen(QPen(QColor::fromRgba(0x80FFFFFF), 0.05 * r));
     painter.drawEllipse(QPointF(0, 0.018 * r), 0.79 * r, 0.79 * r);
-    painter.setPen(QPen(at(side, 0.88), 0.052 * r));
+    painter.setPen(QPen(boardInkAt(side, 0.88), 0.052 * r));
     painter.drawEllipse(QPointF(0, 0), 0.79 * r, 0.79 * r);
     // The character, over its light copy a little lower.
     const QString character = QString::fromStdString(pieceChar(piece));

@@ -1,6 +1,7 @@
 // The xiangqi rules sheet and its diagrams.
 #include "games/xiangqi/xiangqi_rules_sheet.h"
 
+#include "games/shell/board_ink.h"
 #include "games/shell/board_rules_pages.h"
 #include "games/shell/game_sheet.h"
 #include "games/xiangqi/xiangqi_notation.h"
@@ -22,13 +23,6 @@ namespace kavo::xiangqi {
 namespace {
 
 using Point = XiangqiDiagramContent::Point;
-
-QColor sheetColourAt(QRgb color, double alpha)
-{
-    QColor c = QColor::fromRgba(color);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
 
 constexpr Piece red(int type) { return makePiece(kRed, type); }
 constexpr Piece black(int type) { return makePiece(kBlack, type); }
@@ -56,7 +50,7 @@ double paintArrow(QPainter& painter, QPointF from, QPointF to, double c, double 
     const double inset = length < 1.5 * c ? 0.2 * c : 0.5 * c;
     const QPointF start = from + u * inset + n;
     const QPointF end = to - u * inset + n;
-    const QColor ink = sheetColourAt(colour, 0.85);
+    const QColor ink = boardInkAt(colour, 0.85);
     painter.setPen(QPen(ink, 0.08 * c, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(start, end);
     const QPointF base = end - u * 0.12 * c;
@@ -180,7 +174,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
     drawn.planks = d.files * d.ranks > 89;
     paintXiangqiWood(painter, QRectF(0, 0, w, h), 0.22 * c, theme, c, drawn.planks, 5);
 
-    QPen line(sheetColourAt(theme.line, 0.86), std::max(0.035 * c, 1.0));
+    QPen line(boardInkAt(theme.line, 0.86), std::max(0.035 * c, 1.0));
     painter.setPen(line);
     painter.setBrush(Qt::NoBrush);
     for (int rank = d.firstRank; rank <= lastRank; ++rank) {
@@ -224,23 +218,23 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
         river.setLetterSpacing(QFont::AbsoluteSpacing, 0.5 * c);
         const double y = (d.at({0, 4}).y() + d.at({0, 5}).y()) / 2;
         // The trailing letter spacing is part of the laid-out box, so the words sit centred as written.
-        paintXiangqiCenteredText(painter, QStringLiteral("楚河"), river, sheetColourAt(theme.ink, 0.78).rgba(), QPointF(2.75 * c, y));
-        paintXiangqiCenteredText(painter, QStringLiteral("汉界"), river, sheetColourAt(theme.ink, 0.78).rgba(), QPointF(6.75 * c, y));
+        paintXiangqiCenteredText(painter, QStringLiteral("楚河"), river, boardInkAt(theme.ink, 0.78).rgba(), QPointF(2.75 * c, y));
+        paintXiangqiCenteredText(painter, QStringLiteral("汉界"), river, boardInkAt(theme.ink, 0.78).rgba(), QPointF(6.75 * c, y));
     }
 
     painter.setPen(Qt::NoPen);
     for (const Point& point : d.glows) {
         const QPointF centre = d.at(point);
         QRadialGradient glow(centre, 0.85 * c);
-        glow.setColorAt(0, sheetColourAt(0xFFFF3B30, 0.85));
-        glow.setColorAt(1, sheetColourAt(0xFFFF3B30, 0));
+        glow.setColorAt(0, boardInkAt(0xFFFF3B30, 0.85));
+        glow.setColorAt(1, boardInkAt(0xFFFF3B30, 0));
         painter.setBrush(glow);
         painter.drawEllipse(centre, 0.85 * c, 0.85 * c);
     }
-    painter.setBrush(sheetColourAt(0xFFFFC94A, 0.55));
+    painter.setBrush(boardInkAt(0xFFFFC94A, 0.55));
     for (const Point& point : d.highlights) painter.drawEllipse(d.at(point), 0.56 * c, 0.56 * c);
 
-    painter.setPen(QPen(sheetColourAt(theme.capture, 0.85), 0.07 * c, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(boardInkAt(theme.capture, 0.85), 0.07 * c, Qt::SolidLine, Qt::RoundCap));
     for (const auto& [from, to] : d.dashes) {
         const QPointF a = d.at(from);
         const QPointF v = d.at(to) - a;
@@ -263,7 +257,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
     for (const Point& point : d.dots) {
         painter.setBrush(QColor::fromRgba(0x66FFFFFF));
         painter.drawEllipse(d.at(point), 0.16 * c, 0.16 * c);
-        painter.setBrush(sheetColourAt(theme.target, 0.9));
+        painter.setBrush(boardInkAt(theme.target, 0.9));
         painter.drawEllipse(d.at(point), 0.12 * c, 0.12 * c);
     }
     painter.setBrush(Qt::NoBrush);

@@ -113,7 +113,7 @@ TEST_F(DraughtsPiecesTest, APendingMoveIsNamedInTheAccentWithThePlayButton)
 
 TEST_F(DraughtsPiecesTest, ASecondToastHidesTwoSecondsAfterItsOwnShowing)
 {
-    DraughtsToastController toast(clock);
+    BoardToastController toast(clock, kDraughtsToastTimes, kDraughtsToastAmber);
     toast.show(QStringLiteral("You must capture"), VeradGlyph::info, QStringLiteral("A capture is compulsory"));
     EXPECT_EQ(toast.iconColor(), 0xFFFFB020);
     advance(1000);
@@ -129,6 +129,18 @@ TEST_F(DraughtsPiecesTest, ASecondToastHidesTwoSecondsAfterItsOwnShowing)
     EXPECT_TRUE(toast.shown());
     advance(1);
     EXPECT_FALSE(toast.shown());
+}
+
+// A refused tap's words shown through the shared toast take draughts' amber as a show of its own does.
+TEST_F(DraughtsPiecesTest, ARefusalShownThroughTheSharedToastIsAmber)
+{
+    BoardToastController toast(clock, kDraughtsToastTimes, kDraughtsToastAmber);
+    BoardToastController& shared = toast;
+    shared.show(BoardRejectionText{QStringLiteral("It cannot go there"), std::nullopt, VeradGlyph::block});
+    EXPECT_EQ(shared.iconColor(), 0xFFFFB020);
+    EXPECT_EQ(shared.icon(), VeradGlyph::block);
+    advance(2000);
+    EXPECT_FALSE(shared.shown());
 }
 
 TEST(DraughtsLayoutShape, WideOnlyAboveTheRatioWithAClampedColumn)

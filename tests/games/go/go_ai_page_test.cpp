@@ -402,6 +402,24 @@ TEST_F(GoAiPageFixture, TheResultOpensFourHundredFiftyMillisecondsAfterTheEndOnc
     EXPECT_NE(action("go-pass"), nullptr);
 }
 
+// A game played from the keyboard marks the board's cursor while stones may be placed; once the game is
+// over and its result sheet has closed, the focus is back on the board but nothing can be placed: no cursor.
+TEST_F(GoAiPageFixture, TheFinishedBoardShowsNoKeyboardCursorAfterItsResultSheetCloses)
+{
+    GoAiPage* shown = push(services());
+    shown->board()->setFocus(Qt::TabFocusReason);
+    driver.press(shown->board()->frame(), Qt::Key_Left);
+    EXPECT_TRUE(shown->board()->fxPaint().cursor.has_value()) << "the keyboard's cursor while the game runs";
+    shown->game()->resign();
+    driver.settle(500ms);
+    ASSERT_NE(resultSheet(), nullptr);
+    driver.overlay()->back();
+    driver.settle(500ms);
+    EXPECT_EQ(resultSheet(), nullptr);
+    EXPECT_TRUE(shown->board()->frame()->hasFocus());
+    EXPECT_FALSE(shown->board()->fxPaint().cursor.has_value());
+}
+
 TEST_F(GoAiPageFixture, TheEstimateActionAsksThenClears)
 {
     GoEstimate estimate;

@@ -285,6 +285,34 @@ TEST_F(HexAiPageFixture, TheResultWaitsLongerAfterAConnectionAndUndoWithinTheDel
     EXPECT_NE(resultSheet(), nullptr);
 }
 
+// A game played from the keyboard marks the board's cursor while stones may be placed; once the game is
+// over and its result sheet has closed, the focus is back on the board but nothing can be placed: no cursor.
+TEST_F(HexAiPageFixture, TheFinishedBoardShowsNoKeyboardCursorAfterItsResultSheetCloses)
+{
+    for (int row = 0; row < 8; ++row) list_->push_back(row * 9 + 8);
+    HexAiPage* shown = push(true, services());
+    shown->settings()->setConfirmMoves(false);
+    shown->board()->setFocus(Qt::TabFocusReason);
+    driver.press(shown->board()->frame(), Qt::Key_Left);
+    for (int row = 0; row < 8; ++row) {
+        ASSERT_TRUE(shown->game()->playHuman(row * 9));
+        driver.settle(500ms);
+    }
+    EXPECT_TRUE(shown->board()->paint().cursor.has_value()) << "the keyboard's cursor while the game runs";
+    ASSERT_TRUE(shown->game()->playHuman(72));
+    driver.settle(1500ms);
+    ASSERT_NE(resultSheet(), nullptr);
+    driver.overlay()->back();
+    driver.settle(500ms);
+    EXPECT_EQ(resultSheet(), nullptr);
+    EXPECT_TRUE(shown->board()->frame()->hasFocus());
+    EXPECT_FALSE(shown->board()->paint().cursor.has_value());
+    // Undo opens the game again, and the cursor with it.
+    shown->game()->undo();
+    driver.settle(100ms);
+    EXPECT_TRUE(shown->board()->paint().cursor.has_value());
+}
+
 TEST_F(HexAiPageFixture, WideFromAThousandByEightHundredWithAScrollingSidePanelAndAColumnAtNineHundred)
 {
     HexAiPage* shown = push(true, services());

@@ -222,6 +222,31 @@ TEST_F(ReversiAiPageFixture, AWipeOutShowsTheResultAfter950MsAndUndoReopensTheGa
     EXPECT_NE(resultSheet(), nullptr) << "a later end shows the sheet again";
 }
 
+// A game played from the keyboard marks the board's cursor while discs may be placed; once the game is
+// over and its result sheet has closed, the focus is back on the board but nothing can be placed: no cursor.
+TEST_F(ReversiAiPageFixture, TheFinishedBoardShowsNoKeyboardCursorAfterItsResultSheetCloses)
+{
+    const std::vector<int> points = namesToPoints(kPageWipeOut);
+    scriptComputer(points, kReversiBlack);
+    ReversiAiPage* shown = push(kReversiBlack, services());
+    shown->board()->surface()->setFocus(Qt::TabFocusReason);
+    driver.press(shown->board()->surface(), Qt::Key_Left);
+    playOut(shown, points, points.size() - 1);
+    EXPECT_TRUE(shown->board()->paintInputs().cursor.has_value()) << "the keyboard's cursor while the game runs";
+    ASSERT_TRUE(shown->game()->playHuman(points.back()));
+    driver.settle(1000ms);
+    ASSERT_NE(resultSheet(), nullptr);
+    driver.overlay()->back();
+    driver.settle(500ms);
+    EXPECT_EQ(resultSheet(), nullptr);
+    EXPECT_TRUE(shown->board()->surface()->hasFocus());
+    EXPECT_FALSE(shown->board()->paintInputs().cursor.has_value());
+    // Undo opens the game again, and the cursor with it.
+    shown->game()->undo();
+    driver.settle(100ms);
+    EXPECT_TRUE(shown->board()->paintInputs().cursor.has_value());
+}
+
 TEST_F(ReversiAiPageFixture, AResignationShowsTheResultAfter300MsAndUndoIsOff)
 {
     ReversiAiPage* shown = push(kReversiBlack, services());
