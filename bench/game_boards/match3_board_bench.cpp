@@ -147,9 +147,12 @@ void BM_Match3CascadeFrames(benchmark::State& state)
 {
     GameFeedback feedback(systemClock(), std::make_shared<MethodChannelGameSoundPlayer>());
     QImage image = target();
+    // M3_FRAME_LOG set: each frame's time on the error stream, to find the slow ones.
+    const bool frameLog = qEnvironmentVariableIsSet("M3_FRAME_LOG");
     int frames = 0;
     double seconds = 0;
     double worstMs = 0; // the slowest frame: each must fit the display's 16 ms
+    int overBudget = 0;  // frames over those 16 ms
     for (auto _ : state) {
         Match3Game game = scene().game.copy();
         const std::unique_ptr<Match3Board> shown = swappedBoard(feedback, game);
@@ -166,12 +169,16 @@ void BM_Match3CascadeFrames(benchmark::State& state)
             board.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             ++frames;
             const qint64 now = timer.nsecsElapsed();
-            worstMs = std::max(worstMs, (now - frameStart) / 1e6);
+            const double frameMs = (now - frameStart) / 1e6;
+            worstMs = std::max(worstMs, frameMs);
+            if (frameMs > 16) ++overBudget;
+            if (frameLog) std::fprintf(stderr, "frame %d %.2f ms\n", frames, frameMs);
             frameStart = now;
         }
         seconds += timer.nsecsElapsed() / 1e9;
     }
     state.counters["worst_frame_ms"] = worstMs;
+    state.counters["frames_over_16ms"] = overBudget;
     figures().frames = frames / std::max<int>(1, int(state.iterations()));
     figures().cascadeFps = frames / seconds;
     state.counters["fps"] = figures().cascadeFps;

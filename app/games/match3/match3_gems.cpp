@@ -458,14 +458,25 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
             if (atRest_.size() >= kMaxAtRest) atRest_.clear();
         }
         const double step = double(std::get<7>(restKey)) / kRainbowTurns;
+        // A squashed look is a bounce's frame or two: it is the flight bitmap squashed smoothly (as a gem in
+        // flight is copied), where replaying the vectors would cost a millisecond or more each.
+        const bool squashed = sx != 1 || sy != 1;
+        const Flight* flight = squashed && sx <= kFlightScale && sy <= kFlightScale ? flightBitmap(tile, size, unit * ratio, 0) : nullptr;
         QImage image = VeradRasterCache::rasterise(
-            [this, tile, inset, kx, ky, unit, step](QPainter& p) {
+            [this, tile, inset, kx, ky, sx, sy, unit, step, flight](QPainter& p) {
                 p.save();
                 p.scale(unit, unit);
                 p.translate(inset);
-                p.scale(kx, ky);
-                if (tile != 32) p.drawPicture(0, 0, picture(tile));
-                else if (!rainbow_.paint(p, step)) paintM3Rainbow(p, step);
+                if (flight != nullptr) {
+                    p.scale(sx, sy);
+                    p.setRenderHint(QPainter::SmoothPixmapTransform);
+                    p.setRenderHint(QPainter::Antialiasing, false);
+                    p.drawImage(flight->rect, flight->image, QRectF(flight->image.rect()));
+                } else {
+                    p.scale(kx, ky);
+                    if (tile != 32) p.drawPicture(0, 0, picture(tile));
+                    else if (!rainbow_.paint(p, step)) paintM3Rainbow(p, step);
+                }
                 p.restore();
             },
             QSize(int(std::ceil(pixels.width())), int(std::ceil(pixels.height()))), ratio, 0);
@@ -482,26 +493,20 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
     canvas.restore();
 }
 
-bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& o)
+const M3GemArt::Flight* M3GemArt::flightBitmap(int tile, double size, double density, int step)
 {
-    if (tile < 0 || size <= 0 || o.squash != std::pair{1.0, 1.0} || o.scale > kFlightScale) return false;
-    const QTransform device = canvas.deviceTransform();
-    const double density = device.m11();
-    if (device.type() > QTransform::TxScale || !(density > 0) || std::abs(device.m22() - density) > 1e-9) return false;
-    if (o.alpha <= 0 || o.scale <= 0) return true;
     const double unit = density * kFlightScale; // bitmap pixels per logical unit
     const double k = size / 50;
     const QRectF ink = inkBox(tile);
     const QRectF area(ink.topLeft() * k - QPointF(1, 1), ink.size() * k + QSizeF(2, 2));
     const int width = int(std::ceil(area.width() * unit));
     const int height = int(std::ceil(area.height() * unit));
-    if (width <= 0 || height <= 0 || width > 2048 || height > 2048) return false;
+    if (width <= 0 || height <= 0 || width > 2048 || height > 2048) return nullptr;
     if (flightFor_ != std::pair{size, density}) {
         flight_.clear();
         flightFor_ = {size, density};
     }
     // The rainbow gem by its spin step as well (tile values stay below 64).
-    const int step = tile == 32 ? int(std::lround((o.spin - std::floor(o.spin)) * kRainbowTurns)) % kRainbowTurns : 0;
     const int key = tile + 64 * step;
     auto found = flight_.find(key);
     if (found == flight_.end()) {
@@ -514,9 +519,22 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
                 else if (!rainbow_.paint(p, double(step) / kRainbowTurns)) paintM3Rainbow(p, double(step) / kRainbowTurns);
             },
             QSize(width, height), 1, 0);
-        if (image.isNull()) return false;
+        if (image.isNull()) return nullptr;
         found = flight_.insert(key, Flight{std::move(image), QRectF(area.topLeft(), QSizeF(width / unit, height / unit))});
     }
+    return &*found;
+}
+
+bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& o)
+{
+    if (tile < 0 || size <= 0 || o.squash != std::pair{1.0, 1.0} || o.scale > kFlightScale) return false;
+    const QTransform device = canvas.deviceTransform();
+    const double density = device.m11();
+    if (device.type() > QTransform::TxScale || !(density > 0) || std::abs(device.m22() - density) > 1e-9) return false;
+    if (o.alpha <= 0 || o.scale <= 0) return true;
+    const int step = tile == 32 ? int(std::lround((o.spin - std::floor(o.spin)) * kRainbowTurns)) % kRainbowTurns : 0;
+    const Flight* flight = flightBitmap(tile, size, density, step);
+    if (flight == nullptr) return false;
     canvas.save();
     canvas.translate(center);
     if (o.rotation != 0) canvas.rotate(o.rotation * 180 / kPi);
@@ -525,7 +543,7 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
     // The bitmap's rim is clear, so its turned edges need no smoothing: the copy is one span a row.
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setOpacity(canvas.opacity() * std::min(o.alpha, 1.0));
-    canvas.drawImage(found->rect, found->image, QRectF(0, 0, width, height));
+    canvas.drawImage(flight->rect, flight->image, QRectF(flight->image.rect()));
     canvas.restore();
     return true;
 }

@@ -108,6 +108,24 @@ TEST(Match3Gems, AtRestLooksLikeDrawnDirectly)
         }
 }
 
+TEST(Match3Gems, SquashedAtRestLooksLikeDrawnDirectly)
+{
+    // A bounce's squashed looks are made from the flight bitmap: only resampled edges differ from the
+    // squashed vectors.
+    M3GemArt art;
+    for (const double ratio : {1.0, 2.0})
+        for (const int tile : {0, 9, 18, 27})
+            for (const auto& squash : {std::pair{1.1, 0.9}, std::pair{0.96, 1.05}}) {
+                const QPointF centre(60.3, 59.8);
+                const QImage direct =
+                    paintedImage(QSize(120, 120), [&](QPainter& p) { art.draw(p, tile, centre, 40, {.squash = squash}); }, ratio);
+                const QImage rest =
+                    paintedImage(QSize(120, 120), [&](QPainter& p) { art.drawAtRest(p, tile, centre, 40, ratio, squash); }, ratio);
+                EXPECT_LT(differingPixels(direct, rest, 40), direct.width() * direct.height() / 25)
+                    << tile << " " << squash.first << "x" << squash.second << "@" << ratio;
+            }
+}
+
 TEST(Match3Gems, InkBoxHoldsEveryPaintedPixel)
 {
     // At 2.5 pixels per design unit (a gem of size 125) the smoothing fringe is finer than the box's margin.
