@@ -272,6 +272,21 @@ Prepared prepared(const QRectF& box, const std::function<void(QPainter&)>& paint
     return made;
 }
 
+// The prepared image cut to its painted pixels: the art's ink box holds a margin the plain form need not copy.
+Prepared trimmed(const Prepared& made)
+{
+    QRect ink;
+    for (int y = 0; y < made.image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(made.image.constScanLine(y));
+        for (int x = 0; x < made.image.width(); ++x)
+            if (row[x] != 0) ink |= QRect(x, y, 1, 1);
+    }
+    if (ink.isEmpty()) return made;
+    Prepared cut{made.image.copy(ink), made.offset + QPointF(ink.topLeft()) / kRatio};
+    cut.image.setDevicePixelRatio(kRatio);
+    return cut;
+}
+
 // The plain form of the same frames: for each frame of the same cascade, the board's wells as one image,
 // each gem it shows as the prepared image of its tile (cut to its ink) at its place, a special's glow as a
 // prepared image at its alpha and its shimmer as the prepared image of the band at its place, and the
@@ -303,8 +318,8 @@ void BM_Match3CascadeFloor(benchmark::State& state)
             if (!gems.contains(gem.tile)) {
                 const double k = r / 50;
                 const QRectF ink = art.inkBox(gem.tile);
-                gems.emplace(gem.tile, prepared(QRectF(ink.topLeft() * k, ink.size() * k),
-                                                [&](QPainter& p) { art.draw(p, gem.tile, QPointF(), r); }));
+                gems.emplace(gem.tile, trimmed(prepared(QRectF(ink.topLeft() * k, ink.size() * k),
+                                                        [&](QPainter& p) { art.draw(p, gem.tile, QPointF(), r); })));
             }
             if (gem.glowAlpha > 0 && !glows.contains(gem.tile)) {
                 const M3IdleGlow glow = m3IdleGlow(gem.tile, model.now, geo.cell);

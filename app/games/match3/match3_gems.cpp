@@ -362,36 +362,13 @@ void M3GemArt::draw(QPainter& canvas, int tile, QPointF center, double size, con
 QRectF M3GemArt::inkBox(int tile)
 {
     if (const auto found = inkBoxes_.constFind(tile); found != inkBoxes_.constEnd()) return *found;
-    // Two pixels per design unit find the ink to half a unit; the margin of two units takes the smoothing
-    // fringe of any larger scale.
-    constexpr int kScan = 2;
-    constexpr double kMargin = 2;
-    const QImage scan = VeradRasterCache::rasterise(
-        [this, tile](QPainter& p) {
-            p.translate(kReach, kReach);
-            p.drawPicture(0, 0, picture(tile));
-        },
-        QSize(2 * kReach * kScan, 2 * kReach * kScan), kScan, 0);
-    int left = scan.width();
-    int top = scan.height();
-    int right = -1;
-    int bottom = -1;
-    for (int y = 0; y < scan.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(scan.constScanLine(y));
-        for (int x = 0; x < scan.width(); ++x) {
-            if (qAlpha(line[x]) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
+    // The recorded picture's bounds hold every shape it fills or strokes (a pen's reach rounded down to whole
+    // units); the margin of three units takes the rest of a mitred corner's reach and the smoothing fringe of
+    // any scale. Rasterising the art to find its ink cost a fresh board a millisecond and a half a tile.
+    constexpr double kMargin = 3;
+    const QRect bounds = picture(tile).boundingRect();
     const QRectF whole(-kReach, -kReach, 2 * kReach, 2 * kReach);
-    QRectF box = whole;
-    if (right >= left && bottom >= top)
-        box = QRectF(QPointF(double(left) / kScan - kReach - kMargin, double(top) / kScan - kReach - kMargin),
-                     QPointF(double(right + 1) / kScan - kReach + kMargin, double(bottom + 1) / kScan - kReach + kMargin))
-                  .intersected(whole);
+    const QRectF box = bounds.isValid() ? QRectF(bounds).adjusted(-kMargin, -kMargin, kMargin, kMargin).intersected(whole) : whole;
     inkBoxes_.insert(tile, box);
     return box;
 }
@@ -498,9 +475,12 @@ const M3GemArt::Flight* M3GemArt::flightBitmap(int tile, double size, double den
     const double unit = density * kFlightScale; // bitmap pixels per logical unit
     const double k = size / 50;
     const QRectF ink = inkBox(tile);
-    const QRectF area(ink.topLeft() * k - QPointF(1, 1), ink.size() * k + QSizeF(2, 2));
-    const int width = int(std::ceil(area.width() * unit));
-    const int height = int(std::ceil(area.height() * unit));
+    // The bitmap's pixels lie on whole steps from the gem's centre, so its box cuts the art without moving it.
+    const QPointF from(std::floor((ink.left() * k - 1) * unit), std::floor((ink.top() * k - 1) * unit));
+    const QPointF to(std::ceil((ink.right() * k + 1) * unit), std::ceil((ink.bottom() * k + 1) * unit));
+    const QRectF area(from / unit, to / unit);
+    const int width = int(to.x() - from.x());
+    const int height = int(to.y() - from.y());
     if (width <= 0 || height <= 0 || width > 2048 || height > 2048) return nullptr;
     if (flightFor_ != std::pair{size, density}) {
         flight_.clear();

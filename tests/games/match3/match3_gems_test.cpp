@@ -128,18 +128,22 @@ TEST(Match3Gems, SquashedAtRestLooksLikeDrawnDirectly)
 
 TEST(Match3Gems, InkBoxHoldsEveryPaintedPixel)
 {
-    // At 2.5 pixels per design unit (a gem of size 125) the smoothing fringe is finer than the box's margin.
+    // At 2.5 pixels per design unit (a gem of size 125) the smoothing fringe is finer than the box's margin;
+    // the rainbow gem's box holds it at every spin.
     M3GemArt art;
-    for (int tile = 0; tile < 32; ++tile) {
+    std::vector<std::pair<int, double>> looks;
+    for (int tile = 0; tile < 32; ++tile) looks.emplace_back(tile, 0);
+    for (const double spin : {0.0, 0.13, 0.3, 0.61}) looks.emplace_back(32, spin);
+    for (const auto& [tile, spin] : looks) {
         const QRectF box = art.inkBox(tile);
-        const QImage image = paintedImage(QSize(420, 420), [&](QPainter& p) { art.draw(p, tile, QPointF(210, 210), 125); });
+        const QImage image = paintedImage(QSize(420, 420), [&](QPainter& p) { art.draw(p, tile, QPointF(210, 210), 125, {.spin = spin}); });
         int outside = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QPointF unit((x + 0.5 - 210) / 2.5, (y + 0.5 - 210) / 2.5);
                 if (qAlpha(image.pixel(x, y)) > 0 && !box.contains(unit)) ++outside;
             }
-        EXPECT_EQ(outside, 0) << tile;
+        EXPECT_EQ(outside, 0) << tile << " spin " << spin;
     }
 }
 
