@@ -139,6 +139,16 @@ std::unique_ptr<Match3Board> swappedBoard(GameFeedback& feedback, Match3Game& ga
     bench::benchRootScope(*board, systemClock());
     board->setAttribute(Qt::WA_DontShowOnScreen);
     board->show();
+    // A player comes to the board through screens that have drawn text: the float texts' font is loaded once a
+    // process (some 14 ms of the first cascade's first text), not in a frame of this board.
+    {
+        QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        QPainter p(&scratch);
+        M3FxSprites sprites;
+        M3FloatText text(0, 100, QStringLiteral("+60"), {0, 0}, Qt::white, board->model().textStyle, 0.46);
+        text.paint(p, M3Geo{QPointF(), 64, 1, 1}, 50, sprites);
+    }
     board->trySwap(scene().move[0], scene().move[1]);
     return board;
 }
