@@ -362,36 +362,13 @@ void M3GemArt::draw(QPainter& canvas, int tile, QPointF center, double size, con
 QRectF M3GemArt::inkBox(int tile)
 {
     if (const auto found = inkBoxes_.constFind(tile); found != inkBoxes_.constEnd()) return *found;
-    // Two pixels per design unit find the ink to half a unit; the margin of two units takes the smoothing
-    // fringe of any larger scale.
-    constexpr int kScan = 2;
-    constexpr double kMargin = 2;
-    const QImage scan = VeradRasterCache::rasterise(
-        [this, tile](QPainter& p) {
-            p.translate(kReach, kReach);
-            p.drawPicture(0, 0, picture(tile));
-        },
-        QSize(2 * kReach * kScan, 2 * kReach * kScan), kScan, 0);
-    int left = scan.width();
-    int top = scan.height();
-    int right = -1;
-    int bottom = -1;
-    for (int y = 0; y < scan.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(scan.constScanLine(y));
-        for (int x = 0; x < scan.width(); ++x) {
-            if (qAlpha(line[x]) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
+    // The recorded picture's bounds hold every shape it fills or strokes (a pen's reach rounded down to whole
+    // units); the margin of three units takes the rest of a mitred corner's reach and the smoothing fringe of
+    // any scale. Rasterising the art to find its ink cost a fresh board a millisecond and a half a tile.
+    constexpr double kMargin = 3;
+    const QRect bounds = picture(tile).boundingRect();
     const QRectF whole(-kReach, -kReach, 2 * kReach, 2 * kReach);
-    QRectF box = whole;
-    if (right >= left && bottom >= top)
-        box = QRectF(QPointF(double(left) / kScan - kReach - kMargin, double(top) / kScan - kReach - kMargin),
-                     QPointF(double(right + 1) / kScan - kReach + kMargin, double(bottom + 1) / kScan - kReach + kMargin))
-                  .intersected(whole);
+    const QRectF box = bounds.isValid() ? QRectF(bounds).adjusted(-kMargin, -kMargin, kMargin, kMargin).intersected(whole) : whole;
     inkBoxes_.insert(tile, box);
     return box;
 }
@@ -458,14 +435,25 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
             if (atRest_.size() >= kMaxAtRest) atRest_.clear();
         }
         const double step = double(std::get<7>(restKey)) / kRainbowTurns;
+        // A squashed look is a bounce's frame or two: it is the flight bitmap squashed smoothly (as a gem in
+        // flight is copied), where replaying the vectors would cost a millisecond or more each.
+        const bool squashed = sx != 1 || sy != 1;
+        const Flight* flight = squashed && sx <= kFlightScale && sy <= kFlightScale ? flightBitmap(tile, size, unit * ratio, 0) : nullptr;
         QImage image = VeradRasterCache::rasterise(
-            [this, tile, inset, kx, ky, unit, step](QPainter& p) {
+            [this, tile, inset, kx, ky, sx, sy, unit, step, flight](QPainter& p) {
                 p.save();
                 p.scale(unit, unit);
                 p.translate(inset);
-                p.scale(kx, ky);
-                if (tile != 32) p.drawPicture(0, 0, picture(tile));
-                else if (!rainbow_.paint(p, step)) paintM3Rainbow(p, step);
+                if (flight != nullptr) {
+                    p.scale(sx, sy);
+                    p.setRenderHint(QPainter::SmoothPixmapTransform);
+                    p.setRenderHint(QPainter::Antialiasing, false);
+                    p.drawImage(flight->rect, flight->image, QRectF(flight->image.rect()));
+                } else {
+                    p.scale(kx, ky);
+                    if (tile != 32) p.drawPicture(0, 0, picture(tile));
+                    else if (!rainbow_.paint(p, step)) paintM3Rainbow(p, step);
+                }
                 p.restore();
             },
             QSize(int(std::ceil(pixels.width())), int(std::ceil(pixels.height()))), ratio, 0);
@@ -482,26 +470,23 @@ void M3GemArt::drawAtRest(QPainter& canvas, int tile, QPointF center, double siz
     canvas.restore();
 }
 
-bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& o)
+const M3GemArt::Flight* M3GemArt::flightBitmap(int tile, double size, double density, int step)
 {
-    if (tile < 0 || size <= 0 || o.squash != std::pair{1.0, 1.0} || o.scale > kFlightScale) return false;
-    const QTransform device = canvas.deviceTransform();
-    const double density = device.m11();
-    if (device.type() > QTransform::TxScale || !(density > 0) || std::abs(device.m22() - density) > 1e-9) return false;
-    if (o.alpha <= 0 || o.scale <= 0) return true;
     const double unit = density * kFlightScale; // bitmap pixels per logical unit
     const double k = size / 50;
     const QRectF ink = inkBox(tile);
-    const QRectF area(ink.topLeft() * k - QPointF(1, 1), ink.size() * k + QSizeF(2, 2));
-    const int width = int(std::ceil(area.width() * unit));
-    const int height = int(std::ceil(area.height() * unit));
-    if (width <= 0 || height <= 0 || width > 2048 || height > 2048) return false;
+    // The bitmap's pixels lie on whole steps from the gem's centre, so its box cuts the art without moving it.
+    const QPointF from(std::floor((ink.left() * k - 1) * unit), std::floor((ink.top() * k - 1) * unit));
+    const QPointF to(std::ceil((ink.right() * k + 1) * unit), std::ceil((ink.bottom() * k + 1) * unit));
+    const QRectF area(from / unit, to / unit);
+    const int width = int(to.x() - from.x());
+    const int height = int(to.y() - from.y());
+    if (width <= 0 || height <= 0 || width > 2048 || height > 2048) return nullptr;
     if (flightFor_ != std::pair{size, density}) {
         flight_.clear();
         flightFor_ = {size, density};
     }
     // The rainbow gem by its spin step as well (tile values stay below 64).
-    const int step = tile == 32 ? int(std::lround((o.spin - std::floor(o.spin)) * kRainbowTurns)) % kRainbowTurns : 0;
     const int key = tile + 64 * step;
     auto found = flight_.find(key);
     if (found == flight_.end()) {
@@ -514,9 +499,22 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
                 else if (!rainbow_.paint(p, double(step) / kRainbowTurns)) paintM3Rainbow(p, double(step) / kRainbowTurns);
             },
             QSize(width, height), 1, 0);
-        if (image.isNull()) return false;
+        if (image.isNull()) return nullptr;
         found = flight_.insert(key, Flight{std::move(image), QRectF(area.topLeft(), QSizeF(width / unit, height / unit))});
     }
+    return &*found;
+}
+
+bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& o)
+{
+    if (tile < 0 || size <= 0 || o.squash != std::pair{1.0, 1.0} || o.scale > kFlightScale) return false;
+    const QTransform device = canvas.deviceTransform();
+    const double density = device.m11();
+    if (device.type() > QTransform::TxScale || !(density > 0) || std::abs(device.m22() - density) > 1e-9) return false;
+    if (o.alpha <= 0 || o.scale <= 0) return true;
+    const int step = tile == 32 ? int(std::lround((o.spin - std::floor(o.spin)) * kRainbowTurns)) % kRainbowTurns : 0;
+    const Flight* flight = flightBitmap(tile, size, density, step);
+    if (flight == nullptr) return false;
     canvas.save();
     canvas.translate(center);
     if (o.rotation != 0) canvas.rotate(o.rotation * 180 / kPi);
@@ -525,7 +523,7 @@ bool M3GemArt::drawInFlight(QPainter& canvas, int tile, QPointF center, double s
     // The bitmap's rim is clear, so its turned edges need no smoothing: the copy is one span a row.
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setOpacity(canvas.opacity() * std::min(o.alpha, 1.0));
-    canvas.drawImage(found->rect, found->image, QRectF(0, 0, width, height));
+    canvas.drawImage(flight->rect, flight->image, QRectF(flight->image.rect()));
     canvas.restore();
     return true;
 }

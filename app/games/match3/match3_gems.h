@@ -65,7 +65,7 @@ public:
     // The same gem with every option at its default but the squash and spin, copied from a bitmap the art
     // keeps: one per tile, squash (rounded to hundredths, so a bouncing gem reuses a few looks), size,
     // density and, for the rainbow gem, its spin at the nearest of kRainbowTurns steps a turn (a squashed
-    // rainbow gem is drawn from vectors).
+    // rainbow gem is drawn from vectors). A squashed look's bitmap is the flight bitmap squashed smoothly.
     static constexpr int kRainbowTurns = 128;
     void drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio,
                     std::pair<double, double> squash = {1, 1}, double spin = 0);
@@ -92,6 +92,9 @@ private:
         QImage image;
         QRectF rect; // where the bitmap lands, in logical units around the gem's centre
     };
+    // The flight bitmap of the tile (the rainbow gem's at the spin step) for the gem size and device pixels
+    // per logical unit, made on first need; none where it would be too large or could not be made.
+    const Flight* flightBitmap(int tile, double size, double density, int step);
 
     RecordedPictureCache pictures_{64};
     QHash<int, QRectF> inkBoxes_;

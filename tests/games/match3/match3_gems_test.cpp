@@ -108,20 +108,42 @@ TEST(Match3Gems, AtRestLooksLikeDrawnDirectly)
         }
 }
 
+TEST(Match3Gems, SquashedAtRestLooksLikeDrawnDirectly)
+{
+    // A bounce's squashed looks are made from the flight bitmap: only resampled edges differ from the
+    // squashed vectors.
+    M3GemArt art;
+    for (const double ratio : {1.0, 2.0})
+        for (const int tile : {0, 9, 18, 27})
+            for (const auto& squash : {std::pair{1.1, 0.9}, std::pair{0.96, 1.05}}) {
+                const QPointF centre(60.3, 59.8);
+                const QImage direct =
+                    paintedImage(QSize(120, 120), [&](QPainter& p) { art.draw(p, tile, centre, 40, {.squash = squash}); }, ratio);
+                const QImage rest =
+                    paintedImage(QSize(120, 120), [&](QPainter& p) { art.drawAtRest(p, tile, centre, 40, ratio, squash); }, ratio);
+                EXPECT_LT(differingPixels(direct, rest, 40), direct.width() * direct.height() / 25)
+                    << tile << " " << squash.first << "x" << squash.second << "@" << ratio;
+            }
+}
+
 TEST(Match3Gems, InkBoxHoldsEveryPaintedPixel)
 {
-    // At 2.5 pixels per design unit (a gem of size 125) the smoothing fringe is finer than the box's margin.
+    // At 2.5 pixels per design unit (a gem of size 125) the smoothing fringe is finer than the box's margin;
+    // the rainbow gem's box holds it at every spin.
     M3GemArt art;
-    for (int tile = 0; tile < 32; ++tile) {
+    std::vector<std::pair<int, double>> looks;
+    for (int tile = 0; tile < 32; ++tile) looks.emplace_back(tile, 0);
+    for (const double spin : {0.0, 0.13, 0.3, 0.61}) looks.emplace_back(32, spin);
+    for (const auto& [tile, spin] : looks) {
         const QRectF box = art.inkBox(tile);
-        const QImage image = paintedImage(QSize(420, 420), [&](QPainter& p) { art.draw(p, tile, QPointF(210, 210), 125); });
+        const QImage image = paintedImage(QSize(420, 420), [&](QPainter& p) { art.draw(p, tile, QPointF(210, 210), 125, {.spin = spin}); });
         int outside = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QPointF unit((x + 0.5 - 210) / 2.5, (y + 0.5 - 210) / 2.5);
                 if (qAlpha(image.pixel(x, y)) > 0 && !box.contains(unit)) ++outside;
             }
-        EXPECT_EQ(outside, 0) << tile;
+        EXPECT_EQ(outside, 0) << tile << " spin " << spin;
     }
 }
 
