@@ -134,7 +134,9 @@ TEST(Match3Gems, InkBoxHoldsEveryPaintedPixel)
     std::vector<std::pair<int, double>> looks;
     for (int tile = 0; tile < 32; ++tile) looks.emplace_back(tile, 0);
     for (const double spin : {0.0, 0.13, 0.3, 0.61}) looks.emplace_back(32, spin);
-    for (const auto& [tile, spin] : looks) {
+    for (const auto& look : looks) {
+        const int tile = look.first;
+        const double spin = look.second;
         const QRectF box = art.inkBox(tile);
         const QImage image = paintedImage(QSize(420, 420), [&](QPainter& p) { art.draw(p, tile, QPointF(210, 210), 125, {.spin = spin}); });
         int outside = 0;
