@@ -1,6 +1,6 @@
 // The draughts online view over the room fixtures of tests/games/draughts/rooms/: a player at the start,
 // the second hop of an own capture on its way, the opponent's capture under way, a spectator in the wide
-// shape, the result, and the opponent's rematch request.
+// shape, the result, and the opponent's rematch request, after the game and while the result sheet is open.
 #include "game_screens.h"
 #include "vs_computer_screens.h"
 
@@ -117,6 +117,16 @@ void addDraughtsOnlineScreens()
                                           }},
                                   milliseconds(2400)));
     GameScreens::add(QStringLiteral("draughts-online-rematch"), draughtsRoom(phone, {draughtsRoomFixture("rematch"), 0}));
+    // The opponent asks for a rematch while the result sheet is open: the banner waits behind it.
+    GameScreens::add(QStringLiteral("draughts-online-result-rematch-asked"),
+                     draughtsRoom(phone, {draughtsRoomFixture("chain"), 0, 1000, [](DraughtsOnlineView& view, GameScreenFixture& fixture) {
+                                              nextState(view, draughtsRoomFixture("result"), 2);
+                                              const QPointer<DraughtsOnlineView> shown(&view);
+                                              fixture.clock.schedule(milliseconds(900), [shown] {
+                                                  if (shown) nextState(*shown, draughtsRoomFixture("rematch"), 3);
+                                              });
+                                          }},
+                                  milliseconds(2400)));
 }
 
 } // namespace kavo::tools

@@ -26,6 +26,7 @@
 #include "verad/verad_theme_scope.h"
 
 #include <QAbstractAnimation>
+#include <QVariantAnimation>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDateTime>
@@ -41,7 +42,9 @@
 #include <QThread>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -251,6 +254,24 @@ int checkFaces(QWidget& host, const QString& name, int& circles)
     return missing;
 }
 
+// Qt times an animation that starts while none runs from the wall time that passed since the last one ran
+// (the driver stopped, its timer measures the pause): an animation running through the whole screen keeps
+// the driver going, so every animation's time is the stepped clock's alone, on any machine and after any
+// screen before it.
+std::unique_ptr<QVariantAnimation> keepDriving(VeradClockAnimationDriver& driver)
+{
+    auto driving = std::make_unique<QVariantAnimation>();
+    driving->setStartValue(0.0);
+    driving->setEndValue(1.0);
+    driving->setDuration(1000);
+    driving->setLoopCount(-1);
+    driving->start();
+    // Admitted and ticked once now, so the next frame's step is the clock's.
+    for (int round = 0; round < 2; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    driver.advance();
+    return driving;
+}
+
 int openWindow(const QString& name, const QStringList& arguments, VeradAppThemes& themes)
 {
     const auto it = GameScreens::all().find(name);
@@ -274,8 +295,13 @@ int openWindow(const QString& name, const QStringList& arguments, VeradAppThemes
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !QCoreApplication::arguments().contains(QStringLiteral("--window")))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Read before the application exists, which is when its arguments are not there yet.
+    const bool windowed = std::any_of(argv, argv + argc, [](const char* argument) { return std::strcmp(argument, "--window") == 0; });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !windowed) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A window's repaint waits a few milliseconds of wall time by default, so what a paint sets going (a
+    // glow started once the board is shown) would start at a step of the clock that depends on the machine:
+    // repaints come at the next turn of the event loop instead.
+    if (!windowed) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     registerEmojiFallback();
     addShellScreens();
@@ -398,6 +424,7 @@ int main(int argc, char** argv)
             if (check) QTextStream(stderr) << "checking " << name << "\n";
             SteppedClock clock(fixedWallTime());
             VeradClockAnimationDriver driver(clock, std::chrono::milliseconds(16));
+            const std::unique_ptr<QVariantAnimation> driving = keepDriving(driver);
             {
                 Fixture fixture(clock);
                 const std::shared_ptr<const VeradAppTheme> theme = dark ? themes.dark() : themes.light();
@@ -415,6 +442,16 @@ int main(int argc, char** argv)
                 for (std::int64_t t = 0; t < until; t += 16) {
                     clock.advance(std::chrono::milliseconds(std::min<std::int64_t>(16, until - t)));
                     QCoreApplication::processEvents();
+                    // What a step set going off the clock (a job on the workers, a reply on its way) is over before
+                    // the next step, however busy the machine.
+                    const auto quiet = [&fixture, &shown] {
+                        fixture.workers->drain();
+                        return fixture.workers->idle() && !(shown.answering && shown.answering());
+                    };
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!quiet() && waited.elapsed() < 5000)
+                        if (!QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) QThread::msleep(1);
                 }
                 VeradFrames::pump();
                 QCoreApplication::processEvents();

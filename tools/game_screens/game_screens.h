@@ -56,6 +56,10 @@ struct GameScreenFixture {
     const VeradAppTheme& theme;
     // What followed `--window NAME` on the command line (empty for rendered screens).
     QStringList arguments = {};
+    // Set by a screen whose state comes from outside the clock (a fake server's replies): true while an
+    // answer is on its way. Each step of the clock waits for it, so the answer lands at the same moment
+    // of the clock on any machine.
+    std::function<bool()> answering = {};
 };
 
 struct GameScreen {

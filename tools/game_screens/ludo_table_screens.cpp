@@ -305,9 +305,10 @@ void addLudoTableScreens()
     GameScreens::add(QStringLiteral("ludo-result-rematch-wait"), {phone, [](QWidget& host, GameScreenFixture&) {
         resultOn(host, 1, resultView({false, true, false, false}));
     }, {}});
-    // To play by hand: three computers on flying chess.
+    // To play by hand: three computers on flying chess, on the screen's clock with seeded dice, so the
+    // rendered page is the same on every run.
     GameScreens::add(QStringLiteral("ludo-ai"), {wide, [](QWidget& host, GameScreenFixture& f) {
-        LudoAiPage* page = aiPage(host, f, "flight", 3, {});
+        LudoAiPage* page = aiPage(host, f, "flight", 3, ludoSeededRandom(9));
         page->setFocus();
     }, {}});
 }

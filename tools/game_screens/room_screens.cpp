@@ -35,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,12 +49,32 @@ using test::FakeReply;
 using test::FakeRequest;
 using test::FakeServer;
 
+// The page's transport, counting the requests that have not been answered yet.
+class CountedAccess final : public QNetworkAccessManager {
+public:
+    [[nodiscard]] int open() const { return open_; }
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* body) override
+    {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, request, body);
+        ++open_;
+        connect(reply, &QNetworkReply::finished, this, [this] { --open_; });
+        return reply;
+    }
+
+private:
+    int open_ = 0;
+};
+
 // The server, its transport and the social hub of one screen; goes with the host.
 class RoomServer final : public QObject {
 public:
     RoomServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host), games(fixture.games), model(fixture.clock, 7), routes(server, model, fixture.clock)
     {
         social = screenSocial(fixture, server.origin().toString(QUrl::StripTrailingSlash), http);
+        // A request the server holds on purpose is no answer on its way.
+        fixture.answering = [this] { return http.open() > server.openHeld(); };
     }
     ~RoomServer() override
     {
@@ -78,7 +99,7 @@ public:
     FakeServer server;
     gameserver::GameRoomsModel model;
     test::FakeGameRoutes routes;
-    QNetworkAccessManager http;
+    CountedAccess http;
     std::unique_ptr<SocialController> social;
     VeradNavigator* navigator = nullptr;
     CommunityGameRoomPage* page = nullptr;
