@@ -232,8 +232,9 @@ bool skip(QStringView& text, const char16_t (&literal)[N])
 
 // The card of a caption and what follows "https://<host>/g/" when that is exactly the writer's form: the
 // room id, "?game=", the game id, "&kind=", the kind, for a room of a space "&space=" and its id, and for a
-// game after the room's first "&number=" and its number (no leading zero), with nothing after. Any other form (key order or case, escapes, extra or repeated keys, a fragment, a trailing
-// slash) is none. The parts stay plain views until the card is made: no record of them is filled or copied.
+// game after the room's first "&number=" and its number (no leading zero), with nothing after. Any other
+// form (key order or case, escapes, extra or repeated keys, a fragment, a trailing slash) is none. The
+// parts stay plain views until the card is made: no record of them is filled or copied.
 std::optional<GameCardLink> cardOf(QStringView caption, QStringView rest)
 {
     const QStringView roomId = takeRun(rest, idUnit);
