@@ -15,10 +15,28 @@
 namespace kavo::gameserver {
 namespace {
 
+using Seats = std::vector<std::optional<QString>>;
+
+// The seat of the user, -1 for none.
+int seatIn(const Seats& seats, const QString& user)
+{
+    for (std::size_t index = 0; index < seats.size(); ++index)
+        if (seats[index] == user) return int(index);
+    return -1;
+}
+
+// The seats as an answer shows them: the user id, null for an empty seat.
+Json seatsJson(const Seats& seats)
+{
+    Json json = Json::array();
+    for (const auto& seat : seats) json.push_back(seat ? Json(*seat) : Json());
+    return json;
+}
+
 // A finished game of a room that has played on since: its seats and position as it ended.
 struct PlayedGame {
     int number = 1;
-    std::vector<std::optional<QString>> seats;
+    Seats seats;
     Json position;
     QString endedAt;
     std::int64_t revision = 0;
@@ -162,12 +180,7 @@ struct GameRoomsModel::Room {
                              + QStringLiteral("/games")
                        : QStringLiteral("/social/games");
     }
-    [[nodiscard]] int seatOf(const QString& user) const
-    {
-        for (std::size_t index = 0; index < seats.size(); ++index)
-            if (seats[index] == user) return int(index);
-        return -1;
-    }
+    [[nodiscard]] int seatOf(const QString& user) const { return seatIn(seats, user); }
     [[nodiscard]] bool isComputer(std::size_t seat) const { return seats[seat] && seats[seat]->startsWith(u"bot:"); }
     [[nodiscard]] int taken() const
     {
@@ -335,15 +348,9 @@ GameRoomsReply GameRoomsModel::gameOf(const Room& room, const QString& number, c
     if (kept == room.played.end()) return refusal(QStringLiteral("Game not found"), 404);
     // The room as it stood when that game ended, as the viewer saw it.
     Json json = roomJson(room, user);
-    Json seats = Json::array();
-    int mySeat = -1;
-    for (std::size_t index = 0; index < kept->seats.size(); ++index) {
-        const auto& seat = kept->seats[index];
-        seats.push_back(seat ? Json(*seat) : Json());
-        if (seat == user) mySeat = int(index);
-    }
+    const int mySeat = seatIn(kept->seats, user);
     json["phase"] = "finished";
-    json["seats"] = seats;
+    json["seats"] = seatsJson(kept->seats);
     json["revision"] = kept->revision;
     json["updated_at"] = kept->endedAt;
     json["game_number"] = kept->number;
@@ -873,8 +880,7 @@ void GameRoomsModel::wake()
 
 Json GameRoomsModel::roomJson(const Room& room, const std::optional<QString>& viewer) const
 {
-    Json seats = Json::array();
-    for (const auto& seat : room.seats) seats.push_back(seat ? Json(*seat) : Json());
+    const Json seats = seatsJson(room.seats);
     Json ready = Json::array();
     for (bool r : room.ready) ready.push_back(r);
     Json json{{"id", room.id},           {"game_id", room.gameId},     {"game", room.game},

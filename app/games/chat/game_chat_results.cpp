@@ -198,11 +198,12 @@ QCoro::Task<bool> GameChatResults::observe(AppState& appState, Json room)
         co_return false;
     // Each game the room plays has a result card of its own.
     const int gameNumber = gameChatRoomGameNumber(room);
+    const QString sendingKey = roomGame(*roomId, gameNumber);
     GameChatPosting* posting = postingOf(appState);
-    if (posting == nullptr || posting->sending.contains(roomGame(*roomId, gameNumber)))
+    if (posting == nullptr || posting->sending.contains(sendingKey))
         co_return false;
-    posting->sending.insert(roomGame(*roomId, gameNumber));
-    const SendingClaim claim{app, roomGame(*roomId, gameNumber)};
+    posting->sending.insert(sendingKey);
+    const SendingClaim claim{app, sendingKey};
 
     auto reading = GameChatLedger::entry(appState, *roomId);
     const std::optional<Json> entry = co_await std::move(reading);
