@@ -136,6 +136,9 @@ public:
     // Whether a "join" while the game runs goes to applyAt for the seat it takes (a free one, or the
     // user's own), instead of being refused.
     [[nodiscard]] virtual bool refereesJoin() const { return false; }
+    // Whether the host may start with open seats, which computers then take (the game's table is
+    // always full).
+    [[nodiscard]] virtual bool computersTakeOpenSeats() const { return false; }
     // Why a room with these options cannot be made; none: it can.
     [[nodiscard]] virtual std::optional<QString> optionsRefusal(const Json& options) const
     {

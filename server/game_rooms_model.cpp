@@ -640,6 +640,15 @@ std::optional<GameRoomsReply> GameRoomsModel::joinPlaying(Room& room, const QStr
     return std::nullopt;
 }
 
+// A computer in the seat, under the first number no computer of the room has, ready at once.
+void GameRoomsModel::seatComputer(Room& room, std::size_t seat)
+{
+    int number = 1;
+    while (room.seatOf(QStringLiteral("bot:%1").arg(number)) >= 0) ++number;
+    room.seats[seat] = QStringLiteral("bot:%1").arg(number);
+    room.ready[seat] = true;
+}
+
 std::optional<GameRoomsReply> GameRoomsModel::computerSeat(Room& room, const QString& user, const QString& type, const Json& action)
 {
     if (user != room.hostId) return refusal(QStringLiteral("Only the host can seat or remove a computer"), 400);
@@ -647,10 +656,7 @@ std::optional<GameRoomsReply> GameRoomsModel::computerSeat(Room& room, const QSt
     if (type == u"add_bot") {
         const auto open = std::find_if(room.seats.begin(), room.seats.end(), [](const auto& s) { return !s.has_value(); });
         if (open == room.seats.end()) return refusal(QStringLiteral("There is no open seat for a computer"), 400);
-        int number = 1;
-        while (room.seatOf(QStringLiteral("bot:%1").arg(number)) >= 0) ++number;
-        *open = QStringLiteral("bot:%1").arg(number);
-        room.ready[std::size_t(open - room.seats.begin())] = true;
+        seatComputer(room, std::size_t(open - room.seats.begin()));
         return std::nullopt;
     }
     const std::optional<std::int64_t> seat = intOf(action, "seat");
@@ -694,10 +700,23 @@ void GameRoomsModel::markRead(Event& event)
     event.readAt = now();
 }
 
+bool GameRoomsModel::computersTakeOpenSeats(const Room& room) const
+{
+    const auto referee = referees_.find(room.gameId);
+    return referee != referees_.end() && referee->second && referee->second->computersTakeOpenSeats();
+}
+
+void GameRoomsModel::seatComputersInOpenSeats(Room& room)
+{
+    for (std::size_t seat = 0; seat < room.seats.size(); ++seat)
+        if (!room.seats[seat]) seatComputer(room, seat);
+}
+
 void GameRoomsModel::startGame(Room& room)
 {
     room.phase = QStringLiteral("playing");
     room.pendingInvites.clear();
+    if (computersTakeOpenSeats(room)) seatComputersInOpenSeats(room);
     const auto referee = referees_.find(room.gameId);
     if (referee == referees_.end() || !referee->second) {
         room.position = Json{{"family", textOf(room.game, "family")}, {"status", "playing"}, {"error", "unavailable"}};
@@ -843,7 +862,7 @@ Json GameRoomsModel::roomJson(const Room& room, const std::optional<QString>& vi
         bool everyoneReady = true;
         for (std::size_t index = 0; index < room.seats.size(); ++index)
             if (room.seats[index] && !room.ready[index]) everyoneReady = false;
-        const std::int64_t fewest = intOf(room.game, "min_seats").value_or(std::int64_t(room.seats.size()));
+        const std::int64_t fewest = computersTakeOpenSeats(room) ? 1 : intOf(room.game, "min_seats").value_or(std::int64_t(room.seats.size()));
         json["can_start"] = everyoneReady && room.taken() >= fewest;
     }
     return json;
