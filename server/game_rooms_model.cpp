@@ -362,6 +362,9 @@ GameRoomsReply GameRoomsModel::create(const QString& user, const Route& route, c
             if (seat && *seat != user && !seat->startsWith(u"bot:")) invite(made, user, *seat);
     }
     made.updatedAt = now();
+    startWhenFull(made);
+    // A game started at once is a change of the room made: its revision and shared phase follow it.
+    if (made.phase == u"playing") bump(made);
     GameRoomsReply reply = answer(Json{{"room", roomJson(made, user)}});
     if (!operation.isEmpty()) {
         outcomes_[user][operation] = reply;
@@ -587,6 +590,7 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
         if (free == room.seats.end()) return refusal(QStringLiteral("Room is full"), 409);
         *free = user;
         settleInvitation(room, user);
+        startWhenFull(room);
         return std::nullopt;
     }
     if (seat < 0) return refusal(QStringLiteral("Only a player can do that"), 403);
@@ -657,6 +661,7 @@ std::optional<GameRoomsReply> GameRoomsModel::computerSeat(Room& room, const QSt
         const auto open = std::find_if(room.seats.begin(), room.seats.end(), [](const auto& s) { return !s.has_value(); });
         if (open == room.seats.end()) return refusal(QStringLiteral("There is no open seat for a computer"), 400);
         seatComputer(room, std::size_t(open - room.seats.begin()));
+        startWhenFull(room);
         return std::nullopt;
     }
     const std::optional<std::int64_t> seat = intOf(action, "seat");
@@ -710,6 +715,13 @@ void GameRoomsModel::seatComputersInOpenSeats(Room& room)
 {
     for (std::size_t seat = 0; seat < room.seats.size(); ++seat)
         if (!room.seats[seat]) seatComputer(room, seat);
+}
+
+void GameRoomsModel::startWhenFull(Room& room)
+{
+    const auto referee = referees_.find(room.gameId);
+    if (referee == referees_.end() || !referee->second || !referee->second->startsWhenFull()) return;
+    if (room.phase == u"waiting" && room.taken() == int(room.seats.size())) startGame(room);
 }
 
 void GameRoomsModel::startGame(Room& room)

@@ -117,6 +117,8 @@ private:
     void settleInvitation(Room& room, const QString& invitee);
     void markRead(Event& event);
     void startGame(Room& room);
+    // Starts a table whose game starts by itself once its last seat is taken.
+    void startWhenFull(Room& room);
     // Tables whose open seats computers take when the host starts.
     [[nodiscard]] bool computersTakeOpenSeats(const Room& room) const;
     void seatComputersInOpenSeats(Room& room);
