@@ -4,6 +4,7 @@
 
 #include "games/doudizhu/doudizhu_hints.h"
 #include "games/doudizhu/doudizhu_rules.h"
+#include "server/missed_deadlines.h"
 
 #include <algorithm>
 #include <array>
@@ -70,6 +71,7 @@ struct Hand {
     int bombs = 0;
     int rocket = 0;
     std::array<bool, 3> trusted{};
+    std::array<int, 3> timeouts{}; // a person's deadlines missed in a row
     std::array<bool, 3> bots{};
     std::array<bool, 3> rematch{};
     std::array<int, 3> totals{};
@@ -163,6 +165,7 @@ Json positionOf(const Hand& hand)
                 {"bombs", hand.bombs},
                 {"rocket", hand.rocket},
                 {"trusted", hand.trusted},
+                {"timeouts", hand.timeouts},
                 {"bots", hand.bots},
                 {"rematch", hand.rematch},
                 {"totals", hand.totals},
@@ -210,6 +213,8 @@ Hand handOf(const Json& json)
     hand.bombs = json.at("bombs").get<int>();
     hand.rocket = json.at("rocket").get<int>();
     hand.trusted = json.at("trusted").get<std::array<bool, 3>>();
+    // A hand stored before the misses were counted has none.
+    hand.timeouts = optionalAt<std::array<int, 3>>(json, "timeouts").value_or(std::array<int, 3>{});
     hand.bots = json.at("bots").get<std::array<bool, 3>>();
     hand.rematch = json.at("rematch").get<std::array<bool, 3>>();
     hand.totals = json.at("totals").get<std::array<int, 3>>();
@@ -256,6 +261,7 @@ Hand freshDeal(const Hand& before, int round, int redeals, int first, std::int64
     hand.doublingRound = before.doublingRound;
     hand.bots = before.bots;
     hand.trusted = before.trusted;
+    hand.timeouts = before.timeouts;
     hand.totals = before.totals;
     hand.at = now;
     deal(hand, random);
@@ -516,13 +522,13 @@ DdzHintTable hintTableOf(const Hand& hand, int seat)
 Hand automaticStep(Hand hand, std::int64_t now, GameRandom& random)
 {
     if (hand.phase == "doubling") {
-        for (int seat = 0; seat < 3; ++seat)
-            if (!hand.doubles[std::size_t(seat)]) hand.trusted[std::size_t(seat)] = !hand.bots[std::size_t(seat)];
+        for (std::size_t seat = 0; seat < 3; ++seat)
+            if (!hand.doubles[seat] && !automatic(hand, int(seat))) hand.trusted[seat] = countMissedDeadline(hand.timeouts[seat]);
         settleDoubling(hand, now);
         return hand;
     }
     const int seat = hand.turn.value_or(0);
-    if (!automatic(hand, seat)) hand.trusted[std::size_t(seat)] = true;
+    if (!automatic(hand, seat)) hand.trusted[std::size_t(seat)] = countMissedDeadline(hand.timeouts[std::size_t(seat)]);
     if (hand.phase == "bidding") {
         const int strength = strengthOf(hand.hands[std::size_t(seat)]);
         return bid(std::move(hand), seat, strength >= (hand.bidStage == "call" ? 7 : 10), now, random);
@@ -539,6 +545,7 @@ Hand trust(Hand hand, int seat, bool on, std::int64_t now)
     if (hand.bots[std::size_t(seat)] || hand.trusted[std::size_t(seat)] == on)
         throw Refusal{on ? "The seat already plays by itself" : "The seat does not play by itself"};
     hand.trusted[std::size_t(seat)] = on;
+    hand.timeouts[std::size_t(seat)] = 0;
     if (hand.phase == "doubling") settleDoubling(hand, now);
     else if (hand.turn == seat) setTurnDeadline(hand, now);
     return hand;
@@ -551,6 +558,7 @@ Hand rematch(Hand hand, int seat, std::int64_t now, GameRandom& random)
     hand.rematch[std::size_t(seat)] = true;
     if (!std::all_of(hand.rematch.begin(), hand.rematch.end(), [](bool wish) { return wish; })) return hand;
     hand.trusted = {};
+    hand.timeouts = {};
     return freshDeal(hand, hand.round + 1, 0, nextSeat(hand.first), now, random);
 }
 
@@ -712,6 +720,7 @@ GameReferee::Outcome DoudizhuReferee::applyAt(const Json& position, int seat, co
     try {
         ddzref::Hand hand = ddzref::acted(ddzref::handOf(position), seat, action, moment.nowMillis, moment.random);
         hand.at = moment.nowMillis;
+        if (seat >= 0 && seat < 3) hand.timeouts[std::size_t(seat)] = 0;
         return {ddzref::positionOf(hand), {}};
     } catch (const ddzref::Refusal& refusal) {
         return ddzref::refused(refusal.detail);

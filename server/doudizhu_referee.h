@@ -24,6 +24,7 @@ public:
     [[nodiscard]] std::optional<Json> sharedPhase(const Json& position) const override;
     [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
     [[nodiscard]] bool refereesRematch() const override { return true; }
+    [[nodiscard]] bool startsWhenFull() const override { return true; }
 };
 
 } // namespace kavo::gameserver

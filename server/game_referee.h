@@ -136,6 +136,12 @@ public:
     // Whether a "join" while the game runs goes to applyAt for the seat it takes (a free one, or the
     // user's own), instead of being refused.
     [[nodiscard]] virtual bool refereesJoin() const { return false; }
+    // Whether the host may start with open seats, which computers then take (the game's table is
+    // always full).
+    [[nodiscard]] virtual bool computersTakeOpenSeats() const { return false; }
+    // Whether the game starts by itself once every seat is taken, by a person or a computer, without
+    // waiting for the host or for the people to say they are ready.
+    [[nodiscard]] virtual bool startsWhenFull() const { return false; }
     // Why a room with these options cannot be made; none: it can.
     [[nodiscard]] virtual std::optional<QString> optionsRefusal(const Json& options) const
     {

@@ -97,8 +97,8 @@ Json makeCatalogue()
         game("paodekuai", "paodekuai", "Run Fast", "跑得快", "ランファスト", "versus", 3, 3),
         game("guandan", "guandan", "Guandan", "掼蛋", "グアンダン", "team", 4, 4),
         game("mahjong_riichi", "mahjong", "Riichi Mahjong", "立直麻将", "リーチ麻雀", "versus", 4, 4),
-        withLevels(game("match3", "match3", "Match 3", "消除", "マッチ3", "race", 4, 1)),
-        game("jigsaw", "jigsaw", "Jigsaw", "拼图", "ジグソーパズル", "cooperative", 4, 1),
+        withLevels(game("match3", "match3", "Match 3", "消除", "マッチ3", "race", 6, 1)),
+        game("jigsaw", "jigsaw", "Jigsaw", "拼图", "ジグソーパズル", "cooperative", 6, 1),
         game("tacit_quiz", "tacit", "Sync Quiz", "默契问答", "以心伝心クイズ", "cooperative", 6, 2),
         game("match_coop", "match", "Gems Together", "一起消除", "いっしょにジェム", "cooperative", 2, 2),
         game("match_race", "match", "Gem Race", "消除竞速", "ジェムレース", "race", 2, 2),
@@ -430,6 +430,9 @@ GameRoomsReply GameRoomsModel::create(const QString& user, const Route& route, c
             if (seat && *seat != user && !seat->startsWith(u"bot:")) invite(made, user, *seat);
     }
     made.updatedAt = now();
+    startWhenFull(made);
+    // A game started at once is a change of the room made: its revision and shared phase follow it.
+    if (made.phase == u"playing") bump(made);
     GameRoomsReply reply = answer(Json{{"room", roomJson(made, user)}});
     if (!operation.isEmpty()) {
         outcomes_[user][operation] = reply;
@@ -658,6 +661,7 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
         if (free == room.seats.end()) return refusal(QStringLiteral("Room is full"), 409);
         *free = user;
         settleInvitation(room, user);
+        startWhenFull(room);
         return std::nullopt;
     }
     if (seat < 0) return refusal(QStringLiteral("Only a player can do that"), 403);
@@ -711,6 +715,15 @@ std::optional<GameRoomsReply> GameRoomsModel::joinPlaying(Room& room, const QStr
     return std::nullopt;
 }
 
+// A computer in the seat, under the first number no computer of the room has, ready at once.
+void GameRoomsModel::seatComputer(Room& room, std::size_t seat)
+{
+    int number = 1;
+    while (room.seatOf(QStringLiteral("bot:%1").arg(number)) >= 0) ++number;
+    room.seats[seat] = QStringLiteral("bot:%1").arg(number);
+    room.ready[seat] = true;
+}
+
 std::optional<GameRoomsReply> GameRoomsModel::computerSeat(Room& room, const QString& user, const QString& type, const Json& action)
 {
     if (user != room.hostId) return refusal(QStringLiteral("Only the host can seat or remove a computer"), 400);
@@ -718,10 +731,8 @@ std::optional<GameRoomsReply> GameRoomsModel::computerSeat(Room& room, const QSt
     if (type == u"add_bot") {
         const auto open = std::find_if(room.seats.begin(), room.seats.end(), [](const auto& s) { return !s.has_value(); });
         if (open == room.seats.end()) return refusal(QStringLiteral("There is no open seat for a computer"), 400);
-        int number = 1;
-        while (room.seatOf(QStringLiteral("bot:%1").arg(number)) >= 0) ++number;
-        *open = QStringLiteral("bot:%1").arg(number);
-        room.ready[std::size_t(open - room.seats.begin())] = true;
+        seatComputer(room, std::size_t(open - room.seats.begin()));
+        startWhenFull(room);
         return std::nullopt;
     }
     const std::optional<std::int64_t> seat = intOf(action, "seat");
@@ -765,10 +776,30 @@ void GameRoomsModel::markRead(Event& event)
     event.readAt = now();
 }
 
+bool GameRoomsModel::computersTakeOpenSeats(const Room& room) const
+{
+    const auto referee = referees_.find(room.gameId);
+    return referee != referees_.end() && referee->second && referee->second->computersTakeOpenSeats();
+}
+
+void GameRoomsModel::seatComputersInOpenSeats(Room& room)
+{
+    for (std::size_t seat = 0; seat < room.seats.size(); ++seat)
+        if (!room.seats[seat]) seatComputer(room, seat);
+}
+
+void GameRoomsModel::startWhenFull(Room& room)
+{
+    const auto referee = referees_.find(room.gameId);
+    if (referee == referees_.end() || !referee->second || !referee->second->startsWhenFull()) return;
+    if (room.phase == u"waiting" && room.taken() == int(room.seats.size())) startGame(room);
+}
+
 void GameRoomsModel::startGame(Room& room)
 {
     room.phase = QStringLiteral("playing");
     room.pendingInvites.clear();
+    if (computersTakeOpenSeats(room)) seatComputersInOpenSeats(room);
     const auto referee = referees_.find(room.gameId);
     if (referee == referees_.end() || !referee->second) {
         room.position = Json{{"family", textOf(room.game, "family")}, {"status", "playing"}, {"error", "unavailable"}};
@@ -915,7 +946,7 @@ Json GameRoomsModel::roomJson(const Room& room, const std::optional<QString>& vi
         bool everyoneReady = true;
         for (std::size_t index = 0; index < room.seats.size(); ++index)
             if (room.seats[index] && !room.ready[index]) everyoneReady = false;
-        const std::int64_t fewest = intOf(room.game, "min_seats").value_or(std::int64_t(room.seats.size()));
+        const std::int64_t fewest = computersTakeOpenSeats(room) ? 1 : intOf(room.game, "min_seats").value_or(std::int64_t(room.seats.size()));
         json["can_start"] = everyoneReady && room.taken() >= fewest;
     }
     return json;

@@ -119,6 +119,12 @@ private:
     void settleInvitation(Room& room, const QString& invitee);
     void markRead(Event& event);
     void startGame(Room& room);
+    // Starts a table whose game starts by itself once its last seat is taken.
+    void startWhenFull(Room& room);
+    // Tables whose open seats computers take when the host starts.
+    [[nodiscard]] bool computersTakeOpenSeats(const Room& room) const;
+    void seatComputersInOpenSeats(Room& room);
+    void seatComputer(Room& room, std::size_t seat);
     // The computer seats take their turns until a person is to act or the game is over.
     void playBots(Room& room);
     // A rematch wish of the seat; when every seat wishes one, the room's next game starts in it.

@@ -8,6 +8,7 @@
 #include "games/guandan/guandan_plays.h"
 #include "games/guandan/guandan_readings.h"
 #include "games/guandan/guandan_tribute.h"
+#include "server/missed_deadlines.h"
 
 #include <algorithm>
 #include <array>
@@ -532,7 +533,9 @@ GameReferee::Outcome GuandanReferee::applyAt(const Json& position, int seat, con
 {
     using namespace gdref;
     try {
-        return {applyTo(position, seat, action, moment), {}};
+        Json next = applyTo(position, seat, action, moment);
+        clearMissedDeadlines(next, seat);
+        return {std::move(next), {}};
     } catch (const GdRefusal& refusal) {
         return {std::nullopt, QString::fromUtf8(refusal.what())};
     } catch (const Json::exception&) {
@@ -549,6 +552,7 @@ Json GuandanReferee::view(const Json& position, int seat, std::int64_t nowMillis
         shown["hand"] = mine ? position.at("hands").at(std::size_t(seat)) : Json::array();
         shown.erase("hands");
         shown.erase("moved_at");
+        shown.erase("timeouts");
         shown["server_now"] = nowMillis;
         const GdTablePosition table(position);
         const std::string phase = table.phase();
@@ -637,7 +641,7 @@ std::optional<Json> GuandanReferee::advance(const Json& position, const GameMome
         const int seat = seats.front();
         Json moving = position;
         if (phase == "playing") {
-            if (!automatic(position, seat)) moving["trusted"][std::size_t(seat)] = true;
+            if (!automatic(position, seat)) countMissedDeadline(moving, seat);
             const Json action = GdTablePosition(moving).computerPlay(seat);
             return applyTo(moving, seat, action, at);
         }

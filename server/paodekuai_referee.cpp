@@ -5,6 +5,7 @@
 #include "games/paodekuai/paodekuai_model.h"
 #include "games/paodekuai/paodekuai_pick.h"
 #include "games/paodekuai/paodekuai_settle.h"
+#include "server/missed_deadlines.h"
 
 #include <algorithm>
 #include <array>
@@ -34,6 +35,7 @@ struct PdkDeal {
     std::array<Hand, 3> played;
     std::array<int, 3> bombs{};
     std::array<bool, 3> trusted{};
+    std::array<int, 3> timeouts{}; // a person's deadlines missed in a row
     std::array<bool, 3> bots{};
     bool finished = false;
     std::optional<int> winner;
@@ -62,6 +64,8 @@ PdkDeal dealOf(const Json& json)
     deal.played = arrayAt<Hand, 3>(json, "played");
     deal.bombs = arrayAt<int, 3>(json, "bombs");
     deal.trusted = arrayAt<bool, 3>(json, "trusted");
+    // A deal stored before the misses were counted has none.
+    if (json.contains("timeouts")) deal.timeouts = arrayAt<int, 3>(json, "timeouts");
     deal.bots = arrayAt<bool, 3>(json, "bots");
     deal.finished = json.at("phase").get<std::string>() == "finished";
     if (const Json& winner = json.at("winner"); !winner.is_null()) deal.winner = winner.get<int>();
@@ -101,6 +105,7 @@ Json positionOf(const PdkDeal& deal)
                 {"played", deal.played},
                 {"bombs", deal.bombs},
                 {"trusted", deal.trusted},
+                {"timeouts", deal.timeouts},
                 {"bots", deal.bots},
                 {"winner", deal.winner ? Json(*deal.winner) : Json()},
                 {"reason", deal.finished ? Json("out") : Json()},
@@ -322,6 +327,7 @@ GameReferee::Outcome PaodekuaiReferee::applyAt(const Json& position, int seat, c
             const bool on = type == "trust";
             if (deal.trusted[seatAt] == on) throw Refused(on ? "already_trusted" : "not_trusted");
             deal.trusted[seatAt] = on;
+            deal.timeouts[seatAt] = 0;
             if (deal.turn == seat) giveTurn(deal, seat, moment.nowMillis);
             return {positionOf(deal), {}};
         }
@@ -329,6 +335,7 @@ GameReferee::Outcome PaodekuaiReferee::applyAt(const Json& position, int seat, c
         if (deal.turn != seat) throw Refused("not_your_turn");
         if (type == "play") play(deal, seat, cardsOf(action), moment.nowMillis);
         else pass(deal, seat, moment.nowMillis);
+        deal.timeouts[seatAt] = 0;
         return {positionOf(deal), {}};
     } catch (const Refused& refused) {
         return {std::nullopt, QString::fromUtf8(refused.what())};
@@ -358,6 +365,7 @@ Json PaodekuaiReferee::view(const Json& position, int seat, std::int64_t nowMill
         shown["can_pass"] = canPass;
         shown["must_top"] = mustTop;
         shown.erase("hands");
+        shown.erase("timeouts");
         return shown;
     } catch (const std::exception&) {
         return position;
@@ -377,8 +385,8 @@ std::optional<Json> PaodekuaiReferee::advance(const Json& position, const GameMo
         PdkDeal deal = dealOf(position);
         if (deal.finished || !deal.turn || !deal.deadline || *deal.deadline > moment.nowMillis) return std::nullopt;
         const int seat = *deal.turn;
-        // A person who let the time run out is played for from now on.
-        if (!automatic(deal, seat)) deal.trusted[std::size_t(seat)] = true;
+        // A person who let the time run out is played for this once; twice in a row, from now on.
+        if (!automatic(deal, seat)) deal.trusted[std::size_t(seat)] = countMissedDeadline(deal.timeouts[std::size_t(seat)]);
         autoMove(deal, seat, *deal.deadline);
         return positionOf(deal);
     } catch (const std::exception&) {

@@ -21,6 +21,8 @@ public:
     [[nodiscard]] std::optional<std::int64_t> wakeAt(const Json& position) const override;
     [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
     [[nodiscard]] bool refereesRematch() const override { return true; }
+    [[nodiscard]] bool startsWhenFull() const override { return true; }
+    [[nodiscard]] bool computersTakeOpenSeats() const override { return true; }
 };
 
 // How long a person has for a turn, and how long a computer or trusted seat waits before it plays.

@@ -5,6 +5,7 @@
 
 #include "games/riichi/riichi_tenpai.h"
 #include "games/riichi/riichi_tiles.h"
+#include "server/missed_deadlines.h"
 
 #include <algorithm>
 #include <array>
@@ -1096,7 +1097,8 @@ std::vector<int> awaited(const Json& position)
 }
 
 const std::set<std::string> kHidden{"hands", "wall", "dead", "draw_tile", "answers", "window", "skip_ron", "moved_at",
-                                    "first_dealer", "riichi_pending", "next_round", "kans", "calls", "called_tile", "ready"};
+                                    "first_dealer", "riichi_pending", "next_round", "kans", "calls", "called_tile", "ready",
+                                    "timeouts"};
 
 } // namespace
 } // namespace mjref
@@ -1132,7 +1134,9 @@ GameReferee::Outcome RiichiReferee::applyAt(const Json& position, int seat, cons
 {
     using namespace mjref;
     try {
-        return {applyTo(position, seat, action, moment), {}};
+        Json next = applyTo(position, seat, action, moment);
+        clearMissedDeadlines(next, seat);
+        return {std::move(next), {}};
     } catch (const MjRefusal& refusal) {
         return {std::nullopt, QString::fromUtf8(refusal.what())};
     } catch (const std::exception&) {
@@ -1245,7 +1249,7 @@ std::optional<Json> RiichiReferee::advance(const Json& position, const GameMomen
         const int seat = seats.front();
         Json moving = position;
         const std::string phase = table.phase();
-        if (late && !automatic(position, seat) && phase == "zimo") moving["trusted"][std::size_t(seat)] = true;
+        if (late && !automatic(position, seat) && phase == "zimo") countMissedDeadline(moving, seat);
         // A missed call window lets the tile go.
         std::optional<Json> action = (late && !automatic(position, seat) && phase != "zimo")
                                          ? std::optional<Json>(Json{{"type", "pass"}})

@@ -26,6 +26,7 @@ public:
     [[nodiscard]] bool takesAnyRevision(const Json& action) const override;
     [[nodiscard]] std::optional<Json> advance(const Json& position, const GameMoment& moment) const override;
     [[nodiscard]] bool refereesRematch() const override { return true; }
+    [[nodiscard]] bool computersTakeOpenSeats() const override { return true; }
     [[nodiscard]] std::optional<QString> optionsRefusal(const Json& options) const override;
 };
 

@@ -227,9 +227,9 @@ TEST_F(DevServerRoadRunFast, TwoPeopleAndAComputerPlayAHandToItsEndAndBothRecord
     ASSERT_EQ(table.status, 200);
     const QString hand = jsonString(table.body["room"]["id"]).value_or(QString());
     ASSERT_EQ(act(ana, hand, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
+    // Ben takes the last seat: the hand starts by itself.
     ASSERT_EQ(act(ben, hand, Json{{"type", "join"}}).status, 200);
-    ASSERT_EQ(act(ben, hand, Json{{"type", "ready"}}).status, 200);
-    ASSERT_EQ(act(ana, hand, Json{{"type", "start"}}).status, 200);
+    ASSERT_EQ(http.call("GET", QStringLiteral("/social/games/") + hand, ana.token).body["room"]["phase"], "playing");
     ASSERT_EQ(act(ana, hand, Json{{"type", "trust"}}).status, 200);
     ASSERT_EQ(act(ben, hand, Json{{"type", "trust"}}).status, 200);
     Json played;

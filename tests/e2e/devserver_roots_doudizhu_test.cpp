@@ -1,7 +1,7 @@
 // The road of a short hand of doudizhu between two production roots and a computer seat of the development
 // server run as a program: ana makes a table for friends from her hall's card and invites ben, he opens it
 // from his hall's invitations and joins, ana fills the third seat with a computer from the waiting room's
-// seat panel, ben gets ready and ana starts. Both call and grab on their bid buttons and decline to double;
+// seat panel, and the hand starts by itself. Both call and grab on their bid buttons and decline to double;
 // then each plays on their turn by taps on the table (a lead: the card at the end of the hand, then Play; a
 // follow: Hint, then Play, or the pass when nothing beats) while the computer answers on the server, until
 // they have played six times between them or the hand is out. At every step each root's table shows its own
@@ -62,15 +62,10 @@ TEST_F(DevServerRootsDoudizhu, TwoRootsAndAComputerBidAndPlayAFewTricksOnTheirTa
 
     // Once ana's panel shows ben seated, its add button fills the open seat with a computer.
     ASSERT_TRUE(later([&] { return roomJson(host)["seats"][1] == ben.id.toStdString(); }, 20)) << printed.toStdString();
+    // The computer takes the last seat: the hand starts by itself, on both pages, without a ready or a start.
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("ddz-add-bot")));
-    ASSERT_TRUE(later([&] { return roomJson(host)["seats"][2].is_string() && ana.shown(QStringLiteral("ddz-remove-bot-2")) != nullptr; }, 20))
-        << roomJson(host)["seats"].dump() << printed.toStdString();
-    // Ben's page answers from the room as it stands now, the computer seated.
-    ASSERT_TRUE(later([&] { return roomJson(guest)["seats"][2].is_string(); }, 20)) << printed.toStdString();
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
-    ASSERT_TRUE(later([&] { return roomJson(host).value("can_start", false); }, 20)) << dumpJsonText(roomJson(host)).toStdString();
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
     ASSERT_TRUE(later([&] { return ddzViewOf(host) != nullptr && ddzViewOf(guest) != nullptr; }, 20)) << printed.toStdString();
+    EXPECT_TRUE(roomJson(guest)["seats"][2].is_string()) << roomJson(guest)["seats"].dump();
     constexpr int computer = 2;
 
     struct Seat {

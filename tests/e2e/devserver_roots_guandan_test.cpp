@@ -1,7 +1,7 @@
 // The road of the first plays of a guandan hand between two production roots and two computer seats of the
 // development server run as a program: ana makes a table for friends from her hall's card, seats a computer
 // from the waiting room's seat fill and invites ben, who opens it from his hall's invitations and joins the
-// seat across from her; a second computer fills the last seat, ben gets ready and ana starts. Each plays on
+// seat across from her; a second computer fills the last seat and the match starts by itself. Each plays on
 // their turn by taps on the table (Hint, then Play, or the pass when nothing beats) while the computers
 // answer on the server, until they have had three turns between them, one at least a play, or the hand is
 // out. At every step each root's table shows its own hand and nobody else's.
@@ -39,13 +39,10 @@ TEST_F(DevServerRootsGuandan, TwoPartnersAndTwoComputersPlayTheFirstTricks)
     ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
     ASSERT_TRUE(later([&] { return roomJson(host)["seats"][2] == ben.id.toStdString(); }, 20))
         << roomJson(host)["seats"].dump() << printed.toStdString();
+    // The second computer takes the last seat: the match starts by itself, on both pages.
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("gd-add-bot")));
-    ASSERT_TRUE(later([&] { return roomJson(host)["seats"][3].is_string() && roomJson(guest)["seats"][3].is_string(); }, 20))
-        << roomJson(host)["seats"].dump() << printed.toStdString();
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
-    ASSERT_TRUE(later([&] { return roomJson(host).value("can_start", false); }, 20)) << dumpJsonText(roomJson(host)).toStdString();
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
     ASSERT_TRUE(later([&] { return tableOf(host) != nullptr && tableOf(guest) != nullptr; }, 20)) << printed.toStdString();
+    EXPECT_TRUE(roomJson(guest)["seats"][3].is_string()) << roomJson(guest)["seats"].dump();
 
     struct Seat {
         Person* person;

@@ -77,10 +77,10 @@ TEST_F(DevServerRootsMatch3, AnaAndBenPlayAScoreChallengeToTheRankingBothSee)
     for (CommunityGameRoomPage* page : {host, guest}) {
         const match3::Match3ChallengeView& v = *viewOf(page)->challenge();
         EXPECT_EQ(v.reason, "complete");
-        // The room has four seats; the two nobody took come last, open.
-        EXPECT_EQ(v.order(), (std::vector<int>{1, 0, 2, 3}));
-        ASSERT_EQ(v.entries.size(), 4u);
-        EXPECT_FALSE(v.entries[2].has_value());
+        // The room has the game's six seats; the four nobody took come last, open.
+        EXPECT_EQ(v.order(), (std::vector<int>{1, 0, 2, 3, 4, 5}));
+        ASSERT_EQ(v.entries.size(), 6u);
+        for (std::size_t open = 2; open < 6; ++open) EXPECT_FALSE(v.entries[open].has_value()) << open;
         EXPECT_EQ(v.entries[1]->movesUsed, 1);
         EXPECT_EQ(v.entries[0]->movesUsed, 0);
         EXPECT_TRUE(v.entries[0]->stopped);

@@ -1,7 +1,7 @@
 // The road of a short hand of paodekuai between two production roots and a computer seat of the development
 // server run as a program: ana makes a table for friends from her hall's card and invites ben, he opens it
 // from his hall's invitations and joins, ana fills the third seat with a computer from the waiting room's
-// seat panel, ben gets ready and ana starts. Each plays on their turn by taps on the table — the opening
+// seat panel, and the hand starts by itself. Each plays on their turn by taps on the table — the opening
 // play with the three of spades from Hint, a lead the card at the end of the hand, a follow Hint, each then
 // Play, or "can't beat" when nothing beats — while the computer answers on the server, until the hand is
 // out. At every step each root's table shows its own hand and nobody else's; at the end each person's records
@@ -45,15 +45,10 @@ TEST_F(DevServerRootsPaodekuai, TwoRootsAndAComputerPlayAHandOutOnTheirTablesAnd
     ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
 
     ASSERT_TRUE(later([&] { return roomJson(host)["seats"][1] == ben.id.toStdString(); }, 20)) << printed.toStdString();
+    // The computer takes the last seat: the hand starts by itself, on both pages, without a ready or a start.
     ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("pdk-add-bot")));
-    ASSERT_TRUE(later([&] { return roomJson(host)["seats"][2].is_string() && ana.shown(QStringLiteral("pdk-remove-bot-2")) != nullptr; }, 20))
-        << roomJson(host)["seats"].dump() << printed.toStdString();
-    // Ben's page answers from the room as it stands now, the computer seated.
-    ASSERT_TRUE(later([&] { return roomJson(guest)["seats"][2].is_string(); }, 20)) << printed.toStdString();
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
-    ASSERT_TRUE(later([&] { return roomJson(host).value("can_start", false); }, 20)) << dumpJsonText(roomJson(host)).toStdString();
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
     ASSERT_TRUE(later([&] { return pdkViewOf(host) != nullptr && pdkViewOf(guest) != nullptr; }, 20)) << printed.toStdString();
+    EXPECT_TRUE(roomJson(guest)["seats"][2].is_string()) << roomJson(guest)["seats"].dump();
     constexpr int computer = 2;
 
     struct Seat {

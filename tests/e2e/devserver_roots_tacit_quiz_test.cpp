@@ -1,7 +1,7 @@
 // The road of a live tacit quiz that two production roots play through their screens against the
 // development server run as a program: ana opens the setup sheet from her hall's quiz card, picks five
 // questions, writes one question of her own with two options and creates the room; the waiting panel shows
-// it, she invites ben, who opens the invitation from his hall, joins and gets ready, and she starts. After
+// it, she invites ben, who opens the invitation from his hall, joins, and the quiz starts by itself. After
 // the server's intro both tap the first option of every question as it opens and ask for the next one on
 // every reveal; after the fifth both pages show the same result, with ana's question among those played.
 #include "tests/e2e/devserver_roots_fixture.h"
@@ -54,9 +54,8 @@ TEST_F(DevServerRootsTacitQuiz, AnaAndBenPlayALiveQuizOfFiveToTheResultBothSee)
     EXPECT_EQ(options["custom"], Json::parse(R"([{"q":"Tea or coffee?","options":["Tea","Coffee"]}])"));
     EXPECT_TRUE(later([&] { return ana.shown(QStringLiteral("tacit-waiting")) != nullptr; }, 20)) << "the quiz's waiting panel";
     CommunityGameRoomPage* guest = nullptr;
+    // Ben takes the second and last seat: the quiz starts by itself.
     ASSERT_NO_FATAL_FAILURE(benJoins(host, guest));
-    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
-    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
 
     const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<TacitQuizOnlineView*>(); };
     ASSERT_TRUE(later([&] { return viewOf(host) != nullptr && viewOf(guest) != nullptr; }, 20)) << printed.toStdString();

@@ -1,5 +1,5 @@
 // The road of a short hand of online doudizhu against the development server: ana makes a table of three
-// with one computer seat and invites ben, he joins and gets ready, ana starts; the two of them bid, double
+// with one computer seat and invites ben, he joins and the table starts by itself; the two of them bid, double
 // and play the server's longest hint at once on their turns while the computer answers a second after its
 // turn began, until the hand is out. At every step the client's reader sees only its own hand (and a
 // spectator none) until the finished hand reveals them all.
@@ -64,9 +64,8 @@ TEST_F(DdzRoad, TwoPlayAHandWithAComputerSeat)
     ASSERT_EQ(made.body["room"]["seats"].size(), 3u);
     EXPECT_EQ(made.body["room"]["seats"][2], "bot:1");
     ASSERT_EQ(act(ana.token, id, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
+    // Ben takes the last seat: the table starts by itself.
     ASSERT_EQ(act(ben.token, id, Json{{"type", "join"}}).status, 200);
-    ASSERT_EQ(act(ben.token, id, Json{{"type", "ready"}}).status, 200);
-    ASSERT_EQ(act(ana.token, id, Json{{"type", "start"}}).status, 200);
     ASSERT_EQ(room(ana.token, id)["phase"], "playing");
     const Json seats = room(ana.token, id)["seats"];
     ASSERT_EQ(seats[0], ana.id.toStdString());

@@ -1,6 +1,6 @@
-// The road of a short game of online guandan against the development server: ana makes a table of four,
-// adds a computer seat, ben joins the seat across from her as her partner and gets ready, a second computer
-// fills the last seat and ana starts; the two people play their reader's first hint (passing when nothing
+// The road of a short game of online guandan against the development server: ana makes a table of four, adds a
+// computer seat, ben joins the seat across from her as her partner and gets ready, a second computer fills the
+// last seat and the match starts by itself; the two people play their reader's first hint (passing when nothing
 // beats) and the computers answer when their second is up, for a few rounds; then ben leaves and his team
 // forfeits the match. Every step each player's reader holds their own hand only.
 #include "games/guandan/guandan_model.h"
@@ -38,8 +38,8 @@ TEST_F(GdRoad, TwoPartnersPlayWithTwoComputerSeatsUntilOneLeaves)
     ASSERT_EQ(act(ana.token, id, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
     ASSERT_EQ(act(ben.token, id, Json{{"type", "join"}}).status, 200);
     ASSERT_EQ(act(ben.token, id, Json{{"type", "ready"}}).status, 200);
+    // The last seat taken starts the match by itself.
     ASSERT_EQ(act(ana.token, id, Json{{"type", "add_bot"}}).status, 200);
-    ASSERT_EQ(act(ana.token, id, Json{{"type", "start"}}).status, 200);
     Json current = room(ana.token, id);
     ASSERT_EQ(current["phase"], "playing");
     ASSERT_EQ(current["seats"][0], ana.id.toStdString());

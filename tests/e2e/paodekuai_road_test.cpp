@@ -1,5 +1,5 @@
 // The road of a short hand of online paodekuai against the development server: ana makes a table of three
-// with one computer seat and invites ben, he joins and gets ready, ana starts; the two people play the
+// with one computer seat and invites ben, he joins and the table starts by itself; the two people play the
 // longest play their reader hints (passing when nothing beats) and the computer answers when its second is
 // up, until a seat plays out. Every step each player's reader holds their own hand only, a watcher holds
 // none, and once the hand is over every hand is revealed and the scores are settled.
@@ -73,9 +73,8 @@ TEST_F(PdkRoad, TwoPeoplePlayAHandAgainstAComputerSeat)
     ASSERT_EQ(made.body["room"]["seats"].size(), 3u);
     EXPECT_EQ(made.body["room"]["seats"][2], "bot:1");
     ASSERT_EQ(act(ana.token, id, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
+    // Ben takes the last seat: the table starts by itself.
     ASSERT_EQ(act(ben.token, id, Json{{"type", "join"}}).status, 200);
-    ASSERT_EQ(act(ben.token, id, Json{{"type", "ready"}}).status, 200);
-    ASSERT_EQ(act(ana.token, id, Json{{"type", "start"}}).status, 200);
     Json current = room(ana.token, id);
     ASSERT_EQ(current["phase"], "playing");
     const int anaSeat = current["seats"][0] == ana.id.toStdString() ? 0 : 1;

@@ -1,5 +1,5 @@
 // The road of a short live quiz against the development server: ana makes a quiz of five questions for
-// three with one computer seat and invites ben, he joins and gets ready, ana starts; once the intro's
+// three with one computer seat and invites ben, he joins and the table starts by itself; once the intro's
 // time is up on the server's clock the computer answers each question as it opens, ana and ben answer and
 // ask for the next one, and after the fifth the quiz ends with ana and ben, who always agreed, its top
 // pair. Until a question is revealed nobody, nor cara who only watches, sees another seat's answer. At
@@ -43,9 +43,8 @@ protected:
         ASSERT_EQ(made.body["room"]["seats"].size(), 3u);
         EXPECT_EQ(made.body["room"]["seats"][2], "bot:1");
         ASSERT_EQ(act(ana.token, roomId, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
+        // Ben takes the last seat: the table starts by itself.
         ASSERT_EQ(act(ben.token, roomId, Json{{"type", "join"}}).status, 200);
-        ASSERT_EQ(act(ben.token, roomId, Json{{"type", "ready"}}).status, 200);
-        ASSERT_EQ(act(ana.token, roomId, Json{{"type", "start"}}).status, 200);
         const Json current = room(ana.token, roomId);
         ASSERT_EQ(current["phase"], "playing");
         ASSERT_EQ(current["seats"][0], ana.id.toStdString());

@@ -258,7 +258,7 @@ TEST_F(DdzReferee, AMissedDeadlineTrustsTheSeatAndComputersFinishTheHandOnTheClo
     const doudizhu::DdzView first = doudizhu::DdzView::parse(room(id, QStringLiteral("ana"))["position"]);
     EXPECT_EQ(first.bots, (std::array<bool, 3>{false, true, true}));
     EXPECT_FALSE(first.trusted[0]);
-    // Nobody answers for ana: at her first deadline she goes on auto-play and the clock plays the hand out.
+    // Nobody answers for ana: at her second deadline in a row she goes on auto-play and the clock plays the hand out.
     for (int minute = 0; minute < 30 && room(id)["phase"] == "playing"; ++minute) clock.advance(1min);
     model.onChange({});
     EXPECT_EQ(room(id)["phase"], "finished");

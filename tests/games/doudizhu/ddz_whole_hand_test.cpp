@@ -118,7 +118,8 @@ TEST_F(DdzOnline, PlaysAHandAgainstComputers)
     const Json made = call("POST", QStringLiteral("/social/games"), Json{{"game_id", "doudizhu"}, {"options", Json{{"doubling", true}, {"bots", 2}}}}).body;
     roomId = jsonString(made["room"]["id"]).value_or(QString());
     ASSERT_FALSE(roomId.isEmpty());
-    ASSERT_EQ(act(Json{{"type", "start"}}).status, 200);
+    // Computers in both other seats: the hand starts as the room is made.
+    ASSERT_EQ(room()["phase"], "playing");
     GameOnlineContract contract = f.contract(room()["position"], room()["revision"], 0);
     contract.gameId = QStringLiteral("doudizhu");
     contract.onAction = [this](Json action) { return send(this, std::move(action)); };
@@ -162,11 +163,11 @@ TEST_F(DdzOnline, PlaysAHandOfThreePeopleWhileAFourthWatches)
     const std::array<QString, 4> users{QStringLiteral("ana"), QStringLiteral("ben"), QStringLiteral("cai"), QStringLiteral("dan")};
     const Json made = call("POST", QStringLiteral("/social/games"), Json{{"game_id", "doudizhu"}, {"options", Json{{"doubling", true}}}}).body;
     roomId = jsonString(made["room"]["id"]).value_or(QString());
-    for (const int guest : {1, 2}) {
-        ASSERT_EQ(act(Json{{"type", "join"}}, users[std::size_t(guest)]).status, 200);
-        ASSERT_EQ(act(Json{{"type", "ready"}}, users[std::size_t(guest)]).status, 200);
-    }
-    ASSERT_EQ(act(Json{{"type", "start"}}).status, 200);
+    ASSERT_EQ(act(Json{{"type", "join"}}, users[1]).status, 200);
+    ASSERT_EQ(act(Json{{"type", "ready"}}, users[1]).status, 200);
+    // The third seat taken starts the hand.
+    ASSERT_EQ(act(Json{{"type", "join"}}, users[2]).status, 200);
+    ASSERT_EQ(room()["phase"], "playing");
     // Four room pages side by side: each posts as its user and every change reaches all of them.
     std::array<DdzOnlineView*, 4> pages{};
     const auto showAll = [this, &pages, &users] {

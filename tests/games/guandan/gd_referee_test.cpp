@@ -379,7 +379,7 @@ TEST_F(GdReferee, ASeededDealRepeatsAndEachSeatSeesOnlyItsHand)
     EXPECT_EQ(again.room(same, QStringLiteral("cai"))["position"]["turn"], position(id, "cai")["turn"]);
 }
 
-TEST_F(GdReferee, AMissedPlayIsMadeOnTheClockAndTheSeatTrusted)
+TEST_F(GdReferee, AMissedPlayIsMadeOnTheClockAndTheSeatStaysItsPlayers)
 {
     const QString id = create("guandan", Json{{"bots", 3}});
     start(id);
@@ -391,8 +391,10 @@ TEST_F(GdReferee, AMissedPlayIsMadeOnTheClockAndTheSeatTrusted)
     EXPECT_EQ(position(id, "ana")["turn"], 0);
     clock.advance(1s);
     const Json after = position(id, "ana");
-    EXPECT_TRUE(after["trusted"][0].get<bool>());
+    // One miss is played for; auto-play waits for a second one in a row.
+    EXPECT_FALSE(after["trusted"][0].get<bool>());
     EXPECT_LT(after["card_counts"][0].get<int>(), 27);
+    ASSERT_EQ(act(id, QStringLiteral("ana"), Json{{"type", "trust"}}).status, 200);
     ASSERT_EQ(act(id, QStringLiteral("ana"), Json{{"type", "untrust"}}).status, 200);
     EXPECT_FALSE(position(id, "ana")["trusted"][0].get<bool>());
 }

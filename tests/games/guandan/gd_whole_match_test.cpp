@@ -126,7 +126,8 @@ TEST_F(GuandanOnline, PlaysAMatch)
     const Json made = call("POST", QStringLiteral("/social/games"), Json{{"game_id", "guandan"}, {"options", guandan::guandanRoomOptions(3)}}).body;
     roomId = jsonString(made["room"]["id"]).value_or(QString());
     ASSERT_FALSE(roomId.isEmpty());
-    ASSERT_EQ(act(Json{{"type", "start"}}).status, 200);
+    // Computers in the three other seats: the match starts as the room is made.
+    ASSERT_EQ(room()["phase"], "playing");
     GuandanOnlineView* view = open(0, 0);
     model.onChange([this](const gameserver::GameRoomsChange& change) {
         if (change.roomId == roomId) showAll();
@@ -174,8 +175,9 @@ TEST_F(GuandanOnlinePartners, PlaysAMatchOfTwoPartnersWithTwoComputers)
     ASSERT_EQ(act(Json{{"type", "add_bot"}}).status, 200);
     ASSERT_EQ(act(Json{{"type", "join"}}, users[1]).status, 200);
     ASSERT_EQ(act(Json{{"type", "ready"}}, users[1]).status, 200);
+    // The last seat taken starts the match.
     ASSERT_EQ(act(Json{{"type", "add_bot"}}).status, 200);
-    ASSERT_EQ(act(Json{{"type", "start"}}).status, 200);
+    ASSERT_EQ(room()["phase"], "playing");
     ASSERT_EQ(room(users[1])["my_seat"], 2);
     GuandanOnlineView* ana = open(0, 0);
     GuandanOnlineView* ben = open(1, 2);

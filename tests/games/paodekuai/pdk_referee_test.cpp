@@ -196,7 +196,7 @@ TEST(PdkRefereeDeal, ASeededDealRepeatsAndDealsTheWholeDeck)
     EXPECT_EQ(dealt.size(), 48u);
 }
 
-TEST_F(PdkRefereeRoom, AMissedDeadlineTurnsOnAutoPlay)
+TEST_F(PdkRefereeRoom, AMissedDeadlineIsPlayedForTheSeatWhichStaysItsPlayers)
 {
     const QString id = create("paodekuai");
     start(id, {QStringLiteral("ben"), QStringLiteral("cai")});
@@ -209,12 +209,14 @@ TEST_F(PdkRefereeRoom, AMissedDeadlineTurnsOnAutoPlay)
     EXPECT_EQ(viewOf(id, QStringLiteral("ana")).turn, opener);
     clock.advance(1s);
     const paodekuai::PdkView after = viewOf(id, QStringLiteral("ana"));
-    EXPECT_TRUE(after.trusted[std::size_t(opener)]);
+    // One miss is played for; auto-play waits for a second one in a row.
+    EXPECT_FALSE(after.trusted[std::size_t(opener)]);
     EXPECT_EQ(after.turn, (opener + 1) % 3);
     ASSERT_TRUE(after.last.has_value());
     EXPECT_NE(std::ranges::find(after.last->cards, paodekuai::kPdkSpade3), after.last->cards.end());
-    // The trusted seat asks for its turns back.
+    // A seat handed to auto-play asks for its turns back.
     const QString users[3] = {QStringLiteral("ana"), QStringLiteral("ben"), QStringLiteral("cai")};
+    EXPECT_EQ(act(id, users[opener], Json{{"type", "trust"}}).status, 200);
     EXPECT_EQ(act(id, users[opener], Json{{"type", "untrust"}}).status, 200);
     EXPECT_EQ(act(id, users[opener], Json{{"type", "untrust"}}).status, 400);
     EXPECT_FALSE(viewOf(id, QStringLiteral("ana")).trusted[std::size_t(opener)]);

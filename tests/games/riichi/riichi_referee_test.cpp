@@ -399,7 +399,7 @@ TEST_F(RiichiReferee, TheMatchEndsAfterItsLastHandOrWhenASeatBusts)
     EXPECT_EQ(next["match"], 2);
 }
 
-TEST_F(RiichiReferee, EachSeatSeesOnlyItsHandAndAMissedTurnIsPlayedAndTrusted)
+TEST_F(RiichiReferee, EachSeatSeesOnlyItsHandAndAMissedTurnIsPlayedForIt)
 {
     const QString id = create("mahjong_riichi", Json{{"length", "east"}, {"bots", 3}});
     start(id);
@@ -421,7 +421,8 @@ TEST_F(RiichiReferee, EachSeatSeesOnlyItsHandAndAMissedTurnIsPlayedAndTrusted)
     EXPECT_EQ(seen(id, "ana")["turn"], 0);
     clock.advance(1s);
     const Json after = seen(id, "ana");
-    EXPECT_TRUE(after["trusted"][0].get<bool>());
+    // One miss is played for; auto-play waits for a second one in a row.
+    EXPECT_FALSE(after["trusted"][0].get<bool>());
     EXPECT_EQ(after["rivers"][0].size(), turn["rivers"][0].size() + 1);
 }
 

@@ -46,20 +46,25 @@ public:
         const Json body{{"revision", revision(roomId)}, {"action", action}};
         return call("POST", QStringLiteral("/social/games/") + roomId + QStringLiteral("/action"), user, body);
     }
-    // Seats the users after ana, each ready, and starts.
+    // Seats the users after ana, each ready, and starts; a table that starts by itself once every seat is
+    // taken needs neither the last one's ready nor ana's start.
     void start(const QString& roomId, const std::vector<QString>& guests = {})
     {
         for (const QString& guest : guests) {
             EXPECT_EQ(act(roomId, guest, Json{{"type", "join"}}).status, 200);
-            EXPECT_EQ(act(roomId, guest, Json{{"type", "ready"}}).status, 200);
+            if (waiting(roomId)) EXPECT_EQ(act(roomId, guest, Json{{"type", "ready"}}).status, 200);
         }
-        const gameserver::GameRoomsReply started = act(roomId, QStringLiteral("ana"), Json{{"type", "start"}});
-        EXPECT_EQ(started.status, 200) << dumpJson(started.body).toStdString();
+        if (waiting(roomId)) {
+            const gameserver::GameRoomsReply started = act(roomId, QStringLiteral("ana"), Json{{"type", "start"}});
+            EXPECT_EQ(started.status, 200) << dumpJson(started.body).toStdString();
+        }
+        EXPECT_EQ(room(roomId)["phase"], "playing");
     }
     [[nodiscard]] Json room(const QString& roomId, const std::optional<QString>& viewer = std::nullopt) const
     {
         return model.room(roomId, viewer).value_or(Json());
     }
+    [[nodiscard]] bool waiting(const QString& roomId) const { return room(roomId)["phase"] == "waiting"; }
     [[nodiscard]] std::int64_t revision(const QString& roomId) const { return room(roomId).value("revision", std::int64_t(0)); }
 
     VirtualClock clock;

@@ -87,7 +87,8 @@ public:
         EXPECT_TRUE(reply && reply->status == 200) << (reply ? dumpJson(reply->body).toStdString() : std::string("no reply"));
         return reply ? reply->body : Json();
     }
-    // The room made by the first user with the options, joined and readied by the others and started.
+    // The room made by the first user with the options, joined and readied by the others and started (by
+    // itself when the last seat is taken).
     void play(const Json& options, const std::optional<QString>& previous = std::nullopt)
     {
         Json body{{"game_id", "tacit_quiz"}, {"options", options}};
@@ -95,9 +96,10 @@ public:
         room_ = jsonString(call(users_[0], QStringLiteral("/social/games"), body)["room"]["id"]).value_or(QString());
         for (std::size_t i = 1; i < users_.size(); ++i) {
             act(users_[i], Json{{"type", "join"}});
-            act(users_[i], Json{{"type", "ready"}});
+            if (waiting()) act(users_[i], Json{{"type", "ready"}});
         }
-        act(users_[0], Json{{"type", "start"}});
+        if (waiting()) act(users_[0], Json{{"type", "start"}});
+        EXPECT_FALSE(waiting());
         for (TacitQuizOnlineView* view : views_) delete view;
         views_.clear();
         for (const QString& user : users_) {
@@ -116,6 +118,7 @@ public:
     [[nodiscard]] TacitQuizOnlineView& view(std::size_t player) const { return *views_[player]; }
     [[nodiscard]] const QString& room() const { return room_; }
     [[nodiscard]] Json stored() const { return model_.room(room_).value_or(Json()); }
+    [[nodiscard]] bool waiting() const { return stored()["phase"] == "waiting"; }
 
 private:
     GameOnlineContract contractOf(const QString& user) const
