@@ -68,7 +68,9 @@ TEST(VeradDirectBlend, ARectangleReachesNoPixelBeyondTheTargetsBounds)
     painter.end();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (!target.bounds.contains(x, y)) ASSERT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+            if (!target.bounds.contains(x, y)) {
+                ASSERT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+            }
     EXPECT_NE(image.pixel(12, 7), before.pixel(12, 7));
 }
 

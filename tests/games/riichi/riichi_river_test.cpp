@@ -318,7 +318,9 @@ TEST_F(RiichiTable, TheBannerEndsInsideTheBoardsFrame)
             const RiichiTableGeometry& g = table.arrangement();
             const QRectF frame = g.board.adjusted(-6, -6, 6, 6);
             EXPECT_LE(banner->y() + banner->height(), frame.bottom() - 6);
-            if (height == 20) EXPECT_EQ(banner->geometry().top(), int(std::floor(g.banner.rect.top())));
+            if (height == 20) {
+                EXPECT_EQ(banner->geometry().top(), int(std::floor(g.banner.rect.top())));
+            }
             delete &table;
         }
     }
