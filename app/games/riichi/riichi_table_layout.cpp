@@ -2,6 +2,8 @@
 
 #include "games/riichi/riichi_felt.h"
 #include "games/riichi/riichi_table.h"
+#include "games/shell/board_piece.h"
+#include "verad/verad_raster_cache.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -403,7 +405,8 @@ void RiichiTableLayout::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     // The felt (thousands of dots) is painted once per theme, board and size, then replayed.
-    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    // At the density painted at: a table rendered into an image of its own ratio is not its screen's.
+    const double ratio = veradPixelRatio(painter);
     const RiichiFeltPainter felt{dark_, geometry_.board};
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (!feltPainted_ || felt.shouldRepaint(*feltPainted_) || felt_.size() != pixels || felt_.devicePixelRatio() != ratio) {
@@ -415,7 +418,8 @@ void RiichiTableLayout::paintEvent(QPaintEvent*)
         felt.paint(cloth, QRectF(rect()));
         feltPainted_ = felt;
     }
-    painter.drawImage(QPointF(0, 0), felt_);
+    // Copied pixel for pixel: drawn at the painter's scale, Qt would sample it through its scaling blit.
+    if (!paintBoardImageCopy(painter, QPointF(0, 0), felt_, ratio)) painter.drawImage(QPointF(0, 0), felt_);
 }
 
 } // namespace kavo::riichi

@@ -6,6 +6,7 @@
 #include "games/riichi/riichi_table_layout.h"
 
 #include "tests/games/shell/game_shell_fixture.h"
+#include "tests/support/image_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,25 @@ TEST_F(RiichiTable, TheFeltFramesTheBoard)
     EXPECT_FALSE(framed.shouldRepaint(RiichiFeltPainter{true, board}));
     EXPECT_TRUE(framed.shouldRepaint(RiichiFeltPainter{false, board}));
     EXPECT_TRUE(framed.shouldRepaint(RiichiFeltPainter{true, std::nullopt}));
+}
+
+TEST_F(RiichiTable, TheFeltIsKeptAtTheDensityTheTableIsRenderedAt)
+{
+    // Rendered into an image of twice the screen's density (a picture of the table), the felt is the felt
+    // painted there directly, not the screen's felt enlarged.
+    RiichiTableLayout& table = make(partsOf(), {320, 200});
+    QImage rendered(640, 400, QImage::Format_ARGB32_Premultiplied);
+    rendered.setDevicePixelRatio(2);
+    rendered.fill(Qt::transparent);
+    table.render(&rendered, QPoint(), QRegion(), {});
+    QImage painted(640, 400, QImage::Format_RGB32);
+    painted.setDevicePixelRatio(2);
+    painted.fill(Qt::black);
+    {
+        QPainter p(&painted);
+        RiichiFeltPainter{false, table.arrangement().board}.paint(p, QRectF(0, 0, 320, 200));
+    }
+    EXPECT_LE(test::largestDifference(rendered, painted.convertToFormat(QImage::Format_ARGB32_Premultiplied)), 2);
 }
 
 } // namespace
