@@ -82,7 +82,10 @@ bool ConversationBottomBar::setForm(bool largeControls, double inset)
 
 bool ConversationBottomBar::formFits() const
 {
-    return composer_ && composer_->options().largeControls == largeControls_;
+    // A composer of another interface language is made again in the current one.
+    VeradComposerOptions texts;
+    setVeradComposerTexts(texts, state_.t());
+    return composer_ && composer_->options().largeControls == largeControls_ && composer_->options().hint == texts.hint;
 }
 
 bool ConversationBottomBar::writable() const

@@ -56,7 +56,18 @@ ConversationPage::ConversationPage(const ScreenContext& context, const FaceMaker
     buildPage();
     styling_ = conversationStyling(context_.state, thread().conversationId());
     context_.state.whenChanged(StateSlice::appearance, this, [this] { stylingChanged(); });
+    language_ = context_.state.config().language();
+    context_.state.whenChanged(StateSlice::config, this, [this] { languageChanged(); });
     face_->started();
+}
+
+void ConversationPage::languageChanged()
+{
+    const AppLanguage now = context_.state.config().language();
+    if (now == language_) return;
+    language_ = now;
+    // Standing rows keep their texts: every row, and the composer with its hint, is made again.
+    refreshTranscript(true);
 }
 
 void ConversationPage::stylingChanged()

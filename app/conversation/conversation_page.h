@@ -14,6 +14,7 @@
 #include "conversation/conversation_selection_actions.h"
 #include "conversation/transcript_follow.h"
 #include "session/screen_context.h"
+#include "texts/app_language.h"
 
 #include <QString>
 #include <QWidget>
@@ -134,6 +135,8 @@ private:
     [[nodiscard]] std::vector<QWidget*> tabStops() const;
     // The conversation's fonts or bubbles changed: the rows and the composer show them.
     void stylingChanged();
+    // The interface language changed: the rows and the composer are built again in it.
+    void languageChanged();
 
     ScreenContext context_;
     std::unique_ptr<ConversationFace> face_;
@@ -153,6 +156,7 @@ private:
     VeradJumpToLatest* jump_ = nullptr;
     int rowsBuilt_ = 0;
     ConversationStyling styling_;
+    AppLanguage language_ = AppLanguage::en;
 };
 
 } // namespace kavo

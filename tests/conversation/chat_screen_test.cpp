@@ -11,6 +11,7 @@
 #include "conversation/verad_conversation_header.h"
 #include "conversation/verad_message_meta.h"
 #include "conversation/verad_message_row.h"
+#include "session/secure_store_keys.h"
 #include "base/api_exception.h"
 #include "home/home_conversation_pane.h"
 #include "tests/conversation/chat_screen_fixture.h"
@@ -95,6 +96,39 @@ TEST_F(ChatScreenTest, TheConversationsOwnFontShowsInItsBubblesAndComposerAndCha
     EXPECT_EQ(textOf("m001")->font().family(), chatFontFamilyName(QStringLiteral("mono")).value_or(QString()));
     EXPECT_EQ(textOf("m000")->font().pixelSize(), 20);
     EXPECT_EQ(chat.composer()->field()->font().pixelSize(), 20);
+}
+
+TEST_F(ChatScreenTest, AnOpenConversationTakesANewInterfaceLanguageInItsRowsAndComposer)
+{
+    // The language is a preference, which init opens; an app password keeps it from starting the account's
+    // services, whose stand-ins this page has already.
+    const UserAccount me = *state->session().user;
+    Preferences(folder.filePath(QStringLiteral("p.json"))).setBool(QStringLiteral("install_defaults_v71"), true);
+    state->services().secureStorage->write(secure_keys::appLockPasswordHash, QStringLiteral("hash"));
+    runSync(state->init());
+    state->lock().unlocked = true;
+    state->session().token = QStringLiteral("token");
+    state->session().user = me;
+    state->contacts().contacts = {peer};
+    storeMessages(1); // m000, own and sent: the newest own message carries "Sent"
+    ConversationPage& chat = open();
+    const auto status = [&]() -> QString {
+        QWidget* row = chat.transcript()->rowWidget(QStringLiteral("m000"));
+        auto* label = row ? row->findChild<QLabel*>(QStringLiteral("message-status-m000")) : nullptr;
+        return label ? label->text() : QString();
+    };
+    ASSERT_EQ(status(), QStringLiteral("Sent"));
+    ASSERT_NE(chat.composer(), nullptr);
+    EXPECT_EQ(chat.composer()->field()->placeholderText(), QStringLiteral("Message"));
+    chat.composer()->field()->setPlainText(QStringLiteral("half written"));
+
+    state->saveConfig(state->config().copyWith(AppLanguage::ja));
+    settle();
+    EXPECT_EQ(status(), QStringLiteral("送信済み"));
+    ASSERT_NE(chat.composer(), nullptr);
+    EXPECT_EQ(chat.composer()->field()->placeholderText(), state->t().call(QStringLiteral("message")));
+    EXPECT_NE(chat.composer()->field()->placeholderText(), QStringLiteral("Message"));
+    EXPECT_EQ(chat.composer()->field()->toPlainText(), QStringLiteral("half written"));
 }
 
 TEST_F(ChatScreenTest, AnUnchangedWindowAfterAStateChangeReadsNoRowRebuildsNoRowAndSkipsTheReadPass)

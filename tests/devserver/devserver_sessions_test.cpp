@@ -1,7 +1,7 @@
 // The development server's primary road keeps each sign-in its own: every computer a user signs in on
-// gets its own token, which its revocation, a logout or its expiry ends; message ids stay unique from one
-// run to the next; sign-in names are kept as typed, each its own account; and a path it does not serve
-// is reported once for its route.
+// gets its own token, which its revocation, a logout or its expiry ends, and a logout takes the computer off
+// the signed-in list; message ids stay unique from one run to the next; sign-in names are kept as typed,
+// each its own account; and a path it does not serve is reported once for its route.
 #include "tests/devserver/primary_dev_server.h"
 
 #include <memory>
@@ -70,6 +70,20 @@ TEST_F(DevServerSessions, EachSignInHasItsOwnTokenThatRevocationLogoutAndExpiryE
     now += 31 * 86'400;
     EXPECT_EQ(call("GET", QStringLiteral("/messages/sync"), desk.token).status, 401);
     EXPECT_EQ(call("GET", QStringLiteral("/messages/sync"), ben.token).status, 401);
+}
+
+TEST_F(DevServerSessions, AComputerThatLogsOutLeavesTheSignedInList)
+{
+    const SignedIn desk = next(QStringLiteral("ana"));
+    const SignedIn laptop = next(QStringLiteral("ana"));
+    ASSERT_EQ(call("GET", QStringLiteral("/devices"), desk.token).body["devices"].size(), 2u);
+    const std::string deskDevice = call("GET", QStringLiteral("/devices"), desk.token).body["devices"][0].value("id", "");
+
+    // Signing out on the laptop signs that computer out: the desk's list keeps only itself.
+    ASSERT_EQ(call("POST", QStringLiteral("/auth/logout"), laptop.token).status, 200);
+    const Json devices = call("GET", QStringLiteral("/devices"), desk.token).body["devices"];
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].value("id", ""), deskDevice);
 }
 
 TEST_F(DevServerSessions, MessageIdsOfTwoRunsDoNotMeet)

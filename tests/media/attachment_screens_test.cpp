@@ -2,6 +2,7 @@
 // offscreen with the fixture picker, scripted players and channel, and the virtual clock.
 #include "media/attachments/chat_attachment_items.h"
 #include "media/attachments/chat_media_preview_sheet.h"
+#include "media/attachments/chat_media_send_link.h"
 #include "media/attachments/private_camera.h"
 #include "media/attachments/system_chat_gallery_picker.h"
 #include "media/attachments/verad_attachment_panel.h"
@@ -10,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
+#include "tests/session/app_state_fakes.h"
 #include "tests/media/fake_video_player.h"
 #include "tests/media/scripted_channel.h"
 #include "tests/support/gate.h"
@@ -136,6 +138,36 @@ TEST_F(AttachmentScreensTest, TheConversationsTilesFollowTheOffer)
     const std::vector<VeradAttachmentItem> open = chatAttachmentItems(*state, labels, {false, false, true, false, true});
     EXPECT_EQ(open.at(2).label, QStringLiteral("Keyboard"));
     EXPECT_EQ(open.at(3).label, QStringLiteral("Games"));
+}
+
+// The program's panel over a state after init, whose language is a preference.
+class ProgramAttachmentPanel : public AppStateTest {};
+
+TEST_F(ProgramAttachmentPanel, NamesTheTasksTileInTheInterfaceLanguage)
+{
+    AppState& state = initialisedState();
+    QWidget window;
+    window.resize(420, 760);
+    window.show();
+    ChatMediaPorts ports = chatMediaPorts(state, clock, std::make_shared<ScriptedChannel>(&clock), nullptr);
+    ChatAttachmentOffer offer;
+    offer.tasks = true;
+    // The task texts hold English, Chinese and Japanese; other languages read the English.
+    const std::vector<std::pair<AppLanguage, QString>> cases{{AppLanguage::ja, QStringLiteral("タスク")},
+                                                             {AppLanguage::zh, QStringLiteral("任务")},
+                                                             {AppLanguage::ru, QStringLiteral("Tasks")}};
+    for (const auto& [language, tasks] : cases) {
+        state.saveConfig(state.config().copyWith(language));
+        QCoro::Task<std::optional<QString>> chosen = ports.attachmentPanel(&window, offer);
+        QCoreApplication::processEvents();
+        auto* panel = qobject_cast<VeradAttachmentPanel*>(VeradOverlayHost::of(&window)->top());
+        ASSERT_NE(panel, nullptr);
+        QWidget* tile = panel->findChild<QWidget*>(QStringLiteral("chat-task-collaboration"));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->accessibleName(), tasks) << int(language);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        EXPECT_EQ(runSync(std::move(chosen)), QStringLiteral("tasks"));
+    }
 }
 
 TEST_F(AttachmentScreensTest, PanelColumnsFollowTheTileArea)

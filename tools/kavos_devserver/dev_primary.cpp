@@ -155,15 +155,21 @@ QByteArray DevPrimary::routedAuthorization(const QByteArray& authorization) cons
 void DevPrimary::endSessions(const DevRequest& request, const QString& userId)
 {
     if (request.method != "POST") return;
+    QString deviceId;
     if (request.path == u"/auth/logout") {
-        sessions_.remove(QString::fromUtf8(request.authorization.mid(7)));
-        return;
+        // A sign-in here is a computer's: signing out signs that computer out, as its revocation does.
+        deviceId = sessions_.take(QString::fromUtf8(request.authorization.mid(7))).deviceId;
+        if (deviceId.isEmpty()) return;
+    } else {
+        const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
+        if (parts.size() != 3 || parts[0] != u"devices" || parts[2] != u"revoke") return;
+        deviceId = QUrl::fromPercentEncoding(parts[1].toUtf8());
     }
-    const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
-    if (parts.size() != 3 || parts[0] != u"devices" || parts[2] != u"revoke") return;
-    const QString deviceId = QUrl::fromPercentEncoding(parts[1].toUtf8());
     for (auto it = sessions_.begin(); it != sessions_.end();)
         it = it->userId == userId && it->deviceId == deviceId ? sessions_.erase(it) : std::next(it);
+    Json& devices = messenger_.devices().devices(userId);
+    for (auto it = devices.begin(); it != devices.end();)
+        it = textOf(*it, "id") == deviceId ? devices.erase(it) : std::next(it);
 }
 
 DevReply DevPrimary::handle(const DevRequest& request)

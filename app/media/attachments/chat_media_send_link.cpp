@@ -12,6 +12,7 @@
 #include "platform/video/qt_video_player.h"
 #include "session/app_state.h"
 #include "session/external_share.h"
+#include "tasks/task_texts.h"
 
 #include <QPointer>
 
@@ -23,7 +24,7 @@ ChatMediaPorts chatMediaPorts(AppState& state, Clock& clock, std::shared_ptr<Not
     ChatMediaPorts ports;
     AppState* held = &state;
     ports.attachmentPanel = [held](QWidget* context, ChatAttachmentOffer offer) {
-        const ChatAttachmentLabels labels{QStringLiteral("Tasks"), gameChatText(*held, QStringLiteral("games"))};
+        const ChatAttachmentLabels labels{taskText(*held, QStringLiteral("tasks")), gameChatText(*held, QStringLiteral("games"))};
         return showVeradAttachmentPanel(context, chatAttachmentItems(*held, labels, offer), chatAttachmentTitle(*held));
     };
     ports.preview = [held](QWidget* context, QList<ChatMediaDraft> drafts) {
