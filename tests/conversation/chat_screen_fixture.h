@@ -69,7 +69,8 @@ struct FakeHistory {
     // Holds only the pages before the window.
     LoadGate earlierGate;
     std::vector<store::ChatHistoryQuery> queries;
-    std::map<QString, std::pair<const store::MessageList*, std::uint64_t>> handed;
+    // Held weakly: a freed window's address may come back as a new list, which must not count as handed.
+    std::map<QString, std::pair<std::weak_ptr<const store::MessageList>, std::uint64_t>> handed;
 
     void add(ChatMessage message)
     {
@@ -90,30 +91,31 @@ struct FakeHistory {
         if (query.before && query.fromEnd && !query.beforeInclusive) co_await earlierGate.wait();
         co_await gate.wait();
         const QString key = query.key();
-        const auto found = handed.find(key);
-        if (known && found != handed.end() && found->second.first == known.get() && found->second.second == version)
-            co_return known;
+        if (known && current(key, known)) co_return known;
         ++reads;
         auto window = std::make_shared<const store::MessageList>(store::select(query, stored));
-        handed[key] = {window.get(), version};
+        handed[key] = {window, version};
         co_return window;
+    }
+
+    // The very window handed out under the key at this version.
+    [[nodiscard]] bool current(const QString& key, const store::MessageWindow& window) const
+    {
+        const auto found = handed.find(key);
+        return window && found != handed.end() && found->second.first.lock() == window && found->second.second == version;
     }
 
     // Remembers the merged window under its key when both parts were handed out at this version.
     void adopt(const store::MessageWindow& shown, const QSet<QString>& shownKeys, const store::MessageWindow& merged,
                const store::MessageWindow& earlier, const QString& earlierKey, const QString& mergedKey)
     {
-        const auto current = [&](const QString& key, const store::MessageWindow& window) {
-            const auto found = handed.find(key);
-            return found != handed.end() && found->second.first == window.get() && found->second.second == version;
-        };
         if (!current(earlierKey, earlier)) return;
         if (std::none_of(shownKeys.begin(), shownKeys.end(), [&](const QString& key) { return current(key, shown); }))
             return;
         store::MessageList joined = *earlier;
         joined.insert(joined.end(), shown->begin(), shown->end());
         if (joined != *merged) return;
-        handed[mergedKey] = {merged.get(), version};
+        handed[mergedKey] = {merged, version};
         ++adopted;
     }
     int adopted = 0;

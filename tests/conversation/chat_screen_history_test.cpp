@@ -142,6 +142,7 @@ TEST_F(ChatHistoryOps, RevealingAnOldMessageDetachesTheWindowAndTheJumpReturnsTo
     settle();
     EXPECT_FALSE(chat.history().newerCursor().has_value());
     EXPECT_FALSE(chat.history().busy(HistoryPager::Move::latest));
+    ASSERT_FALSE(chat.face<DirectConversation>().window().stored()->empty()) << "the jump left the window empty";
     EXPECT_EQ(chat.face<DirectConversation>().window().stored()->back()->id, id(399));
     EXPECT_EQ(int(chat.face<DirectConversation>().window().stored()->size()), 80);
     EXPECT_TRUE(chat.history().hasEarlier());
