@@ -161,7 +161,7 @@ void LudoGlowImages::paintRim(QPainter& p, const QRectF& rect, double radius, do
 {
     const double ratio = ludoCanvasScale(p);
     // Its smoothed edge reaches a device pixel past the pen, and its image's corner lands on a whole device
-    // pixel: the stroke is drawn into it at the part of a pixel the corner moves.
+    // pixel: the stroke is drawn into it shifted by the fraction of a pixel the corner moves.
     const double reach = width / 2 + 2 / ratio;
     const QRectF box = rect.adjusted(-reach, -reach, reach, reach);
     QPoint phase;
